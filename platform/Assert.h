@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(korvanePlatformLog)
+
+namespace platform {
+// Logs a programming error under its name; the caller then recovers.
+void logAssertion(const char* name, const QString& message, const char* file, int line);
+} // namespace platform
+
+// A programming error that must not take the event loop down: it is logged under the
+// exception name the design gives it, then `action` recovers (return, continue, ...).
+#define KORVANE_ASSERT(cond, name, message, action)                                                        \
+    do {                                                                                                   \
+        if (!(cond)) {                                                                                     \
+            ::platform::logAssertion((name), (message), __FILE__, __LINE__);                               \
+            action;                                                                                        \
+        }                                                                                                  \
+    } while (0)

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// The main() of every test binary: an offscreen Qt application inside a private, temporary
+// home, so no test can read or write the real user's files.
+#include "app/BuiltIns.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korvane-test-XXXXXX"));
+    if (!home.isValid())
+        return 2;
+    const QString root = home.path();
+    const auto setPath = [&](const char* name, const QString& sub) {
+        const QString path = root + sub;
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+        return path;
+    };
+    setPath("HOME", QString());
+    setPath("XDG_CONFIG_HOME", QStringLiteral("/.config"));
+    setPath("XDG_DATA_HOME", QStringLiteral("/.local/share"));
+    setPath("XDG_CACHE_HOME", QStringLiteral("/.cache"));
+    const QString runtime = setPath("XDG_RUNTIME_DIR", QStringLiteral("/runtime"));
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    QDir().mkpath(root + QStringLiteral("/.config/Korvane"));
+    QDir().mkpath(root + QStringLiteral("/.local/share/Korvane"));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    registerBuiltIns();
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
