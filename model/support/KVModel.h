@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include <QVariantMap>
+
+// The property-list protocol of the model classes: each turns itself into a dictionary keyed
+// by its field names (`asPlist`) and is made back from one by its class's static
+// `fromPlist(const QVariantMap&)`. Readers apply no defaults: a key that is absent or holds a
+// value of the wrong kind reads as no value.
+class KVModel {
+public:
+    virtual ~KVModel() = default;
+
+    virtual QVariantMap asPlist() const = 0;
+
+protected:
+    KVModel() = default;
+    KVModel(const KVModel&) = default;
+    KVModel& operator=(const KVModel&) = default;
+};
