@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "platform/PropertyList.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTimeZone>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+// ---- writing ----
+
+class Writer {
+public:
+    std::optional<Error> error;
+    QByteArray out;
+
+    void write(const QVariant& value, int depth)
+    {
+        if (error)
+            return;
+        const int type = value.metaType().id();
+        switch (type) {
+        case QMetaType::QVariantMap:
+            writeDict(value.toMap(), depth);
+            return;
+        case QMetaType::QVariantHash: {
+            const QVariantHash hash = value.toHash();
+            QVariantMap map;
+            for (auto it = hash.begin(); it != hash.end(); ++it)
+                map.insert(it.key(), it.value());
+            writeDict(map, depth);
+            return;
+        }
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            writeArray(value.toList(), depth);
+            return;
+        case QMetaType::QString:
+            indent(depth);
+            out += "<string>";
+            writeText(value.toString());
+            out += "</string>\n";
+            return;
+        case QMetaType::QByteArray:
+            writeData(value.toByteArray(), depth);
+            return;
+        case QMetaType::Bool:
+            indent(depth);
+            out += value.toBool() ? "<true/>\n" : "<false/>\n";
+            return;
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::SChar:
+            indent(depth);
+            out += "<integer>" + QByteArray::number(value.toLongLong()) + "</integer>\n";
+            return;
+        case QMetaType::UInt:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+        case QMetaType::UChar:
+            indent(depth);
+            out += "<integer>" + QByteArray::number(value.toULongLong()) + "</integer>\n";
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            indent(depth);
+            out += "<real>" + realText(value.toDouble()) + "</real>\n";
+            return;
+        case QMetaType::QDateTime:
+        case QMetaType::QDate: {
+            const QDateTime date = value.toDateTime();
+            if (!date.isValid()) {
+                fail(QStringLiteral("an invalid date cannot be written"));
+                return;
+            }
+            indent(depth);
+            out += "<date>" + date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1() + "</date>\n";
+            return;
+        }
+        default:
+            fail(QStringLiteral("a value of type %1 cannot be written")
+                     .arg(QString::fromLatin1(value.isValid() ? value.typeName() : "none")));
+        }
+    }
+
+private:
+    void fail(const QString& reason)
+    {
+        if (!error)
+            error = Error{PropertyListErrorDomain, PropertyListWriteInvalidError,
+                          QStringLiteral("The property list could not be written: %1.").arg(reason),
+                          {}, {}};
+    }
+
+    void indent(int depth) { out += QByteArray(depth, '\t'); }
+
+    void writeDict(const QVariantMap& map, int depth)
+    {
+        indent(depth);
+        if (map.isEmpty()) {
+            out += "<dict/>\n";
+            return;
+        }
+        out += "<dict>\n";
+        for (auto it = map.begin(); it != map.end() && !error; ++it) { // QVariantMap keeps keys sorted
+            indent(depth + 1);
+            out += "<key>";
+            writeText(it.key());
+            out += "</key>\n";
+            write(it.value(), depth + 1);
+        }
+        indent(depth);
+        out += "</dict>\n";
+    }
+
+    void writeArray(const QVariantList& list, int depth)
+    {
+        indent(depth);
+        if (list.isEmpty()) {
+            out += "<array/>\n";
+            return;
+        }
+        out += "<array>\n";
+        for (const QVariant& element : list)
+            write(element, depth + 1);
+        indent(depth);
+        out += "</array>\n";
+    }
+
+    void writeData(const QByteArray& bytes, int depth)
+    {
+        indent(depth);
+        out += "<data>\n";
+        const QByteArray base64 = bytes.toBase64();
+        constexpr int lineLength = 68;
+        for (qsizetype i = 0; i < base64.size(); i += lineLength) {
+            indent(depth);
+            out += base64.mid(i, lineLength) + '\n';
+        }
+        indent(depth);
+        out += "</data>\n";
+    }
+
+    static QByteArray realText(double d)
+    {
+        if (std::isnan(d))
+            return "nan";
+        if (std::isinf(d))
+            return d > 0 ? "+infinity" : "-infinity";
+        return QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+
+    // Escapes markup; refuses characters XML 1.0 cannot carry, so what is written reads back.
+    void writeText(const QString& text)
+    {
+        QString escaped;
+        escaped.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const char16_t u = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                escaped += c;
+                escaped += text.at(++i);
+                continue;
+            }
+            if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
+                fail(QStringLiteral("the text contains the character U+%1, which XML cannot carry")
+                         .arg(QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+                return;
+            }
+            switch (u) {
+            case '&': escaped += QLatin1String("&amp;"); break;
+            case '<': escaped += QLatin1String("&lt;"); break;
+            case '>': escaped += QLatin1String("&gt;"); break;
+            case '\r': escaped += QLatin1String("&#13;"); break; // a raw CR would read back as LF
+            default: escaped += c;
+            }
+        }
+        out += escaped.toUtf8();
+    }
+};
+
+// ---- reading ----
+
+class Reader {
+public:
+    explicit Reader(const QByteArray& data) : m_xml(data) {}
+
+    Result<QVariant> read()
+    {
+        std::optional<QVariant> root;
+        bool seenPlist = false;
+        while (!m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (m_xml.hasError())
+                break;
+            if (token == QXmlStreamReader::StartElement) {
+                if (seenPlist)
+                    return failure(QStringLiteral("content after the end of the property list"));
+                if (m_xml.name() != QLatin1String("plist"))
+                    return failure(QStringLiteral("the document element is <%1>, not <plist>").arg(m_xml.name()));
+                seenPlist = true;
+                std::optional<QVariant> value = readPlistBody();
+                if (!value)
+                    return *m_error;
+                root = std::move(value);
+            } else if (token == QXmlStreamReader::Characters && !m_xml.isWhitespace()) {
+                return failure(QStringLiteral("text outside the property list"));
+            }
+        }
+        if (m_xml.hasError())
+            return xmlFailure();
+        if (!root)
+            return failure(QStringLiteral("no property list in the document"));
+        return *root;
+    }
+
+private:
+    QXmlStreamReader m_xml;
+    std::optional<Error> m_error;
+
+    Error makeError(const QString& reason)
+    {
+        const qint64 line = m_xml.lineNumber();
+        const qint64 column = m_xml.columnNumber();
+        return Error{PropertyListErrorDomain, PropertyListReadCorruptError,
+                     QStringLiteral("The property list is malformed at line %1, column %2: %3.")
+                         .arg(line)
+                         .arg(column)
+                         .arg(reason),
+                     {},
+                     {{QStringLiteral("line"), line}, {QStringLiteral("column"), column}}};
+    }
+
+    Error failure(const QString& reason)
+    {
+        m_error = makeError(reason);
+        return *m_error;
+    }
+
+    Error xmlFailure() { return failure(m_xml.errorString()); }
+
+    std::optional<QVariant> fail(const QString& reason)
+    {
+        if (!m_error)
+            m_error = makeError(reason);
+        return std::nullopt;
+    }
+
+    // Next start or end element, skipping comments and white space; other text is an error.
+    std::optional<QXmlStreamReader::TokenType> nextElement()
+    {
+        while (!m_xml.atEnd()) {
+            const auto token = m_xml.readNext();
+            if (m_xml.hasError())
+                break;
+            switch (token) {
+            case QXmlStreamReader::StartElement:
+            case QXmlStreamReader::EndElement:
+                return token;
+            case QXmlStreamReader::Characters:
+                if (!m_xml.isWhitespace()) {
+                    fail(QStringLiteral("unexpected text \"%1\"").arg(m_xml.text().trimmed().left(40)));
+                    return std::nullopt;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("unexpected end of the document"));
+        return std::nullopt;
+    }
+
+    std::optional<QVariant> readPlistBody()
+    {
+        auto token = nextElement();
+        if (!token)
+            return std::nullopt;
+        if (*token == QXmlStreamReader::EndElement)
+            return fail(QStringLiteral("the property list holds no value"));
+        std::optional<QVariant> value = readValue();
+        if (!value)
+            return std::nullopt;
+        token = nextElement();
+        if (!token)
+            return std::nullopt;
+        if (*token != QXmlStreamReader::EndElement)
+            return fail(QStringLiteral("the property list holds more than one value"));
+        return value;
+    }
+
+    // Reads the text of a leaf element; elements inside it are errors.
+    std::optional<QString> leafText()
+    {
+        const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (m_xml.hasError()) {
+            fail(m_xml.errorString());
+            return std::nullopt;
+        }
+        return text;
+    }
+
+    // At a start element: reads the whole value up to its end element.
+    std::optional<QVariant> readValue()
+    {
+        const QString name = m_xml.name().toString();
+        if (name == QLatin1String("dict"))
+            return readDict();
+        if (name == QLatin1String("array"))
+            return readArray();
+        if (name == QLatin1String("true") || name == QLatin1String("false")) {
+            const auto text = leafText();
+            if (!text)
+                return std::nullopt;
+            if (!text->trimmed().isEmpty())
+                return fail(QStringLiteral("<%1> must be empty").arg(name));
+            return QVariant(name == QLatin1String("true"));
+        }
+        if (name != QLatin1String("string") && name != QLatin1String("integer") && name != QLatin1String("real")
+            && name != QLatin1String("date") && name != QLatin1String("data"))
+            return fail(QStringLiteral("unknown element <%1>").arg(name));
+
+        const auto text = leafText();
+        if (!text)
+            return std::nullopt;
+        if (name == QLatin1String("string"))
+            return QVariant(*text);
+        if (name == QLatin1String("integer"))
+            return integerValue(text->trimmed());
+        if (name == QLatin1String("real"))
+            return realValue(text->trimmed());
+        if (name == QLatin1String("date"))
+            return dateValue(text->trimmed());
+        return dataValue(*text);
+    }
+
+    std::optional<QVariant> readDict()
+    {
+        QVariantMap map;
+        for (;;) {
+            auto token = nextElement();
+            if (!token)
+                return std::nullopt;
+            if (*token == QXmlStreamReader::EndElement)
+                return QVariant(map);
+            if (m_xml.name() != QLatin1String("key"))
+                return fail(QStringLiteral("<%1> where a dictionary key was expected").arg(m_xml.name()));
+            const auto key = leafText();
+            if (!key)
+                return std::nullopt;
+            token = nextElement();
+            if (!token)
+                return std::nullopt;
+            if (*token == QXmlStreamReader::EndElement)
+                return fail(QStringLiteral("the key \"%1\" has no value").arg(*key));
+            if (m_xml.name() == QLatin1String("key"))
+                return fail(QStringLiteral("the key \"%1\" has no value").arg(*key));
+            std::optional<QVariant> value = readValue();
+            if (!value)
+                return std::nullopt;
+            map.insert(*key, *value);
+        }
+    }
+
+    std::optional<QVariant> readArray()
+    {
+        QVariantList list;
+        for (;;) {
+            const auto token = nextElement();
+            if (!token)
+                return std::nullopt;
+            if (*token == QXmlStreamReader::EndElement)
+                return QVariant(list);
+            if (m_xml.name() == QLatin1String("key"))
+                return fail(QStringLiteral("<key> inside an array"));
+            std::optional<QVariant> value = readValue();
+            if (!value)
+                return std::nullopt;
+            list.append(*value);
+        }
+    }
+
+    std::optional<QVariant> integerValue(const QString& text)
+    {
+        bool ok = false;
+        QString digits = text;
+        int base = 10;
+        bool negative = false;
+        if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-'))) {
+            negative = digits.startsWith(QLatin1Char('-'));
+            digits.remove(0, 1);
+        }
+        if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            base = 16;
+            digits.remove(0, 2);
+        }
+        const bool plain = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [base](QChar c) {
+            return base == 16 ? (c.isDigit() || QStringLiteral("abcdefABCDEF").contains(c)) : c.isDigit();
+        });
+        if (plain) {
+            const qulonglong magnitude = digits.toULongLong(&ok, base);
+            if (ok && !negative) {
+                if (magnitude <= static_cast<qulonglong>(std::numeric_limits<qint64>::max()))
+                    return QVariant(static_cast<qint64>(magnitude));
+                return QVariant(static_cast<quint64>(magnitude));
+            }
+            if (ok && magnitude <= static_cast<qulonglong>(std::numeric_limits<qint64>::max()) + 1)
+                return QVariant(static_cast<qint64>(0 - magnitude));
+        }
+        return fail(QStringLiteral("\"%1\" is not an integer").arg(text.left(40)));
+    }
+
+    std::optional<QVariant> realValue(const QString& text)
+    {
+        const QString lower = text.toLower();
+        if (lower == QLatin1String("nan"))
+            return QVariant(std::numeric_limits<double>::quiet_NaN());
+        if (lower == QLatin1String("+infinity") || lower == QLatin1String("infinity") || lower == QLatin1String("inf")
+            || lower == QLatin1String("+inf"))
+            return QVariant(std::numeric_limits<double>::infinity());
+        if (lower == QLatin1String("-infinity") || lower == QLatin1String("-inf"))
+            return QVariant(-std::numeric_limits<double>::infinity());
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (!ok)
+            return fail(QStringLiteral("\"%1\" is not a real number").arg(text.left(40)));
+        return QVariant(d);
+    }
+
+    std::optional<QVariant> dateValue(const QString& text)
+    {
+        QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+        if (date.isValid()) {
+            date.setTimeZone(QTimeZone::utc());
+            return QVariant(date);
+        }
+        return fail(QStringLiteral("\"%1\" is not a date").arg(text.left(40)));
+    }
+
+    std::optional<QVariant> dataValue(const QString& text)
+    {
+        QByteArray base64;
+        for (QChar c : text) {
+            if (!c.isSpace())
+                base64 += c.toLatin1();
+        }
+        auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return fail(QStringLiteral("the data is not valid base64"));
+        return QVariant(*decoded);
+    }
+};
+
+} // namespace
+
+Result<QByteArray> propertyListToXml(const QVariant& value)
+{
+    Writer writer;
+    writer.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                 "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                 "<plist version=\"1.0\">\n";
+    writer.write(value, 0);
+    if (writer.error)
+        return *writer.error;
+    writer.out += "</plist>\n";
+    return writer.out;
+}
+
+Result<QVariant> propertyListFromXml(const QByteArray& data)
+{
+    Reader reader(data);
+    return reader.read();
+}
+
+} // namespace platform

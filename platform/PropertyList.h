@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+// The XML property-list format (version 1.0) ↔ QVariant.
+//
+//   platform::Result<QByteArray> data = platform::propertyListToXml(QVariantMap{{"version", 2}});
+//   platform::Result<QVariant> plist = platform::propertyListFromXml(data.value());
+//   if (!plist) qWarning("%s", qUtf8Printable(plist.error().failureReason));
+//
+// Kinds: dict ↔ QVariantMap (QVariantHash is written too), array ↔ QVariantList
+// (QStringList is written too), string ↔ QString, integer ↔ qint64 (values above the signed
+// range read as quint64), real ↔ double, true/false ↔ bool, date ↔ QDateTime (UTC, whole
+// seconds), data ↔ QByteArray. Containers come back as values the caller may change freely.
+//
+// The writer uses the usual layout (XML declaration, DOCTYPE, tab indentation, dictionary
+// keys sorted) and refuses values it cannot represent. The reader is strict: malformed XML or
+// anything that is not a property list fails with the line, column and reason, never with a
+// half-read value.
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+// Error domain of the codec; userInfo holds "line" and "column" (1-based) for read errors.
+inline const QString PropertyListErrorDomain = QStringLiteral("PropertyListErrorDomain");
+
+enum PropertyListErrorCode : qint64 {
+    PropertyListReadCorruptError = 3840,
+    PropertyListWriteInvalidError = 3851,
+};
+
+Result<QByteArray> propertyListToXml(const QVariant& value);
+Result<QVariant> propertyListFromXml(const QByteArray& data);
+
+} // namespace platform
