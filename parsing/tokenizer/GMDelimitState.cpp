@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "parsing/tokenizer/GMDelimitState.h"
+
+#include "parsing/tokenizer/GMReader.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+
+GMDelimitState::GMDelimitState() : m_rootNode(std::make_unique<GMSymbolRootNode>())
+{
+    m_rootNode->setReportsAddedSymbolsOnly(true);
+}
+
+void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(const QString& start, const QString& end,
+                                                                const std::optional<GMCharacterSet>& allowed)
+{
+    m_rootNode->add(start);
+    const QString endMarker = end.isNull() ? QStringLiteral("") : end;
+    if (!endMarker.isEmpty())
+        m_rootNode->add(endMarker);
+    m_collection.add(GMDelimitDescriptor(start, endMarker, allowed));
+    m_markerTries.remove(start);
+}
+
+const GMSymbolRootNode& GMDelimitState::localTrieFor(const QString& start, const QList<GMDelimitDescriptor>& candidates)
+{
+    auto it = m_markerTries.constFind(start);
+    if (it != m_markerTries.constEnd())
+        return **it;
+    auto trie = std::make_shared<GMSymbolRootNode>();
+    trie->setReportsAddedSymbolsOnly(true);
+    for (const GMDelimitDescriptor& d : candidates) {
+        trie->add(d.startMarker());
+        if (!d.endMarker().isEmpty())
+            trie->add(d.endMarker());
+    }
+    m_markerTries.insert(start, trie);
+    return *trie;
+}
+
+GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c, GMTokenizer& t)
+{
+    const auto fallBack = [&]() -> GMTokenPtr {
+        GMTokenizerState* f = nextTokenizerStateForTokenizer(c, t);
+        return f ? f->nextTokenFromReaderStartingWithTokenizer(r, c, t) : nullptr;
+    };
+
+    const QString m = m_rootNode->nextSymbolStartingWith(r, c);
+    QList<GMDelimitDescriptor> candidates;
+    if (!m.isEmpty())
+        candidates = m_collection.descriptorsForStartMarker(m);
+    if (m.isEmpty() || candidates.isEmpty()) {
+        if (m.size() > 1)
+            r.unread(std::uint64_t(m.size() - 1));
+        return fallBack();
+    }
+
+    resetWithReader(r);
+    m_offset = r.offset() - std::uint64_t(m.size());
+    appendString(m);
+    const GMSymbolRootNode& trie = localTrieFor(m, candidates);
+    int depth = 0;
+
+    const GMDelimitDescriptor* closing = nullptr; // the descriptor that completes the token
+    bool atEnd = false;
+    bool finishWithoutEnd = false;
+    GMChar ch = r.read();
+    for (;;) {
+        // Escapes: a backslash takes the next character (or the first of a marker) literally.
+        while (ch == '\\') {
+            const GMChar e = r.read();
+            if (e == '\\') {
+                append('\\');
+                append('\\');
+                ch = r.read();
+                continue;
+            }
+            if (e != -1) {
+                const QString path = trie.nextSymbolStartingWith(r, e);
+                if (!path.isEmpty()) {
+                    if (path.size() > 1)
+                        r.unread(std::uint64_t(path.size() - 1));
+                    append('\\');
+                    append(e);
+                    ch = r.read();
+                    continue;
+                }
+            }
+            append('\\');
+            ch = e;
+        }
+
+        if (ch == -1) {
+            if (!m_balancesEOFTerminatedStrings) {
+                candidates.removeIf([](const GMDelimitDescriptor& d) { return !d.endMarker().isEmpty(); });
+            }
+            atEnd = true;
+            finishWithoutEnd = true;
+            break;
+        }
+
+        const QString w = trie.nextSymbolStartingWith(r, ch);
+        if (!w.isEmpty()) {
+            for (const GMDelimitDescriptor& d : candidates) {
+                const bool distinct = d.startMarker() != d.endMarker();
+                if (m_allowsNestedMarkers && w == d.startMarker() && distinct) {
+                    ++depth;
+                    break;
+                }
+                if (w == d.endMarker()) {
+                    if (m_allowsNestedMarkers && depth > 0 && distinct) {
+                        --depth;
+                        break;
+                    }
+                    appendString(d.endMarker());
+                    closing = &d;
+                    break;
+                }
+            }
+            if (closing)
+                break;
+            if (w.size() > 1)
+                r.unread(std::uint64_t(w.size() - 1));
+        }
+
+        // Allowed characters: a string without end marker ends before the first character it
+        // does not allow; one with an end marker is no longer a candidate.
+        bool endsHere = false;
+        for (qsizetype i = 0; i < candidates.size();) {
+            const GMDelimitDescriptor& d = candidates.at(i);
+            if (d.characterSet() && !d.characterSet()->characterIsMember(ch)) {
+                if (d.endMarker().isEmpty()) {
+                    endsHere = true;
+                    break;
+                }
+                candidates.removeAt(i);
+                continue;
+            }
+            ++i;
+        }
+        if (endsHere) {
+            r.unread();
+            finishWithoutEnd = true;
+            break;
+        }
+        if (candidates.isEmpty()) {
+            r.unread();
+            break;
+        }
+        append(ch);
+        ch = r.read();
+    }
+
+    GMDelimitDescriptor chosen;
+    if (closing) {
+        chosen = *closing;
+    } else if (finishWithoutEnd && !candidates.isEmpty()) {
+        chosen = candidates.first();
+        if (atEnd && m_balancesEOFTerminatedStrings)
+            appendString(chosen.endMarker());
+    } else {
+        r.unread(std::uint64_t(m_stringbuf.size() - 1));
+        return fallBack();
+    }
+
+    GMTokenPtr token = makeToken(GMTokenTypeDelimitedString);
+    token->setTokenKind(t.tokenKindForStringValue(chosen.startMarker() + QLatin1Char(',') + chosen.endMarker()));
+    return token;
+}

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "parsing/tokenizer/GMSymbolNode.h"
+
+#include "parsing/tokenizer/GMReader.h"
+
+#include <QStringList>
+
+GMSymbolNode::GMSymbolNode(GMSymbolNode* parent, GMChar character)
+    : m_character(character), m_parent(parent)
+{
+    if (character != -1)
+        m_string = QString(QChar(char16_t(character & 0xFFFF)));
+    else
+        m_string = QString(QChar(char16_t(0xFFFF)));
+    determineAncestry();
+}
+
+void GMSymbolNode::determineAncestry()
+{
+    if (m_character == -1) {
+        m_ancestry = QString();
+        return;
+    }
+    if (m_parent && m_parent->character() == -1) {
+        m_ancestry = m_string;
+        return;
+    }
+    QString path;
+    for (const GMSymbolNode* n = this; n && n->character() != -1; n = n->parent())
+        path.prepend(n->string());
+    m_ancestry = path;
+}
+
+GMSymbolNode* GMSymbolNode::addChild(GMChar c, bool reportsAddedSymbolsOnly)
+{
+    auto node = std::make_unique<GMSymbolNode>(this, c);
+    node->setReportsAddedSymbolsOnly(reportsAddedSymbolsOnly);
+    GMSymbolNode* raw = node.get();
+    m_children[char16_t(c & 0xFFFF)] = std::move(node);
+    return raw;
+}
+
+void GMSymbolRootNode::add(const QString& s)
+{
+    if (s.isEmpty())
+        return;
+    addWithFirstRestParent(s.at(0).unicode(), QStringView(s).mid(1), this);
+}
+
+void GMSymbolRootNode::addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent)
+{
+    for (;;) {
+        GMSymbolNode* node = parent->child(c);
+        if (!node)
+            node = parent->addChild(c, reportsAddedSymbolsOnly());
+        if (rest.isEmpty())
+            return;
+        c = rest.at(0).unicode();
+        rest = rest.mid(1);
+        parent = node;
+    }
+}
+
+void GMSymbolRootNode::remove(const QString& s)
+{
+    if (s.isEmpty())
+        return;
+    removeWithFirstRestParent(s.at(0).unicode(), QStringView(s).mid(1), this);
+}
+
+void GMSymbolRootNode::removeWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent)
+{
+    GMSymbolNode* node = parent->child(c);
+    if (!node || rest.isEmpty())
+        return;
+    if (rest.size() >= 2)
+        removeWithFirstRestParent(rest.at(0).unicode(), rest.mid(1), node);
+    parent->removeChild(c);
+}
+
+QString GMSymbolRootNode::nextSymbolStartingWith(GMReader& r, GMChar cin) const
+{
+    // The greedy walk: follow children while the input spells a path. When it leaves the trie
+    // below the root, the character that left is pushed back.
+    QString out;
+    const GMSymbolNode* p = this;
+    GMChar c = cin;
+    for (;;) {
+        const GMSymbolNode* child = p->child(c);
+        if (child) {
+            out.append(QChar(char16_t(c & 0xFFFF)));
+            const GMChar n = r.read();
+            if (n == -1)
+                return out;
+            p = child;
+            c = n;
+            continue;
+        }
+        if (p == this) {
+            if (!reportsAddedSymbolsOnly())
+                out.append(QChar(char16_t(c & 0xFFFF)));
+            return out;
+        }
+        r.unread();
+        return out;
+    }
+}

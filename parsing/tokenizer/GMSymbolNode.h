@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "parsing/tokenizer/GMCharacterClass.h"
+
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+
+class GMReader;
+
+// One node of a symbol trie: a character and the path of characters down to it. The trie
+// records paths only; which paths are real symbols its user decides.
+class GMSymbolNode {
+public:
+    GMSymbolNode(GMSymbolNode* parent, GMChar character);
+    virtual ~GMSymbolNode() = default;
+    GMSymbolNode(const GMSymbolNode&) = delete;
+    GMSymbolNode& operator=(const GMSymbolNode&) = delete;
+
+    void determineAncestry();
+    QString description() const { return QStringLiteral("<GMSymbolNode %1>").arg(m_ancestry); }
+
+    // The child for `c` (its low 16 bits), or none.
+    GMSymbolNode* child(GMChar c) const
+    {
+        const auto it = m_children.find(char16_t(c & 0xFFFF));
+        return it == m_children.end() ? nullptr : it->second.get();
+    }
+    GMSymbolNode* addChild(GMChar c, bool reportsAddedSymbolsOnly);
+    void removeChild(GMChar c) { m_children.erase(char16_t(c & 0xFFFF)); }
+    const std::unordered_map<char16_t, std::unique_ptr<GMSymbolNode>>& children() const { return m_children; }
+
+    const QString& ancestry() const { return m_ancestry; }
+    void setAncestry(const QString& a) { m_ancestry = a; }
+    bool reportsAddedSymbolsOnly() const { return m_reportsAddedSymbolsOnly; }
+    void setReportsAddedSymbolsOnly(bool f) { m_reportsAddedSymbolsOnly = f; }
+    GMSymbolNode* parent() const { return m_parent; }
+    void setParent(GMSymbolNode* p) { m_parent = p; }
+    GMChar character() const { return m_character; }
+    void setCharacter(GMChar c) { m_character = c; }
+    const QString& string() const { return m_string; }
+    void setString(const QString& s) { m_string = s; }
+
+private:
+    bool m_reportsAddedSymbolsOnly = false;
+    GMChar m_character;
+    QString m_ancestry;
+    GMSymbolNode* m_parent;
+    std::unordered_map<char16_t, std::unique_ptr<GMSymbolNode>> m_children;
+    QString m_string;
+};
+
+// The root of a symbol trie: it owns every node and finds the longest path the input spells.
+class GMSymbolRootNode : public GMSymbolNode {
+public:
+    GMSymbolRootNode() : GMSymbolNode(nullptr, -1) {}
+
+    void add(const QString& s);
+    // Cuts the trie at the symbol's first character (for symbols of two or more characters):
+    // every path beginning with that character goes.
+    void remove(const QString& s);
+    // The longest path from `cin` (already read) that the reader spells out; the characters
+    // after the first are consumed, the first one that leaves the path is pushed back. Empty
+    // when the root reports added symbols only and `cin` begins no path.
+    QString nextSymbolStartingWith(GMReader& r, GMChar cin) const;
+
+private:
+    void addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent);
+    void removeWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent);
+};
