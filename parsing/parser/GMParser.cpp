@@ -1,0 +1,579 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "parsing/parser/GMParser.h"
+
+#include "parsing/tokenizer/GMParsingLog.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+#include "parsing/tokenizer/GMTokenizerException.h"
+#include "parsing/tokenizer/GMWhitespaceState.h"
+#include "parsing/tokenizer/GramletAdditions.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+namespace {
+
+const char* const builtInKindNames[] = {"Invalid", "Number", "Quoted String", "Symbol", "Word",
+                                        "Whitespace", "Comment", "Delimited String", "URL", "Email",
+                                        "Twitter", "Hashtag", "Empty", "Any"};
+
+} // namespace
+
+GMParser::GMParser(GMParserDelegate* delegate)
+{
+    for (const char* name : builtInKindNames)
+        m_tokenKindNameTab.append(QString::fromLatin1(name));
+    setDelegate(delegate);
+}
+
+GMParser::~GMParser()
+{
+    // The tokenizer may outlive the parser (the editor keeps it): it must not call back here.
+    if (m_tokenizer && m_tokenizer->delegate() == this)
+        m_tokenizer->setDelegate(nullptr);
+}
+
+void GMParser::setDelegate(GMParserDelegate* delegate)
+{
+    m_delegate = delegate;
+    refreshDelegateAnswers();
+}
+
+void GMParser::refreshDelegateAnswers()
+{
+    m_respondedCallbacks = 0;
+    if (!m_delegate)
+        return;
+    for (GMParserCallback c : {GMParserCallback::WillMatchLeaf, GMParserCallback::DidMatchLeaf,
+                               GMParserCallback::WillMatchInterior, GMParserCallback::DidMatchInterior,
+                               GMParserCallback::DidFailToMatch}) {
+        if (m_delegate->respondsToCallback(c))
+            m_respondedCallbacks |= unsigned(c);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parse entry
+
+QVariant GMParser::parseStringError(const QString& text, platform::Error* error)
+{
+    if (m_tokenizer)
+        m_tokenizer->setString(text);
+    else
+        m_tokenizer = GMTokenizer::tokenizerWithString(text);
+    return parseWithTokenizerError(m_tokenizer, error);
+}
+
+QVariant GMParser::parseStreamError(QIODevice* stream, platform::Error* error)
+{
+    const bool opened = stream && !stream->isOpen() && stream->open(QIODevice::ReadOnly);
+    if (m_tokenizer)
+        m_tokenizer->setStream(stream);
+    else
+        m_tokenizer = GMTokenizer::tokenizerWithStream(stream);
+    QVariant result = parseWithTokenizerError(m_tokenizer, error);
+    if (m_tokenizer)
+        m_tokenizer->setStream(nullptr);
+    if (opened)
+        stream->close();
+    return result;
+}
+
+QVariant GMParser::parseTokensError(const QList<GMTokenPtr>& tokens, platform::Error* error)
+{
+    m_hasTokenSource = true;
+    m_tokenSource = tokens;
+    m_tokenSourceIndex = 0;
+    m_tokenSourceCount = std::uint64_t(tokens.size());
+    return parse(error);
+}
+
+QVariant GMParser::parseWithTokenizerError(const std::shared_ptr<GMTokenizer>& tokenizer, platform::Error* error)
+{
+    m_tokenizer = tokenizer;
+    if (m_tokenizer)
+        m_tokenizer->setDelegate(this);
+    return parse(error);
+}
+
+QVariant GMParser::parse(platform::Error* error)
+{
+    m_assembly = GMAssembly::assembly();
+    if (m_silentlyConsumesWhitespace) {
+        if (m_tokenizer && m_tokenizer->whitespaceState())
+            m_tokenizer->whitespaceState()->setReportsWhitespaceTokens(true);
+        m_assembly->setPreservesWhitespaceTokens(true);
+    }
+    m_p = 0;
+    m_lookahead.clear();
+    m_markers.clear();
+    m_resyncSet.clear();
+    refreshDelegateAnswers();
+    clearMemo();
+
+    QVariant result;
+    try {
+        start();
+        result = m_assembly->target().isValid() ? m_assembly->target() : QVariant::fromValue(m_assembly);
+    } catch (GMRecognitionException* e) {
+        qCWarning(korvaneParsingLog, "%s: %s", qUtf8Printable(e->name()), qUtf8Printable(e->reason()));
+        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
+                                                                           e->name(), e->reason(), e->range(),
+                                                                           e->lineNumber()));
+    } catch (const GMTokenizerException& e) {
+        qCWarning(korvaneParsingLog, "%s", qUtf8Printable(e.reason()));
+        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
+                                                                           e.name(), e.reason(), platform::Range{}, 0));
+    } catch (const std::exception& e) {
+        const QString reason = QString::fromUtf8(e.what());
+        qCWarning(korvaneParsingLog, "%s", qUtf8Printable(reason));
+        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
+                                                                           QStringLiteral("std::exception"), reason,
+                                                                           platform::Range{}, 0));
+    } catch (...) {
+        qCWarning(korvaneParsingLog, "%s", "unknown exception");
+        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
+                                                                           QString(), QString(), platform::Range{}, 0));
+    }
+
+    m_hasTokenSource = false;
+    m_tokenSource.clear();
+    m_tokenSourceIndex = 0;
+    m_tokenSourceCount = 0;
+    if (m_tokenizer)
+        m_tokenizer->setString(QString());
+    m_assembly.reset();
+    m_lookahead.clear();
+    m_markers.clear();
+    m_resyncSet.clear();
+    return result;
+}
+
+platform::Error GMParser::errorWithDomainNameReasonRangeLineNumber(const QString& domain, const QString& name,
+                                                                   const QString& reason, const platform::Range& range,
+                                                                   std::uint64_t lineNumber)
+{
+    platform::Error e;
+    e.domain = domain;
+    e.code = 1;
+    const QString description = name.isEmpty()
+        ? QCoreApplication::translate("GMParser", "A parsing recognition exception occured.")
+        : name;
+    e.failureReason = reason.isNull() ? QStringLiteral("") : reason;
+    e.userInfo.insert(errorDescriptionKey(), description);
+    e.userInfo.insert(errorFailureReasonKey(), e.failureReason);
+    e.userInfo.insert(errorRangeKey(), QVariant::fromValue(range));
+    e.userInfo.insert(errorLineNumberKey(), QVariant::fromValue<qulonglong>(lineNumber));
+    return e;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kinds
+
+QString GMParser::stringForTokenKind(std::int64_t kind) const
+{
+    if (kind == GMTokenKindEOF)
+        return GMToken::EOFToken()->stringValue();
+    if (kind < 0 || kind >= m_tokenKindNameTab.size())
+        return QString();
+    return m_tokenKindNameTab.at(qsizetype(kind));
+}
+
+std::int64_t GMParser::tokenizerTokenKindForStringValue(GMTokenizer&, const QString& stringValue)
+{
+    return tokenKindForString(stringValue);
+}
+
+std::int64_t GMParser::tokenKindForToken(const GMToken& token) const
+{
+    if (const std::int64_t kind = token.tokenKind())
+        return kind;
+    if (const std::int64_t kind = tokenKindForString(token.stringValue()))
+        return kind;
+    return token.tokenType();
+}
+
+void GMParser::addTokenKind(const QString& literal, std::int64_t kind)
+{
+    m_tokenKindTab.insert(literal, kind);
+    while (m_tokenKindNameTab.size() <= kind)
+        m_tokenKindNameTab.append(QString());
+    m_tokenKindNameTab[qsizetype(kind)] = literal;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookahead
+
+GMTokenPtr GMParser::nextToken()
+{
+    GMTokenPtr token;
+    if (m_hasTokenSource) {
+        if (m_tokenSourceIndex < m_tokenSourceCount)
+            token = m_tokenSource.at(qsizetype(m_tokenSourceIndex++));
+    } else if (m_tokenizer) {
+        token = m_tokenizer->nextToken();
+    }
+    if (!token)
+        token = GMToken::EOFToken();
+    // The end-of-input token answers -1 and is never written.
+    if (token->tokenKind() == 0)
+        token->setTokenKind(tokenKindForToken(*token));
+    return token;
+}
+
+void GMParser::sync(std::int64_t i)
+{
+    const std::int64_t needed = m_p + i - 1;
+    const std::int64_t last = std::int64_t(m_lookahead.size()) - 1;
+    if (needed > last)
+        fill(needed - last);
+}
+
+void GMParser::fill(std::int64_t n)
+{
+    for (std::int64_t i = 0; i <= n; ++i)
+        m_lookahead.append(nextToken());
+}
+
+GMToken& GMParser::lookaheadToken(std::int64_t i)
+{
+    for (;;) {
+        sync(i);
+        const GMTokenPtr& token = m_lookahead.at(qsizetype(m_p + i - 1));
+        if (m_silentlyConsumesWhitespace && token->isWhitespace()) {
+            consume(GMTokenPtr(token));
+            continue;
+        }
+        return *token;
+    }
+}
+
+GMTokenPtr GMParser::LT(std::int64_t i)
+{
+    lookaheadToken(i);
+    return m_lookahead.at(qsizetype(m_p + i - 1));
+}
+
+void GMParser::consume(const GMTokenPtr& token)
+{
+    if (!isSpeculating() && m_assembly)
+        m_assembly->consume(token);
+    ++m_p;
+    if (m_p >= std::int64_t(m_lookahead.size()) && !isSpeculating()) {
+        m_lookahead.clear();
+        m_p = 0;
+        clearMemo();
+    }
+    sync(1);
+}
+
+void GMParser::discard()
+{
+    if (!isSpeculating() && m_assembly)
+        m_assembly->pop();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Matching and prediction
+
+void GMParser::matchDiscard(std::int64_t kind, bool discard)
+{
+    if (kind == GMTokenKindEmpty)
+        return;
+    const GMTokenPtr token = LT(1);
+    if (token->tokenKind() == kind) {
+        if (kind == GMTokenKindEOF)
+            return;
+    } else if (!(kind == GMTokenKindAny && token->tokenType() != GMTokenTypeEOF)) {
+        raise(QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind)));
+    }
+    consume(token);
+    if (discard)
+        this->discard();
+}
+
+bool GMParser::predicts(std::initializer_list<std::int64_t> kinds)
+{
+    const std::int64_t la = LA(1);
+    for (std::int64_t kind : kinds) {
+        if (kind == 0)
+            break;
+        if (lookaheadPredicts(la, kind))
+            return true;
+    }
+    return false;
+}
+
+bool GMParser::predicts(const GMKindSet& kinds)
+{
+    const std::int64_t la = LA(1);
+    return kinds.contains(la) || (la != GMTokenKindEOF && kinds.contains(GMTokenKindAny));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trials and memo
+
+std::int64_t GMParser::mark()
+{
+    m_markers.push_back(m_p);
+    return m_p;
+}
+
+void GMParser::unmark()
+{
+    if (m_markers.empty())
+        return;
+    const std::int64_t position = m_markers.back();
+    m_markers.pop_back();
+    seek(position);
+}
+
+bool GMParser::alreadyParsedRule(GMMemoTable& memo)
+{
+    const auto it = memo.constFind(m_p);
+    if (it == memo.constEnd())
+        return false;
+    if (it.value() == -1)
+        raiseFormat(QStringLiteral("already failed prior attempt at start token index %1").arg(m_p));
+    seek(it.value());
+    return true;
+}
+
+void GMParser::memoizeAtIndexFailed(GMMemoTable& memo, std::int64_t startIndex, bool failed)
+{
+    if (memo.isEmpty())
+        m_usedMemos.push_back(&memo);
+    memo.insert(startIndex, failed ? -1 : m_p);
+}
+
+void GMParser::clearMemo()
+{
+    for (GMMemoTable* memo : m_usedMemos)
+        memo->clear();
+    m_usedMemos.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Callbacks
+
+void GMParser::fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName)
+{
+    if (isSpeculating() || !m_delegate || !(m_respondedCallbacks & unsigned(callback)))
+        return;
+    switch (callback) {
+    case GMParserCallback::WillMatchLeaf:
+        m_delegate->parserWillMatchLeaf(*this, ruleName);
+        break;
+    case GMParserCallback::DidMatchLeaf:
+        m_delegate->parserDidMatchLeaf(*this, ruleName);
+        break;
+    case GMParserCallback::WillMatchInterior:
+        m_delegate->parserWillMatchInterior(*this, ruleName);
+        break;
+    case GMParserCallback::DidMatchInterior:
+        m_delegate->parserDidMatchInterior(*this, ruleName);
+        break;
+    case GMParserCallback::DidFailToMatch:
+        if (m_assembly)
+            m_delegate->parserDidFailToMatch(*this, *m_assembly);
+        break;
+    }
+}
+
+void GMParser::fireDelegateSelector(GMRuleId rule)
+{
+    if (isSpeculating() || !m_delegate || !m_assembly || !m_delegate->respondsToRule(rule))
+        return;
+    m_delegate->parserDidMatchRule(*this, rule, *m_assembly);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raising
+
+void GMParser::raiseFormat(const QString& reason)
+{
+    m_exception.setCurrentReason(reason);
+    throw &m_exception;
+}
+
+void GMParser::raiseInRangeLineNumberNameFormat(const platform::Range& range, std::uint64_t lineNumber,
+                                                const QString& name, const QString& reason)
+{
+    m_exception.setCurrentName(name);
+    m_exception.setCurrentReason(reason);
+    m_exception.setLineNumber(lineNumber);
+    m_exception.setRange(range);
+    throw &m_exception;
+}
+
+void GMParser::raise(const QString& message)
+{
+    raiseWithNameMessage(QStringLiteral("Failed to match next input token"), message);
+}
+
+void GMParser::raiseNoViableAlternative(const QString& ruleName)
+{
+    raise(QStringLiteral("No viable alternative found in rule '") + ruleName + QStringLiteral("'."));
+}
+
+QString GMParser::nearText()
+{
+    const std::uint64_t line = lookaheadToken(1).lineNumber();
+    const QString separator = m_silentlyConsumesWhitespace ? QString() : QStringLiteral(" ");
+    QString text;
+    for (qsizetype i = m_lookahead.size() - 1; i >= 0; --i) {
+        const GMToken& token = *m_lookahead.at(i);
+        if (token.lineNumber() < line - 1)
+            break;
+        if (token.lineNumber() == line)
+            text.prepend(token.stringValue() + separator);
+    }
+    return text;
+}
+
+void GMParser::raiseWithNameMessage(const QString& name, const QString& message)
+{
+    GMTokenPtr token;
+    QString near;
+    if (m_assembly) {
+        near = nearText();
+        token = LT(1);
+    }
+    const std::uint64_t line = token ? token->lineNumber() : 0;
+    const platform::Range range = token ? platform::Range{token->offset(), std::uint64_t(token->stringValue().size())}
+                                        : platform::Range{};
+    const QString found = token ? token->stringValue() : QStringLiteral("-nothing-");
+    // One pass over the format: parsed text never acts as a placeholder.
+    const QString reason = QStringLiteral("Line : %1\nNear : %2\n%3\nFound : %4")
+                               .arg(QString::number(line), near, message, found);
+    raiseInRangeLineNumberNameFormat(range, line, name, reason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recovery
+
+void GMParser::popFollow(std::int64_t kind)
+{
+    auto it = m_resyncSet.find(kind);
+    if (it == m_resyncSet.end())
+        return;
+    if (--it.value() <= 0)
+        m_resyncSet.erase(it);
+}
+
+bool GMParser::resync()
+{
+    if (!m_enableAutomaticErrorRecovery)
+        return false;
+    for (;;) {
+        const GMTokenPtr token = LT(1);
+        if (m_resyncSet.contains(token->tokenKind())) {
+            fireSyntaxSelectorWithRuleName(GMParserCallback::DidFailToMatch, QString());
+            return true;
+        }
+        if (token->isEOF())
+            return false;
+        consume(token);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stack conveniences
+
+bool GMParser::popBool()
+{
+    return m_assembly ? m_assembly->pop().toBool() : false;
+}
+
+std::int64_t GMParser::popInteger()
+{
+    if (!m_assembly)
+        return 0;
+    const QVariant v = m_assembly->pop();
+    if (const GMTokenPtr t = GMAssembly::tokenFromObject(v))
+        return std::int64_t(t->doubleValue());
+    return v.toLongLong();
+}
+
+std::uint64_t GMParser::popUnsignedInteger()
+{
+    if (!m_assembly)
+        return 0;
+    const QVariant v = m_assembly->pop();
+    if (const GMTokenPtr t = GMAssembly::tokenFromObject(v))
+        return t->unsignedIntegerValue();
+    return saturatingUnsigned(v.toDouble());
+}
+
+float GMParser::popFloat()
+{
+    return float(popDouble());
+}
+
+double GMParser::popDouble()
+{
+    if (!m_assembly)
+        return 0;
+    const QVariant v = m_assembly->pop();
+    if (const GMTokenPtr t = GMAssembly::tokenFromObject(v))
+        return t->doubleValue();
+    return v.toDouble();
+}
+
+QVariant GMParser::popToken()
+{
+    return m_assembly ? m_assembly->pop() : QVariant();
+}
+
+QString GMParser::popString()
+{
+    return m_assembly ? GMAssembly::descriptionOfObject(m_assembly->pop()) : QString();
+}
+
+QString GMParser::popQuotedString()
+{
+    return stringByTrimmingQuotes(popString());
+}
+
+void GMParser::pushBool(bool value)
+{
+    if (m_assembly)
+        m_assembly->push(QVariant(value));
+}
+
+void GMParser::pushInteger(std::int64_t value)
+{
+    if (m_assembly)
+        m_assembly->push(QVariant::fromValue<qlonglong>(value));
+}
+
+void GMParser::pushUnsignedInteger(std::uint64_t value)
+{
+    if (m_assembly)
+        m_assembly->push(QVariant::fromValue<qulonglong>(value));
+}
+
+void GMParser::pushFloat(float value)
+{
+    if (m_assembly)
+        m_assembly->push(QVariant(value));
+}
+
+void GMParser::pushDouble(double value)
+{
+    if (m_assembly)
+        m_assembly->push(QVariant(value));
+}
+
+void GMParser::pushAll(const QVariantList& objects)
+{
+    if (!m_assembly)
+        return;
+    for (const QVariant& o : objects)
+        m_assembly->push(o);
+}
+
+QVariantList GMParser::reversedArray(const QVariantList& list)
+{
+    return reversedMutableArray(list);
+}

@@ -1,0 +1,321 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "parsing/parser/GMAssembly.h"
+#include "parsing/parser/GMKindSet.h"
+#include "parsing/parser/GMParserDelegate.h"
+#include "parsing/parser/GMRecognitionException.h"
+#include "parsing/tokenizer/GMToken.h"
+#include "parsing/tokenizer/GMTokenizerDelegate.h"
+
+#include "platform/Error.h"
+#include "platform/NotFound.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class GMTokenizer;
+class QIODevice;
+
+// A rule's memo: from the lookahead position where the rule was tried during a trial to the
+// position where it ended, or -1 where it failed.
+using GMMemoTable = QHash<std::int64_t, std::int64_t>;
+
+// The built-in token kinds; a grammar numbers its literals from 14 up.
+enum GMTokenKind : std::int64_t {
+    GMTokenKindEOF = -1,
+    GMTokenKindInvalid = 0,
+    GMTokenKindNumber = 1,
+    GMTokenKindQuotedString = 2,
+    GMTokenKindSymbol = 3,
+    GMTokenKindWord = 4,
+    GMTokenKindWhitespace = 5,
+    GMTokenKindComment = 6,
+    GMTokenKindDelimitedString = 7,
+    GMTokenKindURL = 8,
+    GMTokenKindEmail = 9,
+    GMTokenKindTwitter = 10,
+    GMTokenKindHashtag = 11,
+    GMTokenKindEmpty = 12,
+    GMTokenKindAny = 13,
+};
+
+// The base of every grammar parser: lookahead over the tokens of a GMTokenizer, matching and
+// prediction by token kind, trials with a memo per rule, semantic predicates, follow-set error
+// recovery and the callbacks to its delegate. A grammar subclass overrides `start()` and writes
+// its rules on the helpers of GMCombinators.h.
+//
+// Inside a parse every failure is the parser's one GMRecognitionException, thrown by pointer;
+// the parse entry turns it (and any other exception) into an error record, so nothing escapes.
+class GMParser : public GMTokenizerDelegate {
+public:
+    explicit GMParser(GMParserDelegate* delegate = nullptr);
+    ~GMParser() override;
+    GMParser(const GMParser&) = delete;
+    GMParser& operator=(const GMParser&) = delete;
+
+    // --- Parse entry. Each answers the assembly's target when the delegate set one, else the
+    // finished assembly (a std::shared_ptr<GMAssembly>); an invalid QVariant on failure, with
+    // the error record (domain "GramletErrorDomain", code 1) stored through `error`.
+    QVariant parseStringError(const QString& text, platform::Error* error);
+    QVariant parseStreamError(QIODevice* stream, platform::Error* error);
+    QVariant parseTokensError(const QList<GMTokenPtr>& tokens, platform::Error* error);
+    QVariant parseWithTokenizerError(const std::shared_ptr<GMTokenizer>& tokenizer, platform::Error* error);
+    QVariant parse(platform::Error* error);
+
+    static platform::Error errorWithDomainNameReasonRangeLineNumber(const QString& domain, const QString& name,
+                                                                     const QString& reason, const platform::Range& range,
+                                                                     std::uint64_t lineNumber);
+    // Keys of the error record's user info.
+    static QString errorDescriptionKey() { return QStringLiteral("localizedDescription"); }
+    static QString errorFailureReasonKey() { return QStringLiteral("localizedFailureReason"); }
+    static QString errorRangeKey() { return QStringLiteral("range"); }
+    static QString errorLineNumberKey() { return QStringLiteral("lineNumber"); }
+
+    // --- Kinds.
+    std::int64_t tokenKindForString(const QString& text) const { return m_tokenKindTab.value(text, 0); }
+    QString stringForTokenKind(std::int64_t kind) const;
+    std::int64_t tokenizerTokenKindForStringValue(GMTokenizer& tokenizer, const QString& stringValue) override;
+    std::int64_t tokenKindForToken(const GMToken& token) const;
+    // Enters a grammar literal under its kind and names the kind after it; kinds go in order.
+    void addTokenKind(const QString& literal, std::int64_t kind);
+
+    // --- Lookahead.
+    GMTokenPtr nextToken();
+    void sync(std::int64_t i);
+    void fill(std::int64_t n);
+    GMTokenPtr LT(std::int64_t i);
+    std::int64_t LA(std::int64_t i) { return lookaheadToken(i).tokenKind(); }
+    QString LS(std::int64_t i) { return lookaheadToken(i).stringValue(); }
+    double LD(std::int64_t i) { return lookaheadToken(i).doubleValue(); }
+    void consume(const GMTokenPtr& token);
+    void discard();
+
+    // --- Matching and prediction.
+    void matchDiscard(std::int64_t kind, bool discard);
+    void matchEOF(bool discard) { matchDiscard(GMTokenKindEOF, discard); }
+    void matchAny(bool discard) { matchDiscard(GMTokenKindAny, discard); }
+    void matchWord(bool discard) { matchDiscard(GMTokenKindWord, discard); }
+    void matchNumber(bool discard) { matchDiscard(GMTokenKindNumber, discard); }
+    void matchSymbol(bool discard) { matchDiscard(GMTokenKindSymbol, discard); }
+    void matchComment(bool discard) { matchDiscard(GMTokenKindComment, discard); }
+    void matchWhitespace(bool discard) { matchDiscard(GMTokenKindWhitespace, discard); }
+    void matchQuotedString(bool discard) { matchDiscard(GMTokenKindQuotedString, discard); }
+    void matchDelimitedString(bool discard) { matchDiscard(GMTokenKindDelimitedString, discard); }
+    void matchURL(bool discard) { matchDiscard(GMTokenKindURL, discard); }
+    void matchEmail(bool discard) { matchDiscard(GMTokenKindEmail, discard); }
+    void matchEmpty(bool) {}
+    static bool lookaheadPredicts(std::int64_t lookahead, std::int64_t kind)
+    {
+        return lookahead == kind || (kind == GMTokenKindAny && lookahead != GMTokenKindEOF);
+    }
+    // True when the next token's kind is predicted by one of `kinds` (the list ends at a 0).
+    bool predicts(std::initializer_list<std::int64_t> kinds);
+    bool predicts(const GMKindSet& kinds);
+
+    // --- Trials, predicates and actions.
+    std::int64_t mark();
+    void unmark();
+    void seek(std::int64_t position) { m_p = position; }
+    bool isSpeculating() const { return !m_markers.empty(); }
+    // Runs `block` as a trial: nothing reaches the assembly or the delegate, and the position
+    // returns to where it was. True when the block parsed.
+    template <typename Block>
+    bool speculate(Block&& block)
+    {
+        mark();
+        bool parsed = true;
+        try {
+            block();
+        } catch (GMRecognitionException*) {
+            parsed = false;
+        }
+        unmark();
+        return parsed;
+    }
+    template <typename Block>
+    void execute(Block&& block)
+    {
+        if (!isSpeculating() && m_enableActions)
+            block();
+    }
+    template <typename Block>
+    bool test(Block&& block)
+    {
+        return block();
+    }
+    // Raises "Predicate failed" when the predicate is false.
+    template <typename Block>
+    void testAndThrow(Block&& block)
+    {
+        if (!test(block))
+            raiseWithNameMessage(QStringLiteral("Predicate failed"), QStringLiteral(""));
+    }
+
+    // --- Memo.
+    // Runs a rule body; inside a trial, a rule already tried at this position jumps to where it
+    // ended (or fails at once), and the outcome is remembered.
+    template <typename Body>
+    void parseRuleWithMemo(Body&& body, GMMemoTable& memo)
+    {
+        const std::int64_t start = m_p;
+        if (isSpeculating() && alreadyParsedRule(memo))
+            return;
+        try {
+            body();
+        } catch (GMRecognitionException*) {
+            if (isSpeculating())
+                memoizeAtIndexFailed(memo, start, true);
+            throw;
+        }
+        if (isSpeculating())
+            memoizeAtIndexFailed(memo, start, false);
+    }
+    bool alreadyParsedRule(GMMemoTable& memo);
+    void memoizeAtIndexFailed(GMMemoTable& memo, std::int64_t startIndex, bool failed);
+    // Empties every memo table written since the last clearing; costs nothing when none was.
+    // A grammar need not override it (an override must call this one).
+    virtual void clearMemo();
+
+    // --- Callbacks (sent only outside trials, and only when the delegate answers them).
+    void fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName);
+    void fireDelegateSelector(GMRuleId rule);
+    bool delegateResponds(GMParserCallback callback) const { return m_respondedCallbacks & unsigned(callback); }
+
+    // --- Raising; each throws the parser's exception.
+    [[noreturn]] void raiseFormat(const QString& reason);
+    [[noreturn]] void raiseInRangeLineNumberNameFormat(const platform::Range& range, std::uint64_t lineNumber,
+                                                       const QString& name, const QString& reason);
+    [[noreturn]] void raise(const QString& message);
+    [[noreturn]] void raiseWithNameMessage(const QString& name, const QString& message);
+    // "No viable alternative found in rule 'name'."
+    [[noreturn]] void raiseNoViableAlternative(const QString& ruleName);
+
+    // --- Recovery (only while automatic error recovery is on).
+    void pushFollow(std::int64_t kind) { ++m_resyncSet[kind]; }
+    void popFollow(std::int64_t kind);
+    bool resync();
+    // Runs `block`; when it fails and the parser can resynchronise at a kind of the follow set,
+    // runs `completion`; otherwise the failure goes on.
+    template <typename Block, typename Completion>
+    void tryAndRecoverBlockCompletion(std::int64_t kind, Block&& block, Completion&& completion)
+    {
+        pushFollow(kind);
+        struct PopFollow {
+            GMParser* parser;
+            std::int64_t kind;
+            ~PopFollow() { parser->popFollow(kind); }
+        } guard{this, kind};
+        try {
+            block();
+        } catch (GMRecognitionException*) {
+            if (!resync())
+                throw;
+            completion();
+        }
+    }
+
+    // --- Stack conveniences, on the current assembly.
+    bool popBool();
+    std::int64_t popInteger();
+    std::uint64_t popUnsignedInteger();
+    float popFloat();
+    double popDouble();
+    QVariant popToken();
+    QString popString();
+    QString popQuotedString();
+    void pushBool(bool value);
+    void pushInteger(std::int64_t value);
+    void pushUnsignedInteger(std::uint64_t value);
+    void pushFloat(float value);
+    void pushDouble(double value);
+    void pushAll(const QVariantList& objects);
+    static QVariantList reversedArray(const QVariantList& list);
+
+    // --- Properties.
+    GMParserDelegate* delegate() const { return m_delegate; }
+    void setDelegate(GMParserDelegate* delegate);
+    const std::shared_ptr<GMTokenizer>& tokenizer() const { return m_tokenizer; }
+    void setTokenizer(const std::shared_ptr<GMTokenizer>& tokenizer) { m_tokenizer = tokenizer; }
+    GMAssembly* assembly() const { return m_assembly.get(); }
+    bool silentlyConsumesWhitespace() const { return m_silentlyConsumesWhitespace; }
+    void setSilentlyConsumesWhitespace(bool f) { m_silentlyConsumesWhitespace = f; }
+    bool enableActions() const { return m_enableActions; }
+    void setEnableActions(bool f) { m_enableActions = f; }
+    bool enableAutomaticErrorRecovery() const { return m_enableAutomaticErrorRecovery; }
+    void setEnableAutomaticErrorRecovery(bool f) { m_enableAutomaticErrorRecovery = f; }
+    const QHash<QString, std::int64_t>& tokenKindTab() const { return m_tokenKindTab; }
+    QHash<QString, std::int64_t>& tokenKindTab() { return m_tokenKindTab; }
+    const QStringList& tokenKindNameTab() const { return m_tokenKindNameTab; }
+    QStringList& tokenKindNameTab() { return m_tokenKindNameTab; }
+    const QString& startRuleName() const { return m_startRuleName; }
+    void setStartRuleName(const QString& s) { m_startRuleName = s; }
+    const QString& statementTerminator() const { return m_statementTerminator; }
+    void setStatementTerminator(const QString& s) { m_statementTerminator = s; }
+    const QString& singleLineCommentMarker() const { return m_singleLineCommentMarker; }
+    void setSingleLineCommentMarker(const QString& s) { m_singleLineCommentMarker = s; }
+    const QString& multiLineCommentStartMarker() const { return m_multiLineCommentStartMarker; }
+    void setMultiLineCommentStartMarker(const QString& s) { m_multiLineCommentStartMarker = s; }
+    const QString& multiLineCommentEndMarker() const { return m_multiLineCommentEndMarker; }
+    void setMultiLineCommentEndMarker(const QString& s) { m_multiLineCommentEndMarker = s; }
+    const QString& blockStartMarker() const { return m_blockStartMarker; }
+    void setBlockStartMarker(const QString& s) { m_blockStartMarker = s; }
+    const QString& blockEndMarker() const { return m_blockEndMarker; }
+    void setBlockEndMarker(const QString& s) { m_blockEndMarker = s; }
+    const QString& braces() const { return m_braces; }
+    void setBraces(const QString& s) { m_braces = s; }
+    const GMRecognitionException& exception() const { return m_exception; }
+    const QList<GMTokenPtr>& lookahead() const { return m_lookahead; }
+    const std::vector<std::int64_t>& markers() const { return m_markers; }
+    std::int64_t p() const { return m_p; }
+    void setP(std::int64_t p) { m_p = p; }
+    // How many times each kind is on the follow set.
+    const QHash<std::int64_t, int>& resyncSet() const { return m_resyncSet; }
+
+protected:
+    // The grammar's start: set-up through execute(), the start rule, the end of input.
+    virtual void start() {}
+
+private:
+    // The lookahead token i ahead, valid until the next consume.
+    GMToken& lookaheadToken(std::int64_t i);
+    QString nearText();
+    void refreshDelegateAnswers();
+
+    GMParserDelegate* m_delegate = nullptr;
+    unsigned m_respondedCallbacks = 0;
+    std::shared_ptr<GMTokenizer> m_tokenizer;
+    std::shared_ptr<GMAssembly> m_assembly;
+    bool m_silentlyConsumesWhitespace = false;
+    bool m_enableActions = true;
+    bool m_enableAutomaticErrorRecovery = false;
+    QHash<QString, std::int64_t> m_tokenKindTab;
+    QStringList m_tokenKindNameTab;
+    QString m_startRuleName;
+    QString m_statementTerminator;
+    QString m_singleLineCommentMarker;
+    QString m_multiLineCommentStartMarker;
+    QString m_multiLineCommentEndMarker;
+    QString m_blockStartMarker;
+    QString m_blockEndMarker;
+    QString m_braces;
+    GMRecognitionException m_exception;
+    QList<GMTokenPtr> m_lookahead;
+    std::vector<std::int64_t> m_markers;
+    std::int64_t m_p = 0;
+    QHash<std::int64_t, int> m_resyncSet;
+    bool m_hasTokenSource = false;
+    QList<GMTokenPtr> m_tokenSource;
+    std::uint64_t m_tokenSourceIndex = 0;
+    std::uint64_t m_tokenSourceCount = 0;
+    std::vector<GMMemoTable*> m_usedMemos;
+};
