@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "toolkit/views/ZRBar.h"
+
+#include "toolkit/utils/ZRUtilities.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+QColor white(double level, double alpha = 1.0)
+{
+    return QColor::fromRgbF(level, level, level, alpha);
+}
+
+} // namespace
+
+ZRBar::ZRBar(QWidget* parent) : ZRView(parent)
+{
+}
+
+ZRBar::~ZRBar()
+{
+    for (const QPointer<QWidget>& window : std::as_const(m_observedWindows)) {
+        if (window)
+            window->removeEventFilter(this);
+    }
+}
+
+void ZRBar::awakeFromNib()
+{
+    if (ZRSystemIsAtLeast1010()) {
+        m_mainBgGradient = ZRGradientFromRGBValues(0xE1DFDF, 0xC2C1C2);
+        m_nonMainBgGradient = ZRGradientFromRGBValues(0xF4F4F4, 0xF4F4F4);
+        m_hiBgGradient = ZRGradient(white(0.75), white(0.55));
+        m_mainTopBorderColor = ZRColorFromRGBValue(0x9E9E9E);
+        m_nonMainTopBorderColor = ZRColorFromRGBValue(0xBBBBBB);
+        m_mainTopBevelColor = QColor();
+        m_nonMainTopBevelColor = QColor();
+        m_mainBottomBevelColor = QColor();
+        m_nonMainBottomBevelColor = QColor();
+    } else {
+        m_mainBgGradient = ZRGradient(white(0.77, 0.7), white(0.77));
+        m_nonMainBgGradient = ZRGradient(white(0.93, 0.7), white(0.93));
+        m_hiBgGradient = ZRGradient(white(0.75), white(0.55));
+        m_mainTopBorderColor = white(0.53);
+        m_nonMainTopBorderColor = white(0.78);
+        m_mainTopBevelColor = white(0.88);
+        m_nonMainTopBevelColor = white(0.99);
+        m_mainBottomBevelColor = QColor(Qt::lightGray);
+        m_nonMainBottomBevelColor = white(0.99);
+    }
+}
+
+bool ZRBar::isInMainWindow() const
+{
+    const QWidget* window = hostWindow();
+    return window && window->isActiveWindow();
+}
+
+void ZRBar::windowDidBecomeMain()
+{
+    if (hostWindow())
+        update();
+}
+
+void ZRBar::viewDidMoveToWindow()
+{
+    ZRView::viewDidMoveToWindow();
+    QWidget* window = hostWindow();
+    if (!window)
+        return;
+    for (const QPointer<QWidget>& observed : std::as_const(m_observedWindows)) {
+        if (observed == window)
+            return;
+    }
+    // The window's activation changes are its main-state changes.
+    window->installEventFilter(this);
+    m_observedWindows.append(window);
+}
+
+bool ZRBar::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        for (const QPointer<QWidget>& observed : std::as_const(m_observedWindows)) {
+            if (observed == watched) {
+                windowDidBecomeMain();
+                break;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return ZRView::eventFilter(watched, event);
+}
+
+void ZRBar::paintEvent(QPaintEvent*)
+{
+    const bool main = isInMainWindow();
+    const std::optional<ZRGradient>& gradient =
+        main ? (isHighlighted() ? m_hiBgGradient : m_mainBgGradient) : m_nonMainBgGradient;
+    const QColor& topBorder = main ? m_mainTopBorderColor : m_nonMainTopBorderColor;
+    const QColor& topBevel = main ? m_mainTopBevelColor : m_nonMainTopBevelColor;
+    const QColor& bottomBevel = main ? m_mainBottomBevelColor : m_nonMainBottomBevelColor;
+
+    QPainter painter(this);
+    const double w = width();
+    const double h = height();
+    if (gradient)
+        gradient->fillRect(painter, QRectF(0, 0, w, h), 270);
+
+    // Rows counted from the top: the border is row 0, the top bevel row 1, the bottom bevel
+    // the last row.
+    const auto line = [&](const QColor& color, double y) {
+        painter.setPen(QPen(color, 1.0));
+        painter.drawLine(QPointF(0, y), QPointF(w, y));
+    };
+    if (topBevel.isValid())
+        line(topBevel, 1.5);
+    if (shouldDrawTopBorder() && topBorder.isValid())
+        line(topBorder, 0.5);
+    if (bottomBevel.isValid())
+        line(bottomBevel, h - 0.5);
+}
