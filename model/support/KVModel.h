@@ -8,6 +8,12 @@
 // by its field names (`asPlist`) and is made back from one by its class's static
 // `fromPlist(const QVariantMap&)`. Readers apply no defaults: a key that is absent or holds a
 // value of the wrong kind reads as no value.
+// Selects a model class's plain initialiser: no field gets a value (what the property-list readers
+// start from), unlike the default constructor, which gives a new object its defaults.
+struct KVPlainInit {
+    explicit KVPlainInit() = default;
+};
+
 class KVModel {
 public:
     virtual ~KVModel() = default;

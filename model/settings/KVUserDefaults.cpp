@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "model/settings/KVUserDefaults.h"
+
+#include "model/support/KVPlistReader.h"
+#include "model/support/ModelLog.h"
+#include "platform/PropertyList.h"
+#include "platform/SettingsStore.h"
+
+#include <QFile>
+#include <QMutexLocker>
+
+namespace {
+
+const QString kDefaultValuesResource = QStringLiteral(":/Korvane-DefaultValues.plist");
+
+QVariantMap& registeredDefaultValues()
+{
+    static QVariantMap values;
+    return values;
+}
+
+QVariant storedValue(const QString& key)
+{
+    return platform::SettingsStore::instance().value(key);
+}
+
+bool readBool(const QString& key)
+{
+    return KVPlistReader::asBoolean(storedValue(key)).value_or(false);
+}
+
+QString readString(const QString& key)
+{
+    return KVPlistReader::asString(storedValue(key)).value_or(QString());
+}
+
+QVariantList readArray(const QString& key)
+{
+    const QVariant value = storedValue(key);
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList)
+        return value.toList();
+    return {};
+}
+
+qint64 readInteger(const QString& key)
+{
+    return KVPlistReader::asInteger(storedValue(key)).value_or(0);
+}
+
+double readDouble(const QString& key)
+{
+    const QVariant value = storedValue(key);
+    if (!KVPlistReader::asInteger(value))
+        return 0.0;
+    return value.toDouble();
+}
+
+void store(const QString& key, const QVariant& value)
+{
+    platform::SettingsStore::instance().setValue(key, value);
+}
+
+} // namespace
+
+// Reads the resource as one dictionary; an unreadable one is logged and gives none.
+static QVariantMap readDefaultValuesResource()
+{
+    QFile file(kDefaultValuesResource);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(korvaneModelLog, "The default settings %s cannot be opened: %s; running on empty defaults.",
+                  qUtf8Printable(kDefaultValuesResource), qUtf8Printable(file.errorString()));
+        return {};
+    }
+    const platform::Result<QVariant> plist = platform::propertyListFromXml(file.readAll());
+    if (!plist) {
+        qCWarning(korvaneModelLog, "The default settings %s cannot be read: %s; running on empty defaults.",
+                  qUtf8Printable(kDefaultValuesResource), qUtf8Printable(plist.error().description()));
+        return {};
+    }
+    const std::optional<QVariantMap> dict = KVPlistReader::asDictionary(plist.value());
+    if (!dict) {
+        qCWarning(korvaneModelLog, "The default settings %s hold no dictionary; running on empty defaults.",
+                  qUtf8Printable(kDefaultValuesResource));
+        return {};
+    }
+    return *dict;
+}
+
+void KVUserDefaults::setUpUserDefaults()
+{
+    Q_INIT_RESOURCE(korvane);
+    registeredDefaultValues() = readDefaultValuesResource();
+    platform::SettingsStore::instance().registerDefaults(registeredDefaultValues());
+}
+
+QVariantMap KVUserDefaults::defaultValues()
+{
+    return registeredDefaultValues();
+}
+
+QStringList KVUserDefaults::keys()
+{
+    return {
+#define KV_USER_DEFAULTS_KEY(kind, getter, setter, key) QStringLiteral(key),
+        KV_USER_DEFAULTS_TABLE(KV_USER_DEFAULTS_KEY)
+#undef KV_USER_DEFAULTS_KEY
+    };
+}
+
+KVUserDefaults& KVUserDefaults::instance()
+{
+    // Made once, also when the first requests come from two threads at once.
+    static KVUserDefaults* const defaults = new KVUserDefaults();
+    return *defaults;
+}
+
+KVUserDefaults::KVUserDefaults()
+{
+    connect(&platform::SettingsStore::instance(), &platform::SettingsStore::changed, this,
+            &KVUserDefaults::userDefaultsDidChange);
+    userDefaultsDidChange();
+}
+
+#define KV_USER_DEFAULTS_DEFINE(kind, getter, setter, key)                                                      \
+    KVUserDefaults##kind KVUserDefaults::getter() const { return read##kind(QStringLiteral(key)); }              \
+    void KVUserDefaults::setter(const KVUserDefaults##kind& value) { store(QStringLiteral(key), value); }
+KV_USER_DEFAULTS_TABLE(KV_USER_DEFAULTS_DEFINE)
+#undef KV_USER_DEFAULTS_DEFINE
+
+std::shared_ptr<const KVPatternList> KVUserDefaults::excludeFilePatterns() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_excludeFilePatterns;
+}
+
+void KVUserDefaults::setExcludeFilePatterns(std::shared_ptr<const KVPatternList> patterns)
+{
+    if (!patterns)
+        patterns = std::make_shared<const KVPatternList>();
+    QMutexLocker lock(&m_mutex);
+    m_excludeFilePatterns = std::move(patterns);
+}
+
+QString KVUserDefaults::lastExcludeFilePatternString() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_lastExcludeFilePatternString;
+}
+
+void KVUserDefaults::setLastExcludeFilePatternString(const QString& string)
+{
+    QMutexLocker lock(&m_mutex);
+    m_lastExcludeFilePatternString = string;
+}
+
+void KVUserDefaults::userDefaultsDidChange()
+{
+    const QString string = excludeFilePatternString();
+    // Nothing remembered yet (null) equals no text, so the first call always builds the list.
+    const QString last = lastExcludeFilePatternString();
+    if (!last.isNull() && string == last)
+        return;
+    updateExcludeFilePatternsFromString(string);
+    setLastExcludeFilePatternString(string.isNull() ? QStringLiteral("") : string);
+}
+
+void KVUserDefaults::updateExcludeFilePatternsFromString(const QString& string)
+{
+    auto patterns = std::make_shared<KVPatternList>();
+    for (const QString& piece : string.split(QLatin1Char(','))) {
+        const QString trimmed = piece.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (std::unique_ptr<KVPattern> pattern = KVPattern::patternWithString(trimmed))
+            patterns->append(std::shared_ptr<const KVPattern>(std::move(pattern)));
+    }
+    setExcludeFilePatterns(std::move(patterns));
+}
