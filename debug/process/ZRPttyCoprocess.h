@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// One child process on a new pseudo-terminal: the user's interpreter, or the interpreter
+// under the debugger. The child gets exactly the given argument vector and environment and
+// starts in the given folder; the parent keeps the terminal's master side, reads the child's
+// output from it and writes the child's input to it.
+class ZRPttyCoprocess {
+public:
+    // An executable path and the argument vector the child sees.
+    struct CommandLine {
+        QString exePath;
+        QStringList args;
+    };
+
+    // `argumentVector` is {executable path, arguments...}; it is handed to the child as it is,
+    // never joined into text and split again. Element 0 becomes the executable's last path
+    // component, and later absolute arguments are standardised.
+    ZRPttyCoprocess(QString workingDirectory, const QStringList& argumentVector, QMap<QString, QString> envVars);
+    ~ZRPttyCoprocess();
+    ZRPttyCoprocess(const ZRPttyCoprocess&) = delete;
+    ZRPttyCoprocess& operator=(const ZRPttyCoprocess&) = delete;
+
+    // Splits a one-line command string the way a person reads it ("'/usr/bin/python3' -m pdb
+    // '/p/main.py'"). For display and logs only: a run is started from its argument vector.
+    static CommandLine parseArgsFromCommandString(const QString& commandString);
+    // The command line built from an argument vector by the rules above.
+    static CommandLine commandLineFromArgumentVector(const QStringList& argumentVector);
+    // A path with a leading "~" expanded and empty, "." and ".." components resolved.
+    static QString standardizedPath(const QString& path);
+
+    // An error of this class's domain, code -1, with `reason` as its failure reason.
+    static platform::Error errorWithFormat(const QString& reason);
+
+    // Starts the child: its process identifier, or -1 (and the error) when none was created.
+    // The child's terminal does not echo input back, so every command the runner writes comes
+    // back only as the child's answer.
+    pid_t spawnWithError(platform::Error* error);
+
+    // The terminal's master side after a successful start, else -1.
+    int tty() const { return m_tty; }
+    const QString& workingDirectory() const { return m_workingDirectory; }
+    const QString& exePath() const { return m_exePath; }
+    const QStringList& args() const { return m_args; }
+    const QMap<QString, QString>& envVars() const { return m_envVars; }
+
+private:
+    QString m_workingDirectory;
+    QString m_exePath;
+    QStringList m_args;
+    QMap<QString, QString> m_envVars;
+    int m_tty = -1;
+};

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QString>
+#include <QVariant>
+
+class KVCodeRunner;
+
+// Receives the reports of a code runner, always on the main thread. The first argument is a
+// copy of the run's identifier, so that reports of an older run can be told apart.
+class KVCodeRunnerDelegate {
+public:
+    virtual ~KVCodeRunnerDelegate() = default;
+
+    // The runner has started (no runner of this system sends it).
+    virtual void codeRunnerDidStartup(const QString& identifier) = 0;
+    // Progress (no runner of this system sends it).
+    virtual void codeRunnerDidUpdate(const QString& identifier, const QVariant& object) = 0;
+    // The child ended with status 0; `result` is always empty.
+    virtual void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) = 0;
+    // The child ended with any other status, or did not start.
+    virtual void codeRunnerDidFail(const QString& identifier, const platform::Error& error) = 0;
+    // The runner asks its owner to quit the debugger (no runner of this system sends it).
+    virtual void codeRunnerWantsQuit(const QString& identifier) = 0;
+    // A delivered piece of the child's output, or the exit-status line.
+    virtual void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) = 0;
+    // Error output (the terminal merges both streams, so no runner of this system sends it).
+    virtual void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) = 0;
+
+    // A name for the runner's thread; empty when the delegate gives none.
+    virtual QString nameForCodeRunner(KVCodeRunner* runner)
+    {
+        Q_UNUSED(runner);
+        return {};
+    }
+};

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/channels/ZRInterpreterSync.h"
+#include "debug/runner/KVCodeRunner.h"
+#include "platform/NotFound.h"
+#include "platform/SerialQueue.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <sys/types.h>
+
+// Runs one script in a child on a pseudo-terminal and talks to it. The execute queue owns
+// the child (it reads, writes and waits); the control queue drives the conversation: it sets
+// the debugger's breakpoints at the first prompt, hands each finished piece of output to the
+// delegate and writes commands when the child waits at a prompt. The two hand records to each
+// other through one-slot channels. Every report reaches the delegate on the main queue.
+//
+// A runner serves one run. Destroying it ends the child and joins both queues.
+class ZRCoprocessCodeRunner final : public KVCodeRunner {
+public:
+    ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name);
+    ~ZRCoprocessCodeRunner() override;
+    ZRCoprocessCodeRunner(const ZRCoprocessCodeRunner&) = delete;
+    ZRCoprocessCodeRunner& operator=(const ZRCoprocessCodeRunner&) = delete;
+
+    // Quiet time after output that looks like a prompt before it counts as one, so that a
+    // program printing "...?" while it runs does not stop the reading.
+    static constexpr int promptQuietMilliseconds = 40;
+    // Held output beyond this many characters is delivered (at a line end where there is one),
+    // so a long run that prints much stays bounded in memory.
+    static constexpr qsizetype heldOutputLimit = 64 * 1024;
+
+    // KVCodeRunner, on the main thread.
+    KVCodeRunnerDelegate* delegate() const override;
+    void setDelegate(KVCodeRunnerDelegate* delegate) override;
+    void stop(const QString& identifier) override;
+    void performCommandIdentifier(const QString& command, const QString& identifier) override;
+    void setAllBreakpointsIdentifier(const std::optional<QVariantList>& breakpoints,
+                                     const QString& identifier) override;
+    void clearAllBreakpoints(const QString& identifier) override;
+    // `exePath` is not used: the argument vector names the executable. `breakpointsEnabled`
+    // turns prompt pausing on; without it all output is held until the end of the run.
+    void runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
+        const QStringList& argumentVector, const QString& workingDirectory, const QString& exePath,
+        const QMap<QString, QString>& env, bool breakpointsEnabled, const std::optional<QVariantList>& breakpoints,
+        const QString& identifier) override;
+
+    // The text ends with one of the prompts.
+    bool isAtPrompt(const QString& text) const;
+    // Where the first prompt followed by one blank occurs in the line; not found when none.
+    platform::Range rangeOfPromptInLine(const QString& line) const;
+
+    const QStringList& prompts() const { return m_prompts; }
+    const QString& name() const { return m_name; }
+    // 0 before the start, -1 after a failed start, else the child's process identifier.
+    pid_t childPid() const;
+
+    // Applies each backspace of `text` to the character before it in `held` (never across a
+    // line end), then appends the rest.
+    static void appendApplyingBackspaces(QString& held, const QString& text);
+
+private:
+    struct DelegateLink;
+    enum class ControlState { NotStarted, Waiting, AtPrompt, Ended };
+
+    // Execute queue.
+    void doRun(const QStringList& argumentVector, const QString& workingDirectory, const QMap<QString, QString>& env,
+               bool pausing);
+    int waitForChild(pid_t pid);
+    // Control queue.
+    void await();
+    bool handleFirstPrompt(const ZRPauseRecord& record);
+    bool exchange(const QString& input);
+    bool doClearAllBreakpoints();
+    bool doSetAllBreakpoints(const QVariantList& breakpoints);
+    void deliverHeldBack();
+    void finish(const ZRPauseRecord& record);
+    void fireDelegateMessageFromStdout(const QString& text);
+    void fireDelegateDidTerminate(int status);
+    QString mappedToProjectPaths(const QString& text) const;
+    // Any thread.
+    void killChildProcess();
+    void wakeReader();
+
+    std::shared_ptr<DelegateLink> m_link;
+    const QStringList m_prompts;
+    const QString m_name;
+    bool m_started = false; // main thread
+
+    // Shared between the main thread and the execute queue, under m_childLock.
+    mutable std::mutex m_childLock;
+    pid_t m_childPid = 0;
+    bool m_childEnded = false;
+    std::atomic<bool> m_stopRequested = false;
+
+    // Wakes the execute queue's reader at Stop and at tear-down.
+    struct WakeFd {
+        WakeFd();
+        ~WakeFd();
+        int fd = -1;
+    };
+    WakeFd m_wake;
+
+    ZRInterpreterSync m_debugSync;
+
+    // Control queue only.
+    ControlState m_state = ControlState::NotStarted;
+    bool m_debug = false;
+    bool m_hasSetBreakpoints = false;
+    bool m_reportedEnd = false;
+    QString m_identifier;
+    QVariantList m_breakpointsPlist;
+    QString m_sourceFolder;     // the working folder as the project names it, ending with "/"
+    QString m_realSourceFolder; // the same with symbolic links resolved, ending with "/"
+    QStringList m_heldBack;     // output that came while a breakpoint sequence waited for answers
+    std::optional<ZRPauseRecord> m_pendingEnd;
+
+    // Declared last: destroyed first, so their jobs finish while everything above still lives.
+    platform::SerialQueue m_executeThread{QStringLiteral("EXECUTE-THREAD")};
+    platform::SerialQueue m_controlThread{QStringLiteral("CONTROL-THREAD")};
+};

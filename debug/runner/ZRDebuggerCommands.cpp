@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/runner/ZRDebuggerCommands.h"
+
+#include "debug/runner/DebugLog.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The path for a log line, with control characters written as escapes.
+QByteArray printable(const QString& path)
+{
+    QByteArray out;
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QByteArray("\\x") + QByteArray::number(c.unicode(), 16).rightJustified(2, '0');
+        else
+            out += QString(c).toUtf8();
+    }
+    return out;
+}
+
+} // namespace
+
+bool ZRDebuggerCommands::isSafeDebuggerPath(const QString& path)
+{
+    if (path.isEmpty() || path.contains(QLatin1String(";;")) || path.contains(QLatin1Char(',')))
+        return false;
+    for (const QChar c : path) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || u == 0x7f || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph || (u >= 0x80 && u < 0xa0))
+            return false;
+    }
+    return true;
+}
+
+QString ZRDebuggerCommands::realFolderPath(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(folder) : real;
+}
+
+std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& breakpoint,
+                                                             const QString& realSourceFolder)
+{
+    const QString file = breakpoint.value(QStringLiteral("file")).toString();
+    const quint64 line = breakpoint.value(QStringLiteral("lineNumber")).toULongLong();
+    if (!isSafeDebuggerPath(file)) {
+        qCWarning(korvaneDebugLog, "breakpoint skipped, its file cannot be sent to the debugger: %s",
+                  printable(file).constData());
+        return std::nullopt;
+    }
+    QString path = QDir::isAbsolutePath(file) ? file : realSourceFolder + QLatin1Char('/') + file;
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    path = resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+    if (!isSafeDebuggerPath(path)) {
+        qCWarning(korvaneDebugLog, "breakpoint skipped, its resolved file cannot be sent to the debugger: %s",
+                  printable(path).constData());
+        return std::nullopt;
+    }
+    return QStringLiteral("break %1:%2\n").arg(path).arg(line);
+}
+
+QString ZRDebuggerCommands::localVariablesCommand(quint64 stackFrameIndex)
+{
+    const QString statement =
+        QStringLiteral("print('%1'+('%2'.join([__key___+'='+repr(__val___) for __key___,__val___ in "
+                       "locals().items() if __key___[:2]!='__']))+'%3')")
+            .arg(QStringLiteral("___START___"), QStringLiteral("___SEP___"), QStringLiteral("___END___"));
+    if (stackFrameIndex == 0)
+        return statement;
+    return QStringLiteral("u %1;; %2;; d %1").arg(stackFrameIndex).arg(statement);
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+// The command lines written to the debugger on behalf of the window, built so that no text
+// from outside can become a second command or a Python statement.
+class ZRDebuggerCommands {
+public:
+    // "break FILE:LINE\n" for one breakpoint's property-list form, or nothing (with a log
+    // line) when it cannot be sent safely. A relative "file" is joined to `realSourceFolder`,
+    // and the path is sent with symbolic links resolved, the way the debugger reports stops.
+    // A path holding a line end or another control character, ";;" (which separates debugger
+    // commands) or "," (which starts a Python condition) is refused.
+    static std::optional<QString> breakpointCommand(const QVariantMap& breakpoint, const QString& realSourceFolder);
+
+    // True when `path` can stand in a debugger command line as one argument.
+    static bool isSafeDebuggerPath(const QString& path);
+
+    // The one-line statement that prints the local variables between "___START___" and
+    // "___END___", separated by "___SEP___"; for an outer frame (index n > 0) the debugger goes
+    // up n frames, prints and comes back down, with no ";;" at the end (an empty last command
+    // would repeat the one before).
+    static QString localVariablesCommand(quint64 stackFrameIndex);
+
+    // The folder with symbolic links resolved, ending without "/"; `folder` itself when it
+    // does not exist.
+    static QString realFolderPath(const QString& folder);
+};

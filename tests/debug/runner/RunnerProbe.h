@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/runner/KVCodeRunnerDelegate.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+// A delegate that writes down every report of a run, in order.
+class RunnerProbe : public KVCodeRunnerDelegate {
+public:
+    QStringList messages;
+    QStringList identifiers;
+    int succeeded = 0;
+    int failed = 0;
+    platform::Error lastError;
+    // Called with each message as it arrives.
+    std::function<void(const QString&)> onMessage;
+
+    void codeRunnerDidStartup(const QString&) override {}
+    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
+    void codeRunnerDidSucceed(const QString& identifier, const QVariant&) override
+    {
+        identifiers.append(identifier);
+        ++succeeded;
+    }
+    void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override
+    {
+        identifiers.append(identifier);
+        lastError = error;
+        ++failed;
+    }
+    void codeRunnerWantsQuit(const QString&) override {}
+    void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override
+    {
+        identifiers.append(identifier);
+        messages.append(text);
+        if (onMessage)
+            onMessage(text);
+    }
+    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
+
+    bool ended() const { return succeeded + failed > 0; }
+    QString all() const { return messages.join(QString()); }
+    int prompts(const QString& prompt = QStringLiteral("(Pdb) ")) const
+    {
+        int n = 0;
+        for (const QString& m : messages)
+            n += m.endsWith(prompt) ? 1 : 0;
+        return n;
+    }
+    // Waits with a bound that only catches a hang.
+    static bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+};

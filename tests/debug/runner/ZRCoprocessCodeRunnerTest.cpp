@@ -1,0 +1,392 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "RunnerProbe.h"
+
+#include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "debug/runner/ZRDebuggerCommands.h"
+#include "platform/MainQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QString python = QStringLiteral("/usr/bin/python3");
+const QString pdbPrompt = QStringLiteral("(Pdb) ");
+
+QString fixture(const QString& name)
+{
+    return QStringLiteral(KORVANE_FIXTURES_DIR "/debug/") + name;
+}
+
+QVariantMap breakpoint(const QString& file, int line, bool enabled = true)
+{
+    return {{"type", 0}, {"file", file}, {"name", QString()}, {"lineNumber", line}, {"enabled", enabled}};
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// One run of a runner with its probe.
+struct Session {
+    RunnerProbe probe;
+    std::unique_ptr<ZRCoprocessCodeRunner> runner;
+
+    explicit Session(const QStringList& prompts = {QStringLiteral("(Pdb)")})
+        : runner(std::make_unique<ZRCoprocessCodeRunner>(&probe, prompts, QString()))
+    {
+    }
+    void start(const QStringList& argv, const QString& folder, bool pausing,
+               const std::optional<QVariantList>& breakpoints = std::nullopt, const QMap<QString, QString>& env = {})
+    {
+        runner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
+            argv, folder, argv.value(0), env, pausing, breakpoints, QStringLiteral("window-1"));
+    }
+    void send(const QString& command) { runner->performCommandIdentifier(command, QStringLiteral("window-1")); }
+    // Sends a command and waits for the next prompt; the answer.
+    QString ask(const QString& command, const QString& prompt = QStringLiteral("(Pdb) "))
+    {
+        const int before = probe.prompts(prompt);
+        const qsizetype first = probe.messages.size();
+        send(command);
+        if (!RunnerProbe::waitFor([&] { return probe.prompts(prompt) > before || probe.ended(); }))
+            return QStringLiteral("<no answer>");
+        return probe.messages.mid(first).join(QString());
+    }
+};
+
+} // namespace
+
+TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd)
+{
+    struct Case {
+        const char* code;
+        QStringList messages;
+        int succeeded;
+        int failed;
+    };
+    const Case cases[] = {
+        {"print('a'); print('b'); print('c')", {"a\r\nb\r\nc\r\n", "\nExit status: 0\n"}, 1, 0},
+        {"print('bye'); exit(3)", {"bye\r\n", "\nExit status: 3\n"}, 0, 1},
+        {"import os; os.kill(os.getpid(), 9)", {"\nExit status: -9\n"}, 0, 1},
+        {"import sys; sys.stdout.write('50%\\b\\b\\b100%\\n')", {"100%\r\n", "\nExit status: 0\n"}, 1, 0},
+        {"import os, time; os.write(1, b'\\xc3'); time.sleep(0.05); os.write(1, b'\\xa9!\\xff\\n')",
+         {QString::fromUtf8("\xc3\xa9!\xef\xbf\xbd\r\n"), "\nExit status: 0\n"}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Session session;
+        session.start({python, "-c", c.code}, QDir::tempPath(), false);
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); })) << c.code;
+        EXPECT_EQ(session.probe.messages, c.messages) << c.code;
+        EXPECT_EQ(session.probe.succeeded, c.succeeded) << c.code;
+        EXPECT_EQ(session.probe.failed, c.failed) << c.code;
+        for (const QString& identifier : session.probe.identifiers)
+            EXPECT_EQ(identifier, "window-1");
+        if (c.failed) {
+            EXPECT_EQ(session.probe.lastError.domain, "Python Runtime Error.");
+            EXPECT_EQ(session.probe.lastError.code, 1);
+        }
+    }
+}
+
+TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QStringList argv;
+        QString folder;
+        QString firstMessage;
+        QString exitLine;
+    };
+    const Case cases[] = {
+        {{}, dir.path(), "\nExit status: -1\n", "\nExit status: -1\n"},
+        {{dir.path() + "/python"}, dir.path(),
+         "error while execing : `" + dir.path() + "/python`\r\nNo such file or directory\r\n", "\nExit status: 127\n"},
+        {{python}, dir.path() + "/gone",
+         "could not cd to working directory : `" + dir.path() + "/gone`\r\nNo such file or directory\r\n",
+         "\nExit status: 127\n"},
+    };
+    for (const Case& c : cases) {
+        Session session;
+        session.start(c.argv, c.folder, true, QVariantList{breakpoint("main.py", 1)});
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+        EXPECT_EQ(session.probe.messages.first(), c.firstMessage);
+        EXPECT_EQ(session.probe.messages.last(), c.exitLine);
+        EXPECT_EQ(session.probe.failed, 1);
+        EXPECT_EQ(session.runner->childPid() > 0, !c.argv.isEmpty());
+    }
+}
+
+TEST(ZRCoprocessCodeRunner, DebugRunSetsBreakpointsSilentlyAndStopsThere)
+{
+    Session session;
+    const QString script = fixture("two_breaks.py");
+    session.start({python, "-m", "pdb", script}, QFileInfo(script).path(), true,
+                  QVariantList{breakpoint("two_breaks.py", 4), breakpoint(script, 11), breakpoint(script, 8, false)});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+    // The first delivered piece is the debugger's stop before the first line; nothing of the
+    // breakpoint sequence reaches the delegate.
+    EXPECT_EQ(session.probe.all(), "> " + script + "(3)<module>()\r\n-> def add(a, b):\r\n(Pdb) ");
+
+    EXPECT_EQ(session.ask("c"), "> " + script + "(4)add()\r\n-> c = a + b\r\n(Pdb) ");
+    EXPECT_EQ(session.ask("n"), "> " + script + "(5)add()\r\n-> return c\r\n(Pdb) ");
+    const QString listing = session.ask("b");
+    EXPECT_EQ(listing.count(QRegularExpression("breakpoint +keep yes +at ")), 2) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(script + ":4")) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(script + ":11")) << listing.toStdString();
+    EXPECT_EQ(session.ask("c"), "y is 15\r\n> " + script + "(11)<module>()\r\n-> z = add(y, 1)\r\n(Pdb) ");
+
+    // The variables of an outer frame: up, print, down, and nothing repeated after it.
+    session.ask("c"); // into add() again
+    const QString locals = session.ask(ZRDebuggerCommands::localVariablesCommand(1));
+    EXPECT_TRUE(locals.contains("___START___")) << locals.toStdString();
+    EXPECT_TRUE(locals.contains("___SEP___x=10___SEP___y=15___END___")) << locals.toStdString();
+    EXPECT_FALSE(locals.contains("***")) << locals.toStdString();
+    EXPECT_TRUE(session.ask("p a").startsWith("15\r\n")); // back in the innermost frame
+
+    session.send("q");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.messages.last(), "\nExit status: 0\n");
+    EXPECT_EQ(session.probe.succeeded, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, UnsafeBreakpointPathsAreNeverSent)
+{
+    QTemporaryDir dir;
+    writeFile(dir.path() + "/main.py", "print('one')\nprint('two')\nprint('three')\n");
+    const QString evil = "print('INJECTED')";
+    Session session;
+    session.start({python, "-m", "pdb", dir.path() + "/main.py"}, dir.path(), true,
+                  QVariantList{breakpoint("main.py\n" + evil, 1), breakpoint("main.py:1;;" + evil + ";;b main.py", 2),
+                               breakpoint("main.py:1, " + evil + " or True#", 2), breakpoint("main.py\r" + evil, 1),
+                               breakpoint("main.py", 3)});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+    const QString listing = session.ask("b");
+    EXPECT_EQ(listing.count(QRegularExpression("breakpoint +keep yes +at ")), 1) << listing.toStdString();
+    EXPECT_TRUE(listing.contains(dir.path() + "/main.py:3"));
+    EXPECT_TRUE(session.ask("c").contains("(3)<module>()"));
+    EXPECT_FALSE(session.probe.all().contains("INJECTED"));
+    session.runner->stop(QStringLiteral("window-1"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+}
+
+TEST(ZRCoprocessCodeRunner, SymlinkedSourceFolderGetsItsStopsUnderTheProjectPath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/real/src"));
+    writeFile(dir.path() + "/real/src/main.py", "a = 1\nb = 2\nc = 3\n");
+    ASSERT_TRUE(QFile::link(dir.path() + "/real", dir.path() + "/project"));
+    const QString folder = dir.path() + "/project/src/";
+    Session session;
+    session.start({python, "-m", "pdb", folder + "main.py"}, folder, true, QVariantList{breakpoint("main.py", 2)});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+    EXPECT_EQ(session.probe.all(), "> " + folder + "main.py(1)<module>()\r\n-> a = 1\r\n(Pdb) ");
+    EXPECT_EQ(session.ask("c"), "> " + folder + "main.py(2)<module>()\r\n-> b = 2\r\n(Pdb) ");
+    session.runner->stop(QStringLiteral("window-1"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+}
+
+TEST(ZRCoprocessCodeRunner, LongCommandIsNotEchoed)
+{
+    Session session;
+    session.start({python, "-m", "pdb", fixture("two_breaks.py")}, QDir::tempPath(), true, QVariantList{});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+    QString command = "p 1";
+    while (command.size() < 150)
+        command += "+1";
+    ASSERT_GE(command.size(), 150);
+    EXPECT_EQ(session.ask(command), QString::number((command.size() - 1) / 2) + "\r\n(Pdb) ");
+    session.runner->stop(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+}
+
+TEST(ZRCoprocessCodeRunner, ProgramQuestionsPauseOnlyWhenTheChildWaits)
+{
+    {
+        // Fifty "N?" written one after another never count as prompts: the run ends alone.
+        Session session;
+        session.start({python, fixture("question_marks.py")}, QDir::tempPath(), true);
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+        EXPECT_TRUE(session.probe.all().contains("48?49?end\r\n"));
+        EXPECT_EQ(session.probe.succeeded, 1);
+    }
+    {
+        // A real question waits for its answer.
+        Session session;
+        session.start({python, fixture("ask_name.py")}, QDir::tempPath(), true);
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().endsWith("Name?"); }));
+        session.send("bob");
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+        EXPECT_EQ(session.probe.all(), "Name?Hello bob\r\n\nExit status: 0\n");
+    }
+}
+
+TEST(ZRCoprocessCodeRunner, ReplAnswersAtItsPrompts)
+{
+    Session session({">>>", "..."});
+    session.start({python}, QDir::tempPath(), true);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 1; }));
+    EXPECT_EQ(session.ask("1+1", ">>> "), "2\r\n>>> ");
+    EXPECT_EQ(session.ask("def f():", "... "), "... ");
+    session.send("  return 'it''s'");
+    EXPECT_EQ(session.ask("", ">>> "), "... >>> ");
+    EXPECT_EQ(session.ask("f()", ">>> "), "'its'\r\n>>> ");
+    session.send("exit(4)");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.messages.last(), "\nExit status: 4\n");
+}
+
+TEST(ZRCoprocessCodeRunner, StopEndsAnEndlessLoopAndTheProgramsItStarted)
+{
+    for (const bool debug : {false, true}) {
+        Session session;
+        QStringList argv{python};
+        if (debug)
+            argv << "-m" << "pdb";
+        argv << fixture("endless_with_child.py");
+        session.start(argv, QDir::tempPath(), debug, debug ? std::optional(QVariantList{}) : std::nullopt);
+        if (debug) {
+            ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+            session.send("c");
+        }
+        // Without the debugger the output is held until the end, so the helper is found among
+        // the child's process group instead.
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.runner->childPid() > 0; }));
+        const pid_t child = session.runner->childPid();
+        pid_t helper = 0;
+        ASSERT_TRUE(RunnerProbe::waitFor([&] {
+            for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+                bool number = false;
+                const pid_t pid = entry.toInt(&number);
+                if (!number || pid == child)
+                    continue;
+                QFile stat("/proc/" + entry + "/stat");
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;
+                const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+                if (fields.value(2).toInt() == child && fields.value(0) != "Z") // same process group
+                    helper = pid;
+            }
+            return helper > 0;
+        })) << "debug " << debug << " child " << child << session.probe.all().toStdString();
+        session.runner->stop(QStringLiteral("window-1"));
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+        EXPECT_EQ(session.probe.messages.last(), "\nExit status: -9\n");
+        EXPECT_EQ(session.probe.failed, 1);
+        EXPECT_TRUE(RunnerProbe::waitFor([&] {
+            QFile stat("/proc/" + QString::number(helper) + "/stat");
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().split(')').value(1).trimmed().startsWith('Z');
+        })) << "helper " << helper << " still runs";
+    }
+}
+
+TEST(ZRCoprocessCodeRunner, WorkThatCanGetNoPromptNeverBlocksTheEnd)
+{
+    Session session;
+    session.start({python, "-c", "print('done')"}, QDir::tempPath(), false);
+    // Arrive while the run holds its output and no prompt can come.
+    session.runner->setAllBreakpointsIdentifier(QVariantList{breakpoint("main.py", 1)}, QString());
+    session.send("n");
+    session.runner->clearAllBreakpoints(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    // After the end as well.
+    session.send("c");
+    session.runner->setAllBreakpointsIdentifier(std::nullopt, QString());
+    session.runner->stop(QString());
+    bool drained = false;
+    platform::runOnMainQueueAfter(0.2, [&] { drained = true; });
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return drained; }));
+    EXPECT_EQ(session.probe.messages, (QStringList{"done\r\n", "\nExit status: 0\n"}));
+    EXPECT_EQ(session.probe.succeeded, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, StopBeforeTheStartSignalsNothing)
+{
+    Session session;
+    session.runner->stop(QString());
+    EXPECT_EQ(session.runner->childPid(), 0);
+    session.start({python, "-c", "print('still runs')"}, QDir::tempPath(), false);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    // A stop before the start also ends the run that follows at once, so nothing runs unseen.
+    EXPECT_EQ(session.probe.failed + session.probe.succeeded, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, LongOutputIsDeliveredInBoundedPieces)
+{
+    Session session;
+    session.start({python, "-c", "for i in range(20000): print('%08d' % i)"}, QDir::tempPath(), false);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    QString expected;
+    for (int i = 0; i < 20000; ++i)
+        expected += QString::asprintf("%08d\r\n", i);
+    const QStringList pieces = session.probe.messages.mid(0, session.probe.messages.size() - 1);
+    EXPECT_GT(pieces.size(), 1);
+    for (const QString& piece : pieces) {
+        EXPECT_LE(piece.size(), ZRCoprocessCodeRunner::heldOutputLimit);
+        EXPECT_TRUE(piece.endsWith("\r\n"));
+    }
+    EXPECT_EQ(pieces.join(QString()), expected);
+}
+
+TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports)
+{
+    RunnerProbe probe;
+    pid_t child = 0;
+    {
+        ZRCoprocessCodeRunner runner(&probe, {">>>"}, QString());
+        runner.runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
+            {python}, QDir::tempPath(), python, {}, true, std::nullopt, QStringLiteral("w"));
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return probe.prompts(">>> ") == 1; }));
+        runner.performCommandIdentifier("print('late'); import time; time.sleep(1000)", QString());
+        child = runner.childPid();
+        runner.setDelegate(nullptr);
+    } // the runner ends its child and joins both queues here
+    bool drained = false;
+    platform::runOnMainQueue([&] { drained = true; });
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return drained; }));
+    EXPECT_EQ(probe.messages.size(), 1);
+    EXPECT_FALSE(probe.ended());
+    EXPECT_FALSE(QFile::exists("/proc/" + QString::number(child)));
+}
+
+TEST(ZRCoprocessCodeRunner, BackspacesEraseTheCharacterBeforeThem)
+{
+    struct Case {
+        QString held, text, expected;
+    };
+    const Case cases[] = {
+        {"", "abc\b\bd", "ad"},
+        {"10%", "\b\b\b20%", "20%"},
+        {"line\n", "\bx", "line\nx"},
+        {"", "\b\bok", "ok"},
+        {"keep", "", "keep"},
+    };
+    for (const Case& c : cases) {
+        QString held = c.held;
+        ZRCoprocessCodeRunner::appendApplyingBackspaces(held, c.text);
+        EXPECT_EQ(held, c.expected);
+    }
+}
+
+TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
+{
+    ZRCoprocessCodeRunner runner(nullptr, {">>>", "..."}, QStringLiteral("name"));
+    EXPECT_TRUE(runner.isAtPrompt(">>>"));
+    EXPECT_TRUE(runner.isAtPrompt("x\n..."));
+    EXPECT_FALSE(runner.isAtPrompt(">>> "));
+    EXPECT_EQ(runner.rangeOfPromptInLine("a >>> b"), (platform::Range{2, 4}));
+    EXPECT_EQ(runner.rangeOfPromptInLine("...  x"), (platform::Range{0, 4}));
+    EXPECT_TRUE(runner.rangeOfPromptInLine("").isNotFound());
+    EXPECT_TRUE(runner.rangeOfPromptInLine(">>>").isNotFound());
+}
