@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "platform/ExtendedAttributes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/xattr.h>
+
+namespace platform {
+
+namespace {
+
+Error errnoError(int code)
+{
+    const QString domain = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Korvane")
+                                                                         : QCoreApplication::applicationName();
+    return Error{domain, code, QString::fromLocal8Bit(std::strerror(code)), {}, {{QStringLiteral("errno"), code}}};
+}
+
+} // namespace
+
+QByteArray linuxAttributeName(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    for (const char* space : {"user.", "trusted.", "security.", "system."}) {
+        if (utf8.startsWith(space))
+            return utf8;
+    }
+    return "user." + utf8;
+}
+
+Result<QByteArray> readExtendedAttribute(const QString& path, const QString& name, qsizetype maxSize)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray attribute = linuxAttributeName(name);
+    QByteArray buffer(qMax<qsizetype>(maxSize, 0), '\0');
+    const ssize_t size = ::getxattr(file.constData(), attribute.constData(), buffer.data(),
+                                    static_cast<size_t>(buffer.size()));
+    if (size < 0)
+        return errnoError(errno);
+    if (size > buffer.size()) // a zero-sized buffer makes getxattr report the size instead
+        return errnoError(ERANGE);
+    buffer.truncate(size);
+    return buffer;
+}
+
+Result<void> writeExtendedAttribute(const QString& path, const QString& name, const QByteArray& value)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray attribute = linuxAttributeName(name);
+    if (::setxattr(file.constData(), attribute.constData(), value.constData(), static_cast<size_t>(value.size()), 0) != 0)
+        return errnoError(errno);
+    return {};
+}
+
+Result<void> removeExtendedAttribute(const QString& path, const QString& name)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray attribute = linuxAttributeName(name);
+    if (::removexattr(file.constData(), attribute.constData()) != 0)
+        return errnoError(errno);
+    return {};
+}
+
+Result<void> copyExtendedAttribute(const QString& from, const QString& to, const QString& name)
+{
+    const Result<QByteArray> value = readExtendedAttribute(from, name);
+    if (!value.ok())
+        return isMissingAttributeError(value.error()) ? Result<void>() : Result<void>(value.error());
+    return writeExtendedAttribute(to, name, value.value());
+}
+
+bool isMissingAttributeError(const Error& error)
+{
+    return error.userInfo.contains(QStringLiteral("errno")) && error.code == ENODATA;
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+// "Did become main" / "did resign main" notices for views. Qt tells only top-level windows of
+// activation changes; this turns them into notifications whose object is the top-level
+// window, which any view inside it can observe:
+//
+//   m_tokens.add(platform::NotificationCenter::instance().addObserver(
+//       platform::WindowDidBecomeMainNotification, window(), this, [this](auto&) { update(); }));
+//   bool main = platform::isMainWindow(this);
+//
+// The main window is the active top-level window; while a dialog or sheet that belongs to a
+// window is active, that window stays main. installMainWindowNotices() is called once at
+// start (registerBuiltIns); calling it again does nothing.
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+inline const QString WindowDidBecomeMainNotification = QStringLiteral("NSWindowDidBecomeMainNotification");
+inline const QString WindowDidResignMainNotification = QStringLiteral("NSWindowDidResignMainNotification");
+
+void installMainWindowNotices();
+// The current main window, or none.
+QWidget* mainWindow();
+// True when the top-level window of `widget` is the main window.
+bool isMainWindow(const QWidget* widget);
+// The window that is main while `active` is the active window (its owner for dialogs).
+QWidget* mainWindowFor(QWidget* active);
+
+} // namespace platform
