@@ -1,0 +1,535 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "tests/parsing/tokenizer/TokenizerTestSupport.h"
+
+#include "parsing/parser/GMCombinators.h"
+#include "parsing/tokenizer/GMNumberState.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+#include "parsing/tokenizer/GMWhitespaceState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+// A parser whose start runs a script, so tests can drive the runtime step by step.
+class ScriptedParser : public GMCombinatorParser {
+public:
+    using GMCombinatorParser::GMCombinatorParser;
+    using GMCombinatorParser::drop;
+    using GMCombinatorParser::interior;
+    using GMCombinatorParser::keep;
+    using GMCombinatorParser::leaf;
+    using GMCombinatorParser::memo;
+    using GMCombinatorParser::recoveryPoint;
+
+    std::function<void(ScriptedParser&)> script;
+
+protected:
+    void start() override
+    {
+        if (script)
+            script(*this);
+    }
+};
+
+// Records what a delegate hears, as "will-leaf:name" and so on.
+class RecordingDelegate : public GMParserDelegate {
+public:
+    unsigned answered = ~0u;
+    QStringList events;
+    std::function<void(GMParser&, GMRuleId, GMAssembly&)> onRule;
+    std::function<void(GMAssembly&)> onFail;
+
+    bool respondsToCallback(GMParserCallback c) const override { return answered & unsigned(c); }
+    bool respondsToRule(GMRuleId) const override { return true; }
+    void parserWillMatchLeaf(GMParser&, const QString& r) override { events << "will-leaf:" + r; }
+    void parserDidMatchLeaf(GMParser&, const QString& r) override { events << "did-leaf:" + r; }
+    void parserWillMatchInterior(GMParser&, const QString& r) override { events << "will-interior:" + r; }
+    void parserDidMatchInterior(GMParser&, const QString& r) override { events << "did-interior:" + r; }
+    void parserDidMatchRule(GMParser& p, GMRuleId rule, GMAssembly& a) override
+    {
+        events << QStringLiteral("rule:%1").arg(rule);
+        if (onRule)
+            onRule(p, rule, a);
+    }
+    void parserDidFailToMatch(GMParser&, GMAssembly& a) override
+    {
+        events << QStringLiteral("fail:%1").arg(a.stack().size());
+        if (onFail)
+            onFail(a);
+    }
+};
+
+// A small list grammar on the combinator layer:
+//   start : list EOF                 (inside a recovery point on EOF when `recovering`)
+//   list  : "(" items? ")"           interior, action RuleList
+//   items : item ("," item)*         by trial
+//   item  : Number | Word | list     by prediction; the words "bad" fail a predicate
+//   call  : Word "(" items? ")"      tried before item inside items (memo at work)
+class ListGrammar : public GMCombinatorParser {
+public:
+    enum Rule : GMRuleId { RuleList, RuleItems, RuleItem, RuleCall };
+    enum Kind : std::int64_t { KindOpen = 14, KindClose, KindComma };
+
+    explicit ListGrammar(GMParserDelegate* d = nullptr) : GMCombinatorParser(d)
+    {
+        setStartRuleName(QStringLiteral("list"));
+        addTokenKind(QStringLiteral("("), KindOpen);
+        addTokenKind(QStringLiteral(")"), KindClose);
+        addTokenKind(QStringLiteral(","), KindComma);
+    }
+
+    bool recovering = false;
+    int itemBodies = 0;
+    GMMemoTable list_memo, items_memo, item_memo, call_memo;
+
+protected:
+    void start() override
+    {
+        execute([this] {
+            if (tokenizer())
+                tokenizer()->symbolState(); // the set-up point; the standard configuration suffices
+        });
+        if (recovering)
+            recoveryPoint(GMTokenKindEOF, [this] { list_(); matchEOF(true); }, [this] { matchEOF(true); });
+        else {
+            list_();
+            matchEOF(true);
+        }
+    }
+
+private:
+    void list_() { memo(list_memo, [this] { list_body(); }); }
+    void list_body()
+    {
+        action(RuleList, [this] {
+            interior(QStringLiteral("list"), [this] {
+                keep(KindOpen);
+                optionalTrial([this] { items_(); });
+                drop(KindClose);
+            });
+        });
+    }
+    void items_() { memo(items_memo, [this] { action(RuleItems, [this] { items_body(); }); }); }
+    void items_body()
+    {
+        trialChoice(QStringLiteral("items"), {[this] { call_(); }, [this] { item_(); }});
+        zeroOrMoreTrials([this] {
+            drop(KindComma);
+            trialChoice(QStringLiteral("items"), {[this] { call_(); }, [this] { item_(); }});
+        });
+    }
+    void call_() { memo(call_memo, [this] { action(RuleCall, [this] {
+        keep(GMTokenKindWord);
+        keep(KindOpen);
+        optionalTrial([this] { items_(); });
+        drop(KindClose);
+    }); }); }
+    void item_() { memo(item_memo, [this] { item_body(); }); }
+    void item_body()
+    {
+        ++itemBodies;
+        action(RuleItem, [this] {
+            predictChoice(QStringLiteral("item"), {
+                {{GMTokenKindNumber}, [this] { leaf(QStringLiteral("number"), [this] { keep(GMTokenKindNumber); }); }},
+                {{GMTokenKindWord}, [this] {
+                    predicate([this] { return LS(1) != QStringLiteral("bad"); });
+                    leaf(QStringLiteral("word"), [this] { keep(GMTokenKindWord); });
+                }},
+                {{KindOpen}, [this] { list_(); }},
+            });
+        });
+    }
+};
+
+QStringList stackTexts(const GMAssembly& a)
+{
+    QStringList out;
+    for (const QVariant& o : a.stack())
+        out << GMAssembly::descriptionOfObject(o);
+    return out;
+}
+
+std::shared_ptr<GMAssembly> assemblyOf(const QVariant& result)
+{
+    return result.value<std::shared_ptr<GMAssembly>>();
+}
+
+TEST(GMParser, kindTablesAndLazyKinds)
+{
+    ListGrammar g;
+    EXPECT_EQ(g.stringForTokenKind(GMTokenKindAny), "Any");
+    EXPECT_EQ(g.stringForTokenKind(ListGrammar::KindComma), ",");
+    EXPECT_EQ(g.stringForTokenKind(-1), QString::fromUtf8("\u00ABEOF\u00BB"));
+    EXPECT_EQ(g.tokenKindForString("("), ListGrammar::KindOpen);
+    EXPECT_EQ(g.tokenKindForString("nope"), 0);
+
+    g.setTokenizer(std::make_shared<GMTokenizer>(QStringLiteral("( word 3")));
+    EXPECT_EQ(g.nextToken()->tokenKind(), ListGrammar::KindOpen) << "a literal's kind even for a symbol";
+    EXPECT_EQ(g.nextToken()->tokenKind(), GMTokenKindWord);
+    EXPECT_EQ(g.nextToken()->tokenKind(), GMTokenKindNumber);
+    EXPECT_EQ(g.nextToken()->tokenKind(), GMTokenKindEOF);
+}
+
+TEST(GMParser, fillReadsOneTokenMoreThanTheShortfall)
+{
+    GMParser p;
+    p.setTokenizer(std::make_shared<GMTokenizer>(QStringLiteral("a b c d")));
+    p.fill(1);
+    EXPECT_EQ(p.lookahead().size(), 2);
+    p.fill(-1);
+    EXPECT_EQ(p.lookahead().size(), 2);
+    p.sync(2);
+    EXPECT_EQ(p.lookahead().size(), 2) << "nothing to read while the token is buffered";
+    p.sync(3);
+    EXPECT_EQ(p.lookahead().size(), 4);
+}
+
+TEST(GMParser, matchingBuiltInKinds)
+{
+    ScriptedParser p;
+    QStringList log;
+    p.script = [&](ScriptedParser& s) {
+        s.matchDiscard(GMTokenKindEmpty, false);
+        log << QString::number(s.p());
+        s.matchAny(false);
+        s.matchAny(true);
+        log << QString::number(s.assembly()->stack().size());
+        s.matchEOF(false);
+        s.matchEOF(false);
+        try {
+            s.matchAny(false);
+        } catch (GMRecognitionException* e) {
+            log << e->name();
+        }
+    };
+    platform::Error error;
+    EXPECT_TRUE(p.parseStringError("a b", &error).isValid());
+    EXPECT_EQ(log, (QStringList{"0", "1", "Failed to match next input token"}));
+
+    ScriptedParser q;
+    q.script = [](ScriptedParser& s) {
+        EXPECT_TRUE(s.predicts({GMTokenKindAny, 0}));
+        EXPECT_FALSE(s.predicts({0, GMTokenKindAny}));
+        EXPECT_TRUE(s.predicts(GMKindSet{GMTokenKindAny}));
+        s.matchAny(true);
+        EXPECT_FALSE(s.predicts({GMTokenKindAny, 0}));
+        EXPECT_TRUE(s.predicts({GMTokenKindEOF}));
+        EXPECT_FALSE(s.predicts(GMKindSet{GMTokenKindAny}));
+    };
+    EXPECT_TRUE(q.parseStringError("x", nullptr).isValid());
+}
+
+TEST(GMParser, trialsLeavePositionAssemblyAndDelegateUntouched)
+{
+    RecordingDelegate delegate;
+    ScriptedParser p(&delegate);
+    bool parsed = true;
+    std::int64_t before = -1, after = -1;
+    QStringList stackBefore, stackAfter;
+    p.script = [&](ScriptedParser& s) {
+        s.keep(GMTokenKindWord);
+        before = s.p();
+        stackBefore = stackTexts(*s.assembly());
+        parsed = s.speculate([&] {
+            s.leaf("inner", [&] { s.keep(GMTokenKindWord); });
+            s.execute([&] { ADD_FAILURE() << "no action runs in a trial"; });
+            s.keep(GMTokenKindWord);
+            s.discard();
+            s.keep(GMTokenKindNumber); // fails
+        });
+        after = s.p();
+        stackAfter = stackTexts(*s.assembly());
+    };
+    p.parseStringError("a b c d", nullptr);
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(stackBefore, stackAfter);
+    EXPECT_EQ(stackAfter, QStringList{"a"});
+    EXPECT_TRUE(delegate.events.isEmpty()) << delegate.events.join(' ').toStdString();
+}
+
+TEST(GMParser, memoRemembersOutcomesOfRulesTriedInTrials)
+{
+    ScriptedParser p;
+    GMMemoTable failing, passing;
+    int failingRuns = 0, passingRuns = 0;
+    QStringList reasons;
+    std::int64_t jumpedTo = -1;
+    p.script = [&](ScriptedParser& s) {
+        const auto failRule = [&] { s.memo(failing, [&] { ++failingRuns; s.keep(GMTokenKindNumber); }); };
+        const auto passRule = [&] { s.memo(passing, [&] { ++passingRuns; s.keep(GMTokenKindWord); s.keep(GMTokenKindWord); }); };
+        s.mark();
+        for (int i = 0; i < 2; ++i) {
+            try {
+                failRule();
+            } catch (GMRecognitionException* e) {
+                reasons << e->reason().section('\n', 0, 0);
+            }
+        }
+        passRule();
+        s.seek(0);
+        passRule();
+        jumpedTo = s.p();
+        s.unmark();
+        EXPECT_EQ(failing.value(0), -1);
+        EXPECT_EQ(passing.value(0), 2);
+        // Outside a trial the memo is neither read nor written.
+        passRule();
+        EXPECT_EQ(passingRuns, 2);
+    };
+    p.parseStringError("a b c", nullptr);
+    EXPECT_EQ(failingRuns, 1);
+    EXPECT_EQ(reasons, (QStringList{"Line : 1", "already failed prior attempt at start token index 0"}));
+    EXPECT_EQ(jumpedTo, 2);
+}
+
+TEST(GMParser, consumingTheWholeBufferEmptiesItAndTheMemo)
+{
+    ScriptedParser p;
+    GMMemoTable table;
+    p.script = [&](ScriptedParser& s) {
+        s.speculate([&] { s.memo(table, [&] { s.keep(GMTokenKindWord); }); });
+        EXPECT_EQ(table.size(), 1);
+        s.keep(GMTokenKindWord);
+        s.keep(GMTokenKindWord);
+        EXPECT_EQ(s.p(), 0);
+        EXPECT_EQ(s.lookahead().size(), 2) << "emptied, then refilled by sync 1";
+        EXPECT_TRUE(table.isEmpty());
+    };
+    EXPECT_TRUE(p.parseStringError("a b c", nullptr).isValid());
+}
+
+TEST(GMParser, followSetsAreCounted)
+{
+    ScriptedParser p;
+    p.pushFollow(5);
+    p.pushFollow(5);
+    p.popFollow(5);
+    EXPECT_EQ(p.resyncSet().value(5), 1);
+    p.popFollow(5);
+    EXPECT_FALSE(p.resyncSet().contains(5));
+
+    // Nested recovery points on the same kind do not remove each other's entry.
+    RecordingDelegate delegate;
+    ScriptedParser q(&delegate);
+    q.setEnableAutomaticErrorRecovery(true);
+    q.script = [](ScriptedParser& s) {
+        s.recoveryPoint(ListGrammar::KindClose, [&] {
+            s.recoveryPoint(ListGrammar::KindClose, [&] { s.keep(GMTokenKindNumber); }, [&] { s.drop(ListGrammar::KindClose); });
+            EXPECT_EQ(s.resyncSet().value(ListGrammar::KindClose), 1);
+            s.keep(GMTokenKindNumber);
+        }, [&] { s.drop(ListGrammar::KindClose); });
+        EXPECT_TRUE(s.resyncSet().isEmpty());
+        s.matchEOF(true);
+    };
+    q.addTokenKind(")", ListGrammar::KindClose);
+    platform::Error error;
+    EXPECT_TRUE(q.parseStringError("a ) b )", &error).isValid()) << error.failureReason.toStdString();
+    EXPECT_EQ(delegate.events, (QStringList{"fail:1", "fail:2"}));
+}
+
+TEST(GMParser, recoveryAtTheEndOfInputSkipsEverything)
+{
+    RecordingDelegate delegate;
+    QStringList skipped;
+    delegate.onFail = [&](GMAssembly& a) { skipped = stackTexts(a); };
+    ListGrammar g(&delegate);
+    g.recovering = true;
+    g.setEnableAutomaticErrorRecovery(true);
+    platform::Error error;
+    const QVariant result = g.parseStringError("(1, ) x y", &error);
+    ASSERT_TRUE(result.isValid());
+    EXPECT_EQ(delegate.events.filter("fail").size(), 1);
+    // "1" parses as the items, the "," then fails the list: everything from there is skipped.
+    EXPECT_EQ(skipped, (QStringList{"(", "1", ",", ")", "x", "y"}));
+}
+
+TEST(GMParser, withoutRecoveryTheSameExceptionGoesOn)
+{
+    ScriptedParser p;
+    const GMRecognitionException* inner = nullptr;
+    const GMRecognitionException* outer = nullptr;
+    QString innerReason, outerReason;
+    p.script = [&](ScriptedParser& s) {
+        try {
+            s.recoveryPoint(GMTokenKindEOF, [&] {
+                try {
+                    s.keep(GMTokenKindNumber);
+                } catch (GMRecognitionException* e) {
+                    inner = e;
+                    innerReason = e->reason();
+                    throw;
+                }
+            }, [&] { ADD_FAILURE() << "no completion without recovery"; });
+        } catch (GMRecognitionException* e) {
+            outer = e;
+            outerReason = e->reason();
+        }
+        EXPECT_FALSE(s.resync());
+    };
+    p.parseStringError("word", nullptr);
+    EXPECT_EQ(inner, outer);
+    EXPECT_EQ(inner, &p.exception());
+    EXPECT_EQ(innerReason, outerReason);
+    EXPECT_TRUE(outerReason.contains("Expected : Number\n"));
+}
+
+TEST(GMParser, failedParseGivesTheErrorRecord)
+{
+    struct Case {
+        bool silent;
+        const char* input;
+        const char* near;
+    } cases[] = {
+        // Every buffered token of the failing line, those after the failing one included; with
+        // silent whitespace the whitespace tokens give the spacing (the line feed belongs to
+        // the line it ends on).
+        {false, "(1,\n2 3)", "Near : 2 3 ) \n"},
+        {true, "(1,\n2 3)", "Near : \n2 3)\n"},
+        {false, "(1,\n\n\n2,\n3 4)", "Near : 3 4 ) \n"},
+    };
+    for (const Case& c : cases) {
+        ListGrammar g;
+        g.setSilentlyConsumesWhitespace(c.silent);
+        platform::Error error;
+        EXPECT_FALSE(g.parseStringError(c.input, &error).isValid());
+        EXPECT_EQ(error.domain, "GramletErrorDomain");
+        EXPECT_EQ(error.code, 1);
+        EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), "Failed to match next input token");
+        const QString reason = error.userInfo.value(GMParser::errorFailureReasonKey()).toString();
+        EXPECT_EQ(reason, error.failureReason);
+        EXPECT_TRUE(reason.startsWith("Line : ")) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.near))) << c.input << "\n" << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith("Found : 3") || reason.endsWith("Found : 4")) << reason.toStdString();
+        EXPECT_TRUE(error.userInfo.contains(GMParser::errorRangeKey()));
+        EXPECT_TRUE(error.userInfo.contains(GMParser::errorLineNumberKey()));
+        EXPECT_TRUE(g.tokenizer()->string().isEmpty());
+    }
+
+    ListGrammar g;
+    platform::Error error;
+    g.parseStringError("(1, 2 3)", &error);
+    EXPECT_EQ(error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>(), (platform::Range{6, 1}));
+    EXPECT_EQ(error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), 1u);
+}
+
+TEST(GMParser, predicatesAndOtherFailures)
+{
+    ListGrammar g;
+    platform::Error error;
+    g.parseStringError("(bad)", &error);
+    EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), "Failed to match next input token");
+
+    ScriptedParser p;
+    p.script = [](ScriptedParser& s) { s.testAndThrow([] { return false; }); };
+    EXPECT_FALSE(p.parseStringError("x", &error).isValid());
+    EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), "Predicate failed");
+    EXPECT_EQ(error.failureReason, "Line : 1\nNear : x \n\nFound : x") << "the message line is empty";
+
+    // Any other exception ends the parse the same way, without a range or line.
+    ScriptedParser q;
+    q.script = [](ScriptedParser&) { throw std::runtime_error("boom"); };
+    EXPECT_FALSE(q.parseStringError("x", &error).isValid());
+    EXPECT_EQ(error.failureReason, "boom");
+    EXPECT_TRUE(error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>().isNotFound());
+    EXPECT_EQ(error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), 0u);
+    EXPECT_TRUE(q.tokenizer()->string().isEmpty());
+
+    // Without an error pointer the failure is still contained.
+    EXPECT_FALSE(q.parseStringError("x", nullptr).isValid());
+
+    // Parsed text is never used as a format.
+    ListGrammar percent;
+    percent.parseStringError("(1 %1 %s %n)", &error);
+    EXPECT_TRUE(error.failureReason.endsWith("Found : %")) << error.failureReason.toStdString();
+}
+
+TEST(GMParser, successfulParseAnswersTargetOrAssemblyAndEventsNest)
+{
+    RecordingDelegate delegate;
+    delegate.onRule = [](GMParser&, GMRuleId rule, GMAssembly& a) {
+        if (rule == ListGrammar::RuleList)
+            a.setTarget(QVariant(QStringLiteral("list done")));
+    };
+    ListGrammar g(&delegate);
+    EXPECT_EQ(g.parseStringError("(1, (x))", nullptr).toString(), "list done");
+    EXPECT_EQ(delegate.events.join(' '),
+              "will-interior:list will-leaf:number did-leaf:number rule:2 will-interior:list will-leaf:word "
+              "did-leaf:word rule:2 rule:1 did-interior:list rule:0 rule:2 rule:1 did-interior:list rule:0");
+
+    ListGrammar plain;
+    const auto assembly = assemblyOf(plain.parseStringError("(a, b(1))", nullptr));
+    ASSERT_TRUE(assembly);
+    EXPECT_EQ(stackTexts(*assembly), (QStringList{"(", "a", "b", "(", "1"}));
+    EXPECT_FALSE(plain.assembly()) << "the parser keeps nothing between parses";
+    EXPECT_TRUE(plain.tokenizer()->string().isEmpty());
+
+    // A reused parser starts from the beginning of each new text.
+    EXPECT_TRUE(plain.parseStringError("(2)", nullptr).isValid());
+}
+
+TEST(GMParser, delegateHearsOnlyWhatItAnswers)
+{
+    RecordingDelegate delegate;
+    delegate.answered = unsigned(GMParserCallback::DidMatchLeaf);
+    ListGrammar g(&delegate);
+    g.parseStringError("(1, x)", nullptr);
+    EXPECT_EQ(delegate.events.filter("leaf").join(' '), "did-leaf:number did-leaf:word");
+    EXPECT_TRUE(delegate.events.filter("interior").isEmpty());
+}
+
+TEST(GMParser, silentWhitespaceStaysOffTheRulesButOnTheAssembly)
+{
+    ScriptedParser p;
+    p.setSilentlyConsumesWhitespace(true);
+    p.script = [](ScriptedParser& s) {
+        while (s.LA(1) != GMTokenKindEOF) {
+            EXPECT_FALSE(s.LT(1)->isWhitespace());
+            s.keep(GMTokenKindWord);
+        }
+    };
+    const auto assembly = assemblyOf(p.parseStringError("a  b\tc", nullptr));
+    ASSERT_TRUE(assembly);
+    EXPECT_EQ(stackTexts(*assembly), (QStringList{"a", "  ", "b", "\t", "c"}));
+    EXPECT_TRUE(p.tokenizer()->whitespaceState()->reportsWhitespaceTokens());
+}
+
+TEST(GMParser, parsesAGivenTokenList)
+{
+    ListGrammar g;
+    QList<GMTokenPtr> tokens;
+    for (const char* t : {"(", "7", ")"}) {
+        const bool isNumber = QByteArray(t) == "7";
+        tokens << GMToken::tokenWithTokenTypeStringValueDoubleValue(isNumber ? GMTokenTypeNumber : GMTokenTypeSymbol,
+                                                                    t, isNumber ? 7 : 0);
+    }
+    const auto assembly = assemblyOf(g.parseTokensError(tokens, nullptr));
+    ASSERT_TRUE(assembly);
+    EXPECT_EQ(stackTexts(*assembly), (QStringList{"(", "7"}));
+}
+
+TEST(GMParser, stackConveniences)
+{
+    ScriptedParser p;
+    p.script = [](ScriptedParser& s) {
+        s.tokenizer()->numberState()->setAllowsScientificNotation(true);
+        s.pushBool(true);
+        s.pushInteger(-3);
+        s.pushDouble(2.5);
+        s.pushAll({QVariant(QStringLiteral("'q'"))});
+        EXPECT_EQ(s.popQuotedString(), "q");
+        EXPECT_EQ(s.popDouble(), 2.5);
+        EXPECT_EQ(s.popInteger(), -3);
+        EXPECT_TRUE(s.popBool());
+        s.keep(GMTokenKindNumber);
+        EXPECT_EQ(s.popUnsignedInteger(), 18446744073709551615u) << "saturated";
+        EXPECT_EQ(GMParser::reversedArray({1, 2}), (QVariantList{2, 1}));
+    };
+    EXPECT_TRUE(p.parseStringError("1e999999", nullptr).isValid());
+}
+
+} // namespace
