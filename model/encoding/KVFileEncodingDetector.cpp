@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "model/encoding/KVFileEncodingDetector.h"
+
+#include "model/support/ModelLog.h"
+#include "platform/ExtendedAttributes.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+using namespace platform;
+
+bool startsWith(const QByteArray& bytes, qsizetype n, std::initializer_list<unsigned char> mark)
+{
+    if (n < qsizetype(mark.size()))
+        return false;
+    qsizetype i = 0;
+    for (unsigned char byte : mark) {
+        if (static_cast<unsigned char>(bytes.at(i++)) != byte)
+            return false;
+    }
+    return true;
+}
+
+bool inRange(unsigned char byte, unsigned char low, unsigned char high)
+{
+    return byte >= low && byte <= high;
+}
+
+// The attribute as strict UTF-8 text of at most 128 bytes; empty when missing or unusable.
+QString readAttributeText(const QString& path)
+{
+    const Result<QByteArray> value = readExtendedAttribute(path, TextEncodingAttributeName, 128);
+    if (!value || value.value().isEmpty())
+        return QString();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(value.value());
+    if (decoder.hasError())
+        return QString();
+    return text;
+}
+
+} // namespace
+
+KVFileEncodingDetector& KVFileEncodingDetector::instance()
+{
+    static KVFileEncodingDetector detector;
+    return detector;
+}
+
+platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromPath(const QByteArray& data,
+                                                                                const QString& path) const
+{
+    const qsizetype n = qMin(data.size(), prefixLength);
+    if (startsWith(data, n, {0x00, 0x00, 0xFE, 0xFF}))
+        return UTF32BigEndianStringEncoding;
+    if (startsWith(data, n, {0xFF, 0xFE, 0x00, 0x00}))
+        return UTF32LittleEndianStringEncoding;
+    if (startsWith(data, n, {0xFE, 0xFF}))
+        return UTF16BigEndianStringEncoding;
+    if (startsWith(data, n, {0xFF, 0xFE}))
+        return UTF16LittleEndianStringEncoding;
+    if (startsWith(data, n, {0xEF, 0xBB, 0xBF}))
+        return UTF8StringEncoding;
+    if (const StringEncoding fromAttribute = stringEncodingFromExtendedAttrsAtPath(path))
+        return fromAttribute;
+    if (n == 0)
+        return UTF8StringEncoding;
+    // The test looks at the bytes themselves; a sequence cut by the prefix limit still counts
+    // when the file goes on after it.
+    if (isBufferProbablyValidUTF8(data.constData(), n, data.size() > n))
+        return UTF8StringEncoding;
+    return NoStringEncoding;
+}
+
+platform::StringEncoding KVFileEncodingDetector::stringEncodingFromExtendedAttrsAtPath(const QString& path) const
+{
+    const QString text = readAttributeText(path);
+    if (text.isEmpty())
+        return NoStringEncoding;
+    const QStringList parts = text.split(QLatin1Char(';'));
+    if (parts.size() >= 2 && !parts.at(1).isEmpty()) {
+        // The leading decimal number of the second part, saturating instead of overflowing.
+        quint64 number = 0;
+        for (const QChar c : parts.at(1)) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                break;
+            number = qMin<quint64>(number * 10 + quint64(c.unicode() - '0'), quint64(CFStringEncodingInvalidId));
+        }
+        if (number >= CFStringEncodingInvalidId)
+            return NoStringEncoding;
+        return stringEncodingFromCFStringEncoding(CFStringEncoding(number));
+    }
+    if (parts.at(0).isEmpty())
+        return NoStringEncoding;
+    const CFStringEncoding cf = cfStringEncodingFromIANAName(parts.at(0));
+    if (cf == CFStringEncodingInvalidId) {
+        qCWarning(korvaneModelLog, "couldn't convert IANA charset");
+        return NoStringEncoding;
+    }
+    return stringEncodingFromCFStringEncoding(cf);
+}
+
+bool KVFileEncodingDetector::isBufferProbablyValidUTF8(const char* bytes, qsizetype length, bool mayEndInsideSequence)
+{
+    if (!bytes || length <= 0)
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0;
+    while (i < length) {
+        const unsigned char lead = b[i];
+        if (lead == 0x09 || lead == 0x0A || lead == 0x0D || inRange(lead, 0x20, 0x7E)) {
+            ++i;
+            continue;
+        }
+        // The allowed range of the second byte and the number of bytes of each sequence.
+        unsigned char secondLow = 0x80, secondHigh = 0xBF;
+        qsizetype size = 0;
+        if (inRange(lead, 0xC2, 0xDF)) {
+            size = 2;
+        } else if (lead == 0xE0) {
+            size = 3, secondLow = 0xA0;
+        } else if (inRange(lead, 0xE1, 0xEC) || lead == 0xEE || lead == 0xEF) {
+            size = 3;
+        } else if (lead == 0xED) {
+            size = 3, secondHigh = 0x9F;
+        } else if (lead == 0xF0) {
+            size = 4, secondLow = 0x90;
+        } else if (inRange(lead, 0xF1, 0xF3)) {
+            size = 4;
+        } else if (lead == 0xF4) {
+            size = 4, secondHigh = 0x8F;
+        } else {
+            return false;
+        }
+        for (qsizetype k = 1; k < size; ++k) {
+            if (i + k >= length)
+                return mayEndInsideSequence;
+            const unsigned char low = k == 1 ? secondLow : 0x80;
+            const unsigned char high = k == 1 ? secondHigh : 0xBF;
+            if (!inRange(b[i + k], low, high))
+                return false;
+        }
+        i += size;
+    }
+    return true;
+}
