@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "toolkit/views/ZRBar.h"
 
+#include "platform/MainWindowState.h"
 #include "toolkit/utils/ZRUtilities.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -23,10 +23,7 @@ ZRBar::ZRBar(QWidget* parent) : ZRView(parent)
 
 ZRBar::~ZRBar()
 {
-    for (const QPointer<QWidget>& window : std::as_const(m_observedWindows)) {
-        if (window)
-            window->removeEventFilter(this);
-    }
+    m_observers.clear();
 }
 
 void ZRBar::awakeFromNib()
@@ -57,7 +54,7 @@ void ZRBar::awakeFromNib()
 bool ZRBar::isInMainWindow() const
 {
     const QWidget* window = hostWindow();
-    return window && window->isActiveWindow();
+    return window && platform::isMainWindow(window);
 }
 
 void ZRBar::windowDidBecomeMain()
@@ -76,28 +73,12 @@ void ZRBar::viewDidMoveToWindow()
         if (observed == window)
             return;
     }
-    // The window's activation changes are its main-state changes.
-    window->installEventFilter(this);
+    // Registrations for an earlier window stay: a redisplay too many does no harm.
     m_observedWindows.append(window);
-}
-
-bool ZRBar::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::ActivationChange:
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-        for (const QPointer<QWidget>& observed : std::as_const(m_observedWindows)) {
-            if (observed == watched) {
-                windowDidBecomeMain();
-                break;
-            }
-        }
-        break;
-    default:
-        break;
-    }
-    return ZRView::eventFilter(watched, event);
+    auto& center = platform::NotificationCenter::instance();
+    const auto redisplay = [this](const platform::Notification&) { windowDidBecomeMain(); };
+    m_observers.add(center.addObserver(platform::WindowDidBecomeMainNotification, window, this, redisplay));
+    m_observers.add(center.addObserver(platform::WindowDidResignMainNotification, window, this, redisplay));
 }
 
 void ZRBar::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "platform/NotificationCenter.h"
 #include "toolkit/utils/ZRGradient.h"
 #include "toolkit/views/ZRView.h"
 
@@ -28,7 +29,8 @@ public:
     // Whether the main look uses the highlighted gradient; false here.
     virtual bool isHighlighted() const { return false; }
 
-    // Whether the bar's window is the main window (the active one).
+    // Whether the bar's window is the main window (the active one, or the owner of an
+    // active sheet or dialog).
     bool isInMainWindow() const;
 
     // Redisplays on a change of its window's main state.
@@ -56,11 +58,11 @@ public:
 
 protected:
     void viewDidMoveToWindow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<QPointer<QWidget>> m_observedWindows;
+    platform::ObserverTokens m_observers;
     std::optional<ZRGradient> m_mainBgGradient;
     std::optional<ZRGradient> m_nonMainBgGradient;
     std::optional<ZRGradient> m_hiBgGradient;
