@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "model/encoding/KVTextCoding.h"
+#include "model/encoding/LXSource.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +82,13 @@ TEST(KVTextCoding, AByteOrderMarkSurvivesReadingAndSaving)
     const QByteArray saved = KVEncodeText(bigEndian.value(), UTF16StringEncoding).value();
     EXPECT_EQ(KVDecodeText(saved, UTF16StringEncoding).value(), QStringLiteral("A"));
     EXPECT_EQ(saved.size(), 4);
+}
+
+TEST(LXSource, CarriesTextAndEncoding)
+{
+    LXSource source = LXSource::sourceWithTextEncoding(QStringLiteral("x = 1\n"), UTF8StringEncoding);
+    EXPECT_EQ(source.encoding(), UTF8StringEncoding);
+    EXPECT_TRUE(source.description().endsWith(QStringLiteral(" utf-8 `x = 1\n`>"))) << source.description().toStdString();
+    source.setEncoding(ISOLatin1StringEncoding);
+    EXPECT_TRUE(source.description().contains(QStringLiteral(" iso-8859-1 `")));
 }
