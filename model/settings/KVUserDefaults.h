@@ -59,7 +59,8 @@ using KVUserDefaultsDouble = double;
 // each reading or writing the settings store under its key. A setting absent from the store and
 // its defaults (or holding a value of another kind) reads as false, 0, a null string or an empty
 // list. It also keeps the list of exclude patterns built from "KVExcludeFilePatternString"
-// current; that list may be read from any thread.
+// current; that list may be read from any thread. The facade follows the changes of the shared
+// settings store that exists when it is made (tests that exchange the store keep that in mind).
 class KVUserDefaults : public QObject {
     Q_OBJECT
 

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "model/breakpoints/KVBreakpointCollection.h"
 #include "model/project/KVTarget.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/PropertyList.h"
 #include "platform/SettingsStore.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -158,4 +162,21 @@ TEST(KVProjectModel, ActionKindsDescribeThemselves)
     EXPECT_EQ(KVRunAction::actionKind().facetClassNames, QStringList{"KVActionArgumentsFacet"});
     const std::shared_ptr<KVAction> action = std::make_shared<KVTestAction>();
     EXPECT_EQ(action->kind().name, QStringLiteral("test"));
+}
+
+TEST(KVProjectModel, SampleProjectTargetsReadAndWriteBackUnchanged)
+{
+    QFile file(QStringLiteral(KORVANE_SOURCE_DIR "/examples/Hello/Hello.korvane"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const platform::Result<QVariant> plist = platform::propertyListFromXml(file.readAll());
+    ASSERT_TRUE(plist.ok()) << plist.error().failureReason.toStdString();
+    const QVariantMap project = plist.value().toMap();
+    const QVariantList targets = project.value("targets").toList();
+    ASSERT_EQ(targets.size(), 1);
+    const std::shared_ptr<KVTarget> target = KVTarget::fromPlist(targets.first().toMap());
+    EXPECT_EQ(target->name(), QStringLiteral("Default"));
+    EXPECT_EQ(target->scheme()->runAction()->pythonExePath(), QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(target->asPlist(), targets.first().toMap());
+    EXPECT_TRUE(KVBreakpointCollection::fromPlist(project.value("breakpoints").toMap()).isEmpty());
+    EXPECT_EQ(KVBreakpointCollection().asPlist(), project.value("breakpoints").toMap());
 }
