@@ -3,6 +3,7 @@
 #include "toolkit/utils/ZRUtilities.h"
 
 #include "platform/MainQueue.h"
+#include "platform/StringEncodings.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -229,6 +230,17 @@ QPointF ZRAlignPointToPixelCenter(const QPainter& painter, const QPointF& point)
 QRectF ZRRectOutset(const QRectF& rect, double dx, double dy)
 {
     return QRectF(rect.x() - dx, rect.y() - dy, rect.width() + 2 * dx, rect.height() + 2 * dy);
+}
+
+QString ZRIANANameFromStringEncoding(std::uint64_t encoding)
+{
+    const QString name = platform::ianaNameFromStringEncoding(encoding);
+    return name.isEmpty() ? QString() : name;
+}
+
+std::uint64_t ZRStringEncodingFromIANAName(const QString& name)
+{
+    return platform::stringEncodingFromIANAName(name);
 }
 
 void ZRGetSystemVersion(unsigned* major, unsigned* minor, unsigned* patch)

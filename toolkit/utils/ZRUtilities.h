@@ -99,6 +99,13 @@ inline bool ZRModifiersHaveControl(ZRModifierFlags flags) { return flags & ZRCon
 inline bool ZRModifiersHaveOption(ZRModifierFlags flags) { return flags & ZROptionKeyMask; }
 inline bool ZRModifiersHaveCommand(ZRModifierFlags flags) { return flags & ZRCommandKeyMask; }
 
+// --- String encodings (the platform's encoding numbers). ---
+
+// The IANA character-set name of an encoding ("utf-8" for 4); null when it has none.
+QString ZRIANANameFromStringEncoding(std::uint64_t encoding);
+// The encoding of an IANA name (case-insensitive, ICU aliases count); 0 when none.
+std::uint64_t ZRStringEncodingFromIANAName(const QString& name);
+
 // --- Operating-system version. ---
 
 // The version the looks are chosen by. This system has no such version of its own, so it is

@@ -165,3 +165,12 @@ TEST(ZRUtilitiesTest, SystemVersionIsTheFixedOneAndEveryTestHolds)
     EXPECT_TRUE(ZRSystemIsAtLeast109());
     EXPECT_TRUE(ZRSystemIsAtLeast1010());
 }
+
+TEST(ZRUtilitiesTest, IANANamesThroughTheEncodingTable)
+{
+    EXPECT_EQ(ZRIANANameFromStringEncoding(4), QStringLiteral("utf-8"));
+    EXPECT_EQ(ZRIANANameFromStringEncoding(5).toLower(), QStringLiteral("iso-8859-1"));
+    EXPECT_TRUE(ZRIANANameFromStringEncoding(999999).isNull());
+    EXPECT_EQ(ZRStringEncodingFromIANAName(QStringLiteral("UTF-8")), 4u);
+    EXPECT_EQ(ZRStringEncodingFromIANAName(QStringLiteral("no-such-charset")), 0u);
+}
