@@ -168,9 +168,11 @@ TEST(LXMiniCSSTheme, FontDeclarationsGiveFamilySizeAndFace)
     EXPECT_EQ(theme[".c"]->font->pixelSize(), 9);
     EXPECT_EQ(theme[".d"]->css.fontFamily, QStringLiteral("Times New Roman"));
     EXPECT_EQ(theme[".d"]->font->family(), QStringLiteral("DejaVu Serif"));
-    // A family given by "font-family" is taken as written, generic or not.
+    // A family given by "font-family" is taken as written, generic or not; when it makes no
+    // font the style keeps the font it inherited (none here), and its flags.
     EXPECT_EQ(theme[".e"]->css.fontFamily, QStringLiteral("sans-serif"));
-    EXPECT_FALSE(theme[".e"]->font->italic() && theme[".e"]->font->family() == QStringLiteral("sans-serif"));
+    EXPECT_FALSE(theme[".e"]->font);
+    EXPECT_TRUE(theme[".e"]->italic);
 }
 
 TEST(LXMiniCSSTheme, SelectorsOfOneRuleShareOneStyle)
