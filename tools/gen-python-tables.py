@@ -5,8 +5,14 @@
 
 Run by hand after editing the data file; the output is committed:
 
-    tools/gen-python-tables.py            # writes parsing/grammars/python/LXPythonTables.{h,cpp}
+    tools/gen-python-tables.py            # writes the files below in parsing/grammars/python/
     tools/gen-python-tables.py --check    # fails when the committed output is out of date
+
+It writes LXPythonTables.{h,cpp} (kinds, literals, groups, rule ids and names) and, for the
+class LXPythonParser, LXPythonParserRules.inc (the members of every rule: body, memo entry and
+memo table) and LXPythonParserRules.cpp (every memo entry, the bodies of the one-token leaf
+rules and the table from a kind to the entry of its leaf rule). The other rule bodies are
+written by hand in LXPythonParser.cpp.
 
 The grammar's rule list (names, leaf or interior, and the kind of each one-token leaf rule) is
 kept here beside the data, so that the rule ids, the rule names the themes select on and the
@@ -42,6 +48,9 @@ GROUPS = [
 
 # Built-in token kinds that some one-token leaf rules match.
 BUILT_IN_KINDS = {"Number": 1, "QuotedString": 2, "Symbol": 3, "Word": 4, "Comment": 6}
+
+BUILT_IN_KIND_NAMES = {1: "GMTokenKindNumber", 2: "GMTokenKindQuotedString", 3: "GMTokenKindSymbol",
+                       4: "GMTokenKindWord", 6: "GMTokenKindComment"}
 
 # Leaf rules whose token is a built-in kind rather than a grammar literal.
 BUILT_IN_LEAVES = [
@@ -240,6 +249,46 @@ def write_source(rows, rules):
     return "\n".join(lines) + "\n"
 
 
+def write_rules_inc(rules):
+    lines = [HEADER]
+    lines.append("// Included inside class LXPythonParser: for every rule its body (x_body), its memo")
+    lines.append("// entry (x_, the way every use of the rule goes) and its memo table (x_memo).")
+    lines.append("public:")
+    for name, _, _ in rules:
+        lines.append(f"    GMMemoTable {name}_memo;")
+    lines.append("")
+    lines.append("private:")
+    for name, _, _ in rules:
+        lines.append(f"    void {name}_();")
+        lines.append(f"    void {name}_body();")
+    return "\n".join(lines) + "\n"
+
+
+def write_rules_cpp(rows, rules):
+    lines = [HEADER, '#include "parsing/grammars/python/LXPythonParser.h"', ""]
+    lines.append("using LXPythonTables::Rule;")
+    lines.append("namespace Kind = LXPythonTables::Kind;")
+    lines.append("")
+    lines.append("// Memo entries.")
+    for name, _, _ in rules:
+        lines.append(f"void LXPythonParser::{name}_() {{ memo({name}_memo, [this] {{ {name}_body(); }}); }}")
+    lines.append("")
+    lines.append("// One-token leaf rules.")
+    for name, is_leaf, kind in rules:
+        if is_leaf and kind:
+            token = f"Kind::{name}" if kind >= FIRST_KIND else BUILT_IN_KIND_NAMES[kind]
+            lines.append(f"void LXPythonParser::{name}_body() {{ leaf(ruleName(Rule::{name}), [this] {{ keep({token}); }}); }}")
+    lines.append("")
+    leaf_by_kind = {kind: name for name, is_leaf, kind in rules if is_leaf and kind and kind >= FIRST_KIND}
+    lines.append("// The memo entry of the leaf rule that matches each grammar kind, indexed by kind minus 14.")
+    lines.append("const LXPythonParser::RuleEntry LXPythonParser::leafEntryByKind[LXPythonTables::kindCount] = {")
+    for kind in range(FIRST_KIND, FIRST_KIND + KIND_COUNT):
+        name = leaf_by_kind.get(kind)
+        lines.append(f"    &LXPythonParser::{name}_," if name else "    nullptr,")
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true", help="fail when the output is out of date")
@@ -250,6 +299,8 @@ def main():
     outputs = {
         os.path.join(OUT_DIR, "LXPythonTables.h"): write_header(rows, rules),
         os.path.join(OUT_DIR, "LXPythonTables.cpp"): write_source(rows, rules),
+        os.path.join(OUT_DIR, "LXPythonParserRules.inc"): write_rules_inc(rules),
+        os.path.join(OUT_DIR, "LXPythonParserRules.cpp"): write_rules_cpp(rows, rules),
     }
     stale = []
     for path, text in outputs.items():

@@ -1,0 +1,506 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "parsing/grammars/python/LXPythonParser.h"
+
+#include "parsing/grammars/python/LXPythonTokenizerSetUp.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+using LXPythonTables::Group;
+using LXPythonTables::groupOf;
+namespace Kind = LXPythonTables::Kind;
+
+namespace {
+
+// Prediction sets of the choice rules, made once.
+struct Predictions {
+    GMKindSet builtins;
+    GMKindSet constants;
+    GMKindSet languageFunctions;
+    // The 61 kinds that begin a string: a quoted string, the bare triple quotes, the
+    // unprefixed triple-quoted and the prefixed strings.
+    GMKindSet strings;
+    GMKindSet tripleQuotes;
+    // A function's name: a plain word, or a word that happens to be a built-in name
+    // (`def get(self):`), which still colours as the function's name.
+    GMKindSet functionNames;
+
+    Predictions()
+    {
+        strings.insert(GMTokenKindQuotedString);
+        functionNames.insert(GMTokenKindWord);
+        for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
+            switch (entry.group) {
+            case Group::Builtin:
+                builtins.insert(entry.kind);
+                functionNames.insert(entry.kind);
+                break;
+            case Group::Constant:
+                constants.insert(entry.kind);
+                break;
+            case Group::LanguageFunction:
+                languageFunctions.insert(entry.kind);
+                break;
+            case Group::TripleQuote:
+                tripleQuotes.insert(entry.kind);
+                strings.insert(entry.kind);
+                break;
+            case Group::DocString:
+            case Group::PrefixedString:
+                strings.insert(entry.kind);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+};
+
+const Predictions& predictions()
+{
+    static const Predictions p;
+    return p;
+}
+
+// The alternatives of `element`, in the order it tests them.
+enum class ElementAlternative : std::uint8_t {
+    None,
+    Keyword,
+    Constant,
+    LanguageVariable,
+    LanguageFunction,
+    Builtin,
+    Definition,
+    Identifier,
+    String,
+    Number,
+    Comment,
+    PdbPrompt,
+    Braces,
+    Separators,
+    Operators,
+    PdbError,
+};
+
+// The alternative of `element` that each kind selects, indexed by kind plus one. No kind is
+// predicted by two alternatives, so one lookup gives what testing them in order would.
+const std::array<ElementAlternative, LXPythonTables::lastKind + 2>& elementAlternatives()
+{
+    static const auto table = [] {
+        std::array<ElementAlternative, LXPythonTables::lastKind + 2> t{};
+        for (std::int64_t kind = 0; kind <= LXPythonTables::lastKind; ++kind) {
+            ElementAlternative a = ElementAlternative::PdbError;
+            switch (groupOf(kind)) {
+            case Group::Keyword: a = ElementAlternative::Keyword; break;
+            case Group::Constant: a = ElementAlternative::Constant; break;
+            case Group::LanguageVariable: a = ElementAlternative::LanguageVariable; break;
+            case Group::LanguageFunction: a = ElementAlternative::LanguageFunction; break;
+            case Group::Builtin: a = ElementAlternative::Builtin; break;
+            case Group::Definition: a = ElementAlternative::Definition; break;
+            case Group::TripleQuote:
+            case Group::DocString:
+            case Group::PrefixedString: a = ElementAlternative::String; break;
+            case Group::PdbPrompt: a = ElementAlternative::PdbPrompt; break;
+            case Group::Braces: a = ElementAlternative::Braces; break;
+            case Group::Separators: a = ElementAlternative::Separators; break;
+            case Group::None:
+                switch (kind) {
+                case GMTokenKindWord: a = ElementAlternative::Identifier; break;
+                case GMTokenKindQuotedString: a = ElementAlternative::String; break;
+                case GMTokenKindNumber: a = ElementAlternative::Number; break;
+                case GMTokenKindComment: a = ElementAlternative::Comment; break;
+                case GMTokenKindSymbol: a = ElementAlternative::Operators; break;
+                default: break;
+                }
+                break;
+            }
+            t[std::size_t(kind + 1)] = a;
+        }
+        t[0] = ElementAlternative::None; // the end of input
+        return t;
+    }();
+    return table;
+}
+
+ElementAlternative elementAlternativeFor(std::int64_t kind)
+{
+    if (kind < -1)
+        return ElementAlternative::None;
+    if (kind > LXPythonTables::lastKind)
+        return ElementAlternative::PdbError;
+    return elementAlternatives()[std::size_t(kind + 1)];
+}
+
+} // namespace
+
+LXPythonParser::LXPythonParser(GMParserDelegate* delegate) : GMCombinatorParser(delegate)
+{
+    setStartRuleName(QStringLiteral("program"));
+    setEnableAutomaticErrorRecovery(true);
+    std::vector<const LXPythonTables::KindEntry*> byKind;
+    for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds)
+        byKind.push_back(&entry);
+    std::sort(byKind.begin(), byKind.end(), [](auto* a, auto* b) { return a->kind < b->kind; });
+    for (const LXPythonTables::KindEntry* entry : byKind)
+        addTokenKind(QString::fromUtf16(entry->literal), entry->kind);
+}
+
+const QString& LXPythonParser::ruleName(Rule rule)
+{
+    static const auto names = [] {
+        std::array<QString, LXPythonTables::ruleCount> n;
+        for (int i = 0; i < LXPythonTables::ruleCount; ++i)
+            n[std::size_t(i)] = QString::fromLatin1(LXPythonTables::rules[i].name);
+        return n;
+    }();
+    return names[std::size_t(rule)];
+}
+
+void LXPythonParser::applyTokenizerSetUp()
+{
+    setStatementTerminator(QStringLiteral(":"));
+    setSingleLineCommentMarker(QStringLiteral("#"));
+    setBlockStartMarker(QStringLiteral(":"));
+    setBlockEndMarker(QStringLiteral(""));
+    setBraces(QStringLiteral("( ) [ ] { }"));
+    if (tokenizer())
+        LXPythonTokenizerSetUp::apply(*tokenizer());
+}
+
+void LXPythonParser::start()
+{
+    execute([this] { applyTokenizerSetUp(); });
+    recoveryPoint(
+        GMTokenKindEOF,
+        [this] {
+            program_();
+            matchEOF(true);
+        },
+        [this] { matchEOF(true); });
+}
+
+bool LXPythonParser::enterLeafOfNextKind()
+{
+    const std::int64_t kind = LA(1);
+    if (kind < LXPythonTables::firstKind || kind > LXPythonTables::lastKind)
+        return false;
+    const RuleEntry entry = leafEntryByKind[kind - LXPythonTables::firstKind];
+    if (!entry)
+        return false;
+    (this->*entry)();
+    return true;
+}
+
+// --- Top level
+
+void LXPythonParser::program_body()
+{
+    interior(ruleName(Rule::program), [this] { oneOrMorePredicted({GMTokenKindAny}, [this] { element_(); }); });
+}
+
+void LXPythonParser::element_body()
+{
+    interior(ruleName(Rule::element), [this] {
+        switch (elementAlternativeFor(LA(1))) {
+        case ElementAlternative::Keyword: keyword_(); break;
+        case ElementAlternative::Constant: constant_(); break;
+        case ElementAlternative::LanguageVariable: languageVariable_(); break;
+        case ElementAlternative::LanguageFunction: languageFunction_(); break;
+        case ElementAlternative::Builtin: builtin_(); break;
+        case ElementAlternative::Definition: definition_(); break;
+        case ElementAlternative::Identifier: identifier_(); break;
+        case ElementAlternative::String: string_(); break;
+        case ElementAlternative::Number: number_(); break;
+        case ElementAlternative::Comment: comment_(); break;
+        case ElementAlternative::PdbPrompt: pdbPrompt_(); break;
+        case ElementAlternative::Braces: braces_(); break;
+        case ElementAlternative::Separators: separators_(); break;
+        case ElementAlternative::Operators: operators_(); break;
+        case ElementAlternative::PdbError: pdbError_(); break;
+        case ElementAlternative::None: raiseNoViableAlternative(ruleName(Rule::element));
+        }
+    });
+}
+
+// --- Names, keywords and built-in names
+
+void LXPythonParser::constant_body()
+{
+    interior(ruleName(Rule::constant), [this] {
+        if (!predicts(predictions().constants))
+            raiseNoViableAlternative(ruleName(Rule::constant));
+        keep(LA(1));
+    });
+}
+
+void LXPythonParser::languageFunction_body()
+{
+    interior(ruleName(Rule::languageFunction), [this] {
+        if (groupOf(LA(1)) != Group::LanguageFunction || !enterLeafOfNextKind())
+            raiseNoViableAlternative(ruleName(Rule::languageFunction));
+    });
+}
+
+void LXPythonParser::keyword_body()
+{
+    // `from`, `import`, `del`, `global` and `nonlocal` have leaf rules of their own; the other
+    // keywords are matched here directly.
+    interior(ruleName(Rule::keyword), [this] {
+        if (groupOf(LA(1)) != Group::Keyword)
+            raiseNoViableAlternative(ruleName(Rule::keyword));
+        if (!enterLeafOfNextKind())
+            keep(LA(1));
+    });
+}
+
+void LXPythonParser::builtin_body()
+{
+    interior(ruleName(Rule::builtin), [this] {
+        if (!predicts(predictions().builtins))
+            raiseNoViableAlternative(ruleName(Rule::builtin));
+        keep(LA(1));
+    });
+}
+
+// --- Class and function headers
+
+void LXPythonParser::definition_body()
+{
+    interior(ruleName(Rule::definition), [this] {
+        predictChoice(ruleName(Rule::definition), {
+                                                      {{Kind::classKeyword}, [this] { classDef_(); }},
+                                                      {{Kind::functionKeyword}, [this] { functionDef_(); }},
+                                                  });
+    });
+}
+
+void LXPythonParser::classDef_body()
+{
+    interior(ruleName(Rule::classDef), [this] {
+        classKeyword_();
+        // The base-class list is optional: `class A:` ends the header at its name.
+        bool hasParameterList = true;
+        recoveryPoint(
+            Kind::openParen,
+            [this, &hasParameterList] {
+                className_();
+                if (predicts({Kind::openParen}))
+                    openParen_();
+                else
+                    hasParameterList = false;
+            },
+            [this] { openParen_(); });
+        if (!hasParameterList)
+            return;
+        recoveryPoint(
+            Kind::closeParen,
+            [this] {
+                if (!predicts({Kind::closeParen}))
+                    classParams_();
+                closeParen_();
+            },
+            [this] { closeParen_(); });
+    });
+}
+
+void LXPythonParser::classParams_body()
+{
+    interior(ruleName(Rule::classParams), [this] {
+        anyClassParam_();
+        zeroOrMorePredicted({Kind::comma}, [this] {
+            comma_();
+            anyClassParam_();
+        });
+    });
+}
+
+void LXPythonParser::anyClassParam_body()
+{
+    interior(ruleName(Rule::anyClassParam), [this] {
+        predictChoice(ruleName(Rule::anyClassParam), {
+                                                         {predictions().builtins, [this] { builtin_(); }},
+                                                         {{GMTokenKindWord}, [this] { inheritedClass_(); }},
+                                                     });
+    });
+}
+
+void LXPythonParser::inheritedClass_body()
+{
+    interior(ruleName(Rule::inheritedClass), [this] {
+        keep(GMTokenKindWord);
+        zeroOrMorePredicted({Kind::dot}, [this] {
+            dot_();
+            keep(GMTokenKindWord);
+        });
+    });
+}
+
+void LXPythonParser::functionDef_body()
+{
+    interior(ruleName(Rule::functionDef), [this] {
+        functionKeyword_();
+        recoveryPoint(
+            Kind::openParen,
+            [this] {
+                functionNameAny_();
+                openParen_();
+            },
+            [this] { openParen_(); });
+        recoveryPoint(
+            Kind::closeParen,
+            [this] {
+                if (!predicts({Kind::closeParen}))
+                    functionParams_();
+                closeParen_();
+            },
+            [this] { closeParen_(); });
+    });
+}
+
+void LXPythonParser::functionNameAny_body()
+{
+    interior(ruleName(Rule::functionNameAny), [this] {
+        predictChoice(ruleName(Rule::functionNameAny), {
+                                                           {predictions().languageFunctions, [this] { languageFunction_(); }},
+                                                           {predictions().functionNames, [this] { functionName_(); }},
+                                                       });
+    });
+}
+
+void LXPythonParser::functionName_body()
+{
+    leaf(ruleName(Rule::functionName), [this] {
+        if (predicts(predictions().builtins))
+            keep(LA(1));
+        else
+            keep(GMTokenKindWord);
+    });
+}
+
+void LXPythonParser::functionParams_body()
+{
+    interior(ruleName(Rule::functionParams), [this] {
+        anyFunctionParam_();
+        zeroOrMorePredicted({Kind::comma}, [this] {
+            comma_();
+            anyFunctionParam_();
+        });
+    });
+}
+
+void LXPythonParser::anyFunctionParam_body()
+{
+    interior(ruleName(Rule::anyFunctionParam), [this] {
+        predictChoice(ruleName(Rule::anyFunctionParam), {
+                                                            {predictions().constants, [this] { constant_(); }},
+                                                            {{GMTokenKindNumber}, [this] { number_(); }},
+                                                            {{Kind::languageVariable}, [this] { languageVariable_(); }},
+                                                            {predictions().builtins, [this] { builtin_(); }},
+                                                            {predictions().strings, [this] { string_(); }},
+                                                            {{GMTokenKindSymbol}, [this] { kwarg_(); }},
+                                                            {{GMTokenKindWord}, [this] { functionParamOptDefault_(); }},
+                                                        });
+    });
+}
+
+void LXPythonParser::kwarg_body()
+{
+    interior(ruleName(Rule::kwarg), [this] {
+        operators_();
+        functionParam_();
+    });
+}
+
+void LXPythonParser::functionParamOptDefault_body()
+{
+    interior(ruleName(Rule::functionParamOptDefault), [this] {
+        functionParam_();
+        optionalPredicted({GMTokenKindSymbol}, [this] { defaultValue_(); });
+    });
+}
+
+void LXPythonParser::defaultValue_body()
+{
+    interior(ruleName(Rule::defaultValue), [this] {
+        operators_();
+        literal_();
+    });
+}
+
+void LXPythonParser::literal_body()
+{
+    interior(ruleName(Rule::literal), [this] {
+        predictChoice(ruleName(Rule::literal), {
+                                                   {predictions().constants, [this] { constant_(); }},
+                                                   {{GMTokenKindNumber}, [this] { number_(); }},
+                                                   {predictions().strings, [this] { string_(); }},
+                                                   {{Kind::languageVariable}, [this] { languageVariable_(); }},
+                                               });
+    });
+}
+
+// --- Punctuation
+
+void LXPythonParser::braces_body()
+{
+    interior(ruleName(Rule::braces), [this] {
+        if (groupOf(LA(1)) != Group::Braces || !enterLeafOfNextKind())
+            raiseNoViableAlternative(ruleName(Rule::braces));
+    });
+}
+
+void LXPythonParser::separators_body()
+{
+    interior(ruleName(Rule::separators), [this] {
+        if (groupOf(LA(1)) != Group::Separators || !enterLeafOfNextKind())
+            raiseNoViableAlternative(ruleName(Rule::separators));
+    });
+}
+
+// --- Debugger output
+
+void LXPythonParser::pdbError_body()
+{
+    leaf(ruleName(Rule::pdbError), [this] {
+        predicate([this] { return LS(1).startsWith(QLatin1String("***")); });
+        matchAny(false);
+    });
+}
+
+// --- Strings
+
+void LXPythonParser::string_body()
+{
+    // A plain quoted string is matched here; every other string kind by its own leaf rule.
+    interior(ruleName(Rule::string), [this] {
+        const std::int64_t kind = LA(1);
+        if (kind == GMTokenKindQuotedString) {
+            keep(GMTokenKindQuotedString);
+            return;
+        }
+        switch (groupOf(kind)) {
+        case Group::TripleQuote:
+            tripleQuote_();
+            return;
+        case Group::DocString:
+        case Group::PrefixedString:
+            enterLeafOfNextKind();
+            return;
+        default:
+            raiseNoViableAlternative(ruleName(Rule::string));
+        }
+    });
+}
+
+void LXPythonParser::tripleQuote_body()
+{
+    interior(ruleName(Rule::tripleQuote), [this] {
+        predictChoice(ruleName(Rule::tripleQuote), {
+                                                       {{Kind::tripleSingleQuote}, [this] { tripleSingleQuote_(); }},
+                                                       {{Kind::tripleDoubleQuote}, [this] { tripleDoubleQuote_(); }},
+                                                   });
+    });
+}

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "parsing/grammars/python/LXPythonTables.h"
+#include "parsing/parser/GMCombinators.h"
+
+#include <QString>
+
+// The Python highlighting grammar ("py"). It builds no tree: it classifies every token, and
+// the short runs that make class and function headers, and tells its delegate the rule each
+// begins and has matched; the rule names are the selectors of the theme's styles. It also
+// knows the debugger's "(Pdb)" prompt and its "***" error lines, since the console and the
+// interpreter panes are coloured with it too.
+//
+// One parser serves many parses: each parse applies the tokenizer set-up again to the same
+// tokenizer, and a failure that no class or function header absorbs skips to the end of the
+// text, so a parse never fails while automatic error recovery is on.
+class LXPythonParser : public GMCombinatorParser {
+public:
+    explicit LXPythonParser(GMParserDelegate* delegate = nullptr);
+
+    using Rule = LXPythonTables::Rule;
+    // The rule's name, as the delegate receives it.
+    static const QString& ruleName(Rule rule);
+
+protected:
+    void start() override;
+
+private:
+    using RuleEntry = void (LXPythonParser::*)();
+    // The memo entry of the one-token leaf rule of each grammar kind (none for kinds that a
+    // choice rule matches directly), indexed by kind minus 14.
+    static const RuleEntry leafEntryByKind[LXPythonTables::kindCount];
+    // Enters the leaf rule of the next token's kind; false when that kind has none.
+    bool enterLeafOfNextKind();
+
+    void applyTokenizerSetUp();
+
+#include "parsing/grammars/python/LXPythonParserRules.inc"
+};

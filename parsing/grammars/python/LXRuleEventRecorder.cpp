@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "parsing/grammars/python/LXRuleEventRecorder.h"
+
+#include "parsing/parser/GMAssembly.h"
+#include "parsing/parser/GMParser.h"
+
+#include <memory>
+
+QString LXRuleEventRecorder::quoted(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out.append(u'"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': out.append(QLatin1String("\\\\")); break;
+        case '"': out.append(QLatin1String("\\\"")); break;
+        case '\n': out.append(QLatin1String("\\n")); break;
+        case '\r': out.append(QLatin1String("\\r")); break;
+        case '\t': out.append(QLatin1String("\\t")); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate())
+                out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
+            else
+                out.append(c);
+        }
+    }
+    out.append(u'"');
+    return out;
+}
+
+void LXRuleEventRecorder::takeFrom(GMAssembly& assembly)
+{
+    QVariantList& stack = assembly.stack();
+    if (stack.isEmpty())
+        return;
+    for (const QVariant& object : stack) {
+        if (GMTokenPtr token = GMAssembly::tokenFromObject(object)) {
+            if (m_recordsTokens) {
+                m_taken.append(token);
+                if (!token->isWhitespace())
+                    m_pending.append(token);
+            }
+        }
+    }
+    stack.clear();
+}
+
+void LXRuleEventRecorder::record(EventType type, const QString& ruleName)
+{
+    Event event{type, ruleName, {}};
+    switch (type) {
+    case EventType::DidMatchLeaf:
+        // A leaf's token is the last one pushed; tokens below it belong to the rule around it.
+        if (!m_pending.isEmpty())
+            event.tokens.append(m_pending.takeLast());
+        break;
+    case EventType::DidMatchInterior:
+    case EventType::DidFailToMatch:
+        event.tokens = m_pending;
+        m_pending.clear();
+        break;
+    default:
+        break;
+    }
+    m_events.push_back(std::move(event));
+}
+
+void LXRuleEventRecorder::parserWillMatchLeaf(GMParser&, const QString& ruleName)
+{
+    record(EventType::WillMatchLeaf, ruleName);
+}
+
+void LXRuleEventRecorder::parserDidMatchLeaf(GMParser& parser, const QString& ruleName)
+{
+    if (parser.assembly())
+        takeFrom(*parser.assembly());
+    record(EventType::DidMatchLeaf, ruleName);
+}
+
+void LXRuleEventRecorder::parserWillMatchInterior(GMParser&, const QString& ruleName)
+{
+    record(EventType::WillMatchInterior, ruleName);
+}
+
+void LXRuleEventRecorder::parserDidMatchInterior(GMParser& parser, const QString& ruleName)
+{
+    if (parser.assembly())
+        takeFrom(*parser.assembly());
+    record(EventType::DidMatchInterior, ruleName);
+}
+
+void LXRuleEventRecorder::parserDidFailToMatch(GMParser&, GMAssembly& assembly)
+{
+    takeFrom(assembly);
+    record(EventType::DidFailToMatch, QString());
+}
+
+void LXRuleEventRecorder::finishWithResult(const QVariant& parseResult)
+{
+    if (const auto assembly = parseResult.value<std::shared_ptr<GMAssembly>>())
+        takeFrom(*assembly);
+}
+
+void LXRuleEventRecorder::clear()
+{
+    m_events.clear();
+    m_taken.clear();
+    m_pending.clear();
+}
+
+QString LXRuleEventRecorder::eventCode(const Event& event)
+{
+    switch (event.type) {
+    case EventType::WillMatchLeaf: return QLatin1String("W-L ") + event.ruleName;
+    case EventType::DidMatchLeaf: return QLatin1String("D-L ") + event.ruleName;
+    case EventType::WillMatchInterior: return QLatin1String("W-I ") + event.ruleName;
+    case EventType::DidMatchInterior: return QLatin1String("D-I ") + event.ruleName;
+    case EventType::DidFailToMatch: return QStringLiteral("FAIL");
+    }
+    return QString();
+}
+
+QString LXRuleEventRecorder::trace() const
+{
+    QString out;
+    for (const Event& event : m_events) {
+        out.append(eventCode(event));
+        for (const GMTokenPtr& token : event.tokens) {
+            out.append(u' ');
+            out.append(quoted(token->stringValue()));
+        }
+        out.append(u'\n');
+    }
+    return out;
+}
+
+QString LXRuleEventRecorder::colours() const
+{
+    QStringList parts;
+    for (const Event& event : m_events) {
+        const QString name = event.type == EventType::DidFailToMatch ? QStringLiteral("skip") : event.ruleName;
+        for (const GMTokenPtr& token : event.tokens)
+            parts.append(name + u'=' + token->stringValue());
+    }
+    return parts.join(u' ');
+}

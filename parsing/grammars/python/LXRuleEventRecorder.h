@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "parsing/parser/GMParserDelegate.h"
+#include "parsing/tokenizer/GMToken.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+// A syntax-grammar delegate that keeps every rule event of a parse and the tokens each one
+// colours, taking them off the assembly as the highlighter does: a leaf rule's did-event takes
+// the token it matched, an interior rule's did-event the tokens it matched directly, and a
+// recovery the tokens it skipped. Whitespace tokens are taken too but colour nothing. For the
+// trace tool, the grammar tests and the benchmarks.
+class LXRuleEventRecorder : public GMParserDelegate {
+public:
+    enum class EventType { WillMatchLeaf, DidMatchLeaf, WillMatchInterior, DidMatchInterior, DidFailToMatch };
+
+    struct Event {
+        EventType type;
+        QString ruleName; // empty for DidFailToMatch
+        QList<GMTokenPtr> tokens; // what the event colours (did-events and recoveries)
+    };
+
+    // Events only: the tokens are taken off the assembly but not kept.
+    void setRecordsTokens(bool f) { m_recordsTokens = f; }
+
+    bool respondsToCallback(GMParserCallback) const override { return true; }
+    void parserWillMatchLeaf(GMParser&, const QString& ruleName) override;
+    void parserDidMatchLeaf(GMParser& parser, const QString& ruleName) override;
+    void parserWillMatchInterior(GMParser&, const QString& ruleName) override;
+    void parserDidMatchInterior(GMParser& parser, const QString& ruleName) override;
+    void parserDidFailToMatch(GMParser&, GMAssembly& assembly) override;
+
+    // Takes the tokens still on the assembly a parse returned (trailing whitespace, say).
+    void finishWithResult(const QVariant& parseResult);
+    void clear();
+
+    const std::vector<Event>& events() const { return m_events; }
+    // Every token taken off the assembly, in the order the parser pushed them.
+    const QList<GMTokenPtr>& takenTokens() const { return m_taken; }
+
+    // "W-I program", "D-L functionName", "FAIL": the will/did, leaf/interior code and the rule.
+    static QString eventCode(const Event& event);
+    // One line per event: its code, then for events that colour tokens their texts, each
+    // quoted().
+    QString trace() const;
+    // The text in double quotes with backslash, quote, line feed, carriage return and tab
+    // escaped, and other control characters and lone surrogates as \uXXXX.
+    static QString quoted(const QString& text);
+    // "rule=text" for every coloured token in order, separated by spaces; skipped tokens
+    // appear as "skip=text".
+    QString colours() const;
+
+private:
+    void takeFrom(GMAssembly& assembly);
+    void record(EventType type, const QString& ruleName);
+
+    bool m_recordsTokens = true;
+    std::vector<Event> m_events;
+    QList<GMTokenPtr> m_taken;
+    // Taken off the assembly but not yet coloured by an event.
+    QList<GMTokenPtr> m_pending;
+};

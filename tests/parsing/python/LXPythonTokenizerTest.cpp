@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// The Python grammar's tokenizer set-up: what text becomes which tokens of which kinds, and
+// that applying the set-up at every parse, on the same tokenizer, changes nothing.
+#include "parsing/grammars/python/LXPythonParser.h"
+#include "parsing/grammars/python/LXRuleEventRecorder.h"
+#include "parsing/tokenizer/GMCommentState.h"
+#include "parsing/tokenizer/GMDelimitState.h"
+#include "parsing/tokenizer/GMSymbolState.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+#include "parsing/tokenizer/GMWhitespaceState.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* typeName(std::int64_t type)
+{
+    switch (type) {
+    case GMTokenTypeNumber: return "Number";
+    case GMTokenTypeQuotedString: return "Quoted";
+    case GMTokenTypeSymbol: return "Symbol";
+    case GMTokenTypeWord: return "Word";
+    case GMTokenTypeWhitespace: return "Space";
+    case GMTokenTypeComment: return "Comment";
+    case GMTokenTypeDelimitedString: return "Delimited";
+    case GMTokenTypeURL: return "URL";
+    case GMTokenTypeEmail: return "Email";
+    default: return "Invalid";
+    }
+}
+
+// "Type/kind text" for every token of `text`, whitespace included, with the parser's kinds.
+QStringList tokensOf(LXPythonParser& parser, const QString& text)
+{
+    GMTokenizer& tokenizer = *parser.tokenizer();
+    tokenizer.whitespaceState()->setReportsWhitespaceTokens(true);
+    tokenizer.setString(text);
+    QStringList out;
+    for (GMTokenPtr token = tokenizer.nextToken(); !token->isEOF(); token = tokenizer.nextToken())
+        out << QStringLiteral("%1/%2 %3")
+                   .arg(QLatin1String(typeName(token->tokenType())))
+                   .arg(parser.tokenKindForToken(*token))
+                   .arg(token->stringValue());
+    return out;
+}
+
+std::string joined(const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); }
+
+// A parser whose tokenizer carries the Python set-up (applied by a first parse).
+struct ConfiguredParser {
+    LXPythonParser parser;
+    ConfiguredParser() { parser.parseStringError(QString(), nullptr); }
+};
+
+struct TokenRow {
+    const char* text;
+    QStringList tokens;
+};
+
+} // namespace
+
+TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds)
+{
+    const TokenRow rows[] = {
+        // Names: "_" belongs to words, "-" and "'" do not.
+        {"__init__", {"Word/36 __init__"}},
+        {"my_var", {"Word/4 my_var"}},
+        {"_x", {"Word/4 _x"}},
+        {"a-b", {"Word/4 a", "Symbol/3 -", "Word/4 b"}},
+        {"it's", {"Word/4 it", "Quoted/2 's"}},
+        // Case matters; built-in names and keywords have kinds, other words do not.
+        {"True true", {"Word/28 True", "Space/5  ", "Word/4 true"}},
+        {"print printer", {"Word/246 print", "Space/5  ", "Word/4 printer"}},
+        {"IsADirectoryError ZeroDivisionError",
+         {"Word/194 IsADirectoryError", "Space/5  ", "Word/192 ZeroDivisionError"}},
+        // Floor division is an operator; "#" starts a comment to the end of its line.
+        {"a//b", {"Word/4 a", "Symbol/3 //", "Word/4 b"}},
+        {"a //= b", {"Word/4 a", "Space/5  ", "Symbol/3 //=", "Space/5  ", "Word/4 b"}},
+        {"x # note\ny", {"Word/4 x", "Space/5  ", "Comment/6 # note", "Space/5 \n", "Word/4 y"}},
+        {"/* c */", {"Symbol/3 /", "Symbol/3 *", "Space/5  ", "Word/4 c", "Space/5  ", "Symbol/3 *", "Symbol/3 /"}},
+        {"x**=2", {"Word/4 x", "Symbol/3 **=", "Number/1 2"}},
+        {"-x -1", {"Symbol/3 -", "Word/4 x", "Space/5  ", "Number/1 -1"}},
+        // Strings: prefixed and triple-quoted ones are delimited strings of their own kinds.
+        {"r\"a\\\"b\"", {"Delimited/332 r\"a\\\"b\""}},
+        {"BR\"\"\"a\"\"\"", {"Delimited/95 BR\"\"\"a\"\"\""}},
+        {"ur'''a'''", {"Delimited/241 ur'''a'''"}},
+        {"\"\"\"a\nb\"\"\"", {"Delimited/202 \"\"\"a\nb\"\"\""}},
+        {"'''a'''", {"Delimited/51 '''a'''"}},
+        {"'a' \"b\"", {"Quoted/2 'a'", "Space/5  ", "Quoted/2 \"b\""}},
+        {"r\"a\nb\"", {"Delimited/332 r\"a\nb\""}},
+        // Prefixes outside the table open no string; nor does an unterminated prefixed one.
+        {"f\"x\"", {"Word/4 f", "Quoted/2 \"x\""}},
+        {"rb\"x\"", {"Word/4 rb", "Quoted/2 \"x\""}},
+        {"r\"abc", {"Word/4 r", "Quoted/2 \"abc"}},
+        {"\"\"\"abc", {"Symbol/327 \"\"\"", "Word/4 abc"}},
+        {"x = \"", {"Word/4 x", "Space/5  ", "Symbol/3 =", "Space/5  ", "Symbol/3 \""}},
+        // Words that begin with a prefix letter read as words.
+        {"bytes read until", {"Word/151 bytes", "Space/5  ", "Word/4 read", "Space/5  ", "Word/4 until"}},
+        // The debugger's prompt and error lines.
+        {"(Pdb) p x", {"Symbol/130 (Pdb)", "Space/5  ", "Word/4 p", "Space/5  ", "Word/4 x"}},
+        {"(P", {"Symbol/149 (", "Word/4 P"}},
+        {"*** Error: x\ny", {"Delimited/7 *** Error: x", "Space/5 \n", "Word/4 y"}},
+        {"*** at end", {"Delimited/7 *** at end"}},
+        {"a ** b * c", {"Word/4 a", "Space/5  ", "Symbol/3 **", "Space/5  ", "Word/4 b", "Space/5  ", "Symbol/3 *",
+                        "Space/5  ", "Word/4 c"}},
+        // Radix prefixes.
+        {"0x1F 0o17 0b101", {"Number/1 0x1F", "Space/5  ", "Number/1 0o17", "Space/5  ", "Number/1 0b101"}},
+        // Addresses read as words, symbols and strings, never as URL tokens.
+        {"http://x.org/a", {"Word/4 http", "Symbol/190 :", "Symbol/3 //", "Word/4 x", "Symbol/165 .", "Word/4 org",
+                            "Symbol/3 /", "Word/4 a"}},
+        {"www.x", {"Word/4 www", "Symbol/165 .", "Word/4 x"}},
+        {"ftp://h", {"Word/4 ftp", "Symbol/190 :", "Symbol/3 //", "Word/4 h"}},
+        {"u://h", {"Word/4 u", "Symbol/190 :", "Symbol/3 //", "Word/4 h"}},
+        {"b.www.c", {"Word/4 b", "Symbol/165 .", "Word/4 www", "Symbol/165 .", "Word/4 c"}},
+    };
+    ConfiguredParser p;
+    for (const TokenRow& row : rows)
+        EXPECT_EQ(joined(tokensOf(p.parser, QString::fromUtf8(row.text))), joined(row.tokens)) << row.text;
+}
+
+TEST(LXPythonTokenizer, RadixPrefixesGiveTheirValues)
+{
+    ConfiguredParser p;
+    GMTokenizer& t = *p.parser.tokenizer();
+    const std::pair<const char*, double> rows[] = {{"0x1F", 31}, {"0o17", 15}, {"0b101", 5}, {"42", 42}};
+    for (const auto& [text, value] : rows) {
+        t.setString(QString::fromLatin1(text));
+        const GMTokenPtr token = t.nextToken();
+        EXPECT_TRUE(token->isNumber()) << text;
+        EXPECT_EQ(token->doubleValue(), value) << text;
+        EXPECT_TRUE(t.nextToken()->isEOF()) << text;
+    }
+}
+
+TEST(LXPythonTokenizer, EditorMetadataIsSetByTheSetUp)
+{
+    ConfiguredParser p;
+    EXPECT_EQ(p.parser.statementTerminator(), QStringLiteral(":"));
+    EXPECT_EQ(p.parser.singleLineCommentMarker(), QStringLiteral("#"));
+    EXPECT_EQ(p.parser.blockStartMarker(), QStringLiteral(":"));
+    EXPECT_TRUE(p.parser.blockEndMarker().isEmpty());
+    EXPECT_FALSE(p.parser.blockEndMarker().isNull());
+    EXPECT_EQ(p.parser.braces(), QStringLiteral("( ) [ ] { }"));
+    EXPECT_TRUE(p.parser.multiLineCommentStartMarker().isNull());
+    EXPECT_TRUE(p.parser.multiLineCommentEndMarker().isNull());
+    EXPECT_EQ(p.parser.startRuleName(), QStringLiteral("program"));
+    EXPECT_TRUE(p.parser.enableAutomaticErrorRecovery());
+}
+
+TEST(LXPythonTokenizer, RepeatedSetUpsNeitherGrowTheTablesNorChangeTheTokens)
+{
+    const QString sample = QStringLiteral(
+        "class A(B):\n    def f(self, x=r'a'):  # c\n        return \"\"\"d\"\"\" // 0x1F\n*** e\n(Pdb) p x\n");
+    LXPythonParser parser;
+    parser.setSilentlyConsumesWhitespace(true);
+    parser.parseStringError(sample, nullptr);
+    GMTokenizer& t = *parser.tokenizer();
+
+    struct Sizes {
+        qsizetype singleLineMarkers, multiLineStarts, multiLineEnds, descriptorKeys, descriptors, symbols;
+        bool operator==(const Sizes&) const = default;
+    };
+    const auto sizes = [&t] {
+        qsizetype descriptors = 0;
+        for (const auto& list : t.delimitState()->collection().descTab())
+            descriptors += list.size();
+        return Sizes{t.commentState()->singleLineState()->startMarkers().size(),
+                     t.commentState()->multiLineState()->startMarkers().size(),
+                     t.commentState()->multiLineState()->endMarkers().size(),
+                     t.delimitState()->collection().descTab().size(),
+                     descriptors,
+                     t.symbolState()->addedSymbols().size()};
+    };
+    const Sizes first = sizes();
+    EXPECT_EQ(first.singleLineMarkers, 1);
+    EXPECT_EQ(first.multiLineStarts, 0);
+    EXPECT_EQ(first.descriptors, 59); // "***", two triple quotes, 56 prefixed
+    const QStringList firstTokens = tokensOf(parser, sample);
+
+    for (int i = 0; i < 1000; ++i)
+        parser.parseStringError(sample, nullptr);
+    EXPECT_EQ(sizes(), first);
+    EXPECT_EQ(joined(tokensOf(parser, sample)), joined(firstTokens));
+
+    // A fresh parser tokenizes the text exactly as the reused one does.
+    ConfiguredParser fresh;
+    EXPECT_EQ(joined(tokensOf(fresh.parser, sample)), joined(firstTokens));
+}
+
+TEST(LXPythonTokenizer, ASecondParseGivesTheSameEventsAndStartsWithEmptyMemos)
+{
+    const QString text = QStringLiteral("def f(x=1):\n    return print(x, 'a')\nclass A: pass\n");
+    LXRuleEventRecorder recorder;
+    LXPythonParser parser(&recorder);
+    parser.setSilentlyConsumesWhitespace(true);
+    recorder.finishWithResult(parser.parseStringError(text, nullptr));
+    const QString first = recorder.trace();
+    recorder.clear();
+    EXPECT_TRUE(parser.program_memo.isEmpty());
+    EXPECT_TRUE(parser.element_memo.isEmpty());
+    recorder.finishWithResult(parser.parseStringError(text, nullptr));
+    EXPECT_EQ(recorder.trace().toStdString(), first.toStdString());
+    EXPECT_TRUE(parser.tokenizer()->string().isEmpty());
+}
