@@ -23,7 +23,7 @@ QByteArray generatedSource(int lines)
 {
     QByteArray out;
     out.reserve(lines * 40);
-    for (int i = 0; out.count('\n') < lines; ++i) {
+    for (int i = 0; i * 9 < lines; ++i) { // nine lines a round
         out += "class Shape" + QByteArray::number(i) + "(Base, mixins.Printable):\n";
         out += "    \"\"\"A shape with an area.\"\"\"\n";
         out += "    def area_" + QByteArray::number(i) + "(self, width=1.5, height=0x1F, *args, **kw):\n";
