@@ -63,25 +63,24 @@ void store(const QString& key, const QVariant& value)
 
 } // namespace
 
-// Reads the resource as one dictionary; an unreadable one is logged and gives none.
-static QVariantMap readDefaultValuesResource()
+QVariantMap KVUserDefaults::readDefaultValues(const QString& path)
 {
-    QFile file(kDefaultValuesResource);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(korvaneModelLog, "The default settings %s cannot be opened: %s; running on empty defaults.",
-                  qUtf8Printable(kDefaultValuesResource), qUtf8Printable(file.errorString()));
+                  qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return {};
     }
     const platform::Result<QVariant> plist = platform::propertyListFromXml(file.readAll());
     if (!plist) {
         qCWarning(korvaneModelLog, "The default settings %s cannot be read: %s; running on empty defaults.",
-                  qUtf8Printable(kDefaultValuesResource), qUtf8Printable(plist.error().description()));
+                  qUtf8Printable(path), qUtf8Printable(plist.error().description()));
         return {};
     }
     const std::optional<QVariantMap> dict = KVPlistReader::asDictionary(plist.value());
     if (!dict) {
         qCWarning(korvaneModelLog, "The default settings %s hold no dictionary; running on empty defaults.",
-                  qUtf8Printable(kDefaultValuesResource));
+                  qUtf8Printable(path));
         return {};
     }
     return *dict;
@@ -90,7 +89,7 @@ static QVariantMap readDefaultValuesResource()
 void KVUserDefaults::setUpUserDefaults()
 {
     Q_INIT_RESOURCE(korvane);
-    registeredDefaultValues() = readDefaultValuesResource();
+    registeredDefaultValues() = readDefaultValues(kDefaultValuesResource);
     platform::SettingsStore::instance().registerDefaults(registeredDefaultValues());
 }
 

@@ -72,6 +72,9 @@ public:
     // once at start before anything else runs. A missing or unreadable resource is logged and the
     // program runs on empty defaults.
     static void setUpUserDefaults();
+    // The dictionary of a default-values property list; none (logged) when the file is missing,
+    // unreadable or holds no dictionary.
+    static QVariantMap readDefaultValues(const QString& path);
     // The dictionary the defaults were registered from (what "Restore Defaults" returns to).
     static QVariantMap defaultValues();
     // The keys of the table, in its order.

@@ -5,7 +5,10 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/SettingsStore.h"
 
+#include "tests/model/support/LogCapture.h"
+
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +196,33 @@ TEST(KVUserDefaults, ExcludeListCanBeReadFromAnotherThreadWhileItChanges)
     stop = true;
     reader.join();
     EXPECT_EQ(defaults.excludeFilePatterns()->size(), 3);
+}
+
+TEST(KVUserDefaults, UnreadableDefaultValuesAreLoggedAndGiveNone)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray contents; // empty: no file
+    };
+    const Case cases[] = {
+        {"missing", QByteArray()},
+        {"not a property list", "<plist><dict><key>a</key>"},
+        {"not a dictionary", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.path() + QStringLiteral("/defaults%1.plist").arg(index++);
+        if (!c.contents.isEmpty()) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.contents);
+        }
+        LogCapture log;
+        EXPECT_TRUE(KVUserDefaults::readDefaultValues(path).isEmpty()) << c.name;
+        ASSERT_EQ(log.lines().size(), 1) << c.name;
+        EXPECT_TRUE(log.lines().first().contains(QStringLiteral("running on empty defaults"))) << c.name;
+    }
+    EXPECT_EQ(KVUserDefaults::readDefaultValues(QStringLiteral(":/Korvane-DefaultValues.plist")),
+              KVUserDefaults::defaultValues());
 }
