@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "platform/Document.h"
+
+#include "platform/Assert.h"
+#include "platform/ExtendedAttributes.h"
+#include "platform/UndoManager.h"
+#include "platform/WindowController.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace platform {
+
+namespace {
+
+Error fileError(const QString& reason, const QString& path)
+{
+    const QString domain = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Korvane")
+                                                                         : QCoreApplication::applicationName();
+    return Error{domain, 0, reason, {}, {{QStringLiteral("path"), path}}};
+}
+
+} // namespace
+
+Document::Document(QObject* parent)
+    : QObject(parent)
+    , m_undoManager(new UndoManager(this))
+{
+    connect(m_undoManager, &UndoManager::didCloseUndoGroup, this, [this] { updateChangeCount(ChangeDone); });
+    connect(m_undoManager, &UndoManager::didUndoChange, this, [this] { updateChangeCount(ChangeUndone); });
+    connect(m_undoManager, &UndoManager::didRedoChange, this, [this] { updateChangeCount(ChangeRedone); });
+}
+
+Document::~Document()
+{
+    for (const QPointer<WindowController>& controller : std::as_const(m_windowControllers)) {
+        if (controller)
+            controller->setDocument(nullptr);
+    }
+}
+
+void Document::setFilePath(const QString& path)
+{
+    if (path == m_filePath)
+        return;
+    m_filePath = path;
+    Q_EMIT filePathChanged(path);
+    Q_EMIT displayNameChanged();
+}
+
+QString Document::displayName() const
+{
+    if (!m_filePath.isEmpty())
+        return QFileInfo(m_filePath).fileName();
+    return m_untitledName.isEmpty() ? QCoreApplication::translate("Document", "Untitled") : m_untitledName;
+}
+
+void Document::setUntitledName(const QString& name)
+{
+    m_untitledName = name;
+    Q_EMIT displayNameChanged();
+}
+
+void Document::setChangeCount(int count)
+{
+    const bool wasEdited = isDocumentEdited();
+    if (count == m_changeCount)
+        return;
+    m_changeCount = count;
+    Q_EMIT changeCountChanged(count);
+    if (wasEdited != isDocumentEdited())
+        Q_EMIT editedChanged(isDocumentEdited());
+}
+
+void Document::updateChangeCount(ChangeType change)
+{
+    switch (change) {
+    case ChangeDone:
+    case ChangeRedone:
+        setChangeCount(m_changeCount + 1);
+        break;
+    case ChangeUndone:
+        setChangeCount(m_changeCount - 1);
+        break;
+    case ChangeCleared:
+        setChangeCount(0);
+        break;
+    }
+}
+
+Result<QByteArray> Document::dataOfType(const QString& type)
+{
+    return fileError(QCoreApplication::translate("Document", "Documents of type %1 cannot be written.").arg(type), m_filePath);
+}
+
+Result<void> Document::readFromData(const QByteArray&, const QString& type)
+{
+    return fileError(QCoreApplication::translate("Document", "Documents of type %1 cannot be read.").arg(type), m_filePath);
+}
+
+Result<void> Document::readFromFile(const QString& path, const QString& type)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fileError(QCoreApplication::translate("Document", "The file “%1” could not be opened: %2")
+                             .arg(QFileInfo(path).fileName(), file.errorString()),
+                         path);
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return fileError(QCoreApplication::translate("Document", "The file “%1” could not be read: %2")
+                             .arg(QFileInfo(path).fileName(), file.errorString()),
+                         path);
+    }
+    Result<void> read = readFromData(data, type);
+    if (!read.ok())
+        return read;
+    setFileType(type);
+    setFilePath(path);
+    updateChangeCount(ChangeCleared);
+    return {};
+}
+
+void Document::saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion)
+{
+    const auto finish = [&](const Result<void>& result) {
+        if (completion)
+            completion(result);
+    };
+    if (path.isEmpty()) {
+        finish(fileError(QCoreApplication::translate("Document", "The document “%1” has no file to be saved to.").arg(displayName()), path));
+        return;
+    }
+    const Result<QByteArray> data = dataOfType(type);
+    if (!data.ok()) {
+        finish(data.error());
+        return;
+    }
+    // QSaveFile replaces the file, so its encoding attribute is taken along by hand.
+    const Result<QByteArray> encoding = readExtendedAttribute(path, TextEncodingAttributeName, 4096);
+    QSaveFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::WriteOnly) || file.write(data.value()) != data.value().size() || !file.commit()) {
+        const QString reason = QCoreApplication::translate("Document", "The document “%1” could not be saved: %2").arg(name, file.errorString());
+        qCWarning(korvanePlatformLog, "%s", qUtf8Printable(reason));
+        finish(fileError(reason, path));
+        return;
+    }
+    if (encoding.ok()) {
+        const Result<void> carried = writeExtendedAttribute(path, TextEncodingAttributeName, encoding.value());
+        if (!carried.ok())
+            qCWarning(korvanePlatformLog, "Could not keep the text encoding of %s: %s", qUtf8Printable(path),
+                      qUtf8Printable(carried.error().failureReason));
+    }
+    if (operation != SaveOperationSaveTo) {
+        setFileType(type);
+        setFilePath(path);
+        updateChangeCount(ChangeCleared);
+    }
+    finish({});
+}
+
+void Document::saveDocument(SaveCompletion completion)
+{
+    saveToPath(m_filePath, m_fileType, SaveOperationSave, std::move(completion));
+}
+
+void Document::moveToPath(const QString& path, SaveCompletion completion)
+{
+    const QString oldPath = m_filePath;
+    if (!oldPath.isEmpty() && QFile::exists(oldPath) && QFileInfo(oldPath) != QFileInfo(path)) {
+        // A saved document moves its file first, then saves there; nothing is overwritten.
+        if (QFile::exists(path) || !QFile::rename(oldPath, path)) {
+            const Result<void> failed = fileError(
+                QCoreApplication::translate("Document", "The document “%1” could not be moved to “%2”.")
+                    .arg(displayName(), path),
+                path);
+            if (completion)
+                completion(failed);
+            return;
+        }
+        setFilePath(path);
+    }
+    saveToPath(path, m_fileType, SaveOperationSaveAs, std::move(completion));
+}
+
+Result<void> Document::revertToContentsOfFile(const QString& path, const QString& type)
+{
+    Result<void> read = readFromFile(path, type);
+    if (read.ok())
+        m_undoManager->removeAllActions();
+    return read;
+}
+
+QList<WindowController*> Document::windowControllers() const
+{
+    QList<WindowController*> controllers;
+    for (const QPointer<WindowController>& controller : m_windowControllers) {
+        if (controller)
+            controllers.append(controller.data());
+    }
+    return controllers;
+}
+
+void Document::addWindowController(WindowController* controller)
+{
+    if (!controller || m_windowControllers.contains(controller))
+        return;
+    m_windowControllers.append(controller);
+    controller->setParent(this);
+    controller->setDocument(this);
+}
+
+void Document::removeWindowController(WindowController* controller)
+{
+    m_windowControllers.removeAll(controller);
+    m_windowControllers.removeAll(nullptr);
+}
+
+void Document::makeWindowControllers()
+{
+}
+
+void Document::showWindows()
+{
+    for (WindowController* controller : windowControllers())
+        controller->showWindow();
+}
+
+void Document::close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    for (WindowController* controller : windowControllers())
+        controller->close();
+    Q_EMIT documentClosed(this);
+}
+
+void Document::windowControllerDidLoadWindow(WindowController*)
+{
+}
+
+} // namespace platform

@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "platform/InstanceChannel.h"
+
+#include "platform/Assert.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Message: a 4-byte big-endian length, then that many bytes of a QDataStream'd QStringList.
+QByteArray encode(const QStringList& arguments)
+{
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << arguments;
+    QByteArray message(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(body.size()), message.data());
+    return message + body;
+}
+
+bool peerIsThisUser(QLocalSocket* socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    const int fd = static_cast<int>(socket->socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
+} // namespace
+
+QString InstanceChannel::defaultSocketPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/korvane-%1.socket").arg(::getuid());
+}
+
+InstanceChannel::InstanceChannel(const QString& socketPath, QObject* parent)
+    : QObject(parent)
+    , m_socketPath(socketPath)
+{
+}
+
+InstanceChannel::~InstanceChannel()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool InstanceChannel::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+bool InstanceChannel::listen()
+{
+    if (isListening())
+        return true;
+    if (QFile::exists(m_socketPath)) {
+        QLocalSocket probe;
+        probe.connectToServer(m_socketPath);
+        if (probe.waitForConnected(1000)) {
+            probe.disconnectFromServer();
+            return false; // someone listens already
+        }
+        QLocalServer::removeServer(m_socketPath);
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath)) {
+        qCWarning(korvanePlatformLog, "Could not listen at %s: %s", qUtf8Printable(m_socketPath),
+                  qUtf8Printable(m_server->errorString()));
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::acceptConnection);
+    return true;
+}
+
+void InstanceChannel::acceptConnection()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(socket)) {
+            qCWarning(korvanePlatformLog, "%s", "Refused a connection from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        readFrom(socket);
+    }
+}
+
+void InstanceChannel::readFrom(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() < 4)
+        return;
+    QByteArray header = socket->peek(4);
+    const quint32 size = qFromBigEndian<quint32>(header.constData());
+    if (size > maximumMessageSize) {
+        qCWarning(korvanePlatformLog, "%s", "Refused an oversized message from another Korvane process");
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < 4 + static_cast<qint64>(size))
+        return;
+    socket->read(4);
+    const QByteArray body = socket->read(size);
+    QDataStream in(body);
+    in.setVersion(QDataStream::Qt_6_0);
+    QStringList arguments;
+    in >> arguments;
+    if (in.status() != QDataStream::Ok || !in.atEnd()) {
+        qCWarning(korvanePlatformLog, "%s", "Ignored a malformed message from another Korvane process");
+        socket->abort();
+        return;
+    }
+    socket->write("ok");
+    socket->flush();
+    Q_EMIT argumentsReceived(arguments);
+}
+
+bool InstanceChannel::sendArguments(const QStringList& arguments, const QString& socketPath, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(encode(arguments));
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    QByteArray reply;
+    while (reply.size() < 2 && socket.waitForReadyRead(timeoutMs))
+        reply += socket.readAll();
+    socket.disconnectFromServer();
+    return reply.startsWith("ok");
+}
+
+} // namespace platform

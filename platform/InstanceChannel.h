@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+// Lets a second `korvane` process hand its arguments to the one already running, over a
+// local socket only the user can reach ($XDG_RUNTIME_DIR/korvane-<uid>.socket).
+//
+//   platform::InstanceChannel channel;
+//   if (platform::InstanceChannel::sendArguments(paths)) return 0; // the running one has them
+//   channel.listen();
+//   connect(&channel, &platform::InstanceChannel::argumentsReceived, ...);
+//
+// The running process checks the peer's user id before reading anything, bounds what it reads,
+// and ignores messages that are not a well-formed list of texts. Send absolute paths: the
+// running process has its own working folder.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace platform {
+
+class InstanceChannel : public QObject {
+    Q_OBJECT
+public:
+    static QString defaultSocketPath();
+    // Largest message accepted, in bytes.
+    static constexpr qint64 maximumMessageSize = 1 << 20;
+
+    explicit InstanceChannel(const QString& socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    ~InstanceChannel() override;
+
+    QString socketPath() const { return m_socketPath; }
+    // Starts listening; a socket left behind by a process that is gone is replaced.
+    // Fails when another process listens already.
+    bool listen();
+    bool isListening() const;
+
+    // Hands `arguments` to the process listening at `socketPath`; false when none answers.
+    static bool sendArguments(const QStringList& arguments, const QString& socketPath = defaultSocketPath(),
+                              int timeoutMs = 5000);
+
+Q_SIGNALS:
+    void argumentsReceived(const QStringList& arguments);
+
+private:
+    void acceptConnection();
+    void readFrom(QLocalSocket* socket);
+
+    QString m_socketPath;
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,211 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "platform/Presenter.h"
+
+#include "platform/MainQueue.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+std::unique_ptr<Presenter>& sharedPresenter()
+{
+    static std::unique_ptr<Presenter> presenter;
+    return presenter;
+}
+
+QMessageBox::Icon iconFor(Alert::Style style)
+{
+    switch (style) {
+    case Alert::Critical:
+        return QMessageBox::Critical;
+    case Alert::Informational:
+        return QMessageBox::Information;
+    case Alert::Warning:
+        break;
+    }
+    return QMessageBox::Warning;
+}
+
+// A message box for `alert`; each button carries its return code.
+QMessageBox* makeBox(const Alert& alert, QWidget* parent)
+{
+    auto* box = new QMessageBox(parent);
+    box->setIcon(iconFor(alert.style));
+    box->setText(alert.messageText);
+    box->setInformativeText(alert.informativeText);
+    std::vector<AlertButton> buttons = alert.buttons;
+    if (buttons.empty())
+        buttons.push_back({QCoreApplication::translate("Presenter", "OK"), AlertFirstButtonReturn});
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = box->addButton(buttons[i].title, i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        button->setProperty("korvaneReturnCode", buttons[i].returnCode);
+        if (i == 0)
+            box->setDefaultButton(button);
+    }
+    return box;
+}
+
+int returnCodeOf(QMessageBox* box, const Alert& alert)
+{
+    if (QAbstractButton* clicked = box->clickedButton())
+        return clicked->property("korvaneReturnCode").toInt();
+    return alert.defaultReturnCode();
+}
+
+} // namespace
+
+Alert& Alert::addButton(const QString& title)
+{
+    return addButton(title, AlertFirstButtonReturn + static_cast<int>(buttons.size()));
+}
+
+Alert& Alert::addButton(const QString& title, int returnCode)
+{
+    buttons.push_back({title, returnCode});
+    return *this;
+}
+
+int Alert::defaultReturnCode() const
+{
+    return buttons.empty() ? AlertFirstButtonReturn : buttons.front().returnCode;
+}
+
+Presenter& Presenter::instance()
+{
+    auto& presenter = sharedPresenter();
+    if (!presenter)
+        presenter = std::make_unique<Presenter>();
+    return *presenter;
+}
+
+std::unique_ptr<Presenter> Presenter::exchangeInstance(std::unique_ptr<Presenter> presenter)
+{
+    std::swap(sharedPresenter(), presenter);
+    return presenter;
+}
+
+void Presenter::beep()
+{
+    QApplication::beep();
+}
+
+int Presenter::runModalAlert(const Alert& alert)
+{
+    std::unique_ptr<QMessageBox> box(makeBox(alert, nullptr));
+    box->exec();
+    return returnCodeOf(box.get(), alert);
+}
+
+void Presenter::beginAlertSheet(const Alert& alert, QWidget* window, std::function<void(int)> completion)
+{
+    QMessageBox* box = makeBox(alert, window);
+    box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [box, alert, completion = std::move(completion)](int) {
+        const int code = returnCodeOf(box, alert);
+        if (completion)
+            runOnMainQueue([completion, code] { completion(code); });
+    });
+    box->open();
+}
+
+void Presenter::beginSheet(QDialog* sheet, QWidget* window, std::function<void(int)> completion)
+{
+    if (!sheet)
+        return;
+    if (window && sheet->parentWidget() != window)
+        sheet->setParent(window, sheet->windowFlags() | Qt::Sheet);
+    sheet->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(sheet, &QDialog::finished, sheet, [connection, completion = std::move(completion)](int code) {
+        QObject::disconnect(*connection); // one continuation per beginSheet
+        if (completion)
+            runOnMainQueue([completion, code] { completion(code); });
+    });
+    sheet->open();
+}
+
+QString Presenter::runSavePanel(QWidget* window, const QString& suggestedName, const QString& folder)
+{
+    return QFileDialog::getSaveFileName(window, QString(), folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName);
+}
+
+void Presenter::endSheet(QDialog* sheet, int returnCode)
+{
+    if (sheet)
+        sheet->done(returnCode);
+}
+
+// ---- recording ----
+
+void RecordingPresenter::beep()
+{
+    ++beeps;
+}
+
+int RecordingPresenter::nextAnswer(const Alert& alert)
+{
+    if (answers.empty())
+        return alert.defaultReturnCode();
+    const int code = answers.front();
+    answers.pop_front();
+    return code;
+}
+
+int RecordingPresenter::runModalAlert(const Alert& alert)
+{
+    alerts.push_back({alert, false, nullptr});
+    return nextAnswer(alert);
+}
+
+void RecordingPresenter::beginAlertSheet(const Alert& alert, QWidget* window, std::function<void(int)> completion)
+{
+    alerts.push_back({alert, true, window});
+    const int code = nextAnswer(alert);
+    if (completion)
+        runOnMainQueue([completion = std::move(completion), code] { completion(code); });
+}
+
+void RecordingPresenter::beginSheet(QDialog* sheet, QWidget* window, std::function<void(int)> completion)
+{
+    ++sheetsBegun;
+    Presenter::beginSheet(sheet, window, std::move(completion));
+}
+
+QString RecordingPresenter::runSavePanel(QWidget*, const QString&, const QString&)
+{
+    if (savePaths.empty())
+        return QString();
+    QString path = savePaths.front();
+    savePaths.pop_front();
+    return path;
+}
+
+QStringList RecordingPresenter::messageTexts() const
+{
+    QStringList texts;
+    for (const ShownAlert& shown : alerts)
+        texts.append(shown.alert.messageText);
+    return texts;
+}
+
+ScopedRecordingPresenter::ScopedRecordingPresenter()
+{
+    auto recording = std::make_unique<RecordingPresenter>();
+    m_recording = recording.get();
+    m_previous = Presenter::exchangeInstance(std::move(recording));
+}
+
+ScopedRecordingPresenter::~ScopedRecordingPresenter()
+{
+    Presenter::exchangeInstance(std::move(m_previous));
+}
+
+} // namespace platform

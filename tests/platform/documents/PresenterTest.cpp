@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "platform/Presenter.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Presenter, ASheetsContinuationRunsOnTheNextTurnWithTheReturnCode)
+{
+    QWidget window;
+    window.show();
+    QDialog sheet;
+    std::optional<int> code;
+    Presenter::instance().beginSheet(&sheet, &window, [&](int returnCode) { code = returnCode; });
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet.parentWidget(), &window);
+    Presenter::endSheet(&sheet, 1);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(code.has_value()); // not inside endSheet
+    QTRY_VERIFY_WITH_TIMEOUT(code.has_value(), 10000);
+    EXPECT_EQ(*code, 1);
+
+    // Begun again, the sheet has one continuation, with the new code.
+    int calls = 0;
+    Presenter::instance().beginSheet(&sheet, &window, [&](int returnCode) {
+        ++calls;
+        code = returnCode;
+    });
+    Presenter::endSheet(&sheet, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(calls == 1, 10000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(*code, 0);
+}
+
+TEST(Presenter, ARecordingPresenterAnswersFromItsScript)
+{
+    ScopedRecordingPresenter recording;
+    Alert alert;
+    alert.style = Alert::Critical;
+    alert.messageText = QStringLiteral("“Demo” already exists. Do you want to replace it?");
+    alert.addButton(QStringLiteral("Cancel"), AlertDefaultReturn).addButton(QStringLiteral("Replace"), AlertAlternateReturn);
+    EXPECT_EQ(Presenter::instance().runModalAlert(alert), AlertDefaultReturn);
+    recording->answers.push_back(AlertAlternateReturn);
+    std::optional<int> code;
+    QWidget window;
+    Presenter::instance().beginAlertSheet(alert, &window, [&](int c) { code = c; });
+    EXPECT_FALSE(code.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(code.has_value(), 10000);
+    EXPECT_EQ(*code, AlertAlternateReturn);
+    Presenter::instance().beep();
+    EXPECT_EQ(recording->beeps, 1);
+    ASSERT_EQ(recording->alerts.size(), 2u);
+    EXPECT_TRUE(recording->alerts[1].asSheet);
+    EXPECT_EQ(recording->alerts[1].window, &window);
+    EXPECT_EQ(recording->messageTexts().first(), alert.messageText);
+}
+
+TEST(Presenter, ButtonsAnswerTheirPositionUnlessGivenACode)
+{
+    Alert alert;
+    alert.addButton(QStringLiteral("Save")).addButton(QStringLiteral("Don't Save")).addButton(QStringLiteral("Cancel"));
+    EXPECT_EQ(alert.buttons[0].returnCode, AlertFirstButtonReturn);
+    EXPECT_EQ(alert.buttons[2].returnCode, AlertThirdButtonReturn);
+    EXPECT_EQ(alert.defaultReturnCode(), AlertFirstButtonReturn);
+    EXPECT_EQ(Alert().defaultReturnCode(), AlertFirstButtonReturn);
+}
