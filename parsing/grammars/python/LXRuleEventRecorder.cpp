@@ -5,6 +5,7 @@
 #include "parsing/parser/GMAssembly.h"
 #include "parsing/parser/GMParser.h"
 
+#include <algorithm>
 #include <memory>
 
 QString LXRuleEventRecorder::quoted(const QString& text)
@@ -138,11 +139,20 @@ QString LXRuleEventRecorder::trace() const
 
 QString LXRuleEventRecorder::colours() const
 {
-    QStringList parts;
+    struct Coloured {
+        std::uint64_t offset;
+        QString text;
+    };
+    std::vector<Coloured> coloured;
     for (const Event& event : m_events) {
         const QString name = event.type == EventType::DidFailToMatch ? QStringLiteral("skip") : event.ruleName;
         for (const GMTokenPtr& token : event.tokens)
-            parts.append(name + u'=' + token->stringValue());
+            coloured.push_back({token->offset(), name + u'=' + token->stringValue()});
     }
+    std::stable_sort(coloured.begin(), coloured.end(),
+                     [](const Coloured& a, const Coloured& b) { return a.offset < b.offset; });
+    QStringList parts;
+    for (const Coloured& c : coloured)
+        parts.append(c.text);
     return parts.join(u' ');
 }

@@ -52,8 +52,8 @@ public:
     // The text in double quotes with backslash, quote, line feed, carriage return and tab
     // escaped, and other control characters and lone surrogates as \uXXXX.
     static QString quoted(const QString& text);
-    // "rule=text" for every coloured token in order, separated by spaces; skipped tokens
-    // appear as "skip=text".
+    // "rule=text" for every coloured token in text order, separated by spaces; skipped
+    // tokens appear as "skip=text".
     QString colours() const;
 
 private:

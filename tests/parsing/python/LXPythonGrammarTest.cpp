@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// The Python grammar's rules as the highlighter sees them: which rule colours each token,
+// inside which rules, and how class and function headers recover from what they cannot read.
+#include "parsing/grammars/python/LXPythonParser.h"
+#include "parsing/grammars/python/LXRuleEventRecorder.h"
+#include "parsing/parser/GMAssembly.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Recorder = LXRuleEventRecorder;
+
+// Parses as the editor does: whitespace consumed silently, recovery on.
+struct GrammarRun {
+    Recorder recorder;
+    LXPythonParser parser{&recorder};
+    QVariant result;
+    platform::Error error;
+
+    explicit GrammarRun(const QString& text, bool recovery = true)
+    {
+        parser.setSilentlyConsumesWhitespace(true);
+        parser.setEnableAutomaticErrorRecovery(recovery);
+        result = parser.parseStringError(text, &error);
+        recorder.finishWithResult(result);
+    }
+
+    std::string colours() const { return recorder.colours().toStdString(); }
+
+    int failures() const
+    {
+        return int(std::count_if(recorder.events().begin(), recorder.events().end(), [](const Recorder::Event& e) {
+            return e.type == Recorder::EventType::DidFailToMatch;
+        }));
+    }
+
+    bool entered(const char* rule) const
+    {
+        return std::any_of(recorder.events().begin(), recorder.events().end(), [rule](const Recorder::Event& e) {
+            return e.ruleName == QLatin1String(rule);
+        });
+    }
+
+    // For every coloured token, "outer>...>rule=text", leaving out program and element.
+    std::string paths() const
+    {
+        QStringList open;
+        QStringList out;
+        for (const Recorder::Event& e : recorder.events()) {
+            switch (e.type) {
+            case Recorder::EventType::WillMatchLeaf:
+            case Recorder::EventType::WillMatchInterior:
+                open.append(e.ruleName);
+                break;
+            case Recorder::EventType::DidMatchLeaf:
+            case Recorder::EventType::DidMatchInterior: {
+                const QString path = open.mid(2).join(u'>');
+                for (const GMTokenPtr& token : e.tokens)
+                    out.append(path + u'=' + token->stringValue());
+                open.removeLast();
+                break;
+            }
+            case Recorder::EventType::DidFailToMatch:
+                for (const GMTokenPtr& token : e.tokens)
+                    out.append(QStringLiteral("skip=") + token->stringValue());
+                break;
+            }
+        }
+        return out.join(u' ').toStdString();
+    }
+};
+
+struct ColourRow {
+    const char* text;
+    const char* colours;
+    int failures;
+};
+
+} // namespace
+
+TEST(LXPythonGrammar, DefHeaderGivesExactlyTheThirtyTwoCallbacks)
+{
+    GrammarRun run(QStringLiteral("def f(x):"));
+    const QStringList expected = {
+        "W-I program", "W-I element", "W-I definition", "W-I functionDef", "W-L functionKeyword",
+        "D-L functionKeyword", "W-I functionNameAny", "W-L functionName", "D-L functionName", "D-I functionNameAny",
+        "W-L openParen", "D-L openParen", "W-I functionParams", "W-I anyFunctionParam",
+        "W-I functionParamOptDefault", "W-L functionParam", "D-L functionParam", "D-I functionParamOptDefault",
+        "D-I anyFunctionParam", "D-I functionParams", "W-L closeParen", "D-L closeParen", "D-I functionDef",
+        "D-I definition", "D-I element", "W-I element", "W-I separators", "W-L colon", "D-L colon",
+        "D-I separators", "D-I element", "D-I program",
+    };
+    QStringList codes;
+    for (const Recorder::Event& e : run.recorder.events())
+        codes.append(Recorder::eventCode(e));
+    EXPECT_EQ(codes.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(run.colours(), "functionKeyword=def functionName=f openParen=( functionParam=x closeParen=) colon=:");
+}
+
+TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects)
+{
+    const ColourRow rows[] = {
+        {"x = 1", "identifier=x operators== number=1", 0},
+        {"import os", "import=import identifier=os", 0},
+        {"from a import b as c", "from=from identifier=a import=import identifier=b keyword=as identifier=c", 0},
+        {"print len(a.b)",
+         "builtin=print builtin=len openParen=( identifier=a dot=. identifier=b closeParen=)", 0},
+        {"True or None", "constant=True keyword=or constant=None", 0},
+        {"self.x = super().__init__()",
+         "languageVariable=self dot=. identifier=x operators== super=super openParen=( closeParen=) dot=. "
+         "initFunction=__init__ openParen=( closeParen=)",
+         0},
+        {"@property\nd = {1: [2]};",
+         "at=@ builtin=property identifier=d operators== openCurly={ number=1 colon=: openBracket=[ number=2 "
+         "closeBracket=] closeCurly=} semi=;",
+         0},
+        {"x # c\ny", "identifier=x comment=# c identifier=y", 0},
+        {"a ** b // c != d", "identifier=a operators=** identifier=b operators=// identifier=c operators=!= identifier=d",
+         0},
+        // What the grammar does not know stays plain: async and await are words.
+        {"async def f(): await x",
+         "identifier=async functionKeyword=def functionName=f openParen=( closeParen=) colon=: identifier=await "
+         "identifier=x",
+         0},
+        // The debugger's prompt and error lines.
+        {"(Pdb) p x", "pdbPrompt=(Pdb) identifier=p identifier=x", 0},
+        {"*** NameError: name 'x' is not defined\nx", "pdbError=*** NameError: name 'x' is not defined identifier=x",
+         0},
+        // Addresses read as words and symbols, and highlighting goes on after them.
+        {"see http://x.org now",
+         "identifier=see identifier=http colon=: operators=// identifier=x dot=. identifier=org identifier=now", 0},
+        {"www.python.org x", "identifier=www dot=. identifier=python dot=. identifier=org identifier=x", 0},
+        // Class headers.
+        {"class A(B, pkg.Mixin, object):",
+         "classKeyword=class className=A openParen=( inheritedClass=B comma=, inheritedClass=pkg dot=. "
+         "inheritedClass=Mixin comma=, builtin=object closeParen=) colon=:",
+         0},
+        {"class A():", "classKeyword=class className=A openParen=( closeParen=) colon=:", 0},
+        // A class header without a base-class list ends at its name; the code after it is
+        // classified as usual.
+        {"class A:\n    x = f(1)",
+         "classKeyword=class className=A colon=: identifier=x operators== identifier=f openParen=( number=1 "
+         "closeParen=)",
+         0},
+        {"class A", "classKeyword=class className=A", 0},
+        {"class (B): x", "classKeyword=class openParen=( inheritedClass=B closeParen=) colon=: identifier=x", 1},
+        {"class A(B", "classKeyword=class className=A openParen=( inheritedClass=B", 2},
+        {"class A(mod.B): x",
+         "classKeyword=class className=A openParen=( builtin=mod skip=. skip=B closeParen=) colon=: identifier=x", 1},
+        // Function headers.
+        {"def __init__(self, x=1, *args, **kw):",
+         "functionKeyword=def initFunction=__init__ openParen=( languageVariable=self comma=, functionParam=x "
+         "operators== number=1 comma=, operators=* functionParam=args comma=, operators=** functionParam=kw "
+         "closeParen=) colon=:",
+         0},
+        // A function named like a built-in keeps its name's colour.
+        {"def len(s):", "functionKeyword=def functionName=len openParen=( functionParam=s closeParen=) colon=:", 0},
+        {"def get(self): pass",
+         "functionKeyword=def functionName=get openParen=( languageVariable=self closeParen=) colon=: keyword=pass", 0},
+        // A keyword is no function name: recovery resumes at "(".
+        {"def if(x):", "functionKeyword=def skip=if openParen=( functionParam=x closeParen=) colon=:", 1},
+        // A plain word is no default value: recovery resumes at the next ")".
+        {"def f(x=y): z",
+         "functionKeyword=def functionName=f openParen=( functionParam=x operators== skip=y closeParen=) colon=: "
+         "identifier=z",
+         1},
+        // Annotations are not known either and recover the same way.
+        {"def f(x: int) -> None:",
+         "functionKeyword=def functionName=f openParen=( functionParam=x skip=: skip=int closeParen=) operators=- "
+         "operators=> constant=None colon=:",
+         1},
+        // Cut off by the end of the text: the header and then the start recover there.
+        {"def f(x, ", "functionKeyword=def functionName=f openParen=( functionParam=x comma=,", 2},
+        {"def", "functionKeyword=def", 2},
+        // Strings.
+        {"\"a\" 'b'", "string=\"a\" string='b'", 0},
+        {"r\"a\" u'a' Ur\"\"\"a\"\"\" BR'''a''' BR\"\"\"a\"\"\"",
+         "rDoubleStr=r\"a\" uSingleStr=u'a' bigUrDoubleDoubleStr=Ur\"\"\"a\"\"\" bigBbigRSingleSingleStr=BR'''a''' "
+         "bigBbigRDoubleDoubleStr=BR\"\"\"a\"\"\"",
+         0},
+        {"\"\"\"a\nb\"\"\" '''c'''", "doubleDocStr=\"\"\"a\nb\"\"\" singleDocStr='''c'''", 0},
+        {"x = \"\"\"abc", "identifier=x operators== tripleDoubleQuote=\"\"\" identifier=abc", 0},
+        {"'''abc", "tripleSingleQuote=''' identifier=abc", 0},
+        {"r\"abc", "identifier=r string=\"abc", 0},
+        {"b'x\ny' z", "bSingleStr=b'x\ny' identifier=z", 0},
+        {"f\"x\"", "identifier=f string=\"x\"", 0},
+    };
+    for (const ColourRow& row : rows) {
+        GrammarRun run(QString::fromUtf8(row.text));
+        EXPECT_TRUE(run.result.isValid()) << row.text;
+        EXPECT_EQ(run.colours(), row.colours) << row.text;
+        EXPECT_EQ(run.failures(), row.failures) << row.text;
+    }
+}
+
+TEST(LXPythonGrammar, HeadersAndStringsNestTheirRules)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"class A(B, pkg.Mixin, object)",
+         "definition>classDef>classKeyword=class definition>classDef>className=A definition>classDef>openParen=( "
+         "definition>classDef>classParams>anyClassParam>inheritedClass=B definition>classDef>classParams>comma=, "
+         "definition>classDef>classParams>anyClassParam>inheritedClass>dot=. "
+         "definition>classDef>classParams>anyClassParam>inheritedClass=pkg "
+         "definition>classDef>classParams>anyClassParam>inheritedClass=Mixin "
+         "definition>classDef>classParams>comma=, definition>classDef>classParams>anyClassParam>builtin=object "
+         "definition>classDef>closeParen=)"},
+        {"def __init__(self, x=1, *a)",
+         "definition>functionDef>functionKeyword=def "
+         "definition>functionDef>functionNameAny>languageFunction>initFunction=__init__ "
+         "definition>functionDef>openParen=( "
+         "definition>functionDef>functionParams>anyFunctionParam>languageVariable=self "
+         "definition>functionDef>functionParams>comma=, "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>functionParam=x "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>operators== "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>literal>number=1 "
+         "definition>functionDef>functionParams>comma=, "
+         "definition>functionDef>functionParams>anyFunctionParam>kwarg>operators=* "
+         "definition>functionDef>functionParams>anyFunctionParam>kwarg>functionParam=a "
+         "definition>functionDef>closeParen=)"},
+        {"def f(x=\"a\")",
+         "definition>functionDef>functionKeyword=def definition>functionDef>functionNameAny>functionName=f "
+         "definition>functionDef>openParen=( "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>functionParam=x "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>operators== "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>literal>"
+         "string=\"a\" definition>functionDef>closeParen=)"},
+        {"def f(None, 2, print, 'a')",
+         "definition>functionDef>functionKeyword=def definition>functionDef>functionNameAny>functionName=f "
+         "definition>functionDef>openParen=( definition>functionDef>functionParams>anyFunctionParam>constant=None "
+         "definition>functionDef>functionParams>comma=, definition>functionDef>functionParams>anyFunctionParam>number=2 "
+         "definition>functionDef>functionParams>comma=, "
+         "definition>functionDef>functionParams>anyFunctionParam>builtin=print "
+         "definition>functionDef>functionParams>comma=, "
+         "definition>functionDef>functionParams>anyFunctionParam>string='a' definition>functionDef>closeParen=)"},
+        {"import x", "keyword>import=import identifier=x"},
+        {"r'a' '''b''' \"\"\"", "string>rSingleStr=r'a' string>singleDocStr='''b''' string>tripleQuote>tripleDoubleQuote=\"\"\""},
+        {"\"a\" True", "string=\"a\" constant=True"},
+        {"__del__ len", "languageFunction>delFunction=__del__ builtin=len"},
+        {"( ; )", "braces>openParen=( separators>semi=; braces>closeParen=)"},
+    };
+    for (const auto& [text, paths] : rows) {
+        GrammarRun run(QString::fromUtf8(text));
+        EXPECT_EQ(run.paths(), paths) << text;
+    }
+}
+
+TEST(LXPythonGrammar, EmptyTextFailsInElementAndRecoversAtTheEnd)
+{
+    GrammarRun run(QString{});
+    EXPECT_TRUE(run.result.isValid());
+    EXPECT_EQ(run.recorder.trace().toStdString(), "W-I program\nW-I element\nFAIL\n");
+}
+
+TEST(LXPythonGrammar, AClassHeaderWithoutParenthesesEntersNoParameterList)
+{
+    GrammarRun run(QStringLiteral("class A:\n    def f(self): pass\n"));
+    EXPECT_EQ(run.failures(), 0);
+    EXPECT_FALSE(run.entered("classParams"));
+    EXPECT_TRUE(run.entered("functionDef"));
+    GrammarRun empty(QStringLiteral("class A():"));
+    EXPECT_FALSE(empty.entered("classParams"));
+}
+
+TEST(LXPythonGrammar, WithoutRecoveryAFailureBecomesTheErrorRecord)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"", "No viable alternative found in rule 'element'."},
+        {"def if(x):", "No viable alternative found in rule 'functionNameAny'."},
+        {"def f(x=y):", "No viable alternative found in rule 'literal'."},
+        {"def f x", "Expected : (\n"},
+    };
+    for (const auto& [text, message] : rows) {
+        GrammarRun run(QString::fromUtf8(text), false);
+        EXPECT_FALSE(run.result.isValid()) << text;
+        EXPECT_EQ(run.error.domain, QStringLiteral("GramletErrorDomain")) << text;
+        EXPECT_TRUE(run.error.failureReason.contains(QString::fromUtf8(message))) << text << ": "
+                                                                                  << run.error.failureReason.toStdString();
+    }
+}
+
+TEST(LXPythonGrammar, ATokenOfNoClassifiableKindFailsThePredicateAndSkipsToTheEnd)
+{
+    // The tokenizer set-up never makes URL tokens; a token list can still hold one.
+    const QList<GMTokenPtr> tokens = {
+        GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeWord, QStringLiteral("a"), 0),
+        GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeURL, QStringLiteral("http://x"), 0),
+        GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeWord, QStringLiteral("b"), 0),
+    };
+    {
+        Recorder recorder;
+        LXPythonParser parser(&recorder);
+        EXPECT_TRUE(parser.parseTokensError(tokens, nullptr).isValid());
+        EXPECT_TRUE(recorder.trace().endsWith(QStringLiteral("W-I element\nW-L pdbError\nFAIL \"http://x\" \"b\"\n")))
+            << recorder.trace().toStdString();
+    }
+    {
+        LXPythonParser parser;
+        parser.setEnableAutomaticErrorRecovery(false);
+        platform::Error error;
+        EXPECT_FALSE(parser.parseTokensError(tokens, &error).isValid());
+        EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), QStringLiteral("Predicate failed"));
+    }
+}
+
+TEST(LXPythonGrammar, TheKindTablesAnswerEveryLiteral)
+{
+    LXPythonParser parser;
+    for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
+        const QString literal = QString::fromUtf16(entry.literal);
+        EXPECT_EQ(parser.tokenKindForString(literal), entry.kind) << literal.toStdString();
+        EXPECT_EQ(parser.stringForTokenKind(entry.kind), literal);
+    }
+    EXPECT_EQ(parser.tokenKindNameTab().size(), 359);
+    EXPECT_EQ(parser.stringForTokenKind(4), QStringLiteral("Word"));
+    EXPECT_EQ(parser.stringForTokenKind(13), QStringLiteral("Any"));
+    EXPECT_EQ(parser.tokenKindForString(QStringLiteral("true")), 0);
+}
