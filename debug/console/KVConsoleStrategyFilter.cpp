@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/console/KVConsoleStrategyFilter.h"
+
+#include "debug/console/KVConsoleStrategyPartner.h"
+#include "debug/runner/DebugLog.h"
+
+#include <unicode/regex.h>
+
+#include <memory>
+
+namespace {
+
+// The three patterns, built once for the process and never released. Each is run on one
+// line; "." matches line separators as in the debugger's other patterns.
+struct FilterPatterns {
+    icu::RegexPattern* location = nullptr;   // "> PATH(LINE)", PATH ending in a ".py" file
+    icu::RegexPattern* traceback = nullptr;  // "File "PATH", line LINE"
+    icu::RegexPattern* breakpoint = nullptr; // "Breakpoint N at FILE:LINE"
+};
+
+icu::RegexPattern* compile(const char16_t* pattern)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError where;
+    icu::RegexPattern* compiled = icu::RegexPattern::compile(icu::UnicodeString(pattern), UREGEX_DOTALL, where, status);
+    if (U_FAILURE(status))
+        qCCritical(korvaneDebugLog, "console pattern does not compile: %s", u_errorName(status));
+    return compiled;
+}
+
+const FilterPatterns& patterns()
+{
+    static const FilterPatterns built{
+        compile(uR"(^>\s+(.*?/[^/]*?\.py)\((\d+)\))"),
+        compile(uR"(^File ["'](.+)["'], line (\d+))"),
+        compile(uR"(^Breakpoint \d+ at .+:\d+$)"),
+    };
+    return built;
+}
+
+// A pattern's match on one line: its groups, or nothing.
+struct LineMatch {
+    QString group1;
+    QString group2;
+};
+
+std::optional<LineMatch> matchLine(icu::RegexPattern* pattern, QStringView line, int groups)
+{
+    if (!pattern)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(line.utf16()),
+                                  static_cast<int32_t>(line.size()));
+    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
+    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status))
+        return std::nullopt;
+    LineMatch match;
+    const auto group = [&](int n) {
+        const int32_t start = matcher->start(n, status);
+        const int32_t end = matcher->end(n, status);
+        return start < 0 || U_FAILURE(status) ? QString() : line.mid(start, end - start).toString();
+    };
+    if (groups >= 1)
+        match.group1 = group(1);
+    if (groups >= 2)
+        match.group2 = group(2);
+    return match;
+}
+
+bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QString trimmedOfNewlines(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isNewline(text.at(begin)))
+        ++begin;
+    while (end > begin && isNewline(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool onlyBlanksAndTabs(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+bool onlyNewlines(const QString& text)
+{
+    for (const QChar c : text) {
+        if (!isNewline(c))
+            return false;
+    }
+    return true;
+}
+
+// The line that starts at `start`, without its line end.
+QStringView lineAt(QStringView piece, qsizetype start)
+{
+    qsizetype end = piece.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+        end = piece.size();
+    if (end > start && piece.at(end - 1) == QLatin1Char('\r'))
+        --end;
+    return piece.mid(start, end - start);
+}
+
+const QString postMortemNotice = QStringLiteral("Entering post mortem debugging");
+const QString restartNotice = QStringLiteral("Running 'cont' or 'step' will restart the program");
+
+// How many traceback clause candidates one piece may cost at most.
+constexpr int tracebackAttempts = 256;
+
+} // namespace
+
+KVConsoleStrategyFilter::KVConsoleStrategyFilter()
+{
+    patterns();
+}
+
+std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLocation(QStringView piece)
+{
+    // Candidates are the lines that begin with ">", from the last one back.
+    qsizetype from = piece.size() - 1;
+    while (from >= 0) {
+        const qsizetype at = piece.lastIndexOf(u"\n>", from);
+        const qsizetype start = at >= 0 ? at + 1 : (piece.startsWith(QLatin1Char('>')) ? 0 : -1);
+        if (start < 0)
+            break;
+        const QStringView line = lineAt(piece, start);
+        if (line.size() <= longestRecognisedLine && line.contains(u".py(")) {
+            if (const auto match = matchLine(patterns().location, line, 2))
+                return Location{start, match->group1, match->group2.toULongLong()};
+        }
+        if (start == 0)
+            break;
+        from = at - 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<KVConsoleStrategyFilter::TracebackClause> KVConsoleStrategyFilter::findTraceback(QStringView piece)
+{
+    qsizetype from = piece.size() - 1;
+    // The line around the current candidate, found once per line.
+    qsizetype lineStart = -1;
+    qsizetype lineEnd = -1;
+    qsizetype lastLineMarker = -1;
+    int attempts = 0;
+    while (from >= 1 && attempts < tracebackAttempts) {
+        const qsizetype at = piece.lastIndexOf(u"File ", from);
+        if (at < 1)
+            break;
+        from = at - 1;
+        if (at < lineStart || lineStart < 0) {
+            lineStart = piece.lastIndexOf(QLatin1Char('\n'), at) + 1;
+            lineEnd = piece.indexOf(QLatin1Char('\n'), at);
+            if (lineEnd < 0)
+                lineEnd = piece.size();
+            lastLineMarker = lineEnd - lineStart <= longestRecognisedLine
+                                 ? piece.mid(lineStart, lineEnd - lineStart).lastIndexOf(u", line ")
+                                 : -1;
+            if (lastLineMarker >= 0)
+                lastLineMarker += lineStart;
+        }
+        if (lastLineMarker <= at)
+            continue; // nothing of the clause's shape after it on its line
+        ++attempts;
+        if (const auto match = matchLine(patterns().traceback, piece.mid(at, lineEnd - at), 2))
+            return TracebackClause{at, match->group1, match->group2.toULongLong()};
+    }
+    return std::nullopt;
+}
+
+bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece)
+{
+    if (!piece.contains(u"Breakpoint "))
+        return false;
+    bool confirmed = false;
+    bool promptSeen = false;
+    qsizetype start = 0;
+    while (start <= piece.size()) {
+        qsizetype end = piece.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = piece.size();
+        const QStringView line = piece.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty())
+            continue;
+        if (promptSeen)
+            return false; // the prompt may only come last
+        if (line == u"(Pdb)") {
+            promptSeen = true;
+            continue;
+        }
+        if (!line.startsWith(u"Breakpoint ") || line.size() > longestRecognisedLine
+            || !matchLine(patterns().breakpoint, line, 0))
+            return false;
+        confirmed = true;
+    }
+    return confirmed;
+}
+
+void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& message,
+                                                                KVConsoleStrategyPartner& partner)
+{
+    if (isBreakpointConfirmation(message)) {
+        partner.consoleStrategyPrintToConsole(this, QString());
+        return;
+    }
+
+    QString text;
+    const QString sourceDir = [&] {
+        return partner.sourceDirPathForConsoleStrategy(this);
+    }();
+    if (const auto location = findLocation(message)) {
+        // The output before the location line is the program's: it is printed even when the
+        // stop lies outside the project and is not reported.
+        text = message.left(location->lineStart);
+        if (location->file.startsWith(sourceDir)) {
+            const bool postMortem = text.contains(postMortemNotice);
+            partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, location->file, location->lineNumber,
+                                                                      postMortem);
+            if (postMortem)
+                text.remove(restartNotice);
+        }
+    } else if (const auto clause = findTraceback(message)) {
+        // The whole piece is printed: the program's output before the traceback is part of it.
+        text = message;
+        if (clause->file.startsWith(sourceDir)) {
+            const bool postMortem = text.contains(postMortemNotice);
+            partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, clause->file, clause->lineNumber,
+                                                                      postMortem);
+            if (postMortem)
+                text.remove(restartNotice);
+        }
+    } else if (message != QLatin1String(">")) {
+        text = message;
+    }
+
+    if (!text.isEmpty()) {
+        const QString console = partner.currentConsoleStringForConsoleStrategy(this);
+        if (console.endsWith(QLatin1Char('\n')))
+            text = trimmedOfNewlines(text);
+        if (onlyBlanksAndTabs(text)) {
+            text = QString();
+        } else if (onlyNewlines(text)) {
+            m_consoleBuffer = text;
+            text = QString();
+        } else {
+            if (m_consoleBuffer)
+                text = *std::exchange(m_consoleBuffer, std::nullopt) + text;
+            if (console.endsWith(trimmedOfNewlines(text)))
+                text = QString();
+        }
+    }
+    partner.consoleStrategyPrintToConsole(this, text);
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/console/KVConsoleStrategy.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The console's usual reader: keeps the debugger's own chatter out of the console and tells
+// the partner where the debugger stopped, from a stop location line or from a traceback.
+//
+// The recognisers look only at the lines that can hold what they seek (found by their literal
+// starts) and run their patterns on one line at a time, so a piece of a megabyte costs
+// milliseconds.
+class KVConsoleStrategyFilter final : public KVConsoleStrategy {
+public:
+    KVConsoleStrategyFilter();
+
+    void handleMessagefromStdoutWithPartner(const QString& message, KVConsoleStrategyPartner& partner) override;
+
+    // Output made only of line ends, held back until other text comes.
+    const std::optional<QString>& consoleBuffer() const { return m_consoleBuffer; }
+    void setConsoleBuffer(const std::optional<QString>& buffer) { m_consoleBuffer = buffer; }
+
+    // A stop location: the last line "> PATH(LINE)…" whose path names a ".py" file.
+    struct Location {
+        qsizetype lineStart = 0; // where the location line begins; the output before it precedes
+        QString file;
+        quint64 lineNumber = 0;
+    };
+    static std::optional<Location> findLocation(QStringView piece);
+
+    // The last traceback clause "File "PATH", line LINE" after the first character.
+    struct TracebackClause {
+        qsizetype clauseStart = 0;
+        QString file;
+        quint64 lineNumber = 0;
+    };
+    static std::optional<TracebackClause> findTraceback(QStringView piece);
+
+    // Every non-empty line is the debugger's "Breakpoint N at FILE:LINE", save a final prompt.
+    static bool isBreakpointConfirmation(QStringView piece);
+
+    // Lines longer than this are never a location or traceback line.
+    static constexpr qsizetype longestRecognisedLine = 32 * 1024;
+
+private:
+    std::optional<QString> m_consoleBuffer;
+};

@@ -1,0 +1,267 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/console/KVConsoleStrategyEcho.h"
+#include "debug/console/KVConsoleStrategyFilter.h"
+#include "debug/console/KVConsoleStrategyLocalVars.h"
+#include "debug/console/KVConsoleStrategyPartner.h"
+#include "debug/console/KVConsoleStrategyStackTrace.h"
+#include "debug/console/KVConsoleStrategyTable.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString sourceDir = QStringLiteral("/p/src/");
+
+struct Stop {
+    QString file;
+    quint64 line = 0;
+    bool postMortem = false;
+    friend bool operator==(const Stop&, const Stop&) = default;
+};
+
+void PrintTo(const Stop& stop, std::ostream* os)
+{
+    *os << stop.file.toStdString() << ":" << stop.line << (stop.postMortem ? " post mortem" : "");
+}
+
+// The window's side, written down.
+class Partner : public KVConsoleStrategyPartner {
+public:
+    QString console;
+    QStringList printed; // every non-empty text printed
+    QList<Stop> stops;
+    QStringList stackTraces;
+    QStringList localVars;
+
+    QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) override { return console; }
+    QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("/p"); }
+    QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override { return sourceDir; }
+    QString promptForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("(Pdb)"); }
+    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file, quint64 line,
+                                                           bool postMortem) override
+    {
+        stops.append({file, line, postMortem});
+    }
+    void consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text) override
+    {
+        if (text.isEmpty())
+            return;
+        printed.append(text);
+        console += text;
+    }
+    void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text) override
+    {
+        stackTraces.append(text);
+    }
+    void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text) override
+    {
+        localVars.append(text);
+    }
+};
+
+// The pieces Python 3.11's pdb really delivered, with the source folder written "@SRC@/".
+QString realPiece(const char* name)
+{
+    static const QJsonObject pieces = [] {
+        QFile file(QStringLiteral(KORVANE_FIXTURES_DIR "/debug/pdb-pieces.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QJsonObject();
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }();
+    EXPECT_TRUE(pieces.contains(QLatin1String(name))) << name;
+    return pieces.value(QLatin1String(name)).toString().replace(QStringLiteral("@SRC@/"), sourceDir);
+}
+
+struct FilterCase {
+    const char* name;
+    QString piece;
+    QString consoleBefore;
+    QList<Stop> stops;
+    QString printed; // empty: nothing printed
+};
+
+void checkFilter(const FilterCase& c)
+{
+    Partner partner;
+    partner.console = c.consoleBefore;
+    KVConsoleStrategyFilter filter;
+    filter.handleMessagefromStdoutWithPartner(c.piece, partner);
+    EXPECT_EQ(partner.stops, c.stops) << c.name;
+    EXPECT_EQ(partner.printed.join(QString()), c.printed) << c.name;
+}
+
+} // namespace
+
+TEST(KVConsoleStrategyFilter, RealPdbPieces)
+{
+    const QString src = sourceDir;
+    const FilterCase cases[] = {
+        {"initial stop", realPiece("initial_stop"), "", {{src + "finishes.py", 3, false}}, ""},
+        {"stop after output holding (x) and a > b",
+         realPiece("stop_after_output_with_parentheses_and_greater_than"), "", {{src + "shapes.py", 5, false}},
+         "f(x) = 3\r\na > b\r\n"},
+        {"the same after a console line end", realPiece("stop_after_output_with_parentheses_and_greater_than"),
+         "(Pdb) c\n", {{src + "shapes.py", 5, false}}, "f(x) = 3\r\na > b"},
+        {"breakpoint confirmation", realPiece("breakpoint_confirmation"), "", {}, ""},
+        {"answer to p", realPiece("answer_to_p"), "(Pdb) p 6*7\n", {}, "42\r\n(Pdb) "},
+        {"program finished", realPiece("program_finished_and_restarts"), "", {{src + "finishes.py", 3, false}},
+         "total 3\r\nThe program finished and will be restarted\r\n"},
+        {"post mortem", realPiece("post_mortem_after_uncaught_exception"), "", {{src + "crash.py", 4, true}},
+         realPiece("post_mortem_after_uncaught_exception")
+             .section(QStringLiteral("\r\n> "), 0, 0)
+             .append(QStringLiteral("\r\n"))
+             .remove(QStringLiteral("Running 'cont' or 'step' will restart the program"))},
+        {"traceback through the project without the debugger",
+         realPiece("traceback_through_project_without_debugger"), "", {{src + "crash.py", 4, false}},
+         realPiece("traceback_through_project_without_debugger")},
+        {"traceback through the standard library without the debugger",
+         realPiece("traceback_through_stdlib_without_debugger"), "", {},
+         realPiece("traceback_through_stdlib_without_debugger")},
+        {"stop inside the json library", realPiece("stop_inside_stdlib_json"), "", {}, "--Call--\r\n"},
+        {"stop after a warning", realPiece("stop_after_warning"), "", {{src + "warn.py", 6, false}},
+         src + "warn.py:5: UserWarning: careful\r\n  warnings.warn(\"careful\")\r\n"},
+        {"warning in a run without the debugger", realPiece("warning_without_debugger"), "", {},
+         realPiece("warning_without_debugger")},
+        {"folder with a parenthesis, file with a second dot",
+         realPiece("stop_in_folder_with_parenthesis_and_dotted_file"), "", {{src + "pkg (v2)/my.mod.py", 3, false}},
+         ""},
+    };
+    for (const FilterCase& c : cases)
+        checkFilter(c);
+}
+
+TEST(KVConsoleStrategyFilter, SyntheticPieces)
+{
+    const QString src = sourceDir;
+    const FilterCase cases[] = {
+        {"confirmation with prompt", "Breakpoint 1 at /p/src/main.py:12\n(Pdb) ", "", {}, ""},
+        {"two confirmations", "Breakpoint 1 at /p/src/a.py:1\r\nBreakpoint 2 at /p/src/b.py:2\r\n", "", {}, ""},
+        {"a confirmation then program text is printed", "Breakpoint 1 at /p/src/a.py:1\nmain.py:3 done\n", "", {},
+         "Breakpoint 1 at /p/src/a.py:1\nmain.py:3 done\n"},
+        {"location with output before it", "hello\n> /p/src/main.py(7)<module>()\n-> x = 1\n(Pdb) ", "",
+         {{src + "main.py", 7, false}}, "hello\n"},
+        {"location in a library prints the program's output only",
+         "out\n> /usr/lib/python3.11/json/decoder.py(337)decode()\n-> obj\n(Pdb) ", "", {}, "out\n"},
+        {"the last location line counts", "> /p/src/a.py(1)f()\nx\n> /p/src/b.py(2)g()\n(Pdb) ", "",
+         {{src + "b.py", 2, false}}, "> /p/src/a.py(1)f()\nx\n"},
+        {"a return value that looks like a location", "--Return--\n> /p/src/a.py(4)f()->'/q/b.py(9)'\n-> return c\n", "",
+         {{src + "a.py", 4, false}}, "--Return--\n"},
+        {"traceback with post mortem and no location",
+         "Traceback (most recent call last):\n  File \"/p/src/main.py\", line 7, in <module>\nZeroDivisionError\n"
+         "Uncaught exception. Entering post mortem debugging\nRunning 'cont' or 'step' will restart the program\n",
+         "", {{src + "main.py", 7, true}},
+         "Traceback (most recent call last):\n  File \"/p/src/main.py\", line 7, in <module>\nZeroDivisionError\n"
+         "Uncaught exception. Entering post mortem debugging\n\n"},
+        {"held output ending with a project traceback keeps the output",
+         "line 1\nline 2\nTraceback (most recent call last):\n  File '/p/src/main.py', line 3, in <module>\nKeyError\n",
+         "", {{src + "main.py", 3, false}},
+         "line 1\nline 2\nTraceback (most recent call last):\n  File '/p/src/main.py', line 3, in <module>\nKeyError\n"},
+        {"value and prompt", "3\r\n(Pdb) ", "", {}, "3\r\n(Pdb) "},
+        {"exactly >", ">", "", {}, ""},
+        {"blanks only", "  \t ", "", {}, ""},
+        {"repeat of the console's end", "same text\n", "before\nsame text", {}, ""},
+        {"a bare path(line) without > is program output", "see /p/src/main.py(3) here\n", "", {},
+         "see /p/src/main.py(3) here\n"},
+    };
+    for (const FilterCase& c : cases)
+        checkFilter(c);
+}
+
+TEST(KVConsoleStrategyFilter, NewlineOnlyOutputIsHeldForTheNextText)
+{
+    Partner partner;
+    KVConsoleStrategyFilter filter;
+    filter.handleMessagefromStdoutWithPartner("\r\n", partner);
+    EXPECT_TRUE(partner.printed.isEmpty());
+    EXPECT_EQ(filter.consoleBuffer(), QString("\r\n"));
+    filter.handleMessagefromStdoutWithPartner("\n", partner); // a newer one replaces it
+    EXPECT_EQ(filter.consoleBuffer(), QString("\n"));
+    filter.handleMessagefromStdoutWithPartner("next", partner);
+    EXPECT_EQ(partner.printed, QStringList{"\nnext"});
+    EXPECT_FALSE(filter.consoleBuffer().has_value());
+}
+
+TEST(KVConsoleStrategyFilter, LargePiecesKeepTheirResults)
+{
+    // A megabyte of text that looks almost like every pattern, then the real thing.
+    QString noise;
+    while (noise.size() < 1024 * 1024)
+        noise += "> a > b (x) File \"q\" line / c.py( Breakpoint 1 at x.py:1 (Pdb) ...?\n";
+    const FilterCase cases[] = {
+        {"location after noise", noise + "> /p/src/main.py(9)<module>()\n(Pdb) ", "", {{sourceDir + "main.py", 9, false}},
+         noise},
+        {"traceback after noise", noise + "  File \"/p/src/main.py\", line 4, in f\nValueError\n", "",
+         {{sourceDir + "main.py", 4, false}}, noise + "  File \"/p/src/main.py\", line 4, in f\nValueError\n"},
+        {"noise alone", noise, "", {}, noise},
+    };
+    for (const FilterCase& c : cases)
+        checkFilter(c);
+}
+
+TEST(KVConsoleStrategyEcho, PrintsEveryPieceAsItIs)
+{
+    Partner partner;
+    KVConsoleStrategyEcho echo;
+    echo.handleMessagefromStdoutWithPartner("  1  ->\tx = 1\r\n(Pdb) ", partner);
+    echo.handleMessagefromStdoutWithPartner("Breakpoint 1 at /p/src/a.py:1\n", partner);
+    EXPECT_EQ(partner.printed, (QStringList{"  1  ->\tx = 1\r\n(Pdb) ", "Breakpoint 1 at /p/src/a.py:1\n"}));
+    EXPECT_TRUE(partner.stops.isEmpty());
+}
+
+TEST(KVConsoleStrategyLocalVars, ReportsTheTextBetweenTheMarkers)
+{
+    struct Case {
+        QString piece;
+        QStringList reported;
+    };
+    const Case cases[] = {
+        {"___START___a=1___SEP___b='x'___END___\r\n(Pdb) ", {"a=1___SEP___b='x'"}},
+        {"'___START___a=1___END___'", {"a=1"}},
+        {"> /p/src/a.py(11)<module>()\r\n___START___x=10___END___\r\n> /p/src/a.py(4)add()\r\n(Pdb) ", {"x=10"}},
+        {"___START______END___", {""}},
+        {"no markers\r\n(Pdb) ", {}},
+        {"___START___a=1\r\n(Pdb) ", {}},
+    };
+    for (const Case& c : cases) {
+        Partner partner;
+        KVConsoleStrategyLocalVars strategy;
+        strategy.handleMessagefromStdoutWithPartner(c.piece, partner);
+        EXPECT_EQ(partner.localVars, c.reported) << c.piece.toStdString();
+        EXPECT_TRUE(partner.printed.isEmpty());
+    }
+}
+
+TEST(KVConsoleStrategyStackTrace, GathersUpToThePrompt)
+{
+    Partner partner;
+    KVConsoleStrategyStackTrace strategy;
+    strategy.reset();
+    strategy.handleMessagefromStdoutWithPartner("  /p/src/a.py(9)<module>()\r\n", partner);
+    EXPECT_TRUE(partner.stackTraces.isEmpty());
+    strategy.handleMessagefromStdoutWithPartner("> /p/src/a.py(4)add()\r\n-> c = a + b\r\n(Pdb) ", partner);
+    EXPECT_EQ(partner.stackTraces,
+              QStringList{"  /p/src/a.py(9)<module>()\r\n> /p/src/a.py(4)add()\r\n-> c = a + b\r\n"});
+    strategy.reset();
+    strategy.handleMessagefromStdoutWithPartner("(Pdb) ", partner);
+    EXPECT_EQ(partner.stackTraces.last(), "");
+    EXPECT_TRUE(partner.printed.isEmpty());
+}
+
+TEST(KVConsoleStrategyTable, CommandsPickTheirStrategy)
+{
+    KVConsoleStrategyTable table;
+    KVConsoleStrategy* echo = &table.echoConsoleStrategy();
+    KVConsoleStrategy* filter = &table.filterConsoleStrategy();
+    const std::pair<const char*, KVConsoleStrategy*> cases[] = {
+        {"l", echo}, {"LIST", echo}, {"w", echo}, {";;where;", echo}, {"h", echo}, {"help", echo},
+        {"c", filter}, {"list 3", filter}, {"w ", filter}, {"", filter}, {"p x", filter},
+    };
+    for (const auto& [command, strategy] : cases)
+        EXPECT_EQ(table.strategyForCommand(command), strategy) << command;
+    EXPECT_EQ(KVConsoleStrategyTable::keyForCommand(";;WHERE;;"), "where");
+}

@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "RunnerTool.h"
+
+#include "debug/process/ZRPttyCoprocess.h"
+#include "debug/runner/ZRDebuggerCommands.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+// The text as a JSON string literal, so a check can read it back exactly.
+QString quoted(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QString::asprintf("\\u%04x", c.unicode());
+            else
+                out += c;
+        }
+    }
+    return out + QLatin1Char('"');
+}
+
+} // namespace
+
+RunnerTool::RunnerTool(RunnerToolOptions options) : m_options(std::move(options))
+{
+    m_sourceDir = QDir::cleanPath(m_options.workingDirectory) + QLatin1Char('/');
+    m_prompts = m_options.script.isEmpty() ? QStringList{QStringLiteral(">>>"), QStringLiteral("...")}
+                                           : QStringList{QStringLiteral("(Pdb)")};
+    m_current = &m_strategies.filterConsoleStrategy();
+    m_stdinIsTerminal = ::isatty(STDIN_FILENO);
+}
+
+RunnerTool::~RunnerTool() = default;
+
+void RunnerTool::start()
+{
+    QStringList argv{m_options.python};
+    if (!m_options.script.isEmpty()) {
+        if (m_options.debug)
+            argv << QStringLiteral("-m") << QStringLiteral("pdb");
+        argv << m_options.script;
+    }
+    const bool pausing = m_options.debug || m_options.script.isEmpty();
+    m_runner = std::make_unique<ZRCoprocessCodeRunner>(this, m_prompts, QString());
+    const ZRPttyCoprocess::CommandLine line = ZRPttyCoprocess::commandLineFromArgumentVector(argv);
+    QStringList shown;
+    for (const QString& arg : line.args)
+        shown.append(quoted(arg));
+    report(QStringLiteral("exec %1 as [%2] in %3").arg(quoted(line.exePath), shown.join(QStringLiteral(", ")),
+                                                      quoted(m_options.workingDirectory)));
+
+    m_stdin = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(m_stdin.get(), &QSocketNotifier::activated, this, [this] { readStandardInput(); });
+
+    m_runner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
+        argv, m_options.workingDirectory, m_options.python, m_options.env, pausing,
+        m_options.debug ? std::optional(m_options.breakpoints) : std::nullopt, QStringLiteral("korvane-runner"));
+}
+
+void RunnerTool::readStandardInput()
+{
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+        m_stdin->setEnabled(false);
+        m_stdinEnded = true;
+        if (!m_stdinPartial.isEmpty())
+            m_lines.append(QString::fromUtf8(std::exchange(m_stdinPartial, {})));
+    } else {
+        m_stdinPartial.append(buffer, n);
+        qsizetype end;
+        while ((end = m_stdinPartial.indexOf('\n')) >= 0) {
+            m_lines.append(QString::fromUtf8(m_stdinPartial.left(end)));
+            m_stdinPartial.remove(0, end + 1);
+        }
+    }
+    if (m_atPrompt)
+        sendNextLine();
+}
+
+void RunnerTool::sendNextLine()
+{
+    if (!m_lines.isEmpty()) {
+        QString line = m_lines.takeFirst();
+        if (line.trimmed().isEmpty() && m_options.console && !m_lastCommand.isEmpty())
+            line = m_lastCommand; // a blank command repeats the last one, as in the console
+        send(line, false);
+        return;
+    }
+    if (!m_stdinEnded)
+        return; // wait for the next line
+    // No more input: leave the debugger or the interpreter, and if it only restarts, stop it.
+    if (m_quitsSent++ == 0)
+        send(m_options.script.isEmpty() ? QStringLiteral("exit()") : QStringLiteral("q"), true);
+    else
+        m_runner->stop(QStringLiteral("korvane-runner"));
+}
+
+void RunnerTool::send(const QString& command, bool automatic)
+{
+    m_atPrompt = false;
+    m_sentThisTurn = true;
+    if (automatic || !m_stdinIsTerminal)
+        report(QStringLiteral("sent: ") + command);
+    if (m_options.console)
+        performCommand(command);
+    else
+        m_runner->performCommandIdentifier(command, QStringLiteral("korvane-runner"));
+}
+
+void RunnerTool::performCommand(const QString& command)
+{
+    m_current = m_strategies.strategyForCommand(command);
+    if (!command.isEmpty())
+        m_lastCommand = command;
+    m_runner->performCommandIdentifier(command, QStringLiteral("korvane-runner"));
+}
+
+void RunnerTool::report(const QString& line)
+{
+    write((m_lastWriteEndedLine ? QString() : QStringLiteral("\n")) + QStringLiteral("== ") + line + QLatin1Char('\n'));
+}
+
+void RunnerTool::write(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+    m_lastWriteEndedLine = text.endsWith(QLatin1Char('\n'));
+}
+
+void RunnerTool::finish(int code)
+{
+    m_exitCode = code;
+    m_stdin.reset();
+    QCoreApplication::exit(code);
+}
+
+void RunnerTool::codeRunnerDidSucceed(const QString&, const QVariant&)
+{
+    report(QStringLiteral("succeeded"));
+    finish(0);
+}
+
+void RunnerTool::codeRunnerDidFail(const QString&, const platform::Error& error)
+{
+    report(QStringLiteral("failed: %1 (code %2)").arg(error.domain).arg(error.code));
+    finish(1);
+}
+
+void RunnerTool::codeRunnerMessageFromStdout(const QString&, const QString& text)
+{
+    m_sentThisTurn = false;
+    if (m_options.pieces)
+        report(QStringLiteral("piece: ") + quoted(text));
+    if (m_options.console) {
+        m_current->handleMessagefromStdoutWithPartner(text, *this);
+        if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt))
+            actOnStop(*stop);
+    } else if (!m_options.pieces) {
+        write(text);
+    }
+
+    const QStringView tail = QStringView(text).trimmed();
+    bool prompt = tail.endsWith(QLatin1Char('?'));
+    for (const QString& p : m_prompts)
+        prompt = prompt || tail.endsWith(p);
+    if (!prompt || m_sentThisTurn || m_gathering)
+        return;
+    if (m_options.debug && !m_options.console && !m_hasHitInitialBreakPoint) {
+        m_hasHitInitialBreakPoint = true;
+        send(QStringLiteral("c"), true); // what the window does at the debugger's first stop
+        return;
+    }
+    m_atPrompt = true;
+    sendNextLine();
+}
+
+void RunnerTool::codeRunnerMessageFromStderr(const QString&, const QString& text)
+{
+    write(text);
+}
+
+QString RunnerTool::projectDirPathForConsoleStrategy(KVConsoleStrategy*)
+{
+    return QFileInfo(QDir::cleanPath(m_options.workingDirectory)).path();
+}
+
+void RunnerTool::consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,
+                                                                   quint64 lineNumber, bool postMortem)
+{
+    // Acted on once the strategy has printed the piece, so the output reads in order.
+    if (lineNumber != 0)
+        m_pendingStop = Stop{file, lineNumber, postMortem};
+}
+
+void RunnerTool::actOnStop(const Stop& stop)
+{
+    if (m_options.debug && !m_hasHitInitialBreakPoint && !stop.postMortem) {
+        m_hasHitInitialBreakPoint = true;
+        report(QStringLiteral("initial stop: %1:%2").arg(stop.file).arg(stop.lineNumber));
+        send(QStringLiteral("c"), true);
+        return;
+    }
+    report(QStringLiteral("stop: %1:%2%3")
+               .arg(stop.file)
+               .arg(stop.lineNumber)
+               .arg(stop.postMortem ? QStringLiteral(" (post mortem)") : QString()));
+    if (!m_options.debug)
+        return; // the run is over: nothing to ask
+    m_gathering = true;
+    m_current = &m_strategies.stackTraceConsoleStrategy();
+    m_current->reset();
+    m_sentThisTurn = true;
+    report(QStringLiteral("sent: w"));
+    m_runner->performCommandIdentifier(QStringLiteral("w"), QStringLiteral("korvane-runner"));
+}
+
+void RunnerTool::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    m_console += text;
+    if (!m_options.pieces)
+        write(text);
+}
+
+void RunnerTool::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text)
+{
+    QStringList frames;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = it->trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("->")))
+            continue;
+        if (line.startsWith(QLatin1String("> ")))
+            line.remove(0, 2);
+        frames.append(line);
+    }
+    report(QStringLiteral("stack (innermost first):"));
+    for (const QString& frame : frames)
+        write(QStringLiteral("   ") + frame + QLatin1Char('\n'));
+    m_current = &m_strategies.localVarsConsoleStrategy();
+    m_sentThisTurn = true;
+    report(QStringLiteral("sent: (local variables)"));
+    m_runner->performCommandIdentifier(ZRDebuggerCommands::localVariablesCommand(0), QStringLiteral("korvane-runner"));
+}
+
+void RunnerTool::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text)
+{
+    QStringList rows;
+    for (const QString& part : text.split(QStringLiteral("___SEP___"))) {
+        const QString row = part.trimmed();
+        if (row.contains(QLatin1Char('=')))
+            rows.append(row);
+    }
+    report(QStringLiteral("locals: ") + rows.join(QStringLiteral(", ")));
+    const QString prompt = QStringLiteral("\n(Pdb) ");
+    if (!m_console.endsWith(prompt))
+        consoleStrategyPrintToConsole(nullptr, prompt);
+    m_current = &m_strategies.filterConsoleStrategy();
+    m_gathering = false;
+    m_sentThisTurn = false; // the answer ended at a prompt: the next line may go
+}
