@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <limits>
 #include <optional>
 
@@ -464,7 +466,234 @@ private:
     }
 };
 
+// ---- reading the binary format ----
+
+class BinaryReader {
+public:
+    explicit BinaryReader(const QByteArray& data) : m_data(data) {}
+
+    Result<QVariant> read()
+    {
+        constexpr qsizetype trailerSize = 32;
+        if (m_data.size() < 8 + trailerSize || !m_data.startsWith("bplist00"))
+            return failure(0, QStringLiteral("not a binary property list"));
+        const qsizetype trailer = m_data.size() - trailerSize;
+        m_offsetSize = byteAt(trailer + 6);
+        m_refSize = byteAt(trailer + 7);
+        m_objectCount = uintAt(trailer + 8, 8);
+        const quint64 top = uintAt(trailer + 16, 8);
+        m_offsetTable = uintAt(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+            return failure(trailer, QStringLiteral("invalid sizes in the trailer"));
+        if (m_objectCount == 0 || top >= m_objectCount || m_offsetTable < 8
+            || m_objectCount > static_cast<quint64>(trailer) / m_offsetSize
+            || m_offsetTable + m_objectCount * m_offsetSize > static_cast<quint64>(trailer))
+            return failure(trailer, QStringLiteral("invalid object table in the trailer"));
+        m_end = static_cast<quint64>(m_offsetTable);
+        m_visiting.assign(m_objectCount, false);
+        std::optional<QVariant> value = object(top, 0);
+        if (!value)
+            return *m_error;
+        return *value;
+    }
+
+private:
+    const QByteArray& m_data;
+    int m_offsetSize = 0;
+    int m_refSize = 0;
+    quint64 m_objectCount = 0;
+    quint64 m_offsetTable = 0;
+    quint64 m_end = 0;
+    std::vector<bool> m_visiting; // objects on the current path: a reference back is a cycle
+    std::optional<Error> m_error;
+
+    int byteAt(qsizetype at) const { return static_cast<unsigned char>(m_data.at(at)); }
+
+    quint64 uintAt(qsizetype at, int size) const
+    {
+        quint64 value = 0;
+        for (int i = 0; i < size; ++i)
+            value = (value << 8) | static_cast<unsigned char>(m_data.at(at + i));
+        return value;
+    }
+
+    Error failure(quint64 offset, const QString& reason)
+    {
+        m_error = Error{PropertyListErrorDomain, PropertyListReadCorruptError,
+                        QStringLiteral("The binary property list is malformed at byte %1: %2.").arg(offset).arg(reason),
+                        {},
+                        {{QStringLiteral("offset"), offset}}};
+        return *m_error;
+    }
+
+    std::optional<QVariant> fail(quint64 offset, const QString& reason)
+    {
+        if (!m_error)
+            failure(offset, reason);
+        return std::nullopt;
+    }
+
+    bool within(quint64 at, quint64 length) const { return at <= m_end && length <= m_end - at; }
+
+    // The length of a container or string: the low nibble, or an integer object after it.
+    std::optional<quint64> length(quint64& at, int nibble)
+    {
+        if (nibble != 0xF)
+            return static_cast<quint64>(nibble);
+        if (!within(at, 1) || (byteAt(at) & 0xF0) != 0x10) {
+            fail(at, QStringLiteral("missing length"));
+            return std::nullopt;
+        }
+        const int size = 1 << (byteAt(at) & 0x0F);
+        if (size > 8 || !within(at + 1, size)) {
+            fail(at, QStringLiteral("invalid length"));
+            return std::nullopt;
+        }
+        const quint64 value = uintAt(at + 1, size);
+        at += 1 + size;
+        return value;
+    }
+
+    std::optional<QVariant> object(quint64 ref, int depth)
+    {
+        if (ref >= m_objectCount)
+            return fail(m_offsetTable, QStringLiteral("reference %1 out of range").arg(ref));
+        if (m_visiting[ref])
+            return fail(m_offsetTable, QStringLiteral("object %1 contains itself").arg(ref));
+        if (depth > 512)
+            return fail(m_offsetTable, QStringLiteral("nested too deeply"));
+        const quint64 start = uintAt(m_offsetTable + ref * m_offsetSize, m_offsetSize);
+        if (start < 8 || !within(start, 1))
+            return fail(start, QStringLiteral("object offset out of range"));
+        m_visiting[ref] = true;
+        std::optional<QVariant> value = parse(start, depth);
+        m_visiting[ref] = false;
+        return value;
+    }
+
+    std::optional<QVariant> parse(quint64 at, int depth)
+    {
+        const int marker = byteAt(at);
+        const int type = marker >> 4;
+        const int nibble = marker & 0x0F;
+        quint64 cursor = at + 1;
+        switch (type) {
+        case 0x0:
+            if (marker == 0x08 || marker == 0x09)
+                return QVariant(marker == 0x09);
+            return fail(at, QStringLiteral("unsupported marker 0x%1").arg(marker, 2, 16, QLatin1Char('0')));
+        case 0x1: {
+            const int size = 1 << nibble;
+            if (nibble > 4 || !within(cursor, size))
+                return fail(at, QStringLiteral("invalid integer"));
+            if (size == 16) // 128-bit: the low eight bytes hold unsigned values above the signed range
+                return QVariant::fromValue<quint64>(uintAt(cursor + 8, 8));
+            // 1, 2 and 4 bytes hold unsigned values, 8 bytes a signed one.
+            return QVariant::fromValue<qint64>(static_cast<qint64>(uintAt(cursor, size)));
+        }
+        case 0x2: {
+            if ((nibble != 2 && nibble != 3) || !within(cursor, 1 << nibble))
+                return fail(at, QStringLiteral("invalid real"));
+            const quint64 raw = uintAt(cursor, 1 << nibble);
+            if (nibble == 2) {
+                const quint32 bits = static_cast<quint32>(raw);
+                float f;
+                std::memcpy(&f, &bits, sizeof f);
+                return QVariant(static_cast<double>(f));
+            }
+            double d;
+            std::memcpy(&d, &raw, sizeof d);
+            return QVariant(d);
+        }
+        case 0x3: {
+            if (marker != 0x33 || !within(cursor, 8))
+                return fail(at, QStringLiteral("invalid date"));
+            const quint64 raw = uintAt(cursor, 8);
+            double seconds;
+            std::memcpy(&seconds, &raw, sizeof seconds);
+            if (!std::isfinite(seconds))
+                return fail(at, QStringLiteral("invalid date"));
+            const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+            return QVariant(reference.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0))));
+        }
+        case 0x4:
+        case 0x5:
+        case 0x6: {
+            const std::optional<quint64> count = length(cursor, nibble);
+            if (!count)
+                return std::nullopt;
+            const quint64 bytes = type == 0x6 ? *count * 2 : *count;
+            if ((type == 0x6 && *count > m_end) || !within(cursor, bytes))
+                return fail(at, QStringLiteral("contents past the end of the objects"));
+            const QByteArray raw = m_data.mid(static_cast<qsizetype>(cursor), static_cast<qsizetype>(bytes));
+            if (type == 0x4)
+                return QVariant(raw);
+            if (type == 0x5)
+                return QVariant(QString::fromLatin1(raw));
+            QString text(static_cast<qsizetype>(*count), Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                text[i] = QChar(static_cast<char16_t>((static_cast<unsigned char>(raw[2 * i]) << 8) | static_cast<unsigned char>(raw[2 * i + 1])));
+            return QVariant(text);
+        }
+        case 0x8: {
+            if (!within(cursor, nibble + 1))
+                return fail(at, QStringLiteral("invalid reference number"));
+            return QVariant(QVariantMap{{QStringLiteral("CF$UID"), QVariant::fromValue<quint64>(uintAt(cursor, nibble + 1))}});
+        }
+        case 0xA:
+        case 0xC:
+        case 0xD: {
+            const std::optional<quint64> count = length(cursor, nibble);
+            if (!count)
+                return std::nullopt;
+            const quint64 refs = type == 0xD ? 2 : 1;
+            if (*count > m_objectCount * 2 || !within(cursor, *count * refs * m_refSize))
+                return fail(at, QStringLiteral("references past the end of the objects"));
+            const auto refAt = [&](quint64 i) { return uintAt(static_cast<qsizetype>(cursor + i * m_refSize), m_refSize); };
+            if (type != 0xD) {
+                QVariantList list;
+                for (quint64 i = 0; i < *count; ++i) {
+                    std::optional<QVariant> element = object(refAt(i), depth + 1);
+                    if (!element)
+                        return std::nullopt;
+                    list.append(*element);
+                }
+                return QVariant(list);
+            }
+            QVariantMap map;
+            for (quint64 i = 0; i < *count; ++i) {
+                std::optional<QVariant> key = object(refAt(i), depth + 1);
+                if (!key)
+                    return std::nullopt;
+                if (key->metaType().id() != QMetaType::QString)
+                    return fail(at, QStringLiteral("a dictionary key is not a string"));
+                std::optional<QVariant> value = object(refAt(*count + i), depth + 1);
+                if (!value)
+                    return std::nullopt;
+                map.insert(key->toString(), *value);
+            }
+            return QVariant(map);
+        }
+        default:
+            return fail(at, QStringLiteral("unsupported marker 0x%1").arg(marker, 2, 16, QLatin1Char('0')));
+        }
+    }
+};
+
 } // namespace
+
+Result<QVariant> propertyListFromBinary(const QByteArray& data)
+{
+    BinaryReader reader(data);
+    return reader.read();
+}
+
+Result<QVariant> propertyListFromData(const QByteArray& data)
+{
+    if (data.startsWith("bplist"))
+        return propertyListFromBinary(data);
+    return propertyListFromXml(data);
+}
 
 Result<QByteArray> propertyListToXml(const QVariant& value)
 {

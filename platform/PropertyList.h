@@ -8,6 +8,8 @@
 //   platform::Result<QVariant> plist = platform::propertyListFromXml(data.value());
 //   if (!plist) qWarning("%s", qUtf8Printable(plist.error().failureReason));
 //
+//   platform::Result<QVariant> any = platform::propertyListFromData(bytes); // XML or binary
+//
 // Kinds: dict ↔ QVariantMap (QVariantHash is written too), array ↔ QVariantList
 // (QStringList is written too), string ↔ QString, integer ↔ qint64 (values above the signed
 // range read as quint64), real ↔ double, true/false ↔ bool, date ↔ QDateTime (UTC, whole
@@ -36,5 +38,10 @@ enum PropertyListErrorCode : qint64 {
 
 Result<QByteArray> propertyListToXml(const QVariant& value);
 Result<QVariant> propertyListFromXml(const QByteArray& data);
+// Reads the binary format ("bplist00"); errors carry the byte "offset" in userInfo.
+// Sets read as arrays; keyed-archiver references as {"CF$UID": number}.
+Result<QVariant> propertyListFromBinary(const QByteArray& data);
+// Reads either format, chosen by the data's first bytes.
+Result<QVariant> propertyListFromData(const QByteArray& data);
 
 } // namespace platform

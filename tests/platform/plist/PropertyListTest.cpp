@@ -197,3 +197,81 @@ TEST(PropertyList, RefusesToWriteWhatCannotBeReadBack)
         EXPECT_EQ(data.error().domain, PropertyListErrorDomain) << c.what;
     }
 }
+
+namespace {
+
+QByteArray binaryPlist(const QByteArray& objects, const QByteArray& offsets, quint64 count, quint64 top)
+{
+    QByteArray data = "bplist00" + objects;
+    const quint64 tableAt = static_cast<quint64>(data.size());
+    data += offsets;
+    QByteArray trailer(6, '\0');
+    trailer += char(1); // offset size
+    trailer += char(1); // reference size
+    for (quint64 v : {count, top, tableAt})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            trailer += char((v >> shift) & 0xFF);
+    return data + trailer;
+}
+
+} // namespace
+
+TEST(PropertyList, ReadsTheBinaryFormatThatOtherWritersProduce)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import plistlib, sys, datetime\n"
+                                 "value = {'version': 2, 'name': 'D\\u00e9mo \\u2713', 'ascii': 'plain', 'ratio': 0.5,\n"
+                                 "         'big': 2**63 + 5, 'negative': -3, 'enabled': True, 'off': False,\n"
+                                 "         'blob': b'\\x00\\x01', 'when': datetime.datetime(2026, 12, 15, 5, 31, 48),\n"
+                                 "         'targets': [{'name': 'Default'}, [], {}], 'long': 'x' * 40}\n"
+                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    const QByteArray data = python.readAllStandardOutput();
+    const Result<QVariant> value = propertyListFromData(data);
+    ASSERT_TRUE(value.ok()) << qPrintable(value.error().failureReason);
+    const QVariantMap map = value.value().toMap();
+    EXPECT_EQ(map.value(QStringLiteral("version")).toLongLong(), 2);
+    EXPECT_EQ(map.value(QStringLiteral("name")).toString(), QStringLiteral("Démo ✓"));
+    EXPECT_EQ(map.value(QStringLiteral("ascii")).toString(), QStringLiteral("plain"));
+    EXPECT_EQ(map.value(QStringLiteral("ratio")).toDouble(), 0.5);
+    EXPECT_EQ(map.value(QStringLiteral("big")).toULongLong(), 9223372036854775813ull);
+    EXPECT_EQ(map.value(QStringLiteral("negative")).toLongLong(), -3);
+    EXPECT_EQ(map.value(QStringLiteral("enabled")), QVariant(true));
+    EXPECT_EQ(map.value(QStringLiteral("off")), QVariant(false));
+    EXPECT_EQ(map.value(QStringLiteral("blob")).toByteArray(), QByteArray("\x00\x01", 2));
+    EXPECT_EQ(map.value(QStringLiteral("when")).toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc()));
+    EXPECT_EQ(map.value(QStringLiteral("long")).toString(), QString(40, QLatin1Char('x')));
+    const QVariantList targets = map.value(QStringLiteral("targets")).toList();
+    ASSERT_EQ(targets.size(), 3);
+    EXPECT_EQ(targets[0].toMap().value(QStringLiteral("name")).toString(), QStringLiteral("Default"));
+
+    // XML still goes to the XML reader.
+    EXPECT_TRUE(propertyListFromData("<plist><true/></plist>").ok());
+}
+
+TEST(PropertyList, RefusesMalformedBinaryData)
+{
+    struct Case {
+        const char* what;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"too short", QByteArray("bplist00")},
+        {"an array that contains itself", binaryPlist(QByteArray("\xA1\x00", 2), QByteArray("\x08", 1), 1, 0)},
+        {"a reference out of range", binaryPlist(QByteArray("\xA1\x05", 2), QByteArray("\x08", 1), 1, 0)},
+        {"an offset out of range", binaryPlist(QByteArray("\x09", 1), QByteArray("\x60", 1), 1, 0)},
+        {"a string past the end", binaryPlist(QByteArray("\x5F\x10\x7F", 3), QByteArray("\x08", 1), 1, 0)},
+        {"a top object out of range", binaryPlist(QByteArray("\x09", 1), QByteArray("\x08", 1), 1, 4)},
+        {"an unknown marker", binaryPlist(QByteArray("\x70", 1), QByteArray("\x08", 1), 1, 0)},
+        {"a number as a key", binaryPlist(QByteArray("\xD1\x01\x01\x10\x07", 5), QByteArray("\x08\x0b", 2), 2, 0)},
+    };
+    for (const Case& c : cases) {
+        const Result<QVariant> value = propertyListFromData(c.data);
+        ASSERT_FALSE(value.ok()) << c.what;
+        EXPECT_TRUE(value.error().userInfo.contains(QStringLiteral("offset"))) << c.what;
+    }
+    EXPECT_EQ(propertyListFromBinary(binaryPlist(QByteArray("\x09", 1), QByteArray("\x08", 1), 1, 0)).value(), QVariant(true));
+}
