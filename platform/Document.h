@@ -85,6 +85,9 @@ public:
     void close();
     bool isClosing() const { return m_closing; }
 
+    // The platform's version-browsing mode does not exist here: always false.
+    virtual bool isInViewingMode() const { return false; }
+
     // Called by a window controller when its window loaded.
     virtual void windowControllerDidLoadWindow(WindowController* controller);
 

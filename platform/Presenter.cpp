@@ -137,6 +137,25 @@ QString Presenter::runSavePanel(QWidget* window, const QString& suggestedName, c
     return QFileDialog::getSaveFileName(window, QString(), folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName);
 }
 
+void Presenter::beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion)
+{
+    auto* panel = new QFileDialog(window);
+    panel->setFileMode(QFileDialog::Directory);
+    panel->setOption(QFileDialog::ShowDirsOnly);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!prompt.isEmpty())
+        panel->setLabelText(QFileDialog::Accept, prompt);
+    panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion = std::move(completion)](int result) {
+        const QStringList chosen = panel->selectedFiles();
+        const QString path = result == QDialog::Accepted && !chosen.isEmpty() ? chosen.first() : QString();
+        if (completion)
+            runOnMainQueue([completion, path] { completion(path); });
+    });
+    panel->open();
+}
+
 void Presenter::endSheet(QDialog* sheet, int returnCode)
 {
     if (sheet)
@@ -186,6 +205,17 @@ QString RecordingPresenter::runSavePanel(QWidget*, const QString&, const QString
     QString path = savePaths.front();
     savePaths.pop_front();
     return path;
+}
+
+void RecordingPresenter::beginChooseFolderSheet(QWidget*, const QString&, std::function<void(const QString&)> completion)
+{
+    QString path;
+    if (!folderPaths.empty()) {
+        path = folderPaths.front();
+        folderPaths.pop_front();
+    }
+    if (completion)
+        runOnMainQueue([completion = std::move(completion), path] { completion(path); });
 }
 
 QStringList RecordingPresenter::messageTexts() const

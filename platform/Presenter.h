@@ -77,6 +77,9 @@ public:
     virtual void beginSheet(QDialog* sheet, QWidget* window, std::function<void(int)> completion);
     // Asks where to save; empty when the user cancelled.
     virtual QString runSavePanel(QWidget* window, const QString& suggestedName, const QString& folder);
+    // Asks for a folder in a sheet on `window` (new folders may be made there); `completion`
+    // gets the chosen folder, or an empty text when cancelled, on a later turn.
+    virtual void beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion);
 
     // Ends a sheet begun with beginSheet() with `returnCode`.
     static void endSheet(QDialog* sheet, int returnCode);
@@ -97,6 +100,7 @@ public:
     std::vector<ShownAlert> alerts;
     std::deque<int> answers;        // return codes to give, first first
     std::deque<QString> savePaths;  // answers of save panels; empty means cancelled
+    std::deque<QString> folderPaths; // answers of folder sheets; empty means cancelled
     int sheetsBegun = 0;
 
     void beep() override;
@@ -104,6 +108,7 @@ public:
     void beginAlertSheet(const Alert& alert, QWidget* window, std::function<void(int)> completion) override;
     void beginSheet(QDialog* sheet, QWidget* window, std::function<void(int)> completion) override;
     QString runSavePanel(QWidget* window, const QString& suggestedName, const QString& folder) override;
+    void beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion) override;
 
     QStringList messageTexts() const;
 

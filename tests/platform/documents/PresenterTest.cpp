@@ -61,6 +61,17 @@ TEST(Presenter, ARecordingPresenterAnswersFromItsScript)
     EXPECT_TRUE(recording->alerts[1].asSheet);
     EXPECT_EQ(recording->alerts[1].window, &window);
     EXPECT_EQ(recording->messageTexts().first(), alert.messageText);
+
+    std::optional<QString> folder;
+    recording->folderPaths.push_back(QStringLiteral("/projects"));
+    Presenter::instance().beginChooseFolderSheet(&window, QStringLiteral("Create"), [&](const QString& path) { folder = path; });
+    EXPECT_FALSE(folder.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(folder.has_value(), 10000);
+    EXPECT_EQ(*folder, QStringLiteral("/projects"));
+    folder.reset();
+    Presenter::instance().beginChooseFolderSheet(&window, QString(), [&](const QString& path) { folder = path; });
+    QTRY_VERIFY_WITH_TIMEOUT(folder.has_value(), 10000);
+    EXPECT_TRUE(folder->isEmpty()); // cancelled
 }
 
 TEST(Presenter, ButtonsAnswerTheirPositionUnlessGivenACode)
