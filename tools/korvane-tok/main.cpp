@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 // korvane-tok: prints the tokens of a file (or of standard input) in the standard tokenizer
-// configuration, one line per token: type, kind, offset, line and the text with escapes.
-// For tests and bug reports.
+// configuration, or in the Python grammar's with --python, one line per token: type, kind,
+// offset, line and the text with escapes. For tests and bug reports.
+#include "parsing/grammars/python/LXPythonParser.h"
+#include "parsing/grammars/python/LXPythonTokenizerSetUp.h"
 #include "parsing/tokenizer/GMCommentState.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 #include "parsing/tokenizer/GMWhitespaceState.h"
@@ -58,8 +60,9 @@ QString escaped(const QString& text)
 
 int usage()
 {
-    std::fputs("usage: korvane-tok [--whitespace] [--comments] [FILE]\n"
+    std::fputs("usage: korvane-tok [--python] [--whitespace] [--comments] [FILE]\n"
                "Prints one line per token: type, kind, offset, line, text.\n"
+               "--python tokenizes as the Python grammar does and prints its kinds.\n"
                "Reads standard input when no file is given; the bytes are read as UTF-8.\n",
                stderr);
     return 2;
@@ -72,6 +75,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     bool whitespace = false;
     bool comments = false;
+    bool python = false;
     QString path;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -79,6 +83,8 @@ int main(int argc, char* argv[])
             whitespace = true;
         else if (arg == "--comments")
             comments = true;
+        else if (arg == "--python")
+            python = true;
         else if (arg == "-h" || arg == "--help")
             return usage();
         else if (path.isEmpty())
@@ -105,13 +111,20 @@ int main(int argc, char* argv[])
     const QString text = decode(bytes);
 
     GMTokenizer tokenizer(text);
+    LXPythonParser grammar;
+    if (python) {
+        LXPythonTokenizerSetUp::apply(tokenizer);
+        tokenizer.setDelegate(&grammar);
+    }
     tokenizer.whitespaceState()->setReportsWhitespaceTokens(whitespace);
-    tokenizer.commentState()->setReportsCommentTokens(comments);
+    if (comments)
+        tokenizer.commentState()->setReportsCommentTokens(true);
 
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
     for (const GMTokenPtr& token : tokenizer) {
-        out << typeName(token->tokenType()) << '\t' << token->tokenKind() << '\t' << token->offset() << '\t'
+        const std::int64_t kind = python ? grammar.tokenKindForToken(*token) : token->tokenKind();
+        out << typeName(token->tokenType()) << '\t' << kind << '\t' << token->offset() << '\t'
             << token->lineNumber() << '\t' << escaped(token->stringValue()) << '\n';
     }
     out.flush();
