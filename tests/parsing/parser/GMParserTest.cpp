@@ -512,6 +512,35 @@ TEST(GMParser, parsesAGivenTokenList)
     EXPECT_EQ(stackTexts(*assembly), (QStringList{"(", "7"}));
 }
 
+TEST(GMParser, anyInputEndsInAResultOrAnErrorRecord)
+{
+    std::uint32_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    const char* pieces[] = {"(", ")", ",", "1", "x", "bad", " ", "\n", "f(", "'", "/*"};
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int n = int(next() % 24);
+        for (int i = 0; i < n; ++i)
+            text += QString::fromLatin1(pieces[next() % std::size(pieces)]);
+        RecordingDelegate delegate;
+        ListGrammar recovering(&delegate);
+        recovering.recovering = true;
+        recovering.setEnableAutomaticErrorRecovery(true);
+        EXPECT_TRUE(recovering.parseStringError(text, nullptr).isValid()) << qPrintable(text);
+        EXPECT_LE(delegate.events.filter("fail").size(), 1);
+
+        ListGrammar strict;
+        platform::Error error;
+        const bool parsed = strict.parseStringError(text, &error).isValid();
+        EXPECT_EQ(parsed, error.domain.isEmpty()) << qPrintable(text);
+        EXPECT_TRUE(strict.tokenizer()->string().isEmpty());
+        EXPECT_TRUE(strict.resyncSet().isEmpty() && strict.markers().empty() && strict.lookahead().isEmpty());
+    }
+}
+
 TEST(GMParser, stackConveniences)
 {
     ScriptedParser p;
