@@ -36,7 +36,7 @@ TEST(KorvaneCSSTool, PrintsEachSelectorsStyle)
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 23);
-    EXPECT_TRUE(lines.contains(QStringLiteral(".keyword color=#CF222EFF background=#FDFDFDFF family=\"DejaVu Sans Mono\" "
+    EXPECT_TRUE(lines.contains(QStringLiteral("keyword color=#CF222EFF background=#FDFDFDFF family=\"DejaVu Sans Mono\" "
                                               "size=12 bold=yes italic=no underline=no face=bold")))
         << run.out.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral(".focus color=#000000FF background=#FFCC0059 family=\"DejaVu Sans Mono\" "
@@ -50,7 +50,7 @@ TEST(KorvaneCSSTool, PrintsTheErrorRecordOfAMalformedFile)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("error: GramletErrorDomain 1\n"))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("\nline: 11\n"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Found : .string\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Found : string\n"))) << run.out.toStdString();
 }
 
 TEST(KorvaneCSSTool, AFileThatCannotBeReadExitsWithTwo)

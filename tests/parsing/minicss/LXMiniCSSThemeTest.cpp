@@ -312,10 +312,11 @@ TEST(LXMiniCSSTheme, TheCompleteFixtureParsesWithEverySelectorTheEditorReads)
     const ParsedTheme theme = parseTheme(text, assembler);
     ASSERT_TRUE(theme.ok) << theme.reason().toStdString();
     const char* selectors[] = {
-        ".default", ".selection", ".focus", ".text", ".identifier", ".braces", ".dot", ".separators",
-        ".operators", ".constant", ".number", ".className", ".functionName", ".keyword", ".classKeyword",
-        ".functionKeyword", ".string", ".comment", ".builtin", ".inheritedClass", ".functionParam",
-        ".languageVariable", ".languageFunction",
+        // The editor's own selectors begin with "."; the grammar's rule names are plain words.
+        ".default", ".selection", ".focus", ".text", "identifier", "braces", "dot", "separators",
+        "operators", "constant", "number", "className", "functionName", "keyword", "classKeyword",
+        "functionKeyword", "string", "comment", "builtin", "inheritedClass", "functionParam",
+        "languageVariable", "languageFunction",
     };
     for (const char* selector : selectors) {
         SCOPED_TRACE(selector);
@@ -330,9 +331,9 @@ TEST(LXMiniCSSTheme, TheCompleteFixtureParsesWithEverySelectorTheEditorReads)
     expectColour(theme[".selection"]->backgroundColor, {0.7, 0.8, 1, 1});
     expectColour(theme[".focus"]->backgroundColor, {1, 0.8, 0, 0.35});
     EXPECT_EQ(theme[".focus"]->underlineStyle, 1);
-    EXPECT_EQ(theme[".keyword"]->fontFace, QStringLiteral("bold"));
-    EXPECT_EQ(theme[".comment"]->fontFace, QStringLiteral("italic"));
-    expectColour(theme[".comment"]->foregroundColor, {0x6e / 255.0, 0x77 / 255.0, 0x81 / 255.0, 1});
+    EXPECT_EQ(theme["keyword"]->fontFace, QStringLiteral("bold"));
+    EXPECT_EQ(theme["comment"]->fontFace, QStringLiteral("italic"));
+    expectColour(theme["comment"]->foregroundColor, {0x6e / 255.0, 0x77 / 255.0, 0x81 / 255.0, 1});
 }
 
 TEST(LXMiniCSSTheme, AMalformedFixtureGivesItsErrorLineAndKeepsTheRulesBeforeIt)
@@ -344,14 +345,14 @@ TEST(LXMiniCSSTheme, AMalformedFixtureGivesItsErrorLineAndKeepsTheRulesBeforeIt)
     ASSERT_FALSE(theme.ok);
     EXPECT_EQ(theme.error.domain, QStringLiteral("GramletErrorDomain"));
     EXPECT_EQ(theme.error.code, 1);
-    // The ".string" rule (line 11) lacks a ";": no rule starting there parses.
+    // The "string" rule (line 11) lacks a ";": no rule starting there parses.
     EXPECT_EQ(theme.line(), 11u);
     EXPECT_TRUE(theme.reason().startsWith(QStringLiteral("Line : 11\n"))) << theme.reason().toStdString();
-    EXPECT_TRUE(theme.reason().endsWith(QStringLiteral("Found : .string"))) << theme.reason().toStdString();
+    EXPECT_TRUE(theme.reason().endsWith(QStringLiteral("Found : string"))) << theme.reason().toStdString();
     const platform::Range range = theme.error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>();
-    EXPECT_EQ(text.mid(qsizetype(range.location), qsizetype(range.length)), QStringLiteral(".string"));
+    EXPECT_EQ(text.mid(qsizetype(range.location), qsizetype(range.length)), QStringLiteral("string"));
     EXPECT_TRUE(theme[".default"]);
-    EXPECT_TRUE(theme[".keyword"]);
-    EXPECT_FALSE(theme[".string"]);
-    EXPECT_FALSE(theme[".comment"]);
+    EXPECT_TRUE(theme["keyword"]);
+    EXPECT_FALSE(theme["string"]);
+    EXPECT_FALSE(theme["comment"]);
 }
