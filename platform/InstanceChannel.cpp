@@ -4,13 +4,14 @@
 
 #include "platform/Assert.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QtEndian>
+
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -20,16 +21,54 @@ namespace platform {
 
 namespace {
 
-// Message: a 4-byte big-endian length, then that many bytes of a QDataStream'd QStringList.
+// Message: a 4-byte big-endian body length, then the body: the number of arguments, and each
+// argument as its UTF-8 length and bytes (all numbers 4-byte big-endian).
+void appendNumber(QByteArray& out, quint32 value)
+{
+    char bytes[4];
+    qToBigEndian<quint32>(value, bytes);
+    out.append(bytes, 4);
+}
+
 QByteArray encode(const QStringList& arguments)
 {
     QByteArray body;
-    QDataStream out(&body, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << arguments;
-    QByteArray message(4, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(body.size()), message.data());
+    appendNumber(body, static_cast<quint32>(arguments.size()));
+    for (const QString& argument : arguments) {
+        const QByteArray utf8 = argument.toUtf8();
+        appendNumber(body, static_cast<quint32>(utf8.size()));
+        body += utf8;
+    }
+    QByteArray message;
+    appendNumber(message, static_cast<quint32>(body.size()));
     return message + body;
+}
+
+// Every count and length is checked against the bytes that are really there.
+std::optional<QStringList> decode(const QByteArray& body)
+{
+    qsizetype at = 0;
+    const auto number = [&]() -> std::optional<quint32> {
+        if (body.size() - at < 4)
+            return std::nullopt;
+        const quint32 value = qFromBigEndian<quint32>(body.constData() + at);
+        at += 4;
+        return value;
+    };
+    const std::optional<quint32> count = number();
+    if (!count || *count > static_cast<quint32>(body.size() / 4))
+        return std::nullopt;
+    QStringList arguments;
+    for (quint32 i = 0; i < *count; ++i) {
+        const std::optional<quint32> length = number();
+        if (!length || *length > static_cast<quint32>(body.size() - at))
+            return std::nullopt;
+        arguments.append(QString::fromUtf8(body.constData() + at, static_cast<qsizetype>(*length)));
+        at += *length;
+    }
+    if (at != body.size())
+        return std::nullopt;
+    return arguments;
 }
 
 bool peerIsThisUser(QLocalSocket* socket)
@@ -125,18 +164,15 @@ void InstanceChannel::readFrom(QLocalSocket* socket)
         return;
     socket->read(4);
     const QByteArray body = socket->read(size);
-    QDataStream in(body);
-    in.setVersion(QDataStream::Qt_6_0);
-    QStringList arguments;
-    in >> arguments;
-    if (in.status() != QDataStream::Ok || !in.atEnd()) {
+    const std::optional<QStringList> arguments = decode(body);
+    if (!arguments) {
         qCWarning(korvanePlatformLog, "%s", "Ignored a malformed message from another Korvane process");
         socket->abort();
         return;
     }
     socket->write("ok");
     socket->flush();
-    Q_EMIT argumentsReceived(arguments);
+    Q_EMIT argumentsReceived(*arguments);
 }
 
 bool InstanceChannel::sendArguments(const QStringList& arguments, const QString& socketPath, int timeoutMs)

@@ -66,7 +66,9 @@ TEST(InstanceChannel, MalformedAndOversizedMessagesAreIgnored)
     ASSERT_TRUE(channel.listen());
     QSignalSpy received(&channel, &InstanceChannel::argumentsReceived);
     const QByteArray messages[] = {
-        QByteArray("\x00\x00\x00\x05hello", 9),  // not a list of texts
+        QByteArray("\x00\x00\x00\x05hello", 9),  // a count of 1.7 billion texts in five bytes
+        QByteArray("\x00\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00\x09", 12), // a text longer than the message
+        QByteArray("\x00\x00\x00\x06\x00\x00\x00\x00zz", 10), // bytes after the last text
         QByteArray("\x7f\xff\xff\xff", 4),       // far too large
     };
     for (const QByteArray& message : messages) {
