@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// The Python highlighting grammar as the editor runs it: one parser reused for every parse,
+// whitespace consumed silently, recovery on, and a delegate that records every rule event
+// with the tokens it colours. Full parses of two standard-library modules and of a generated
+// 50,000-line file (bytes of UTF-8 source per second), and a parse of a 100-line window from
+// the middle of that file.
+#include "parsing/grammars/python/LXPythonParser.h"
+#include "parsing/grammars/python/LXRuleEventRecorder.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray fileSource(const char* path)
+{
+    QFile f(QString::fromLatin1(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Varied, deterministic Python: classes with and without bases, functions named like
+// built-ins, defaults, strings of every form, numbers, comments and operators.
+QByteArray generatedSource(int lines)
+{
+    QByteArray out;
+    out.reserve(qsizetype(lines) * 40);
+    for (int i = 0; i * 13 < lines; ++i) { // thirteen lines a round
+        const QByteArray n = QByteArray::number(i);
+        out += "class Shape" + n + "(Base, mixins.Printable):\n";
+        out += "    \"\"\"A shape with an area.\"\"\"\n";
+        out += "    def area_" + n + "(self, width=1.5, height=0x1F, *args, **kw):\n";
+        out += "        # compute the area of the shape\n";
+        out += "        total = width * height + len(args) - kw.get('scale', 2) // 3\n";
+        out += "        if total >= 100 and not self.flag or total != -7:\n";
+        out += "            print(r\"large: %d\" % total, file=sys.stderr, end=b'\\n')\n";
+        out += "        return [x ** 2 for x in range(10) if x % 2 == 0]\n";
+        out += "\n";
+        out += "class Plain" + n + ":\n";
+        out += "    def get(self, key, default=None):\n";
+        out += "        return self.__dict__.get(key, default)  # see http://docs.python.org/3/\n";
+        out += "\n";
+    }
+    return out;
+}
+
+const QByteArray& generated50k()
+{
+    static const QByteArray bytes = generatedSource(50000);
+    return bytes;
+}
+
+void parseWithRecorder(benchmark::State& state, const QString& text, qsizetype bytes)
+{
+    if (text.isEmpty()) {
+        state.SkipWithError("source not found");
+        return;
+    }
+    LXRuleEventRecorder recorder;
+    LXPythonParser parser(&recorder);
+    parser.setSilentlyConsumesWhitespace(true);
+    std::size_t events = 0;
+    for (auto _ : state) {
+        recorder.clear();
+        const QVariant result = parser.parseStringError(text, nullptr);
+        recorder.finishWithResult(result);
+        events = recorder.events().size();
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["events_per_parse"] = double(events);
+    state.counters["tokens_per_parse"] = double(recorder.takenTokens().size());
+}
+
+void parseBytes(benchmark::State& state, const QByteArray& bytes)
+{
+    parseWithRecorder(state, QString::fromUtf8(bytes), bytes.size());
+}
+
+void BM_ParsePydecimal(benchmark::State& state)
+{
+    static const QByteArray bytes = fileSource("/usr/lib/python3.11/_pydecimal.py");
+    parseBytes(state, bytes);
+}
+BENCHMARK(BM_ParsePydecimal)->Unit(benchmark::kMillisecond);
+
+void BM_ParsePydocTopics(benchmark::State& state)
+{
+    static const QByteArray bytes = fileSource("/usr/lib/python3.11/pydoc_data/topics.py");
+    parseBytes(state, bytes);
+}
+BENCHMARK(BM_ParsePydocTopics)->Unit(benchmark::kMillisecond);
+
+void BM_ParseGenerated50kLines(benchmark::State& state) { parseBytes(state, generated50k()); }
+BENCHMARK(BM_ParseGenerated50kLines)->Unit(benchmark::kMillisecond);
+
+// What the editor re-parses after an edit: 100 lines from the middle of the long file.
+void BM_ParseWindow100LinesOf50k(benchmark::State& state)
+{
+    static const QByteArray window = [] {
+        const QList<QByteArray> lines = generated50k().split('\n');
+        const qsizetype first = lines.size() / 2;
+        QByteArray out;
+        for (qsizetype i = first; i < first + 100; ++i)
+            out += lines.at(i) + '\n';
+        return out;
+    }();
+    parseBytes(state, window);
+}
+BENCHMARK(BM_ParseWindow100LinesOf50k)->Unit(benchmark::kMicrosecond);
+
+// The same file with no delegate: the grammar and tokenizer alone.
+void BM_ParsePydecimalNoDelegate(benchmark::State& state)
+{
+    static const QByteArray bytes = fileSource("/usr/lib/python3.11/_pydecimal.py");
+    const QString text = QString::fromUtf8(bytes);
+    LXPythonParser parser;
+    parser.setSilentlyConsumesWhitespace(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parser.parseStringError(text, nullptr));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_ParsePydecimalNoDelegate)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
