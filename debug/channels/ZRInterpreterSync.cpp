@@ -5,8 +5,8 @@
 QVariantMap ZRPauseRecord::toVariantMap() const
 {
     QVariantMap map;
-    if (output)
-        map.insert(QStringLiteral("output"), *output);
+    if (!output.isNull())
+        map.insert(QStringLiteral("output"), output);
     map.insert(QStringLiteral("terminated"), terminated);
     map.insert(QStringLiteral("needsInput"), needsInput);
     if (status)
@@ -18,8 +18,8 @@ QVariantMap ZRResumeRecord::toVariantMap() const
 {
     QVariantMap map;
     map.insert(QStringLiteral("resume"), resume);
-    if (input)
-        map.insert(QStringLiteral("input"), *input);
+    if (!input.isNull())
+        map.insert(QStringLiteral("input"), input);
     return map;
 }
 

@@ -11,7 +11,7 @@
 
 // What the side that runs the child hands to the side that drives it.
 struct ZRPauseRecord {
-    std::optional<QString> output; // the output since the previous pause; none in the last record
+    QString output;                // the output since the previous pause; null in the last record
     bool terminated = false;       // only the last record
     bool needsInput = false;       // the child waits at a prompt or a question
     std::optional<int> status;     // the child's wait status or -1; only in the last record
@@ -23,7 +23,7 @@ struct ZRPauseRecord {
 // The answer that lets the child's side go on.
 struct ZRResumeRecord {
     bool resume = true;           // false ends the conversation
-    std::optional<QString> input; // written to the child when the pause asked for input
+    QString input; // written to the child when the pause asked for input; null when there is none
 
     // The record with its keys "resume", "input".
     QVariantMap toVariantMap() const;

@@ -177,7 +177,7 @@ void ZRCoprocessCodeRunner::stop(const QString& identifier)
         if (m_state != ControlState::AtPrompt)
             return; // the end of the run is on its way, or has been reported already
         m_state = ControlState::Waiting;
-        if (!m_debugSync.resumeWithInfo({false, std::nullopt})) {
+        if (!m_debugSync.resumeWithInfo({false, QString()})) {
             m_state = ControlState::Ended;
             return;
         }
@@ -216,7 +216,7 @@ void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVar
         const bool alive = doSetAllBreakpoints(list);
         deliverHeldBack();
         if (!alive)
-            finish(m_pendingEnd.value_or(ZRPauseRecord{std::nullopt, true, false, -1}));
+            finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
     });
 }
 
@@ -231,7 +231,7 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
         const bool alive = doClearAllBreakpoints();
         deliverHeldBack();
         if (!alive)
-            finish(m_pendingEnd.value_or(ZRPauseRecord{std::nullopt, true, false, -1}));
+            finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
     });
 }
 
@@ -270,7 +270,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     }
     if (pid <= 0) {
         qCWarning(korvaneDebugLog, "error while spawning: %s", qUtf8Printable(error.description()));
-        m_debugSync.pauseWithInfo({std::nullopt, true, false, -1});
+        m_debugSync.pauseWithInfo({QString(), true, false, -1});
         return;
     }
     if (m_stopRequested)
@@ -295,12 +295,12 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         const std::optional<ZRResumeRecord> resume = m_debugSync.awaitResume();
         if (!resume || !resume->resume)
             return false;
-        if (needsInput && resume->input && !resume->input->isEmpty()) {
+        if (needsInput && !resume->input.isEmpty()) {
             struct termios settings;
             const bool echoes = ::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ECHO);
-            writeAll(tty, resume->input->toUtf8());
+            writeAll(tty, resume->input.toUtf8());
             // Only a terminal that echoes sends the input back in front of the answer.
-            pendingEcho = echoes ? resume->input->trimmed() : QString();
+            pendingEcho = echoes ? resume->input.trimmed() : QString();
         }
         return true;
     };
@@ -366,7 +366,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     if (conversationOver || m_stopRequested)
         killChildProcess();
     const int status = waitForChild(pid);
-    m_debugSync.pauseWithInfo({std::nullopt, true, false, status});
+    m_debugSync.pauseWithInfo({QString(), true, false, status});
 }
 
 int ZRCoprocessCodeRunner::waitForChild(pid_t pid)
@@ -406,18 +406,18 @@ void ZRCoprocessCodeRunner::await()
             // The debugger's first prompt: its breakpoints go in before its first stop is shown.
             m_hasSetBreakpoints = true;
             const bool alive = doSetAllBreakpoints(m_breakpointsPlist);
-            if (record->output)
-                fireDelegateMessageFromStdout(*record->output);
+            if (!record->output.isNull())
+                fireDelegateMessageFromStdout(record->output);
             deliverHeldBack();
             if (!alive) {
-                finish(m_pendingEnd.value_or(ZRPauseRecord{std::nullopt, true, false, -1}));
+                finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
                 return;
             }
             m_state = ControlState::AtPrompt;
             return;
         }
-        if (record->output)
-            fireDelegateMessageFromStdout(*record->output);
+        if (!record->output.isNull())
+            fireDelegateMessageFromStdout(record->output);
         if (!record->needsInput) {
             if (!m_debugSync.resumeWithInfo({true, QString()})) {
                 m_state = ControlState::Ended;
@@ -445,8 +445,8 @@ bool ZRCoprocessCodeRunner::exchange(const QString& input)
         if (record->needsInput)
             return true; // the debugger's answer, which is never shown
         // Not an answer: output that came because the child's output ended or grew long.
-        if (record->output)
-            m_heldBack.append(*record->output);
+        if (!record->output.isNull())
+            m_heldBack.append(record->output);
         if (!m_debugSync.resumeWithInfo({true, QString()}))
             return false;
     }

@@ -215,15 +215,15 @@ TEST(ZRInterpreterSync, PauseAndResumeTravelBetweenThreadsInOrder)
             const auto resume = sync.awaitResume();
             if (!resume || !resume->resume)
                 break;
-            seen += resume->input->toStdString();
+            seen += resume->input.toStdString();
         }
-        sync.pauseWithInfo({std::nullopt, true, false, 0});
+        sync.pauseWithInfo({QString(), true, false, 0});
     });
     std::string outputs;
     while (const auto pause = sync.awaitPause()) {
         if (pause->terminated)
             break;
-        outputs += pause->output->toStdString();
+        outputs += pause->output.toStdString();
         sync.resumeWithInfo({true, QStringLiteral("c%1").arg(outputs.size())});
     }
     ASSERT_TRUE(child.finishes());
@@ -233,10 +233,10 @@ TEST(ZRInterpreterSync, PauseAndResumeTravelBetweenThreadsInOrder)
 
 TEST(ZRInterpreterSync, RecordsCarryTheirKeys)
 {
-    const ZRPauseRecord last{std::nullopt, true, false, 768};
+    const ZRPauseRecord last{QString(), true, false, 768};
     EXPECT_EQ(last.toVariantMap().keys(),
               (QStringList{QStringLiteral("needsInput"), QStringLiteral("status"), QStringLiteral("terminated")}));
-    const ZRResumeRecord stop{false, std::nullopt};
+    const ZRResumeRecord stop{false, QString()};
     EXPECT_EQ(stop.toVariantMap().keys(), QStringList{QStringLiteral("resume")});
     EXPECT_EQ(ZRResumeRecord({true, QStringLiteral("n\n")}).toVariantMap().value(QStringLiteral("input")),
               QStringLiteral("n\n"));
