@@ -1,0 +1,359 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "toolkit/split/IDEUberView.h"
+#include "toolkit/split/IDEUberViewSplitViewDelegateInternal.h"
+
+#include "platform/SettingsStore.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Runs the layouts that opening and closing regions leave for the next turn.
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+QList<QWidget*> members(const IDEUberViewSplitView* split)
+{
+    return split->arrangedSubviews();
+}
+
+// A shown container of a given size with a settings store of its own.
+struct Container {
+    explicit Container(QSize size = QSize(1000, 600), const QString& autosaveName = QString(),
+                       platform::SettingsStore* sharedStore = nullptr)
+    {
+        if (!sharedStore) {
+            ownStore = std::make_unique<platform::SettingsStore>(folder.filePath(QStringLiteral("settings.plist")));
+            sharedStore = ownStore.get();
+        }
+        store = sharedStore;
+        uber = std::make_unique<IDEUberView>(QRect(QPoint(0, 0), size), IDEUberViewSplitView::Thin, nullptr, store);
+        uber->setAutosaveName(autosaveName);
+        uber->show();
+        settle();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<platform::SettingsStore> ownStore;
+    platform::SettingsStore* store = nullptr;
+    std::unique_ptr<IDEUberView> uber;
+};
+
+} // namespace
+
+TEST(IDEUberView, ANewContainerShowsOnlyTheMiddleFillingItsFrame)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    EXPECT_EQ(members(u.verticalSplitView()), QList<QWidget*>{u.horizontalSplitView()});
+    EXPECT_EQ(members(u.horizontalSplitView()), QList<QWidget*>{u.midSuperview()});
+    EXPECT_TRUE(members(u.leftSplitView()).isEmpty());
+    EXPECT_EQ(u.midSuperview()->geometry(), QRect(0, 0, 1000, 600));
+    for (bool open : {u.isLeftViewOpen(), u.isLeftTopViewOpen(), u.isLeftBottomViewOpen(), u.isRightViewOpen(),
+                      u.isRightTopViewOpen(), u.isRightBottomViewOpen(), u.isTopViewOpen(), u.isBottomViewOpen()})
+        EXPECT_FALSE(open);
+    EXPECT_EQ(u.verticalSplitView()->dividerThickness(), 1);
+}
+
+TEST(IDEUberView, RegionOperationsShowAndHideTheirPanes)
+{
+    {
+        SCOPED_TRACE("toggling the left-top sub-pane opens the column with only that sub-pane");
+        Container c;
+        IDEUberView& u = *c.uber;
+        u.toggleLeftTopView();
+        EXPECT_TRUE(u.isLeftViewOpen());
+        EXPECT_TRUE(u.isLeftTopViewOpen());
+        EXPECT_FALSE(u.isLeftBottomViewOpen());
+        EXPECT_EQ(members(u.verticalSplitView()), (QList<QWidget*>{u.leftSuperview(), u.horizontalSplitView()}));
+        EXPECT_EQ(members(u.leftSplitView()), QList<QWidget*>{u.leftTopSuperview()});
+        u.toggleLeftTopView();
+        EXPECT_FALSE(u.isLeftViewOpen());
+        EXPECT_EQ(members(u.verticalSplitView()), QList<QWidget*>{u.horizontalSplitView()});
+    }
+    {
+        SCOPED_TRACE("opening the column shows both sub-panes and leaves their flags");
+        Container c;
+        IDEUberView& u = *c.uber;
+        u.openLeftView();
+        EXPECT_EQ(members(u.leftSplitView()), (QList<QWidget*>{u.leftTopSuperview(), u.leftBottomSuperview()}));
+        EXPECT_FALSE(u.isLeftTopViewOpen());
+        EXPECT_FALSE(u.isLeftBottomViewOpen());
+        // Closing a sub-pane whose sibling's flag is false closes the column too.
+        u.closeLeftTopView();
+        EXPECT_FALSE(u.isLeftViewOpen());
+        EXPECT_FALSE(u.verticalSplitView()->hasSubview(u.leftSuperview()));
+    }
+    {
+        SCOPED_TRACE("regions come in display order, each once");
+        Container c;
+        IDEUberView& u = *c.uber;
+        u.openRightView();
+        u.openBottomView();
+        u.openTopView();
+        u.openLeftView();
+        u.openLeftView();
+        u.openRightBottomView();
+        EXPECT_EQ(members(u.verticalSplitView()),
+                  (QList<QWidget*>{u.leftSuperview(), u.horizontalSplitView(), u.rightSuperview()}));
+        EXPECT_EQ(members(u.horizontalSplitView()),
+                  (QList<QWidget*>{u.topSuperview(), u.midSuperview(), u.bottomSuperview()}));
+        // The right-bottom sub-pane opened alone: the top one went.
+        EXPECT_EQ(members(u.rightSplitView()), QList<QWidget*>{u.rightBottomSuperview()});
+        u.closeTopView();
+        u.toggleBottomView();
+        EXPECT_EQ(members(u.horizontalSplitView()), QList<QWidget*>{u.midSuperview()});
+    }
+}
+
+TEST(IDEUberView, ASenderNamesTheIdentifierTheRegionIsStoredUnder)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    QObject withProperty;
+    withProperty.setProperty("representedObject", QStringLiteral("navigator"));
+    QAction action;
+    action.setData(QStringLiteral("find"));
+    QObject plain;
+    u.openLeftView(&withProperty);
+    EXPECT_EQ(u.currentLeftIdentifier(), QStringLiteral("navigator"));
+    u.openBottomView(&action);
+    EXPECT_EQ(u.currentBottomIdentifier(), QStringLiteral("find"));
+    u.openLeftView(&plain);
+    EXPECT_TRUE(u.currentLeftIdentifier().isEmpty());
+    u.openBottomView(nullptr);
+    EXPECT_TRUE(u.currentBottomIdentifier().isEmpty());
+}
+
+TEST(IDEUberView, ClientViewsFillTheirPanesAndFollowThem)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    auto* editor = new QLabel(QStringLiteral("editor"));
+    u.setMidView(editor);
+    EXPECT_EQ(editor->parentWidget(), u.midSuperview());
+    EXPECT_EQ(editor->geometry(), u.midSuperview()->rect());
+    u.setMidView(editor);
+    EXPECT_EQ(u.midView(), editor);
+
+    auto* console = new QLabel(QStringLiteral("console"));
+    u.setBottomView(console);
+    u.openBottomView();
+    settle();
+    EXPECT_EQ(u.bottomSuperview()->height(), 175);
+    EXPECT_EQ(console->geometry(), QRect(0, 0, 1000, 175));
+    EXPECT_EQ(u.midSuperview()->geometry(), QRect(0, 0, 1000, 424));
+    EXPECT_EQ(editor->size(), QSize(1000, 424));
+
+    // Setting none takes the old view out; it is the caller's again.
+    u.setBottomView(nullptr);
+    EXPECT_EQ(console->parentWidget(), nullptr);
+    EXPECT_EQ(u.bottomView(), nullptr);
+    delete console;
+}
+
+TEST(IDEUberView, ResizesKeepTheColumnsAndSqueezeThemAroundTheMinimumMiddle)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    u.openLeftView();
+    u.openRightView();
+    settle();
+    EXPECT_EQ(u.leftSuperview()->width(), 200);
+    EXPECT_EQ(u.horizontalSplitView()->geometry(), QRect(201, 0, 598, 600));
+    EXPECT_EQ(u.rightSuperview()->geometry(), QRect(800, 0, 200, 600));
+
+    u.resize(1300, 700);
+    EXPECT_EQ(u.leftSuperview()->width(), 200);
+    EXPECT_EQ(u.rightSuperview()->geometry(), QRect(1100, 0, 200, 700));
+    EXPECT_EQ(u.horizontalSplitView()->width(), 898);
+    EXPECT_EQ(u.midSuperview()->height(), 700);
+
+    u.resize(300, 700);
+    EXPECT_EQ(u.horizontalSplitView()->width(), 24);
+    EXPECT_LT(u.leftSuperview()->width(), 200);
+    EXPECT_LT(u.rightSuperview()->width(), 200);
+    EXPECT_EQ(u.leftSuperview()->width() + 1 + 24 + 1 + u.rightSuperview()->width(), 300);
+}
+
+TEST(IDEUberView, DividerDragsSnapAndACollapsedMiddleStaysCollapsed)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    u.openLeftView();
+    settle();
+    IDEUberViewSplitView& columns = *u.verticalSplitView();
+    struct Move {
+        double proposed;
+        int leftWidth;
+    };
+    for (const Move& m : {Move{190, 200}, Move{15, 0}, Move{230, 230}, Move{990, 999}}) {
+        columns.beginDividerDrag(0);
+        columns.moveDivider(0, m.proposed);
+        EXPECT_EQ(u.leftSuperview()->width(), m.leftWidth) << m.proposed;
+    }
+    // The column now fills the container and the middle has width 0; later resizes keep it so.
+    EXPECT_EQ(u.horizontalSplitView()->width(), 0);
+    u.resize(800, 600);
+    EXPECT_EQ(u.horizontalSplitView()->width(), 0);
+    EXPECT_EQ(u.leftSuperview()->width(), 799);
+
+    // The mouse drives the same rules.
+    columns.beginDividerDrag(0);
+    columns.moveDivider(0, 400);
+    const QPoint divider(400, 300);
+    QTest::mousePress(&columns, Qt::LeftButton, Qt::NoModifier, divider);
+    QTest::mouseMove(&columns, QPoint(190, 300));
+    QTest::mouseRelease(&columns, Qt::LeftButton, Qt::NoModifier, QPoint(190, 300));
+    EXPECT_EQ(u.leftSuperview()->width(), 200);
+}
+
+TEST(IDEUberView, ColumnsCollapsedWithAZeroSideNeverGetNegativeOrUndefinedSizes)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    u.setMaxRightSplitWidth(10000);
+    u.openLeftView();
+    u.openRightView();
+    settle();
+    IDEUberViewSplitView& columns = *u.verticalSplitView();
+    // The left column to 0, then the middle to 0: the drag-start record captures a zero side.
+    columns.beginDividerDrag(0);
+    columns.moveDivider(0, 5);
+    ASSERT_EQ(u.leftSuperview()->width(), 0);
+    columns.beginDividerDrag(1);
+    columns.moveDivider(1, 1);
+    ASSERT_EQ(u.horizontalSplitView()->width(), 0);
+    for (int width : {900, 400, 50, 3}) {
+        u.resize(width, 600);
+        for (QWidget* pane : {static_cast<QWidget*>(u.leftSuperview()), static_cast<QWidget*>(u.horizontalSplitView()),
+                              static_cast<QWidget*>(u.rightSuperview())}) {
+            EXPECT_GE(pane->width(), 0) << width;
+            EXPECT_LE(pane->x() + pane->width(), width) << width;
+        }
+        EXPECT_EQ(u.horizontalSplitView()->width(), 0) << width;
+    }
+    EXPECT_TRUE(std::isfinite(u.columnDragStart().middle));
+}
+
+TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes)
+{
+    QTemporaryDir folder;
+    platform::SettingsStore store(folder.filePath(QStringLiteral("settings.plist")));
+    const QString heightKey = QStringLiteral("inner-IDEUberViewBottomViewHeight");
+    {
+        Container c(QSize(1000, 600), QStringLiteral("inner"), &store);
+        IDEUberView& u = *c.uber;
+        u.setMaxBottomSplitHeight(FLT_MAX);
+        u.setBottomView(new QLabel(QStringLiteral("console")));
+        u.openBottomView();
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(store.contains(heightKey), 10000);
+        EXPECT_EQ(store.value(heightKey).toDouble(), 175);
+        EXPECT_EQ(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(true));
+        EXPECT_FALSE(store.contains(QStringLiteral("IDEUberViewIsBottomViewOpen")));
+
+        QSignalSpy changes(&store, &platform::SettingsStore::valueChanged);
+        IDEUberViewSplitView& rows = *u.horizontalSplitView();
+        rows.beginDividerDrag(0);
+        for (double position : {350.0, 340.0, 330.0, 320.0})
+            rows.moveDivider(0, position);
+        EXPECT_TRUE(u.storeTimer().isActive());
+        EXPECT_EQ(store.value(heightKey).toDouble(), 175);
+        QTRY_COMPARE_WITH_TIMEOUT(store.value(heightKey).toDouble(), 279.0, 10000);
+        int heightWrites = 0;
+        for (const QList<QVariant>& change : changes)
+            heightWrites += change.value(0).toString() == heightKey ? 1 : 0;
+        EXPECT_EQ(heightWrites, 1);
+    }
+    {
+        // The same autosave name in a new container, as after a restart.
+        Container c(QSize(1000, 600), QStringLiteral("inner"), &store);
+        IDEUberView& u = *c.uber;
+        u.restoreOpenStates();
+        EXPECT_TRUE(u.isBottomViewOpen());
+        u.setBottomViewOpen(false);
+        u.openBottomView();
+        settle();
+        EXPECT_EQ(u.bottomSuperview()->height(), 279);
+        // Back to the preferred sizes; the open flags stay stored.
+        u.resetToPreferredSplitPositions();
+        settle();
+        EXPECT_FALSE(store.contains(heightKey));
+        EXPECT_EQ(u.bottomSuperview()->height(), 175);
+        EXPECT_TRUE(store.contains(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")));
+    }
+}
+
+TEST(IDEUberView, StoresMeasureOpenRegionsOnly)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    platform::SettingsStore& store = *c.store;
+    QObject navigator;
+    navigator.setProperty("representedObject", QStringLiteral("navigator"));
+    store.setValue(QStringLiteral("IDEUberViewLeftViewWidth"), 123.0f);
+    u.setMaxRightSplitWidth(10000);
+    u.openLeftView(&navigator);
+    u.openRightView();
+    u.openBottomView();
+    settle();
+    IDEUberViewSplitView& columns = *u.verticalSplitView();
+    columns.beginDividerDrag(0);
+    columns.moveDivider(0, 5);
+    columns.beginDividerDrag(1);
+    columns.moveDivider(1, 995);
+    u.storeSplitPositions();
+
+    // An identifier writes only its own dictionary entry; a left column at 0 counts as 1.
+    EXPECT_EQ(store.value(QStringLiteral("IDEUberViewLeftViewWidth")).toDouble(), 123);
+    EXPECT_EQ(store.value(QStringLiteral("IDEUberViewLeftViewWidthDictionary")).toMap(),
+              (QVariantMap{{QStringLiteral("navigator"), 1.0f}}));
+    EXPECT_EQ(store.value(QStringLiteral("IDEUberViewRightViewWidth")).toDouble(), 0);
+    // A bottom row without a client view is stored as 0.
+    EXPECT_EQ(store.value(QStringLiteral("IDEUberViewBottomViewHeight")).toDouble(), 0);
+    // Sub-pane heights only while both sub-panes are open.
+    EXPECT_FALSE(store.contains(QStringLiteral("IDEUberViewLeftTopViewHeightDictionary")));
+    // A region closed when the store runs keeps its stored size.
+    u.closeRightView();
+    store.setValue(QStringLiteral("IDEUberViewRightViewWidth"), 77.0f);
+    u.storeSplitPositions();
+    EXPECT_EQ(store.value(QStringLiteral("IDEUberViewRightViewWidth")).toDouble(), 77);
+}
+
+TEST(IDEUberView, TheSubpaneDividerOfAColumnSnapsAndIsStoredWhileBothSubpanesAreOpen)
+{
+    Container c;
+    IDEUberView& u = *c.uber;
+    u.openLeftTopView();
+    u.openLeftBottomView();
+    settle();
+    IDEUberViewSplitView& column = *u.leftSplitView();
+    ASSERT_EQ(column.height(), 600);
+    EXPECT_EQ(u.leftTopSuperview()->height(), 200);
+    struct Move {
+        double proposed;
+        int topHeight;
+    };
+    for (const Move& m : {Move{390, 400}, Move{30, 100}, Move{560, 500}, Move{250, 250}}) {
+        column.beginDividerDrag(0);
+        column.moveDivider(0, m.proposed);
+        EXPECT_EQ(u.leftTopSuperview()->height(), m.topHeight) << m.proposed;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(c.store->value(QStringLiteral("IDEUberViewLeftTopViewHeight")).toDouble(), 250.0, 10000);
+}
