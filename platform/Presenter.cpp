@@ -121,7 +121,7 @@ void Presenter::beginSheet(QDialog* sheet, QWidget* window, std::function<void(i
     if (!sheet)
         return;
     if (window && sheet->parentWidget() != window)
-        sheet->setParent(window, sheet->windowFlags() | Qt::Sheet);
+        sheet->setParent(window, (sheet->windowFlags() & ~Qt::WindowType_Mask) | Qt::Sheet);
     sheet->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(sheet, &QDialog::finished, sheet, [connection, completion = std::move(completion)](int code) {

@@ -52,8 +52,11 @@ SettingsStore::SettingsStore(const QString& filePath, QObject* parent)
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(writeDelayMs);
     connect(&m_writeTimer, &QTimer::timeout, this, [this] { flush(); });
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] { flush(); });
+        // Also when the application object goes without an event loop having run (tests, tools).
+        connect(app, &QObject::destroyed, this, [this] { flush(); });
+    }
     load();
 }
 

@@ -21,6 +21,7 @@ TEST(Presenter, ASheetsContinuationRunsOnTheNextTurnWithTheReturnCode)
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet.parentWidget(), &window);
+    EXPECT_EQ(sheet.windowType(), Qt::Sheet);
     Presenter::endSheet(&sheet, 1);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_FALSE(code.has_value()); // not inside endSheet
