@@ -3,9 +3,11 @@
 #include "app/BuiltIns.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/PlatformBuiltIns.h"
+#include "toolkit/tabs/WTTabListItemStyleFlat.h"
 
 void registerBuiltIns()
 {
     platform::registerPlatformBuiltIns();
+    WTTabListItemStyleFlat::registerStyle();
     KVUserDefaults::setUpUserDefaults();
 }

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "toolkit/listview/ZRListView.h"
+
+#include <QPointF>
+
+// The tab strip's list view: it can draw a one-pixel line along its top edge, darker while
+// its window is main, and redraws when the window's main state changes.
+class WTTabsListView : public ZRListView {
+    Q_OBJECT
+
+public:
+    explicit WTTabsListView(QWidget* parent = nullptr);
+    ~WTTabsListView() override;
+
+    // Does not redisplay.
+    bool wantsTopBorder() const { return m_wantsTopBorder; }
+    void setWantsTopBorder(bool wants) { m_wantsTopBorder = wants; }
+
+    static QColor mainBorderColor();
+    static QColor nonMainBorderColor();
+
+    // Where the latest double click landed, in the view's coordinates.
+    QPointF lastDoubleClickPosition() const { return m_lastDoubleClickPosition; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool m_wantsTopBorder = false;
+    QPointF m_lastDoubleClickPosition;
+    platform::ObserverTokens m_observers;
+};
