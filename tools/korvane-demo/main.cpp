@@ -3,6 +3,8 @@
 // Developer demos of the toolkit's views, each one a subcommand.
 #include "platform/PlatformBuiltIns.h"
 #include "tools/korvane-demo/BarsDemo.h"
+#include "tools/korvane-demo/TabsDemo.h"
+#include "toolkit/tabs/WTTabListItemStyleFlat.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -14,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     platform::registerPlatformBuiltIns();
+    WTTabListItemStyleFlat::registerStyle();
 
     const QStringList args = QApplication::arguments();
     const QString demo = args.value(1);
@@ -24,6 +27,8 @@ int main(int argc, char* argv[])
 
     if (demo == QLatin1String("bars"))
         return runBarsDemo(screenshot);
-    std::fprintf(stderr, "usage: korvane-demo bars [--screenshot FILE]\n");
+    if (demo == QLatin1String("tabs"))
+        return runTabsDemo(screenshot);
+    std::fprintf(stderr, "usage: korvane-demo bars|tabs [--screenshot FILE]\n");
     return 2;
 }
