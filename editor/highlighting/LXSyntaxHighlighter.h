@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "editor/highlighting/LXSyntaxHighlighterAttributesProvider.h"
+#include "parsing/grammars/minicss/LXTextStyle.h"
+#include "parsing/parser/GMParserDelegate.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class GMAssembly;
+class GMParser;
+class GMTokenizer;
+
+// One styled stretch of highlighted text: where it lies, the selector whose style it takes,
+// and that style.
+struct LXHighlightRun {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    QString selector;
+    LXTextStylePtr style;
+
+    friend bool operator==(const LXHighlightRun& a, const LXHighlightRun& b)
+    {
+        return a.offset == b.offset && a.length == b.length && a.selector == b.selector && a.style == b.style;
+    }
+};
+using LXHighlightRuns = QList<LXHighlightRun>;
+
+// Turns source text into styled runs: it makes the grammar parser by name, listens to its rule
+// events and gives each token the theme style of the rule that matched it (or of the innermost
+// enclosing rule that has one, else ".text"). The runs only describe styles: they are ordered
+// by offset and cover the text exactly once, whatever the theme defines, and the text itself is
+// never rebuilt, so highlighting can never change what the user wrote.
+class LXSyntaxHighlighter : public GMParserDelegate {
+public:
+    LXSyntaxHighlighter();
+    ~LXSyntaxHighlighter() override;
+    static std::unique_ptr<LXSyntaxHighlighter> syntaxHighlighter() { return std::make_unique<LXSyntaxHighlighter>(); }
+
+    // The runs of `text` in `grammarName`; none when the grammar has no parser (an empty text
+    // still gives no runs but succeeds) or the parse fails even with error recovery (logged).
+    std::optional<LXHighlightRuns> highlightedStringForStringOfGrammar(const QString& text, const QString& grammarName);
+
+    LXTextStylePtr defaultAttributesForGrammarNamed(const QString& grammarName);
+    LXTextStylePtr selectionAttributesForGrammarNamed(const QString& grammarName);
+    LXTextStylePtr focusAttributesForGrammarNamed(const QString& grammarName);
+    QString statementTerminatorForGrammarNamed(const QString& grammarName);
+    QString singleLineCommentMarkerForGrammarNamed(const QString& grammarName);
+    QString multiLineCommentStartMarkerForGrammarNamed(const QString& grammarName);
+    QString multiLineCommentEndMarkerForGrammarNamed(const QString& grammarName);
+    QString blockStartMarkerForGrammarNamed(const QString& grammarName);
+    QString blockEndMarkerForGrammarNamed(const QString& grammarName);
+    QString bracesForGrammarNamed(const QString& grammarName);
+
+    // Styles: from the provider when there is one, else read from the stylesheet resource named
+    // after the grammar ("py.css") and cached.
+    LXThemeStyles attributesForGrammarNamed(const QString& grammarName);
+    LXThemeStyles myAttributesForGrammarNamed(const QString& grammarName);
+    void clearAttrsCache() { m_attrsCache.clear(); }
+    // The grammar's parser, made on first use (kept per name when parsers are cached); none for
+    // a grammar the system has no parser for.
+    GMParser* parserForGrammarNamed(const QString& grammarName);
+    // Prepares a highlight with these styles: ".text" becomes ".default" without its background.
+    void resetWithAttributes(const LXThemeStyles& attributes);
+    LXTextStylePtr defaultTextAttributes() const { return m_attributes.value(QStringLiteral(".text")); }
+
+    // Parser callbacks.
+    bool respondsToCallback(GMParserCallback callback) const override;
+    void parserDidMatchLeaf(GMParser& parser, const QString& ruleName) override;
+    void parserWillMatchInterior(GMParser& parser, const QString& ruleName) override;
+    void parserDidMatchInterior(GMParser& parser, const QString& ruleName) override;
+    void parserDidFailToMatch(GMParser& parser, GMAssembly& assembly) override;
+    void parserDidMatchStart(GMParser& parser, GMAssembly& assembly);
+
+    // Painting steps.
+    void consumeTokensForSelectorWithAssembly(const QString& selector, GMAssembly& assembly);
+    void consumeEverythingFrom(GMAssembly& assembly);
+
+    bool cacheParsers() const { return m_cacheParsers; }
+    void setCacheParsers(bool f) { m_cacheParsers = f; }
+    LXSyntaxHighlighterAttributesProvider* attributesProvider() const { return m_attributesProvider; }
+    void setAttributesProvider(LXSyntaxHighlighterAttributesProvider* provider) { m_attributesProvider = provider; }
+    double overrideFontSize() const { return m_overrideFontSize; }
+    void setOverrideFontSize(double size) { m_overrideFontSize = size; }
+    const QString& overrideFontFamily() const { return m_overrideFontFamily; }
+    void setOverrideFontFamily(const QString& family) { m_overrideFontFamily = family; }
+    // 0 when the last highlight needed no error recovery; else the offset where reliable
+    // styling begins again.
+    std::uint64_t advance() const { return m_advance; }
+    void setAdvance(std::uint64_t advance) { m_advance = advance; }
+    // The tokenizer of the parser used last, for the editor's word and bracket work.
+    const std::shared_ptr<GMTokenizer>& tokenizer() const { return m_tokenizer; }
+    const QStringList& ruleStack() const { return m_ruleStack; }
+    const LXThemeStyles& attributes() const { return m_attributes; }
+    // The tab interval of the styles read without provider.
+    double defaultTabInterval() const { return m_defaultTabInterval; }
+
+private:
+    void appendToken(const QVariant& object, const LXTextStylePtr& style, const QString& selector);
+    LXTextStylePtr styleForSelector(const QString& selector, QString* chosen) const;
+    LXHighlightRuns finishedRuns(std::uint64_t textLength);
+
+    bool m_cacheParsers = false;
+    LXSyntaxHighlighterAttributesProvider* m_attributesProvider = nullptr;
+    double m_overrideFontSize = -1;
+    QString m_overrideFontFamily;
+    std::uint64_t m_advance = 0;
+    std::shared_ptr<GMTokenizer> m_tokenizer;
+    QStringList m_ruleStack;
+    QHash<QString, std::shared_ptr<GMParser>> m_parserCache;
+    std::shared_ptr<GMParser> m_uncachedParser;
+    QHash<QString, LXThemeStyles> m_attrsCache;
+    LXThemeStyles m_attributes;
+    LXHighlightRuns m_runs;
+    double m_defaultTabInterval = 0;
+};

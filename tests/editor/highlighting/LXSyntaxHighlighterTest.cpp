@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/themes/KVThemeManager.h"
+#include "parsing/parser/GMParser.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class FixedProvider : public LXSyntaxHighlighterAttributesProvider {
+public:
+    explicit FixedProvider(const QString& css) : styles(KVThemeManager::attributesFromCSSSource(css)) {}
+    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override
+    {
+        ++asked;
+        return styles;
+    }
+    LXThemeStyles styles;
+    int asked = 0;
+};
+
+QString selectors(const LXHighlightRuns& runs, const QString& text)
+{
+    QStringList parts;
+    for (const LXHighlightRun& run : runs)
+        parts << run.selector + QLatin1Char('=') + text.mid(qsizetype(run.offset), qsizetype(run.length));
+    return parts.join(QLatin1Char(' '));
+}
+
+// The runs lie in order, without gap or overlap, over the whole text.
+void expectCoverage(const LXHighlightRuns& runs, const QString& text)
+{
+    std::uint64_t cursor = 0;
+    for (const LXHighlightRun& run : runs) {
+        ASSERT_EQ(run.offset, cursor);
+        ASSERT_GT(run.length, 0u);
+        ASSERT_TRUE(run.style);
+        cursor += run.length;
+    }
+    EXPECT_EQ(cursor, std::uint64_t(text.size()));
+}
+
+const char* leafTheme = ".default { color: #000000; background-color: #ffffff; font: 12px Menlo; }\n"
+                        "functionKeyword, functionName, openParen, functionParam, closeParen, colon { color: #ff0000; }\n";
+
+} // namespace
+
+TEST(LXSyntaxHighlighter, AFunctionHeaderGivesARunPerRuleWithWhitespaceInText)
+{
+    FixedProvider provider(QString::fromLatin1(leafTheme));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    const QString text = QStringLiteral("def f(x):");
+    const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(selectors(*runs, text).toStdString(),
+              "functionKeyword=def .text=  functionName=f openParen=( functionParam=x closeParen=) colon=:");
+    EXPECT_EQ(highlighter.advance(), 0u);
+    expectCoverage(*runs, text);
+    // Whitespace carries ".text": ".default" without its background.
+    const LXTextStylePtr space = runs->at(1).style;
+    EXPECT_FALSE(space->backgroundColor);
+    EXPECT_EQ(space->foregroundColor, QColor(Qt::black));
+    ASSERT_TRUE(highlighter.tokenizer());
+}
+
+TEST(LXSyntaxHighlighter, TokensOfUnstyledRulesTakeTheInnermostStyledRuleElseText)
+{
+    FixedProvider provider(QStringLiteral(".default { color: #000000; }\nfunctionParams { color: #00ff00; }\n"));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    const QString text = QStringLiteral("def f(x):");
+    const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+    ASSERT_TRUE(runs);
+    const QString described = selectors(*runs, text);
+    EXPECT_TRUE(described.contains(QStringLiteral("functionParams=x"))) << described.toStdString();
+    EXPECT_TRUE(described.startsWith(QStringLiteral(".text=def"))) << described.toStdString();
+}
+
+TEST(LXSyntaxHighlighter, RunsCoverEveryTextExactlyOnceWhateverTheThemeDefines)
+{
+    QStringList texts = {
+        QStringLiteral("x = 1\n"),
+        QStringLiteral("\"\"\"never closed\nprint(1)\n"),
+        QStringLiteral("class A(B, metaclass=M):\n    def get(self): return 'a' # c\n"),
+        QStringLiteral("(Pdb) p x\n*** NameError: name 'x' is not defined\n"),
+        QStringLiteral("  \t\n\n  "),
+        QStringLiteral("é ü ∑ 😀 = \"ünï\"\n"),
+    };
+    QFile decimal(QStringLiteral("/usr/lib/python3.11/_pydecimal.py"));
+    if (decimal.open(QIODevice::ReadOnly))
+        texts << QString::fromUtf8(decimal.read(60000));
+    QRandomGenerator random(42);
+    const QString alphabet = QStringLiteral("abc ()[]{}:'\"#\\\n\t.,=+-*/@0x1e5rbuRBU$");
+    for (int i = 0; i < 40; ++i) {
+        QString mixed;
+        for (int n = 0; n < 200; ++n)
+            mixed += alphabet.at(random.bounded(int(alphabet.size())));
+        texts << mixed;
+    }
+
+    FixedProvider onlyDefault(QStringLiteral(".default { color: #000000; }"));
+    FixedProvider shipped{QString()};
+    shipped.styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() + QStringLiteral("/Default.css"))
+                         ->attributes();
+    for (FixedProvider* provider : {&onlyDefault, &shipped}) {
+        LXSyntaxHighlighter highlighter;
+        highlighter.setCacheParsers(true);
+        highlighter.setAttributesProvider(provider);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.left(60).toStdString());
+            const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+            ASSERT_TRUE(runs);
+            expectCoverage(*runs, text);
+            for (const LXHighlightRun& run : *runs) {
+                // Whitespace (characters 0 to 32) is never styled by a rule.
+                const QString piece = text.mid(qsizetype(run.offset), qsizetype(run.length));
+                if (std::all_of(piece.cbegin(), piece.cend(), [](QChar c) { return c.unicode() <= 32; })) {
+                    EXPECT_EQ(run.selector, QStringLiteral(".text"));
+                }
+            }
+        }
+    }
+}
+
+TEST(LXSyntaxHighlighter, EmptyTextAndUnknownGrammars)
+{
+    FixedProvider provider(QString::fromLatin1(leafTheme));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    const auto empty = highlighter.highlightedStringForStringOfGrammar(QString(), QStringLiteral("py"));
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isEmpty());
+    EXPECT_EQ(highlighter.advance(), 0u);
+
+    // Known names without a parser, and unknown names: no parser, no result for text.
+    for (const char* grammar : {"css", "js", "nonsense"}) {
+        EXPECT_EQ(highlighter.parserForGrammarNamed(QString::fromLatin1(grammar)), nullptr) << grammar;
+        EXPECT_FALSE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("x"), QString::fromLatin1(grammar)));
+        EXPECT_TRUE(highlighter.highlightedStringForStringOfGrammar(QString(), QString::fromLatin1(grammar)));
+    }
+}
+
+TEST(LXSyntaxHighlighter, GrammarNamesAreLookedUpInLowerCaseAndCachedAsGiven)
+{
+    LXSyntaxHighlighter highlighter;
+    highlighter.setCacheParsers(true);
+    GMParser* upper = highlighter.parserForGrammarNamed(QStringLiteral("PY"));
+    GMParser* lower = highlighter.parserForGrammarNamed(QStringLiteral("py"));
+    ASSERT_TRUE(upper);
+    ASSERT_TRUE(lower);
+    EXPECT_NE(upper, lower);
+    EXPECT_EQ(highlighter.parserForGrammarNamed(QStringLiteral("py")), lower);
+    EXPECT_TRUE(upper->silentlyConsumesWhitespace());
+    // The grammar states its editor data when it parses.
+    ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("x"), QStringLiteral("py")));
+    EXPECT_EQ(highlighter.statementTerminatorForGrammarNamed(QStringLiteral("py")), QStringLiteral(":"));
+    EXPECT_EQ(highlighter.singleLineCommentMarkerForGrammarNamed(QStringLiteral("py")), QStringLiteral("#"));
+    EXPECT_EQ(highlighter.statementTerminatorForGrammarNamed(QStringLiteral("css")), QString());
+}
+
+TEST(LXSyntaxHighlighter, SelectionAndFocusStylesComeFromTheProvider)
+{
+    FixedProvider provider(QStringLiteral(".default { color: #000000; }\n.selection { background-color: #0000ff; }\n"
+                                          ".focus { font-style: underline; }\n"));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    ASSERT_TRUE(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py")));
+    EXPECT_EQ(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py"))->backgroundColor, QColor(Qt::blue));
+    EXPECT_EQ(highlighter.focusAttributesForGrammarNamed(QStringLiteral("py"))->underlineStyle, 1);
+    EXPECT_EQ(highlighter.defaultAttributesForGrammarNamed(QStringLiteral("py"))->foregroundColor, QColor(Qt::black));
+}
+
+TEST(LXSyntaxHighlighter, WithoutAProviderItReadsAndCachesTheGrammarsOwnStylesheet)
+{
+    LXSyntaxHighlighter highlighter;
+    // No "py.css" ships, so the styles are empty; highlighting still covers the text.
+    const LXThemeStyles styles = highlighter.myAttributesForGrammarNamed(QStringLiteral("py"));
+    EXPECT_TRUE(styles.isEmpty());
+    const QString text = QStringLiteral("import os\n");
+    const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+    ASSERT_TRUE(runs);
+    expectCoverage(*runs, text);
+}
