@@ -6,6 +6,7 @@
 #include "parsing/grammars/python/LXRuleEventRecorder.h"
 #include "parsing/parser/GMAssembly.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -320,4 +321,46 @@ TEST(LXPythonGrammar, TheKindTablesAnswerEveryLiteral)
     EXPECT_EQ(parser.stringForTokenKind(4), QStringLiteral("Word"));
     EXPECT_EQ(parser.stringForTokenKind(13), QStringLiteral("Any"));
     EXPECT_EQ(parser.tokenKindForString(QStringLiteral("true")), 0);
+}
+
+TEST(LXPythonGrammar, EveryRuleRunsAndSendsTheCallbacksOfItsKind)
+{
+    // A text that reaches every rule: every literal in a form that its rule takes.
+    QString text;
+    for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
+        const QString literal = QString::fromUtf16(entry.literal);
+        switch (entry.group) {
+        case LXPythonTables::Group::DocString:
+        case LXPythonTables::Group::PrefixedString: {
+            const qsizetype comma = literal.indexOf(u',', 1);
+            text += literal.left(comma) + u'a' + literal.mid(comma + 1) + u'\n';
+            break;
+        }
+        case LXPythonTables::Group::Definition:
+        case LXPythonTables::Group::TripleQuote:
+            break;
+        default:
+            text += literal + u'\n';
+        }
+    }
+    text += QStringLiteral("class A(B, pkg.C, object):\n"
+                           "def f(self, x=1, *a, y=None, z='s'):\n"
+                           "def __init__(): x 1 # c\n + 'q'\n*** e\n'''\n\"\"\"");
+    GrammarRun run(text);
+    EXPECT_EQ(run.failures(), 0) << run.recorder.trace().toStdString();
+
+    QSet<QString> seen;
+    for (const Recorder::Event& e : run.recorder.events()) {
+        if (e.type == Recorder::EventType::DidFailToMatch)
+            continue;
+        const bool leaf = e.type == Recorder::EventType::WillMatchLeaf || e.type == Recorder::EventType::DidMatchLeaf;
+        const auto* rule = std::find_if(std::begin(LXPythonTables::rules), std::end(LXPythonTables::rules),
+                                        [&](const LXPythonTables::RuleEntry& r) { return e.ruleName == QLatin1String(r.name); });
+        ASSERT_NE(rule, std::end(LXPythonTables::rules)) << e.ruleName.toStdString();
+        EXPECT_EQ(rule->isLeaf, leaf) << e.ruleName.toStdString();
+        seen.insert(e.ruleName);
+    }
+    EXPECT_EQ(seen.size(), LXPythonTables::ruleCount);
+    for (const LXPythonTables::RuleEntry& r : LXPythonTables::rules)
+        EXPECT_TRUE(seen.contains(QLatin1String(r.name))) << r.name;
 }
