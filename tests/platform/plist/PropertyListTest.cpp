@@ -45,7 +45,7 @@ QVariantMap projectLikeDictionary()
         {QStringLiteral("ratio"), 0.1},
         {QStringLiteral("negative"), -42},
         {QStringLiteral("stamp"), QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc())},
-        {QStringLiteral("blob"), QByteArray("\x00\x01\xfe\xff binary and long enough to wrap over more than one line of base64 text", 86)},
+        {QStringLiteral("blob"), QByteArray("\x00\x01\xfe\xff", 4) + QByteArray(" binary and long enough to wrap over more than one line of base64 text")},
         {QStringLiteral("lineEnds"), QStringLiteral("a\r\nb\rc\n")},
     };
 }
