@@ -208,3 +208,75 @@ TEST(WTTabsListViewTest, TopBorderFollowsTheMainState)
     ASSERT_TRUE(activate(other));
     EXPECT_EQ(QColor(render(*list).pixel(50, 0)), ZRColorFromRGBValue(0xAAAAAA));
 }
+
+TEST(WTTabListItemTest, FlatLookTable)
+{
+    const struct {
+        bool main, selected;
+        std::uint32_t start, end, line;
+        bool bold;
+        double grey;
+    } rows[] = {
+        {true, true, 0xEEEEEE, 0xBBBBBB, 0x777777, true, 0.3},
+        {true, false, 0xAAAAAA, 0xBBBBBB, 0x7A7A7A, false, 0.3},
+        {false, true, 0xEFEFEF, 0xDDDDDD, 0xAAAAAA, true, 0.6},
+        {false, false, 0xCCCCCC, 0xCFCFCF, 0xAAAAAA, false, 0.6},
+    };
+    for (const auto& row : rows) {
+        const auto& look = WTTabListItemStyleFlat::lookFor(row.main, row.selected);
+        EXPECT_EQ(look.gradientStart, ZRColorFromRGBValue(row.start));
+        EXPECT_EQ(look.gradientEnd, ZRColorFromRGBValue(row.end));
+        EXPECT_EQ(look.lineColor, ZRColorFromRGBValue(row.line));
+        EXPECT_EQ(look.titleFont.bold(), row.bold);
+        EXPECT_EQ(look.titleFont.pixelSize(), 10);
+        EXPECT_NEAR(look.titleColor.redF(), row.grey, 0.001);
+    }
+}
+
+TEST(WTTabListItemTest, AStyleWithoutCloseButtonsGivesNone)
+{
+    class NoCloseStyle : public WTTabListItemStyle {
+    public:
+        bool wantsCloseButton() const override { return false; }
+        double tabItemExtentForScrollSizeIsPortrait(QSizeF, bool) const override { return 100; }
+        double tabItemMinimumExtent() const override { return 50; }
+    };
+    WTTabsListViewController::registerStyleClassForName([] { return std::make_unique<NoCloseStyle>(); },
+                                                        QStringLiteral("NoClose"));
+    FakeTabsDelegate delegate;
+    delegate.addTabs(1);
+    WTTabsListViewController controller;
+    controller.setDelegate(&delegate);
+    controller.useStyleNamed(QStringLiteral("NoClose"));
+    controller.listView()->setOrientation(1);
+    controller.view()->show();
+    sizeStrip(controller, 300);
+    controller.updateAllTabModels();
+    ASSERT_EQ(controller.listView()->items().size(), 1);
+    auto* item = qobject_cast<WTTabListItem*>(controller.listView()->items().first());
+    EXPECT_EQ(item->closeButton(), nullptr);
+    EXPECT_TRUE(item->findChildren<QAbstractButton*>().isEmpty()) << "nothing is added";
+
+    // A style that wants a close button but makes none gets the plain one.
+    WTTabListItem loose;
+    QAbstractButton* plain = loose.closeButton();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(qobject_cast<WTTabListItemFlatStyleCloseButton*>(plain), nullptr);
+    EXPECT_EQ(plain->parentWidget(), &loose);
+}
+
+TEST(WTTabListItemTest, ALongTitleIsCutAtTheEnd)
+{
+    FlatStripWindow strip(1);
+    strip.delegate.models[0]->setTitle(QString(200, QLatin1Char('W')));
+    strip.controller.updateAllTabModels();
+    WTTabListItem* item = strip.item(0);
+    const QImage longTitle = render(*item);
+    item->setTitle(QString());
+    const QImage noTitle = render(*item);
+    // Beyond the title rectangle the two look the same: the text stops inside it.
+    const QRectF title = item->titleRectForBounds(QRectF(item->rect()));
+    EXPECT_EQ(longTitle.copy(QRect(static_cast<int>(title.right()) + 1, 0, item->width(), item->height())),
+              noTitle.copy(QRect(static_cast<int>(title.right()) + 1, 0, item->width(), item->height())));
+    EXPECT_NE(longTitle.copy(title.toRect()), noTitle.copy(title.toRect())) << "the title is drawn";
+}
