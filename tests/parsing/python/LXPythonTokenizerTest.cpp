@@ -8,8 +8,12 @@
 #include "parsing/tokenizer/GMDelimitState.h"
 #include "parsing/tokenizer/GMSymbolState.h"
 #include "parsing/tokenizer/GMTokenizer.h"
+#include "parsing/tokenizer/GMURLState.h"
 #include "parsing/tokenizer/GMWhitespaceState.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -204,4 +208,42 @@ TEST(LXPythonTokenizer, ASecondParseGivesTheSameEventsAndStartsWithEmptyMemos)
     recorder.finishWithResult(parser.parseStringError(text, nullptr));
     EXPECT_EQ(recorder.trace().toStdString(), first.toStdString());
     EXPECT_TRUE(parser.tokenizer()->string().isEmpty());
+}
+
+TEST(LXPythonTokenizer, KeepingURLsOutChangesNothingButURLs)
+{
+    // The same set-up with letters handed to the URL state again, as the standard
+    // configuration does.
+    LXPythonParser withURLs;
+    withURLs.parseStringError(QString(), nullptr);
+    GMTokenizer& u = *withURLs.tokenizer();
+    u.setTokenizerStateFromTo(u.URLStatePtr(), 'A', 'Z');
+    u.setTokenizerStateFromTo(u.URLStatePtr(), 'a', 'z');
+    for (GMChar letter : {'b', 'B', 'r', 'R', 'u', 'U'}) {
+        u.setTokenizerStateFromTo(u.delimitStatePtr(), letter, letter);
+        u.delimitState()->setFallbackStateFromTo(u.URLStatePtr(), letter, letter);
+    }
+    ConfiguredParser p;
+
+    const QDir lib(QStringLiteral("/usr/lib/python3.11"));
+    const QStringList files = lib.entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name);
+    if (files.size() < 10)
+        GTEST_SKIP() << "no Python 3.11 standard library here";
+    int compared = 0;
+    for (const QString& name : files.mid(0, 60)) {
+        QFile file(lib.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QStringList mended = tokensOf(p.parser, text);
+        const QStringList before = tokensOf(withURLs, text);
+        if (mended == before) {
+            ++compared;
+            continue;
+        }
+        // Where they differ, the standard configuration made a URL token.
+        EXPECT_TRUE(before.filter(QRegularExpression(QStringLiteral("^URL/"))).size() > 0) << name.toStdString();
+        EXPECT_TRUE(mended.filter(QRegularExpression(QStringLiteral("^URL/"))).isEmpty()) << name.toStdString();
+    }
+    EXPECT_GT(compared, 50);
+    EXPECT_EQ(joined(tokensOf(withURLs, QStringLiteral("www.x"))), "URL/8 www.x");
 }
