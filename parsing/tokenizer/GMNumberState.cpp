@@ -231,10 +231,14 @@ double GMNumberState::absorbDigitsFromReader(GMReader& r)
             append(c);
             took = true;
             m_gotADigit = true;
-            sum = sum * base + digit;
+            // Fraction digits past what a double can scale add nothing; taking them would
+            // make both parts infinite and the value NaN.
+            if (!m_isFraction || scale < 1e300) {
+                sum = sum * base + digit;
+                if (m_isFraction)
+                    scale *= base;
+            }
             m_c = r.read();
-            if (m_isFraction)
-                scale *= base;
             continue;
         }
         if (!took)

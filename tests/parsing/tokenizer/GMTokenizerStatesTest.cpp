@@ -136,6 +136,7 @@ TEST(GMNumberState, hugeExponentsSaturateQuickly)
     EXPECT_EQ(numberValue("0e" + digits, sci), 0);
     EXPECT_TRUE(std::isinf(numberValue("1e99999999999999999999999", sci)));
     EXPECT_DOUBLE_EQ(numberValue("1e308", sci), 1e308);
+    EXPECT_NEAR(numberValue("0." + QString(400, QLatin1Char('3')), sci), 1.0 / 3, 1e-12) << "long fractions stay numbers";
 }
 
 TEST(GMCommentState, reportedComments)
