@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 ZRListItem::ZRListItem(const QString& reuseIdentifier, QWidget* parent)
-    : QWidget(parent), m_reuseIdentifier(reuseIdentifier)
+    : ZRView(parent), m_reuseIdentifier(reuseIdentifier)
 {
 }
 

@@ -3,17 +3,17 @@
 #pragma once
 
 #include "toolkit/listview/ZRIndexSet.h"
+#include "toolkit/views/ZRView.h"
 
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 
 // The base of every item view a ZRListView shows. The list view sets the item's index and
 // frame at layout; an item with a reuse identifier goes back to the list's pool when it
 // scrolls out of sight, so a data source can fill it again for another index.
-class ZRListItem : public QWidget {
+class ZRListItem : public ZRView {
     Q_OBJECT
 public:
     explicit ZRListItem(const QString& reuseIdentifier = QString(), QWidget* parent = nullptr);
@@ -29,6 +29,8 @@ public:
     // True only while the item renders its own drag image.
     bool drawingDragImage() const { return m_drawingDragImage; }
     void setDrawingDragImage(bool drawing) { m_drawingDragImage = drawing; }
+
+    bool isFlipped() const override { return true; }
 
     // Called on an item taken back from the pool, before the data source fills it.
     virtual void prepareForReuse() {}

@@ -8,7 +8,6 @@
 
 #include "platform/Assert.h"
 
-#include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -82,6 +81,8 @@ void ZRListView::setUp()
     m_anchorIndex = ZRNotFoundIndex;
     m_backgroundColor = Qt::white;
     m_nonMainBackgroundColor = Qt::white;
+    m_backgroundGradient.reset();
+    m_nonMainBackgroundGradient.reset();
     m_itemExtent = 44;
     m_queue = ZRListItemQueue();
     m_displaysClippedItems = true;
@@ -407,11 +408,9 @@ void ZRListView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const bool main = isActiveWindow();
-    const QGradientStops& gradient = main ? m_backgroundGradient : m_nonMainBackgroundGradient;
-    if (!gradient.isEmpty()) {
-        QLinearGradient fill(0, 0, 0, height());
-        fill.setStops(gradient);
-        painter.fillRect(rect(), fill);
+    const std::optional<ZRGradient>& gradient = main ? m_backgroundGradient : m_nonMainBackgroundGradient;
+    if (gradient) {
+        gradient->fillRect(painter, rect(), 90);
     } else {
         painter.fillRect(rect(), main ? m_backgroundColor : m_nonMainBackgroundColor);
     }

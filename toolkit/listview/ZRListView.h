@@ -5,9 +5,9 @@
 #include "toolkit/listview/ZRIndexSet.h"
 #include "toolkit/listview/ZRListItemQueue.h"
 #include "toolkit/listview/ZRListViewDelegate.h"
+#include "toolkit/utils/ZRGradient.h"
 
 #include <QColor>
-#include <QGradient>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -93,11 +93,14 @@ public:
     void setBackgroundColor(const QColor& color) { m_backgroundColor = color; }
     QColor nonMainBackgroundColor() const { return m_nonMainBackgroundColor; }
     void setNonMainBackgroundColor(const QColor& color) { m_nonMainBackgroundColor = color; }
-    // Gradients run from the top edge (first stop) to the bottom edge; empty means none.
-    QGradientStops backgroundGradient() const { return m_backgroundGradient; }
-    void setBackgroundGradient(const QGradientStops& gradient) { m_backgroundGradient = gradient; }
-    QGradientStops nonMainBackgroundGradient() const { return m_nonMainBackgroundGradient; }
-    void setNonMainBackgroundGradient(const QGradientStops& gradient) { m_nonMainBackgroundGradient = gradient; }
+    // Drawn instead of the colours, at an angle of 90 degrees.
+    const std::optional<ZRGradient>& backgroundGradient() const { return m_backgroundGradient; }
+    void setBackgroundGradient(const std::optional<ZRGradient>& gradient) { m_backgroundGradient = gradient; }
+    const std::optional<ZRGradient>& nonMainBackgroundGradient() const { return m_nonMainBackgroundGradient; }
+    void setNonMainBackgroundGradient(const std::optional<ZRGradient>& gradient)
+    {
+        m_nonMainBackgroundGradient = gradient;
+    }
     double itemExtent() const { return m_itemExtent; }
     void setItemExtent(double extent) { m_itemExtent = extent; }
     double itemMargin() const { return m_itemMargin; }
@@ -189,8 +192,8 @@ private:
     ZRListViewDelegate* m_delegate = nullptr;
     QColor m_backgroundColor = Qt::white;
     QColor m_nonMainBackgroundColor = Qt::white;
-    QGradientStops m_backgroundGradient;
-    QGradientStops m_nonMainBackgroundGradient;
+    std::optional<ZRGradient> m_backgroundGradient;
+    std::optional<ZRGradient> m_nonMainBackgroundGradient;
     double m_itemExtent = 44;
     double m_itemMargin = 0;
     std::optional<ZRIndexSet> m_selectionIndexes;

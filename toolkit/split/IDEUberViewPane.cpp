@@ -2,23 +2,14 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "toolkit/split/IDEUberViewPane.h"
 
-#include <QPaintEvent>
-#include <QPainter>
-
-IDEUberViewPane::IDEUberViewPane(const QRect& frame, QWidget* parent) : QWidget(parent)
+IDEUberViewPane::IDEUberViewPane(const QRect& frame, QWidget* parent) : ZRHintView(parent)
 {
+    setColor(palette().color(QPalette::Window));
     setGeometry(frame);
 }
 
-void IDEUberViewPane::paintEvent(QPaintEvent* event)
+void IDEUberViewPane::layoutSubviews()
 {
-    QPainter painter(this);
-    painter.fillRect(event->rect(), palette().color(QPalette::Window));
-}
-
-void IDEUberViewPane::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
     IDEUberViewFillWithChildren(*this);
 }
 

@@ -2,18 +2,16 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include <QWidget>
+#include "toolkit/views/ZRHintView.h"
 
 // The superview of one region of the split container: filled with the window-background
 // colour; its subviews (the client view, or a column's split view) fill it as it is resized.
-class IDEUberViewPane : public QWidget {
+class IDEUberViewPane : public ZRHintView {
     Q_OBJECT
 public:
     explicit IDEUberViewPane(const QRect& frame, QWidget* parent = nullptr);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutSubviews() override;
 };
 
 // Gives every child widget of `parent` the parent's whole area.
