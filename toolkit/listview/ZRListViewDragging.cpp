@@ -7,6 +7,9 @@
 #include "toolkit/listview/ZRListViewDataSource.h"
 #include "toolkit/listview/ZRListViewDragStarter.h"
 
+#include "platform/Assert.h"
+#include "platform/PropertyList.h"
+
 #include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -107,11 +110,23 @@ void ZRListView::mouseDragged(const QMouseEvent& event)
 
     auto mimeData = std::make_unique<QMimeData>();
     for (const QString& type : writableTypesForPasteboard()) {
+        // Raw bytes go as they are; any other property list as its XML form.
         const QVariant value = pasteboardPropertyListForType(type);
-        if (value.typeId() == QMetaType::QByteArray)
+        if (!value.isValid())
+            continue;
+        if (value.typeId() == QMetaType::QByteArray) {
             mimeData->setData(type, value.toByteArray());
-        else if (value.canConvert<QString>())
-            mimeData->setData(type, value.toString().toUtf8());
+            continue;
+        }
+        const platform::Result<QByteArray> xml = platform::propertyListToXml(value);
+        if (!xml) {
+            platform::logAssertion("ZRListViewPasteboardException",
+                                   QStringLiteral("cannot write the pasteboard type %1: %2")
+                                       .arg(type, xml.error().description()),
+                                   __FILE__, __LINE__);
+            continue;
+        }
+        mimeData->setData(type, xml.value());
     }
     if (!m_dragStarter)
         m_dragStarter = std::make_unique<ZRListViewQDragStarter>();

@@ -333,3 +333,54 @@ TEST(ZRListViewDragging, FramesCapturedForADragAreDroppedWhenItLeavesSoTheNextDr
     sendLeave(w.listView);
     QTRY_COMPARE_WITH_TIMEOUT(w.listView->itemAtIndex(8)->y(), 8 * 44, 10000);
 }
+
+namespace {
+
+// A list whose drags carry a property list of their own, as the tab strip's do.
+class WritingListView : public ZRListView {
+public:
+    QStringList writableTypesForPasteboard() const override
+    {
+        return {QStringLiteral("com.example.rows"), QStringLiteral("com.example.raw")};
+    }
+    QVariant pasteboardPropertyListForType(const QString& type) const override
+    {
+        if (type == QStringLiteral("com.example.raw"))
+            return QByteArray("raw bytes");
+        return QVariantMap{{QStringLiteral("rows"), QVariantList{1, 2}}};
+    }
+};
+
+} // namespace
+
+TEST(ZRListViewDragging, ADragCarriesWhatTheListWritesForEachType)
+{
+    ListWindow w(QSize(100, 300));
+    auto* view = new WritingListView;
+    view->resize(100, 300);
+    w.scrollArea->setWidget(view);
+    view->setScrollView(w.scrollArea);
+    view->setDataSource(&w.dataSource);
+    view->setAllowsMultipleSelection(true);
+    w.dataSource.count = 5;
+    view->reloadData();
+    view->setSelectionIndexes(ZRIndexSet{1, 2});
+
+    int runs = 0;
+    QByteArray rows;
+    QByteArray raw;
+    view->setDragStarter(std::make_unique<ScriptedDragStarter>(
+        [&](ZRListView&, const QMimeData& data) {
+            rows = data.data(QStringLiteral("com.example.rows"));
+            raw = data.data(QStringLiteral("com.example.raw"));
+            return ZRDragOutcome{Qt::MoveAction, QPointF(view->mapToGlobal(QPoint(50, 50)))};
+        },
+        &runs));
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, inItem(1, 22));
+    QTest::mouseMove(view, inItem(1, 22) + QPoint(30, 30));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, inItem(1, 22) + QPoint(30, 30));
+    ASSERT_EQ(runs, 1);
+    EXPECT_EQ(raw, QByteArray("raw bytes"));
+    EXPECT_TRUE(rows.contains("<key>rows</key>")) << rows.toStdString();
+    EXPECT_TRUE(rows.contains("<integer>2</integer>")) << rows.toStdString();
+}

@@ -297,6 +297,10 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes)
         EXPECT_FALSE(store.contains(heightKey));
         EXPECT_EQ(u.bottomSuperview()->height(), 175);
         EXPECT_TRUE(store.contains(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")));
+        // Closing a region lays the split out again, which stores the open states.
+        u.closeBottomView();
+        QTRY_COMPARE_WITH_TIMEOUT(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(false),
+                                  10000);
     }
 }
 
