@@ -19,23 +19,52 @@ public:
     std::array<GMMemoTable, 121> memos;
 
 protected:
-    void start() override
-    {
-        recoveryPoint(GMTokenKindEOF, [this] { program_(); matchEOF(true); }, [this] { matchEOF(true); });
+    void start() override {
+        recoveryPoint(
+            GMTokenKindEOF,
+            [this] {
+                program_();
+                matchEOF(true);
+            },
+            [this] { matchEOF(true); });
     }
 
 private:
-    void program_() { memo(memos[0], [this] { interior(QStringLiteral("program"), [this] {
-        while (!predicts({GMTokenKindEOF}))
-            element_();
-    }); }); }
-    void element_() { memo(memos[1], [this] { interior(QStringLiteral("element"), [this] {
-        predictChoice(QStringLiteral("element"), {
-            {{GMTokenKindWord}, [this] { memo(memos[2], [this] { leaf(QStringLiteral("identifier"), [this] { matchWord(false); }); }); }},
-            {{GMTokenKindNumber}, [this] { memo(memos[3], [this] { leaf(QStringLiteral("number"), [this] { matchNumber(false); }); }); }},
-            {{GMTokenKindAny}, [this] { memo(memos[4], [this] { leaf(QStringLiteral("other"), [this] { matchAny(false); }); }); }},
+    void program_() {
+        memo(memos[0], [this] {
+            interior(QStringLiteral("program"), [this] {
+                while (!predicts({GMTokenKindEOF}))
+                    element_();
+            });
         });
-    }); }); }
+    }
+    void element_() {
+        memo(memos[1], [this] {
+            interior(QStringLiteral("element"), [this] {
+                predictChoice(QStringLiteral("element"),
+                              {
+                                  {{GMTokenKindWord},
+                                   [this] {
+                                       memo(memos[2], [this] {
+                                           leaf(QStringLiteral("identifier"), [this] { matchWord(false); });
+                                       });
+                                   }},
+                                  {{GMTokenKindNumber},
+                                   [this] {
+                                       memo(memos[3], [this] {
+                                           leaf(QStringLiteral("number"), [this] { matchNumber(false); });
+                                       });
+                                   }},
+                                  {{GMTokenKindAny},
+                                   [this] {
+                                       memo(memos[4], [this] {
+                                           leaf(QStringLiteral("other"), [this] { matchAny(false); });
+                                       });
+                                   }},
+                              });
+            });
+        });
+    }
 };
 
 class CountingDelegate : public GMParserDelegate {
@@ -48,8 +77,7 @@ public:
     void parserDidMatchInterior(GMParser&, const QString&) override { ++events; }
 };
 
-QString generatedSource(int lines)
-{
+QString generatedSource(int lines) {
     QString out;
     for (int i = 0; i * 4 < lines; ++i) {
         out += QStringLiteral("def f%1(self, x=1.5, *args):\n").arg(i);
@@ -59,8 +87,7 @@ QString generatedSource(int lines)
     return out;
 }
 
-void parse(benchmark::State& state, GMParserDelegate* delegate)
-{
+void parse(benchmark::State& state, GMParserDelegate* delegate) {
     static const QString text = generatedSource(50000);
     ClassifyingGrammar grammar(delegate);
     std::int64_t tokens = 0;
@@ -73,14 +100,12 @@ void parse(benchmark::State& state, GMParserDelegate* delegate)
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 
-void BM_ClassifyTokensNoDelegate(benchmark::State& state)
-{
+void BM_ClassifyTokensNoDelegate(benchmark::State& state) {
     parse(state, nullptr);
 }
 BENCHMARK(BM_ClassifyTokensNoDelegate)->Unit(benchmark::kMillisecond);
 
-void BM_ClassifyTokensListeningDelegate(benchmark::State& state)
-{
+void BM_ClassifyTokensListeningDelegate(benchmark::State& state) {
     CountingDelegate delegate;
     parse(state, &delegate);
     benchmark::DoNotOptimize(delegate.events);

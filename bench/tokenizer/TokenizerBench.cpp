@@ -12,15 +12,13 @@
 
 namespace {
 
-QByteArray pydecimalSource()
-{
+QByteArray pydecimalSource() {
     QFile f(QStringLiteral("/usr/lib/python3.11/_pydecimal.py"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Varied, deterministic Python: definitions, calls, strings, numbers, comments, operators.
-QByteArray generatedSource(int lines)
-{
+QByteArray generatedSource(int lines) {
     QByteArray out;
     out.reserve(lines * 40);
     for (int i = 0; i * 9 < lines; ++i) { // nine lines a round
@@ -37,8 +35,7 @@ QByteArray generatedSource(int lines)
     return out;
 }
 
-void tokenize(benchmark::State& state, const QByteArray& bytes)
-{
+void tokenize(benchmark::State& state, const QByteArray& bytes) {
     if (bytes.isEmpty()) {
         state.SkipWithError("source not found");
         return;
@@ -58,15 +55,13 @@ void tokenize(benchmark::State& state, const QByteArray& bytes)
     state.counters["tokens_per_pass"] = double(tokens) / double(state.iterations());
 }
 
-void BM_TokenizePydecimal(benchmark::State& state)
-{
+void BM_TokenizePydecimal(benchmark::State& state) {
     static const QByteArray bytes = pydecimalSource();
     tokenize(state, bytes);
 }
 BENCHMARK(BM_TokenizePydecimal)->Unit(benchmark::kMillisecond);
 
-void BM_TokenizeGenerated50kLines(benchmark::State& state)
-{
+void BM_TokenizeGenerated50kLines(benchmark::State& state) {
     static const QByteArray bytes = generatedSource(50000);
     tokenize(state, bytes);
 }

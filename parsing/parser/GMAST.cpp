@@ -8,20 +8,17 @@
 
 #include <typeinfo>
 
-void GMAST::addChild(std::shared_ptr<GMAST> child)
-{
+void GMAST::addChild(std::shared_ptr<GMAST> child) {
     if (!m_children)
         m_children.emplace();
     m_children->append(std::move(child));
 }
 
-std::int64_t GMAST::type() const
-{
+std::int64_t GMAST::type() const {
     return platform::NotFound;
 }
 
-QString GMAST::treeDescription() const
-{
+QString GMAST::treeDescription() const {
     if (!m_children || m_children->isEmpty())
         return name();
     QString out;
@@ -36,8 +33,7 @@ QString GMAST::treeDescription() const
     return out;
 }
 
-bool GMAST::operator==(const GMAST& other) const
-{
+bool GMAST::operator==(const GMAST& other) const {
     if (typeid(*this) != typeid(other))
         return false;
     if (bool(m_token) != bool(other.m_token))
@@ -57,9 +53,10 @@ bool GMAST::operator==(const GMAST& other) const
     return true;
 }
 
-std::shared_ptr<GMAST> GMAST::copy() const
-{
+std::shared_ptr<GMAST> GMAST::copy() const {
     auto node = std::make_shared<GMAST>(m_token);
-    node->m_children = m_children ? m_children : std::optional<QList<std::shared_ptr<GMAST>>>(QList<std::shared_ptr<GMAST>>());
+    node->m_children = m_children
+                           ? m_children
+                           : std::optional<QList<std::shared_ptr<GMAST>>>(QList<std::shared_ptr<GMAST>>());
     return node;
 }

@@ -18,7 +18,9 @@ public:
     explicit GMAST(GMTokenPtr token) : m_token(std::move(token)) {}
     virtual ~GMAST() = default;
 
-    static std::shared_ptr<GMAST> ASTWithToken(GMTokenPtr token) { return std::make_shared<GMAST>(std::move(token)); }
+    static std::shared_ptr<GMAST> ASTWithToken(GMTokenPtr token) {
+        return std::make_shared<GMAST>(std::move(token));
+    }
 
     void addChild(std::shared_ptr<GMAST> child);
     bool isNil() const { return !m_token; }

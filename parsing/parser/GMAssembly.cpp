@@ -4,8 +4,7 @@
 
 #include <QStringList>
 
-void GMAssembly::consume(const GMTokenPtr& token)
-{
+void GMAssembly::consume(const GMTokenPtr& token) {
     if (!token)
         return;
     if (!m_preservesWhitespaceTokens && token->isWhitespace())
@@ -16,35 +15,30 @@ void GMAssembly::consume(const GMTokenPtr& token)
         m_tokens.append(token);
 }
 
-void GMAssembly::push(const QVariant& object)
-{
+void GMAssembly::push(const QVariant& object) {
     if (object.isValid())
         m_stack.append(object);
 }
 
-QVariant GMAssembly::pop()
-{
+QVariant GMAssembly::pop() {
     if (m_stack.isEmpty())
         return QVariant();
     return m_stack.takeLast();
 }
 
-GMTokenPtr GMAssembly::tokenFromObject(const QVariant& object)
-{
+GMTokenPtr GMAssembly::tokenFromObject(const QVariant& object) {
     if (object.metaType() == QMetaType::fromType<GMTokenPtr>())
         return object.value<GMTokenPtr>();
     return nullptr;
 }
 
-QString GMAssembly::descriptionOfObject(const QVariant& object)
-{
+QString GMAssembly::descriptionOfObject(const QVariant& object) {
     if (const GMTokenPtr token = tokenFromObject(object))
         return token->description();
     return object.toString();
 }
 
-QVariantList GMAssembly::objectsAbove(const QVariant& fence)
-{
+QVariantList GMAssembly::objectsAbove(const QVariant& fence) {
     const GMTokenPtr fenceToken = tokenFromObject(fence);
     QVariantList out;
     while (!m_stack.isEmpty()) {
@@ -67,8 +61,8 @@ QVariantList GMAssembly::objectsAbove(const QVariant& fence)
     return out;
 }
 
-QString GMAssembly::objectsFromToSeparatedBy(std::uint64_t first, std::uint64_t end, const QString& separator) const
-{
+QString GMAssembly::objectsFromToSeparatedBy(std::uint64_t first, std::uint64_t end,
+                                             const QString& separator) const {
     if (!m_gathersConsumedTokens)
         return QStringLiteral("");
     QString out;
@@ -83,13 +77,11 @@ QString GMAssembly::objectsFromToSeparatedBy(std::uint64_t first, std::uint64_t 
     return out;
 }
 
-QString GMAssembly::consumedObjectsJoinedByString(const QString& separator) const
-{
+QString GMAssembly::consumedObjectsJoinedByString(const QString& separator) const {
     return objectsFromToSeparatedBy(0, objectsConsumed(), separator);
 }
 
-QString GMAssembly::lastConsumedObjectsJoinedByString(std::uint64_t n, const QString& separator) const
-{
+QString GMAssembly::lastConsumedObjectsJoinedByString(std::uint64_t n, const QString& separator) const {
     if (!m_gathersConsumedTokens)
         return QStringLiteral("");
     const std::uint64_t end = qMin<std::uint64_t>(objectsConsumed(), std::uint64_t(m_tokens.size()));
@@ -100,13 +92,12 @@ QString GMAssembly::lastConsumedObjectsJoinedByString(std::uint64_t n, const QSt
     return parts.join(separator);
 }
 
-QString GMAssembly::description() const
-{
+QString GMAssembly::description() const {
     QStringList parts;
     for (const QVariant& object : m_stack)
         parts << descriptionOfObject(object);
     const QString delimiter = m_defaultDelimiter.isNull() ? QStringLiteral("/") : m_defaultDelimiter;
     const QString cursor = m_defaultCursor.isNull() ? QStringLiteral("^") : m_defaultCursor;
-    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']')
-        + consumedObjectsJoinedByString(delimiter) + cursor;
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']') +
+           consumedObjectsJoinedByString(delimiter) + cursor;
 }

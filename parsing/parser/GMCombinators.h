@@ -52,7 +52,8 @@
 //               predicate([this] { return LS(1).startsWith(QLatin1Char('#')); });
 //           });
 //       }
-//       void value_() { memo(value_memo, [this] { action(RuleValue, [this] { keep(GMTokenKindNumber); }); }); }
+//       void value_() { memo(value_memo, [this] { value_body(); }); }
+//       void value_body() { action(RuleValue, [this] { keep(GMTokenKindNumber); }); }
 //   };
 //
 // Long prediction lists can be a GMKindSet kept by the grammar (`{builtinKinds, [this] {...}}`).
@@ -69,10 +70,8 @@ class GMBlock {
 public:
     template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, GMBlock>>>
     GMBlock(F&& f) // NOLINT: implicit, so that lambdas pass straight in
-        : m_object(const_cast<void*>(static_cast<const void*>(std::addressof(f))))
-        , m_call([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); })
-    {
-    }
+        : m_object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          m_call([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); }) {}
     void operator()() const { m_call(m_object); }
 
 private:
@@ -85,7 +84,9 @@ class GMPrediction {
 public:
     GMPrediction(std::initializer_list<std::int64_t> kinds) : m_kinds(kinds) {}
     GMPrediction(const GMKindSet& set) : m_set(&set) {}
-    bool holdsFor(GMParser& parser) const { return m_set ? parser.predicts(*m_set) : parser.predicts(m_kinds); }
+    bool holdsFor(GMParser& parser) const {
+        return m_set ? parser.predicts(*m_set) : parser.predicts(m_kinds);
+    }
 
 private:
     std::initializer_list<std::int64_t> m_kinds;
@@ -107,21 +108,18 @@ protected:
 
     // Syntax grammars: the will- and did-callbacks around a rule's definition. The did-callback
     // is sent only when the definition matched.
-    void leaf(const QString& ruleName, GMBlock body)
-    {
+    void leaf(const QString& ruleName, GMBlock body) {
         fireSyntaxSelectorWithRuleName(GMParserCallback::WillMatchLeaf, ruleName);
         body();
         fireSyntaxSelectorWithRuleName(GMParserCallback::DidMatchLeaf, ruleName);
     }
-    void interior(const QString& ruleName, GMBlock body)
-    {
+    void interior(const QString& ruleName, GMBlock body) {
         fireSyntaxSelectorWithRuleName(GMParserCallback::WillMatchInterior, ruleName);
         body();
         fireSyntaxSelectorWithRuleName(GMParserCallback::DidMatchInterior, ruleName);
     }
     // Action grammars: the rule's action after its definition matched.
-    void action(GMRuleId rule, GMBlock body)
-    {
+    void action(GMRuleId rule, GMBlock body) {
         body();
         fireDelegateSelector(rule);
     }
@@ -132,8 +130,7 @@ protected:
 
     // The first alternative whose prediction holds for the next token; none raises "No viable
     // alternative found in rule '<ruleName>'.".
-    void predictChoice(const QString& ruleName, std::initializer_list<GMAlternative> alternatives)
-    {
+    void predictChoice(const QString& ruleName, std::initializer_list<GMAlternative> alternatives) {
         for (const GMAlternative& a : alternatives) {
             if (a.prediction.holdsFor(*this)) {
                 a.body();
@@ -143,8 +140,7 @@ protected:
         raiseNoViableAlternative(ruleName);
     }
     // The first alternative that parses as a trial, then run for real.
-    void trialChoice(const QString& ruleName, std::initializer_list<GMBlock> alternatives)
-    {
+    void trialChoice(const QString& ruleName, std::initializer_list<GMBlock> alternatives) {
         for (const GMBlock& a : alternatives) {
             if (speculate(a)) {
                 a();
@@ -153,42 +149,32 @@ protected:
         }
         raiseNoViableAlternative(ruleName);
     }
-    void optionalTrial(GMBlock body)
-    {
+    void optionalTrial(GMBlock body) {
         if (speculate(body))
             body();
     }
-    void optionalPredicted(const GMPrediction& prediction, GMBlock body)
-    {
+    void optionalPredicted(const GMPrediction& prediction, GMBlock body) {
         if (prediction.holdsFor(*this))
             body();
     }
-    void zeroOrMoreTrials(GMBlock body)
-    {
+    void zeroOrMoreTrials(GMBlock body) {
         while (speculate(body))
             body();
     }
-    void zeroOrMorePredicted(const GMPrediction& prediction, GMBlock body)
-    {
+    void zeroOrMorePredicted(const GMPrediction& prediction, GMBlock body) {
         while (prediction.holdsFor(*this))
             body();
     }
-    void oneOrMorePredicted(const GMPrediction& prediction, GMBlock body)
-    {
+    void oneOrMorePredicted(const GMPrediction& prediction, GMBlock body) {
         do
             body();
         while (prediction.holdsFor(*this));
     }
     // Raises "Predicate failed" unless the test holds.
-    template <typename Test>
-    void predicate(Test&& test)
-    {
-        testAndThrow(test);
-    }
+    template <typename Test> void predicate(Test&& test) { testAndThrow(test); }
     // A recovery point: on a failure inside `block`, skip to a kind of the follow set and run
     // `completion` (only while automatic error recovery is on; otherwise the failure goes on).
-    void recoveryPoint(std::int64_t kind, GMBlock block, GMBlock completion)
-    {
+    void recoveryPoint(std::int64_t kind, GMBlock block, GMBlock completion) {
         tryAndRecoverBlockCompletion(kind, block, completion);
     }
 };

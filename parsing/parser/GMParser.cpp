@@ -13,34 +13,30 @@
 
 namespace {
 
-const char* const builtInKindNames[] = {"Invalid", "Number", "Quoted String", "Symbol", "Word",
-                                        "Whitespace", "Comment", "Delimited String", "URL", "Email",
-                                        "Twitter", "Hashtag", "Empty", "Any"};
+const char* const builtInKindNames[] = {
+    "Invalid",          "Number", "Quoted String", "Symbol",  "Word",    "Whitespace", "Comment",
+    "Delimited String", "URL",    "Email",         "Twitter", "Hashtag", "Empty",      "Any"};
 
 } // namespace
 
-GMParser::GMParser(GMParserDelegate* delegate)
-{
+GMParser::GMParser(GMParserDelegate* delegate) {
     for (const char* name : builtInKindNames)
         m_tokenKindNameTab.append(QString::fromLatin1(name));
     setDelegate(delegate);
 }
 
-GMParser::~GMParser()
-{
+GMParser::~GMParser() {
     // The tokenizer may outlive the parser (the editor keeps it): it must not call back here.
     if (m_tokenizer && m_tokenizer->delegate() == this)
         m_tokenizer->setDelegate(nullptr);
 }
 
-void GMParser::setDelegate(GMParserDelegate* delegate)
-{
+void GMParser::setDelegate(GMParserDelegate* delegate) {
     m_delegate = delegate;
     refreshDelegateAnswers();
 }
 
-void GMParser::refreshDelegateAnswers()
-{
+void GMParser::refreshDelegateAnswers() {
     m_respondedCallbacks = 0;
     if (!m_delegate)
         return;
@@ -55,8 +51,7 @@ void GMParser::refreshDelegateAnswers()
 // ---------------------------------------------------------------------------------------------
 // Parse entry
 
-QVariant GMParser::parseStringError(const QString& text, platform::Error* error)
-{
+QVariant GMParser::parseStringError(const QString& text, platform::Error* error) {
     if (m_tokenizer)
         m_tokenizer->setString(text);
     else
@@ -64,8 +59,7 @@ QVariant GMParser::parseStringError(const QString& text, platform::Error* error)
     return parseWithTokenizerError(m_tokenizer, error);
 }
 
-QVariant GMParser::parseStreamError(QIODevice* stream, platform::Error* error)
-{
+QVariant GMParser::parseStreamError(QIODevice* stream, platform::Error* error) {
     const bool opened = stream && !stream->isOpen() && stream->open(QIODevice::ReadOnly);
     if (m_tokenizer)
         m_tokenizer->setStream(stream);
@@ -79,8 +73,7 @@ QVariant GMParser::parseStreamError(QIODevice* stream, platform::Error* error)
     return result;
 }
 
-QVariant GMParser::parseTokensError(const QList<GMTokenPtr>& tokens, platform::Error* error)
-{
+QVariant GMParser::parseTokensError(const QList<GMTokenPtr>& tokens, platform::Error* error) {
     m_hasTokenSource = true;
     m_tokenSource = tokens;
     m_tokenSourceIndex = 0;
@@ -88,16 +81,15 @@ QVariant GMParser::parseTokensError(const QList<GMTokenPtr>& tokens, platform::E
     return parse(error);
 }
 
-QVariant GMParser::parseWithTokenizerError(const std::shared_ptr<GMTokenizer>& tokenizer, platform::Error* error)
-{
+QVariant GMParser::parseWithTokenizerError(const std::shared_ptr<GMTokenizer>& tokenizer,
+                                           platform::Error* error) {
     m_tokenizer = tokenizer;
     if (m_tokenizer)
         m_tokenizer->setDelegate(this);
     return parse(error);
 }
 
-QVariant GMParser::parse(platform::Error* error)
-{
+QVariant GMParser::parse(platform::Error* error) {
     m_assembly = GMAssembly::assembly();
     if (m_silentlyConsumesWhitespace) {
         if (m_tokenizer && m_tokenizer->whitespaceState())
@@ -117,23 +109,25 @@ QVariant GMParser::parse(platform::Error* error)
         result = m_assembly->target().isValid() ? m_assembly->target() : QVariant::fromValue(m_assembly);
     } catch (GMRecognitionException* e) {
         qCWarning(korvaneParsingLog, "%s: %s", qUtf8Printable(e->name()), qUtf8Printable(e->reason()));
-        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
-                                                                           e->name(), e->reason(), e->range(),
-                                                                           e->lineNumber()));
+        platform::setError(
+            error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"), e->name(),
+                                                            e->reason(), e->range(), e->lineNumber()));
     } catch (const GMTokenizerException& e) {
         qCWarning(korvaneParsingLog, "%s", qUtf8Printable(e.reason()));
-        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
-                                                                           e.name(), e.reason(), platform::Range{}, 0));
+        platform::setError(
+            error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"), e.name(),
+                                                            e.reason(), platform::Range{}, 0));
     } catch (const std::exception& e) {
         const QString reason = QString::fromUtf8(e.what());
         qCWarning(korvaneParsingLog, "%s", qUtf8Printable(reason));
-        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
-                                                                           QStringLiteral("std::exception"), reason,
-                                                                           platform::Range{}, 0));
+        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(
+                                      QStringLiteral("GramletErrorDomain"), QStringLiteral("std::exception"),
+                                      reason, platform::Range{}, 0));
     } catch (...) {
         qCWarning(korvaneParsingLog, "%s", "unknown exception");
-        platform::setError(error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"),
-                                                                           QString(), QString(), platform::Range{}, 0));
+        platform::setError(
+            error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"), QString(),
+                                                            QString(), platform::Range{}, 0));
     }
 
     m_hasTokenSource = false;
@@ -150,15 +144,15 @@ QVariant GMParser::parse(platform::Error* error)
 }
 
 platform::Error GMParser::errorWithDomainNameReasonRangeLineNumber(const QString& domain, const QString& name,
-                                                                   const QString& reason, const platform::Range& range,
-                                                                   std::uint64_t lineNumber)
-{
+                                                                   const QString& reason,
+                                                                   const platform::Range& range,
+                                                                   std::uint64_t lineNumber) {
     platform::Error e;
     e.domain = domain;
     e.code = 1;
-    const QString description = name.isEmpty()
-        ? QCoreApplication::translate("GMParser", "A parsing recognition exception occured.")
-        : name;
+    const QString description =
+        name.isEmpty() ? QCoreApplication::translate("GMParser", "A parsing recognition exception occured.")
+                       : name;
     e.failureReason = reason.isNull() ? QStringLiteral("") : reason;
     e.userInfo.insert(errorDescriptionKey(), description);
     e.userInfo.insert(errorFailureReasonKey(), e.failureReason);
@@ -170,8 +164,7 @@ platform::Error GMParser::errorWithDomainNameReasonRangeLineNumber(const QString
 // ---------------------------------------------------------------------------------------------
 // Kinds
 
-QString GMParser::stringForTokenKind(std::int64_t kind) const
-{
+QString GMParser::stringForTokenKind(std::int64_t kind) const {
     if (kind == GMTokenKindEOF)
         return GMToken::EOFToken()->stringValue();
     if (kind < 0 || kind >= m_tokenKindNameTab.size())
@@ -179,13 +172,11 @@ QString GMParser::stringForTokenKind(std::int64_t kind) const
     return m_tokenKindNameTab.at(qsizetype(kind));
 }
 
-std::int64_t GMParser::tokenizerTokenKindForStringValue(GMTokenizer&, const QString& stringValue)
-{
+std::int64_t GMParser::tokenizerTokenKindForStringValue(GMTokenizer&, const QString& stringValue) {
     return tokenKindForString(stringValue);
 }
 
-std::int64_t GMParser::tokenKindForToken(const GMToken& token) const
-{
+std::int64_t GMParser::tokenKindForToken(const GMToken& token) const {
     if (const std::int64_t kind = token.tokenKind())
         return kind;
     if (const std::int64_t kind = tokenKindForString(token.stringValue()))
@@ -193,8 +184,7 @@ std::int64_t GMParser::tokenKindForToken(const GMToken& token) const
     return token.tokenType();
 }
 
-void GMParser::addTokenKind(const QString& literal, std::int64_t kind)
-{
+void GMParser::addTokenKind(const QString& literal, std::int64_t kind) {
     m_tokenKindTab.insert(literal, kind);
     while (m_tokenKindNameTab.size() <= kind)
         m_tokenKindNameTab.append(QString());
@@ -204,8 +194,7 @@ void GMParser::addTokenKind(const QString& literal, std::int64_t kind)
 // ---------------------------------------------------------------------------------------------
 // Lookahead
 
-GMTokenPtr GMParser::nextToken()
-{
+GMTokenPtr GMParser::nextToken() {
     GMTokenPtr token;
     if (m_hasTokenSource) {
         if (m_tokenSourceIndex < m_tokenSourceCount)
@@ -221,22 +210,19 @@ GMTokenPtr GMParser::nextToken()
     return token;
 }
 
-void GMParser::sync(std::int64_t i)
-{
+void GMParser::sync(std::int64_t i) {
     const std::int64_t needed = m_p + i - 1;
     const std::int64_t last = std::int64_t(m_lookahead.size()) - 1;
     if (needed > last)
         fill(needed - last);
 }
 
-void GMParser::fill(std::int64_t n)
-{
+void GMParser::fill(std::int64_t n) {
     for (std::int64_t i = 0; i <= n; ++i)
         m_lookahead.append(nextToken());
 }
 
-GMToken& GMParser::lookaheadToken(std::int64_t i)
-{
+GMToken& GMParser::lookaheadToken(std::int64_t i) {
     for (;;) {
         sync(i);
         const GMTokenPtr& token = m_lookahead.at(qsizetype(m_p + i - 1));
@@ -248,14 +234,12 @@ GMToken& GMParser::lookaheadToken(std::int64_t i)
     }
 }
 
-GMTokenPtr GMParser::LT(std::int64_t i)
-{
+GMTokenPtr GMParser::LT(std::int64_t i) {
     lookaheadToken(i);
     return m_lookahead.at(qsizetype(m_p + i - 1));
 }
 
-void GMParser::consume(const GMTokenPtr& token)
-{
+void GMParser::consume(const GMTokenPtr& token) {
     if (!isSpeculating() && m_assembly)
         m_assembly->consume(token);
     ++m_p;
@@ -267,8 +251,7 @@ void GMParser::consume(const GMTokenPtr& token)
     sync(1);
 }
 
-void GMParser::discard()
-{
+void GMParser::discard() {
     if (!isSpeculating() && m_assembly)
         m_assembly->pop();
 }
@@ -276,8 +259,7 @@ void GMParser::discard()
 // ---------------------------------------------------------------------------------------------
 // Matching and prediction
 
-void GMParser::matchDiscard(std::int64_t kind, bool discard)
-{
+void GMParser::matchDiscard(std::int64_t kind, bool discard) {
     if (kind == GMTokenKindEmpty)
         return;
     const GMTokenPtr token = LT(1);
@@ -292,8 +274,7 @@ void GMParser::matchDiscard(std::int64_t kind, bool discard)
         this->discard();
 }
 
-bool GMParser::predicts(std::initializer_list<std::int64_t> kinds)
-{
+bool GMParser::predicts(std::initializer_list<std::int64_t> kinds) {
     const std::int64_t la = LA(1);
     for (std::int64_t kind : kinds) {
         if (kind == 0)
@@ -304,8 +285,7 @@ bool GMParser::predicts(std::initializer_list<std::int64_t> kinds)
     return false;
 }
 
-bool GMParser::predicts(const GMKindSet& kinds)
-{
+bool GMParser::predicts(const GMKindSet& kinds) {
     const std::int64_t la = LA(1);
     return kinds.contains(la) || (la != GMTokenKindEOF && kinds.contains(GMTokenKindAny));
 }
@@ -313,14 +293,12 @@ bool GMParser::predicts(const GMKindSet& kinds)
 // ---------------------------------------------------------------------------------------------
 // Trials and memo
 
-std::int64_t GMParser::mark()
-{
+std::int64_t GMParser::mark() {
     m_markers.push_back(m_p);
     return m_p;
 }
 
-void GMParser::unmark()
-{
+void GMParser::unmark() {
     if (m_markers.empty())
         return;
     const std::int64_t position = m_markers.back();
@@ -328,8 +306,7 @@ void GMParser::unmark()
     seek(position);
 }
 
-bool GMParser::alreadyParsedRule(GMMemoTable& memo)
-{
+bool GMParser::alreadyParsedRule(GMMemoTable& memo) {
     const auto it = memo.constFind(m_p);
     if (it == memo.constEnd())
         return false;
@@ -339,15 +316,13 @@ bool GMParser::alreadyParsedRule(GMMemoTable& memo)
     return true;
 }
 
-void GMParser::memoizeAtIndexFailed(GMMemoTable& memo, std::int64_t startIndex, bool failed)
-{
+void GMParser::memoizeAtIndexFailed(GMMemoTable& memo, std::int64_t startIndex, bool failed) {
     if (memo.isEmpty())
         m_usedMemos.push_back(&memo);
     memo.insert(startIndex, failed ? -1 : m_p);
 }
 
-void GMParser::clearMemo()
-{
+void GMParser::clearMemo() {
     for (GMMemoTable* memo : m_usedMemos)
         memo->clear();
     m_usedMemos.clear();
@@ -356,8 +331,7 @@ void GMParser::clearMemo()
 // ---------------------------------------------------------------------------------------------
 // Callbacks
 
-void GMParser::fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName)
-{
+void GMParser::fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName) {
     if (isSpeculating() || !m_delegate || !(m_respondedCallbacks & unsigned(callback)))
         return;
     switch (callback) {
@@ -380,8 +354,7 @@ void GMParser::fireSyntaxSelectorWithRuleName(GMParserCallback callback, const Q
     }
 }
 
-void GMParser::fireDelegateSelector(GMRuleId rule)
-{
+void GMParser::fireDelegateSelector(GMRuleId rule) {
     if (isSpeculating() || !m_delegate || !m_assembly || !m_delegate->respondsToRule(rule))
         return;
     m_delegate->parserDidMatchRule(*this, rule, *m_assembly);
@@ -390,15 +363,13 @@ void GMParser::fireDelegateSelector(GMRuleId rule)
 // ---------------------------------------------------------------------------------------------
 // Raising
 
-void GMParser::raiseFormat(const QString& reason)
-{
+void GMParser::raiseFormat(const QString& reason) {
     m_exception.setCurrentReason(reason);
     throw &m_exception;
 }
 
 void GMParser::raiseInRangeLineNumberNameFormat(const platform::Range& range, std::uint64_t lineNumber,
-                                                const QString& name, const QString& reason)
-{
+                                                const QString& name, const QString& reason) {
     m_exception.setCurrentName(name);
     m_exception.setCurrentReason(reason);
     m_exception.setLineNumber(lineNumber);
@@ -406,18 +377,15 @@ void GMParser::raiseInRangeLineNumberNameFormat(const platform::Range& range, st
     throw &m_exception;
 }
 
-void GMParser::raise(const QString& message)
-{
+void GMParser::raise(const QString& message) {
     raiseWithNameMessage(QStringLiteral("Failed to match next input token"), message);
 }
 
-void GMParser::raiseNoViableAlternative(const QString& ruleName)
-{
+void GMParser::raiseNoViableAlternative(const QString& ruleName) {
     raise(QStringLiteral("No viable alternative found in rule '") + ruleName + QStringLiteral("'."));
 }
 
-QString GMParser::nearText()
-{
+QString GMParser::nearText() {
     const std::uint64_t line = lookaheadToken(1).lineNumber();
     const QString separator = m_silentlyConsumesWhitespace ? QString() : QStringLiteral(" ");
     QString text;
@@ -431,8 +399,7 @@ QString GMParser::nearText()
     return text;
 }
 
-void GMParser::raiseWithNameMessage(const QString& name, const QString& message)
-{
+void GMParser::raiseWithNameMessage(const QString& name, const QString& message) {
     GMTokenPtr token;
     QString near;
     if (m_assembly) {
@@ -440,8 +407,9 @@ void GMParser::raiseWithNameMessage(const QString& name, const QString& message)
         token = LT(1);
     }
     const std::uint64_t line = token ? token->lineNumber() : 0;
-    const platform::Range range = token ? platform::Range{token->offset(), std::uint64_t(token->stringValue().size())}
-                                        : platform::Range{};
+    const platform::Range range =
+        token ? platform::Range{token->offset(), std::uint64_t(token->stringValue().size())}
+              : platform::Range{};
     const QString found = token ? token->stringValue() : QStringLiteral("-nothing-");
     // One pass over the format: parsed text never acts as a placeholder.
     const QString reason = QStringLiteral("Line : %1\nNear : %2\n%3\nFound : %4")
@@ -452,8 +420,7 @@ void GMParser::raiseWithNameMessage(const QString& name, const QString& message)
 // ---------------------------------------------------------------------------------------------
 // Recovery
 
-void GMParser::popFollow(std::int64_t kind)
-{
+void GMParser::popFollow(std::int64_t kind) {
     auto it = m_resyncSet.find(kind);
     if (it == m_resyncSet.end())
         return;
@@ -461,8 +428,7 @@ void GMParser::popFollow(std::int64_t kind)
         m_resyncSet.erase(it);
 }
 
-bool GMParser::resync()
-{
+bool GMParser::resync() {
     if (!m_enableAutomaticErrorRecovery)
         return false;
     for (;;) {
@@ -480,13 +446,11 @@ bool GMParser::resync()
 // ---------------------------------------------------------------------------------------------
 // Stack conveniences
 
-bool GMParser::popBool()
-{
+bool GMParser::popBool() {
     return m_assembly ? m_assembly->pop().toBool() : false;
 }
 
-std::int64_t GMParser::popInteger()
-{
+std::int64_t GMParser::popInteger() {
     if (!m_assembly)
         return 0;
     const QVariant v = m_assembly->pop();
@@ -495,8 +459,7 @@ std::int64_t GMParser::popInteger()
     return v.toLongLong();
 }
 
-std::uint64_t GMParser::popUnsignedInteger()
-{
+std::uint64_t GMParser::popUnsignedInteger() {
     if (!m_assembly)
         return 0;
     const QVariant v = m_assembly->pop();
@@ -505,13 +468,11 @@ std::uint64_t GMParser::popUnsignedInteger()
     return saturatingUnsigned(v.toDouble());
 }
 
-float GMParser::popFloat()
-{
+float GMParser::popFloat() {
     return float(popDouble());
 }
 
-double GMParser::popDouble()
-{
+double GMParser::popDouble() {
     if (!m_assembly)
         return 0;
     const QVariant v = m_assembly->pop();
@@ -520,60 +481,50 @@ double GMParser::popDouble()
     return v.toDouble();
 }
 
-QVariant GMParser::popToken()
-{
+QVariant GMParser::popToken() {
     return m_assembly ? m_assembly->pop() : QVariant();
 }
 
-QString GMParser::popString()
-{
+QString GMParser::popString() {
     return m_assembly ? GMAssembly::descriptionOfObject(m_assembly->pop()) : QString();
 }
 
-QString GMParser::popQuotedString()
-{
+QString GMParser::popQuotedString() {
     return stringByTrimmingQuotes(popString());
 }
 
-void GMParser::pushBool(bool value)
-{
+void GMParser::pushBool(bool value) {
     if (m_assembly)
         m_assembly->push(QVariant(value));
 }
 
-void GMParser::pushInteger(std::int64_t value)
-{
+void GMParser::pushInteger(std::int64_t value) {
     if (m_assembly)
         m_assembly->push(QVariant::fromValue<qlonglong>(value));
 }
 
-void GMParser::pushUnsignedInteger(std::uint64_t value)
-{
+void GMParser::pushUnsignedInteger(std::uint64_t value) {
     if (m_assembly)
         m_assembly->push(QVariant::fromValue<qulonglong>(value));
 }
 
-void GMParser::pushFloat(float value)
-{
+void GMParser::pushFloat(float value) {
     if (m_assembly)
         m_assembly->push(QVariant(value));
 }
 
-void GMParser::pushDouble(double value)
-{
+void GMParser::pushDouble(double value) {
     if (m_assembly)
         m_assembly->push(QVariant(value));
 }
 
-void GMParser::pushAll(const QVariantList& objects)
-{
+void GMParser::pushAll(const QVariantList& objects) {
     if (!m_assembly)
         return;
     for (const QVariant& o : objects)
         m_assembly->push(o);
 }
 
-QVariantList GMParser::reversedArray(const QVariantList& list)
-{
+QVariantList GMParser::reversedArray(const QVariantList& list) {
     return reversedMutableArray(list);
 }

@@ -72,9 +72,11 @@ public:
     QVariant parseWithTokenizerError(const std::shared_ptr<GMTokenizer>& tokenizer, platform::Error* error);
     QVariant parse(platform::Error* error);
 
-    static platform::Error errorWithDomainNameReasonRangeLineNumber(const QString& domain, const QString& name,
-                                                                     const QString& reason, const platform::Range& range,
-                                                                     std::uint64_t lineNumber);
+    static platform::Error errorWithDomainNameReasonRangeLineNumber(const QString& domain,
+                                                                    const QString& name,
+                                                                    const QString& reason,
+                                                                    const platform::Range& range,
+                                                                    std::uint64_t lineNumber);
     // Keys of the error record's user info.
     static QString errorDescriptionKey() { return QStringLiteral("localizedDescription"); }
     static QString errorFailureReasonKey() { return QStringLiteral("localizedFailureReason"); }
@@ -84,7 +86,8 @@ public:
     // --- Kinds.
     std::int64_t tokenKindForString(const QString& text) const { return m_tokenKindTab.value(text, 0); }
     QString stringForTokenKind(std::int64_t kind) const;
-    std::int64_t tokenizerTokenKindForStringValue(GMTokenizer& tokenizer, const QString& stringValue) override;
+    std::int64_t tokenizerTokenKindForStringValue(GMTokenizer& tokenizer,
+                                                  const QString& stringValue) override;
     std::int64_t tokenKindForToken(const GMToken& token) const;
     // Enters a grammar literal under its kind and names the kind after it; kinds go in order.
     void addTokenKind(const QString& literal, std::int64_t kind);
@@ -114,8 +117,7 @@ public:
     void matchURL(bool discard) { matchDiscard(GMTokenKindURL, discard); }
     void matchEmail(bool discard) { matchDiscard(GMTokenKindEmail, discard); }
     void matchEmpty(bool) {}
-    static bool lookaheadPredicts(std::int64_t lookahead, std::int64_t kind)
-    {
+    static bool lookaheadPredicts(std::int64_t lookahead, std::int64_t kind) {
         return lookahead == kind || (kind == GMTokenKindAny && lookahead != GMTokenKindEOF);
     }
     // True when the next token's kind is predicted by one of `kinds` (the list ends at a 0).
@@ -129,9 +131,7 @@ public:
     bool isSpeculating() const { return !m_markers.empty(); }
     // Runs `block` as a trial: nothing reaches the assembly or the delegate, and the position
     // returns to where it was. True when the block parsed.
-    template <typename Block>
-    bool speculate(Block&& block)
-    {
+    template <typename Block> bool speculate(Block&& block) {
         mark();
         bool parsed = true;
         try {
@@ -142,21 +142,13 @@ public:
         unmark();
         return parsed;
     }
-    template <typename Block>
-    void execute(Block&& block)
-    {
+    template <typename Block> void execute(Block&& block) {
         if (!isSpeculating() && m_enableActions)
             block();
     }
-    template <typename Block>
-    bool test(Block&& block)
-    {
-        return block();
-    }
+    template <typename Block> bool test(Block&& block) { return block(); }
     // Raises "Predicate failed" when the predicate is false.
-    template <typename Block>
-    void testAndThrow(Block&& block)
-    {
+    template <typename Block> void testAndThrow(Block&& block) {
         if (!test(block))
             raiseWithNameMessage(QStringLiteral("Predicate failed"), QStringLiteral(""));
     }
@@ -164,9 +156,7 @@ public:
     // --- Memo.
     // Runs a rule body; inside a trial, a rule already tried at this position jumps to where it
     // ended (or fails at once), and the outcome is remembered.
-    template <typename Body>
-    void parseRuleWithMemo(Body&& body, GMMemoTable& memo)
-    {
+    template <typename Body> void parseRuleWithMemo(Body&& body, GMMemoTable& memo) {
         const std::int64_t start = m_p;
         if (isSpeculating() && alreadyParsedRule(memo))
             return;
@@ -189,7 +179,9 @@ public:
     // --- Callbacks (sent only outside trials, and only when the delegate answers them).
     void fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName);
     void fireDelegateSelector(GMRuleId rule);
-    bool delegateResponds(GMParserCallback callback) const { return m_respondedCallbacks & unsigned(callback); }
+    bool delegateResponds(GMParserCallback callback) const {
+        return m_respondedCallbacks & unsigned(callback);
+    }
 
     // --- Raising; each throws the parser's exception.
     [[noreturn]] void raiseFormat(const QString& reason);
@@ -207,8 +199,7 @@ public:
     // Runs `block`; when it fails and the parser can resynchronise at a kind of the follow set,
     // runs `completion`; otherwise the failure goes on.
     template <typename Block, typename Completion>
-    void tryAndRecoverBlockCompletion(std::int64_t kind, Block&& block, Completion&& completion)
-    {
+    void tryAndRecoverBlockCompletion(std::int64_t kind, Block&& block, Completion&& completion) {
         pushFollow(kind);
         struct PopFollow {
             GMParser* parser;

@@ -14,12 +14,17 @@ using GMChar = std::int32_t;
 // locale (the C library's tables are undefined past 255 and locale-dependent past 127).
 namespace gmchar {
 
-inline constexpr bool isAsciiDigit(GMChar c) { return c >= '0' && c <= '9'; }
-inline constexpr bool isAsciiAlpha(GMChar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline constexpr bool isAsciiHexLetter(GMChar c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+inline constexpr bool isAsciiDigit(GMChar c) {
+    return c >= '0' && c <= '9';
+}
+inline constexpr bool isAsciiAlpha(GMChar c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline constexpr bool isAsciiHexLetter(GMChar c) {
+    return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-inline bool isLetterOrDigit(GMChar c)
-{
+inline bool isLetterOrDigit(GMChar c) {
     if (c < 0)
         return false;
     if (c < 128)
@@ -27,8 +32,7 @@ inline bool isLetterOrDigit(GMChar c)
     return QChar(char16_t(c)).isLetterOrNumber();
 }
 
-inline bool isLetter(GMChar c)
-{
+inline bool isLetter(GMChar c) {
     if (c < 0)
         return false;
     if (c < 128)
@@ -36,8 +40,7 @@ inline bool isLetter(GMChar c)
     return QChar(char16_t(c)).isLetter();
 }
 
-inline bool isSpace(GMChar c)
-{
+inline bool isSpace(GMChar c) {
     if (c < 0)
         return false;
     if (c < 128)
@@ -47,6 +50,8 @@ inline bool isSpace(GMChar c)
 
 // Hexadecimal digits are ASCII only: a letter's digit value is its upper-case code minus 55,
 // which means nothing for other scripts.
-inline constexpr bool isHexDigit(GMChar c) { return isAsciiDigit(c) || isAsciiHexLetter(c); }
+inline constexpr bool isHexDigit(GMChar c) {
+    return isAsciiDigit(c) || isAsciiHexLetter(c);
+}
 
 } // namespace gmchar

@@ -25,8 +25,7 @@ public:
 
     bool characterIsMember(GMChar c) const;
 
-    bool operator==(const GMCharacterSet& other) const
-    {
+    bool operator==(const GMCharacterSet& other) const {
         return m_inverted == other.m_inverted && m_ranges == other.m_ranges;
     }
     QString description() const;

@@ -5,14 +5,13 @@
 #include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 
-void GMSingleLineCommentState::addStartMarker(const QString& marker)
-{
+void GMSingleLineCommentState::addStartMarker(const QString& marker) {
     if (!m_startMarkers.contains(marker))
         m_startMarkers.append(marker);
 }
 
-GMTokenPtr GMSingleLineCommentState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar, GMTokenizer& t)
-{
+GMTokenPtr GMSingleLineCommentState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar,
+                                                                              GMTokenizer& t) {
     const bool report = t.commentState() && t.commentState()->reportsCommentTokens();
     if (report) {
         resetWithReader(r);
@@ -35,8 +34,7 @@ GMTokenPtr GMSingleLineCommentState::nextTokenFromReaderStartingWithTokenizer(GM
     return makeToken(GMTokenTypeComment);
 }
 
-void GMMultiLineCommentState::addStartMarkerEndMarker(const QString& start, const QString& end)
-{
+void GMMultiLineCommentState::addStartMarkerEndMarker(const QString& start, const QString& end) {
     for (qsizetype i = 0; i < m_startMarkers.size(); ++i) {
         if (m_startMarkers.at(i) == start && i < m_endMarkers.size() && m_endMarkers.at(i) == end)
             return;
@@ -45,8 +43,7 @@ void GMMultiLineCommentState::addStartMarkerEndMarker(const QString& start, cons
     m_endMarkers.append(end);
 }
 
-void GMMultiLineCommentState::removeStartMarker(const QString& start)
-{
+void GMMultiLineCommentState::removeStartMarker(const QString& start) {
     const qsizetype i = m_startMarkers.indexOf(start);
     if (i < 0)
         return;
@@ -55,8 +52,8 @@ void GMMultiLineCommentState::removeStartMarker(const QString& start)
         m_endMarkers.removeAt(i);
 }
 
-GMTokenPtr GMMultiLineCommentState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar, GMTokenizer& t)
-{
+GMTokenPtr GMMultiLineCommentState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar,
+                                                                             GMTokenizer& t) {
     GMCommentState* comments = t.commentState();
     const bool balance = comments && comments->balancesEOFTerminatedComments();
     const bool report = comments && comments->reportsCommentTokens();
@@ -97,39 +94,32 @@ GMTokenPtr GMMultiLineCommentState::nextTokenFromReaderStartingWithTokenizer(GMR
 }
 
 GMCommentState::GMCommentState()
-    : m_rootNode(std::make_unique<GMSymbolRootNode>())
-    , m_singleLineState(std::make_shared<GMSingleLineCommentState>())
-    , m_multiLineState(std::make_shared<GMMultiLineCommentState>())
-{
-}
+    : m_rootNode(std::make_unique<GMSymbolRootNode>()),
+      m_singleLineState(std::make_shared<GMSingleLineCommentState>()),
+      m_multiLineState(std::make_shared<GMMultiLineCommentState>()) {}
 
-void GMCommentState::addSingleLineStartMarker(const QString& marker)
-{
+void GMCommentState::addSingleLineStartMarker(const QString& marker) {
     m_rootNode->add(marker);
     m_singleLineState->addStartMarker(marker);
 }
 
-void GMCommentState::removeSingleLineStartMarker(const QString& marker)
-{
+void GMCommentState::removeSingleLineStartMarker(const QString& marker) {
     m_rootNode->remove(marker);
     m_singleLineState->removeStartMarker(marker);
 }
 
-void GMCommentState::addMultiLineStartMarkerEndMarker(const QString& start, const QString& end)
-{
+void GMCommentState::addMultiLineStartMarkerEndMarker(const QString& start, const QString& end) {
     m_rootNode->add(start);
     m_rootNode->add(end);
     m_multiLineState->addStartMarkerEndMarker(start, end);
 }
 
-void GMCommentState::removeMultiLineStartMarker(const QString& start)
-{
+void GMCommentState::removeMultiLineStartMarker(const QString& start) {
     m_rootNode->remove(start);
     m_multiLineState->removeStartMarker(start);
 }
 
-GMTokenPtr GMCommentState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t)
-{
+GMTokenPtr GMCommentState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
     resetWithReader(r);
     QString m = m_rootNode->nextSymbolStartingWith(r, cin);
     while (!m.isEmpty()) {
@@ -156,8 +146,7 @@ GMTokenPtr GMCommentState::nextTokenFromReaderStartingWithTokenizer(GMReader& r,
     return f ? f->nextTokenFromReaderStartingWithTokenizer(r, cin, t) : nullptr;
 }
 
-void GMCommentState::dropStateLinks()
-{
+void GMCommentState::dropStateLinks() {
     GMTokenizerState::dropStateLinks();
     if (m_singleLineState)
         m_singleLineState->dropStateLinks();
@@ -165,8 +154,7 @@ void GMCommentState::dropStateLinks()
         m_multiLineState->dropStateLinks();
 }
 
-void GMCommentState::collectLinkedStates(std::vector<GMTokenizerState*>& out) const
-{
+void GMCommentState::collectLinkedStates(std::vector<GMTokenizerState*>& out) const {
     GMTokenizerState::collectLinkedStates(out);
     if (m_singleLineState)
         out.push_back(m_singleLineState.get());

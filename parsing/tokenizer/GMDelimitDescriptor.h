@@ -15,13 +15,11 @@ public:
     GMDelimitDescriptor() = default;
     GMDelimitDescriptor(const QString& startMarker, const QString& endMarker,
                         const std::optional<GMCharacterSet>& characterSet)
-        : m_startMarker(startMarker), m_endMarker(endMarker), m_characterSet(characterSet)
-    {
-    }
+        : m_startMarker(startMarker), m_endMarker(endMarker), m_characterSet(characterSet) {}
 
-    static GMDelimitDescriptor descriptorWithStartMarkerEndMarkerCharacterSet(
-        const QString& startMarker, const QString& endMarker, const std::optional<GMCharacterSet>& characterSet)
-    {
+    static GMDelimitDescriptor
+    descriptorWithStartMarkerEndMarkerCharacterSet(const QString& startMarker, const QString& endMarker,
+                                                   const std::optional<GMCharacterSet>& characterSet) {
         return GMDelimitDescriptor(startMarker, endMarker, characterSet);
     }
 

@@ -2,15 +2,13 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "parsing/tokenizer/GMDelimitDescriptorCollection.h"
 
-void GMDelimitDescriptorCollection::add(const GMDelimitDescriptor& descriptor)
-{
+void GMDelimitDescriptorCollection::add(const GMDelimitDescriptor& descriptor) {
     QList<GMDelimitDescriptor>& list = m_descTab[descriptor.startMarker()];
     if (!list.contains(descriptor))
         list.append(descriptor);
 }
 
-void GMDelimitDescriptorCollection::remove(const GMDelimitDescriptor& descriptor)
-{
+void GMDelimitDescriptorCollection::remove(const GMDelimitDescriptor& descriptor) {
     auto it = m_descTab.find(descriptor.startMarker());
     if (it == m_descTab.end())
         return;

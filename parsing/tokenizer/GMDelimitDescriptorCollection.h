@@ -15,8 +15,7 @@ public:
     void add(const GMDelimitDescriptor& descriptor);
     void remove(const GMDelimitDescriptor& descriptor);
     // In the order they were added.
-    QList<GMDelimitDescriptor> descriptorsForStartMarker(const QString& startMarker) const
-    {
+    QList<GMDelimitDescriptor> descriptorsForStartMarker(const QString& startMarker) const {
         return m_descTab.value(startMarker);
     }
     const QHash<QString, QList<GMDelimitDescriptor>>& descTab() const { return m_descTab; }

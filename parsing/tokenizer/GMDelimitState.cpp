@@ -5,14 +5,12 @@
 #include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 
-GMDelimitState::GMDelimitState() : m_rootNode(std::make_unique<GMSymbolRootNode>())
-{
+GMDelimitState::GMDelimitState() : m_rootNode(std::make_unique<GMSymbolRootNode>()) {
     m_rootNode->setReportsAddedSymbolsOnly(true);
 }
 
-void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(const QString& start, const QString& end,
-                                                                const std::optional<GMCharacterSet>& allowed)
-{
+void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(
+    const QString& start, const QString& end, const std::optional<GMCharacterSet>& allowed) {
     m_rootNode->add(start);
     const QString endMarker = end.isNull() ? QStringLiteral("") : end;
     if (!endMarker.isEmpty())
@@ -21,8 +19,8 @@ void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(const QString& s
     m_markerTries.remove(start);
 }
 
-const GMSymbolRootNode& GMDelimitState::localTrieFor(const QString& start, const QList<GMDelimitDescriptor>& candidates)
-{
+const GMSymbolRootNode& GMDelimitState::localTrieFor(const QString& start,
+                                                     const QList<GMDelimitDescriptor>& candidates) {
     auto it = m_markerTries.constFind(start);
     if (it != m_markerTries.constEnd())
         return **it;
@@ -37,8 +35,7 @@ const GMSymbolRootNode& GMDelimitState::localTrieFor(const QString& start, const
     return *trie;
 }
 
-GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c, GMTokenizer& t)
-{
+GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c, GMTokenizer& t) {
     const auto fallBack = [&]() -> GMTokenPtr {
         GMTokenizerState* f = nextTokenizerStateForTokenizer(c, t);
         return f ? f->nextTokenFromReaderStartingWithTokenizer(r, c, t) : nullptr;
@@ -163,6 +160,7 @@ GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r,
     }
 
     GMTokenPtr token = makeToken(GMTokenTypeDelimitedString);
-    token->setTokenKind(t.tokenKindForStringValue(chosen.startMarker() + QLatin1Char(',') + chosen.endMarker()));
+    token->setTokenKind(
+        t.tokenKindForStringValue(chosen.startMarker() + QLatin1Char(',') + chosen.endMarker()));
     return token;
 }

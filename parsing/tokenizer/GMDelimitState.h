@@ -31,8 +31,7 @@ public:
     void setAllowsNestedMarkers(bool f) { m_allowsNestedMarkers = f; }
     GMSymbolRootNode& rootNode() { return *m_rootNode; }
     const GMDelimitDescriptorCollection& collection() const { return m_collection; }
-    void setCollection(const GMDelimitDescriptorCollection& c)
-    {
+    void setCollection(const GMDelimitDescriptorCollection& c) {
         m_collection = c;
         m_markerTries.clear();
     }

@@ -10,31 +10,26 @@
 #include <cmath>
 
 GMNumberState::GMNumberState()
-    : m_prefixRootNode(std::make_unique<GMSymbolRootNode>()), m_suffixRootNode(std::make_unique<GMSymbolRootNode>())
-{
-}
+    : m_prefixRootNode(std::make_unique<GMSymbolRootNode>()),
+      m_suffixRootNode(std::make_unique<GMSymbolRootNode>()) {}
 
-void GMNumberState::addPrefixForRadix(const QString& prefix, std::uint64_t radix)
-{
+void GMNumberState::addPrefixForRadix(const QString& prefix, std::uint64_t radix) {
     m_prefixRootNode->add(prefix);
     m_radixForPrefix.insert(prefix, radix);
 }
 
-void GMNumberState::addSuffixForRadix(const QString& suffix, std::uint64_t radix)
-{
+void GMNumberState::addSuffixForRadix(const QString& suffix, std::uint64_t radix) {
     m_suffixRootNode->add(suffix);
     m_radixForSuffix.insert(suffix, radix);
 }
 
-void GMNumberState::addGroupingSeparatorForRadix(GMChar c, std::uint64_t radix)
-{
+void GMNumberState::addGroupingSeparatorForRadix(GMChar c, std::uint64_t radix) {
     if (c == -1)
         return;
     m_separatorsForRadix[radix].insert(c);
 }
 
-void GMNumberState::removeGroupingSeparatorForRadix(GMChar c, std::uint64_t radix)
-{
+void GMNumberState::removeGroupingSeparatorForRadix(GMChar c, std::uint64_t radix) {
     if (c == -1)
         return;
     auto it = m_separatorsForRadix.find(radix);
@@ -42,16 +37,14 @@ void GMNumberState::removeGroupingSeparatorForRadix(GMChar c, std::uint64_t radi
         it->remove(c);
 }
 
-bool GMNumberState::isValidSeparatorForRadix(GMChar c, std::uint64_t radix) const
-{
+bool GMNumberState::isValidSeparatorForRadix(GMChar c, std::uint64_t radix) const {
     if (c == -1 || m_separatorsForRadix.isEmpty())
         return false;
     const auto it = m_separatorsForRadix.constFind(radix);
     return it != m_separatorsForRadix.constEnd() && it->contains(c);
 }
 
-GMTokenPtr GMNumberState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t)
-{
+GMTokenPtr GMNumberState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
     resetWithReaderStartingWith(r, cin);
     checkForPositiveNegativeFromReaderStartingWith(r, cin);
     if (m_c != -1)
@@ -70,8 +63,7 @@ GMTokenPtr GMNumberState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, 
     return makeToken(GMTokenTypeNumber, value());
 }
 
-void GMNumberState::resetWithReaderStartingWith(GMReader& r, GMChar cin)
-{
+void GMNumberState::resetWithReaderStartingWith(GMReader& r, GMChar cin) {
     resetWithReader(r);
     m_prefix = QString();
     m_suffix = QString();
@@ -80,8 +72,7 @@ void GMNumberState::resetWithReaderStartingWith(GMReader& r, GMChar cin)
     m_originalCin = cin;
 }
 
-void GMNumberState::checkForPositiveNegativeFromReaderStartingWith(GMReader& r, GMChar cin)
-{
+void GMNumberState::checkForPositiveNegativeFromReaderStartingWith(GMReader& r, GMChar cin) {
     if (cin == m_negativePrefix)
         m_isNegative = true;
     if (cin == m_negativePrefix || cin == m_positivePrefix) {
@@ -92,8 +83,7 @@ void GMNumberState::checkForPositiveNegativeFromReaderStartingWith(GMReader& r, 
     }
 }
 
-void GMNumberState::checkForPrefixFromReaderStartingWith(GMReader& r, GMChar cin)
-{
+void GMNumberState::checkForPrefixFromReaderStartingWith(GMReader& r, GMChar cin) {
     const QString p = m_prefixRootNode->nextSymbolStartingWith(r, cin);
     const std::uint64_t radix = radixForPrefix(p);
     if (radix >= 2) {
@@ -116,8 +106,7 @@ void GMNumberState::checkForPrefixFromReaderStartingWith(GMReader& r, GMChar cin
     m_c = cin;
 }
 
-void GMNumberState::checkForSuffixFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t)
-{
+void GMNumberState::checkForSuffixFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
     const GMWhitespaceState* ws = t.whitespaceState();
     const auto isSpace = [ws](GMChar c) { return ws && ws->isWhitespaceChar(c); };
     if (cin == -1 || isSpace(cin))
@@ -142,8 +131,7 @@ void GMNumberState::checkForSuffixFromReaderStartingWithTokenizer(GMReader& r, G
     }
 }
 
-void GMNumberState::parseAllDigitsFromReaderStartingWith(GMReader& r, GMChar cin)
-{
+void GMNumberState::parseAllDigitsFromReaderStartingWith(GMReader& r, GMChar cin) {
     prepareToParseDigits(cin);
     if (m_c != m_decimalSeparator)
         parseLeftSideFromReader(r);
@@ -151,8 +139,7 @@ void GMNumberState::parseAllDigitsFromReaderStartingWith(GMReader& r, GMChar cin
         parseRightSideFromReader(r);
 }
 
-void GMNumberState::prepareToParseDigits(GMChar cin)
-{
+void GMNumberState::prepareToParseDigits(GMChar cin) {
     m_c = cin;
     m_gotADigit = false;
     m_isFraction = false;
@@ -161,14 +148,12 @@ void GMNumberState::prepareToParseDigits(GMChar cin)
     m_exp = 0;
 }
 
-void GMNumberState::parseLeftSideFromReader(GMReader& r)
-{
+void GMNumberState::parseLeftSideFromReader(GMReader& r) {
     m_isFraction = false;
     m_doubleValue = absorbDigitsFromReader(r);
 }
 
-void GMNumberState::parseRightSideFromReader(GMReader& r)
-{
+void GMNumberState::parseRightSideFromReader(GMReader& r) {
     if (m_c == m_decimalSeparator) {
         const GMChar next = r.read();
         if (next != -1)
@@ -187,8 +172,7 @@ void GMNumberState::parseRightSideFromReader(GMReader& r)
         parseExponentFromReader(r);
 }
 
-void GMNumberState::parseExponentFromReader(GMReader& r)
-{
+void GMNumberState::parseExponentFromReader(GMReader& r) {
     if (m_c != 'e' && m_c != 'E')
         return;
     const GMChar d = r.read();
@@ -214,8 +198,7 @@ void GMNumberState::parseExponentFromReader(GMReader& r)
     r.unread(readAfterLetter);
 }
 
-double GMNumberState::absorbDigitsFromReader(GMReader& r)
-{
+double GMNumberState::absorbDigitsFromReader(GMReader& r) {
     double sum = 0;
     double scale = 1;
     const double base = double(m_base);
@@ -253,23 +236,20 @@ double GMNumberState::absorbDigitsFromReader(GMReader& r)
     return m_isFraction ? sum / scale : sum;
 }
 
-GMTokenPtr GMNumberState::checkForErroneousMatchFromReaderTokenizer(GMReader& r, GMTokenizer& t)
-{
+GMTokenPtr GMNumberState::checkForErroneousMatchFromReaderTokenizer(GMReader& r, GMTokenizer& t) {
     if ((m_originalCin == m_positivePrefix || m_originalCin == m_negativePrefix) && m_c != -1)
         r.unread();
     GMTokenizerState* f = nextTokenizerStateForTokenizer(m_originalCin, t);
     return f ? f->nextTokenFromReaderStartingWithTokenizer(r, m_originalCin, t) : nullptr;
 }
 
-void GMNumberState::applySuffixFromReader(GMReader& r)
-{
+void GMNumberState::applySuffixFromReader(GMReader& r) {
     for (qsizetype i = 0; i < m_suffix.size(); ++i)
         r.read();
     appendString(m_suffix);
 }
 
-double GMNumberState::value() const
-{
+double GMNumberState::value() const {
     // Repeated scaling by the radix, stopped once the result can no longer change (zero or
     // infinite), so an exponent of many digits costs no more than a few thousand steps.
     double v = m_doubleValue;

@@ -28,8 +28,7 @@ public:
     void addGroupingSeparatorForRadix(GMChar c, std::uint64_t radix);
     void removeGroupingSeparatorForRadix(GMChar c, std::uint64_t radix);
     bool isValidSeparatorForRadix(GMChar c, std::uint64_t radix) const;
-    bool isDigitForRadix(GMChar c, std::uint64_t radix) const
-    {
+    bool isDigitForRadix(GMChar c, std::uint64_t radix) const {
         return gmchar::isAsciiDigit(c) || (radix == 16 && gmchar::isAsciiHexLetter(c));
     }
 

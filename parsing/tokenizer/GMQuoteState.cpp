@@ -4,8 +4,7 @@
 
 #include "parsing/tokenizer/GMReader.h"
 
-GMTokenPtr GMQuoteState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar q, GMTokenizer& t)
-{
+GMTokenPtr GMQuoteState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar q, GMTokenizer& t) {
     resetWithReader(r);
     append(q);
     const GMChar escape = m_usesCSVStyleEscaping ? q : GMChar('\\');

@@ -6,8 +6,7 @@
 
 #include <QIODevice>
 
-void GMReader::setString(const QString& string)
-{
+void GMReader::setString(const QString& string) {
     m_string = string;
     m_hasString = !string.isNull();
     m_data = reinterpret_cast<const char16_t*>(m_string.constData());
@@ -15,8 +14,7 @@ void GMReader::setString(const QString& string)
     m_offset = 0;
 }
 
-void GMReader::setStream(QIODevice* stream)
-{
+void GMReader::setStream(QIODevice* stream) {
     if (stream != m_stream) {
         m_stream = stream;
         m_streamBytes.clear();
@@ -25,8 +23,7 @@ void GMReader::setStream(QIODevice* stream)
     m_offset = 0;
 }
 
-GMChar GMReader::readFromStream()
-{
+GMChar GMReader::readFromStream() {
     if (m_offset < static_cast<std::uint64_t>(m_streamBytes.size()))
         return GMChar(static_cast<unsigned char>(m_streamBytes.at(qsizetype(m_offset++))));
     if (!m_stream)
@@ -39,8 +36,7 @@ GMChar GMReader::readFromStream()
     return GMChar(static_cast<unsigned char>(byte));
 }
 
-QString GMReader::debugDescription() const
-{
+QString GMReader::debugDescription() const {
     const qsizetype at = qsizetype(qMin<std::uint64_t>(m_offset, std::uint64_t(m_string.size())));
     return QStringLiteral("<GMReader 0x%1 `%2^%3`>")
         .arg(quintptr(this), 0, 16)

@@ -28,14 +28,12 @@ public:
     // bytes.
     void setStream(QIODevice* stream);
 
-    GMChar read()
-    {
+    GMChar read() {
         if (m_hasString)
             return m_offset < m_length ? GMChar(m_data[m_offset++]) : -1;
         return readFromStream();
     }
-    void unread()
-    {
+    void unread() {
         if (m_offset > 0)
             --m_offset;
     }

@@ -7,8 +7,7 @@
 #include <QStringList>
 
 GMSymbolNode::GMSymbolNode(GMSymbolNode* parent, GMChar character)
-    : m_character(character), m_parent(parent)
-{
+    : m_character(character), m_parent(parent) {
     if (character != -1)
         m_string = QString(QChar(char16_t(character & 0xFFFF)));
     else
@@ -16,8 +15,7 @@ GMSymbolNode::GMSymbolNode(GMSymbolNode* parent, GMChar character)
     determineAncestry();
 }
 
-void GMSymbolNode::determineAncestry()
-{
+void GMSymbolNode::determineAncestry() {
     if (m_character == -1) {
         m_ancestry = QString();
         return;
@@ -32,8 +30,7 @@ void GMSymbolNode::determineAncestry()
     m_ancestry = path;
 }
 
-GMSymbolNode* GMSymbolNode::addChild(GMChar c, bool reportsAddedSymbolsOnly)
-{
+GMSymbolNode* GMSymbolNode::addChild(GMChar c, bool reportsAddedSymbolsOnly) {
     auto node = std::make_unique<GMSymbolNode>(this, c);
     node->setReportsAddedSymbolsOnly(reportsAddedSymbolsOnly);
     GMSymbolNode* raw = node.get();
@@ -41,15 +38,13 @@ GMSymbolNode* GMSymbolNode::addChild(GMChar c, bool reportsAddedSymbolsOnly)
     return raw;
 }
 
-void GMSymbolRootNode::add(const QString& s)
-{
+void GMSymbolRootNode::add(const QString& s) {
     if (s.isEmpty())
         return;
     addWithFirstRestParent(s.at(0).unicode(), QStringView(s).mid(1), this);
 }
 
-void GMSymbolRootNode::addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent)
-{
+void GMSymbolRootNode::addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent) {
     for (;;) {
         GMSymbolNode* node = parent->child(c);
         if (!node)
@@ -62,15 +57,13 @@ void GMSymbolRootNode::addWithFirstRestParent(GMChar c, QStringView rest, GMSymb
     }
 }
 
-void GMSymbolRootNode::remove(const QString& s)
-{
+void GMSymbolRootNode::remove(const QString& s) {
     if (s.isEmpty())
         return;
     removeWithFirstRestParent(s.at(0).unicode(), QStringView(s).mid(1), this);
 }
 
-void GMSymbolRootNode::removeWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent)
-{
+void GMSymbolRootNode::removeWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent) {
     GMSymbolNode* node = parent->child(c);
     if (!node || rest.isEmpty())
         return;
@@ -79,8 +72,7 @@ void GMSymbolRootNode::removeWithFirstRestParent(GMChar c, QStringView rest, GMS
     parent->removeChild(c);
 }
 
-QString GMSymbolRootNode::nextSymbolStartingWith(GMReader& r, GMChar cin) const
-{
+QString GMSymbolRootNode::nextSymbolStartingWith(GMReader& r, GMChar cin) const {
     // The greedy walk: follow children while the input spells a path. When it leaves the trie
     // below the root, the character that left is pushed back.
     QString out;

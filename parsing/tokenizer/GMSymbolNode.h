@@ -24,8 +24,7 @@ public:
     QString description() const { return QStringLiteral("<GMSymbolNode %1>").arg(m_ancestry); }
 
     // The child for `c` (its low 16 bits), or none.
-    GMSymbolNode* child(GMChar c) const
-    {
+    GMSymbolNode* child(GMChar c) const {
         const auto it = m_children.find(char16_t(c & 0xFFFF));
         return it == m_children.end() ? nullptr : it->second.get();
     }

@@ -6,38 +6,32 @@
 
 GMSymbolState::GMSymbolState() : m_rootNode(std::make_unique<GMSymbolRootNode>()) {}
 
-void GMSymbolState::add(const QString& symbol)
-{
+void GMSymbolState::add(const QString& symbol) {
     m_rootNode->add(symbol);
     m_addedSymbols.insert(symbol);
 }
 
-void GMSymbolState::remove(const QString& symbol)
-{
+void GMSymbolState::remove(const QString& symbol) {
     m_rootNode->remove(symbol);
     m_addedSymbols.remove(symbol);
 }
 
-void GMSymbolState::prevent(GMChar c)
-{
+void GMSymbolState::prevent(GMChar c) {
     if (c >= 0 && c < 128)
         m_prevented[size_t(c)] = true;
 }
 
-GMTokenPtr GMSymbolState::symbolTokenWith(GMChar c) const
-{
+GMTokenPtr GMSymbolState::symbolTokenWith(GMChar c) const {
     return symbolTokenWithSymbol(QString(QChar(char16_t(c & 0xFFFF))));
 }
 
-GMTokenPtr GMSymbolState::symbolTokenWithSymbol(const QString& symbol) const
-{
+GMTokenPtr GMSymbolState::symbolTokenWithSymbol(const QString& symbol) const {
     GMTokenPtr token = std::make_shared<GMToken>(GMTokenTypeSymbol, symbol, 0);
     token->setOffset(m_offset);
     return token;
 }
 
-GMTokenPtr GMSymbolState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t)
-{
+GMTokenPtr GMSymbolState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
     resetWithReader(r);
     QString s = m_rootNode->nextSymbolStartingWith(r, cin);
     // Back off from the longest path to the longest added symbol, returning characters.

@@ -38,7 +38,8 @@ public:
     GMToken(std::int64_t tokenType, const QString& stringValue, double doubleValue);
     virtual ~GMToken() = default;
 
-    static GMTokenPtr tokenWithTokenTypeStringValueDoubleValue(std::int64_t tokenType, const QString& stringValue,
+    static GMTokenPtr tokenWithTokenTypeStringValueDoubleValue(std::int64_t tokenType,
+                                                               const QString& stringValue,
                                                                double doubleValue);
     // The one end-of-input token of the process.
     static const GMTokenPtr& EOFToken();
@@ -74,22 +75,19 @@ public:
     double doubleValue() const { return m_doubleValue; }
     void setDoubleValue(double value);
     std::uint64_t offset() const { return m_offset; }
-    void setOffset(std::uint64_t offset)
-    {
+    void setOffset(std::uint64_t offset) {
         if (!m_immutable)
             m_offset = offset;
     }
     std::uint64_t lineNumber() const { return m_lineNumber; }
-    void setLineNumber(std::uint64_t line)
-    {
+    void setLineNumber(std::uint64_t line) {
         if (!m_immutable)
             m_lineNumber = line;
     }
     // The end-of-input token answers -1 and is never written to, so it can be shared by
     // tokenizers on several threads.
     std::int64_t tokenKind() const { return m_immutable ? GMTokenTypeEOF : m_tokenKind; }
-    void setTokenKind(std::int64_t kind)
-    {
+    void setTokenKind(std::int64_t kind) {
         if (!m_immutable)
             m_tokenKind = kind;
     }

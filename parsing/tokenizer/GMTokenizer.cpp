@@ -19,9 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
-
-GMTokenizer::GMTokenizer(const QString& string, QIODevice* stream)
-{
+GMTokenizer::GMTokenizer(const QString& string, QIODevice* stream) {
     m_string = string;
     m_stream = stream;
     m_lineNumber = 1;
@@ -29,8 +27,7 @@ GMTokenizer::GMTokenizer(const QString& string, QIODevice* stream)
     applyDefaultConfiguration();
 }
 
-GMTokenizer::~GMTokenizer()
-{
+GMTokenizer::~GMTokenizer() {
     // States refer to each other through fallbacks, possibly in cycles (the symbol state
     // falling back to the quote state, which falls back to the symbol state): cut every link
     // of the states reachable from this tokenizer so that they can go.
@@ -60,8 +57,7 @@ GMTokenizer::~GMTokenizer()
         s->dropStateLinks();
 }
 
-void GMTokenizer::applyDefaultConfiguration()
-{
+void GMTokenizer::applyDefaultConfiguration() {
     m_numberState = std::make_shared<GMNumberState>();
     m_quoteState = std::make_shared<GMQuoteState>();
     m_commentState = std::make_shared<GMCommentState>();
@@ -101,22 +97,19 @@ void GMTokenizer::applyDefaultConfiguration()
     setTokenizerStateFromTo(m_commentState, '/', '/');
 }
 
-void GMTokenizer::setString(const QString& string)
-{
+void GMTokenizer::setString(const QString& string) {
     m_string = string;
     m_reader->setString(m_string);
     m_lineNumber = 1;
 }
 
-void GMTokenizer::setStream(QIODevice* stream)
-{
+void GMTokenizer::setStream(QIODevice* stream) {
     m_stream = stream;
     m_reader->setStream(stream);
     m_lineNumber = 1;
 }
 
-void GMTokenizer::setReader(const std::shared_ptr<GMReader>& reader)
-{
+void GMTokenizer::setReader(const std::shared_ptr<GMReader>& reader) {
     if (!reader || reader == m_reader)
         return;
     m_reader = reader;
@@ -126,14 +119,12 @@ void GMTokenizer::setReader(const std::shared_ptr<GMReader>& reader)
         m_reader->setStream(m_stream);
 }
 
-const GMTokenPtr& GMTokenizer::skippedToken()
-{
+const GMTokenPtr& GMTokenizer::skippedToken() {
     static const GMTokenPtr skipped = std::make_shared<GMToken>(GMTokenTypeInvalid, QString(), 0);
     return skipped;
 }
 
-GMTokenPtr GMTokenizer::nextToken()
-{
+GMTokenPtr GMTokenizer::nextToken() {
     // Skipped whitespace and comments come back as the skip marker and the loop reads on, so
     // any number of them in a row costs no stack.
     GMReader& r = *m_reader;
@@ -155,8 +146,7 @@ GMTokenPtr GMTokenizer::nextToken()
     }
 }
 
-void GMTokenizer::enumerateTokensUsingBlock(const std::function<void(const GMTokenPtr&, bool*)>& block)
-{
+void GMTokenizer::enumerateTokensUsingBlock(const std::function<void(const GMTokenPtr&, bool*)>& block) {
     bool stop = false;
     for (;;) {
         GMTokenPtr token = nextToken();
@@ -168,8 +158,7 @@ void GMTokenizer::enumerateTokensUsingBlock(const std::function<void(const GMTok
     }
 }
 
-GMTokenizer::iterator& GMTokenizer::iterator::operator++()
-{
+GMTokenizer::iterator& GMTokenizer::iterator::operator++() {
     if (!m_tokenizer)
         return *this;
     m_token = m_tokenizer->nextToken();
@@ -180,8 +169,7 @@ GMTokenizer::iterator& GMTokenizer::iterator::operator++()
     return *this;
 }
 
-void GMTokenizer::setTokenizerStateFromTo(const GMTokenizerStatePtr& state, GMChar first, GMChar last)
-{
+void GMTokenizer::setTokenizerStateFromTo(const GMTokenizerStatePtr& state, GMChar first, GMChar last) {
     for (GMChar c = first; c <= last; ++c) {
         if (c < 0 || c > 255)
             throw GMTokenizerException(GMTokenizerException::rangeExceptionName(),
@@ -190,14 +178,15 @@ void GMTokenizer::setTokenizerStateFromTo(const GMTokenizerStatePtr& state, GMCh
     }
 }
 
-GMTokenizerState* GMTokenizer::tokenizerStateFor(GMChar c)
-{
-    GMTokenizerState* state = (c >= 0 && c < 256) ? m_tokenizerStates[size_t(c)].get() : defaultTokenizerStateFor(c);
+GMTokenizerState* GMTokenizer::tokenizerStateFor(GMChar c) {
+    GMTokenizerState* state =
+        (c >= 0 && c < 256) ? m_tokenizerStates[size_t(c)].get() : defaultTokenizerStateFor(c);
     int hops = 0;
     while (state && state->disabled()) {
         if (++hops > maxDisabledStateHops) {
             // The chain of disabled states does not end: use the symbol state rather than loop.
-            qCWarning(korvaneParsingLog, "disabled tokenizer states form an endless chain for character %d", int(c));
+            qCWarning(korvaneParsingLog, "disabled tokenizer states form an endless chain for character %d",
+                      int(c));
             return m_symbolState.get();
         }
         state = state->nextTokenizerStateForTokenizer(c, *this);
@@ -205,8 +194,7 @@ GMTokenizerState* GMTokenizer::tokenizerStateFor(GMChar c)
     return state;
 }
 
-GMTokenizerState* GMTokenizer::defaultTokenizerStateFor(GMChar c) const
-{
+GMTokenizerState* GMTokenizer::defaultTokenizerStateFor(GMChar c) const {
     if (c >= 0 && c <= 32)
         return m_whitespaceState.get();
     if (c == 34 || c == 39)
@@ -219,25 +207,40 @@ GMTokenizerState* GMTokenizer::defaultTokenizerStateFor(GMChar c) const
         return m_wordState.get();
     if (c >= 0 && c < 192)
         return m_symbolState.get();
-    if ((c >= 0x19E0 && c <= 0x19FF) || (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2E00 && c <= 0x2E7F)
-        || (c >= 0x3000 && c <= 0x303F) || (c >= 0x3200 && c <= 0x33FF) || (c >= 0x4DC0 && c <= 0x4DFF)
-        || (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFFFF))
+    if ((c >= 0x19E0 && c <= 0x19FF) || (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x2E00 && c <= 0x2E7F) ||
+        (c >= 0x3000 && c <= 0x303F) || (c >= 0x3200 && c <= 0x33FF) || (c >= 0x4DC0 && c <= 0x4DFF) ||
+        (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFFFF))
         return m_symbolState.get();
     if (c < 0)
         return m_symbolState.get();
     return m_wordState.get();
 }
 
-std::int64_t GMTokenizer::tokenKindForStringValue(const QString& stringValue)
-{
+std::int64_t GMTokenizer::tokenKindForStringValue(const QString& stringValue) {
     return m_delegate ? m_delegate->tokenizerTokenKindForStringValue(*this, stringValue) : 0;
 }
 
-void GMTokenizer::setNumberState(std::shared_ptr<GMNumberState> s) { m_numberState = std::move(s); }
-void GMTokenizer::setQuoteState(std::shared_ptr<GMQuoteState> s) { m_quoteState = std::move(s); }
-void GMTokenizer::setCommentState(std::shared_ptr<GMCommentState> s) { m_commentState = std::move(s); }
-void GMTokenizer::setSymbolState(std::shared_ptr<GMSymbolState> s) { m_symbolState = std::move(s); }
-void GMTokenizer::setWhitespaceState(std::shared_ptr<GMWhitespaceState> s) { m_whitespaceState = std::move(s); }
-void GMTokenizer::setWordState(std::shared_ptr<GMWordState> s) { m_wordState = std::move(s); }
-void GMTokenizer::setDelimitState(std::shared_ptr<GMDelimitState> s) { m_delimitState = std::move(s); }
-void GMTokenizer::setURLState(std::shared_ptr<GMURLState> s) { m_URLState = std::move(s); }
+void GMTokenizer::setNumberState(std::shared_ptr<GMNumberState> s) {
+    m_numberState = std::move(s);
+}
+void GMTokenizer::setQuoteState(std::shared_ptr<GMQuoteState> s) {
+    m_quoteState = std::move(s);
+}
+void GMTokenizer::setCommentState(std::shared_ptr<GMCommentState> s) {
+    m_commentState = std::move(s);
+}
+void GMTokenizer::setSymbolState(std::shared_ptr<GMSymbolState> s) {
+    m_symbolState = std::move(s);
+}
+void GMTokenizer::setWhitespaceState(std::shared_ptr<GMWhitespaceState> s) {
+    m_whitespaceState = std::move(s);
+}
+void GMTokenizer::setWordState(std::shared_ptr<GMWordState> s) {
+    m_wordState = std::move(s);
+}
+void GMTokenizer::setDelimitState(std::shared_ptr<GMDelimitState> s) {
+    m_delimitState = std::move(s);
+}
+void GMTokenizer::setURLState(std::shared_ptr<GMURLState> s) {
+    m_URLState = std::move(s);
+}

@@ -40,9 +40,10 @@ public:
     GMTokenizer& operator=(const GMTokenizer&) = delete;
 
     static std::unique_ptr<GMTokenizer> tokenizer() { return std::make_unique<GMTokenizer>(); }
-    static std::unique_ptr<GMTokenizer> tokenizerWithString(const QString& s) { return std::make_unique<GMTokenizer>(s); }
-    static std::unique_ptr<GMTokenizer> tokenizerWithStream(QIODevice* stream)
-    {
+    static std::unique_ptr<GMTokenizer> tokenizerWithString(const QString& s) {
+        return std::make_unique<GMTokenizer>(s);
+    }
+    static std::unique_ptr<GMTokenizer> tokenizerWithStream(QIODevice* stream) {
         return std::make_unique<GMTokenizer>(stream);
     }
 

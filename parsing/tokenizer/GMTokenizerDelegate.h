@@ -13,5 +13,6 @@ class GMTokenizer;
 class GMTokenizerDelegate {
 public:
     virtual ~GMTokenizerDelegate() = default;
-    virtual std::int64_t tokenizerTokenKindForStringValue(GMTokenizer& tokenizer, const QString& stringValue) = 0;
+    virtual std::int64_t tokenizerTokenKindForStringValue(GMTokenizer& tokenizer,
+                                                          const QString& stringValue) = 0;
 };

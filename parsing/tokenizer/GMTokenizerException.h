@@ -12,9 +12,7 @@
 class GMTokenizerException : public std::runtime_error {
 public:
     GMTokenizerException(const QString& name, const QString& reason)
-        : std::runtime_error(reason.toStdString()), m_name(name), m_reason(reason)
-    {
-    }
+        : std::runtime_error(reason.toStdString()), m_name(name), m_reason(reason) {}
 
     const QString& name() const { return m_name; }
     const QString& reason() const { return m_reason; }

@@ -10,19 +10,16 @@
 
 GMTokenizerState::~GMTokenizerState() = default;
 
-GMTokenPtr GMTokenizerState::nextTokenFromReaderStartingWithTokenizer(GMReader&, GMChar, GMTokenizer&)
-{
+GMTokenPtr GMTokenizerState::nextTokenFromReaderStartingWithTokenizer(GMReader&, GMChar, GMTokenizer&) {
     return nullptr;
 }
 
-void GMTokenizerState::resetWithReader(GMReader& r)
-{
+void GMTokenizerState::resetWithReader(GMReader& r) {
     m_stringbuf.resize(0);
     m_offset = r.offset() > 0 ? r.offset() - 1 : 0;
 }
 
-void GMTokenizerState::setFallbackStateFromTo(const GMTokenizerStatePtr& state, GMChar first, GMChar last)
-{
+void GMTokenizerState::setFallbackStateFromTo(const GMTokenizerStatePtr& state, GMChar first, GMChar last) {
     if (!m_fallbackStates)
         m_fallbackStates = std::make_unique<FallbackTable>();
     for (GMChar c = first; c <= last; ++c) {
@@ -33,8 +30,7 @@ void GMTokenizerState::setFallbackStateFromTo(const GMTokenizerStatePtr& state, 
     }
 }
 
-GMTokenizerState* GMTokenizerState::nextTokenizerStateForTokenizer(GMChar c, GMTokenizer& t) const
-{
+GMTokenizerState* GMTokenizerState::nextTokenizerStateForTokenizer(GMChar c, GMTokenizer& t) const {
     if (m_fallbackStates && c >= 0 && c <= 255) {
         if (GMTokenizerState* s = (*m_fallbackStates)[size_t(c)].get())
             return s;
@@ -44,21 +40,18 @@ GMTokenizerState* GMTokenizerState::nextTokenizerStateForTokenizer(GMChar c, GMT
     return t.defaultTokenizerStateFor(c);
 }
 
-GMTokenPtr GMTokenizerState::makeToken(std::int64_t type, double value) const
-{
+GMTokenPtr GMTokenizerState::makeToken(std::int64_t type, double value) const {
     GMTokenPtr token = std::make_shared<GMToken>(type, bufferedString(), value);
     token->setOffset(m_offset);
     return token;
 }
 
-void GMTokenizerState::dropStateLinks()
-{
+void GMTokenizerState::dropStateLinks() {
     m_fallbackState.reset();
     m_fallbackStates.reset();
 }
 
-void GMTokenizerState::collectLinkedStates(std::vector<GMTokenizerState*>& out) const
-{
+void GMTokenizerState::collectLinkedStates(std::vector<GMTokenizerState*>& out) const {
     if (m_fallbackState)
         out.push_back(m_fallbackState.get());
     if (m_fallbackStates) {

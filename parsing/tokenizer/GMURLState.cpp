@@ -5,14 +5,12 @@
 #include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 
-void GMURLState::take(GMReader& r)
-{
+void GMURLState::take(GMReader& r) {
     append(m_c);
     m_c = r.read();
 }
 
-GMTokenPtr GMURLState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c0, GMTokenizer& t)
-{
+GMTokenPtr GMURLState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c0, GMTokenizer& t) {
     resetWithReader(r);
     m_lastChar = -1;
     m_c = c0;
@@ -52,8 +50,7 @@ GMTokenPtr GMURLState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMC
     return f ? f->nextTokenFromReaderStartingWithTokenizer(r, c0, t) : nullptr;
 }
 
-bool GMURLState::parseWWWFromReader(GMReader& r)
-{
+bool GMURLState::parseWWWFromReader(GMReader& r) {
     for (int i = 0; i < 3; ++i) {
         if (m_c != 'w')
             return false;
@@ -65,8 +62,7 @@ bool GMURLState::parseWWWFromReader(GMReader& r)
     return true;
 }
 
-bool GMURLState::parseSchemeFromReader(GMReader& r)
-{
+bool GMURLState::parseSchemeFromReader(GMReader& r) {
     while (gmchar::isLetterOrDigit(m_c) || m_c == '-')
         take(r);
     if (m_c != ':')
@@ -80,8 +76,7 @@ bool GMURLState::parseSchemeFromReader(GMReader& r)
     return true;
 }
 
-bool GMURLState::parseHostFromReader(GMReader& r)
-{
+bool GMURLState::parseHostFromReader(GMReader& r) {
     bool took = false;
     for (;;) {
         if (m_c == -1 || gmchar::isSpace(m_c) || m_c == '(' || m_c == ')' || m_c == '<' || m_c == '>')
@@ -94,8 +89,7 @@ bool GMURLState::parseHostFromReader(GMReader& r)
     return took;
 }
 
-void GMURLState::parsePathFromReader(GMReader& r)
-{
+void GMURLState::parsePathFromReader(GMReader& r) {
     bool open = false;
     for (;;) {
         if (m_c == -1 || gmchar::isSpace(m_c) || m_c == '<' || m_c == '>')
@@ -111,14 +105,12 @@ void GMURLState::parsePathFromReader(GMReader& r)
     }
 }
 
-void GMEmailState::take(GMReader& r)
-{
+void GMEmailState::take(GMReader& r) {
     append(m_c);
     m_c = r.read();
 }
 
-GMTokenPtr GMEmailState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c0, GMTokenizer& t)
-{
+GMTokenPtr GMEmailState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c0, GMTokenizer& t) {
     resetWithReader(r);
     m_lastChar = -1;
     m_c = c0;
@@ -141,8 +133,7 @@ GMTokenPtr GMEmailState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, G
     return f ? f->nextTokenFromReaderStartingWithTokenizer(r, c0, t) : nullptr;
 }
 
-bool GMEmailState::parseNameFromReader(GMReader& r)
-{
+bool GMEmailState::parseNameFromReader(GMReader& r) {
     bool took = false;
     for (;;) {
         if (m_c == -1 || gmchar::isSpace(m_c))
@@ -154,13 +145,12 @@ bool GMEmailState::parseNameFromReader(GMReader& r)
     }
 }
 
-bool GMEmailState::parseHostFromReader(GMReader& r)
-{
+bool GMEmailState::parseHostFromReader(GMReader& r) {
     bool took = false;
     bool dot = false;
     for (;;) {
-        if (m_c == -1 || gmchar::isSpace(m_c) || m_c == '"' || m_c == '\'' || m_c == '(' || m_c == ')' || m_c == '/'
-            || m_c == '<' || m_c == '>')
+        if (m_c == -1 || gmchar::isSpace(m_c) || m_c == '"' || m_c == '\'' || m_c == '(' || m_c == ')' ||
+            m_c == '/' || m_c == '<' || m_c == '>')
             break;
         if (m_c == '.')
             dot = true;

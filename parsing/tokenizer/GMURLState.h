@@ -9,8 +9,7 @@
 // (the word state in the standard configuration).
 class GMURLState : public GMTokenizerState {
 public:
-    void append(GMChar c) override
-    {
+    void append(GMChar c) override {
         m_lastChar = c;
         GMTokenizerState::append(c);
     }
@@ -40,8 +39,7 @@ private:
 // configuration does not install it.
 class GMEmailState : public GMTokenizerState {
 public:
-    void append(GMChar c) override
-    {
+    void append(GMChar c) override {
         m_lastChar = c;
         GMTokenizerState::append(c);
     }

@@ -6,24 +6,22 @@
 #include "parsing/tokenizer/GMTokenizer.h"
 #include "parsing/tokenizer/GMTokenizerException.h"
 
-GMWhitespaceState::GMWhitespaceState()
-{
+GMWhitespaceState::GMWhitespaceState() {
     for (int c = 0; c <= 32; ++c)
         m_whitespaceChars[size_t(c)] = true;
 }
 
-void GMWhitespaceState::setWhitespaceCharsFromTo(bool yes, GMChar first, GMChar last)
-{
+void GMWhitespaceState::setWhitespaceCharsFromTo(bool yes, GMChar first, GMChar last) {
     if (first < 0 || first > 255 || last < 0 || last > 255)
-        throw GMTokenizerException(
-            QStringLiteral("GMWhitespaceStateNotSupportedException"),
-            QStringLiteral("GMWhitespaceState only supports setting word chars for chars in the latin1 set (under 256)"));
+        throw GMTokenizerException(QStringLiteral("GMWhitespaceStateNotSupportedException"),
+                                   QStringLiteral("GMWhitespaceState only supports setting word chars for "
+                                                  "chars in the latin1 set (under 256)"));
     for (GMChar c = first; c <= last; ++c)
         m_whitespaceChars[size_t(c)] = yes;
 }
 
-GMTokenPtr GMWhitespaceState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t)
-{
+GMTokenPtr GMWhitespaceState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin,
+                                                                       GMTokenizer& t) {
     const bool report = m_reportsWhitespaceTokens;
     if (report)
         resetWithReader(r);

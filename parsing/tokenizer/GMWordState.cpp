@@ -5,8 +5,7 @@
 #include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMTokenizerException.h"
 
-GMWordState::GMWordState()
-{
+GMWordState::GMWordState() {
     for (int c = 'a'; c <= 'z'; ++c)
         m_wordChars[size_t(c)] = true;
     for (int c = 'A'; c <= 'Z'; ++c)
@@ -20,18 +19,17 @@ GMWordState::GMWordState()
         m_wordChars[size_t(c)] = true;
 }
 
-void GMWordState::setWordCharsFromTo(bool yes, GMChar first, GMChar last)
-{
+void GMWordState::setWordCharsFromTo(bool yes, GMChar first, GMChar last) {
     if (first < 0 || first > 255 || last < 0 || last > 255)
         throw GMTokenizerException(
             QStringLiteral("GMWordStateNotSupportedException"),
-            QStringLiteral("GMWordState only supports setting word chars for chars in the latin1 set (under 256)"));
+            QStringLiteral(
+                "GMWordState only supports setting word chars for chars in the latin1 set (under 256)"));
     for (GMChar c = first; c <= last; ++c)
         m_wordChars[size_t(c)] = yes;
 }
 
-GMTokenPtr GMWordState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer&)
-{
+GMTokenPtr GMWordState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer&) {
     resetWithReader(r);
     append(cin);
     GMChar c = r.read();

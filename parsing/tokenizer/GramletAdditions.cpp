@@ -4,8 +4,7 @@
 
 #include "parsing/tokenizer/GMCharacterClass.h"
 
-QString stringByTrimmingQuotes(const QString& text)
-{
+QString stringByTrimmingQuotes(const QString& text) {
     const qsizetype n = text.size();
     if (n < 2)
         return text;

@@ -15,9 +15,7 @@
 QString stringByTrimmingQuotes(const QString& text);
 
 // A new list with the elements in reverse order.
-template <typename T>
-QList<T> reversedMutableArray(const QList<T>& list)
-{
+template <typename T> QList<T> reversedMutableArray(const QList<T>& list) {
     QList<T> out;
     out.reserve(list.size());
     for (auto it = list.crbegin(); it != list.crend(); ++it)
@@ -25,16 +23,13 @@ QList<T> reversedMutableArray(const QList<T>& list)
     return out;
 }
 
-template <typename T>
-QList<T> reversedArray(const QList<T>& list)
-{
+template <typename T> QList<T> reversedArray(const QList<T>& list) {
     return reversedMutableArray(list);
 }
 
 // A number as an unsigned integer without undefined behaviour: negative values and NaN give
 // 0, values past the range give the largest one.
-inline std::uint64_t saturatingUnsigned(double value)
-{
+inline std::uint64_t saturatingUnsigned(double value) {
     if (!(value > 0))
         return 0;
     if (value >= 18446744073709551616.0)

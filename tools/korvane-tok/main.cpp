@@ -18,35 +18,53 @@
 
 namespace {
 
-const char* typeName(std::int64_t type)
-{
+const char* typeName(std::int64_t type) {
     switch (type) {
-    case GMTokenTypeNumber: return "Number";
-    case GMTokenTypeQuotedString: return "QuotedString";
-    case GMTokenTypeSymbol: return "Symbol";
-    case GMTokenTypeWord: return "Word";
-    case GMTokenTypeWhitespace: return "Whitespace";
-    case GMTokenTypeComment: return "Comment";
-    case GMTokenTypeDelimitedString: return "DelimitedString";
-    case GMTokenTypeURL: return "URL";
-    case GMTokenTypeEmail: return "Email";
-    default: return "Invalid";
+    case GMTokenTypeNumber:
+        return "Number";
+    case GMTokenTypeQuotedString:
+        return "QuotedString";
+    case GMTokenTypeSymbol:
+        return "Symbol";
+    case GMTokenTypeWord:
+        return "Word";
+    case GMTokenTypeWhitespace:
+        return "Whitespace";
+    case GMTokenTypeComment:
+        return "Comment";
+    case GMTokenTypeDelimitedString:
+        return "DelimitedString";
+    case GMTokenTypeURL:
+        return "URL";
+    case GMTokenTypeEmail:
+        return "Email";
+    default:
+        return "Invalid";
     }
 }
 
 // The text on one line: backslash, quote and control characters escaped, the rest as is.
-QString escaped(const QString& text)
-{
+QString escaped(const QString& text) {
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
     for (QChar ch : text) {
         switch (ch.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\t': out += QLatin1String("\\t"); break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             if (ch.unicode() < 0x20 || ch.unicode() == 0x7f || ch.isSurrogate() || !ch.isPrint())
                 out += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
@@ -58,8 +76,7 @@ QString escaped(const QString& text)
     return out;
 }
 
-int usage()
-{
+int usage() {
     std::fputs("usage: korvane-tok [--python] [--whitespace] [--comments] [FILE]\n"
                "Prints one line per token: type, kind, offset, line, text.\n"
                "--python tokenizes as the Python grammar does and prints its kinds.\n"
@@ -70,8 +87,7 @@ int usage()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     bool whitespace = false;
     bool comments = false;

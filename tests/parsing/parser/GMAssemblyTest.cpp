@@ -9,21 +9,18 @@
 
 namespace {
 
-GMTokenPtr word(const char* text)
-{
+GMTokenPtr word(const char* text) {
     return GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeWord, QString::fromUtf8(text), 0);
 }
 
-QStringList texts(const QVariantList& objects)
-{
+QStringList texts(const QVariantList& objects) {
     QStringList out;
     for (const QVariant& o : objects)
         out << GMAssembly::descriptionOfObject(o);
     return out;
 }
 
-TEST(GMAssembly, stackBasics)
-{
+TEST(GMAssembly, stackBasics) {
     GMAssembly a;
     EXPECT_FALSE(a.pop().isValid());
     EXPECT_TRUE(a.isStackEmpty());
@@ -44,8 +41,7 @@ TEST(GMAssembly, stackBasics)
     EXPECT_EQ(GMAssembly::tokenFromObject(b.pop())->stringValue(), "b");
 }
 
-TEST(GMAssembly, objectsAboveAFence)
-{
+TEST(GMAssembly, objectsAboveAFence) {
     GMAssembly a;
     for (const char* t : {"x", "{", "a", "b"})
         a.pushToken(word(t));
@@ -61,8 +57,7 @@ TEST(GMAssembly, objectsAboveAFence)
     EXPECT_TRUE(a.isStackEmpty());
 }
 
-TEST(GMAssembly, gatheredTokens)
-{
+TEST(GMAssembly, gatheredTokens) {
     GMAssembly a;
     EXPECT_EQ(a.consumedObjectsJoinedByString(","), "");
     a.setGathersConsumedTokens(true);
@@ -74,8 +69,7 @@ TEST(GMAssembly, gatheredTokens)
     EXPECT_EQ(a.description(), QString::fromUtf8("[a, b, c, \u00ABEOF\u00BB]a/b/c/"));
 }
 
-TEST(GMAST, treeDescriptionAndEquality)
-{
+TEST(GMAST, treeDescriptionAndEquality) {
     auto a = GMAST::ASTWithToken(word("a"));
     a->addChild(GMAST::ASTWithToken(word("b")));
     a->addChild(GMAST::ASTWithToken(word("c")));

@@ -17,8 +17,8 @@ namespace {
 // A parser whose start runs a script, so tests can drive the runtime step by step.
 class ScriptedParser : public GMCombinatorParser {
 public:
-    using GMCombinatorParser::GMCombinatorParser;
     using GMCombinatorParser::drop;
+    using GMCombinatorParser::GMCombinatorParser;
     using GMCombinatorParser::interior;
     using GMCombinatorParser::keep;
     using GMCombinatorParser::leaf;
@@ -28,8 +28,7 @@ public:
     std::function<void(ScriptedParser&)> script;
 
 protected:
-    void start() override
-    {
+    void start() override {
         if (script)
             script(*this);
     }
@@ -49,14 +48,12 @@ public:
     void parserDidMatchLeaf(GMParser&, const QString& r) override { events << "did-leaf:" + r; }
     void parserWillMatchInterior(GMParser&, const QString& r) override { events << "will-interior:" + r; }
     void parserDidMatchInterior(GMParser&, const QString& r) override { events << "did-interior:" + r; }
-    void parserDidMatchRule(GMParser& p, GMRuleId rule, GMAssembly& a) override
-    {
+    void parserDidMatchRule(GMParser& p, GMRuleId rule, GMAssembly& a) override {
         events << QStringLiteral("rule:%1").arg(rule);
         if (onRule)
             onRule(p, rule, a);
     }
-    void parserDidFailToMatch(GMParser&, GMAssembly& a) override
-    {
+    void parserDidFailToMatch(GMParser&, GMAssembly& a) override {
         events << QStringLiteral("fail:%1").arg(a.stack().size());
         if (onFail)
             onFail(a);
@@ -74,8 +71,7 @@ public:
     enum Rule : GMRuleId { RuleList, RuleItems, RuleItem, RuleCall };
     enum Kind : std::int64_t { KindOpen = 14, KindClose, KindComma };
 
-    explicit ListGrammar(GMParserDelegate* d = nullptr) : GMCombinatorParser(d)
-    {
+    explicit ListGrammar(GMParserDelegate* d = nullptr) : GMCombinatorParser(d) {
         setStartRuleName(QStringLiteral("list"));
         addTokenKind(QStringLiteral("("), KindOpen);
         addTokenKind(QStringLiteral(")"), KindClose);
@@ -87,14 +83,19 @@ public:
     GMMemoTable list_memo, items_memo, item_memo, call_memo;
 
 protected:
-    void start() override
-    {
+    void start() override {
         execute([this] {
             if (tokenizer())
                 tokenizer()->symbolState(); // the set-up point; the standard configuration suffices
         });
         if (recovering)
-            recoveryPoint(GMTokenKindEOF, [this] { list_(); matchEOF(true); }, [this] { matchEOF(true); });
+            recoveryPoint(
+                GMTokenKindEOF,
+                [this] {
+                    list_();
+                    matchEOF(true);
+                },
+                [this] { matchEOF(true); });
         else {
             list_();
             matchEOF(true);
@@ -102,9 +103,10 @@ protected:
     }
 
 private:
-    void list_() { memo(list_memo, [this] { list_body(); }); }
-    void list_body()
-    {
+    void list_() {
+        memo(list_memo, [this] { list_body(); });
+    }
+    void list_body() {
         action(RuleList, [this] {
             interior(QStringLiteral("list"), [this] {
                 keep(KindOpen);
@@ -113,53 +115,60 @@ private:
             });
         });
     }
-    void items_() { memo(items_memo, [this] { action(RuleItems, [this] { items_body(); }); }); }
-    void items_body()
-    {
+    void items_() {
+        memo(items_memo, [this] { action(RuleItems, [this] { items_body(); }); });
+    }
+    void items_body() {
         trialChoice(QStringLiteral("items"), {[this] { call_(); }, [this] { item_(); }});
         zeroOrMoreTrials([this] {
             drop(KindComma);
             trialChoice(QStringLiteral("items"), {[this] { call_(); }, [this] { item_(); }});
         });
     }
-    void call_() { memo(call_memo, [this] { action(RuleCall, [this] {
-        keep(GMTokenKindWord);
-        keep(KindOpen);
-        optionalTrial([this] { items_(); });
-        drop(KindClose);
-    }); }); }
-    void item_() { memo(item_memo, [this] { item_body(); }); }
-    void item_body()
-    {
+    void call_() {
+        memo(call_memo, [this] {
+            action(RuleCall, [this] {
+                keep(GMTokenKindWord);
+                keep(KindOpen);
+                optionalTrial([this] { items_(); });
+                drop(KindClose);
+            });
+        });
+    }
+    void item_() {
+        memo(item_memo, [this] { item_body(); });
+    }
+    void item_body() {
         ++itemBodies;
         action(RuleItem, [this] {
-            predictChoice(QStringLiteral("item"), {
-                {{GMTokenKindNumber}, [this] { leaf(QStringLiteral("number"), [this] { keep(GMTokenKindNumber); }); }},
-                {{GMTokenKindWord}, [this] {
-                    predicate([this] { return LS(1) != QStringLiteral("bad"); });
-                    leaf(QStringLiteral("word"), [this] { keep(GMTokenKindWord); });
-                }},
-                {{KindOpen}, [this] { list_(); }},
-            });
+            predictChoice(
+                QStringLiteral("item"),
+                {
+                    {{GMTokenKindNumber},
+                     [this] { leaf(QStringLiteral("number"), [this] { keep(GMTokenKindNumber); }); }},
+                    {{GMTokenKindWord},
+                     [this] {
+                         predicate([this] { return LS(1) != QStringLiteral("bad"); });
+                         leaf(QStringLiteral("word"), [this] { keep(GMTokenKindWord); });
+                     }},
+                    {{KindOpen}, [this] { list_(); }},
+                });
         });
     }
 };
 
-QStringList stackTexts(const GMAssembly& a)
-{
+QStringList stackTexts(const GMAssembly& a) {
     QStringList out;
     for (const QVariant& o : a.stack())
         out << GMAssembly::descriptionOfObject(o);
     return out;
 }
 
-std::shared_ptr<GMAssembly> assemblyOf(const QVariant& result)
-{
+std::shared_ptr<GMAssembly> assemblyOf(const QVariant& result) {
     return result.value<std::shared_ptr<GMAssembly>>();
 }
 
-TEST(GMParser, kindTablesAndLazyKinds)
-{
+TEST(GMParser, kindTablesAndLazyKinds) {
     ListGrammar g;
     EXPECT_EQ(g.stringForTokenKind(GMTokenKindAny), "Any");
     EXPECT_EQ(g.stringForTokenKind(ListGrammar::KindComma), ",");
@@ -174,8 +183,7 @@ TEST(GMParser, kindTablesAndLazyKinds)
     EXPECT_EQ(g.nextToken()->tokenKind(), GMTokenKindEOF);
 }
 
-TEST(GMParser, fillReadsOneTokenMoreThanTheShortfall)
-{
+TEST(GMParser, fillReadsOneTokenMoreThanTheShortfall) {
     GMParser p;
     p.setTokenizer(std::make_shared<GMTokenizer>(QStringLiteral("a b c d")));
     p.fill(1);
@@ -188,8 +196,7 @@ TEST(GMParser, fillReadsOneTokenMoreThanTheShortfall)
     EXPECT_EQ(p.lookahead().size(), 4);
 }
 
-TEST(GMParser, matchingBuiltInKinds)
-{
+TEST(GMParser, matchingBuiltInKinds) {
     ScriptedParser p;
     QStringList log;
     p.script = [&](ScriptedParser& s) {
@@ -223,8 +230,7 @@ TEST(GMParser, matchingBuiltInKinds)
     EXPECT_TRUE(q.parseStringError("x", nullptr).isValid());
 }
 
-TEST(GMParser, trialsLeavePositionAssemblyAndDelegateUntouched)
-{
+TEST(GMParser, trialsLeavePositionAssemblyAndDelegateUntouched) {
     RecordingDelegate delegate;
     ScriptedParser p(&delegate);
     bool parsed = true;
@@ -252,16 +258,26 @@ TEST(GMParser, trialsLeavePositionAssemblyAndDelegateUntouched)
     EXPECT_TRUE(delegate.events.isEmpty()) << delegate.events.join(' ').toStdString();
 }
 
-TEST(GMParser, memoRemembersOutcomesOfRulesTriedInTrials)
-{
+TEST(GMParser, memoRemembersOutcomesOfRulesTriedInTrials) {
     ScriptedParser p;
     GMMemoTable failing, passing;
     int failingRuns = 0, passingRuns = 0;
     QStringList reasons;
     std::int64_t jumpedTo = -1;
     p.script = [&](ScriptedParser& s) {
-        const auto failRule = [&] { s.memo(failing, [&] { ++failingRuns; s.keep(GMTokenKindNumber); }); };
-        const auto passRule = [&] { s.memo(passing, [&] { ++passingRuns; s.keep(GMTokenKindWord); s.keep(GMTokenKindWord); }); };
+        const auto failRule = [&] {
+            s.memo(failing, [&] {
+                ++failingRuns;
+                s.keep(GMTokenKindNumber);
+            });
+        };
+        const auto passRule = [&] {
+            s.memo(passing, [&] {
+                ++passingRuns;
+                s.keep(GMTokenKindWord);
+                s.keep(GMTokenKindWord);
+            });
+        };
         s.mark();
         for (int i = 0; i < 2; ++i) {
             try {
@@ -287,8 +303,7 @@ TEST(GMParser, memoRemembersOutcomesOfRulesTriedInTrials)
     EXPECT_EQ(jumpedTo, 2);
 }
 
-TEST(GMParser, consumingTheWholeBufferEmptiesItAndTheMemo)
-{
+TEST(GMParser, consumingTheWholeBufferEmptiesItAndTheMemo) {
     ScriptedParser p;
     GMMemoTable table;
     p.script = [&](ScriptedParser& s) {
@@ -303,8 +318,7 @@ TEST(GMParser, consumingTheWholeBufferEmptiesItAndTheMemo)
     EXPECT_TRUE(p.parseStringError("a b c", nullptr).isValid());
 }
 
-TEST(GMParser, followSetsAreCounted)
-{
+TEST(GMParser, followSetsAreCounted) {
     ScriptedParser p;
     p.pushFollow(5);
     p.pushFollow(5);
@@ -318,11 +332,16 @@ TEST(GMParser, followSetsAreCounted)
     ScriptedParser q(&delegate);
     q.setEnableAutomaticErrorRecovery(true);
     q.script = [](ScriptedParser& s) {
-        s.recoveryPoint(ListGrammar::KindClose, [&] {
-            s.recoveryPoint(ListGrammar::KindClose, [&] { s.keep(GMTokenKindNumber); }, [&] { s.drop(ListGrammar::KindClose); });
-            EXPECT_EQ(s.resyncSet().value(ListGrammar::KindClose), 1);
-            s.keep(GMTokenKindNumber);
-        }, [&] { s.drop(ListGrammar::KindClose); });
+        s.recoveryPoint(
+            ListGrammar::KindClose,
+            [&] {
+                s.recoveryPoint(
+                    ListGrammar::KindClose, [&] { s.keep(GMTokenKindNumber); },
+                    [&] { s.drop(ListGrammar::KindClose); });
+                EXPECT_EQ(s.resyncSet().value(ListGrammar::KindClose), 1);
+                s.keep(GMTokenKindNumber);
+            },
+            [&] { s.drop(ListGrammar::KindClose); });
         EXPECT_TRUE(s.resyncSet().isEmpty());
         s.matchEOF(true);
     };
@@ -332,8 +351,7 @@ TEST(GMParser, followSetsAreCounted)
     EXPECT_EQ(delegate.events, (QStringList{"fail:1", "fail:2"}));
 }
 
-TEST(GMParser, recoveryAtTheEndOfInputSkipsEverything)
-{
+TEST(GMParser, recoveryAtTheEndOfInputSkipsEverything) {
     RecordingDelegate delegate;
     QStringList skipped;
     delegate.onFail = [&](GMAssembly& a) { skipped = stackTexts(a); };
@@ -348,23 +366,25 @@ TEST(GMParser, recoveryAtTheEndOfInputSkipsEverything)
     EXPECT_EQ(skipped, (QStringList{"(", "1", ",", ")", "x", "y"}));
 }
 
-TEST(GMParser, withoutRecoveryTheSameExceptionGoesOn)
-{
+TEST(GMParser, withoutRecoveryTheSameExceptionGoesOn) {
     ScriptedParser p;
     const GMRecognitionException* inner = nullptr;
     const GMRecognitionException* outer = nullptr;
     QString innerReason, outerReason;
     p.script = [&](ScriptedParser& s) {
         try {
-            s.recoveryPoint(GMTokenKindEOF, [&] {
-                try {
-                    s.keep(GMTokenKindNumber);
-                } catch (GMRecognitionException* e) {
-                    inner = e;
-                    innerReason = e->reason();
-                    throw;
-                }
-            }, [&] { ADD_FAILURE() << "no completion without recovery"; });
+            s.recoveryPoint(
+                GMTokenKindEOF,
+                [&] {
+                    try {
+                        s.keep(GMTokenKindNumber);
+                    } catch (GMRecognitionException* e) {
+                        inner = e;
+                        innerReason = e->reason();
+                        throw;
+                    }
+                },
+                [&] { ADD_FAILURE() << "no completion without recovery"; });
         } catch (GMRecognitionException* e) {
             outer = e;
             outerReason = e->reason();
@@ -378,8 +398,7 @@ TEST(GMParser, withoutRecoveryTheSameExceptionGoesOn)
     EXPECT_TRUE(outerReason.contains("Expected : Number\n"));
 }
 
-TEST(GMParser, failedParseGivesTheErrorRecord)
-{
+TEST(GMParser, failedParseGivesTheErrorRecord) {
     struct Case {
         bool silent;
         const char* input;
@@ -399,7 +418,8 @@ TEST(GMParser, failedParseGivesTheErrorRecord)
         EXPECT_FALSE(g.parseStringError(c.input, &error).isValid());
         EXPECT_EQ(error.domain, "GramletErrorDomain");
         EXPECT_EQ(error.code, 1);
-        EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), "Failed to match next input token");
+        EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(),
+                  "Failed to match next input token");
         const QString reason = error.userInfo.value(GMParser::errorFailureReasonKey()).toString();
         EXPECT_EQ(reason, error.failureReason);
         EXPECT_TRUE(reason.startsWith("Line : ")) << reason.toStdString();
@@ -413,16 +433,17 @@ TEST(GMParser, failedParseGivesTheErrorRecord)
     ListGrammar g;
     platform::Error error;
     g.parseStringError("(1, 2 3)", &error);
-    EXPECT_EQ(error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>(), (platform::Range{6, 1}));
+    EXPECT_EQ(error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>(),
+              (platform::Range{6, 1}));
     EXPECT_EQ(error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), 1u);
 }
 
-TEST(GMParser, predicatesAndOtherFailures)
-{
+TEST(GMParser, predicatesAndOtherFailures) {
     ListGrammar g;
     platform::Error error;
     g.parseStringError("(bad)", &error);
-    EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), "Failed to match next input token");
+    EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(),
+              "Failed to match next input token");
 
     ScriptedParser p;
     p.script = [](ScriptedParser& s) { s.testAndThrow([] { return false; }); };
@@ -448,8 +469,7 @@ TEST(GMParser, predicatesAndOtherFailures)
     EXPECT_TRUE(error.failureReason.endsWith("Found : %")) << error.failureReason.toStdString();
 }
 
-TEST(GMParser, successfulParseAnswersTargetOrAssemblyAndEventsNest)
-{
+TEST(GMParser, successfulParseAnswersTargetOrAssemblyAndEventsNest) {
     RecordingDelegate delegate;
     delegate.onRule = [](GMParser&, GMRuleId rule, GMAssembly& a) {
         if (rule == ListGrammar::RuleList)
@@ -472,8 +492,7 @@ TEST(GMParser, successfulParseAnswersTargetOrAssemblyAndEventsNest)
     EXPECT_TRUE(plain.parseStringError("(2)", nullptr).isValid());
 }
 
-TEST(GMParser, delegateHearsOnlyWhatItAnswers)
-{
+TEST(GMParser, delegateHearsOnlyWhatItAnswers) {
     RecordingDelegate delegate;
     delegate.answered = unsigned(GMParserCallback::DidMatchLeaf);
     ListGrammar g(&delegate);
@@ -482,8 +501,7 @@ TEST(GMParser, delegateHearsOnlyWhatItAnswers)
     EXPECT_TRUE(delegate.events.filter("interior").isEmpty());
 }
 
-TEST(GMParser, silentWhitespaceStaysOffTheRulesButOnTheAssembly)
-{
+TEST(GMParser, silentWhitespaceStaysOffTheRulesButOnTheAssembly) {
     ScriptedParser p;
     p.setSilentlyConsumesWhitespace(true);
     p.script = [](ScriptedParser& s) {
@@ -498,22 +516,20 @@ TEST(GMParser, silentWhitespaceStaysOffTheRulesButOnTheAssembly)
     EXPECT_TRUE(p.tokenizer()->whitespaceState()->reportsWhitespaceTokens());
 }
 
-TEST(GMParser, parsesAGivenTokenList)
-{
+TEST(GMParser, parsesAGivenTokenList) {
     ListGrammar g;
     QList<GMTokenPtr> tokens;
     for (const char* t : {"(", "7", ")"}) {
         const bool isNumber = QByteArray(t) == "7";
-        tokens << GMToken::tokenWithTokenTypeStringValueDoubleValue(isNumber ? GMTokenTypeNumber : GMTokenTypeSymbol,
-                                                                    t, isNumber ? 7 : 0);
+        tokens << GMToken::tokenWithTokenTypeStringValueDoubleValue(
+            isNumber ? GMTokenTypeNumber : GMTokenTypeSymbol, t, isNumber ? 7 : 0);
     }
     const auto assembly = assemblyOf(g.parseTokensError(tokens, nullptr));
     ASSERT_TRUE(assembly);
     EXPECT_EQ(stackTexts(*assembly), (QStringList{"(", "7"}));
 }
 
-TEST(GMParser, anyInputEndsInAResultOrAnErrorRecord)
-{
+TEST(GMParser, anyInputEndsInAResultOrAnErrorRecord) {
     std::uint32_t seed = 99;
     const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -541,8 +557,7 @@ TEST(GMParser, anyInputEndsInAResultOrAnErrorRecord)
     }
 }
 
-TEST(GMParser, stackConveniences)
-{
+TEST(GMParser, stackConveniences) {
     ScriptedParser p;
     p.script = [](ScriptedParser& s) {
         s.tokenizer()->numberState()->setAllowsScientificNotation(true);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMToken.h"
+#include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GramletAdditions.h"
 
 #include <QBuffer>
@@ -12,13 +12,11 @@
 
 namespace {
 
-GMTokenPtr token(std::int64_t type, const QString& text, double value = 0)
-{
+GMTokenPtr token(std::int64_t type, const QString& text, double value = 0) {
     return GMToken::tokenWithTokenTypeStringValueDoubleValue(type, text, value);
 }
 
-TEST(GMToken, equalityComparesTypeAndTextOrNumberValue)
-{
+TEST(GMToken, equalityComparesTypeAndTextOrNumberValue) {
     EXPECT_FALSE(token(GMTokenTypeWord, "Foo")->isEqual(*token(GMTokenTypeWord, "foo")));
     EXPECT_TRUE(token(GMTokenTypeWord, "Foo")->isEqualIgnoringCase(*token(GMTokenTypeWord, "foo")));
     EXPECT_FALSE(token(GMTokenTypeWord, "foo")->isEqual(*token(GMTokenTypeSymbol, "foo")));
@@ -30,8 +28,7 @@ TEST(GMToken, equalityComparesTypeAndTextOrNumberValue)
     EXPECT_FALSE(one->isEqual(*token(GMTokenTypeNumber, "1", 2)));
 }
 
-TEST(GMToken, endOfInputTokenIsOneSharedUnchangingObject)
-{
+TEST(GMToken, endOfInputTokenIsOneSharedUnchangingObject) {
     const GMTokenPtr& eof = GMToken::EOFToken();
     EXPECT_EQ(eof.get(), GMToken::EOFToken().get());
     EXPECT_TRUE(eof->isEOF());
@@ -56,20 +53,18 @@ TEST(GMToken, endOfInputTokenIsOneSharedUnchangingObject)
     EXPECT_EQ(seen[0], seen[1]);
 }
 
-TEST(GMToken, flagsFollowTheTypeAtCreation)
-{
+TEST(GMToken, flagsFollowTheTypeAtCreation) {
     const GMTokenPtr q = token(GMTokenTypeQuotedString, "'x'");
     EXPECT_TRUE(q->isQuotedString());
-    EXPECT_FALSE(q->isNumber() || q->isSymbol() || q->isWord() || q->isWhitespace() || q->isComment()
-                 || q->isDelimitedString() || q->isURL() || q->isEmail());
+    EXPECT_FALSE(q->isNumber() || q->isSymbol() || q->isWord() || q->isWhitespace() || q->isComment() ||
+                 q->isDelimitedString() || q->isURL() || q->isEmail());
     q->setTokenType(GMTokenTypeWord);
     EXPECT_TRUE(q->isQuotedString()) << "setting the type alone leaves the flags";
     EXPECT_EQ(q->offset(), std::uint64_t(platform::NotFound));
     EXPECT_EQ(q->tokenKind(), 0);
 }
 
-TEST(GMToken, valueAndDescriptions)
-{
+TEST(GMToken, valueAndDescriptions) {
     const GMTokenPtr n = token(GMTokenTypeNumber, "2.5", 2.5);
     EXPECT_EQ(n->value().typeId(), QMetaType::Double);
     EXPECT_DOUBLE_EQ(n->value().toDouble(), 2.5);
@@ -82,8 +77,7 @@ TEST(GMToken, valueAndDescriptions)
     EXPECT_EQ(w->description(), "abc");
 }
 
-TEST(GMToken, unsignedValueSaturates)
-{
+TEST(GMToken, unsignedValueSaturates) {
     EXPECT_EQ(token(GMTokenTypeNumber, "", 31)->unsignedIntegerValue(), 31u);
     EXPECT_EQ(token(GMTokenTypeNumber, "", -5)->unsignedIntegerValue(), 0u);
     EXPECT_EQ(token(GMTokenTypeNumber, "", 1e300)->unsignedIntegerValue(), UINT64_MAX);
@@ -92,22 +86,20 @@ TEST(GMToken, unsignedValueSaturates)
     EXPECT_EQ(token(GMTokenTypeNumber, "", std::nan(""))->unsignedIntegerValue(), 0u);
 }
 
-TEST(GramletAdditions, trimmingQuotes)
-{
+TEST(GramletAdditions, trimmingQuotes) {
     const struct {
         const char* in;
         const char* out;
     } cases[] = {
         {"'abc'", "abc"}, {"'abc", "abc"}, {"\"abc'", "abc'"}, {"abc", "abc"}, {"'", "'"},
-        {"", ""},         {"(a)", "a)"},   {"1a1", "1a1"},    {"''", ""},
+        {"", ""},         {"(a)", "a)"},   {"1a1", "1a1"},     {"''", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(stringByTrimmingQuotes(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     EXPECT_EQ(reversedArray(QList<int>{1, 2, 3}), (QList<int>{3, 2, 1}));
 }
 
-TEST(GMReader, readsUnitsAndPushesBack)
-{
+TEST(GMReader, readsUnitsAndPushesBack) {
     GMReader empty(QStringLiteral(""));
     EXPECT_EQ(empty.read(), -1);
     EXPECT_EQ(empty.offset(), 0u);
@@ -128,8 +120,7 @@ TEST(GMReader, readsUnitsAndPushesBack)
     EXPECT_EQ(r.debugDescription().section(' ', 2), QString::fromUtf8("`ab\U0001F600^`>"));
 }
 
-TEST(GMReader, streamModeKeepsBytesForPushingBack)
-{
+TEST(GMReader, streamModeKeepsBytesForPushingBack) {
     QByteArray bytes("x\xff");
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -16,8 +16,7 @@
 
 namespace {
 
-void applyScriptConfiguration(GMTokenizer& t)
-{
+void applyScriptConfiguration(GMTokenizer& t) {
     for (const char* s : {"**", "//", "<<", ">>", "+=", "-=", "**=", "//="})
         t.symbolState()->add(QString::fromLatin1(s));
     t.setTokenizerStateFromTo(t.numberStatePtr(), '-', '-');
@@ -55,7 +54,7 @@ void applyScriptConfiguration(GMTokenizer& t)
             const QString opener = QString::fromLatin1(prefix) + QString::fromLatin1(quote);
             t.symbolState()->add(opener);
             t.delimitState()->addStartMarkerEndMarkerAllowedCharacterSet(opener, QString::fromLatin1(quote),
-                                                                        std::nullopt);
+                                                                         std::nullopt);
         }
     }
     for (char c : {'b', 'r'})
@@ -63,8 +62,7 @@ void applyScriptConfiguration(GMTokenizer& t)
     t.numberState()->addPrefixForRadix("0x", 16);
 }
 
-TEST(GMTokenizerConfiguration, scriptLikeText)
-{
+TEST(GMTokenizerConfiguration, scriptLikeText) {
     const struct {
         const char* input;
         const char* tokens;
@@ -84,13 +82,14 @@ TEST(GMTokenizerConfiguration, scriptLikeText)
         {"-1 - 1 0x1F", "N:-1 S:- N:1 N:0x1F"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(tokenList(QString::fromUtf8(c.input), applyScriptConfiguration), QString::fromUtf8(c.tokens))
+        EXPECT_EQ(tokenList(QString::fromUtf8(c.input), applyScriptConfiguration),
+                  QString::fromUtf8(c.tokens))
             << c.input;
 }
 
-TEST(GMTokenizerConfiguration, applyingTheSetUpAgainChangesNothing)
-{
-    const QString text = QStringLiteral("def f(x='a', *r): # c\n    return br\"\"\"s\"\"\" // 0x10 '''d'''\n");
+TEST(GMTokenizerConfiguration, applyingTheSetUpAgainChangesNothing) {
+    const QString text =
+        QStringLiteral("def f(x='a', *r): # c\n    return br\"\"\"s\"\"\" // 0x10 '''d'''\n");
     GMTokenizer t;
     applyScriptConfiguration(t);
     t.setString(text);

@@ -26,14 +26,12 @@ struct ConfiguredCase {
     const char* tokens;
 };
 
-void expectTokens(const Config& setUp, std::initializer_list<ConfiguredCase> cases)
-{
+void expectTokens(const Config& setUp, std::initializer_list<ConfiguredCase> cases) {
     for (const ConfiguredCase& c : cases)
         EXPECT_EQ(tokenList(QString::fromUtf8(c.input), setUp), QString::fromUtf8(c.tokens)) << c.input;
 }
 
-double numberValue(const QString& text, const Config& setUp)
-{
+double numberValue(const QString& text, const Config& setUp) {
     GMTokenizer t;
     setUp(t);
     t.setString(text);
@@ -42,10 +40,13 @@ double numberValue(const QString& text, const Config& setUp)
     return token->doubleValue();
 }
 
-TEST(GMSymbolState, longestAddedSymbolWins)
-{
-    expectTokens([](GMTokenizer& t) { t.symbolState()->add("**"); t.symbolState()->add("**="); },
-                 {{"**=", "S:**="}, {"**x", "S:** W:x"}, {"*x", "S:* W:x"}, {"***", "S:** S:*"}});
+TEST(GMSymbolState, longestAddedSymbolWins) {
+    expectTokens(
+        [](GMTokenizer& t) {
+            t.symbolState()->add("**");
+            t.symbolState()->add("**=");
+        },
+        {{"**=", "S:**="}, {"**x", "S:** W:x"}, {"*x", "S:* W:x"}, {"***", "S:** S:*"}});
     expectTokens(
         [](GMTokenizer& t) {
             t.setTokenizerStateFromTo(t.symbolStatePtr(), '/', '/');
@@ -54,8 +55,7 @@ TEST(GMSymbolState, longestAddedSymbolWins)
         {{"//x", "S:/ S:/ W:x"}, {"//=", "S://="}});
 }
 
-TEST(GMSymbolState, preventedCharacterReachesItsFallback)
-{
+TEST(GMSymbolState, preventedCharacterReachesItsFallback) {
     const Config setUp = [](GMTokenizer& t) {
         t.setTokenizerStateFromTo(t.symbolStatePtr(), '"', '"');
         t.symbolState()->prevent('"');
@@ -64,8 +64,7 @@ TEST(GMSymbolState, preventedCharacterReachesItsFallback)
     expectTokens(setUp, {{"\"abc\"", "Q:\"abc\""}, {"\"", "S:\""}, {"x\"", "W:x S:\""}});
 }
 
-TEST(GMSymbolState, removingCutsTheTrieAtTheFirstCharacter)
-{
+TEST(GMSymbolState, removingCutsTheTrieAtTheFirstCharacter) {
     GMTokenizer t;
     t.symbolState()->add("<<");
     t.symbolState()->remove("<=");
@@ -77,8 +76,7 @@ TEST(GMSymbolState, removingCutsTheTrieAtTheFirstCharacter)
     EXPECT_TRUE(t.symbolState()->addedSymbols().contains("<<"));
 }
 
-TEST(GMSymbolState, offsetIsTheFirstCharacterAfterBackingOff)
-{
+TEST(GMSymbolState, offsetIsTheFirstCharacterAfterBackingOff) {
     GMTokenizer t(QStringLiteral("a **x"));
     t.symbolState()->add("***");
     t.nextToken();
@@ -88,8 +86,7 @@ TEST(GMSymbolState, offsetIsTheFirstCharacterAfterBackingOff)
     EXPECT_EQ(t.nextToken()->offset(), 3u);
 }
 
-TEST(GMNumberState, radixPrefixesAndSuffixes)
-{
+TEST(GMNumberState, radixPrefixesAndSuffixes) {
     const Config hex = [](GMTokenizer& t) { t.numberState()->addPrefixForRadix("0x", 16); };
     expectTokens(hex, {{"0x1F", "N:0x1F"}, {"0xg", "N:0 W:xg"}, {"0X1F", "N:0 W:X1F"}, {"0x", "N:0 W:x"}});
     EXPECT_EQ(numberValue("0x1F", hex), 31);
@@ -109,26 +106,30 @@ TEST(GMNumberState, radixPrefixesAndSuffixes)
     EXPECT_EQ(numberValue("-1Fh", suffix), -31);
 }
 
-TEST(GMNumberState, separatorsFractionsAndExponents)
-{
+TEST(GMNumberState, separatorsFractionsAndExponents) {
     const Config grouping = [](GMTokenizer& t) { t.numberState()->addGroupingSeparatorForRadix('_', 10); };
     expectTokens(grouping, {{"1_000", "N:1_000"}, {"-_1", "S:- S:_ N:1"}});
     EXPECT_EQ(numberValue("1_000", grouping), 1000);
 
     const Config sci = [](GMTokenizer& t) { t.numberState()->setAllowsScientificNotation(true); };
-    expectTokens(sci, {{"1e3", "N:1e3"}, {"2E-2", "N:2E-2"}, {"1ex", "N:1 W:ex"}, {"1e- ", "N:1 W:e-"}, {"1e-x", "N:1 W:e-x"},
-                       {"1e+5", "N:1e+5"}, {"1e", "N:1 W:e"}});
+    expectTokens(sci, {{"1e3", "N:1e3"},
+                       {"2E-2", "N:2E-2"},
+                       {"1ex", "N:1 W:ex"},
+                       {"1e- ", "N:1 W:e-"},
+                       {"1e-x", "N:1 W:e-x"},
+                       {"1e+5", "N:1e+5"},
+                       {"1e", "N:1 W:e"}});
     EXPECT_EQ(numberValue("1e3", sci), 1000);
     EXPECT_DOUBLE_EQ(numberValue("2E-2", sci), 0.02);
     EXPECT_EQ(numberValue("-2.5e2", sci), -250);
 
     expectTokens([](GMTokenizer& t) { t.numberState()->setAllowsTrailingDecimalSeparator(true); },
                  {{"5.", "N:5."}, {"5.x", "N:5. W:x"}});
-    expectTokens([](GMTokenizer& t) { t.numberState()->setAllowsFloatingPoint(false); }, {{"3.25", "N:3 S:. N:25"}});
+    expectTokens([](GMTokenizer& t) { t.numberState()->setAllowsFloatingPoint(false); },
+                 {{"3.25", "N:3 S:. N:25"}});
 }
 
-TEST(GMNumberState, hugeExponentsSaturateQuickly)
-{
+TEST(GMNumberState, hugeExponentsSaturateQuickly) {
     const Config sci = [](GMTokenizer& t) { t.numberState()->setAllowsScientificNotation(true); };
     const QString digits(200000, QLatin1Char('9'));
     EXPECT_TRUE(std::isinf(numberValue("1e" + digits, sci)));
@@ -136,11 +137,11 @@ TEST(GMNumberState, hugeExponentsSaturateQuickly)
     EXPECT_EQ(numberValue("0e" + digits, sci), 0);
     EXPECT_TRUE(std::isinf(numberValue("1e99999999999999999999999", sci)));
     EXPECT_DOUBLE_EQ(numberValue("1e308", sci), 1e308);
-    EXPECT_NEAR(numberValue("0." + QString(400, QLatin1Char('3')), sci), 1.0 / 3, 1e-12) << "long fractions stay numbers";
+    EXPECT_NEAR(numberValue("0." + QString(400, QLatin1Char('3')), sci), 1.0 / 3, 1e-12)
+        << "long fractions stay numbers";
 }
 
-TEST(GMCommentState, reportedComments)
-{
+TEST(GMCommentState, reportedComments) {
     const Config report = [](GMTokenizer& t) { t.commentState()->setReportsCommentTokens(true); };
     expectTokens(report, {{"/* a */b", "C:/* a */ W:b"},
                           {"/* open", "C:/* open"},
@@ -148,11 +149,12 @@ TEST(GMCommentState, reportedComments)
                           {"/* x **/y", "C:/* x **/ W:y"},
                           {"// x\r\ny", "C:// x W:y"},
                           {"a//b", "W:a C://b"}});
-    expectTokens([](GMTokenizer& t) {
-        t.commentState()->setReportsCommentTokens(true);
-        t.commentState()->setBalancesEOFTerminatedComments(true);
-    },
-                 {{"/* open", "C:/* open*/"}});
+    expectTokens(
+        [](GMTokenizer& t) {
+            t.commentState()->setReportsCommentTokens(true);
+            t.commentState()->setBalancesEOFTerminatedComments(true);
+        },
+        {{"/* open", "C:/* open*/"}});
 
     GMTokenizer t(QStringLiteral("// x\r\ny"));
     report(t);
@@ -166,8 +168,7 @@ TEST(GMCommentState, reportedComments)
     EXPECT_EQ(offsets.nextToken()->offset(), 3u);
 }
 
-TEST(GMCommentState, removingAMarkerCutsTheOthersUnderItsFirstCharacter)
-{
+TEST(GMCommentState, removingAMarkerCutsTheOthersUnderItsFirstCharacter) {
     expectTokens([](GMTokenizer& t) { t.commentState()->removeSingleLineStartMarker("//"); },
                  {{"/* x */", "S:/ S:* W:x S:* S:/"}});
     expectTokens(
@@ -187,8 +188,7 @@ TEST(GMCommentState, removingAMarkerCutsTheOthersUnderItsFirstCharacter)
     EXPECT_EQ(state.multiLineState()->startMarkers().size(), 1);
 }
 
-TEST(GMQuoteState, unterminatedAndEscapedStrings)
-{
+TEST(GMQuoteState, unterminatedAndEscapedStrings) {
     expectTokens({}, {{"\"abc", "Q:\"abc"}, {"\"a\\\\\"b", "Q:\"a\\\\\" W:b"}});
     expectTokens([](GMTokenizer& t) { t.quoteState()->setBalancesEOFTerminatedQuotes(true); },
                  {{"\"abc", "Q:\"abc\""}});
@@ -199,16 +199,14 @@ TEST(GMQuoteState, unterminatedAndEscapedStrings)
 }
 
 struct KindDelegate : GMTokenizerDelegate {
-    std::int64_t tokenizerTokenKindForStringValue(GMTokenizer&, const QString& s) override
-    {
+    std::int64_t tokenizerTokenKindForStringValue(GMTokenizer&, const QString& s) override {
         asked << s;
         return s == QStringLiteral("(,)") ? 42 : 0;
     }
     QStringList asked;
 };
 
-Config brackets(bool nested, bool balanced)
-{
+Config brackets(bool nested, bool balanced) {
     return [=](GMTokenizer& t) {
         t.setTokenizerStateFromTo(t.delimitStatePtr(), '(', '(');
         t.delimitState()->addStartMarkerEndMarkerAllowedCharacterSet("(", ")", std::nullopt);
@@ -217,11 +215,11 @@ Config brackets(bool nested, bool balanced)
     };
 }
 
-TEST(GMDelimitState, markersNestingAndBalancing)
-{
+TEST(GMDelimitState, markersNestingAndBalancing) {
     expectTokens(brackets(true, false), {{"(a(b)c)d", "D:(a(b)c) W:d"}, {"(abc", "S:( W:abc"}});
-    expectTokens(brackets(false, false),
-                 {{"(a(b)c)d", "D:(a(b) W:c S:) W:d"}, {"(a\\)b)", "D:(a\\)b)"}, {"(a\\\\)b", "D:(a\\\\) W:b"}});
+    expectTokens(
+        brackets(false, false),
+        {{"(a(b)c)d", "D:(a(b) W:c S:) W:d"}, {"(a\\)b)", "D:(a\\)b)"}, {"(a\\\\)b", "D:(a\\\\) W:b"}});
     expectTokens(brackets(false, true), {{"(abc", "D:(abc)"}});
 
     const Config templates = [](GMTokenizer& t) {
@@ -233,8 +231,8 @@ TEST(GMDelimitState, markersNestingAndBalancing)
 
     const Config errors = [](GMTokenizer& t) {
         t.setTokenizerStateFromTo(t.delimitStatePtr(), '*', '*');
-        t.delimitState()->addStartMarkerEndMarkerAllowedCharacterSet("***", QString(),
-                                                                    GMCharacterSet::newlineCharacterSet().invertedSet());
+        t.delimitState()->addStartMarkerEndMarkerAllowedCharacterSet(
+            "***", QString(), GMCharacterSet::newlineCharacterSet().invertedSet());
         t.delimitState()->setFallbackStateFromTo(t.symbolStatePtr(), '*', '*');
     };
     expectTokens(errors, {{"*** error\nx", "D:*** error W:x"}, {"*** end", "D:*** end"}, {"* x", "S:* W:x"}});
@@ -248,8 +246,7 @@ TEST(GMDelimitState, markersNestingAndBalancing)
     expectTokens(quotes, {{"'\\''", "D:'\\''"}, {"''x", "S:' S:' W:x"}, {"'''a'b'''", "D:'''a'b'''"}});
 }
 
-TEST(GMDelimitState, kindComesFromTheDelegateAndRepeatsDoNotGrow)
-{
+TEST(GMDelimitState, kindComesFromTheDelegateAndRepeatsDoNotGrow) {
     KindDelegate delegate;
     GMTokenizer t;
     brackets(false, false)(t);
@@ -268,8 +265,7 @@ TEST(GMDelimitState, kindComesFromTheDelegateAndRepeatsDoNotGrow)
     EXPECT_EQ(t.delimitState()->collection().descriptorsForStartMarker("(").size(), 1);
 }
 
-TEST(GMURLState, addressesAndEmail)
-{
+TEST(GMURLState, addressesAndEmail) {
     expectTokens({}, {{"mailto:x", "W:mailto S:: W:x"}, {"a://b)c", "U:a://b S:) W:c"}});
 
     const Config email = [](GMTokenizer& t) {

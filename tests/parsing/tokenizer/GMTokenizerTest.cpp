@@ -22,8 +22,7 @@ struct Case {
 };
 
 // The standard configuration: words, numbers, quotes, symbols, comments, URLs.
-TEST(GMTokenizer, defaultConfigurationSplitsText)
-{
+TEST(GMTokenizer, defaultConfigurationSplitsText) {
     const Case cases[] = {
         {"a<=b", "W:a S:<= W:b"},
         {"<=5", "S:<= N:5"},
@@ -69,8 +68,7 @@ TEST(GMTokenizer, defaultConfigurationSplitsText)
         EXPECT_EQ(tokenList(QString::fromUtf8(c.input)), QString::fromUtf8(c.tokens)) << c.input;
 }
 
-TEST(GMTokenizer, tokenOffsetsAndTextsMatchTheInput)
-{
+TEST(GMTokenizer, tokenOffsetsAndTextsMatchTheInput) {
     const QString text = QStringLiteral("a <= 12.5 \"q\" /*c*/ http://x.y/z ;");
     GMTokenizer t(text);
     std::vector<std::uint64_t> offsets;
@@ -81,14 +79,15 @@ TEST(GMTokenizer, tokenOffsetsAndTextsMatchTheInput)
     EXPECT_EQ(offsets, (std::vector<std::uint64_t>{0, 2, 5, 10, 20, 33}));
 }
 
-TEST(GMTokenizer, countsLineFeedsInWhitespaceOnly)
-{
+TEST(GMTokenizer, countsLineFeedsInWhitespaceOnly) {
     const auto lines = [](const QString& text, bool reportWhitespace) {
         GMTokenizer t(text);
         t.whitespaceState()->setReportsWhitespaceTokens(reportWhitespace);
         QStringList out;
         for (const GMTokenPtr& token : t)
-            out << QStringLiteral("%1@%2").arg(QString(token->stringValue()).replace('\n', "\\n")).arg(token->lineNumber());
+            out << QStringLiteral("%1@%2")
+                       .arg(QString(token->stringValue()).replace('\n', "\\n"))
+                       .arg(token->lineNumber());
         return out.join(' ');
     };
     EXPECT_EQ(lines("a\nb", true), "a@1 \\n@2 b@2");
@@ -99,8 +98,7 @@ TEST(GMTokenizer, countsLineFeedsInWhitespaceOnly)
     EXPECT_EQ(lines("/* a\nb */ c", false), "c@1");
 }
 
-TEST(GMTokenizer, emptyInputAndRestarting)
-{
+TEST(GMTokenizer, emptyInputAndRestarting) {
     GMTokenizer t(QStringLiteral(""));
     EXPECT_TRUE(t.nextToken()->isEOF());
     EXPECT_TRUE(t.nextToken()->isEOF());
@@ -120,8 +118,7 @@ TEST(GMTokenizer, emptyInputAndRestarting)
     EXPECT_EQ(t.nextToken()->stringValue(), "z");
 }
 
-TEST(GMTokenizer, skippingManyCommentLinesUsesNoStack)
-{
+TEST(GMTokenizer, skippingManyCommentLinesUsesNoStack) {
     QString text;
     for (int i = 0; i < 100000; ++i)
         text += QStringLiteral("// comment line\n");
@@ -138,8 +135,7 @@ TEST(GMTokenizer, skippingManyCommentLinesUsesNoStack)
     EXPECT_EQ(tokenList(comments + "y"), "W:y");
 }
 
-TEST(GMTokenizer, disabledStatesFollowFallbacksAndEndlessChainsStop)
-{
+TEST(GMTokenizer, disabledStatesFollowFallbacksAndEndlessChainsStop) {
     EXPECT_EQ(tokenList("// x", [](GMTokenizer& t) { t.commentState()->setDisabled(true); }), "S:/ S:/ W:x");
 
     // Two disabled states that fall back to each other: the lookup gives up and uses the
@@ -153,8 +149,7 @@ TEST(GMTokenizer, disabledStatesFollowFallbacksAndEndlessChainsStop)
     EXPECT_EQ(tokens, "S:/ W:a");
 }
 
-TEST(GMTokenizer, tablesRejectCharactersOutsideLatin1)
-{
+TEST(GMTokenizer, tablesRejectCharactersOutsideLatin1) {
     GMTokenizer t;
     const auto nameOf = [](const std::function<void()>& f) {
         try {
@@ -164,9 +159,10 @@ TEST(GMTokenizer, tablesRejectCharactersOutsideLatin1)
         }
         return QString();
     };
-    EXPECT_EQ(nameOf([&] { t.wordState()->setWordCharsFromTo(true, 250, 256); }),
-              "GMWordStateNotSupportedException: GMWordState only supports setting word chars for chars in the "
-              "latin1 set (under 256)");
+    EXPECT_EQ(
+        nameOf([&] { t.wordState()->setWordCharsFromTo(true, 250, 256); }),
+        "GMWordStateNotSupportedException: GMWordState only supports setting word chars for chars in the "
+        "latin1 set (under 256)");
     EXPECT_TRUE(t.wordState()->isWordChar(250)) << "nothing changes when the range is refused";
     EXPECT_FALSE(nameOf([&] { t.wordState()->setWordCharsFromTo(false, -1, 10); }).isEmpty());
     EXPECT_TRUE(t.wordState()->isWordChar('0'));
@@ -183,21 +179,23 @@ TEST(GMTokenizer, tablesRejectCharactersOutsideLatin1)
     EXPECT_EQ(t.tokenizerStateFor('a'), t.URLState());
 }
 
-TEST(GMTokenizer, wordAndWhitespaceTables)
-{
-    EXPECT_EQ(tokenList("a\xc3\xbf", [](GMTokenizer& t) { t.wordState()->setWordCharsFromTo(false, 255, 255); }),
-              "W:a W:\xc3\xbf");
-    EXPECT_EQ(tokenList("a \tb", [](GMTokenizer& t) { t.whitespaceState()->setReportsWhitespaceTokens(true); }),
-              "W:a _: \t W:b");
+TEST(GMTokenizer, wordAndWhitespaceTables) {
+    EXPECT_EQ(
+        tokenList("a\xc3\xbf", [](GMTokenizer& t) { t.wordState()->setWordCharsFromTo(false, 255, 255); }),
+        "W:a W:\xc3\xbf");
+    EXPECT_EQ(
+        tokenList("a \tb", [](GMTokenizer& t) { t.whitespaceState()->setReportsWhitespaceTokens(true); }),
+        "W:a _: \t W:b");
     // A word state reached for a non-word character still makes a word of it.
-    EXPECT_EQ(tokenList("+", [](GMTokenizer& t) { t.setTokenizerStateFromTo(t.wordStatePtr(), '+', '+'); }), "W:+");
+    EXPECT_EQ(tokenList("+", [](GMTokenizer& t) { t.setTokenizerStateFromTo(t.wordStatePtr(), '+', '+'); }),
+              "W:+");
     // A character routed to the whitespace state that its table does not mark is still taken.
-    EXPECT_EQ(tokenList("a+b", [](GMTokenizer& t) { t.setTokenizerStateFromTo(t.whitespaceStatePtr(), '+', '+'); }),
-              "W:a W:b");
+    EXPECT_EQ(
+        tokenList("a+b", [](GMTokenizer& t) { t.setTokenizerStateFromTo(t.whitespaceStatePtr(), '+', '+'); }),
+        "W:a W:b");
 }
 
-TEST(GMTokenizer, tokenizersShareNoStates)
-{
+TEST(GMTokenizer, tokenizersShareNoStates) {
     GMTokenizer a;
     GMTokenizer b;
     EXPECT_NE(a.symbolState(), b.symbolState());
@@ -208,8 +206,7 @@ TEST(GMTokenizer, tokenizersShareNoStates)
     EXPECT_EQ(b.nextToken()->stringValue(), "*");
 }
 
-TEST(GMTokenizer, arbitraryInputNeverBreaksTheTokenizer)
-{
+TEST(GMTokenizer, arbitraryInputNeverBreaksTheTokenizer) {
     // Random UTF-16 text through the standard and a reconfigured tokenizer: every token's text
     // is the input at its offset, and the tokens come in order.
     std::uint32_t seed = 12345;
@@ -239,7 +236,8 @@ TEST(GMTokenizer, arbitraryInputNeverBreaksTheTokenizer)
             std::uint64_t end = 0;
             for (const GMTokenPtr& token : t) {
                 ASSERT_GE(token->offset(), end) << qPrintable(text);
-                ASSERT_EQ(text.mid(qsizetype(token->offset()), token->stringValue().size()), token->stringValue())
+                ASSERT_EQ(text.mid(qsizetype(token->offset()), token->stringValue().size()),
+                          token->stringValue())
                     << qPrintable(text);
                 end = token->offset() + std::uint64_t(token->stringValue().size());
             }

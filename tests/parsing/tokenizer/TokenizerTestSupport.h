@@ -11,32 +11,39 @@
 #include <ostream>
 
 // Lets failing comparisons print texts readably.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
+inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
 // Short names of the token types, so expected token lists read as "W:foo S:<= N:5".
-inline QString tokenTypeLetter(std::int64_t type)
-{
+inline QString tokenTypeLetter(std::int64_t type) {
     switch (type) {
-    case GMTokenTypeNumber: return QStringLiteral("N");
-    case GMTokenTypeQuotedString: return QStringLiteral("Q");
-    case GMTokenTypeSymbol: return QStringLiteral("S");
-    case GMTokenTypeWord: return QStringLiteral("W");
-    case GMTokenTypeWhitespace: return QStringLiteral("_");
-    case GMTokenTypeComment: return QStringLiteral("C");
-    case GMTokenTypeDelimitedString: return QStringLiteral("D");
-    case GMTokenTypeURL: return QStringLiteral("U");
-    case GMTokenTypeEmail: return QStringLiteral("E");
-    default: return QStringLiteral("?");
+    case GMTokenTypeNumber:
+        return QStringLiteral("N");
+    case GMTokenTypeQuotedString:
+        return QStringLiteral("Q");
+    case GMTokenTypeSymbol:
+        return QStringLiteral("S");
+    case GMTokenTypeWord:
+        return QStringLiteral("W");
+    case GMTokenTypeWhitespace:
+        return QStringLiteral("_");
+    case GMTokenTypeComment:
+        return QStringLiteral("C");
+    case GMTokenTypeDelimitedString:
+        return QStringLiteral("D");
+    case GMTokenTypeURL:
+        return QStringLiteral("U");
+    case GMTokenTypeEmail:
+        return QStringLiteral("E");
+    default:
+        return QStringLiteral("?");
     }
 }
 
 // Every token of `text` as "type:text", joined by single spaces, after `setUp` configured the
 // tokenizer.
-inline QString tokenList(const QString& text, const std::function<void(GMTokenizer&)>& setUp = {})
-{
+inline QString tokenList(const QString& text, const std::function<void(GMTokenizer&)>& setUp = {}) {
     GMTokenizer t;
     if (setUp)
         setUp(t);
