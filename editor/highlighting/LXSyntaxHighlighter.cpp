@@ -52,9 +52,17 @@ std::shared_ptr<GMParser> newParserOfClass(const QString& className, GMParserDel
     return nullptr;
 }
 
+// Looks into the stack object without copying the token handle: this runs for every token.
+const GMToken* tokenIn(const QVariant& object)
+{
+    if (object.metaType() != QMetaType::fromType<GMTokenPtr>())
+        return nullptr;
+    return static_cast<const GMTokenPtr*>(object.constData())->get();
+}
+
 bool isWhitespace(const QVariant& object)
 {
-    const GMTokenPtr token = GMAssembly::tokenFromObject(object);
+    const GMToken* token = tokenIn(object);
     return token && token->isWhitespace();
 }
 
@@ -170,9 +178,21 @@ void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
         *text = *base;
     text->backgroundColor.reset();
     m_attributes.insert(textSelector, text);
+    m_textStyle = text;
     m_ruleStack.clear();
+    m_ruleStackStyles.clear();
+    m_ruleInfo.clear();
     m_advance = 0;
     m_runs.clear();
+}
+
+const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfo(const GMParser& parser, const QString& ruleName)
+{
+    auto it = m_ruleInfo.find(ruleName.constData());
+    if (it == m_ruleInfo.end() || it->name.constData() != ruleName.constData())
+        it = m_ruleInfo.insert(ruleName.constData(),
+                               {ruleName, m_attributes.value(ruleName), ruleName == parser.startRuleName()});
+    return *it;
 }
 
 LXTextStylePtr LXSyntaxHighlighter::styleForSelector(const QString& selector, QString* chosen) const
@@ -181,9 +201,9 @@ LXTextStylePtr LXSyntaxHighlighter::styleForSelector(const QString& selector, QS
         *chosen = selector;
         return style;
     }
-    for (auto it = m_ruleStack.crbegin(); it != m_ruleStack.crend(); ++it) {
-        if (const LXTextStylePtr style = m_attributes.value(*it)) {
-            *chosen = *it;
+    for (qsizetype i = m_ruleStack.size() - 1; i >= 0; --i) {
+        if (const LXTextStylePtr& style = m_ruleStackStyles.at(i)) {
+            *chosen = m_ruleStack.at(i);
             return style;
         }
     }
@@ -230,25 +250,38 @@ bool LXSyntaxHighlighter::respondsToCallback(GMParserCallback callback) const
 
 void LXSyntaxHighlighter::parserDidMatchLeaf(GMParser& parser, const QString& ruleName)
 {
-    if (GMAssembly* assembly = parser.assembly())
-        consumeTokensForSelectorWithAssembly(ruleName, *assembly);
+    GMAssembly* assembly = parser.assembly();
+    if (!assembly)
+        return;
+    const RuleInfo& info = ruleInfo(parser, ruleName);
+    if (info.style) {
+        consumeTokensWithStyle(info.style, info.name, *assembly);
+        return;
+    }
+    QString chosen;
+    const LXTextStylePtr style = styleForSelector(ruleName, &chosen);
+    consumeTokensWithStyle(style, chosen, *assembly);
 }
 
-void LXSyntaxHighlighter::parserWillMatchInterior(GMParser&, const QString& ruleName)
+void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QString& ruleName)
 {
     m_ruleStack.append(ruleName);
+    m_ruleStackStyles.append(ruleInfo(parser, ruleName).style);
 }
 
 void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString& ruleName)
 {
     if (GMAssembly* assembly = parser.assembly()) {
-        if (ruleName == parser.startRuleName())
+        const RuleInfo& info = ruleInfo(parser, ruleName);
+        if (info.isStart)
             parserDidMatchStart(parser, *assembly);
-        else if (m_attributes.contains(ruleName) && !assembly->isStackEmpty())
-            consumeTokensForSelectorWithAssembly(ruleName, *assembly);
+        else if (info.style && !assembly->isStackEmpty())
+            consumeTokensWithStyle(info.style, info.name, *assembly);
     }
-    if (!m_ruleStack.isEmpty())
+    if (!m_ruleStack.isEmpty()) {
         m_ruleStack.removeLast();
+        m_ruleStackStyles.removeLast();
+    }
 }
 
 void LXSyntaxHighlighter::parserDidMatchStart(GMParser&, GMAssembly& assembly)
@@ -267,7 +300,7 @@ void LXSyntaxHighlighter::parserDidFailToMatch(GMParser&, GMAssembly& assembly)
 
 void LXSyntaxHighlighter::appendToken(const QVariant& object, const LXTextStylePtr& style, const QString& selector)
 {
-    const GMTokenPtr token = GMAssembly::tokenFromObject(object);
+    const GMToken* token = tokenIn(object);
     if (!token || token->offset() == static_cast<std::uint64_t>(platform::NotFound) || token->stringValue().isEmpty())
         return;
     m_runs.append({token->offset(), static_cast<std::uint64_t>(token->stringValue().size()), selector, style});
@@ -275,7 +308,7 @@ void LXSyntaxHighlighter::appendToken(const QVariant& object, const LXTextStyleP
 
 void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
 {
-    const LXTextStylePtr text = m_attributes.value(textSelector);
+    const LXTextStylePtr text = m_textStyle;
     for (const QVariant& object : std::as_const(assembly.stack()))
         appendToken(object, text, textSelector);
     assembly.stack().clear();
@@ -283,14 +316,20 @@ void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
 
 void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& selector, GMAssembly& assembly)
 {
+    QString chosen;
+    const LXTextStylePtr style = styleForSelector(selector, &chosen);
+    consumeTokensWithStyle(style, chosen, assembly);
+}
+
+void LXSyntaxHighlighter::consumeTokensWithStyle(const LXTextStylePtr& style, const QString& selector,
+                                                 GMAssembly& assembly)
+{
     QVariantList& stack = assembly.stack();
-    const LXTextStylePtr text = m_attributes.value(textSelector);
+    const LXTextStylePtr& text = m_textStyle;
     // Whitespace is never styled by a rule.
     while (!stack.isEmpty() && isWhitespace(stack.last()))
         appendToken(stack.takeLast(), text, textSelector);
 
-    QString chosen;
-    const LXTextStylePtr style = styleForSelector(selector, &chosen);
     bool took = false;
     std::uint64_t earliest = 0;
     while (!stack.isEmpty()) {
@@ -299,8 +338,8 @@ void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& se
             appendToken(object, text, textSelector);
             break;
         }
-        appendToken(object, style, chosen);
-        if (const GMTokenPtr token = GMAssembly::tokenFromObject(object)) {
+        appendToken(object, style, selector);
+        if (const GMToken* token = tokenIn(object)) {
             took = true;
             earliest = token->offset();
         }
@@ -316,11 +355,11 @@ LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
 {
     std::stable_sort(m_runs.begin(), m_runs.end(),
                      [](const LXHighlightRun& a, const LXHighlightRun& b) { return a.offset < b.offset; });
-    const LXTextStylePtr text = m_attributes.value(textSelector);
+    const LXTextStylePtr text = m_textStyle;
     LXHighlightRuns runs;
     runs.reserve(m_runs.size());
     std::uint64_t cursor = 0;
-    for (LXHighlightRun run : std::as_const(m_runs)) {
+    for (LXHighlightRun& run : m_runs) {
         std::uint64_t end = std::min(run.offset + run.length, textLength);
         if (end <= cursor)
             continue;
@@ -328,7 +367,7 @@ LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
             runs.append({cursor, run.offset - cursor, textSelector, text});
         run.offset = std::max(run.offset, cursor);
         run.length = end - run.offset;
-        runs.append(run);
+        runs.append(std::move(run));
         cursor = end;
     }
     if (cursor < textLength)

@@ -104,6 +104,16 @@ public:
     double defaultTabInterval() const { return m_defaultTabInterval; }
 
 private:
+    // What the current styles say about one rule name. Rule names come from the grammar's own
+    // tables, so they are looked up by their text's address; the entry keeps the text alive,
+    // so an address seen again is the same name.
+    struct RuleInfo {
+        QString name;
+        LXTextStylePtr style;
+        bool isStart = false;
+    };
+    const RuleInfo& ruleInfo(const GMParser& parser, const QString& ruleName);
+    void consumeTokensWithStyle(const LXTextStylePtr& style, const QString& selector, GMAssembly& assembly);
     void appendToken(const QVariant& object, const LXTextStylePtr& style, const QString& selector);
     LXTextStylePtr styleForSelector(const QString& selector, QString* chosen) const;
     LXHighlightRuns finishedRuns(std::uint64_t textLength);
@@ -115,10 +125,14 @@ private:
     std::uint64_t m_advance = 0;
     std::shared_ptr<GMTokenizer> m_tokenizer;
     QStringList m_ruleStack;
+    // The styles of m_ruleStack's rules (none where a rule has no style).
+    QList<LXTextStylePtr> m_ruleStackStyles;
+    QHash<const QChar*, RuleInfo> m_ruleInfo;
     QHash<QString, std::shared_ptr<GMParser>> m_parserCache;
     std::shared_ptr<GMParser> m_uncachedParser;
     QHash<QString, LXThemeStyles> m_attrsCache;
     LXThemeStyles m_attributes;
+    LXTextStylePtr m_textStyle;
     LXHighlightRuns m_runs;
     double m_defaultTabInterval = 0;
 };

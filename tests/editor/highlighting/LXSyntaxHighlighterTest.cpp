@@ -189,3 +189,19 @@ TEST(LXSyntaxHighlighter, WithoutAProviderItReadsAndCachesTheGrammarsOwnStyleshe
     ASSERT_TRUE(runs);
     expectCoverage(*runs, text);
 }
+
+TEST(LXSyntaxHighlighter, RecoveryTellsWhereReliableStylingBeginsAgain)
+{
+    FixedProvider provider(QString::fromLatin1(leafTheme));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    // A function header without a name: recovery skips the rest of the header.
+    const QString broken = QStringLiteral("def (x):\n  pass\n");
+    const auto runs = highlighter.highlightedStringForStringOfGrammar(broken, QStringLiteral("py"));
+    ASSERT_TRUE(runs);
+    expectCoverage(*runs, broken);
+    EXPECT_EQ(highlighter.advance(), 4u);
+    // The next clean highlight starts over.
+    ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("pass\n"), QStringLiteral("py")));
+    EXPECT_EQ(highlighter.advance(), 0u);
+}
