@@ -9,7 +9,9 @@
 ZRView::ZRView(QWidget* parent) : QWidget(parent)
 {
     watchAncestors();
-    m_window = hostWindow();
+    // Subclasses are not built yet: their hooks hear of the first parent a little later.
+    if (parent)
+        QMetaObject::invokeMethod(this, [this] { syncMoves(); }, Qt::QueuedConnection);
 }
 
 // Pending layout requests are queued calls on this object, which Qt drops with it.
@@ -46,11 +48,17 @@ void ZRView::resizeEvent(QResizeEvent* event)
 bool ZRView::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::ParentChange) {
+    switch (event->type()) {
+    case QEvent::ParentChange:
         watchAncestors();
-        viewWillMoveToSuperview(parentWidget());
-        viewDidMoveToSuperview();
-        windowMayHaveChanged();
+        syncMoves();
+        break;
+    case QEvent::Polish:
+    case QEvent::Show:
+        syncMoves();
+        break;
+    default:
+        break;
     }
     return handled;
 }
@@ -59,7 +67,7 @@ bool ZRView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ParentChange && watched != this) {
         watchAncestors();
-        windowMayHaveChanged();
+        syncMoves();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -77,12 +85,18 @@ void ZRView::watchAncestors()
     }
 }
 
-void ZRView::windowMayHaveChanged()
+void ZRView::syncMoves()
 {
+    QWidget* newSuperview = parentWidget();
+    if (newSuperview != m_superview.data()) {
+        viewWillMoveToSuperview(newSuperview);
+        m_superview = newSuperview;
+        viewDidMoveToSuperview();
+    }
     QWidget* newWindow = hostWindow();
-    if (newWindow == m_window.data())
-        return;
-    viewWillMoveToWindow(newWindow);
-    m_window = newWindow;
-    viewDidMoveToWindow();
+    if (newWindow != m_window.data()) {
+        viewWillMoveToWindow(newWindow);
+        m_window = newWindow;
+        viewDidMoveToWindow();
+    }
 }

@@ -10,10 +10,11 @@
 // hooks for moves between superviews and windows.
 //
 // A view's window is the top-level widget it lies in; a view without a superview has none.
-// The move hooks run for moves of the view itself and of any of its ancestors. Qt names a
-// new parent only once it is set, so each will-hook runs just before its did-hook, in the
-// order: will and did move to superview, then will and did move to window (the window ones
-// only when the window changed).
+// The move hooks run for moves of the view itself and of any of its ancestors, each only
+// when the superview or the window changed. Qt names a new parent only once it is set, so
+// each will-hook runs just before its did-hook, in the order: will and did move to
+// superview, then will and did move to window. A view made with a parent gets its hooks on
+// the next turn of the event loop, or when it is first shown if that comes sooner.
 class ZRView : public QWidget {
     Q_OBJECT
 
@@ -48,8 +49,10 @@ protected:
 
 private:
     void watchAncestors();
-    void windowMayHaveChanged();
+    // Runs the move hooks for whatever changed since the last time.
+    void syncMoves();
 
+    QPointer<QWidget> m_superview;
     QPointer<QWidget> m_window;
     QList<QPointer<QWidget>> m_watchedAncestors;
 };

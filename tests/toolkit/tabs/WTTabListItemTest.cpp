@@ -185,7 +185,7 @@ TEST(WTTabListItemTest, ChangeNotificationsRedrawOnlyTheCellOfThatContent)
     WTTabModel owner;
     owner.setRepresentedObject(&content);
     platform::NotificationCenter::instance().post(WTTabModelDidChangeNotification, &owner);
-    QTRY_VERIFY_WITH_TIMEOUT(item->paints > before, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return item->paints > before; }, 10000));
     owner.takeRepresentedObject();
 }
 

@@ -25,7 +25,7 @@ TEST(ZRQueuesTest, AZeroDelayTaskRunsOnlyAfterTheCallerReturnsToTheLoop)
     bool ranNext = false;
     ZRRunOnMainQueue([&] { ranNext = true; });
     EXPECT_FALSE(ranNext);
-    QTRY_VERIFY_WITH_TIMEOUT(ran && ranNext, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran && ranNext; }, 10000));
 }
 
 TEST(ZRQueuesTest, ADelayedTaskRunsNoEarlierThanItsDelay)
@@ -33,7 +33,7 @@ TEST(ZRQueuesTest, ADelayedTaskRunsNoEarlierThanItsDelay)
     const auto start = steady_clock::now();
     std::optional<steady_clock::time_point> ranAt;
     ZRRunOnMainQueueAfter([&] { ranAt = steady_clock::now(); }, 0.15);
-    QTRY_VERIFY_WITH_TIMEOUT(ranAt.has_value(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ranAt.has_value(); }, 10000));
     EXPECT_GE(duration_cast<nanoseconds>(*ranAt - start).count(), 150'000'000);
 }
 
@@ -56,7 +56,7 @@ TEST(ZRQueuesTest, ATaskPostedFromASerialQueueRunsLaterOnTheMainThread)
                 0.15);
         });
     }
-    QTRY_VERIFY_WITH_TIMEOUT(ran.load(), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.load(); }, 10000));
     EXPECT_TRUE(onMain.load());
     EXPECT_GE(elapsed.load(), 150'000'000);
 }
@@ -70,7 +70,7 @@ TEST(ZRQueuesTest, ATaskWhoseContextDiedIsDropped)
     ZRRunOnMainQueue([&] { ran = true; }, context.get());
     ZRRunOnMainQueueAfter([&] { witness = true; }, 0.05);
     context.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(witness, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return witness; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
 }
@@ -81,5 +81,5 @@ TEST(ZRQueuesTest, GlobalQueueTasksRunOffTheMainThread)
     std::atomic<int> offMain = 0;
     ZRRunOnGlobalQueue([&] { offMain += QThread::currentThread() != mainThread; });
     ZRRunOnGlobalQueueAfter([&] { offMain += QThread::currentThread() != mainThread; }, 0.01);
-    QTRY_COMPARE_WITH_TIMEOUT(offMain.load(), 2, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offMain.load() == 2; }, 10000));
 }

@@ -144,7 +144,7 @@ TEST(ZRBarTest, SwitchesLooksWithTheWindowsMainState)
     QCoreApplication::processEvents();
     const int paintsBefore = windows.firstBar->paints;
     ASSERT_TRUE(TwoWindows::activate(windows.second));
-    QTRY_VERIFY_WITH_TIMEOUT(windows.firstBar->paints > paintsBefore, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows.firstBar->paints > paintsBefore; }, 10000));
     EXPECT_FALSE(windows.firstBar->isInMainWindow());
     EXPECT_EQ(renderBar(*windows.firstBar).pixel(50, 0), rgb(0xBBBBBB));
     EXPECT_EQ(renderBar(*windows.secondBar).pixel(50, 0), rgb(0x9E9E9E));

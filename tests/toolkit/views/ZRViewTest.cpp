@@ -42,7 +42,7 @@ TEST(ZRViewTest, EachLayoutRequestRunsOnceOnALaterTurn)
     view.setNeedsLayout();
     view.setNeedsLayout();
     EXPECT_EQ(view.layouts, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(view.layouts, 2, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.layouts == 2; }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(view.layouts, 2);
 }
@@ -56,7 +56,7 @@ TEST(ZRViewTest, AViewDeletedWithRequestsPendingGetsNoLayout)
     CountingView other;
     other.setNeedsLayout();
     view.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(other.layouts, 1, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.layouts == 1; }, 10000));
     EXPECT_EQ(deletedLayouts, 0);
 }
 
@@ -77,6 +77,10 @@ TEST(ZRViewTest, MovesReachTheHooksOfTheViewAndOfItsDescendants)
     QWidget container;
     auto* view = new CountingView(&container);
     EXPECT_EQ(view->hostWindow(), &container) << "a view under a parentless widget is in that widget's window";
+    EXPECT_TRUE(view->moves.isEmpty()) << "the hooks of a view made with a parent wait for the next turn";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->moves, (QStringList{QStringLiteral("willSuper"), QStringLiteral("didSuper"),
+                                        QStringLiteral("willWindow"), QStringLiteral("didWindow")}));
     view->moves.clear();
 
     container.setParent(&window1);
