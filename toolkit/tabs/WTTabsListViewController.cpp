@@ -177,7 +177,12 @@ void WTTabsListViewController::updateAllTabModelsFromIndex(std::uint64_t)
 
 void WTTabsListViewController::updateOverflowButtonVisible()
 {
-    if (m_overflowButton && m_overflowButtonContainerView)
+    if (!m_overflowButtonContainerView)
+        return;
+    // An empty overflow area would only cover the strip's last tab and take its clicks.
+    if (!m_overflowButton)
+        m_overflowButtonContainerView->hide();
+    else
         m_overflowButtonContainerView->setVisible(needsOverflowButton());
 }
 

@@ -130,6 +130,7 @@ TEST(WTTabsListViewControllerTest, WithoutAUsableStyleEveryTabIsVisibleAndNoneSq
     Strip unnamed(QStringLiteral("NoSuchStyle"), 1, 200);
     EXPECT_EQ(unnamed.controller.listItemStyle(), nullptr);
     EXPECT_EQ(unnamed.controller.overflowButton(), nullptr);
+    EXPECT_TRUE(unnamed.controller.overflowButtonContainerView()->isHidden()) << "no empty area over the last tab";
 }
 
 TEST(WTTabsListViewControllerTest, TheFlatStyleIsRegisteredAtStartUp)
