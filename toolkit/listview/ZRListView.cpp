@@ -7,6 +7,7 @@
 #include "toolkit/listview/ZRListViewDragStarter.h"
 
 #include "platform/Assert.h"
+#include "platform/MainWindowState.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -59,6 +60,7 @@ ZRListView::ZRListView(const QRect& frame, QWidget* parent) : ZRListView(parent)
 
 ZRListView::~ZRListView()
 {
+    m_windowObservers.clear();
     watchSuperview(nullptr);
     m_scrollView = nullptr;
     m_dataSource = nullptr;
@@ -407,7 +409,7 @@ void ZRListView::handleDoubleClickAtIndex(std::uint64_t index)
 void ZRListView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool main = isActiveWindow();
+    const bool main = platform::isMainWindow(this);
     const std::optional<ZRGradient>& gradient = main ? m_backgroundGradient : m_nonMainBackgroundGradient;
     if (gradient) {
         gradient->fillRect(painter, rect(), 90);
@@ -541,11 +543,26 @@ void ZRListView::moveEvent(QMoveEvent* event)
         layoutItems();
 }
 
-void ZRListView::changeEvent(QEvent* event)
+void ZRListView::showEvent(QShowEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
-        update();
-    QWidget::changeEvent(event);
+    QWidget::showEvent(event);
+    observeWindow();
+}
+
+void ZRListView::observeWindow()
+{
+    QWidget* host = window();
+    if (!host)
+        return;
+    for (const QPointer<QWidget>& observed : std::as_const(m_observedWindows)) {
+        if (observed == host)
+            return;
+    }
+    m_observedWindows.append(host);
+    auto& center = platform::NotificationCenter::instance();
+    const auto redisplay = [this](const platform::Notification&) { update(); };
+    m_windowObservers.add(center.addObserver(platform::WindowDidBecomeMainNotification, host, this, redisplay));
+    m_windowObservers.add(center.addObserver(platform::WindowDidResignMainNotification, host, this, redisplay));
 }
 
 bool ZRListView::event(QEvent* event)

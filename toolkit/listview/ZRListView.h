@@ -7,6 +7,8 @@
 #include "toolkit/listview/ZRListViewDelegate.h"
 #include "toolkit/utils/ZRGradient.h"
 
+#include "platform/NotificationCenter.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointer>
@@ -168,7 +170,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -183,6 +185,7 @@ private:
     bool hasWindow() const;
     void displayContextMenu(QPointF position, QPointF globalPosition);
     void watchSuperview(QWidget* superview);
+    void observeWindow();
     bool isInternalDrag(const ZRDraggingInfo& info) const;
     std::uint64_t firstShownIndex() const;
     std::int64_t visiblePositionOf(const ZRListItem* item) const;
@@ -209,6 +212,9 @@ private:
     ZRListItemQueue m_queue;
     std::unique_ptr<QMouseEvent> m_lastMouseDownEvent;
     QPointer<QWidget> m_watchedSuperview;
+    // The windows whose main state the background follows; earlier ones stay observed.
+    QList<QPointer<QWidget>> m_observedWindows;
+    platform::ObserverTokens m_windowObservers;
     bool m_inLayout = false;
     bool m_layoutRequestedDuringLayout = false;
 

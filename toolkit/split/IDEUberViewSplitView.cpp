@@ -6,6 +6,8 @@
 #include "toolkit/split/IDEUberViewSplitViewDelegate.h"
 #include "toolkit/utils/ZRUtilities.h"
 
+#include "platform/MainWindowState.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -306,7 +308,7 @@ void IDEUberViewSplitView::drawDividerInRect(QPainter& painter, const QRectF& r)
     if (!uber)
         return;
     if (uber->splitViewDividerStyle() == Thin) {
-        painter.fillRect(r, isActiveWindow() ? thinDividerMainColor() : thinDividerOtherColor());
+        painter.fillRect(r, platform::isMainWindow(this) ? thinDividerMainColor() : thinDividerOtherColor());
         return;
     }
     if (this == uber->verticalSplitView()) {

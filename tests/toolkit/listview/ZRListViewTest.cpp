@@ -4,6 +4,7 @@
 
 #include "toolkit/listview/ZRListItemQueue.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -430,4 +431,43 @@ TEST(ZRListView, RightClicksMoveTheSelectionAndOpenTheMenuOnALaterTurn)
         QTRY_VERIFY_WITH_TIMEOUT(menu.isVisible(), 10000);
         menu.hide();
     }
+}
+
+namespace {
+
+bool activate(QWidget& window)
+{
+    if (!QTest::qWaitForWindowExposed(&window, 10000))
+        return false;
+    window.activateWindow();
+    for (int waited = 0; waited < 10000 && QApplication::activeWindow() != &window; waited += 10)
+        QTest::qWait(10);
+    return QApplication::activeWindow() == &window;
+}
+
+QColor backgroundOf(ZRListView& view)
+{
+    return view.grab().toImage().pixelColor(5, 5);
+}
+
+} // namespace
+
+TEST(ZRListView, TheBackgroundFollowsTheWindowsMainState)
+{
+    ListWindow first(QSize(100, 100));
+    ListWindow second(QSize(100, 100));
+    for (ListWindow* w : {&first, &second}) {
+        w->listView->setAutoresizingMask(ZRListView::HeightSizable);
+        w->listView->setBackgroundColor(Qt::red);
+        w->listView->setNonMainBackgroundColor(Qt::blue);
+        w->listView->reloadData();
+    }
+    ASSERT_TRUE(activate(first.window));
+    EXPECT_EQ(backgroundOf(*first.listView), QColor(Qt::red));
+    EXPECT_EQ(backgroundOf(*second.listView), QColor(Qt::blue));
+    ASSERT_TRUE(activate(second.window));
+    EXPECT_EQ(backgroundOf(*first.listView), QColor(Qt::blue));
+    // A gradient takes the colour's place.
+    second.listView->setBackgroundGradient(ZRGradient(Qt::green, Qt::green));
+    EXPECT_EQ(backgroundOf(*second.listView), QColor(Qt::green));
 }
