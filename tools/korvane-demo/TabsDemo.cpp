@@ -97,8 +97,8 @@ int runTabsDemo(const QString& screenshotPath)
     WTTabsListView* list = strip.listView();
     list->setOrientation(1);
     list->setWantsTopBorder(true);
-    list->setBackgroundGradient({{0, ZRColorFromRGBValue(0x9F9F9F)}, {1, ZRColorFromRGBValue(0xAFAFAF)}});
-    list->setNonMainBackgroundGradient({{0, ZRColorFromRGBValue(0xCCCCCC)}, {1, ZRColorFromRGBValue(0xCFCFCF)}});
+    list->setBackgroundGradient(ZRGradientFromRGBValues(0x9F9F9F, 0xAFAFAF));
+    list->setNonMainBackgroundGradient(ZRGradientFromRGBValues(0xCCCCCC, 0xCFCFCF));
     QWidget* stripView = strip.view();
     stripView->setFixedHeight(static_cast<int>(strip.listItemStyle() ? strip.listItemStyle()->preferredTabItemFixedExtent() : 21));
     layout->addWidget(stripView);
