@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "model/document/KVDocument.h"
+
+#include "model/document/KVDocumentWindowHost.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
+#include "model/support/KVPlistReader.h"
+#include "model/support/ModelLog.h"
+#include "platform/UndoManager.h"
+#include "platform/WindowController.h"
+#include "toolkit/utils/KVUtilities.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+KVDocument::WindowControllerFactory& windowControllerFactory()
+{
+    static KVDocument::WindowControllerFactory factory;
+    return factory;
+}
+
+const QString VersionKey = QStringLiteral("version");
+const QString BreakpointsKey = QStringLiteral("breakpoints");
+const QString BreakpointsEnabledKey = QStringLiteral("breakpointsEnabled");
+const QString SourceDirNameKey = QStringLiteral("sourceDirName");
+const QString TargetsKey = QStringLiteral("targets");
+const QString SelectedTargetNameKey = QStringLiteral("selectedTargetName");
+const QString TabsKey = QStringLiteral("tabs");
+const QString SelectedTabIndexKey = QStringLiteral("selectedTabIndex");
+
+constexpr qint64 ProjectFileVersion = 2;
+
+platform::Error documentError(const QString& reason, const QVariantMap& userInfo = {})
+{
+    return platform::Error{QStringLiteral("KVDocument"), 0, reason, {}, userInfo};
+}
+
+} // namespace
+
+void KVDocument::setWindowControllerFactory(WindowControllerFactory factory)
+{
+    windowControllerFactory() = std::move(factory);
+}
+
+KVDocument::KVDocument(QObject* parent)
+    : WTDocument(parent)
+    , m_breakpoints(std::make_shared<KVBreakpointCollection>())
+    , m_sourceDirName(KVUserDefaults::instance().defaultSourceDirName())
+    , m_selectedTargetName(QStringLiteral("Default"))
+{
+    auto target = std::make_shared<KVTarget>();
+    target->setName(QStringLiteral("Default"));
+    m_targets.append(std::move(target));
+    updateChangeCount(ChangeCleared);
+    registerForNotifications();
+}
+
+KVDocument::~KVDocument()
+{
+    m_breakpointsObserver.reset();
+    undoManager()->removeAllActionsWithTarget(this);
+}
+
+bool KVDocument::isHiddenMenuAction(const QString& action)
+{
+    static const QStringList hidden{
+        QStringLiteral("duplicateDocument:"), QStringLiteral("saveDocumentAs:"),
+        QStringLiteral("renameDocument:"),    QStringLiteral("moveDocument:"),
+        QStringLiteral("moveDocumentToUbiquityContainer:"), QStringLiteral("revertDocumentToSaved:"),
+    };
+    return hidden.contains(action);
+}
+
+bool KVDocument::validateMenuItem(QAction* item)
+{
+    if (!item)
+        return false;
+    const bool hidden = isHiddenMenuAction(item->objectName());
+    if (hidden)
+        item->setVisible(false);
+    item->setEnabled(!hidden);
+    return !hidden;
+}
+
+QString KVDocument::displayName() const
+{
+    // A file path, not a URL: the name is the file's own, with nothing to unescape.
+    const QString name = WTDocument::displayName();
+    if (KVDocumentWindowHost* host = windowHost()) {
+        if (WTTabModel* tab = host->selectedTabModel(); tab && !tab->title().isEmpty())
+            return QStringLiteral("%1 — %2").arg(name, tab->title());
+    }
+    return name;
+}
+
+void KVDocument::makeWindowControllers()
+{
+    if (!windowControllerFactory()) {
+        qCWarning(korvaneModelLog, "No window controller factory is registered for project documents.");
+        return;
+    }
+    if (platform::WindowController* controller = windowControllerFactory()())
+        addWindowController(controller);
+}
+
+void KVDocument::windowControllerDidLoadWindow(platform::WindowController* controller)
+{
+    WTDocument::windowControllerDidLoadWindow(controller);
+    if (m_tempTabModels.empty())
+        return;
+    auto* host = dynamic_cast<KVDocumentWindowHost*>(controller);
+    if (!host)
+        return;
+    TabModels tabs = std::move(m_tempTabModels);
+    m_tempTabModels.clear();
+    for (std::unique_ptr<KVTabModel>& tab : tabs) {
+        const QString path = host->absolutePathForTabModel(tab.get());
+        // A tab whose content cannot be made is still restored, empty.
+        platform::Error ignored;
+        std::unique_ptr<QObject> content = host->newRepresentedObjectWithContentsOfURLStringTypeError(path, tab->type(), &ignored);
+        tab->setRepresentedObject(content.release());
+        host->addTabModel(std::move(tab));
+    }
+    host->setSelectedTabIndex(m_tempSelectedTabIndex);
+}
+
+void KVDocument::saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion)
+{
+    const platform::Result<void> saved = writeProjectFile(path, type);
+    if (saved.ok() && operation != SaveOperationSaveTo) {
+        setFileType(type);
+        setFilePath(path);
+        updateChangeCount(ChangeCleared);
+    }
+    if (completion) {
+        completion(saved);
+    } else if (!saved.ok()) {
+        platform::Alert alert;
+        alert.style = platform::Alert::Critical;
+        alert.messageText = saved.error().failureReason;
+        alert.addButton(tr("OK"));
+        platform::Presenter::instance().runModalAlert(alert);
+    }
+    if (KVDocumentWindowHost* host = windowHost())
+        host->saveSelectedTabModel();
+}
+
+platform::Result<void> KVDocument::writeProjectFile(const QString& path, const QString& type)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (path.isEmpty())
+        return documentError(tr("The project “%1” has no file to be saved to.").arg(displayName()));
+    const platform::Result<QByteArray> data = dataOfType(type);
+    if (!data.ok())
+        return data.error();
+    // Unbuffered, so a short write (a full disk, a size limit) shows in write()'s answer; the
+    // old file is replaced only once the whole new one is on disk.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(data.value()) == data.value().size();
+    if (!written)
+        file.cancelWriting();
+    written = file.commit() && written;
+    if (!written) {
+        const QString reason = tr("The project “%1” could not be saved: %2").arg(name, file.errorString());
+        qCWarning(korvaneModelLog, "%s", qUtf8Printable(reason));
+        return documentError(reason, {{QStringLiteral("path"), path}});
+    }
+    return {};
+}
+
+platform::Result<QByteArray> KVDocument::dataOfType(const QString& type)
+{
+    platform::Error error;
+    QByteArray data = projPlistDataOfTypeError(type, &error);
+    if (data.isNull())
+        return error;
+    return data;
+}
+
+platform::Result<void> KVDocument::readFromData(const QByteArray& data, const QString& type)
+{
+    platform::Error error;
+    if (!readProjPlistFromDataOfTypeError(data, type, &error))
+        return error;
+    return {};
+}
+
+QByteArray KVDocument::projPlistDataOfTypeError(const QString& type, platform::Error* error)
+{
+    QVariantMap dict;
+    if (!storeProjPlistOfTypeInDictError(type, dict, error))
+        return QByteArray();
+    return KVPlistDataFromObject(dict, error);
+}
+
+bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const QString& type, platform::Error* error)
+{
+    platform::Error parseError;
+    const QVariant plist = KVPlistObjectFromData(data, &parseError);
+    if (!plist.isValid()) {
+        platform::setError(error, documentError(parseError.failureReason, parseError.userInfo));
+        return false;
+    }
+    if (plist.typeId() != QMetaType::QVariantMap) {
+        platform::setError(error, documentError(tr("The project file holds no dictionary.")));
+        return false;
+    }
+    if (!readProjPlistOfTypeInDictError(type, plist.toMap(), error))
+        return false;
+    updateChangeCount(ChangeCleared);
+    return true;
+}
+
+bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& dict, platform::Error*) const
+{
+    dict.insert(VersionKey, ProjectFileVersion);
+    dict.insert(BreakpointsKey, m_breakpoints ? m_breakpoints->asPlist() : KVBreakpointCollection().asPlist());
+    dict.insert(BreakpointsEnabledKey, m_breakpointsEnabled);
+    if (!m_sourceDirName.isNull())
+        dict.insert(SourceDirNameKey, m_sourceDirName);
+    QVariantList targets;
+    for (const std::shared_ptr<KVTarget>& target : m_targets) {
+        if (target)
+            targets.append(target->asPlist());
+    }
+    dict.insert(TargetsKey, targets);
+    if (!m_selectedTargetName.isNull())
+        dict.insert(SelectedTargetNameKey, m_selectedTargetName);
+    QVariantList tabs;
+    QVariant selectedTabIndex = qint64(0);
+    if (KVDocumentWindowHost* host = windowHost()) {
+        for (WTTabModel* tab : host->tabModels()) {
+            if (auto* kvTab = qobject_cast<KVTabModel*>(tab))
+                tabs.append(kvTab->asPlist());
+        }
+        selectedTabIndex = KVPlistUnsigned(host->selectedTabIndex());
+    }
+    dict.insert(TabsKey, tabs);
+    dict.insert(SelectedTabIndexKey, selectedTabIndex);
+    return true;
+}
+
+bool KVDocument::isAcceptableSourceDirName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
+}
+
+bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMap& dict, platform::Error*)
+{
+    KVPlistReadScope scope(QStringLiteral("project file"));
+    const KVPlistReader reader(dict, "KVDocument");
+
+    m_breakpoints = std::make_shared<KVBreakpointCollection>(
+        KVBreakpointCollection::fromPlist(reader.dictionary(BreakpointsKey).value_or(QVariantMap())));
+    m_breakpointsEnabled = reader.boolean(BreakpointsEnabledKey).value_or(false);
+
+    // The source folder's name decides where source files are written, so it must stay a
+    // folder beside the project file.
+    const std::optional<QString> sourceDirName = reader.string(SourceDirNameKey);
+    if (!sourceDirName) {
+        m_sourceDirName = QStringLiteral("source");
+    } else if (isAcceptableSourceDirName(*sourceDirName)) {
+        m_sourceDirName = *sourceDirName;
+    } else {
+        reader.recordProblem(SourceDirNameKey, "is not a single folder name; the default source folder is used");
+        m_sourceDirName = KVUserDefaults::instance().defaultSourceDirName();
+    }
+
+    m_targets.clear();
+    for (const QVariant& element : reader.array(TargetsKey).value_or(QVariantList())) {
+        if (const std::optional<QVariantMap> target = KVPlistReader::asDictionary(element))
+            m_targets.append(KVTarget::fromPlist(*target));
+        else
+            reader.recordProblem(TargetsKey, "holds an element that is no dictionary");
+    }
+
+    m_selectedTargetName = reader.stringOrNull(SelectedTargetNameKey);
+
+    m_tempTabModels.clear();
+    for (const QVariant& element : reader.array(TabsKey).value_or(QVariantList())) {
+        if (const std::optional<QVariantMap> tab = KVPlistReader::asDictionary(element))
+            m_tempTabModels.push_back(KVTabModel::fromPlist(*tab));
+        else
+            reader.recordProblem(TabsKey, "holds an element that is no dictionary");
+    }
+
+    m_tempSelectedTabIndex = reader.unsignedInteger(SelectedTabIndexKey).value_or(0);
+    return true;
+}
+
+platform::Result<void> KVDocument::revertToContentsOfFile(const QString& path, const QString& type)
+{
+    platform::Result<void> reverted = WTDocument::revertToContentsOfFile(path, type);
+    if (!reverted.ok())
+        qCWarning(korvaneModelLog, "%s", qUtf8Printable(reverted.error().description()));
+    return reverted;
+}
+
+void KVDocument::printDocument(QObject*)
+{
+    platform::Presenter::instance().beep();
+}
+
+platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platform::Error& error)
+{
+    platform::Alert alert;
+    alert.style = platform::Alert::Critical;
+    alert.messageText = tr("The project “%1” could not be opened.").arg(QFileInfo(path).fileName());
+    alert.informativeText = error.description();
+    alert.addButton(tr("OK"));
+    return alert;
+}
+
+void KVDocument::registerForNotifications()
+{
+    m_breakpointsObserver = platform::NotificationCenter::instance().addObserver(
+        KVBreakpointsDidChangeNotification, this, this,
+        [this](const platform::Notification& notification) { breakpointsDidChange(notification); });
+}
+
+void KVDocument::breakpointsDidChange(const platform::Notification&)
+{
+    updateChangeCount(ChangeDone);
+}
+
+platform::WindowController* KVDocument::mainWindowController() const
+{
+    const QList<platform::WindowController*> controllers = windowControllers();
+    return controllers.isEmpty() ? nullptr : controllers.first();
+}
+
+KVDocumentWindowHost* KVDocument::windowHost() const
+{
+    return dynamic_cast<KVDocumentWindowHost*>(mainWindowController());
+}
+
+void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoints)
+{
+    if (breakpoints == m_breakpoints)
+        return;
+    Q_EMIT breakpointsWillChange();
+    // The undo puts back a copy, so later edits in place of the new collection cannot reach it.
+    std::shared_ptr<KVBreakpointCollection> previous =
+        m_breakpoints ? std::make_shared<KVBreakpointCollection>(m_breakpoints->copy()) : nullptr;
+    undoManager()->registerUndo(this, [this, previous] { setBreakpoints(previous); });
+    m_breakpoints = std::move(breakpoints);
+    // An undo or redo counts its own change; counting it here too would cancel the count out
+    // and leave an undone change looking saved.
+    if (!undoManager()->isUndoing() && !undoManager()->isRedoing())
+        updateChangeCount(ChangeDone);
+    if (KVDocumentWindowHost* host = windowHost())
+        host->didSetBreakpoints();
+    Q_EMIT breakpointsChanged();
+}
+
+void KVDocument::setBreakpointsEnabled(bool enabled)
+{
+    if (enabled == m_breakpointsEnabled)
+        return;
+    Q_EMIT breakpointsEnabledWillChange();
+    m_breakpointsEnabled = enabled;
+    updateChangeCount(ChangeDone);
+    Q_EMIT breakpointsEnabledChanged();
+}
+
+void KVDocument::setSelectedTargetName(const QString& name)
+{
+    if (name == m_selectedTargetName && name.isNull() == m_selectedTargetName.isNull())
+        return;
+    Q_EMIT selectedTargetNameWillChange();
+    m_selectedTargetName = name;
+    updateChangeCount(ChangeDone);
+    Q_EMIT selectedTargetNameChanged();
+}
+
+std::shared_ptr<KVTarget> KVDocument::selectedTarget() const
+{
+    if (m_selectedTargetName.isNull())
+        return nullptr;
+    for (const std::shared_ptr<KVTarget>& target : m_targets) {
+        if (target && target->name() == m_selectedTargetName)
+            return target;
+    }
+    return nullptr;
+}

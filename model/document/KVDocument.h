@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "model/project/KVTarget.h"
+#include "model/tabs/KVTabModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Presenter.h"
+#include "toolkit/documents/WTDocument.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class KVDocumentWindowHost;
+class QAction;
+class QWidget;
+
+namespace platform {
+class WindowController;
+}
+
+// The project document: one project, stored in one project file (an XML property list) and
+// shown in one workspace window. It owns the targets and the selected target's name, the
+// breakpoint collection and whether runs use it, the source folder's name, and, from reading
+// the file until the window has loaded, the saved tabs.
+//
+// The window controller is made by the factory the application registers at start, so the
+// model layer never names the workspace:
+//
+//   KVDocument::setWindowControllerFactory([] { return new KVMainWindowController; });
+//
+// Breakpoint edits are undone by putting back a deep copy of the whole collection: before an
+// edit in place, the editor replaces the collection with a copy of itself,
+//
+//   doc->setBreakpoints(std::make_shared<KVBreakpointCollection>(doc->breakpoints()->copy()));
+//   doc->breakpoints()->addBreakpoint(breakpoint);
+//   platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, doc);
+//
+// A project file that cannot be read fails the open and is left as it is; it is never read
+// as an empty project that the next save would write over it.
+class KVDocument : public WTDocument {
+    Q_OBJECT
+
+public:
+    using WindowControllerFactory = std::function<platform::WindowController*()>;
+    using Targets = QList<std::shared_ptr<KVTarget>>;
+    using TabModels = std::vector<std::unique_ptr<KVTabModel>>;
+
+    // The project file's document type and extension.
+    static inline const QString ProjectFileType = QStringLiteral("korvane");
+
+    static void setWindowControllerFactory(WindowControllerFactory factory);
+
+    // A new project (see the .cpp); opening a file then replaces it with the file's contents.
+    explicit KVDocument(QObject* parent = nullptr);
+    ~KVDocument() override;
+
+    // Hides and disables Duplicate, Save As, Rename, Move To, Move to iCloud and Revert to
+    // Saved (by the action's object name, the command's selector such as "saveDocumentAs:");
+    // every other item is enabled. Answers whether the item is enabled.
+    static bool validateMenuItem(QAction* item);
+    static bool isHiddenMenuAction(const QString& action);
+    bool wantsCustomDisplayName() const { return true; }
+    // The title bar shows no autosave or versions control.
+    bool shouldShowAutosaveButtonForWindow(QWidget*) const { return false; }
+
+    // The project file's name, and "name — tab title" while a tab with a title is selected.
+    QString displayName() const override;
+
+    // One window controller from the registered factory (none without a factory).
+    void makeWindowControllers() override;
+    // Restores the saved tabs into the window that has just loaded.
+    void windowControllerDidLoadWindow(platform::WindowController* controller) override;
+
+    // Writes the project file, then saves the selected source tab's file. A failed save leaves
+    // the old file as it was and the document edited; the failure goes to the completion, or to
+    // the user when there is none.
+    void saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion) override;
+
+    platform::Result<QByteArray> dataOfType(const QString& type) override;
+    platform::Result<void> readFromData(const QByteArray& data, const QString& type) override;
+
+    // The project file's data; null data and the error when it cannot be written.
+    QByteArray projPlistDataOfTypeError(const QString& type, platform::Error* error);
+    // Reads the project file's data and marks the document unedited. Data that is not a
+    // property list, or whose top level is no dictionary, changes nothing and answers false.
+    bool readProjPlistFromDataOfTypeError(const QByteArray& data, const QString& type, platform::Error* error);
+    // Writes the project's keys into `dict`.
+    bool storeProjPlistOfTypeInDictError(const QString& type, QVariantMap& dict, platform::Error* error) const;
+    // Replaces the fields from the project dictionary, without undo and without signals.
+    bool readProjPlistOfTypeInDictError(const QString& type, const QVariantMap& dict, platform::Error* error);
+
+    // Reads the file again; when it cannot be read, logs why and keeps the document as it is.
+    // The window's tabs are not rebuilt.
+    platform::Result<void> revertToContentsOfFile(const QString& path, const QString& type) override;
+
+    // A project cannot be printed: beeps.
+    void printDocument(QObject* sender);
+
+    // What the user is shown when opening the project file at `path` failed with `error`:
+    // "The project “name” could not be opened." with the reason (the parse error's line and
+    // column) as informative text.
+    static platform::Alert alertForFailedOpen(const QString& path, const platform::Error& error);
+
+    void registerForNotifications();
+    void breakpointsDidChange(const platform::Notification& notification);
+
+    // The first window controller; none without one.
+    platform::WindowController* mainWindowController() const;
+    // The window host of the first window controller; none when it is none or no host.
+    KVDocumentWindowHost* windowHost() const;
+
+    const std::shared_ptr<KVBreakpointCollection>& breakpoints() const { return m_breakpoints; }
+    // Replaces the collection (nothing happens for the one held), undoably through a deep copy
+    // of the one replaced; marks the document edited and refreshes the window's list.
+    void setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoints);
+
+    bool breakpointsEnabled() const { return m_breakpointsEnabled; }
+    // Marks the document edited when the value changes; no undo.
+    void setBreakpointsEnabled(bool enabled);
+
+    const QString& sourceDirName() const { return m_sourceDirName; }
+    void setSourceDirName(const QString& name) { m_sourceDirName = name; }
+    // A name the project file may give its source folder: one path component (not "..").
+    static bool isAcceptableSourceDirName(const QString& name);
+
+    const Targets& targets() const { return m_targets; }
+    void setTargets(Targets targets) { m_targets = std::move(targets); }
+
+    const QString& selectedTargetName() const { return m_selectedTargetName; }
+    // Marks the document edited unless the name is the one held.
+    void setSelectedTargetName(const QString& name);
+    // The first target of that name; none when no name matches or none is selected.
+    std::shared_ptr<KVTarget> selectedTarget() const;
+
+    // The tabs read from the project file, until the window has loaded.
+    const TabModels& tempTabModels() const { return m_tempTabModels; }
+    void setTempTabModels(TabModels tabModels) { m_tempTabModels = std::move(tabModels); }
+    std::uint64_t tempSelectedTabIndex() const { return m_tempSelectedTabIndex; }
+    void setTempSelectedTabIndex(std::uint64_t index) { m_tempSelectedTabIndex = index; }
+
+Q_SIGNALS:
+    void breakpointsWillChange();
+    void breakpointsChanged();
+    void breakpointsEnabledWillChange();
+    void breakpointsEnabledChanged();
+    void selectedTargetNameWillChange();
+    void selectedTargetNameChanged();
+
+private:
+    platform::Result<void> writeProjectFile(const QString& path, const QString& type);
+
+    std::shared_ptr<KVBreakpointCollection> m_breakpoints;
+    bool m_breakpointsEnabled = false;
+    QString m_sourceDirName;
+    Targets m_targets;
+    QString m_selectedTargetName;
+    TabModels m_tempTabModels;
+    std::uint64_t m_tempSelectedTabIndex = 0;
+    platform::ObserverToken m_breakpointsObserver;
+};
