@@ -45,28 +45,42 @@ struct LineMatch {
     QString group2;
 };
 
-std::optional<LineMatch> matchLine(icu::RegexPattern* pattern, QStringView line, int groups)
-{
-    if (!pattern)
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(line.utf16()),
-                                  static_cast<int32_t>(line.size()));
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(text, status));
-    if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status))
-        return std::nullopt;
-    LineMatch match;
-    const auto group = [&](int n) {
-        const int32_t start = matcher->start(n, status);
-        const int32_t end = matcher->end(n, status);
-        return start < 0 || U_FAILURE(status) ? QString() : line.mid(start, end - start).toString();
-    };
-    if (groups >= 1)
-        match.group1 = group(1);
-    if (groups >= 2)
-        match.group2 = group(2);
-    return match;
-}
+// Runs one pattern over line after line with a single matcher.
+class LineMatcher {
+public:
+    explicit LineMatcher(icu::RegexPattern* pattern) : m_pattern(pattern) {}
+
+    std::optional<LineMatch> match(QStringView line, int groups)
+    {
+        if (!m_pattern)
+            return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        m_text = icu::UnicodeString(false, reinterpret_cast<const UChar*>(line.utf16()),
+                                    static_cast<int32_t>(line.size()));
+        if (!m_matcher)
+            m_matcher.reset(m_pattern->matcher(m_text, status));
+        else
+            m_matcher->reset(m_text);
+        if (U_FAILURE(status) || !m_matcher->find(status) || U_FAILURE(status))
+            return std::nullopt;
+        LineMatch match;
+        const auto group = [&](int n) {
+            const int32_t start = m_matcher->start(n, status);
+            const int32_t end = m_matcher->end(n, status);
+            return start < 0 || U_FAILURE(status) ? QString() : line.mid(start, end - start).toString();
+        };
+        if (groups >= 1)
+            match.group1 = group(1);
+        if (groups >= 2)
+            match.group2 = group(2);
+        return match;
+    }
+
+private:
+    icu::RegexPattern* m_pattern;
+    icu::UnicodeString m_text;
+    std::unique_ptr<icu::RegexMatcher> m_matcher;
+};
 
 bool isNewline(QChar c)
 {
@@ -114,6 +128,16 @@ QStringView lineAt(QStringView piece, qsizetype start)
     return piece.mid(start, end - start);
 }
 
+// The line holds ".py(" followed by a digit somewhere: a location line must.
+bool mayHoldLocation(QStringView line)
+{
+    for (qsizetype at = line.indexOf(u".py("); at >= 0; at = line.indexOf(u".py(", at + 1)) {
+        if (at + 4 < line.size() && line.at(at + 4).isDigit())
+            return true;
+    }
+    return false;
+}
+
 const QString postMortemNotice = QStringLiteral("Entering post mortem debugging");
 const QString restartNotice = QStringLiteral("Running 'cont' or 'step' will restart the program");
 
@@ -130,6 +154,7 @@ KVConsoleStrategyFilter::KVConsoleStrategyFilter()
 std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLocation(QStringView piece)
 {
     // Candidates are the lines that begin with ">", from the last one back.
+    LineMatcher matcher(patterns().location);
     qsizetype from = piece.size() - 1;
     while (from >= 0) {
         const qsizetype at = piece.lastIndexOf(u"\n>", from);
@@ -137,8 +162,8 @@ std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLo
         if (start < 0)
             break;
         const QStringView line = lineAt(piece, start);
-        if (line.size() <= longestRecognisedLine && line.contains(u".py(")) {
-            if (const auto match = matchLine(patterns().location, line, 2))
+        if (line.size() <= longestRecognisedLine && mayHoldLocation(line)) {
+            if (const auto match = matcher.match(line, 2))
                 return Location{start, match->group1, match->group2.toULongLong()};
         }
         if (start == 0)
@@ -150,6 +175,7 @@ std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLo
 
 std::optional<KVConsoleStrategyFilter::TracebackClause> KVConsoleStrategyFilter::findTraceback(QStringView piece)
 {
+    LineMatcher matcher(patterns().traceback);
     qsizetype from = piece.size() - 1;
     // The line around the current candidate, found once per line.
     qsizetype lineStart = -1;
@@ -175,7 +201,7 @@ std::optional<KVConsoleStrategyFilter::TracebackClause> KVConsoleStrategyFilter:
         if (lastLineMarker <= at)
             continue; // nothing of the clause's shape after it on its line
         ++attempts;
-        if (const auto match = matchLine(patterns().traceback, piece.mid(at, lineEnd - at), 2))
+        if (const auto match = matcher.match(piece.mid(at, lineEnd - at), 2))
             return TracebackClause{at, match->group1, match->group2.toULongLong()};
     }
     return std::nullopt;
@@ -185,6 +211,7 @@ bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece)
 {
     if (!piece.contains(u"Breakpoint "))
         return false;
+    LineMatcher matcher(patterns().breakpoint);
     bool confirmed = false;
     bool promptSeen = false;
     qsizetype start = 0;
@@ -203,7 +230,7 @@ bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece)
             continue;
         }
         if (!line.startsWith(u"Breakpoint ") || line.size() > longestRecognisedLine
-            || !matchLine(patterns().breakpoint, line, 0))
+            || !matcher.match(line, 0))
             return false;
         confirmed = true;
     }
