@@ -18,8 +18,7 @@ const QString kIdentifier = QStringLiteral("Row");
 class Rows : public ZRListViewDataSource {
 public:
     std::uint64_t numberOfItemsInListView(ZRListView&) override { return count; }
-    ZRListItem* listViewItemAtIndex(ZRListView& listView, std::uint64_t) override
-    {
+    ZRListItem* listViewItemAtIndex(ZRListView& listView, std::uint64_t) override {
         if (ZRListItem* item = listView.dequeueReusableItemWithIdentifier(kIdentifier))
             return item;
         return new ZRListItem(kIdentifier);
@@ -28,8 +27,7 @@ public:
 };
 
 struct List {
-    List()
-    {
+    List() {
         scrollArea.setWidgetResizable(false);
         scrollArea.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scrollArea.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -48,8 +46,7 @@ struct List {
     ZRListView* view = nullptr;
 };
 
-void BM_LayoutTenThousandItems(benchmark::State& state)
-{
+void BM_LayoutTenThousandItems(benchmark::State& state) {
     List list;
     for (auto _ : state)
         list.view->layoutItems();
@@ -58,8 +55,7 @@ void BM_LayoutTenThousandItems(benchmark::State& state)
 BENCHMARK(BM_LayoutTenThousandItems)->Unit(benchmark::kMicrosecond);
 
 // Every scroll step lays the items out again; a pass scrolls the whole list a viewport at a time.
-void BM_ScrollThroughTenThousandItems(benchmark::State& state)
-{
+void BM_ScrollThroughTenThousandItems(benchmark::State& state) {
     List list;
     QScrollBar* bar = list.scrollArea.verticalScrollBar();
     int steps = 0;
@@ -76,8 +72,7 @@ BENCHMARK(BM_ScrollThroughTenThousandItems)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

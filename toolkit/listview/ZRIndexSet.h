@@ -23,8 +23,7 @@ public:
     ZRIndexSet(std::initializer_list<std::uint64_t> indexes) : m_indexes(indexes) {}
 
     // The indexes from `first` to `last`, both included; empty when last < first.
-    static ZRIndexSet fromRange(std::uint64_t first, std::uint64_t last)
-    {
+    static ZRIndexSet fromRange(std::uint64_t first, std::uint64_t last) {
         ZRIndexSet set;
         set.addRange(first, last);
         return set;
@@ -39,8 +38,7 @@ public:
 
     void add(std::uint64_t index) { m_indexes.insert(index); }
     void remove(std::uint64_t index) { m_indexes.erase(index); }
-    void addRange(std::uint64_t first, std::uint64_t last)
-    {
+    void addRange(std::uint64_t first, std::uint64_t last) {
         if (last < first)
             return;
         for (std::uint64_t i = first;; ++i) {
@@ -50,14 +48,15 @@ public:
         }
     }
     // Removes every index below `index` (not `index` itself).
-    void removeBelow(std::uint64_t index) { m_indexes.erase(m_indexes.begin(), m_indexes.lower_bound(index)); }
+    void removeBelow(std::uint64_t index) {
+        m_indexes.erase(m_indexes.begin(), m_indexes.lower_bound(index));
+    }
     // Removes every index above `index` (not `index` itself).
     void removeAbove(std::uint64_t index) { m_indexes.erase(m_indexes.upper_bound(index), m_indexes.end()); }
     void clear() { m_indexes.clear(); }
 
     // Every index moved by `delta`; indexes that would fall below 0 are dropped.
-    ZRIndexSet shiftedBy(std::int64_t delta) const
-    {
+    ZRIndexSet shiftedBy(std::int64_t delta) const {
         ZRIndexSet shifted;
         for (std::uint64_t i : m_indexes) {
             const std::int64_t moved = static_cast<std::int64_t>(i) + delta;
@@ -71,8 +70,7 @@ public:
     const_iterator end() const { return m_indexes.end(); }
 
     // "{1, 2, 5}", for logs and test failures.
-    QString description() const
-    {
+    QString description() const {
         QStringList parts;
         for (std::uint64_t i : m_indexes)
             parts << QString::number(i);

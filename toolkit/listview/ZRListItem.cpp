@@ -5,18 +5,14 @@
 #include <QPixmap>
 
 ZRListItem::ZRListItem(const QString& reuseIdentifier, QWidget* parent)
-    : ZRView(parent), m_reuseIdentifier(reuseIdentifier)
-{
-}
+    : ZRView(parent), m_reuseIdentifier(reuseIdentifier) {}
 
 ZRListItem::ZRListItem(const QRect& frame, const QString& reuseIdentifier, QWidget* parent)
-    : ZRListItem(reuseIdentifier, parent)
-{
+    : ZRListItem(reuseIdentifier, parent) {
     setGeometry(frame);
 }
 
-QImage ZRListItem::draggingImage()
-{
+QImage ZRListItem::draggingImage() {
     if (size().isEmpty())
         return {};
     m_drawingDragImage = true;

@@ -6,8 +6,7 @@
 
 #include <QStringList>
 
-bool ZRListItemQueue::enqueue(ZRListItem* item)
-{
+bool ZRListItemQueue::enqueue(ZRListItem* item) {
     if (!item || item->reuseIdentifier().isEmpty())
         return false;
     QList<QPointer<ZRListItem>>& pool = m_dict[item->reuseIdentifier()];
@@ -19,8 +18,7 @@ bool ZRListItemQueue::enqueue(ZRListItem* item)
     return true;
 }
 
-ZRListItem* ZRListItemQueue::dequeueWithIdentifier(const QString& identifier)
-{
+ZRListItem* ZRListItemQueue::dequeueWithIdentifier(const QString& identifier) {
     const auto found = m_dict.find(identifier);
     if (found == m_dict.end())
         return nullptr;
@@ -33,8 +31,7 @@ ZRListItem* ZRListItemQueue::dequeueWithIdentifier(const QString& identifier)
     return item;
 }
 
-std::uint64_t ZRListItemQueue::count() const
-{
+std::uint64_t ZRListItemQueue::count() const {
     std::uint64_t n = 0;
     for (const auto& pool : m_dict) {
         for (const QPointer<ZRListItem>& item : pool)
@@ -43,8 +40,7 @@ std::uint64_t ZRListItemQueue::count() const
     return n;
 }
 
-QString ZRListItemQueue::description() const
-{
+QString ZRListItemQueue::description() const {
     QStringList entries;
     for (auto it = m_dict.cbegin(); it != m_dict.cend(); ++it) {
         QStringList items;
@@ -53,6 +49,6 @@ QString ZRListItemQueue::description() const
         entries << it.key() + QStringLiteral(" = (") + items.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     entries.sort();
-    return QString::asprintf("<ZRListItemQueue %p ", static_cast<const void*>(this)) + QLatin1Char('{')
-        + entries.join(QStringLiteral("; ")) + QStringLiteral("}>");
+    return QString::asprintf("<ZRListItemQueue %p ", static_cast<const void*>(this)) + QLatin1Char('{') +
+           entries.join(QStringLiteral("; ")) + QStringLiteral("}>");
 }

@@ -22,15 +22,13 @@
 namespace {
 
 // Point-in-rectangle with the minimum edges inside and the maximum edges outside.
-bool pointInRect(QPointF point, const QRectF& rect)
-{
-    return point.x() >= rect.x() && point.x() < rect.x() + rect.width() && point.y() >= rect.y()
-        && point.y() < rect.y() + rect.height();
+bool pointInRect(QPointF point, const QRectF& rect) {
+    return point.x() >= rect.x() && point.x() < rect.x() + rect.width() && point.y() >= rect.y() &&
+           point.y() < rect.y() + rect.height();
 }
 
 // A slot's rectangle on the pixel grid, edges rounded so that neighbouring slots meet.
-QRect slotToPixels(const QRectF& slot)
-{
+QRect slotToPixels(const QRectF& slot) {
     const int left = static_cast<int>(std::lround(slot.x()));
     const int top = static_cast<int>(std::lround(slot.y()));
     const int right = static_cast<int>(std::lround(slot.x() + slot.width()));
@@ -40,26 +38,22 @@ QRect slotToPixels(const QRectF& slot)
 
 } // namespace
 
-QString ZRListViewDataSource::listViewDataSourceDescription() const
-{
+QString ZRListViewDataSource::listViewDataSourceDescription() const {
     return QString::asprintf("<ZRListViewDataSource %p>", static_cast<const void*>(this));
 }
 
-ZRListView::ZRListView(QWidget* parent) : QWidget(parent)
-{
+ZRListView::ZRListView(QWidget* parent) : QWidget(parent) {
     setUp();
     setAcceptDrops(true);
     setFocusPolicy(Qt::ClickFocus);
     watchSuperview(parentWidget());
 }
 
-ZRListView::ZRListView(const QRect& frame, QWidget* parent) : ZRListView(parent)
-{
+ZRListView::ZRListView(const QRect& frame, QWidget* parent) : ZRListView(parent) {
     setGeometry(frame);
 }
 
-ZRListView::~ZRListView()
-{
+ZRListView::~ZRListView() {
     m_windowObservers.clear();
     watchSuperview(nullptr);
     m_scrollView = nullptr;
@@ -75,8 +69,7 @@ ZRListView::~ZRListView()
     m_draggingVisibleIndexes.reset();
 }
 
-void ZRListView::setUp()
-{
+void ZRListView::setUp() {
     m_items.clear();
     m_unusedItems.clear();
     m_selectionIndexes.reset();
@@ -90,21 +83,18 @@ void ZRListView::setUp()
     m_displaysClippedItems = true;
 }
 
-void ZRListView::reloadData()
-{
+void ZRListView::reloadData() {
     layoutItems();
     update();
 }
 
-bool ZRListView::hasWindow() const
-{
+bool ZRListView::hasWindow() const {
     // A view placed inside another one belongs to that one's window; a lone view has a window
     // once it is shown as one.
     return !isWindow() || isVisible();
 }
 
-QRectF ZRListView::visibleRect() const
-{
+QRectF ZRListView::visibleRect() const {
     QRect visible = rect();
     const QWidget* widget = this;
     QPoint origin(0, 0);
@@ -117,19 +107,17 @@ QRectF ZRListView::visibleRect() const
     return visible;
 }
 
-std::uint64_t ZRListView::itemCount()
-{
+std::uint64_t ZRListView::itemCount() {
     return m_dataSource ? m_dataSource->numberOfItemsInListView(*this) : 0;
 }
 
-double ZRListView::extentOfItem(std::uint64_t index, bool askDelegate)
-{
+double ZRListView::extentOfItem(std::uint64_t index, bool askDelegate) {
     return askDelegate ? m_delegate->listViewExtentForItemAtIndex(*this, index) : m_itemExtent;
 }
 
-void ZRListView::layoutItems()
-{
-    if (!hasWindow() || m_suppressLayout || !m_dataSource || (m_draggingIndexes && !m_draggingIndexes->isEmpty()))
+void ZRListView::layoutItems() {
+    if (!hasWindow() || m_suppressLayout || !m_dataSource ||
+        (m_draggingIndexes && !m_draggingIndexes->isEmpty()))
         return;
     // Sizing the view to its content resizes it, which asks for a layout again; that request
     // becomes one more pass once this one is over.
@@ -146,8 +134,7 @@ void ZRListView::layoutItems()
     m_inLayout = false;
 }
 
-bool ZRListView::layoutPass()
-{
+bool ZRListView::layoutPass() {
     for (const QPointer<ZRListItem>& item : m_items) {
         if (!item)
             continue;
@@ -226,16 +213,14 @@ bool ZRListView::layoutPass()
     return true;
 }
 
-ZRListItem* ZRListView::dequeueReusableItemWithIdentifier(const QString& identifier)
-{
+ZRListItem* ZRListView::dequeueReusableItemWithIdentifier(const QString& identifier) {
     ZRListItem* item = m_queue.dequeueWithIdentifier(identifier);
     if (item)
         item->prepareForReuse();
     return item;
 }
 
-std::uint64_t ZRListView::indexForItemAtPoint(QPointF point)
-{
+std::uint64_t ZRListView::indexForItemAtPoint(QPointF point) {
     const std::uint64_t n = itemCount();
     const bool askExtent = m_delegate && m_delegate->answers(ZRListViewDelegate::ExtentForItemAtIndex);
     double p = 0;
@@ -249,8 +234,7 @@ std::uint64_t ZRListView::indexForItemAtPoint(QPointF point)
     return ZRNotFoundIndex;
 }
 
-std::uint64_t ZRListView::visibleIndexForItemAtPoint(QPointF point) const
-{
+std::uint64_t ZRListView::visibleIndexForItemAtPoint(QPointF point) const {
     for (std::size_t k = 0; k < m_items.size(); ++k) {
         if (m_items[k] && pointInRect(point, QRectF(m_items[k]->geometry())))
             return k;
@@ -258,8 +242,7 @@ std::uint64_t ZRListView::visibleIndexForItemAtPoint(QPointF point) const
     return ZRNotFoundIndex;
 }
 
-ZRListItem* ZRListView::itemAtIndex(std::uint64_t index) const
-{
+ZRListItem* ZRListView::itemAtIndex(std::uint64_t index) const {
     for (const QPointer<ZRListItem>& item : m_items) {
         if (item && item->index() == index)
             return item;
@@ -267,15 +250,13 @@ ZRListItem* ZRListView::itemAtIndex(std::uint64_t index) const
     return nullptr;
 }
 
-ZRListItem* ZRListView::itemAtVisibleIndex(std::uint64_t visibleIndex) const
-{
+ZRListItem* ZRListView::itemAtVisibleIndex(std::uint64_t visibleIndex) const {
     if (visibleIndex == ZRNotFoundIndex || visibleIndex >= m_items.size())
         return nullptr;
     return m_items[visibleIndex];
 }
 
-QRectF ZRListView::frameForItemAtIndex(std::uint64_t index)
-{
+QRectF ZRListView::frameForItemAtIndex(std::uint64_t index) {
     const bool askExtent = m_delegate && m_delegate->answers(ZRListViewDelegate::ExtentForItemAtIndex);
     double s = 0;
     for (std::uint64_t i = 0; i < index; ++i)
@@ -284,8 +265,7 @@ QRectF ZRListView::frameForItemAtIndex(std::uint64_t index)
     return isPortrait() ? QRectF(0, s, width(), e) : QRectF(s, 0, e, height());
 }
 
-QList<ZRListItem*> ZRListView::items() const
-{
+QList<ZRListItem*> ZRListView::items() const {
     QList<ZRListItem*> shown;
     shown.reserve(static_cast<qsizetype>(m_items.size()));
     for (const QPointer<ZRListItem>& item : m_items) {
@@ -295,10 +275,10 @@ QList<ZRListItem*> ZRListView::items() const
     return shown;
 }
 
-void ZRListView::setSelectionIndexes(const std::optional<ZRIndexSet>& indexes)
-{
+void ZRListView::setSelectionIndexes(const std::optional<ZRIndexSet>& indexes) {
     if (indexes && m_delegate && m_delegate->answers(ZRListViewDelegate::WillSelectItemsAtIndexes)) {
-        const std::optional<ZRIndexSet> answer = m_delegate->listViewWillSelectItemsAtIndexes(*this, *indexes);
+        const std::optional<ZRIndexSet> answer =
+            m_delegate->listViewWillSelectItemsAtIndexes(*this, *indexes);
         if (!answer || answer->isEmpty())
             return;
     }
@@ -312,8 +292,7 @@ void ZRListView::setSelectionIndexes(const std::optional<ZRIndexSet>& indexes)
         m_delegate->listViewDidSelectItemsAtIndexes(*this, *indexes);
 }
 
-void ZRListView::updateSelectionWithEventIndex(Qt::KeyboardModifiers modifiers, std::uint64_t a)
-{
+void ZRListView::updateSelectionWithEventIndex(Qt::KeyboardModifiers modifiers, std::uint64_t a) {
     if (a == ZRNotFoundIndex) {
         if (m_delegate && m_delegate->answers(ZRListViewDelegate::EmptyAreaWasClicked))
             m_delegate->listViewEmptyAreaWasClicked(*this);
@@ -362,11 +341,11 @@ void ZRListView::updateSelectionWithEventIndex(Qt::KeyboardModifiers modifiers, 
     setSelectionIndexes(ZRIndexSet{a});
 }
 
-void ZRListView::handleRightClickEvent(QPointF position, QPointF globalPosition)
-{
+void ZRListView::handleRightClickEvent(QPointF position, QPointF globalPosition) {
     const std::uint64_t i = indexForItemAtPoint(position);
-    const bool refusesSelection = m_delegate && m_delegate->answers(ZRListViewDelegate::WantsSelectionOnRightClick)
-        && !m_delegate->listViewWantsSelectionOnRightClick(*this);
+    const bool refusesSelection = m_delegate &&
+                                  m_delegate->answers(ZRListViewDelegate::WantsSelectionOnRightClick) &&
+                                  !m_delegate->listViewWantsSelectionOnRightClick(*this);
     if (!refusesSelection) {
         if (i == ZRNotFoundIndex || i >= itemCount())
             setSelectionIndexes(std::nullopt);
@@ -374,16 +353,16 @@ void ZRListView::handleRightClickEvent(QPointF position, QPointF globalPosition)
             setSelectionIndexes(ZRIndexSet{i});
     }
     if (m_delegate && m_delegate->answers(ZRListViewDelegate::ContextMenuForItemsAtIndexes))
-        QTimer::singleShot(0, this, [this, position, globalPosition] { displayContextMenu(position, globalPosition); });
+        QTimer::singleShot(
+            0, this, [this, position, globalPosition] { displayContextMenu(position, globalPosition); });
 }
 
-void ZRListView::displayContextMenu(QPointF position, QPointF globalPosition)
-{
+void ZRListView::displayContextMenu(QPointF position, QPointF globalPosition) {
     if (!m_delegate || !m_delegate->answers(ZRListViewDelegate::ContextMenuForItemsAtIndexes))
         return;
     ZRIndexSet indexes;
-    if (m_delegate->answers(ZRListViewDelegate::WantsSelectionOnRightClick)
-        && !m_delegate->listViewWantsSelectionOnRightClick(*this)) {
+    if (m_delegate->answers(ZRListViewDelegate::WantsSelectionOnRightClick) &&
+        !m_delegate->listViewWantsSelectionOnRightClick(*this)) {
         const std::uint64_t i = indexForItemAtPoint(position);
         if (i != ZRNotFoundIndex)
             indexes.add(i);
@@ -394,8 +373,7 @@ void ZRListView::displayContextMenu(QPointF position, QPointF globalPosition)
         menu->popup(globalPosition.toPoint());
 }
 
-void ZRListView::handleDoubleClickAtIndex(std::uint64_t index)
-{
+void ZRListView::handleDoubleClickAtIndex(std::uint64_t index) {
     if (!m_delegate)
         return;
     if (index == ZRNotFoundIndex) {
@@ -406,8 +384,7 @@ void ZRListView::handleDoubleClickAtIndex(std::uint64_t index)
     }
 }
 
-void ZRListView::paintEvent(QPaintEvent*)
-{
+void ZRListView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool main = platform::isMainWindow(this);
     const std::optional<ZRGradient>& gradient = main ? m_backgroundGradient : m_nonMainBackgroundGradient;
@@ -418,8 +395,7 @@ void ZRListView::paintEvent(QPaintEvent*)
     }
 }
 
-void ZRListView::mousePressEvent(QMouseEvent* event)
-{
+void ZRListView::mousePressEvent(QMouseEvent* event) {
     const QPointF point = event->position();
     switch (event->button()) {
     case Qt::LeftButton: {
@@ -463,8 +439,7 @@ void ZRListView::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void ZRListView::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void ZRListView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         m_tracking = false;
         handleDoubleClickAtIndex(indexForItemAtPoint(event->position()));
@@ -478,8 +453,7 @@ void ZRListView::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
-void ZRListView::mouseMoveEvent(QMouseEvent* event)
-{
+void ZRListView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_tracking || !(event->buttons() & Qt::LeftButton) || !m_lastMouseDownEvent) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -491,7 +465,8 @@ void ZRListView::mouseMoveEvent(QMouseEvent* event)
     m_tracking = false;
     m_draggingIndexes = m_selectionIndexes;
     if (m_selectionIndexes && !m_selectionIndexes->isEmpty())
-        m_draggingVisibleIndexes = m_selectionIndexes->shiftedBy(-static_cast<std::int64_t>(firstShownIndex()));
+        m_draggingVisibleIndexes =
+            m_selectionIndexes->shiftedBy(-static_cast<std::int64_t>(firstShownIndex()));
     else
         m_draggingVisibleIndexes.reset();
     m_isDragSource = true;
@@ -499,8 +474,7 @@ void ZRListView::mouseMoveEvent(QMouseEvent* event)
     mouseDragged(*event);
 }
 
-void ZRListView::mouseReleaseEvent(QMouseEvent* event)
-{
+void ZRListView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (m_tracking) {
             m_tracking = false;
@@ -520,8 +494,7 @@ void ZRListView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void ZRListView::draggingSourceDragDidEnd()
-{
+void ZRListView::draggingSourceDragDidEnd() {
     m_draggingVisibleIndexes.reset();
     m_draggingIndexes.reset();
     m_isDragSource = false;
@@ -529,28 +502,24 @@ void ZRListView::draggingSourceDragDidEnd()
     reloadData();
 }
 
-void ZRListView::resizeEvent(QResizeEvent* event)
-{
+void ZRListView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutItems();
 }
 
-void ZRListView::moveEvent(QMoveEvent* event)
-{
+void ZRListView::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // Inside a scroll area scrolling moves the view in its viewport.
     if (parentWidget() && m_dataSource)
         layoutItems();
 }
 
-void ZRListView::showEvent(QShowEvent* event)
-{
+void ZRListView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     observeWindow();
 }
 
-void ZRListView::observeWindow()
-{
+void ZRListView::observeWindow() {
     QWidget* host = window();
     if (!host)
         return;
@@ -561,12 +530,13 @@ void ZRListView::observeWindow()
     m_observedWindows.append(host);
     auto& center = platform::NotificationCenter::instance();
     const auto redisplay = [this](const platform::Notification&) { update(); };
-    m_windowObservers.add(center.addObserver(platform::WindowDidBecomeMainNotification, host, this, redisplay));
-    m_windowObservers.add(center.addObserver(platform::WindowDidResignMainNotification, host, this, redisplay));
+    m_windowObservers.add(
+        center.addObserver(platform::WindowDidBecomeMainNotification, host, this, redisplay));
+    m_windowObservers.add(
+        center.addObserver(platform::WindowDidResignMainNotification, host, this, redisplay));
 }
 
-bool ZRListView::event(QEvent* event)
-{
+bool ZRListView::event(QEvent* event) {
     if (event->type() == QEvent::ParentAboutToChange)
         watchSuperview(nullptr);
     else if (event->type() == QEvent::ParentChange)
@@ -574,8 +544,7 @@ bool ZRListView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void ZRListView::watchSuperview(QWidget* superview)
-{
+void ZRListView::watchSuperview(QWidget* superview) {
     if (m_watchedSuperview)
         m_watchedSuperview->removeEventFilter(this);
     m_watchedSuperview = superview;
@@ -583,16 +552,14 @@ void ZRListView::watchSuperview(QWidget* superview)
         superview->installEventFilter(this);
 }
 
-bool ZRListView::eventFilter(QObject* watched, QEvent* event)
-{
+bool ZRListView::eventFilter(QObject* watched, QEvent* event) {
     // The superview's size bounds what is visible (the viewport of a scroll area).
     if (watched == m_watchedSuperview && event->type() == QEvent::Resize && m_dataSource)
         layoutItems();
     return QWidget::eventFilter(watched, event);
 }
 
-std::uint64_t ZRListView::firstShownIndex() const
-{
+std::uint64_t ZRListView::firstShownIndex() const {
     for (const QPointer<ZRListItem>& item : m_items) {
         if (item)
             return item->index();
@@ -600,8 +567,7 @@ std::uint64_t ZRListView::firstShownIndex() const
     return 0;
 }
 
-std::int64_t ZRListView::visiblePositionOf(const ZRListItem* item) const
-{
+std::int64_t ZRListView::visiblePositionOf(const ZRListItem* item) const {
     for (std::size_t k = 0; k < m_items.size(); ++k) {
         if (m_items[k] == item)
             return static_cast<std::int64_t>(k);

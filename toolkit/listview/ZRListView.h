@@ -99,8 +99,7 @@ public:
     const std::optional<ZRGradient>& backgroundGradient() const { return m_backgroundGradient; }
     void setBackgroundGradient(const std::optional<ZRGradient>& gradient) { m_backgroundGradient = gradient; }
     const std::optional<ZRGradient>& nonMainBackgroundGradient() const { return m_nonMainBackgroundGradient; }
-    void setNonMainBackgroundGradient(const std::optional<ZRGradient>& gradient)
-    {
+    void setNonMainBackgroundGradient(const std::optional<ZRGradient>& gradient) {
         m_nonMainBackgroundGradient = gradient;
     }
     double itemExtent() const { return m_itemExtent; }
@@ -149,7 +148,9 @@ public:
     const std::optional<ZRIndexSet>& draggingIndexes() const { return m_draggingIndexes; }
     void setDraggingIndexes(const std::optional<ZRIndexSet>& indexes) { m_draggingIndexes = indexes; }
     const std::optional<ZRIndexSet>& draggingVisibleIndexes() const { return m_draggingVisibleIndexes; }
-    void setDraggingVisibleIndexes(const std::optional<ZRIndexSet>& indexes) { m_draggingVisibleIndexes = indexes; }
+    void setDraggingVisibleIndexes(const std::optional<ZRIndexSet>& indexes) {
+        m_draggingVisibleIndexes = indexes;
+    }
     QPointF dragOffset() const { return m_dragOffset; }
     void setDragOffset(QPointF offset) { m_dragOffset = offset; }
     const std::optional<std::vector<QRectF>>& itemFrames() const { return m_itemFrames; }

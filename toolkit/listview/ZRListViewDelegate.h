@@ -75,8 +75,8 @@ public:
     virtual double listViewExtentForItemAtIndex(ZRListView&, std::uint64_t) { return 0; }
     virtual void listViewWillDisplayItemAtIndex(ZRListView&, ZRListItem*, std::uint64_t) {}
     // The set to select instead of `proposed`; none or an empty set refuses the selection.
-    virtual std::optional<ZRIndexSet> listViewWillSelectItemsAtIndexes(ZRListView&, const ZRIndexSet& proposed)
-    {
+    virtual std::optional<ZRIndexSet> listViewWillSelectItemsAtIndexes(ZRListView&,
+                                                                       const ZRIndexSet& proposed) {
         return proposed;
     }
     virtual void listViewDidSelectItemsAtIndexes(ZRListView&, const ZRIndexSet&) {}
@@ -89,48 +89,44 @@ public:
     // The menu to pop up for a right click; the delegate keeps it.
     virtual QMenu* listViewContextMenuForItemsAtIndexes(ZRListView&, const ZRIndexSet&) { return nullptr; }
 
-    virtual bool listViewCanDragItemsAtIndexesWithEventSlideBack(ZRListView&, const ZRIndexSet&, const QMouseEvent*,
-                                                                 bool& /*slideBack*/)
-    {
+    virtual bool listViewCanDragItemsAtIndexesWithEventSlideBack(ZRListView&, const ZRIndexSet&,
+                                                                 const QMouseEvent*, bool& /*slideBack*/) {
         return true;
     }
-    virtual QVariant listViewPasteboardPropertyListForItemsAtIndexes(ZRListView&, const ZRIndexSet&) { return {}; }
+    virtual QVariant listViewPasteboardPropertyListForItemsAtIndexes(ZRListView&, const ZRIndexSet&) {
+        return {};
+    }
     // Declared for delegates that promise files; the list view never sends it.
-    virtual QStringList listViewNamesOfPromisedFilesDroppedAtDestinationForDraggedItemAtIndexes(ZRListView&,
-                                                                                               const QUrl&,
-                                                                                               const ZRIndexSet&)
-    {
+    virtual QStringList
+    listViewNamesOfPromisedFilesDroppedAtDestinationForDraggedItemAtIndexes(ZRListView&, const QUrl&,
+                                                                            const ZRIndexSet&) {
         return {};
     }
     // The drag image; may write the pointer's offset into it.
     virtual QImage listViewDraggingImageForItemsAtIndexesWithEventOffset(ZRListView&, const ZRIndexSet&,
-                                                                          const QMouseEvent*, QPointF& /*offset*/)
-    {
+                                                                         const QMouseEvent*,
+                                                                         QPointF& /*offset*/) {
         return {};
     }
     // The operation a drop at `index` would perform; may move the index and change the operation.
-    virtual Qt::DropAction listViewValidateDropProposedIndexDropOperation(ZRListView&, const ZRDraggingInfo&,
-                                                                          std::uint64_t& /*index*/,
-                                                                          ZRListViewDropOperation& /*operation*/)
-    {
+    virtual Qt::DropAction
+    listViewValidateDropProposedIndexDropOperation(ZRListView&, const ZRDraggingInfo&,
+                                                   std::uint64_t& /*index*/,
+                                                   ZRListViewDropOperation& /*operation*/) {
         return Qt::IgnoreAction;
     }
     virtual bool listViewAcceptDropIndexDropOperation(ZRListView&, const ZRDraggingInfo&, std::uint64_t,
-                                                      ZRListViewDropOperation)
-    {
+                                                      ZRListViewDropOperation) {
         return false;
     }
     // Whether the items dragged out to `screenPoint` should vanish with an animation. There is
     // no such animation here: the items simply vanish when the delegate removes them.
     virtual bool listViewShouldRunPoofAtForRemovedItemsAtIndexes(ZRListView&, QPointF /*screenPoint*/,
-                                                                 const ZRIndexSet&)
-    {
+                                                                 const ZRIndexSet&) {
         return false;
     }
-    virtual void listViewDraggingSessionEndedAtPointOperation(ZRListView&, ZRDraggingSession*, QPointF /*screenPoint*/,
-                                                              Qt::DropAction)
-    {
-    }
+    virtual void listViewDraggingSessionEndedAtPointOperation(ZRListView&, ZRDraggingSession*,
+                                                              QPointF /*screenPoint*/, Qt::DropAction) {}
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ZRListViewDelegate::Operations)

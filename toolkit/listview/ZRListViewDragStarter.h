@@ -24,8 +24,8 @@ class ZRListViewDragStarter {
 public:
     virtual ~ZRListViewDragStarter() = default;
     // Returns when the drag is over.
-    virtual ZRDragOutcome runDrag(ZRListView& source, std::unique_ptr<QMimeData> mimeData, const QImage& image,
-                                  QPoint hotSpot, Qt::DropActions allowed) = 0;
+    virtual ZRDragOutcome runDrag(ZRListView& source, std::unique_ptr<QMimeData> mimeData,
+                                  const QImage& image, QPoint hotSpot, Qt::DropActions allowed) = 0;
 };
 
 // The session of the windowing system, through QDrag.

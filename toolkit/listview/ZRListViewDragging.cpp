@@ -25,25 +25,21 @@
 
 namespace {
 
-bool pointInRect(QPointF point, const QRectF& rect)
-{
-    return point.x() >= rect.x() && point.x() < rect.x() + rect.width() && point.y() >= rect.y()
-        && point.y() < rect.y() + rect.height();
+bool pointInRect(QPointF point, const QRectF& rect) {
+    return point.x() >= rect.x() && point.x() < rect.x() + rect.width() && point.y() >= rect.y() &&
+           point.y() < rect.y() + rect.height();
 }
 
 // The last index of an optional set as the drop rules read it: 0 for none, not found for empty.
-std::uint64_t lastIndexOrZero(const std::optional<ZRIndexSet>& set)
-{
+std::uint64_t lastIndexOrZero(const std::optional<ZRIndexSet>& set) {
     return set ? set->lastIndex() : 0;
 }
 
-std::uint64_t firstIndexOrZero(const std::optional<ZRIndexSet>& set)
-{
+std::uint64_t firstIndexOrZero(const std::optional<ZRIndexSet>& set) {
     return set ? set->firstIndex() : 0;
 }
 
-ZRDraggingInfo draggingInfoOf(const QDropEvent& event)
-{
+ZRDraggingInfo draggingInfoOf(const QDropEvent& event) {
     ZRDraggingInfo info;
     info.mimeData = event.mimeData();
     info.position = event.position();
@@ -60,8 +56,7 @@ constexpr int gapAnimationMs = 50;
 } // namespace
 
 ZRDragOutcome ZRListViewQDragStarter::runDrag(ZRListView& source, std::unique_ptr<QMimeData> mimeData,
-                                              const QImage& image, QPoint hotSpot, Qt::DropActions allowed)
-{
+                                              const QImage& image, QPoint hotSpot, Qt::DropActions allowed) {
     auto* drag = new QDrag(&source);
     drag->setMimeData(mimeData.release());
     if (!image.isNull())
@@ -71,23 +66,19 @@ ZRDragOutcome ZRListViewQDragStarter::runDrag(ZRListView& source, std::unique_pt
     return ZRDragOutcome{operation, QPointF(QCursor::pos())};
 }
 
-void ZRListView::setDragStarter(std::unique_ptr<ZRListViewDragStarter> starter)
-{
+void ZRListView::setDragStarter(std::unique_ptr<ZRListViewDragStarter> starter) {
     m_dragStarter = std::move(starter);
 }
 
-QVariant ZRListView::pasteboardPropertyListForType(const QString&) const
-{
+QVariant ZRListView::pasteboardPropertyListForType(const QString&) const {
     return {};
 }
 
-Qt::DropActions ZRListView::draggingSessionSourceOperationMaskForDraggingContext(int context) const
-{
+Qt::DropActions ZRListView::draggingSessionSourceOperationMaskForDraggingContext(int context) const {
     return context == 1 ? Qt::MoveAction : Qt::IgnoreAction;
 }
 
-void ZRListView::mouseDragged(const QMouseEvent& event)
-{
+void ZRListView::mouseDragged(const QMouseEvent& event) {
     if (!m_draggingIndexes || m_draggingIndexes->isEmpty())
         return;
     m_dragOffset = QPointF(0, 0);
@@ -99,9 +90,9 @@ void ZRListView::mouseDragged(const QMouseEvent& event)
         image = draggingImageForItemsAtIndexesWithEventOffset(m_draggingIndexes, &event, &m_dragOffset);
 
     bool slideBack = true;
-    if (m_delegate && m_delegate->answers(ZRListViewDelegate::CanDragItemsAtIndexes)
-        && !m_delegate->listViewCanDragItemsAtIndexesWithEventSlideBack(*this, *m_draggingIndexes, &event,
-                                                                        slideBack)) {
+    if (m_delegate && m_delegate->answers(ZRListViewDelegate::CanDragItemsAtIndexes) &&
+        !m_delegate->listViewCanDragItemsAtIndexesWithEventSlideBack(*this, *m_draggingIndexes, &event,
+                                                                     slideBack)) {
         m_draggingIndexes.reset();
         return;
     }
@@ -131,15 +122,15 @@ void ZRListView::mouseDragged(const QMouseEvent& event)
     if (!m_dragStarter)
         m_dragStarter = std::make_unique<ZRListViewQDragStarter>();
     QPointer<ZRListView> self(this);
-    const ZRDragOutcome outcome = m_dragStarter->runDrag(*this, std::move(mimeData), image, m_dragOffset.toPoint(),
-                                                         draggingSessionSourceOperationMaskForDraggingContext(1));
+    const ZRDragOutcome outcome =
+        m_dragStarter->runDrag(*this, std::move(mimeData), image, m_dragOffset.toPoint(),
+                               draggingSessionSourceOperationMaskForDraggingContext(1));
     if (self)
         draggingSessionEndedAtPointOperation(outcome.screenPoint, outcome.operation);
 }
 
 QImage ZRListView::draggingImageForItemsAtIndexesWithEventOffset(const std::optional<ZRIndexSet>& indexes,
-                                                                 const QMouseEvent* event, QPointF* offset)
-{
+                                                                 const QMouseEvent* event, QPointF* offset) {
     if (!indexes || indexes->isEmpty())
         return {};
     double width = 0;
@@ -181,13 +172,12 @@ QImage ZRListView::draggingImageForItemsAtIndexesWithEventOffset(const std::opti
     return result;
 }
 
-void ZRListView::draggingSessionEndedAtPointOperation(QPointF screenPoint, Qt::DropAction operation)
-{
+void ZRListView::draggingSessionEndedAtPointOperation(QPointF screenPoint, Qt::DropAction operation) {
     // The pointer, which the drag image is centred on.
     const QPointF end = screenPoint;
     const QPointF inView = mapFromGlobal(end);
-    if (!pointInRect(inView, visibleRect()) && m_delegate
-        && m_delegate->answers(ZRListViewDelegate::ShouldRunPoof)) {
+    if (!pointInRect(inView, visibleRect()) && m_delegate &&
+        m_delegate->answers(ZRListViewDelegate::ShouldRunPoof)) {
         // There is no vanishing animation here; the delegate removes the items itself.
         m_delegate->listViewShouldRunPoofAtForRemovedItemsAtIndexes(*this, end,
                                                                     m_draggingIndexes.value_or(ZRIndexSet()));
@@ -199,14 +189,12 @@ void ZRListView::draggingSessionEndedAtPointOperation(QPointF screenPoint, Qt::D
         m_delegate->listViewDraggingSessionEndedAtPointOperation(*this, nullptr, end, operation);
 }
 
-bool ZRListView::isInternalDrag(const ZRDraggingInfo& info) const
-{
-    return m_draggingVisibleIndexes.has_value()
-        || (info.mimeData && info.mimeData->hasFormat(QString::fromLatin1(ZRListItemPboardType)));
+bool ZRListView::isInternalDrag(const ZRDraggingInfo& info) const {
+    return m_draggingVisibleIndexes.has_value() ||
+           (info.mimeData && info.mimeData->hasFormat(QString::fromLatin1(ZRListItemPboardType)));
 }
 
-Qt::DropAction ZRListView::draggingEntered(const ZRDraggingInfo& info)
-{
+Qt::DropAction ZRListView::draggingEntered(const ZRDraggingInfo& info) {
     m_delegateRespondsToValidateDrop = m_delegate && m_delegate->answers(ZRListViewDelegate::ValidateDrop);
     if (!m_itemFrames)
         m_itemFrames = m_layoutFrames;
@@ -219,8 +207,7 @@ Qt::DropAction ZRListView::draggingEntered(const ZRDraggingInfo& info)
     return Qt::IgnoreAction;
 }
 
-Qt::DropAction ZRListView::draggingUpdated(const ZRDraggingInfo& info)
-{
+Qt::DropAction ZRListView::draggingUpdated(const ZRDraggingInfo& info) {
     if (!m_delegateRespondsToValidateDrop || !m_delegate)
         return Qt::IgnoreAction;
     const bool internal = isInternalDrag(info);
@@ -240,8 +227,9 @@ Qt::DropAction ZRListView::draggingUpdated(const ZRDraggingInfo& info)
     const QRectF b = target ? QRectF(target->rect()) : QRectF();
     const QRectF leading = isPortrait() ? QRectF(b.x(), b.y(), b.width(), b.height() / 3)
                                         : QRectF(b.x(), b.y(), b.width() / 3, b.height());
-    const QRectF trailing = isPortrait() ? QRectF(b.x(), std::ceil(0.66 * b.height()), b.width(), b.height() / 3)
-                                         : QRectF(std::ceil(0.66 * b.width()), b.y(), b.width() / 3, b.height());
+    const QRectF trailing = isPortrait()
+                                ? QRectF(b.x(), std::ceil(0.66 * b.height()), b.width(), b.height() / 3)
+                                : QRectF(std::ceil(0.66 * b.width()), b.y(), b.width() / 3, b.height());
     m_dropOp = ZRListViewDropOperation::On;
     if (internal) {
         if (pointInRect(inTarget, leading)) {
@@ -261,8 +249,7 @@ Qt::DropAction ZRListView::draggingUpdated(const ZRDraggingInfo& info)
     return result;
 }
 
-void ZRListView::draggingExited(const ZRDraggingInfo&)
-{
+void ZRListView::draggingExited(const ZRDraggingInfo&) {
     // Frames captured on entry describe this drag only.
     m_itemFrames.reset();
     if (!m_isDragSource) {
@@ -273,14 +260,12 @@ void ZRListView::draggingExited(const ZRDraggingInfo&)
     }
 }
 
-void ZRListView::draggingEnded(const ZRDraggingInfo&)
-{
+void ZRListView::draggingEnded(const ZRDraggingInfo&) {
     m_draggingIndexes.reset();
     m_itemFrames.reset();
 }
 
-bool ZRListView::performDragOperation(const ZRDraggingInfo& info)
-{
+bool ZRListView::performDragOperation(const ZRDraggingInfo& info) {
     if (m_dropIndex != ZRNotFoundIndex && m_dropIndex > lastIndexOrZero(m_draggingIndexes)) {
         --m_dropIndex;
         if (m_dropVisibleIndex != ZRNotFoundIndex && m_dropVisibleIndex > 0)
@@ -306,14 +291,12 @@ bool ZRListView::performDragOperation(const ZRDraggingInfo& info)
     return m_delegate->listViewAcceptDropIndexDropOperation(*this, info, m_dropIndex, m_dropOp);
 }
 
-void ZRListView::unsuppressLayout()
-{
+void ZRListView::unsuppressLayout() {
     m_suppressLayout = false;
     layoutItems();
 }
 
-std::uint64_t ZRListView::indexForItemWhileDraggingAtPoint(QPointF point) const
-{
+std::uint64_t ZRListView::indexForItemWhileDraggingAtPoint(QPointF point) const {
     if (!m_itemFrames || m_itemFrames->empty() || m_items.empty())
         return ZRNotFoundIndex;
     const std::uint64_t f = firstShownIndex();
@@ -331,8 +314,7 @@ std::uint64_t ZRListView::indexForItemWhileDraggingAtPoint(QPointF point) const
     return ZRNotFoundIndex;
 }
 
-ZRListItem* ZRListView::itemWhileDraggingAtIndex(std::int64_t index) const
-{
+ZRListItem* ZRListView::itemWhileDraggingAtIndex(std::int64_t index) const {
     ZRListItem* target = index >= 0 ? itemAtIndex(static_cast<std::uint64_t>(index)) : nullptr;
     if (target && target == itemAtVisibleIndex(firstIndexOrZero(m_draggingVisibleIndexes))) {
         if (ZRListItem* next = itemAtVisibleIndex(static_cast<std::uint64_t>(index) + 1))
@@ -347,8 +329,7 @@ ZRListItem* ZRListView::itemWhileDraggingAtIndex(std::int64_t index) const
     return target;
 }
 
-void ZRListView::layoutItemsWhileDragging()
-{
+void ZRListView::layoutItemsWhileDragging() {
     const auto extentOf = [this](const ZRListItem* item) {
         return isPortrait() ? item->height() : item->width();
     };
@@ -394,8 +375,7 @@ void ZRListView::layoutItemsWhileDragging()
     }
 }
 
-void ZRListView::dragEnterEvent(QDragEnterEvent* event)
-{
+void ZRListView::dragEnterEvent(QDragEnterEvent* event) {
     const Qt::DropAction operation = draggingEntered(draggingInfoOf(*event));
     if (operation != Qt::IgnoreAction)
         event->setDropAction(operation);
@@ -403,8 +383,7 @@ void ZRListView::dragEnterEvent(QDragEnterEvent* event)
     event->accept();
 }
 
-void ZRListView::dragMoveEvent(QDragMoveEvent* event)
-{
+void ZRListView::dragMoveEvent(QDragMoveEvent* event) {
     const Qt::DropAction operation = draggingUpdated(draggingInfoOf(*event));
     if (operation == Qt::IgnoreAction) {
         event->ignore();
@@ -414,13 +393,11 @@ void ZRListView::dragMoveEvent(QDragMoveEvent* event)
     event->accept();
 }
 
-void ZRListView::dragLeaveEvent(QDragLeaveEvent*)
-{
+void ZRListView::dragLeaveEvent(QDragLeaveEvent*) {
     draggingExited(ZRDraggingInfo());
 }
 
-void ZRListView::dropEvent(QDropEvent* event)
-{
+void ZRListView::dropEvent(QDropEvent* event) {
     const ZRDraggingInfo info = draggingInfoOf(*event);
     if (performDragOperation(info))
         event->acceptProposedAction();

@@ -14,8 +14,7 @@
 
 namespace {
 
-int compareMembers(QWidget* a, QWidget* b, QWidget* first, QWidget* last)
-{
+int compareMembers(QWidget* a, QWidget* b, QWidget* first, QWidget* last) {
     if (a == first)
         return -1;
     if (a == last)
@@ -27,23 +26,19 @@ int compareMembers(QWidget* a, QWidget* b, QWidget* first, QWidget* last)
 
 } // namespace
 
-int IDEUberViewCompareColumnPanes(QWidget* a, QWidget* b, IDEUberView* uberView)
-{
+int IDEUberViewCompareColumnPanes(QWidget* a, QWidget* b, IDEUberView* uberView) {
     return compareMembers(a, b, uberView->leftSuperview(), uberView->rightSuperview());
 }
 
-int IDEUberViewCompareRowPanes(QWidget* a, QWidget* b, IDEUberView* uberView)
-{
+int IDEUberViewCompareRowPanes(QWidget* a, QWidget* b, IDEUberView* uberView) {
     return compareMembers(a, b, uberView->topSuperview(), uberView->bottomSuperview());
 }
 
-int IDEUberViewCompareLeftSubpanes(QWidget* a, QWidget* b, IDEUberView* uberView)
-{
+int IDEUberViewCompareLeftSubpanes(QWidget* a, QWidget* b, IDEUberView* uberView) {
     return compareMembers(a, b, uberView->leftTopSuperview(), uberView->leftBottomSuperview());
 }
 
-int IDEUberViewCompareRightSubpanes(QWidget* a, QWidget* b, IDEUberView* uberView)
-{
+int IDEUberViewCompareRightSubpanes(QWidget* a, QWidget* b, IDEUberView* uberView) {
     return compareMembers(a, b, uberView->rightTopSuperview(), uberView->rightBottomSuperview());
 }
 
@@ -53,14 +48,12 @@ IDEUberView::IDEUberView(const QRect& frame, QWidget* parent, platform::Settings
                           .boolValue(QStringLiteral("IDEUberViewSplitViewDividerStyle"))
                       ? IDEUberViewSplitView::Thin
                       : IDEUberViewSplitView::Thick,
-                  parent, settings)
-{
-}
+                  parent, settings) {}
 
-IDEUberView::IDEUberView(const QRect& frame, int dividerStyle, QWidget* parent, platform::SettingsStore* settings)
+IDEUberView::IDEUberView(const QRect& frame, int dividerStyle, QWidget* parent,
+                         platform::SettingsStore* settings)
     : QWidget(parent), m_splitViewDividerStyle(dividerStyle),
-      m_settings(settings ? settings : &platform::SettingsStore::instance())
-{
+      m_settings(settings ? settings : &platform::SettingsStore::instance()) {
     setGeometry(frame);
     const QRect bounds(QPoint(0, 0), frame.size());
     const auto makeSplit = [&](bool sideBySide, QWidget* parentView) {
@@ -74,16 +67,18 @@ IDEUberView::IDEUberView(const QRect& frame, int dividerStyle, QWidget* parent, 
 
     m_verticalSplitView = makeSplit(true, this);
     m_verticalSplitView->setDelegate(this);
-    m_leftSuperview = makePane(QRect(0, 0, int(m_preferredLeftSplitWidth), 10000), m_verticalSplitView, false);
+    m_leftSuperview =
+        makePane(QRect(0, 0, int(m_preferredLeftSplitWidth), 10000), m_verticalSplitView, false);
     m_horizontalSplitView = makeSplit(false, m_verticalSplitView);
     m_horizontalSplitView->setDelegate(this);
     m_verticalSplitView->addSubview(m_horizontalSplitView);
-    m_rightSuperview = makePane(QRect(int(m_verticalSplitView->width() - m_preferredLeftSplitWidth
-                                          - m_preferredRightSplitWidth),
-                                      0, int(m_preferredRightSplitWidth), 10000),
-                                m_verticalSplitView, false);
+    m_rightSuperview = makePane(
+        QRect(int(m_verticalSplitView->width() - m_preferredLeftSplitWidth - m_preferredRightSplitWidth), 0,
+              int(m_preferredRightSplitWidth), 10000),
+        m_verticalSplitView, false);
 
-    m_topSuperview = makePane(QRect(0, 0, 10000, int(m_preferredTopSplitHeight)), m_horizontalSplitView, false);
+    m_topSuperview =
+        makePane(QRect(0, 0, 10000, int(m_preferredTopSplitHeight)), m_horizontalSplitView, false);
     m_midSuperview = makePane(bounds, m_horizontalSplitView, true);
     m_horizontalSplitView->addSubview(m_midSuperview);
     m_bottomSuperview =
@@ -96,7 +91,8 @@ IDEUberView::IDEUberView(const QRect& frame, int dividerStyle, QWidget* parent, 
     IDEUberViewFillWithChildren(*m_leftSuperview);
     m_leftTopSuperview =
         makePane(QRect(0, 0, int(m_preferredLeftBottomSplitHeight), 10000), m_leftSplitView, false);
-    m_leftBottomSuperview = makePane(QRect(0, 0, int(m_preferredLeftSplitWidth), 10000), m_leftSplitView, false);
+    m_leftBottomSuperview =
+        makePane(QRect(0, 0, int(m_preferredLeftSplitWidth), 10000), m_leftSplitView, false);
 
     m_rightSplitView = makeSplit(false, m_rightSuperview);
     m_rightSplitView->setDelegate(m_internalDelegate.get());
@@ -111,8 +107,7 @@ IDEUberView::IDEUberView(const QRect& frame, int dividerStyle, QWidget* parent, 
     resetCapturing();
 }
 
-IDEUberView::~IDEUberView()
-{
+IDEUberView::~IDEUberView() {
     m_timer.stop();
     // The split views lose their links to the container before the children go.
     for (IDEUberViewSplitView* split : {m_verticalSplitView.data(), m_horizontalSplitView.data(),
@@ -127,8 +122,7 @@ IDEUberView::~IDEUberView()
     m_delegate = nullptr;
 }
 
-void IDEUberView::setSplitViewDividerStyle(int style)
-{
+void IDEUberView::setSplitViewDividerStyle(int style) {
     m_splitViewDividerStyle = style;
     update();
     for (IDEUberViewSplitView* split : {m_verticalSplitView.data(), m_horizontalSplitView.data(),
@@ -136,14 +130,12 @@ void IDEUberView::setSplitViewDividerStyle(int style)
         split->update();
 }
 
-void IDEUberView::resetCapturing()
-{
+void IDEUberView::resetCapturing() {
     m_columnDragStart.reset();
     m_rowDragStart.reset();
 }
 
-QString IDEUberView::identifierForSender(const QObject* sender)
-{
+QString IDEUberView::identifierForSender(const QObject* sender) {
     if (!sender)
         return {};
     QVariant represented = sender->property("representedObject");
@@ -154,20 +146,17 @@ QString IDEUberView::identifierForSender(const QObject* sender)
     return represented.isValid() ? represented.toString() : QString();
 }
 
-void IDEUberView::paintEvent(QPaintEvent* event)
-{
+void IDEUberView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
 }
 
-void IDEUberView::resizeEvent(QResizeEvent* event)
-{
+void IDEUberView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     IDEUberViewFillWithChildren(*this);
 }
 
-void IDEUberView::setClientView(QPointer<QWidget>& slot, QWidget* view, IDEUberViewPane* pane)
-{
+void IDEUberView::setClientView(QPointer<QWidget>& slot, QWidget* view, IDEUberViewPane* pane) {
     if (view == slot)
         return;
     if (slot) {
@@ -182,84 +171,118 @@ void IDEUberView::setClientView(QPointer<QWidget>& slot, QWidget* view, IDEUberV
     view->show();
 }
 
-void IDEUberView::setLeftTopView(QWidget* view) { setClientView(m_leftTopView, view, m_leftTopSuperview); }
-void IDEUberView::setLeftBottomView(QWidget* view) { setClientView(m_leftBottomView, view, m_leftBottomSuperview); }
-void IDEUberView::setRightTopView(QWidget* view) { setClientView(m_rightTopView, view, m_rightTopSuperview); }
-void IDEUberView::setRightBottomView(QWidget* view)
-{
+void IDEUberView::setLeftTopView(QWidget* view) {
+    setClientView(m_leftTopView, view, m_leftTopSuperview);
+}
+void IDEUberView::setLeftBottomView(QWidget* view) {
+    setClientView(m_leftBottomView, view, m_leftBottomSuperview);
+}
+void IDEUberView::setRightTopView(QWidget* view) {
+    setClientView(m_rightTopView, view, m_rightTopSuperview);
+}
+void IDEUberView::setRightBottomView(QWidget* view) {
     setClientView(m_rightBottomView, view, m_rightBottomSuperview);
 }
-void IDEUberView::setTopView(QWidget* view) { setClientView(m_topView, view, m_topSuperview); }
-void IDEUberView::setMidView(QWidget* view) { setClientView(m_midView, view, m_midSuperview); }
-void IDEUberView::setBottomView(QWidget* view) { setClientView(m_bottomView, view, m_bottomSuperview); }
+void IDEUberView::setTopView(QWidget* view) {
+    setClientView(m_topView, view, m_topSuperview);
+}
+void IDEUberView::setMidView(QWidget* view) {
+    setClientView(m_midView, view, m_midSuperview);
+}
+void IDEUberView::setBottomView(QWidget* view) {
+    setClientView(m_bottomView, view, m_bottomSuperview);
+}
 
-void IDEUberView::toggleLeftView(QObject* sender)
-{
+void IDEUberView::toggleLeftView(QObject* sender) {
     m_leftViewOpen = !m_leftViewOpen;
     m_leftViewOpen ? openLeftView(sender) : closeLeftView(sender);
 }
 
-void IDEUberView::toggleLeftTopView(QObject* sender)
-{
+void IDEUberView::toggleLeftTopView(QObject* sender) {
     m_leftTopViewOpen = !m_leftTopViewOpen;
     m_leftTopViewOpen ? openLeftTopView(sender) : closeLeftTopView(sender);
 }
 
-void IDEUberView::toggleLeftBottomView(QObject* sender)
-{
+void IDEUberView::toggleLeftBottomView(QObject* sender) {
     m_leftBottomViewOpen = !m_leftBottomViewOpen;
     m_leftBottomViewOpen ? openLeftBottomView(sender) : closeLeftBottomView(sender);
 }
 
-void IDEUberView::toggleRightView(QObject* sender)
-{
+void IDEUberView::toggleRightView(QObject* sender) {
     m_rightViewOpen = !m_rightViewOpen;
     m_rightViewOpen ? openRightView(sender) : closeRightView(sender);
 }
 
-void IDEUberView::toggleRightTopView(QObject* sender)
-{
+void IDEUberView::toggleRightTopView(QObject* sender) {
     m_rightTopViewOpen = !m_rightTopViewOpen;
     m_rightTopViewOpen ? openRightTopView(sender) : closeRightTopView(sender);
 }
 
-void IDEUberView::toggleRightBottomView(QObject* sender)
-{
+void IDEUberView::toggleRightBottomView(QObject* sender) {
     m_rightBottomViewOpen = !m_rightBottomViewOpen;
     m_rightBottomViewOpen ? openRightBottomView(sender) : closeRightBottomView(sender);
 }
 
-void IDEUberView::toggleTopView(QObject* sender)
-{
+void IDEUberView::toggleTopView(QObject* sender) {
     m_topViewOpen = !m_topViewOpen;
     m_topViewOpen ? openTopView(sender) : closeTopView(sender);
 }
 
-void IDEUberView::toggleBottomView(QObject* sender)
-{
+void IDEUberView::toggleBottomView(QObject* sender) {
     m_bottomViewOpen = !m_bottomViewOpen;
     m_bottomViewOpen ? openBottomView(sender) : closeBottomView(sender);
 }
 
-void IDEUberView::openLeftView(QObject* sender) { openColumn(true, sender); }
-void IDEUberView::closeLeftView(QObject*) { closeColumn(true); }
-void IDEUberView::openRightView(QObject* sender) { openColumn(false, sender); }
-void IDEUberView::closeRightView(QObject*) { closeColumn(false); }
-void IDEUberView::openLeftTopView(QObject* sender) { openSubpane(true, true, sender); }
-void IDEUberView::closeLeftTopView(QObject*) { closeSubpane(true, true); }
-void IDEUberView::openLeftBottomView(QObject* sender) { openSubpane(true, false, sender); }
-void IDEUberView::closeLeftBottomView(QObject*) { closeSubpane(true, false); }
-void IDEUberView::openRightTopView(QObject* sender) { openSubpane(false, true, sender); }
-void IDEUberView::closeRightTopView(QObject*) { closeSubpane(false, true); }
-void IDEUberView::openRightBottomView(QObject* sender) { openSubpane(false, false, sender); }
-void IDEUberView::closeRightBottomView(QObject*) { closeSubpane(false, false); }
-void IDEUberView::openTopView(QObject* sender) { openRow(true, sender); }
-void IDEUberView::closeTopView(QObject*) { closeRow(true); }
-void IDEUberView::openBottomView(QObject* sender) { openRow(false, sender); }
-void IDEUberView::closeBottomView(QObject*) { closeRow(false); }
+void IDEUberView::openLeftView(QObject* sender) {
+    openColumn(true, sender);
+}
+void IDEUberView::closeLeftView(QObject*) {
+    closeColumn(true);
+}
+void IDEUberView::openRightView(QObject* sender) {
+    openColumn(false, sender);
+}
+void IDEUberView::closeRightView(QObject*) {
+    closeColumn(false);
+}
+void IDEUberView::openLeftTopView(QObject* sender) {
+    openSubpane(true, true, sender);
+}
+void IDEUberView::closeLeftTopView(QObject*) {
+    closeSubpane(true, true);
+}
+void IDEUberView::openLeftBottomView(QObject* sender) {
+    openSubpane(true, false, sender);
+}
+void IDEUberView::closeLeftBottomView(QObject*) {
+    closeSubpane(true, false);
+}
+void IDEUberView::openRightTopView(QObject* sender) {
+    openSubpane(false, true, sender);
+}
+void IDEUberView::closeRightTopView(QObject*) {
+    closeSubpane(false, true);
+}
+void IDEUberView::openRightBottomView(QObject* sender) {
+    openSubpane(false, false, sender);
+}
+void IDEUberView::closeRightBottomView(QObject*) {
+    closeSubpane(false, false);
+}
+void IDEUberView::openTopView(QObject* sender) {
+    openRow(true, sender);
+}
+void IDEUberView::closeTopView(QObject*) {
+    closeRow(true);
+}
+void IDEUberView::openBottomView(QObject* sender) {
+    openRow(false, sender);
+}
+void IDEUberView::closeBottomView(QObject*) {
+    closeRow(false);
+}
 
-void IDEUberView::openColumn(bool left, QObject* sender)
-{
+void IDEUberView::openColumn(bool left, QObject* sender) {
     (left ? m_leftViewOpen : m_rightViewOpen) = true;
     IDEUberViewPane* superview = left ? m_leftSuperview : m_rightSuperview;
     if (!m_verticalSplitView->hasSubview(superview)) {
@@ -288,8 +311,7 @@ void IDEUberView::openColumn(bool left, QObject* sender)
     update();
 }
 
-void IDEUberView::closeColumn(bool left)
-{
+void IDEUberView::closeColumn(bool left) {
     (left ? m_leftViewOpen : m_rightViewOpen) = false;
     IDEUberViewPane* superview = left ? m_leftSuperview : m_rightSuperview;
     if (m_verticalSplitView->hasSubview(superview))
@@ -299,20 +321,20 @@ void IDEUberView::closeColumn(bool left)
     update();
 }
 
-void IDEUberView::openSubpane(bool left, bool top, QObject* sender)
-{
-    bool& flag = left ? (top ? m_leftTopViewOpen : m_leftBottomViewOpen) : (top ? m_rightTopViewOpen : m_rightBottomViewOpen);
+void IDEUberView::openSubpane(bool left, bool top, QObject* sender) {
+    bool& flag = left ? (top ? m_leftTopViewOpen : m_leftBottomViewOpen)
+                      : (top ? m_rightTopViewOpen : m_rightBottomViewOpen);
     flag = true;
     openColumn(left, sender);
     IDEUberViewSplitView* column = left ? m_leftSplitView : m_rightSplitView;
-    IDEUberViewPane* superview =
-        left ? (top ? m_leftTopSuperview : m_leftBottomSuperview) : (top ? m_rightTopSuperview : m_rightBottomSuperview);
+    IDEUberViewPane* superview = left ? (top ? m_leftTopSuperview : m_leftBottomSuperview)
+                                      : (top ? m_rightTopSuperview : m_rightBottomSuperview);
     if (!column->hasSubview(superview)) {
         column->addSubview(superview);
         column->sortSubviews(left ? IDEUberViewCompareLeftSubpanes : IDEUberViewCompareRightSubpanes);
     }
-    const bool otherOpen =
-        left ? (top ? m_leftBottomViewOpen : m_leftTopViewOpen) : (top ? m_rightBottomViewOpen : m_rightTopViewOpen);
+    const bool otherOpen = left ? (top ? m_leftBottomViewOpen : m_leftTopViewOpen)
+                                : (top ? m_rightBottomViewOpen : m_rightTopViewOpen);
     if (otherOpen)
         restoreSubpanePosition(left);
     else
@@ -321,25 +343,24 @@ void IDEUberView::openSubpane(bool left, bool top, QObject* sender)
     update();
 }
 
-void IDEUberView::closeSubpane(bool left, bool top)
-{
-    bool& flag = left ? (top ? m_leftTopViewOpen : m_leftBottomViewOpen) : (top ? m_rightTopViewOpen : m_rightBottomViewOpen);
+void IDEUberView::closeSubpane(bool left, bool top) {
+    bool& flag = left ? (top ? m_leftTopViewOpen : m_leftBottomViewOpen)
+                      : (top ? m_rightTopViewOpen : m_rightBottomViewOpen);
     flag = false;
     IDEUberViewSplitView* column = left ? m_leftSplitView : m_rightSplitView;
-    IDEUberViewPane* superview =
-        left ? (top ? m_leftTopSuperview : m_leftBottomSuperview) : (top ? m_rightTopSuperview : m_rightBottomSuperview);
+    IDEUberViewPane* superview = left ? (top ? m_leftTopSuperview : m_leftBottomSuperview)
+                                      : (top ? m_rightTopSuperview : m_rightBottomSuperview);
     if (column->hasSubview(superview))
         column->removeSubview(superview);
     column->update();
-    const bool otherOpen =
-        left ? (top ? m_leftBottomViewOpen : m_leftTopViewOpen) : (top ? m_rightBottomViewOpen : m_rightTopViewOpen);
+    const bool otherOpen = left ? (top ? m_leftBottomViewOpen : m_leftTopViewOpen)
+                                : (top ? m_rightBottomViewOpen : m_rightTopViewOpen);
     if (!otherOpen)
         closeColumn(left);
     update();
 }
 
-void IDEUberView::openRow(bool top, QObject* sender)
-{
+void IDEUberView::openRow(bool top, QObject* sender) {
     (top ? m_topViewOpen : m_bottomViewOpen) = true;
     IDEUberViewPane* superview = top ? m_topSuperview : m_bottomSuperview;
     if (!m_horizontalSplitView->hasSubview(superview)) {
@@ -359,8 +380,7 @@ void IDEUberView::openRow(bool top, QObject* sender)
     update();
 }
 
-void IDEUberView::closeRow(bool top)
-{
+void IDEUberView::closeRow(bool top) {
     (top ? m_topViewOpen : m_bottomViewOpen) = false;
     IDEUberViewPane* superview = top ? m_topSuperview : m_bottomSuperview;
     if (m_horizontalSplitView->hasSubview(superview))

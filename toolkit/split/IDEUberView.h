@@ -40,7 +40,8 @@ public:
     IDEUberView(const QRect& frame, int dividerStyle, QWidget* parent = nullptr,
                 platform::SettingsStore* settings = nullptr);
     // The divider style from the setting "IDEUberViewSplitViewDividerStyle" (true: thin).
-    explicit IDEUberView(const QRect& frame, QWidget* parent = nullptr, platform::SettingsStore* settings = nullptr);
+    explicit IDEUberView(const QRect& frame, QWidget* parent = nullptr,
+                         platform::SettingsStore* settings = nullptr);
     ~IDEUberView() override;
 
     int splitViewDividerStyle() const { return m_splitViewDividerStyle; }
@@ -107,7 +108,8 @@ public:
     // The bottom sub-pane heights have keys of their own; nothing stores them by itself.
     void storeLeftBottomSplitPosition();
     void storeRightBottomSplitPosition();
-    void setExtentForIdentifierInDictionaryForKey(double extent, const QString& identifier, const QString& key);
+    void setExtentForIdentifierInDictionaryForKey(double extent, const QString& identifier,
+                                                  const QString& key);
     void restoreSplitPositions();
     void restoreOpenStates();
     void reflectStoredOpenStates();
@@ -142,8 +144,10 @@ public:
     bool answersResizeSubviews() const override { return true; }
     void splitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize oldSize) override;
     void splitViewDidResizeSubviews(IDEUberViewSplitView& splitView) override;
-    double vSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView, double proposed, int index);
-    double hSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView, double proposed, int index);
+    double vSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
+                                                       int index);
+    double hSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
+                                                       int index);
     void vSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize oldSize);
     void hSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize oldSize);
 
@@ -249,8 +253,8 @@ private:
     void closeSubpane(bool left, bool top);
     void openRow(bool top, QObject* sender);
     void closeRow(bool top);
-    double storedExtent(bool open, const QString& identifier, const QString& plainKey, const QString& dictionaryKey,
-                        double fallback) const;
+    double storedExtent(bool open, const QString& identifier, const QString& plainKey,
+                        const QString& dictionaryKey, double fallback) const;
     void storeExtent(double measured, bool atLeastOne, const QString& identifier, const QString& plainKey,
                      const QString& dictionaryKey);
     void restoreSubpanePosition(bool left);

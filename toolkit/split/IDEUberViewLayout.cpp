@@ -12,17 +12,16 @@
 
 namespace {
 
-QRect frameOf(double x, double y, double width, double height)
-{
+QRect frameOf(double x, double y, double width, double height) {
     return QRect(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
-                 std::max(0, static_cast<int>(std::lround(width))), std::max(0, static_cast<int>(std::lround(height))));
+                 std::max(0, static_cast<int>(std::lround(width))),
+                 std::max(0, static_cast<int>(std::lround(height))));
 }
 
 } // namespace
 
-double IDEUberView::splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
-                                                               int)
-{
+double IDEUberView::splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitView& splitView,
+                                                               double proposed, int) {
     // A divider drag starts: the next resize captures the drag-start record again.
     if (&splitView == m_verticalSplitView)
         m_columnDragStart.middle = -1;
@@ -31,9 +30,8 @@ double IDEUberView::splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitV
     return proposed;
 }
 
-double IDEUberView::splitViewConstrainMaxCoordinateOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
-                                                               int)
-{
+double IDEUberView::splitViewConstrainMaxCoordinateOfSubviewAt(IDEUberViewSplitView& splitView,
+                                                               double proposed, int) {
     if (&splitView == m_verticalSplitView)
         m_columnDragStart.middle = -1;
     else
@@ -41,9 +39,8 @@ double IDEUberView::splitViewConstrainMaxCoordinateOfSubviewAt(IDEUberViewSplitV
     return proposed;
 }
 
-double IDEUberView::splitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
-                                                               int index)
-{
+double IDEUberView::splitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView,
+                                                               double proposed, int index) {
     if (&splitView == m_verticalSplitView)
         return vSplitViewConstrainSplitPositionOfSubviewAt(splitView, proposed, index);
     if (&splitView == m_horizontalSplitView)
@@ -51,9 +48,8 @@ double IDEUberView::splitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitV
     return proposed;
 }
 
-double IDEUberView::vSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
-                                                                int index)
-{
+double IDEUberView::vSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView,
+                                                                double proposed, int index) {
     IDEUberViewDividerFacts facts;
     facts.extent = splitView.width();
     facts.thickness = splitView.dividerThickness();
@@ -77,9 +73,8 @@ double IDEUberView::vSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplit
     return proposed;
 }
 
-double IDEUberView::hSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
-                                                                int index)
-{
+double IDEUberView::hSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView,
+                                                                double proposed, int index) {
     IDEUberViewDividerFacts facts;
     facts.extent = splitView.height();
     facts.thickness = splitView.dividerThickness();
@@ -102,16 +97,14 @@ double IDEUberView::hSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplit
     return proposed;
 }
 
-void IDEUberView::splitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize oldSize)
-{
+void IDEUberView::splitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize oldSize) {
     if (&splitView == m_verticalSplitView)
         vSplitViewResizeSubviewsWithOldSize(splitView, oldSize);
     else if (&splitView == m_horizontalSplitView)
         hSplitViewResizeSubviewsWithOldSize(splitView, oldSize);
 }
 
-void IDEUberView::vSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize)
-{
+void IDEUberView::vSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize) {
     IDEUberViewResizeFacts facts;
     facts.extent = splitView.width();
     facts.thickness = splitView.dividerThickness();
@@ -126,15 +119,17 @@ void IDEUberView::vSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& spli
     const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(facts, m_columnDragStart);
 
     const double h = splitView.height();
-    m_leftSuperview->setGeometry(frameOf(m_leftSuperview->x(), m_leftSuperview->y(), layout.leadingExtent, h));
+    m_leftSuperview->setGeometry(
+        frameOf(m_leftSuperview->x(), m_leftSuperview->y(), layout.leadingExtent, h));
     m_leftSplitView->resize(frameOf(0, 0, layout.leadingExtent, h).size());
-    m_horizontalSplitView->setGeometry(frameOf(layout.middleStart, m_horizontalSplitView->y(), layout.middleExtent, h));
-    m_rightSuperview->setGeometry(frameOf(layout.trailingStart, m_rightSuperview->y(), layout.trailingExtent, h));
+    m_horizontalSplitView->setGeometry(
+        frameOf(layout.middleStart, m_horizontalSplitView->y(), layout.middleExtent, h));
+    m_rightSuperview->setGeometry(
+        frameOf(layout.trailingStart, m_rightSuperview->y(), layout.trailingExtent, h));
     m_rightSplitView->resize(frameOf(0, 0, layout.trailingExtent, h).size());
 }
 
-void IDEUberView::hSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize)
-{
+void IDEUberView::hSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize) {
     IDEUberViewResizeFacts facts;
     facts.extent = splitView.height();
     facts.thickness = splitView.dividerThickness();
@@ -155,21 +150,20 @@ void IDEUberView::hSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& spli
     m_midSuperview->setGeometry(frameOf(0, layout.middleStart, w, layout.middleExtent));
     if (m_midView)
         m_midView->setGeometry(frameOf(0, 0, w, layout.middleExtent));
-    m_bottomSuperview->setGeometry(frameOf(m_bottomSuperview->x(), layout.trailingStart, w, layout.trailingExtent));
+    m_bottomSuperview->setGeometry(
+        frameOf(m_bottomSuperview->x(), layout.trailingStart, w, layout.trailingExtent));
     if (m_bottomView)
         m_bottomView->resize(frameOf(0, 0, w, layout.trailingExtent).size());
 }
 
-void IDEUberView::splitViewDidResizeSubviews(IDEUberViewSplitView& splitView)
-{
+void IDEUberView::splitViewDidResizeSubviews(IDEUberViewSplitView& splitView) {
     scheduleStore(m_timer);
     if (&splitView == m_horizontalSplitView && (m_leftViewOpen || m_rightViewOpen))
         m_verticalSplitView->update();
 }
 
 IDEUberViewSplitViewDelegateInternal::IDEUberViewSplitViewDelegateInternal(IDEUberView* uberView)
-    : m_uberView(uberView)
-{
+    : m_uberView(uberView) {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, uberView, [this] {
         if (m_uberView)
@@ -177,15 +171,13 @@ IDEUberViewSplitViewDelegateInternal::IDEUberViewSplitViewDelegateInternal(IDEUb
     });
 }
 
-IDEUberViewSplitViewDelegateInternal::~IDEUberViewSplitViewDelegateInternal()
-{
+IDEUberViewSplitViewDelegateInternal::~IDEUberViewSplitViewDelegateInternal() {
     m_timer.stop();
     m_uberView = nullptr;
 }
 
 double IDEUberViewSplitViewDelegateInternal::splitViewConstrainSplitPositionOfSubviewAt(
-    IDEUberViewSplitView& splitView, double proposed, int index)
-{
+    IDEUberViewSplitView& splitView, double proposed, int index) {
     IDEUberView* uber = m_uberView;
     if (!uber || index != 0)
         return proposed;
@@ -197,21 +189,20 @@ double IDEUberViewSplitViewDelegateInternal::splitViewConstrainSplitPositionOfSu
     facts.height = splitView.height();
     facts.thickness = splitView.dividerThickness();
     facts.tolerance = uber->snapTolerance();
-    facts.preferredBottom = left ? uber->preferredLeftBottomSplitHeight() : uber->preferredRightBottomSplitHeight();
+    facts.preferredBottom =
+        left ? uber->preferredLeftBottomSplitHeight() : uber->preferredRightBottomSplitHeight();
     facts.maximumBottom = left ? uber->maxLeftBottomSplitHeight() : uber->maxRightBottomSplitHeight();
     facts.bottomOpen = left ? uber->isLeftBottomViewOpen() : uber->isRightBottomViewOpen();
     return IDEUberViewConstrainSubpaneDivider(facts, proposed);
 }
 
-void IDEUberViewSplitViewDelegateInternal::splitViewDidResizeSubviews(IDEUberViewSplitView& splitView)
-{
+void IDEUberViewSplitViewDelegateInternal::splitViewDidResizeSubviews(IDEUberViewSplitView& splitView) {
     IDEUberView* uber = m_uberView;
     if (!uber)
         return;
     uber->scheduleStore(m_timer);
     const bool column = &splitView == uber->leftSplitView() || &splitView == uber->rightSplitView();
-    if (column
-        && ((uber->isLeftTopViewOpen() && uber->isLeftBottomViewOpen()) || uber->isRightTopViewOpen()
-            || uber->isRightBottomViewOpen()))
+    if (column && ((uber->isLeftTopViewOpen() && uber->isLeftBottomViewOpen()) ||
+                   uber->isRightTopViewOpen() || uber->isRightBottomViewOpen()))
         uber->verticalSplitView()->update();
 }

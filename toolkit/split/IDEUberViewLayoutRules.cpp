@@ -9,18 +9,15 @@
 namespace {
 
 // Rounds up in single precision, as the squeeze's arithmetic does.
-double ceilSingle(double value)
-{
+double ceilSingle(double value) {
     return static_cast<double>(std::ceil(static_cast<float>(value)));
 }
 
-double ratio(double numerator, double denominator)
-{
+double ratio(double numerator, double denominator) {
     return denominator == 0 ? std::numeric_limits<double>::quiet_NaN() : numerator / denominator;
 }
 
-double clampTo(double value, double extent)
-{
+double clampTo(double value, double extent) {
     if (!std::isfinite(value))
         return 0;
     return std::clamp(value, 0.0, std::max(0.0, extent));
@@ -28,8 +25,7 @@ double clampTo(double value, double extent)
 
 } // namespace
 
-double IDEUberViewConstrainLeadingDivider(const IDEUberViewDividerFacts& f, double p)
-{
+double IDEUberViewConstrainLeadingDivider(const IDEUberViewDividerFacts& f, double p) {
     const double tol = f.tolerance;
     if (f.maximum > 0 && p > f.maximum - tol)
         return f.maximum;
@@ -46,8 +42,7 @@ double IDEUberViewConstrainLeadingDivider(const IDEUberViewDividerFacts& f, doub
     return p;
 }
 
-double IDEUberViewConstrainTrailingDivider(const IDEUberViewDividerFacts& f, double p)
-{
+double IDEUberViewConstrainTrailingDivider(const IDEUberViewDividerFacts& f, double p) {
     const double tol = f.tolerance;
     const double m = f.extent - f.maximum;
     const double pref = f.extent - f.preferred;
@@ -62,8 +57,7 @@ double IDEUberViewConstrainTrailingDivider(const IDEUberViewDividerFacts& f, dou
     return p;
 }
 
-double IDEUberViewConstrainSubpaneDivider(const IDEUberViewSubpaneDividerFacts& f, double p)
-{
+double IDEUberViewConstrainSubpaneDivider(const IDEUberViewSubpaneDividerFacts& f, double p) {
     const double tol = f.tolerance;
     const double snap = f.height - f.preferredBottom;
     if (!f.bottomOpen)
@@ -79,8 +73,7 @@ double IDEUberViewConstrainSubpaneDivider(const IDEUberViewSubpaneDividerFacts& 
     return p;
 }
 
-IDEUberViewResizeLayout IDEUberViewResizeSplit(const IDEUberViewResizeFacts& f, IDEUberViewDragStart& start)
-{
+IDEUberViewResizeLayout IDEUberViewResizeSplit(const IDEUberViewResizeFacts& f, IDEUberViewDragStart& start) {
     const double w = f.extent;
     const double t = f.thickness;
     if (start.middle == -1) {

@@ -40,8 +40,8 @@ double IDEUberViewConstrainTrailingDivider(const IDEUberViewDividerFacts& facts,
 
 // What the divider between a column's two sub-panes reads.
 struct IDEUberViewSubpaneDividerFacts {
-    double height = 0;          // the column split view's height
-    double thickness = 0;       // its divider thickness
+    double height = 0;    // the column split view's height
+    double thickness = 0; // its divider thickness
     double tolerance = 22;
     double preferredBottom = 0; // the column's preferred bottom sub-pane height
     double maximumBottom = 0;   // the column's maximum bottom sub-pane height; 0 means none
@@ -94,4 +94,5 @@ struct IDEUberViewResizeLayout {
 // or less (collapsed mode) the middle stays at 0 and the sides share the extent by the ratios
 // captured after the drag; a ratio that could not be formed (a side of 0) shares it evenly.
 // Captures into `start` when its middle is -1.
-IDEUberViewResizeLayout IDEUberViewResizeSplit(const IDEUberViewResizeFacts& facts, IDEUberViewDragStart& start);
+IDEUberViewResizeLayout IDEUberViewResizeSplit(const IDEUberViewResizeFacts& facts,
+                                               IDEUberViewDragStart& start);

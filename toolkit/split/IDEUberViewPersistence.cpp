@@ -44,27 +44,25 @@ const QString kRightBottomHeight = QStringLiteral("IDEUberViewRightBottomViewHei
 const QString kRightBottomHeights = QStringLiteral("IDEUberViewRightBottomViewHeightDictionary");
 
 // A frame extent as stored: truncated to a 32-bit whole number, made positive.
-double measured(double extent, bool atLeastOne)
-{
-    const double whole = std::isfinite(extent) ? std::abs(static_cast<double>(static_cast<std::int32_t>(extent))) : 0;
+double measured(double extent, bool atLeastOne) {
+    const double whole =
+        std::isfinite(extent) ? std::abs(static_cast<double>(static_cast<std::int32_t>(extent))) : 0;
     return atLeastOne && whole < 1 ? 1 : whole;
 }
 
-void setFrame(QWidget* view, double x, double y, double width, double height)
-{
+void setFrame(QWidget* view, double x, double y, double width, double height) {
     view->setGeometry(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)),
-                      std::max(0, static_cast<int>(std::lround(width))), std::max(0, static_cast<int>(std::lround(height))));
+                      std::max(0, static_cast<int>(std::lround(width))),
+                      std::max(0, static_cast<int>(std::lround(height))));
 }
 
 } // namespace
 
-QString IDEUberView::makeKey(const QString& baseKey) const
-{
+QString IDEUberView::makeKey(const QString& baseKey) const {
     return m_autosaveName.isEmpty() ? baseKey : m_autosaveName + QLatin1Char('-') + baseKey;
 }
 
-void IDEUberView::storeSplitPositions()
-{
+void IDEUberView::storeSplitPositions() {
     storeOpenStates();
     storeLeftSplitPosition();
     storeRightSplitPosition();
@@ -74,21 +72,24 @@ void IDEUberView::storeSplitPositions()
     storeRightTopSplitPosition();
 }
 
-void IDEUberView::storeOpenStates()
-{
+void IDEUberView::storeOpenStates() {
     const std::pair<const QString&, bool> flags[] = {
-        {kLeftOpen, m_leftViewOpen},   {kLeftTopOpen, m_leftTopViewOpen},   {kLeftBottomOpen, m_leftBottomViewOpen},
-        {kRightOpen, m_rightViewOpen}, {kRightTopOpen, m_rightTopViewOpen}, {kRightBottomOpen, m_rightBottomViewOpen},
-        {kTopOpen, m_topViewOpen},     {kBottomOpen, m_bottomViewOpen},
+        {kLeftOpen, m_leftViewOpen},
+        {kLeftTopOpen, m_leftTopViewOpen},
+        {kLeftBottomOpen, m_leftBottomViewOpen},
+        {kRightOpen, m_rightViewOpen},
+        {kRightTopOpen, m_rightTopViewOpen},
+        {kRightBottomOpen, m_rightBottomViewOpen},
+        {kTopOpen, m_topViewOpen},
+        {kBottomOpen, m_bottomViewOpen},
     };
     for (const auto& [key, open] : flags)
         m_settings->setValue(makeKey(key), open);
     m_settings->flush();
 }
 
-void IDEUberView::storeExtent(double extent, bool atLeastOne, const QString& identifier, const QString& plainKey,
-                              const QString& dictionaryKey)
-{
+void IDEUberView::storeExtent(double extent, bool atLeastOne, const QString& identifier,
+                              const QString& plainKey, const QString& dictionaryKey) {
     const double value = measured(extent, atLeastOne);
     if (!identifier.isEmpty())
         setExtentForIdentifierInDictionaryForKey(value, identifier, dictionaryKey);
@@ -97,66 +98,58 @@ void IDEUberView::storeExtent(double extent, bool atLeastOne, const QString& ide
 }
 
 void IDEUberView::setExtentForIdentifierInDictionaryForKey(double extent, const QString& identifier,
-                                                           const QString& key)
-{
+                                                           const QString& key) {
     QVariantMap extents = m_settings->value(makeKey(key)).toMap();
     extents.insert(identifier, static_cast<float>(extent));
     m_settings->setValue(makeKey(key), extents);
 }
 
-void IDEUberView::storeLeftSplitPosition()
-{
+void IDEUberView::storeLeftSplitPosition() {
     if (m_leftViewOpen)
         storeExtent(m_leftSuperview->width(), true, m_currentLeftIdentifier, kLeftWidth, kLeftWidths);
 }
 
-void IDEUberView::storeRightSplitPosition()
-{
+void IDEUberView::storeRightSplitPosition() {
     if (m_rightViewOpen)
         storeExtent(m_rightSuperview->width(), false, m_currentRightIdentifier, kRightWidth, kRightWidths);
 }
 
-void IDEUberView::storeTopSplitPosition()
-{
+void IDEUberView::storeTopSplitPosition() {
     if (m_topViewOpen)
         storeExtent(m_topSuperview->height(), true, m_currentTopIdentifier, kTopHeight, kTopHeights);
 }
 
-void IDEUberView::storeBottomSplitPosition()
-{
+void IDEUberView::storeBottomSplitPosition() {
     if (m_bottomViewOpen)
-        storeExtent(m_bottomView ? m_bottomView->height() : 0, false, m_currentBottomIdentifier, kBottomHeight,
-                    kBottomHeights);
+        storeExtent(m_bottomView ? m_bottomView->height() : 0, false, m_currentBottomIdentifier,
+                    kBottomHeight, kBottomHeights);
 }
 
-void IDEUberView::storeLeftTopSplitPosition()
-{
+void IDEUberView::storeLeftTopSplitPosition() {
     if (m_leftViewOpen && m_leftTopViewOpen && m_leftBottomViewOpen)
-        storeExtent(m_leftTopSuperview->height(), true, m_currentLeftIdentifier, kLeftTopHeight, kLeftTopHeights);
+        storeExtent(m_leftTopSuperview->height(), true, m_currentLeftIdentifier, kLeftTopHeight,
+                    kLeftTopHeights);
 }
 
-void IDEUberView::storeRightTopSplitPosition()
-{
+void IDEUberView::storeRightTopSplitPosition() {
     if (m_rightViewOpen && m_rightTopViewOpen && m_rightBottomViewOpen)
-        storeExtent(m_rightTopSuperview->height(), true, m_currentRightIdentifier, kRightTopHeight, kRightTopHeights);
+        storeExtent(m_rightTopSuperview->height(), true, m_currentRightIdentifier, kRightTopHeight,
+                    kRightTopHeights);
 }
 
-void IDEUberView::storeLeftBottomSplitPosition()
-{
+void IDEUberView::storeLeftBottomSplitPosition() {
     if (m_leftViewOpen && m_leftTopViewOpen && m_leftBottomViewOpen)
         storeExtent(m_leftBottomSuperview->height(), true, m_currentLeftIdentifier, kLeftBottomHeight,
                     kLeftBottomHeights);
 }
 
-void IDEUberView::storeRightBottomSplitPosition()
-{
+void IDEUberView::storeRightBottomSplitPosition() {
     if (m_rightViewOpen && m_rightTopViewOpen && m_rightBottomViewOpen)
         storeExtent(m_rightBottomSuperview->height(), true, m_currentRightIdentifier, kRightBottomHeight,
                     kRightBottomHeights);
 }
 
-void IDEUberView::restoreSplitPositions()
-{
+void IDEUberView::restoreSplitPositions() {
     restoreOpenStates();
     restoreLeftSplitPosition();
     restoreRightSplitPosition();
@@ -166,12 +159,16 @@ void IDEUberView::restoreSplitPositions()
     restoreRightTopSplitPosition();
 }
 
-void IDEUberView::restoreOpenStates()
-{
+void IDEUberView::restoreOpenStates() {
     const std::pair<const QString&, bool&> flags[] = {
-        {kLeftOpen, m_leftViewOpen},   {kLeftTopOpen, m_leftTopViewOpen},   {kLeftBottomOpen, m_leftBottomViewOpen},
-        {kRightOpen, m_rightViewOpen}, {kRightTopOpen, m_rightTopViewOpen}, {kRightBottomOpen, m_rightBottomViewOpen},
-        {kTopOpen, m_topViewOpen},     {kBottomOpen, m_bottomViewOpen},
+        {kLeftOpen, m_leftViewOpen},
+        {kLeftTopOpen, m_leftTopViewOpen},
+        {kLeftBottomOpen, m_leftBottomViewOpen},
+        {kRightOpen, m_rightViewOpen},
+        {kRightTopOpen, m_rightTopViewOpen},
+        {kRightBottomOpen, m_rightBottomViewOpen},
+        {kTopOpen, m_topViewOpen},
+        {kBottomOpen, m_bottomViewOpen},
     };
     for (const auto& [key, flag] : flags) {
         const QVariant value = m_settings->value(makeKey(key));
@@ -180,8 +177,7 @@ void IDEUberView::restoreOpenStates()
     }
 }
 
-void IDEUberView::reflectStoredOpenStates()
-{
+void IDEUberView::reflectStoredOpenStates() {
     restoreOpenStates();
     if (m_leftViewOpen)
         openLeftView();
@@ -202,65 +198,58 @@ void IDEUberView::reflectStoredOpenStates()
 }
 
 double IDEUberView::storedExtent(bool open, const QString& identifier, const QString& plainKey,
-                                 const QString& dictionaryKey, double fallback) const
-{
+                                 const QString& dictionaryKey, double fallback) const {
     if (!open)
         return 0;
-    const QVariant value = identifier.isEmpty() ? m_settings->value(makeKey(plainKey))
-                                                : m_settings->value(makeKey(dictionaryKey)).toMap().value(identifier);
+    const QVariant value = identifier.isEmpty()
+                               ? m_settings->value(makeKey(plainKey))
+                               : m_settings->value(makeKey(dictionaryKey)).toMap().value(identifier);
     bool ok = false;
     const float extent = value.toFloat(&ok);
     return value.isValid() && ok ? static_cast<double>(extent) : fallback;
 }
 
-double IDEUberView::storedLeftSplitPosition() const
-{
-    return storedExtent(m_leftViewOpen, m_currentLeftIdentifier, kLeftWidth, kLeftWidths, m_preferredLeftSplitWidth);
+double IDEUberView::storedLeftSplitPosition() const {
+    return storedExtent(m_leftViewOpen, m_currentLeftIdentifier, kLeftWidth, kLeftWidths,
+                        m_preferredLeftSplitWidth);
 }
 
-double IDEUberView::storedRightSplitPosition() const
-{
+double IDEUberView::storedRightSplitPosition() const {
     return storedExtent(m_rightViewOpen, m_currentRightIdentifier, kRightWidth, kRightWidths,
                         m_preferredRightSplitWidth);
 }
 
-double IDEUberView::storedTopSplitPosition() const
-{
-    return storedExtent(m_topViewOpen, m_currentTopIdentifier, kTopHeight, kTopHeights, m_preferredTopSplitHeight);
+double IDEUberView::storedTopSplitPosition() const {
+    return storedExtent(m_topViewOpen, m_currentTopIdentifier, kTopHeight, kTopHeights,
+                        m_preferredTopSplitHeight);
 }
 
-double IDEUberView::storedBottomSplitPosition() const
-{
+double IDEUberView::storedBottomSplitPosition() const {
     return storedExtent(m_bottomViewOpen, m_currentBottomIdentifier, kBottomHeight, kBottomHeights,
                         m_preferredBottomSplitHeight);
 }
 
-double IDEUberView::storedLeftTopSplitPosition() const
-{
+double IDEUberView::storedLeftTopSplitPosition() const {
     return storedExtent(m_leftViewOpen, m_currentLeftIdentifier, kLeftTopHeight, kLeftTopHeights,
                         m_preferredLeftBottomSplitHeight);
 }
 
-double IDEUberView::storedRightTopSplitPosition() const
-{
+double IDEUberView::storedRightTopSplitPosition() const {
     return storedExtent(m_rightViewOpen, m_currentRightIdentifier, kRightTopHeight, kRightTopHeights,
                         m_preferredRightBottomSplitHeight);
 }
 
-double IDEUberView::storedLeftBottomSplitPosition() const
-{
+double IDEUberView::storedLeftBottomSplitPosition() const {
     return storedExtent(m_leftViewOpen, m_currentLeftIdentifier, kLeftTopHeight, kLeftTopHeights,
                         m_leftSplitView->height() - m_preferredLeftBottomSplitHeight);
 }
 
-double IDEUberView::storedRightBottomSplitPosition() const
-{
+double IDEUberView::storedRightBottomSplitPosition() const {
     return storedExtent(m_rightViewOpen, m_currentRightIdentifier, kRightTopHeight, kRightTopHeights,
                         m_rightSplitView->height() - m_preferredRightBottomSplitHeight);
 }
 
-void IDEUberView::restoreLeftSplitPosition()
-{
+void IDEUberView::restoreLeftSplitPosition() {
     const double l = storedLeftSplitPosition();
     const QRect middle = m_horizontalSplitView->geometry();
     setFrame(m_horizontalSplitView, l, middle.y(), middle.width() - l, middle.height());
@@ -268,8 +257,7 @@ void IDEUberView::restoreLeftSplitPosition()
     setFrame(m_leftSuperview, left.x(), left.y(), l, left.height());
 }
 
-void IDEUberView::restoreRightSplitPosition()
-{
+void IDEUberView::restoreRightSplitPosition() {
     const double r = storedRightSplitPosition();
     const double w = m_verticalSplitView->width();
     const QRect middle = m_horizontalSplitView->geometry();
@@ -279,8 +267,7 @@ void IDEUberView::restoreRightSplitPosition()
     setFrame(m_rightSuperview, w - r, right.y(), r, right.height());
 }
 
-void IDEUberView::restoreTopSplitPosition()
-{
+void IDEUberView::restoreTopSplitPosition() {
     const double p = storedTopSplitPosition();
     const double t = m_horizontalSplitView->dividerThickness();
     const QRect mid = m_midSuperview->geometry();
@@ -289,8 +276,7 @@ void IDEUberView::restoreTopSplitPosition()
     setFrame(m_topSuperview, top.x(), top.y(), top.width(), p);
 }
 
-void IDEUberView::restoreBottomSplitPosition()
-{
+void IDEUberView::restoreBottomSplitPosition() {
     const double b = storedBottomSplitPosition();
     const double t = m_horizontalSplitView->dividerThickness();
     const double h = m_horizontalSplitView->height();
@@ -301,30 +287,27 @@ void IDEUberView::restoreBottomSplitPosition()
     setFrame(m_bottomSuperview, m_bottomSuperview->x(), mid.y() + midHeight + t, 10000, b);
 }
 
-void IDEUberView::restoreLeftTopSplitPosition()
-{
+void IDEUberView::restoreLeftTopSplitPosition() {
     restoreSubpanePosition(true);
 }
 
-void IDEUberView::restoreRightTopSplitPosition()
-{
+void IDEUberView::restoreRightTopSplitPosition() {
     restoreSubpanePosition(false);
 }
 
-void IDEUberView::restoreSubpanePosition(bool left)
-{
+void IDEUberView::restoreSubpanePosition(bool left) {
     const double p = left ? storedLeftTopSplitPosition() : storedRightTopSplitPosition();
     IDEUberViewSplitView* column = left ? m_leftSplitView : m_rightSplitView;
     if (left ? m_leftBottomViewOpen : m_rightBottomViewOpen) {
         const QRect b = column->rect();
         const double t = column->dividerThickness();
-        setFrame(left ? m_leftBottomSuperview : m_rightBottomSuperview, b.x(), p + t, b.width(), b.height() - p - t);
+        setFrame(left ? m_leftBottomSuperview : m_rightBottomSuperview, b.x(), p + t, b.width(),
+                 b.height() - p - t);
     }
     column->setPositionOfDividerAtIndex(p, 0);
 }
 
-void IDEUberView::resetToPreferredSplitPositions(QObject*)
-{
+void IDEUberView::resetToPreferredSplitPositions(QObject*) {
     for (const QString& key : {kLeftWidth, kRightWidth, kTopHeight, kBottomHeight, kLeftWidths, kRightWidths,
                                kTopHeights, kBottomHeights})
         m_settings->remove(makeKey(key));
@@ -332,12 +315,10 @@ void IDEUberView::resetToPreferredSplitPositions(QObject*)
     restoreSplitPositions();
 }
 
-void IDEUberView::timerFired()
-{
+void IDEUberView::timerFired() {
     storeSplitPositions();
 }
 
-void IDEUberView::scheduleStore(QTimer& timer)
-{
+void IDEUberView::scheduleStore(QTimer& timer) {
     timer.start(100);
 }

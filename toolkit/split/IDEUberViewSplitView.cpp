@@ -22,23 +22,20 @@ namespace {
 constexpr double thinDividerThickness = 1;
 constexpr double thickDividerThickness = 9;
 
-const QColor& thinDividerMainColor()
-{
+const QColor& thinDividerMainColor() {
     static const QColor color =
         ZRSystemIsAtLeast1010() ? ZRColorFromRGBValue(0x9E9E9E) : QColor::fromRgbF(0.48f, 0.48f, 0.48f);
     return color;
 }
 
-const QColor& thinDividerOtherColor()
-{
+const QColor& thinDividerOtherColor() {
     static const QColor color =
         ZRSystemIsAtLeast1010() ? ZRColorFromRGBValue(0xBBBBBB) : QColor::fromRgbF(0.7f, 0.7f, 0.7f);
     return color;
 }
 
 // The divot's three grey stops, laid at `angle` (counted on an upward y axis) over `rect`.
-QLinearGradient divotGradient(const QRectF& rect, double angle)
-{
+QLinearGradient divotGradient(const QRectF& rect, double angle) {
     QLinearGradient gradient = ZRGradient(Qt::black, Qt::white).linearGradient(rect, angle);
     gradient.setStops({{0.0, QColor::fromRgbF(0.3f, 0.3f, 0.3f)},
                        {0.5, QColor::fromRgbF(0.85f, 0.85f, 0.85f)},
@@ -46,8 +43,7 @@ QLinearGradient divotGradient(const QRectF& rect, double angle)
     return gradient;
 }
 
-double heightOf(const QWidget* view)
-{
+double heightOf(const QWidget* view) {
     return view ? view->height() : 0;
 }
 
@@ -56,14 +52,12 @@ double heightOf(const QWidget* view)
 IDEUberViewSplitView::IDEUberViewSplitView(const QRect& frame, IDEUberView* uberView, bool sideBySide,
                                            int dividerStyle, QWidget* parent)
     : QWidget(parent), m_uberView(uberView), m_sideBySide(sideBySide), m_dividerStyle(dividerStyle),
-      m_lastSize(frame.size())
-{
+      m_lastSize(frame.size()) {
     setGeometry(frame);
     setMouseTracking(true);
 }
 
-IDEUberViewSplitView::~IDEUberViewSplitView()
-{
+IDEUberViewSplitView::~IDEUberViewSplitView() {
     // The subviews go after this view's members: they must not report to it then.
     for (QWidget* view : std::as_const(m_subviews))
         disconnect(view, &QObject::destroyed, this, nullptr);
@@ -73,23 +67,20 @@ IDEUberViewSplitView::~IDEUberViewSplitView()
     m_gradient.reset();
 }
 
-const ZRGradient& IDEUberViewSplitView::gradient()
-{
+const ZRGradient& IDEUberViewSplitView::gradient() {
     if (!m_gradient)
         m_gradient = ZRGradient(QColor::fromRgbF(0.92f, 0.92f, 0.92f), QColor::fromRgbF(0.83f, 0.83f, 0.83f));
     return *m_gradient;
 }
 
-double IDEUberViewSplitView::dividerThickness() const
-{
+double IDEUberViewSplitView::dividerThickness() const {
     double thickness = m_dividerStyle == Thin ? thinDividerThickness : thickDividerThickness;
     if (m_uberView && m_uberView->splitViewDividerStyle() == Thick && thickness > 2)
         thickness -= 2;
     return thickness;
 }
 
-void IDEUberViewSplitView::addSubview(QWidget* view)
-{
+void IDEUberViewSplitView::addSubview(QWidget* view) {
     if (!view || m_subviews.contains(view))
         return;
     if (view->parentWidget() != this)
@@ -100,8 +91,7 @@ void IDEUberViewSplitView::addSubview(QWidget* view)
     setNeedsLayout();
 }
 
-void IDEUberViewSplitView::removeSubview(QWidget* view)
-{
+void IDEUberViewSplitView::removeSubview(QWidget* view) {
     if (!m_subviews.removeAll(view))
         return;
     disconnect(view, &QObject::destroyed, this, nullptr);
@@ -109,8 +99,7 @@ void IDEUberViewSplitView::removeSubview(QWidget* view)
     setNeedsLayout();
 }
 
-void IDEUberViewSplitView::sortSubviews(const Comparator& compare)
-{
+void IDEUberViewSplitView::sortSubviews(const Comparator& compare) {
     // An insertion sort: it never compares a subview with itself, which the container's
     // comparisons (they never answer "equal") could not answer.
     for (qsizetype i = 1; i < m_subviews.size(); ++i) {
@@ -120,25 +109,21 @@ void IDEUberViewSplitView::sortSubviews(const Comparator& compare)
     setNeedsLayout();
 }
 
-double IDEUberViewSplitView::startOf(const QWidget* view) const
-{
+double IDEUberViewSplitView::startOf(const QWidget* view) const {
     return m_sideBySide ? view->x() : view->y();
 }
 
-double IDEUberViewSplitView::extentOf(const QWidget* view) const
-{
+double IDEUberViewSplitView::extentOf(const QWidget* view) const {
     return m_sideBySide ? view->width() : view->height();
 }
 
-void IDEUberViewSplitView::place(QWidget* view, double start, double extent)
-{
+void IDEUberViewSplitView::place(QWidget* view, double start, double extent) {
     const int s = static_cast<int>(std::lround(start));
     const int e = std::max(0, static_cast<int>(std::lround(start + extent)) - s);
     view->setGeometry(m_sideBySide ? QRect(s, 0, e, height()) : QRect(0, s, width(), e));
 }
 
-QRectF IDEUberViewSplitView::dividerRect(int index) const
-{
+QRectF IDEUberViewSplitView::dividerRect(int index) const {
     if (index < 0 || index + 1 >= m_subviews.size())
         return {};
     const QWidget* before = m_subviews[index];
@@ -147,8 +132,7 @@ QRectF IDEUberViewSplitView::dividerRect(int index) const
     return m_sideBySide ? QRectF(start, 0, t, height()) : QRectF(0, start, width(), t);
 }
 
-void IDEUberViewSplitView::setPositionOfDividerAtIndex(double position, int index)
-{
+void IDEUberViewSplitView::setPositionOfDividerAtIndex(double position, int index) {
     if (index < 0 || index + 1 >= m_subviews.size())
         return;
     QWidget* before = m_subviews[index];
@@ -163,8 +147,7 @@ void IDEUberViewSplitView::setPositionOfDividerAtIndex(double position, int inde
     reportLayout();
 }
 
-void IDEUberViewSplitView::adjustSubviews()
-{
+void IDEUberViewSplitView::adjustSubviews() {
     if (m_subviews.isEmpty())
         return;
     const double t = dividerThickness();
@@ -184,8 +167,7 @@ void IDEUberViewSplitView::adjustSubviews()
     }
 }
 
-void IDEUberViewSplitView::setNeedsLayout()
-{
+void IDEUberViewSplitView::setNeedsLayout() {
     update();
     if (m_layoutPending)
         return;
@@ -196,8 +178,7 @@ void IDEUberViewSplitView::setNeedsLayout()
     });
 }
 
-void IDEUberViewSplitView::layoutNow()
-{
+void IDEUberViewSplitView::layoutNow() {
     m_layoutPending = false;
     const QSize old = m_lastSize;
     m_lastSize = size();
@@ -209,20 +190,17 @@ void IDEUberViewSplitView::layoutNow()
     reportLayout();
 }
 
-void IDEUberViewSplitView::reportLayout()
-{
+void IDEUberViewSplitView::reportLayout() {
     if (m_delegate)
         m_delegate->splitViewDidResizeSubviews(*this);
 }
 
-void IDEUberViewSplitView::resizeEvent(QResizeEvent* event)
-{
+void IDEUberViewSplitView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutNow();
 }
 
-int IDEUberViewSplitView::dividerAt(QPointF point) const
-{
+int IDEUberViewSplitView::dividerAt(QPointF point) const {
     for (int i = 0; i < dividerCount(); ++i) {
         QRectF hit = dividerRect(i);
         // A thin divider is easier to take with a little room on both sides.
@@ -233,8 +211,7 @@ int IDEUberViewSplitView::dividerAt(QPointF point) const
     return -1;
 }
 
-void IDEUberViewSplitView::beginDividerDrag(int index)
-{
+void IDEUberViewSplitView::beginDividerDrag(int index) {
     if (!m_delegate)
         return;
     const double position = startOf(m_subviews[index]) + extentOf(m_subviews[index]);
@@ -242,8 +219,7 @@ void IDEUberViewSplitView::beginDividerDrag(int index)
     m_delegate->splitViewConstrainMaxCoordinateOfSubviewAt(*this, position, index);
 }
 
-void IDEUberViewSplitView::moveDivider(int index, double proposed)
-{
+void IDEUberViewSplitView::moveDivider(int index, double proposed) {
     if (index < 0 || index + 1 >= m_subviews.size())
         return;
     const double t = dividerThickness();
@@ -255,8 +231,7 @@ void IDEUberViewSplitView::moveDivider(int index, double proposed)
     setPositionOfDividerAtIndex(position, index);
 }
 
-void IDEUberViewSplitView::mousePressEvent(QMouseEvent* event)
-{
+void IDEUberViewSplitView::mousePressEvent(QMouseEvent* event) {
     const int divider = event->button() == Qt::LeftButton ? dividerAt(event->position()) : -1;
     if (divider < 0) {
         QWidget::mousePressEvent(event);
@@ -269,8 +244,7 @@ void IDEUberViewSplitView::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void IDEUberViewSplitView::mouseMoveEvent(QMouseEvent* event)
-{
+void IDEUberViewSplitView::mouseMoveEvent(QMouseEvent* event) {
     if (m_draggedDivider < 0) {
         const int divider = dividerAt(event->position());
         if (divider >= 0)
@@ -285,8 +259,7 @@ void IDEUberViewSplitView::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void IDEUberViewSplitView::mouseReleaseEvent(QMouseEvent* event)
-{
+void IDEUberViewSplitView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_draggedDivider >= 0 && event->button() == Qt::LeftButton) {
         m_draggedDivider = -1;
         event->accept();
@@ -295,15 +268,13 @@ void IDEUberViewSplitView::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void IDEUberViewSplitView::paintEvent(QPaintEvent*)
-{
+void IDEUberViewSplitView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (int i = 0; i < dividerCount(); ++i)
         drawDividerInRect(painter, dividerRect(i));
 }
 
-void IDEUberViewSplitView::drawDividerInRect(QPainter& painter, const QRectF& r)
-{
+void IDEUberViewSplitView::drawDividerInRect(QPainter& painter, const QRectF& r) {
     IDEUberView* uber = m_uberView;
     if (!uber)
         return;
@@ -343,16 +314,14 @@ void IDEUberViewSplitView::drawDividerInRect(QPainter& painter, const QRectF& r)
     painter.restore();
 }
 
-void IDEUberViewSplitView::drawVertDivotInRect(QPainter& painter, const QRectF& r)
-{
+void IDEUberViewSplitView::drawVertDivotInRect(QPainter& painter, const QRectF& r) {
     const QRectF circle(r.x() + r.width() / 2 - 2.25, r.height() / 2 - 2.25, 4.5, 4.5);
     QPainterPath path;
     path.addRoundedRect(circle, 2.25, 2.25);
     painter.fillPath(path, divotGradient(circle, 70));
 }
 
-void IDEUberViewSplitView::drawHorizDivotInRect(QPainter& painter, const QRectF& r)
-{
+void IDEUberViewSplitView::drawHorizDivotInRect(QPainter& painter, const QRectF& r) {
     const QRectF circle(r.width() / 2 - 2.25, r.y() + r.height() / 2 - 2.25, 4.5, 4.5);
     QPainterPath path;
     path.addRoundedRect(circle, 2.25, 2.25);
@@ -363,8 +332,8 @@ namespace {
 
 // One edge line of a column divider, from `top` down to `bottom`, with a gap of the divider
 // thickness after each of `gapsAt`.
-void strokeEdge(QPainterPath& path, double x, double top, double bottom, const std::vector<double>& gapsAt, double t)
-{
+void strokeEdge(QPainterPath& path, double x, double top, double bottom, const std::vector<double>& gapsAt,
+                double t) {
     double y = top;
     for (double gap : gapsAt) {
         path.moveTo(x, y);
@@ -377,8 +346,7 @@ void strokeEdge(QPainterPath& path, double x, double top, double bottom, const s
 
 } // namespace
 
-void IDEUberViewSplitView::drawLeftDividerInRect(QPainter& painter, const QRectF& rect)
-{
+void IDEUberViewSplitView::drawLeftDividerInRect(QPainter& painter, const QRectF& rect) {
     IDEUberView* uber = m_uberView;
     if (!uber)
         return;
@@ -402,8 +370,7 @@ void IDEUberViewSplitView::drawLeftDividerInRect(QPainter& painter, const QRectF
     painter.strokePath(path, QPen(m_borderColor, 1));
 }
 
-void IDEUberViewSplitView::drawRightDividerInRect(QPainter& painter, const QRectF& rect)
-{
+void IDEUberViewSplitView::drawRightDividerInRect(QPainter& painter, const QRectF& rect) {
     IDEUberView* uber = m_uberView;
     if (!uber)
         return;

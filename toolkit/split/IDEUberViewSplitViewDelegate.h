@@ -13,16 +13,13 @@ class IDEUberViewSplitViewDelegate {
 public:
     virtual ~IDEUberViewSplitViewDelegate() = default;
 
-    virtual double splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitView&, double proposed, int)
-    {
+    virtual double splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitView&, double proposed, int) {
         return proposed;
     }
-    virtual double splitViewConstrainMaxCoordinateOfSubviewAt(IDEUberViewSplitView&, double proposed, int)
-    {
+    virtual double splitViewConstrainMaxCoordinateOfSubviewAt(IDEUberViewSplitView&, double proposed, int) {
         return proposed;
     }
-    virtual double splitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView&, double proposed, int)
-    {
+    virtual double splitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView&, double proposed, int) {
         return proposed;
     }
     // Whether the delegate lays the subviews out itself; otherwise the split view shares its

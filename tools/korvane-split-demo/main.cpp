@@ -24,8 +24,7 @@
 
 namespace {
 
-QLabel* makeBar(const QString& text)
-{
+QLabel* makeBar(const QString& text) {
     auto* label = new QLabel(text);
     label->setMargin(6);
     return label;
@@ -33,22 +32,23 @@ QLabel* makeBar(const QString& text)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The split containers of a project window."));
     parser.addHelpOption();
     const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Settings file."),
-                                            QStringLiteral("file"), platform::SettingsStore::defaultFilePath());
-    const QCommandLineOption leftOption(QStringLiteral("left-width"), QStringLiteral("Drag the navigator divider."),
-                                        QStringLiteral("n"));
-    const QCommandLineOption bottomOption(QStringLiteral("bottom-height"), QStringLiteral("Drag the console divider."),
-                                          QStringLiteral("n"));
-    const QCommandLineOption shotOption(QStringLiteral("screenshot"), QStringLiteral("Save the window and quit."),
-                                        QStringLiteral("file"));
-    const QCommandLineOption printOption(QStringLiteral("print-layout"), QStringLiteral("Print the sizes and quit."));
+                                            QStringLiteral("file"),
+                                            platform::SettingsStore::defaultFilePath());
+    const QCommandLineOption leftOption(QStringLiteral("left-width"),
+                                        QStringLiteral("Drag the navigator divider."), QStringLiteral("n"));
+    const QCommandLineOption bottomOption(QStringLiteral("bottom-height"),
+                                          QStringLiteral("Drag the console divider."), QStringLiteral("n"));
+    const QCommandLineOption shotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save the window and quit."), QStringLiteral("file"));
+    const QCommandLineOption printOption(QStringLiteral("print-layout"),
+                                         QStringLiteral("Print the sizes and quit."));
     const QCommandLineOption thickOption(QStringLiteral("thick"), QStringLiteral("Thick dividers."));
     parser.addOptions({settingsOption, leftOption, bottomOption, shotOption, printOption, thickOption});
     parser.process(app);

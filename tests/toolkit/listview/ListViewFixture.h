@@ -22,8 +22,8 @@ inline const QString kItemIdentifier = QStringLiteral("TestItem");
 // An item that counts how many of its kind exist.
 class CountedItem : public ZRListItem {
 public:
-    explicit CountedItem(int* live, const QString& identifier = kItemIdentifier) : ZRListItem(identifier), m_live(live)
-    {
+    explicit CountedItem(int* live, const QString& identifier = kItemIdentifier)
+        : ZRListItem(identifier), m_live(live) {
         ++*m_live;
     }
     ~CountedItem() override { --*m_live; }
@@ -38,8 +38,7 @@ private:
 class CountingDataSource : public ZRListViewDataSource {
 public:
     std::uint64_t numberOfItemsInListView(ZRListView&) override { return count; }
-    ZRListItem* listViewItemAtIndex(ZRListView& listView, std::uint64_t index) override
-    {
+    ZRListItem* listViewItemAtIndex(ZRListView& listView, std::uint64_t index) override {
         if (index == nullAt)
             return nullptr;
         ++asked;
@@ -60,34 +59,29 @@ public:
 class RecordingDelegate : public ZRListViewDelegate {
 public:
     Operations answeredOperations() const override { return answered; }
-    double listViewExtentForItemAtIndex(ZRListView&, std::uint64_t index) override
-    {
+    double listViewExtentForItemAtIndex(ZRListView&, std::uint64_t index) override {
         const auto found = extents.find(index);
         return found == extents.end() ? defaultExtent : found->second;
     }
-    std::optional<ZRIndexSet> listViewWillSelectItemsAtIndexes(ZRListView&, const ZRIndexSet& proposed) override
-    {
+    std::optional<ZRIndexSet> listViewWillSelectItemsAtIndexes(ZRListView&,
+                                                               const ZRIndexSet& proposed) override {
         if (refuseSelection)
             return ZRIndexSet();
         return proposed;
     }
-    void listViewDidSelectItemsAtIndexes(ZRListView&, const ZRIndexSet& indexes) override
-    {
+    void listViewDidSelectItemsAtIndexes(ZRListView&, const ZRIndexSet& indexes) override {
         selections.push_back(indexes);
     }
-    void listViewItemWasDoubleClickedAtIndex(ZRListView&, std::uint64_t index) override
-    {
+    void listViewItemWasDoubleClickedAtIndex(ZRListView&, std::uint64_t index) override {
         doubleClicked.push_back(index);
     }
-    void listViewItemWasMiddleClickedAtIndex(ZRListView&, std::uint64_t index) override
-    {
+    void listViewItemWasMiddleClickedAtIndex(ZRListView&, std::uint64_t index) override {
         middleClicked.push_back(index);
     }
     void listViewEmptyAreaWasDoubleClicked(ZRListView&) override { ++emptyDoubleClicks; }
     void listViewEmptyAreaWasClicked(ZRListView&) override { ++emptyClicks; }
     bool listViewWantsSelectionOnRightClick(ZRListView&) override { return wantsSelectionOnRightClick; }
-    QMenu* listViewContextMenuForItemsAtIndexes(ZRListView&, const ZRIndexSet& indexes) override
-    {
+    QMenu* listViewContextMenuForItemsAtIndexes(ZRListView&, const ZRIndexSet& indexes) override {
         menuAskedFor.push_back(indexes);
         return menu;
     }
@@ -108,8 +102,7 @@ public:
 
 // A shown window with a scroll area whose viewport is `viewportSize`, holding a list view.
 struct ListWindow {
-    explicit ListWindow(QSize viewportSize, int orientation = 0)
-    {
+    explicit ListWindow(QSize viewportSize, int orientation = 0) {
         window.setLayout(new QVBoxLayout);
         window.layout()->setContentsMargins(0, 0, 0, 0);
         scrollArea = new QScrollArea;

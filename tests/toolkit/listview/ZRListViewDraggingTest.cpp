@@ -23,9 +23,8 @@ class ScriptedDragStarter : public ZRListViewDragStarter {
 public:
     using Script = std::function<ZRDragOutcome(ZRListView&, const QMimeData&)>;
     explicit ScriptedDragStarter(Script script, int* runs) : m_script(std::move(script)), m_runs(runs) {}
-    ZRDragOutcome runDrag(ZRListView& source, std::unique_ptr<QMimeData> mimeData, const QImage& image, QPoint hotSpot,
-                          Qt::DropActions allowed) override
-    {
+    ZRDragOutcome runDrag(ZRListView& source, std::unique_ptr<QMimeData> mimeData, const QImage& image,
+                          QPoint hotSpot, Qt::DropActions allowed) override {
         ++*m_runs;
         lastImageSize = image.size();
         lastHotSpot = hotSpot;
@@ -43,38 +42,33 @@ private:
 
 class DropDelegate : public RecordingDelegate {
 public:
-    DropDelegate()
-    {
+    DropDelegate() {
         answered = ValidateDrop | AcceptDrop | CanDragItemsAtIndexes | DraggingSessionEnded | ShouldRunPoof;
     }
-    Qt::DropAction listViewValidateDropProposedIndexDropOperation(ZRListView&, const ZRDraggingInfo&,
-                                                                  std::uint64_t& index,
-                                                                  ZRListViewDropOperation& operation) override
-    {
+    Qt::DropAction
+    listViewValidateDropProposedIndexDropOperation(ZRListView&, const ZRDraggingInfo&, std::uint64_t& index,
+                                                   ZRListViewDropOperation& operation) override {
         validated.emplace_back(index, operation);
         if (moveIndexTo)
             index = *moveIndexTo;
         return Qt::MoveAction;
     }
     bool listViewAcceptDropIndexDropOperation(ZRListView&, const ZRDraggingInfo&, std::uint64_t index,
-                                              ZRListViewDropOperation operation) override
-    {
+                                              ZRListViewDropOperation operation) override {
         accepted.emplace_back(index, operation);
         return true;
     }
     bool listViewCanDragItemsAtIndexesWithEventSlideBack(ZRListView&, const ZRIndexSet&, const QMouseEvent*,
-                                                         bool&) override
-    {
+                                                         bool&) override {
         return canDrag;
     }
-    bool listViewShouldRunPoofAtForRemovedItemsAtIndexes(ZRListView&, QPointF, const ZRIndexSet& indexes) override
-    {
+    bool listViewShouldRunPoofAtForRemovedItemsAtIndexes(ZRListView&, QPointF,
+                                                         const ZRIndexSet& indexes) override {
         poofAskedFor.push_back(indexes);
         return true;
     }
     void listViewDraggingSessionEndedAtPointOperation(ZRListView&, ZRDraggingSession*, QPointF,
-                                                      Qt::DropAction operation) override
-    {
+                                                      Qt::DropAction operation) override {
         endedWith.push_back(operation);
     }
 
@@ -86,43 +80,37 @@ public:
     std::vector<Qt::DropAction> endedWith;
 };
 
-QMimeData* listItemPayload()
-{
+QMimeData* listItemPayload() {
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(ZRListItemPboardType), QByteArray("1"));
     return data;
 }
 
-void sendEnter(ZRListView* view, QPoint at, const QMimeData* data)
-{
+void sendEnter(ZRListView* view, QPoint at, const QMimeData* data) {
     QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &enter);
 }
 
-bool sendMove(ZRListView* view, QPoint at, const QMimeData* data)
-{
+bool sendMove(ZRListView* view, QPoint at, const QMimeData* data) {
     QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
     return move.isAccepted();
 }
 
-bool sendDrop(ZRListView* view, QPoint at, const QMimeData* data)
-{
+bool sendDrop(ZRListView* view, QPoint at, const QMimeData* data) {
     QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &drop);
     return drop.isAccepted();
 }
 
-void sendLeave(ZRListView* view)
-{
+void sendLeave(ZRListView* view) {
     QDragLeaveEvent leave;
     QApplication::sendEvent(view, &leave);
 }
 
 // A list of `count` items of 44 points in a viewport of `height`, with multiple selection.
 struct DragWindow : ListWindow {
-    explicit DragWindow(std::uint64_t count, int height = 300) : ListWindow(QSize(100, height))
-    {
+    explicit DragWindow(std::uint64_t count, int height = 300) : ListWindow(QSize(100, height)) {
         dataSource.count = count;
         listView->setDelegate(&delegate);
         listView->setAllowsMultipleSelection(true);
@@ -131,12 +119,13 @@ struct DragWindow : ListWindow {
     DropDelegate delegate;
 };
 
-QPoint inItem(int index, int offset) { return QPoint(50, index * 44 + offset); }
+QPoint inItem(int index, int offset) {
+    return QPoint(50, index * 44 + offset);
+}
 
 } // namespace
 
-TEST(ZRListViewDragging, ADragBeginsOnlyOutsideTheThresholdAndCarriesTheSelection)
-{
+TEST(ZRListViewDragging, ADragBeginsOnlyOutsideTheThresholdAndCarriesTheSelection) {
     DragWindow w(10);
     int runs = 0;
     std::optional<ZRIndexSet> duringDrag;
@@ -185,8 +174,7 @@ TEST(ZRListViewDragging, ADragBeginsOnlyOutsideTheThresholdAndCarriesTheSelectio
     QTest::mouseRelease(w.listView, Qt::LeftButton, Qt::NoModifier, inItem(1, 22) + QPoint(0, 40));
 }
 
-TEST(ZRListViewDragging, ThePointerProposesADropBetweenOrOntoItems)
-{
+TEST(ZRListViewDragging, ThePointerProposesADropBetweenOrOntoItems) {
     struct Case {
         const char* name;
         bool internalPayload;
@@ -226,8 +214,7 @@ TEST(ZRListViewDragging, ThePointerProposesADropBetweenOrOntoItems)
     }
 }
 
-TEST(ZRListViewDragging, WhileDraggingTheOthersMakeRoomAtTheDropPosition)
-{
+TEST(ZRListViewDragging, WhileDraggingTheOthersMakeRoomAtTheDropPosition) {
     DragWindow w(6);
     std::unique_ptr<QMimeData> data(listItemPayload());
     w.listView->setDraggingIndexes(ZRIndexSet{1});
@@ -249,8 +236,7 @@ TEST(ZRListViewDragging, WhileDraggingTheOthersMakeRoomAtTheDropPosition)
     }
 }
 
-TEST(ZRListViewDragging, ADropIsClampedToTheRemainingItemsAndLayoutWaitsAfterIt)
-{
+TEST(ZRListViewDragging, ADropIsClampedToTheRemainingItemsAndLayoutWaitsAfterIt) {
     DragWindow w(10, 500);
     std::unique_ptr<QMimeData> data(listItemPayload());
     w.listView->setDraggingIndexes(ZRIndexSet{0, 1});
@@ -272,8 +258,7 @@ TEST(ZRListViewDragging, ADropIsClampedToTheRemainingItemsAndLayoutWaitsAfterIt)
     EXPECT_EQ(w.listView->items().size(), 3);
 }
 
-TEST(ZRListViewDragging, ADropIndexTheViewDoesNotOwnIsBroughtIntoRange)
-{
+TEST(ZRListViewDragging, ADropIndexTheViewDoesNotOwnIsBroughtIntoRange) {
     struct Case {
         const char* name;
         std::optional<std::uint64_t> delegateIndex;
@@ -306,8 +291,7 @@ TEST(ZRListViewDragging, ADropIndexTheViewDoesNotOwnIsBroughtIntoRange)
     EXPECT_TRUE(w.delegate.accepted.empty());
 }
 
-TEST(ZRListViewDragging, FramesCapturedForADragAreDroppedWhenItLeavesSoTheNextDragSeesTheNewLayout)
-{
+TEST(ZRListViewDragging, FramesCapturedForADragAreDroppedWhenItLeavesSoTheNextDragSeesTheNewLayout) {
     DragWindow w(30);
     std::unique_ptr<QMimeData> data(listItemPayload());
     sendEnter(w.listView, inItem(1, 22), data.get());
@@ -339,12 +323,10 @@ namespace {
 // A list whose drags carry a property list of their own, as the tab strip's do.
 class WritingListView : public ZRListView {
 public:
-    QStringList writableTypesForPasteboard() const override
-    {
+    QStringList writableTypesForPasteboard() const override {
         return {QStringLiteral("com.example.rows"), QStringLiteral("com.example.raw")};
     }
-    QVariant pasteboardPropertyListForType(const QString& type) const override
-    {
+    QVariant pasteboardPropertyListForType(const QString& type) const override {
         if (type == QStringLiteral("com.example.raw"))
             return QByteArray("raw bytes");
         return QVariantMap{{QStringLiteral("rows"), QVariantList{1, 2}}};
@@ -353,8 +335,7 @@ public:
 
 } // namespace
 
-TEST(ZRListViewDragging, ADragCarriesWhatTheListWritesForEachType)
-{
+TEST(ZRListViewDragging, ADragCarriesWhatTheListWritesForEachType) {
     ListWindow w(QSize(100, 300));
     auto* view = new WritingListView;
     view->resize(100, 300);

@@ -23,21 +23,21 @@ public:
     static QStringList messages() { return s_messages; }
 
 private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { s_messages << message; }
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+        s_messages << message;
+    }
     static inline QStringList s_messages;
     QtMessageHandler m_previous = nullptr;
 };
 
-std::vector<std::uint64_t> shownIndexes(const ZRListView& listView)
-{
+std::vector<std::uint64_t> shownIndexes(const ZRListView& listView) {
     std::vector<std::uint64_t> indexes;
     for (const ZRListItem* item : listView.items())
         indexes.push_back(item->index());
     return indexes;
 }
 
-std::vector<std::uint64_t> range(std::uint64_t first, std::uint64_t last)
-{
+std::vector<std::uint64_t> range(std::uint64_t first, std::uint64_t last) {
     std::vector<std::uint64_t> indexes;
     for (std::uint64_t i = first; i <= last; ++i)
         indexes.push_back(i);
@@ -46,8 +46,7 @@ std::vector<std::uint64_t> range(std::uint64_t first, std::uint64_t last)
 
 } // namespace
 
-TEST(ZRListView, ThousandItemsInThreeHundredPixelsMakeOnlyTheVisibleItemsAndReuseThemWhileScrolling)
-{
+TEST(ZRListView, ThousandItemsInThreeHundredPixelsMakeOnlyTheVisibleItemsAndReuseThemWhileScrolling) {
     ListWindow w(QSize(200, 300));
     w.dataSource.count = 1000;
     w.listView->reloadData();
@@ -77,8 +76,7 @@ TEST(ZRListView, ThousandItemsInThreeHundredPixelsMakeOnlyTheVisibleItemsAndReus
     EXPECT_GT(w.dataSource.asked, 1000);
 }
 
-TEST(ZRListView, LaysItemsOutAlongItsAxisWithExtentsMarginsAndClipping)
-{
+TEST(ZRListView, LaysItemsOutAlongItsAxisWithExtentsMarginsAndClipping) {
     struct Case {
         const char* name;
         int orientation;
@@ -89,14 +87,34 @@ TEST(ZRListView, LaysItemsOutAlongItsAxisWithExtentsMarginsAndClipping)
         QSize size;
     };
     const std::vector<Case> cases = {
-        {"portrait, delegate extents", 0, 0, true, {{0, 10}, {1, 100}, {2, 250}, {3, 5}},
-         {{0, 0, 120, 10}, {0, 10, 120, 100}, {0, 110, 120, 250}}, {120, 365}},
-        {"portrait, margin after each item", 0, 3, true, {{0, 10}, {1, 20}, {2, 30}, {3, 40}},
-         {{3, 0, 120, 10}, {3, 13, 120, 20}, {3, 36, 120, 30}, {3, 69, 120, 40}}, {120, 112}},
-        {"portrait, clipped item hidden", 0, 0, false, {{0, 100}, {1, 100}, {2, 150}, {3, 5}},
-         {{0, 0, 120, 100}, {0, 100, 120, 100}}, {120, 355}},
-        {"landscape, delegate extents", 1, 0, true, {{0, 50}, {1, 60}, {2, 70}, {3, 80}},
-         {{0, 0, 50, 40}, {50, 0, 60, 40}, {110, 0, 70, 40}}, {260, 40}},
+        {"portrait, delegate extents",
+         0,
+         0,
+         true,
+         {{0, 10}, {1, 100}, {2, 250}, {3, 5}},
+         {{0, 0, 120, 10}, {0, 10, 120, 100}, {0, 110, 120, 250}},
+         {120, 365}},
+        {"portrait, margin after each item",
+         0,
+         3,
+         true,
+         {{0, 10}, {1, 20}, {2, 30}, {3, 40}},
+         {{3, 0, 120, 10}, {3, 13, 120, 20}, {3, 36, 120, 30}, {3, 69, 120, 40}},
+         {120, 112}},
+        {"portrait, clipped item hidden",
+         0,
+         0,
+         false,
+         {{0, 100}, {1, 100}, {2, 150}, {3, 5}},
+         {{0, 0, 120, 100}, {0, 100, 120, 100}},
+         {120, 355}},
+        {"landscape, delegate extents",
+         1,
+         0,
+         true,
+         {{0, 50}, {1, 60}, {2, 70}, {3, 80}},
+         {{0, 0, 50, 40}, {50, 0, 60, 40}, {110, 0, 70, 40}},
+         {260, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,8 +135,7 @@ TEST(ZRListView, LaysItemsOutAlongItsAxisWithExtentsMarginsAndClipping)
     }
 }
 
-TEST(ZRListView, AnEmptyListTakesTheVisibleLengthOnlyAlongASizableAxis)
-{
+TEST(ZRListView, AnEmptyListTakesTheVisibleLengthOnlyAlongASizableAxis) {
     struct Case {
         int orientation;
         unsigned mask;
@@ -143,8 +160,7 @@ TEST(ZRListView, AnEmptyListTakesTheVisibleLengthOnlyAlongASizableAxis)
     EXPECT_EQ(w.listView->height(), 880);
 }
 
-TEST(ZRListView, HitTestingAndSlotsFollowTheExtents)
-{
+TEST(ZRListView, HitTestingAndSlotsFollowTheExtents) {
     ListWindow w(QSize(100, 400));
     RecordingDelegate delegate;
     delegate.answered = ZRListViewDelegate::ExtentForItemAtIndex;
@@ -174,8 +190,7 @@ TEST(ZRListView, HitTestingAndSlotsFollowTheExtents)
     EXPECT_EQ(w.listView->indexForItemAtPoint({5, 5}), ZRNotFoundIndex);
 }
 
-TEST(ZRListView, ItemsScrolledOutOfSightAreNotFoundByIndex)
-{
+TEST(ZRListView, ItemsScrolledOutOfSightAreNotFoundByIndex) {
     ListWindow w(QSize(100, 100));
     w.dataSource.count = 50;
     w.listView->reloadData();
@@ -187,8 +202,7 @@ TEST(ZRListView, ItemsScrolledOutOfSightAreNotFoundByIndex)
     EXPECT_EQ(w.listView->itemAtVisibleIndex(0), w.listView->itemAtIndex(10));
 }
 
-TEST(ZRListView, ADataSourceThatAnswersNoItemMakesTheLayoutReportAndStop)
-{
+TEST(ZRListView, ADataSourceThatAnswersNoItemMakesTheLayoutReportAndStop) {
     ListWindow w(QSize(100, 300));
     w.dataSource.count = 10;
     w.dataSource.nullAt = 3;
@@ -198,12 +212,12 @@ TEST(ZRListView, ADataSourceThatAnswersNoItemMakesTheLayoutReportAndStop)
     ASSERT_FALSE(log.messages().isEmpty());
     const QString message = log.messages().join(QLatin1Char('\n'));
     EXPECT_TRUE(message.contains(QStringLiteral("ZRListViewDataSourceException"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("nil list item view returned for index: 3 by: <ZRListViewDataSource")))
+    EXPECT_TRUE(message.contains(
+        QStringLiteral("nil list item view returned for index: 3 by: <ZRListViewDataSource")))
         << message.toStdString();
 }
 
-TEST(ZRListItemQueue, PoolsItemsByIdentifierOnceEach)
-{
+TEST(ZRListItemQueue, PoolsItemsByIdentifierOnceEach) {
     int live = 0;
     CountedItem a(&live), b(&live), other(&live, QStringLiteral("Other")), anonymous(&live, QString());
     ZRListItemQueue queue;
@@ -230,8 +244,7 @@ TEST(ZRListItemQueue, PoolsItemsByIdentifierOnceEach)
     EXPECT_EQ(queue.dequeueWithIdentifier(kItemIdentifier), nullptr);
 }
 
-TEST(ZRListView, ItemsComeBackFromThePoolPreparedForReuse)
-{
+TEST(ZRListView, ItemsComeBackFromThePoolPreparedForReuse) {
     ListWindow w(QSize(100, 100));
     w.dataSource.count = 3;
     w.listView->reloadData();
@@ -246,15 +259,13 @@ TEST(ZRListView, ItemsComeBackFromThePoolPreparedForReuse)
 
 namespace {
 
-ZRIndexSet set(std::initializer_list<std::uint64_t> indexes)
-{
+ZRIndexSet set(std::initializer_list<std::uint64_t> indexes) {
     return ZRIndexSet(indexes);
 }
 
 } // namespace
 
-TEST(ZRListView, ClicksWithModifiersShapeTheSelection)
-{
+TEST(ZRListView, ClicksWithModifiersShapeTheSelection) {
     constexpr auto none = ZRNotFoundIndex;
     const Qt::KeyboardModifiers plain = Qt::NoModifier;
     const Qt::KeyboardModifiers command = Qt::ControlModifier;
@@ -276,11 +287,14 @@ TEST(ZRListView, ClicksWithModifiersShapeTheSelection)
         {"empty area clears", true, set({1, 2}), 1, plain, none, std::nullopt, none},
         {"command adds and anchors", true, set({1}), 1, command, 4, set({1, 4}), 4},
         {"command on the anchor moves it to the last", true, set({1, 4}), 1, command, 1, set({4}), 4},
-        {"command on the last anchor moves it to the first", true, set({1, 4, 6}), 6, command, 6, set({1, 4}), 1},
+        {"command on the last anchor moves it to the first", true, set({1, 4, 6}), 6, command, 6, set({1, 4}),
+         1},
         {"command on a non-anchor keeps the anchor", true, set({1, 4, 6}), 6, command, 4, set({1, 6}), 6},
         {"command on the only item empties, anchor stays", true, set({3}), 3, command, 3, ZRIndexSet(), 3},
-        {"shift after the anchor keeps a selection past a gap", true, set({2, 3, 7}), 3, shift, 5, set({3, 4, 5, 7}), 3},
-        {"shift after the anchor drops a touching run", true, set({2, 3, 7}), 3, shift, 6, set({3, 4, 5, 6}), 3},
+        {"shift after the anchor keeps a selection past a gap", true, set({2, 3, 7}), 3, shift, 5,
+         set({3, 4, 5, 7}), 3},
+        {"shift after the anchor drops a touching run", true, set({2, 3, 7}), 3, shift, 6, set({3, 4, 5, 6}),
+         3},
         {"shift before the anchor", true, set({2, 3, 7}), 3, shift, 1, set({1, 2, 3}), 3},
         {"shift before keeps a part past a gap", true, set({0, 3, 4}), 4, shift, 2, set({0, 2, 3, 4}), 4},
         {"shift before drops a touching run", true, set({0, 3, 4}), 4, shift, 1, set({1, 2, 3, 4}), 4},
@@ -298,13 +312,13 @@ TEST(ZRListView, ClicksWithModifiersShapeTheSelection)
         w.listView->setAnchorIndex(c.anchorBefore);
         w.listView->updateSelectionWithEventIndex(c.modifiers, c.click);
         EXPECT_EQ(w.listView->selectionIndexes(), c.after)
-            << (w.listView->selectionIndexes() ? w.listView->selectionIndexes()->description().toStdString() : "none");
+            << (w.listView->selectionIndexes() ? w.listView->selectionIndexes()->description().toStdString()
+                                               : "none");
         EXPECT_EQ(w.listView->anchorIndex(), c.anchorAfter);
     }
 }
 
-TEST(ZRListView, CommandClickOnTheOnlyItemLeavesAnAnchorForTheNextShiftClick)
-{
+TEST(ZRListView, CommandClickOnTheOnlyItemLeavesAnAnchorForTheNextShiftClick) {
     ListWindow w(QSize(100, 400));
     w.dataSource.count = 10;
     w.listView->setAllowsMultipleSelection(true);
@@ -316,11 +330,11 @@ TEST(ZRListView, CommandClickOnTheOnlyItemLeavesAnAnchorForTheNextShiftClick)
     EXPECT_EQ(w.listView->selectionIndexes(), set({3, 4, 5, 6}));
 }
 
-TEST(ZRListView, TheDelegateMayRefuseASelectionAndHearsOfEveryStoredOne)
-{
+TEST(ZRListView, TheDelegateMayRefuseASelectionAndHearsOfEveryStoredOne) {
     ListWindow w(QSize(100, 400));
     RecordingDelegate delegate;
-    delegate.answered = ZRListViewDelegate::WillSelectItemsAtIndexes | ZRListViewDelegate::DidSelectItemsAtIndexes;
+    delegate.answered =
+        ZRListViewDelegate::WillSelectItemsAtIndexes | ZRListViewDelegate::DidSelectItemsAtIndexes;
     w.listView->setDelegate(&delegate);
     w.dataSource.count = 5;
     w.listView->reloadData();
@@ -337,12 +351,12 @@ TEST(ZRListView, TheDelegateMayRefuseASelectionAndHearsOfEveryStoredOne)
     EXPECT_EQ(delegate.selections[0], set({1}));
 }
 
-TEST(ZRListView, MouseClicksSelectReportAndTrack)
-{
+TEST(ZRListView, MouseClicksSelectReportAndTrack) {
     ListWindow w(QSize(100, 300));
     RecordingDelegate delegate;
-    delegate.answered = ZRListViewDelegate::EmptyAreaWasClicked | ZRListViewDelegate::EmptyAreaWasDoubleClicked
-        | ZRListViewDelegate::ItemWasDoubleClickedAtIndex | ZRListViewDelegate::ItemWasMiddleClickedAtIndex;
+    delegate.answered =
+        ZRListViewDelegate::EmptyAreaWasClicked | ZRListViewDelegate::EmptyAreaWasDoubleClicked |
+        ZRListViewDelegate::ItemWasDoubleClickedAtIndex | ZRListViewDelegate::ItemWasMiddleClickedAtIndex;
     w.listView->setDelegate(&delegate);
     w.listView->setAllowsMultipleSelection(true);
     w.dataSource.count = 4;
@@ -380,8 +394,7 @@ TEST(ZRListView, MouseClicksSelectReportAndTrack)
     EXPECT_EQ(delegate.middleClicked, std::vector<std::uint64_t>{2});
 }
 
-TEST(ZRListView, RightClicksMoveTheSelectionAndOpenTheMenuOnALaterTurn)
-{
+TEST(ZRListView, RightClicksMoveTheSelectionAndOpenTheMenuOnALaterTurn) {
     struct Case {
         const char* name;
         bool control;
@@ -393,7 +406,13 @@ TEST(ZRListView, RightClicksMoveTheSelectionAndOpenTheMenuOnALaterTurn)
     };
     const std::vector<Case> cases = {
         {"unselected item alone", false, true, set({0, 1}), {50, 3 * 44 + 5}, set({3}), set({3})},
-        {"selected item keeps the selection", false, true, set({0, 1}), {50, 44 + 5}, set({0, 1}), set({0, 1})},
+        {"selected item keeps the selection",
+         false,
+         true,
+         set({0, 1}),
+         {50, 44 + 5},
+         set({0, 1}),
+         set({0, 1})},
         {"empty area clears", false, true, set({0, 1}), {50, 290}, std::nullopt, ZRIndexSet()},
         {"control-click is a right click", true, true, set({0, 1}), {50, 2 * 44 + 5}, set({2}), set({2})},
         {"delegate keeps the selection", false, false, set({0, 1}), {50, 3 * 44 + 5}, set({0, 1}), set({3})},
@@ -405,7 +424,8 @@ TEST(ZRListView, RightClicksMoveTheSelectionAndOpenTheMenuOnALaterTurn)
         QMenu menu;
         menu.addAction(QStringLiteral("Close"));
         RecordingDelegate delegate;
-        delegate.answered = ZRListViewDelegate::WantsSelectionOnRightClick | ZRListViewDelegate::ContextMenuForItemsAtIndexes;
+        delegate.answered =
+            ZRListViewDelegate::WantsSelectionOnRightClick | ZRListViewDelegate::ContextMenuForItemsAtIndexes;
         delegate.wantsSelectionOnRightClick = c.wantsSelection;
         delegate.menu = &menu;
         w.listView->setDelegate(&delegate);
@@ -435,8 +455,7 @@ TEST(ZRListView, RightClicksMoveTheSelectionAndOpenTheMenuOnALaterTurn)
 
 namespace {
 
-bool activate(QWidget& window)
-{
+bool activate(QWidget& window) {
     if (!QTest::qWaitForWindowExposed(&window, 10000))
         return false;
     window.activateWindow();
@@ -445,15 +464,13 @@ bool activate(QWidget& window)
     return QApplication::activeWindow() == &window;
 }
 
-QColor backgroundOf(ZRListView& view)
-{
+QColor backgroundOf(ZRListView& view) {
     return view.grab().toImage().pixelColor(5, 5);
 }
 
 } // namespace
 
-TEST(ZRListView, TheBackgroundFollowsTheWindowsMainState)
-{
+TEST(ZRListView, TheBackgroundFollowsTheWindowsMainState) {
     ListWindow first(QSize(100, 100));
     ListWindow second(QSize(100, 100));
     for (ListWindow* w : {&first, &second}) {

@@ -8,16 +8,14 @@
 #include <ostream>
 #include <vector>
 
-void PrintTo(const IDEUberViewResizeLayout& l, std::ostream* os)
-{
-    *os << "{leading " << l.leadingExtent << ", middle " << l.middleStart << "+" << l.middleExtent << ", trailing "
-        << l.trailingStart << "+" << l.trailingExtent << "}";
+void PrintTo(const IDEUberViewResizeLayout& l, std::ostream* os) {
+    *os << "{leading " << l.leadingExtent << ", middle " << l.middleStart << "+" << l.middleExtent
+        << ", trailing " << l.trailingStart << "+" << l.trailingExtent << "}";
 }
 
 namespace {
 
-IDEUberViewDividerFacts columns(double width)
-{
+IDEUberViewDividerFacts columns(double width) {
     IDEUberViewDividerFacts f;
     f.extent = width;
     f.thickness = 1;
@@ -28,8 +26,7 @@ IDEUberViewDividerFacts columns(double width)
 
 } // namespace
 
-TEST(IDEUberViewLayoutRules, TheLeadingDividerSnapsToLimitsNeighboursAndPreferredSizes)
-{
+TEST(IDEUberViewLayoutRules, TheLeadingDividerSnapsToLimitsNeighboursAndPreferredSizes) {
     struct Case {
         const char* name;
         IDEUberViewDividerFacts facts;
@@ -65,8 +62,7 @@ TEST(IDEUberViewLayoutRules, TheLeadingDividerSnapsToLimitsNeighboursAndPreferre
         EXPECT_EQ(IDEUberViewConstrainLeadingDivider(c.facts, c.proposed), c.answer) << c.name;
 }
 
-TEST(IDEUberViewLayoutRules, TheTrailingDividerHoldsToItsMaximumAndSnapsToThePreferredWidth)
-{
+TEST(IDEUberViewLayoutRules, TheTrailingDividerHoldsToItsMaximumAndSnapsToThePreferredWidth) {
     struct Case {
         const char* name;
         double maximum;
@@ -90,8 +86,7 @@ TEST(IDEUberViewLayoutRules, TheTrailingDividerHoldsToItsMaximumAndSnapsToThePre
     }
 }
 
-TEST(IDEUberViewLayoutRules, TheSubpaneDividerKeepsBothSubpanesAtLeastAHundredHigh)
-{
+TEST(IDEUberViewLayoutRules, TheSubpaneDividerKeepsBothSubpanesAtLeastAHundredHigh) {
     struct Case {
         const char* name;
         bool bottomOpen;
@@ -124,8 +119,7 @@ TEST(IDEUberViewLayoutRules, TheSubpaneDividerKeepsBothSubpanesAtLeastAHundredHi
     }
 }
 
-TEST(IDEUberViewLayoutRules, AResizeKeepsTheSidesAndSqueezesThemOnlyBelowTheMinimumMiddle)
-{
+TEST(IDEUberViewLayoutRules, AResizeKeepsTheSidesAndSqueezesThemOnlyBelowTheMinimumMiddle) {
     struct Case {
         const char* name;
         double width;
@@ -168,8 +162,7 @@ TEST(IDEUberViewLayoutRules, AResizeKeepsTheSidesAndSqueezesThemOnlyBelowTheMini
     }
 }
 
-TEST(IDEUberViewLayoutRules, ACollapsedMiddleStaysAtZeroAndTheSidesShareByTheCapturedRatios)
-{
+TEST(IDEUberViewLayoutRules, ACollapsedMiddleStaysAtZeroAndTheSidesShareByTheCapturedRatios) {
     struct Case {
         const char* name;
         double width;
@@ -209,8 +202,7 @@ TEST(IDEUberViewLayoutRules, ACollapsedMiddleStaysAtZeroAndTheSidesShareByTheCap
     }
 }
 
-TEST(IDEUberViewLayoutRules, TheFirstResizeAfterADragCapturesTheMiddleAndTheRatios)
-{
+TEST(IDEUberViewLayoutRules, TheFirstResizeAfterADragCapturesTheMiddleAndTheRatios) {
     IDEUberViewResizeFacts f;
     f.extent = 802;
     f.thickness = 1;

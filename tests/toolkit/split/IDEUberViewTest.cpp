@@ -21,28 +21,27 @@
 namespace {
 
 // Runs the layouts that opening and closing regions leave for the next turn.
-void settle()
-{
+void settle() {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
 }
 
-QList<QWidget*> members(const IDEUberViewSplitView* split)
-{
+QList<QWidget*> members(const IDEUberViewSplitView* split) {
     return split->arrangedSubviews();
 }
 
 // A shown container of a given size with a settings store of its own.
 struct Container {
     explicit Container(QSize size = QSize(1000, 600), const QString& autosaveName = QString(),
-                       platform::SettingsStore* sharedStore = nullptr)
-    {
+                       platform::SettingsStore* sharedStore = nullptr) {
         if (!sharedStore) {
-            ownStore = std::make_unique<platform::SettingsStore>(folder.filePath(QStringLiteral("settings.plist")));
+            ownStore =
+                std::make_unique<platform::SettingsStore>(folder.filePath(QStringLiteral("settings.plist")));
             sharedStore = ownStore.get();
         }
         store = sharedStore;
-        uber = std::make_unique<IDEUberView>(QRect(QPoint(0, 0), size), IDEUberViewSplitView::Thin, nullptr, store);
+        uber = std::make_unique<IDEUberView>(QRect(QPoint(0, 0), size), IDEUberViewSplitView::Thin, nullptr,
+                                             store);
         uber->setAutosaveName(autosaveName);
         uber->show();
         settle();
@@ -56,22 +55,21 @@ struct Container {
 
 } // namespace
 
-TEST(IDEUberView, ANewContainerShowsOnlyTheMiddleFillingItsFrame)
-{
+TEST(IDEUberView, ANewContainerShowsOnlyTheMiddleFillingItsFrame) {
     Container c;
     IDEUberView& u = *c.uber;
     EXPECT_EQ(members(u.verticalSplitView()), QList<QWidget*>{u.horizontalSplitView()});
     EXPECT_EQ(members(u.horizontalSplitView()), QList<QWidget*>{u.midSuperview()});
     EXPECT_TRUE(members(u.leftSplitView()).isEmpty());
     EXPECT_EQ(u.midSuperview()->geometry(), QRect(0, 0, 1000, 600));
-    for (bool open : {u.isLeftViewOpen(), u.isLeftTopViewOpen(), u.isLeftBottomViewOpen(), u.isRightViewOpen(),
-                      u.isRightTopViewOpen(), u.isRightBottomViewOpen(), u.isTopViewOpen(), u.isBottomViewOpen()})
+    for (bool open :
+         {u.isLeftViewOpen(), u.isLeftTopViewOpen(), u.isLeftBottomViewOpen(), u.isRightViewOpen(),
+          u.isRightTopViewOpen(), u.isRightBottomViewOpen(), u.isTopViewOpen(), u.isBottomViewOpen()})
         EXPECT_FALSE(open);
     EXPECT_EQ(u.verticalSplitView()->dividerThickness(), 1);
 }
 
-TEST(IDEUberView, RegionOperationsShowAndHideTheirPanes)
-{
+TEST(IDEUberView, RegionOperationsShowAndHideTheirPanes) {
     {
         SCOPED_TRACE("toggling the left-top sub-pane opens the column with only that sub-pane");
         Container c;
@@ -80,7 +78,8 @@ TEST(IDEUberView, RegionOperationsShowAndHideTheirPanes)
         EXPECT_TRUE(u.isLeftViewOpen());
         EXPECT_TRUE(u.isLeftTopViewOpen());
         EXPECT_FALSE(u.isLeftBottomViewOpen());
-        EXPECT_EQ(members(u.verticalSplitView()), (QList<QWidget*>{u.leftSuperview(), u.horizontalSplitView()}));
+        EXPECT_EQ(members(u.verticalSplitView()),
+                  (QList<QWidget*>{u.leftSuperview(), u.horizontalSplitView()}));
         EXPECT_EQ(members(u.leftSplitView()), QList<QWidget*>{u.leftTopSuperview()});
         u.toggleLeftTopView();
         EXPECT_FALSE(u.isLeftViewOpen());
@@ -91,7 +90,8 @@ TEST(IDEUberView, RegionOperationsShowAndHideTheirPanes)
         Container c;
         IDEUberView& u = *c.uber;
         u.openLeftView();
-        EXPECT_EQ(members(u.leftSplitView()), (QList<QWidget*>{u.leftTopSuperview(), u.leftBottomSuperview()}));
+        EXPECT_EQ(members(u.leftSplitView()),
+                  (QList<QWidget*>{u.leftTopSuperview(), u.leftBottomSuperview()}));
         EXPECT_FALSE(u.isLeftTopViewOpen());
         EXPECT_FALSE(u.isLeftBottomViewOpen());
         // Closing a sub-pane whose sibling's flag is false closes the column too.
@@ -121,8 +121,7 @@ TEST(IDEUberView, RegionOperationsShowAndHideTheirPanes)
     }
 }
 
-TEST(IDEUberView, ASenderNamesTheIdentifierTheRegionIsStoredUnder)
-{
+TEST(IDEUberView, ASenderNamesTheIdentifierTheRegionIsStoredUnder) {
     Container c;
     IDEUberView& u = *c.uber;
     QObject withProperty;
@@ -140,8 +139,7 @@ TEST(IDEUberView, ASenderNamesTheIdentifierTheRegionIsStoredUnder)
     EXPECT_TRUE(u.currentBottomIdentifier().isEmpty());
 }
 
-TEST(IDEUberView, ClientViewsFillTheirPanesAndFollowThem)
-{
+TEST(IDEUberView, ClientViewsFillTheirPanesAndFollowThem) {
     Container c;
     IDEUberView& u = *c.uber;
     auto* editor = new QLabel(QStringLiteral("editor"));
@@ -167,8 +165,7 @@ TEST(IDEUberView, ClientViewsFillTheirPanesAndFollowThem)
     delete console;
 }
 
-TEST(IDEUberView, ResizesKeepTheColumnsAndSqueezeThemAroundTheMinimumMiddle)
-{
+TEST(IDEUberView, ResizesKeepTheColumnsAndSqueezeThemAroundTheMinimumMiddle) {
     Container c;
     IDEUberView& u = *c.uber;
     u.openLeftView();
@@ -191,8 +188,7 @@ TEST(IDEUberView, ResizesKeepTheColumnsAndSqueezeThemAroundTheMinimumMiddle)
     EXPECT_EQ(u.leftSuperview()->width() + 1 + 24 + 1 + u.rightSuperview()->width(), 300);
 }
 
-TEST(IDEUberView, DividerDragsSnapAndACollapsedMiddleStaysCollapsed)
-{
+TEST(IDEUberView, DividerDragsSnapAndACollapsedMiddleStaysCollapsed) {
     Container c;
     IDEUberView& u = *c.uber;
     u.openLeftView();
@@ -223,8 +219,7 @@ TEST(IDEUberView, DividerDragsSnapAndACollapsedMiddleStaysCollapsed)
     EXPECT_EQ(u.leftSuperview()->width(), 200);
 }
 
-TEST(IDEUberView, ColumnsCollapsedWithAZeroSideNeverGetNegativeOrUndefinedSizes)
-{
+TEST(IDEUberView, ColumnsCollapsedWithAZeroSideNeverGetNegativeOrUndefinedSizes) {
     Container c;
     IDEUberView& u = *c.uber;
     u.setMaxRightSplitWidth(10000);
@@ -241,8 +236,9 @@ TEST(IDEUberView, ColumnsCollapsedWithAZeroSideNeverGetNegativeOrUndefinedSizes)
     ASSERT_EQ(u.horizontalSplitView()->width(), 0);
     for (int width : {900, 400, 50, 3}) {
         u.resize(width, 600);
-        for (QWidget* pane : {static_cast<QWidget*>(u.leftSuperview()), static_cast<QWidget*>(u.horizontalSplitView()),
-                              static_cast<QWidget*>(u.rightSuperview())}) {
+        for (QWidget* pane :
+             {static_cast<QWidget*>(u.leftSuperview()), static_cast<QWidget*>(u.horizontalSplitView()),
+              static_cast<QWidget*>(u.rightSuperview())}) {
             EXPECT_GE(pane->width(), 0) << width;
             EXPECT_LE(pane->x() + pane->width(), width) << width;
         }
@@ -251,8 +247,7 @@ TEST(IDEUberView, ColumnsCollapsedWithAZeroSideNeverGetNegativeOrUndefinedSizes)
     EXPECT_TRUE(std::isfinite(u.columnDragStart().middle));
 }
 
-TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes)
-{
+TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes) {
     QTemporaryDir folder;
     platform::SettingsStore store(folder.filePath(QStringLiteral("settings.plist")));
     const QString heightKey = QStringLiteral("inner-IDEUberViewBottomViewHeight");
@@ -299,13 +294,12 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes)
         EXPECT_TRUE(store.contains(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")));
         // Closing a region lays the split out again, which stores the open states.
         u.closeBottomView();
-        QTRY_COMPARE_WITH_TIMEOUT(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(false),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")),
+                                  QVariant(false), 10000);
     }
 }
 
-TEST(IDEUberView, StoresMeasureOpenRegionsOnly)
-{
+TEST(IDEUberView, StoresMeasureOpenRegionsOnly) {
     Container c;
     IDEUberView& u = *c.uber;
     platform::SettingsStore& store = *c.store;
@@ -340,8 +334,7 @@ TEST(IDEUberView, StoresMeasureOpenRegionsOnly)
     EXPECT_EQ(store.value(QStringLiteral("IDEUberViewRightViewWidth")).toDouble(), 77);
 }
 
-TEST(IDEUberView, TheSubpaneDividerOfAColumnSnapsAndIsStoredWhileBothSubpanesAreOpen)
-{
+TEST(IDEUberView, TheSubpaneDividerOfAColumnSnapsAndIsStoredWhileBothSubpanesAreOpen) {
     Container c;
     IDEUberView& u = *c.uber;
     u.openLeftTopView();
@@ -359,5 +352,6 @@ TEST(IDEUberView, TheSubpaneDividerOfAColumnSnapsAndIsStoredWhileBothSubpanesAre
         column.moveDivider(0, m.proposed);
         EXPECT_EQ(u.leftTopSuperview()->height(), m.topHeight) << m.proposed;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(c.store->value(QStringLiteral("IDEUberViewLeftTopViewHeight")).toDouble(), 250.0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(c.store->value(QStringLiteral("IDEUberViewLeftTopViewHeight")).toDouble(),
+                              250.0, 10000);
 }
