@@ -6,13 +6,20 @@
 #include "parsing/tokenizer/GMTokenizer.h"
 
 void GMURLState::take(GMReader& r) {
-    append(m_c);
+    // Reading a string, the taken characters are the text from the token's offset on, so
+    // only their count is kept; a stream has no such text and is buffered.
+    if (r.hasString())
+        m_lastChar = m_c;
+    else
+        append(m_c);
+    ++m_taken;
     m_c = r.read();
 }
 
 GMTokenPtr GMURLState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar c0, GMTokenizer& t) {
     resetWithReader(r);
     m_lastChar = -1;
+    m_taken = 0;
     m_c = c0;
     const std::uint64_t afterFirst = r.offset();
 
@@ -24,6 +31,7 @@ GMTokenPtr GMURLState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMC
             r.unread(r.offset() - afterFirst);
             resetWithReader(r);
             m_lastChar = -1;
+            m_taken = 0;
             m_c = c0;
         }
     }
@@ -32,22 +40,22 @@ GMTokenPtr GMURLState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMC
     if (found)
         parsePathFromReader(r);
 
-    QString text = bufferedString();
     if (m_c != -1)
         r.unread();
-    if (found) {
-        if (m_lastChar == ',' || m_lastChar == '-' || m_lastChar == '.') {
-            text.chop(1);
-            r.unread();
-        }
-        GMTokenPtr token = std::make_shared<GMToken>(GMTokenTypeURL, text, 0);
-        token->setOffset(m_offset);
-        return token;
+    if (!found) {
+        if (m_taken > 1)
+            r.unread(m_taken - 1);
+        GMTokenizerState* f = nextTokenizerStateForTokenizer(c0, t);
+        return f ? f->nextTokenFromReaderStartingWithTokenizer(r, c0, t) : nullptr;
     }
-    if (text.size() > 1)
-        r.unread(std::uint64_t(text.size() - 1));
-    GMTokenizerState* f = nextTokenizerStateForTokenizer(c0, t);
-    return f ? f->nextTokenFromReaderStartingWithTokenizer(r, c0, t) : nullptr;
+    QString text = r.hasString() ? r.string().mid(qsizetype(m_offset), qsizetype(m_taken)) : bufferedString();
+    if (m_lastChar == ',' || m_lastChar == '-' || m_lastChar == '.') {
+        text.chop(1);
+        r.unread();
+    }
+    GMTokenPtr token = std::make_shared<GMToken>(GMTokenTypeURL, text, 0);
+    token->setOffset(m_offset);
+    return token;
 }
 
 bool GMURLState::parseWWWFromReader(GMReader& r) {

@@ -33,6 +33,7 @@ private:
     bool m_allowsWWWPrefix = true;
     GMChar m_c = -1;
     GMChar m_lastChar = -1;
+    std::uint64_t m_taken = 0; // characters taken into the token
 };
 
 // Recognises e-mail addresses (a name, an at sign and a host with a full stop). The standard

@@ -31,6 +31,19 @@ void GMWordState::setWordCharsFromTo(bool yes, GMChar first, GMChar last) {
 
 GMTokenPtr GMWordState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer&) {
     resetWithReader(r);
+    if (r.hasString()) {
+        // Reading a string, the word is the text from its first character on: take it at
+        // once rather than a character at a time.
+        GMChar c = r.read();
+        while (isWordChar(c))
+            c = r.read();
+        if (c != -1)
+            r.unread();
+        GMTokenPtr token = std::make_shared<GMToken>(
+            GMTokenTypeWord, r.string().mid(qsizetype(m_offset), qsizetype(r.offset() - m_offset)), 0);
+        token->setOffset(m_offset);
+        return token;
+    }
     append(cin);
     GMChar c = r.read();
     while (isWordChar(c)) {

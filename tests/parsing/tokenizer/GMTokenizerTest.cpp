@@ -10,6 +10,8 @@
 #include "parsing/tokenizer/GMWhitespaceState.h"
 #include "parsing/tokenizer/GMWordState.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -116,6 +118,25 @@ TEST(GMTokenizer, emptyInputAndRestarting) {
     t.enumerateTokensUsingBlock([&](const GMTokenPtr&, bool* stop) { *stop = ++seen == 2; });
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(t.nextToken()->stringValue(), "z");
+}
+
+TEST(GMTokenizer, aStreamGivesTheSameTokensAsAString) {
+    const QByteArray text = "see http://a.org/x(y), www.b.c. foo-bar 3.5 -x \"q\\\"\" /* c */ a<=b // z\n'e";
+    const auto all = [](GMTokenizer& t) {
+        QStringList out;
+        for (const GMTokenPtr& token : t)
+            out << tokenTypeLetter(token->tokenType()) + ':' + token->stringValue() + '@' +
+                       QString::number(token->offset());
+        return out;
+    };
+    GMTokenizer fromString(QString::fromLatin1(text));
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    GMTokenizer fromStream(&buffer);
+    const QStringList expected = all(fromString);
+    EXPECT_EQ(all(fromStream), expected);
+    EXPECT_EQ(expected.size(), 14);
 }
 
 TEST(GMTokenizer, skippingManyCommentLinesUsesNoStack) {
