@@ -242,3 +242,38 @@ TEST(WTTabsListViewControllerTest, DoubleClickOnATitleStartsRenamingOnlyWhenAllo
     EXPECT_EQ(strip.controller.fieldEditor()->text(), strip.delegate.models[1]->title());
     EXPECT_EQ(strip.controller.editingIndex(), 1u);
 }
+
+TEST(WTTabsListViewControllerTest, ClickingATabSelectsItThroughTheDelegate)
+{
+    // A delegate that reloads the strip on selection, as the tabbed window does.
+    struct ReloadingDelegate : FakeTabsDelegate {
+        WTTabsListViewController* strip = nullptr;
+        void tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController& c, std::uint64_t index) override
+        {
+            FakeTabsDelegate::tabsViewControllerDidSelectTabModelAtIndex(c, index);
+            for (std::uint64_t i = 0; i < models.size(); ++i)
+                models[i]->setSelected(i == index);
+            strip->updateAllTabModels();
+        }
+    };
+    QWidget window;
+    ReloadingDelegate delegate;
+    delegate.addTabs(3);
+    WTTabsListViewController controller;
+    delegate.strip = &controller;
+    controller.setDelegate(&delegate);
+    controller.useStyleNamed(QStringLiteral("Flat"));
+    controller.listView()->setOrientation(1);
+    controller.view()->setParent(&window);
+    window.resize(700, 21);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 10000));
+    sizeStrip(controller, 700);
+    controller.updateAllTabModels();
+
+    QTest::mouseClick(controller.listView(), Qt::LeftButton, {}, QPoint(221 + 100, 10));
+    EXPECT_EQ(delegate.selected, std::vector<std::uint64_t>{1});
+    ASSERT_EQ(controller.listView()->items().size(), 3);
+    EXPECT_TRUE(qobject_cast<WTTabListItem*>(controller.listView()->items().at(1))->isSelected());
+    EXPECT_FALSE(qobject_cast<WTTabListItem*>(controller.listView()->items().at(0))->isSelected());
+}
