@@ -6,6 +6,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QSignalSpy>
@@ -354,4 +355,36 @@ TEST(IDEUberView, TheSubpaneDividerOfAColumnSnapsAndIsStoredWhileBothSubpanesAre
     }
     QTRY_COMPARE_WITH_TIMEOUT(c.store->value(QStringLiteral("IDEUberViewLeftTopViewHeight")).toDouble(),
                               250.0, 10000);
+}
+
+namespace {
+
+bool activate(QWidget& window) {
+    if (!QTest::qWaitForWindowExposed(&window, 10000))
+        return false;
+    window.activateWindow();
+    for (int waited = 0; waited < 10000 && QApplication::activeWindow() != &window; waited += 10)
+        QTest::qWait(10);
+    return QApplication::activeWindow() == &window;
+}
+
+} // namespace
+
+TEST(IDEUberView, ThinDividersAreDarkerInTheMainWindow) {
+    Container first;
+    Container second;
+    for (Container* c : {&first, &second}) {
+        c->uber->openLeftView();
+        settle();
+        ASSERT_EQ(c->uber->leftSuperview()->width(), 200);
+    }
+    const auto dividerColour = [](Container& c) {
+        return c.uber->verticalSplitView()->grab().toImage().pixelColor(200, 300);
+    };
+    ASSERT_TRUE(activate(*first.uber));
+    EXPECT_EQ(dividerColour(first), QColor(0x9E, 0x9E, 0x9E));
+    EXPECT_EQ(dividerColour(second), QColor(0xBB, 0xBB, 0xBB));
+    ASSERT_TRUE(activate(*second.uber));
+    EXPECT_EQ(dividerColour(first), QColor(0xBB, 0xBB, 0xBB));
+    EXPECT_EQ(dividerColour(second), QColor(0x9E, 0x9E, 0x9E));
 }
