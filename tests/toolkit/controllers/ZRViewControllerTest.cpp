@@ -171,3 +171,35 @@ TEST(ZRViewControllerTest, TitleIsObservable)
     EXPECT_EQ(controller.title(), QStringLiteral("Files"));
     EXPECT_EQ(changes, 1);
 }
+
+TEST(ZRViewControllerTest, AContainerViewThatOverridesAMoveHookStillAnnouncesIt)
+{
+    class ContainerView : public ZRViewControllerView {
+    public:
+        int moves = 0;
+
+    protected:
+        void viewDidMoveToWindow() override
+        {
+            ++moves;
+            ZRViewControllerView::viewDidMoveToWindow();
+        }
+    };
+    class ContainerController : public RecordingController {
+    public:
+        ContainerView* container = nullptr;
+
+    protected:
+        std::unique_ptr<QWidget> newView() override
+        {
+            auto view = std::make_unique<ContainerView>();
+            container = view.get();
+            return view;
+        }
+    };
+    QWidget window;
+    ContainerController controller;
+    controller.view()->setParent(&window);
+    EXPECT_EQ(controller.container->moves, 1);
+    EXPECT_TRUE(controller.calls.contains(QStringLiteral("didWindow")));
+}
