@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     if (colours) {
         for (const LXRuleEventRecorder::Event& event : recorder.events()) {
             const bool skipped = event.type == LXRuleEventRecorder::EventType::DidFailToMatch;
-            for (const GMTokenPtr& token : event.tokens)
+            for (const GMTokenPtr& token : recorder.tokensOf(event))
                 out += (skipped ? QStringLiteral("skip") : event.ruleName) + u' '
                        + LXRuleEventRecorder::quoted(token->stringValue()) + u'\n';
         }

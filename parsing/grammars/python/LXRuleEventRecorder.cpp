@@ -38,11 +38,9 @@ void LXRuleEventRecorder::takeFrom(GMAssembly& assembly)
         return;
     for (const QVariant& object : stack) {
         if (GMTokenPtr token = GMAssembly::tokenFromObject(object)) {
-            if (m_recordsTokens) {
-                m_taken.append(token);
-                if (!token->isWhitespace())
-                    m_pending.append(token);
-            }
+            if (!token->isWhitespace())
+                m_pending.push_back(token);
+            m_taken.append(std::move(token));
         }
     }
     stack.clear();
@@ -50,16 +48,21 @@ void LXRuleEventRecorder::takeFrom(GMAssembly& assembly)
 
 void LXRuleEventRecorder::record(EventType type, const QString& ruleName)
 {
-    Event event{type, ruleName, {}};
+    Event event{type, ruleName, m_coloured.size(), 0};
     switch (type) {
     case EventType::DidMatchLeaf:
         // A leaf's token is the last one pushed; tokens below it belong to the rule around it.
-        if (!m_pending.isEmpty())
-            event.tokens.append(m_pending.takeLast());
+        if (!m_pending.empty()) {
+            m_coloured.push_back(std::move(m_pending.back()));
+            m_pending.pop_back();
+            event.tokenCount = 1;
+        }
         break;
     case EventType::DidMatchInterior:
     case EventType::DidFailToMatch:
-        event.tokens = m_pending;
+        event.tokenCount = m_pending.size();
+        for (GMTokenPtr& token : m_pending)
+            m_coloured.push_back(std::move(token));
         m_pending.clear();
         break;
     default:
@@ -107,6 +110,7 @@ void LXRuleEventRecorder::finishWithResult(const QVariant& parseResult)
 void LXRuleEventRecorder::clear()
 {
     m_events.clear();
+    m_coloured.clear();
     m_taken.clear();
     m_pending.clear();
 }
@@ -128,7 +132,7 @@ QString LXRuleEventRecorder::trace() const
     QString out;
     for (const Event& event : m_events) {
         out.append(eventCode(event));
-        for (const GMTokenPtr& token : event.tokens) {
+        for (const GMTokenPtr& token : tokensOf(event)) {
             out.append(u' ');
             out.append(quoted(token->stringValue()));
         }
@@ -146,7 +150,7 @@ QString LXRuleEventRecorder::colours() const
     std::vector<Coloured> coloured;
     for (const Event& event : m_events) {
         const QString name = event.type == EventType::DidFailToMatch ? QStringLiteral("skip") : event.ruleName;
-        for (const GMTokenPtr& token : event.tokens)
+        for (const GMTokenPtr& token : tokensOf(event))
             coloured.push_back({token->offset(), name + u'=' + token->stringValue()});
     }
     std::stable_sort(coloured.begin(), coloured.end(),

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <span>
 #include <vector>
 
 // A syntax-grammar delegate that keeps every rule event of a parse and the tokens each one
@@ -23,11 +24,10 @@ public:
     struct Event {
         EventType type;
         QString ruleName; // empty for DidFailToMatch
-        QList<GMTokenPtr> tokens; // what the event colours (did-events and recoveries)
+        // What the event colours (did-events and recoveries): tokensOf() gives them.
+        std::size_t firstToken = 0;
+        std::size_t tokenCount = 0;
     };
-
-    // Events only: the tokens are taken off the assembly but not kept.
-    void setRecordsTokens(bool f) { m_recordsTokens = f; }
 
     bool respondsToCallback(GMParserCallback) const override { return true; }
     void parserWillMatchLeaf(GMParser&, const QString& ruleName) override;
@@ -41,6 +41,10 @@ public:
     void clear();
 
     const std::vector<Event>& events() const { return m_events; }
+    std::span<const GMTokenPtr> tokensOf(const Event& event) const
+    {
+        return std::span<const GMTokenPtr>(m_coloured).subspan(event.firstToken, event.tokenCount);
+    }
     // Every token taken off the assembly, in the order the parser pushed them.
     const QList<GMTokenPtr>& takenTokens() const { return m_taken; }
 
@@ -60,9 +64,10 @@ private:
     void takeFrom(GMAssembly& assembly);
     void record(EventType type, const QString& ruleName);
 
-    bool m_recordsTokens = true;
     std::vector<Event> m_events;
+    // The tokens of the events, each event's in one run.
+    std::vector<GMTokenPtr> m_coloured;
     QList<GMTokenPtr> m_taken;
     // Taken off the assembly but not yet coloured by an event.
-    QList<GMTokenPtr> m_pending;
+    std::vector<GMTokenPtr> m_pending;
 };

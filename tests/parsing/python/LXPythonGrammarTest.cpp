@@ -62,13 +62,13 @@ struct GrammarRun {
             case Recorder::EventType::DidMatchLeaf:
             case Recorder::EventType::DidMatchInterior: {
                 const QString path = open.mid(2).join(u'>');
-                for (const GMTokenPtr& token : e.tokens)
+                for (const GMTokenPtr& token : recorder.tokensOf(e))
                     out.append(path + u'=' + token->stringValue());
                 open.removeLast();
                 break;
             }
             case Recorder::EventType::DidFailToMatch:
-                for (const GMTokenPtr& token : e.tokens)
+                for (const GMTokenPtr& token : recorder.tokensOf(e))
                     out.append(QStringLiteral("skip=") + token->stringValue());
                 break;
             }
