@@ -4,6 +4,7 @@
 
 #include "toolkit/controllers/ZRViewController.h"
 #include "toolkit/listview/ZRIndexSet.h"
+#include "toolkit/tabbar/ZRTabBar.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <limits>
 #include <memory>
 
-class ZRTabBar;
 class ZRTabBarButton;
 class ZRTabBarControllerDelegate;
 class ZRTabBarItem;
