@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 // Parser runtime overhead per token: a grammar that classifies every token by prediction, as
 // the Python highlighting grammar does, with 121 memo tables, over a generated 50,000-line
-// Python file; once with a delegate that hears every syntax callback and once with none.
+// Python file; once with a delegate that hears every syntax callback (and pops each classified
+// token, as the highlighter does) and once with none (every token stays on the assembly).
 #include "parsing/parser/GMCombinators.h"
 
 #include <QString>
@@ -72,7 +73,11 @@ public:
     std::int64_t events = 0;
     bool respondsToCallback(GMParserCallback) const override { return true; }
     void parserWillMatchLeaf(GMParser&, const QString&) override { ++events; }
-    void parserDidMatchLeaf(GMParser&, const QString&) override { ++events; }
+    // As the highlighter does, the leaf's token leaves the assembly once it is classified.
+    void parserDidMatchLeaf(GMParser& parser, const QString&) override {
+        ++events;
+        parser.assembly()->pop();
+    }
     void parserWillMatchInterior(GMParser&, const QString&) override { ++events; }
     void parserDidMatchInterior(GMParser&, const QString&) override { ++events; }
 };
@@ -95,6 +100,8 @@ void parse(benchmark::State& state, GMParserDelegate* delegate) {
         const QVariant result = grammar.parseStringError(text, nullptr);
         if (const auto assembly = result.value<std::shared_ptr<GMAssembly>>())
             tokens += std::int64_t(assembly->objectsConsumed());
+        else
+            state.SkipWithError("the parse failed");
     }
     state.SetItemsProcessed(tokens);
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
