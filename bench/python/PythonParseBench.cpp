@@ -16,16 +16,14 @@
 
 namespace {
 
-QByteArray fileSource(const char* path)
-{
+QByteArray fileSource(const char* path) {
     QFile f(QString::fromLatin1(path));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Varied, deterministic Python: classes with and without bases, functions named like
 // built-ins, defaults, strings of every form, numbers, comments and operators.
-QByteArray generatedSource(int lines)
-{
+QByteArray generatedSource(int lines) {
     QByteArray out;
     out.reserve(qsizetype(lines) * 40);
     for (int i = 0; i * 13 < lines; ++i) { // thirteen lines a round
@@ -47,14 +45,12 @@ QByteArray generatedSource(int lines)
     return out;
 }
 
-const QByteArray& generated50k()
-{
+const QByteArray& generated50k() {
     static const QByteArray bytes = generatedSource(50000);
     return bytes;
 }
 
-void parseWithRecorder(benchmark::State& state, const QString& text, qsizetype bytes)
-{
+void parseWithRecorder(benchmark::State& state, const QString& text, qsizetype bytes) {
     if (text.isEmpty()) {
         state.SkipWithError("source not found");
         return;
@@ -75,31 +71,29 @@ void parseWithRecorder(benchmark::State& state, const QString& text, qsizetype b
     state.counters["tokens_per_parse"] = double(recorder.takenTokens().size());
 }
 
-void parseBytes(benchmark::State& state, const QByteArray& bytes)
-{
+void parseBytes(benchmark::State& state, const QByteArray& bytes) {
     parseWithRecorder(state, QString::fromUtf8(bytes), bytes.size());
 }
 
-void BM_ParsePydecimal(benchmark::State& state)
-{
+void BM_ParsePydecimal(benchmark::State& state) {
     static const QByteArray bytes = fileSource("/usr/lib/python3.11/_pydecimal.py");
     parseBytes(state, bytes);
 }
 BENCHMARK(BM_ParsePydecimal)->Unit(benchmark::kMillisecond);
 
-void BM_ParsePydocTopics(benchmark::State& state)
-{
+void BM_ParsePydocTopics(benchmark::State& state) {
     static const QByteArray bytes = fileSource("/usr/lib/python3.11/pydoc_data/topics.py");
     parseBytes(state, bytes);
 }
 BENCHMARK(BM_ParsePydocTopics)->Unit(benchmark::kMillisecond);
 
-void BM_ParseGenerated50kLines(benchmark::State& state) { parseBytes(state, generated50k()); }
+void BM_ParseGenerated50kLines(benchmark::State& state) {
+    parseBytes(state, generated50k());
+}
 BENCHMARK(BM_ParseGenerated50kLines)->Unit(benchmark::kMillisecond);
 
 // What the editor re-parses after an edit: 100 lines from the middle of the long file.
-void BM_ParseWindow100LinesOf50k(benchmark::State& state)
-{
+void BM_ParseWindow100LinesOf50k(benchmark::State& state) {
     static const QByteArray window = [] {
         const QList<QByteArray> lines = generated50k().split('\n');
         const qsizetype first = lines.size() / 2;
@@ -113,8 +107,7 @@ void BM_ParseWindow100LinesOf50k(benchmark::State& state)
 BENCHMARK(BM_ParseWindow100LinesOf50k)->Unit(benchmark::kMicrosecond);
 
 // The same file with no delegate: the grammar and tokenizer alone.
-void BM_ParsePydecimalNoDelegate(benchmark::State& state)
-{
+void BM_ParsePydecimalNoDelegate(benchmark::State& state) {
     static const QByteArray bytes = fileSource("/usr/lib/python3.11/_pydecimal.py");
     const QString text = QString::fromUtf8(bytes);
     LXPythonParser parser;

@@ -3,8 +3,8 @@
 // korvane-parse: runs the Python highlighting grammar over a file (or standard input) as the
 // editor does (whitespace consumed silently, automatic error recovery on) and prints its rule
 // events, one a line: "W-I program", "D-L identifier \"x\"", "FAIL \"skipped\"". With
-// --colours it prints one line per coloured token instead: the rule (or "skip") and the text. For tests, golden
-// files and bug reports.
+// --colours it prints one line per coloured token instead: the rule (or "skip") and the text. For tests,
+// golden files and bug reports.
 #include "parsing/grammars/python/LXPythonParser.h"
 #include "parsing/grammars/python/LXRuleEventRecorder.h"
 
@@ -16,8 +16,7 @@
 
 namespace {
 
-int usage()
-{
+int usage() {
     std::fputs("usage: korvane-parse [--colours] [FILE]\n"
                "Prints the Python grammar's rule events for FILE, one a line.\n"
                "Reads standard input when no file is given; the bytes are read as UTF-8.\n",
@@ -27,8 +26,7 @@ int usage()
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     bool colours = false;
     QString path;
@@ -53,7 +51,8 @@ int main(int argc, char* argv[])
     } else {
         file.setFileName(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "korvane-parse: %s: %s\n", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+            std::fprintf(stderr, "korvane-parse: %s: %s\n", qUtf8Printable(path),
+                         qUtf8Printable(file.errorString()));
             return 1;
         }
     }
@@ -76,8 +75,8 @@ int main(int argc, char* argv[])
         for (const LXRuleEventRecorder::Event& event : recorder.events()) {
             const bool skipped = event.type == LXRuleEventRecorder::EventType::DidFailToMatch;
             for (const GMTokenPtr& token : recorder.tokensOf(event))
-                out += (skipped ? QStringLiteral("skip") : event.ruleName) + u' '
-                       + LXRuleEventRecorder::quoted(token->stringValue()) + u'\n';
+                out += (skipped ? QStringLiteral("skip") : event.ruleName) + u' ' +
+                       LXRuleEventRecorder::quoted(token->stringValue()) + u'\n';
         }
     } else {
         out = recorder.trace();

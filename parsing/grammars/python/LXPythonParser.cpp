@@ -28,8 +28,7 @@ struct Predictions {
     // (`def get(self):`), which still colours as the function's name.
     GMKindSet functionNames;
 
-    Predictions()
-    {
+    Predictions() {
         strings.insert(GMTokenKindQuotedString);
         functionNames.insert(GMTokenKindWord);
         for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
@@ -59,8 +58,7 @@ struct Predictions {
     }
 };
 
-const Predictions& predictions()
-{
+const Predictions& predictions() {
     static const Predictions p;
     return p;
 }
@@ -87,33 +85,63 @@ enum class ElementAlternative : std::uint8_t {
 
 // The alternative of `element` that each kind selects, indexed by kind plus one. No kind is
 // predicted by two alternatives, so one lookup gives what testing them in order would.
-const std::array<ElementAlternative, LXPythonTables::lastKind + 2>& elementAlternatives()
-{
+const std::array<ElementAlternative, LXPythonTables::lastKind + 2>& elementAlternatives() {
     static const auto table = [] {
         std::array<ElementAlternative, LXPythonTables::lastKind + 2> t{};
         for (std::int64_t kind = 0; kind <= LXPythonTables::lastKind; ++kind) {
             ElementAlternative a = ElementAlternative::PdbError;
             switch (groupOf(kind)) {
-            case Group::Keyword: a = ElementAlternative::Keyword; break;
-            case Group::Constant: a = ElementAlternative::Constant; break;
-            case Group::LanguageVariable: a = ElementAlternative::LanguageVariable; break;
-            case Group::LanguageFunction: a = ElementAlternative::LanguageFunction; break;
-            case Group::Builtin: a = ElementAlternative::Builtin; break;
-            case Group::Definition: a = ElementAlternative::Definition; break;
+            case Group::Keyword:
+                a = ElementAlternative::Keyword;
+                break;
+            case Group::Constant:
+                a = ElementAlternative::Constant;
+                break;
+            case Group::LanguageVariable:
+                a = ElementAlternative::LanguageVariable;
+                break;
+            case Group::LanguageFunction:
+                a = ElementAlternative::LanguageFunction;
+                break;
+            case Group::Builtin:
+                a = ElementAlternative::Builtin;
+                break;
+            case Group::Definition:
+                a = ElementAlternative::Definition;
+                break;
             case Group::TripleQuote:
             case Group::DocString:
-            case Group::PrefixedString: a = ElementAlternative::String; break;
-            case Group::PdbPrompt: a = ElementAlternative::PdbPrompt; break;
-            case Group::Braces: a = ElementAlternative::Braces; break;
-            case Group::Separators: a = ElementAlternative::Separators; break;
+            case Group::PrefixedString:
+                a = ElementAlternative::String;
+                break;
+            case Group::PdbPrompt:
+                a = ElementAlternative::PdbPrompt;
+                break;
+            case Group::Braces:
+                a = ElementAlternative::Braces;
+                break;
+            case Group::Separators:
+                a = ElementAlternative::Separators;
+                break;
             case Group::None:
                 switch (kind) {
-                case GMTokenKindWord: a = ElementAlternative::Identifier; break;
-                case GMTokenKindQuotedString: a = ElementAlternative::String; break;
-                case GMTokenKindNumber: a = ElementAlternative::Number; break;
-                case GMTokenKindComment: a = ElementAlternative::Comment; break;
-                case GMTokenKindSymbol: a = ElementAlternative::Operators; break;
-                default: break;
+                case GMTokenKindWord:
+                    a = ElementAlternative::Identifier;
+                    break;
+                case GMTokenKindQuotedString:
+                    a = ElementAlternative::String;
+                    break;
+                case GMTokenKindNumber:
+                    a = ElementAlternative::Number;
+                    break;
+                case GMTokenKindComment:
+                    a = ElementAlternative::Comment;
+                    break;
+                case GMTokenKindSymbol:
+                    a = ElementAlternative::Operators;
+                    break;
+                default:
+                    break;
                 }
                 break;
             }
@@ -125,8 +153,7 @@ const std::array<ElementAlternative, LXPythonTables::lastKind + 2>& elementAlter
     return table;
 }
 
-ElementAlternative elementAlternativeFor(std::int64_t kind)
-{
+ElementAlternative elementAlternativeFor(std::int64_t kind) {
     if (kind < -1)
         return ElementAlternative::None;
     if (kind > LXPythonTables::lastKind)
@@ -136,8 +163,7 @@ ElementAlternative elementAlternativeFor(std::int64_t kind)
 
 } // namespace
 
-LXPythonParser::LXPythonParser(GMParserDelegate* delegate) : GMCombinatorParser(delegate)
-{
+LXPythonParser::LXPythonParser(GMParserDelegate* delegate) : GMCombinatorParser(delegate) {
     setStartRuleName(QStringLiteral("program"));
     setEnableAutomaticErrorRecovery(true);
     std::vector<const LXPythonTables::KindEntry*> byKind;
@@ -148,8 +174,7 @@ LXPythonParser::LXPythonParser(GMParserDelegate* delegate) : GMCombinatorParser(
         addTokenKind(QString::fromUtf16(entry->literal), entry->kind);
 }
 
-const QString& LXPythonParser::ruleName(Rule rule)
-{
+const QString& LXPythonParser::ruleName(Rule rule) {
     static const auto names = [] {
         std::array<QString, LXPythonTables::ruleCount> n;
         for (int i = 0; i < LXPythonTables::ruleCount; ++i)
@@ -159,8 +184,7 @@ const QString& LXPythonParser::ruleName(Rule rule)
     return names[std::size_t(rule)];
 }
 
-void LXPythonParser::applyTokenizerSetUp()
-{
+void LXPythonParser::applyTokenizerSetUp() {
     setStatementTerminator(QStringLiteral(":"));
     setSingleLineCommentMarker(QStringLiteral("#"));
     setBlockStartMarker(QStringLiteral(":"));
@@ -170,8 +194,7 @@ void LXPythonParser::applyTokenizerSetUp()
         LXPythonTokenizerSetUp::apply(*tokenizer());
 }
 
-void LXPythonParser::start()
-{
+void LXPythonParser::start() {
     execute([this] { applyTokenizerSetUp(); });
     recoveryPoint(
         GMTokenKindEOF,
@@ -182,8 +205,7 @@ void LXPythonParser::start()
         [this] { matchEOF(true); });
 }
 
-bool LXPythonParser::enterLeafOfNextKind()
-{
+bool LXPythonParser::enterLeafOfNextKind() {
     const std::int64_t kind = LA(1);
     if (kind < LXPythonTables::firstKind || kind > LXPythonTables::lastKind)
         return false;
@@ -196,39 +218,68 @@ bool LXPythonParser::enterLeafOfNextKind()
 
 // --- Top level
 
-void LXPythonParser::program_body()
-{
-    interior(ruleName(Rule::program), [this] { oneOrMorePredicted({GMTokenKindAny}, [this] { element_(); }); });
+void LXPythonParser::program_body() {
+    interior(ruleName(Rule::program),
+             [this] { oneOrMorePredicted({GMTokenKindAny}, [this] { element_(); }); });
 }
 
-void LXPythonParser::element_body()
-{
+void LXPythonParser::element_body() {
     interior(ruleName(Rule::element), [this] {
         switch (elementAlternativeFor(LA(1))) {
-        case ElementAlternative::Keyword: keyword_(); break;
-        case ElementAlternative::Constant: constant_(); break;
-        case ElementAlternative::LanguageVariable: languageVariable_(); break;
-        case ElementAlternative::LanguageFunction: languageFunction_(); break;
-        case ElementAlternative::Builtin: builtin_(); break;
-        case ElementAlternative::Definition: definition_(); break;
-        case ElementAlternative::Identifier: identifier_(); break;
-        case ElementAlternative::String: string_(); break;
-        case ElementAlternative::Number: number_(); break;
-        case ElementAlternative::Comment: comment_(); break;
-        case ElementAlternative::PdbPrompt: pdbPrompt_(); break;
-        case ElementAlternative::Braces: braces_(); break;
-        case ElementAlternative::Separators: separators_(); break;
-        case ElementAlternative::Operators: operators_(); break;
-        case ElementAlternative::PdbError: pdbError_(); break;
-        case ElementAlternative::None: raiseNoViableAlternative(ruleName(Rule::element));
+        case ElementAlternative::Keyword:
+            keyword_();
+            break;
+        case ElementAlternative::Constant:
+            constant_();
+            break;
+        case ElementAlternative::LanguageVariable:
+            languageVariable_();
+            break;
+        case ElementAlternative::LanguageFunction:
+            languageFunction_();
+            break;
+        case ElementAlternative::Builtin:
+            builtin_();
+            break;
+        case ElementAlternative::Definition:
+            definition_();
+            break;
+        case ElementAlternative::Identifier:
+            identifier_();
+            break;
+        case ElementAlternative::String:
+            string_();
+            break;
+        case ElementAlternative::Number:
+            number_();
+            break;
+        case ElementAlternative::Comment:
+            comment_();
+            break;
+        case ElementAlternative::PdbPrompt:
+            pdbPrompt_();
+            break;
+        case ElementAlternative::Braces:
+            braces_();
+            break;
+        case ElementAlternative::Separators:
+            separators_();
+            break;
+        case ElementAlternative::Operators:
+            operators_();
+            break;
+        case ElementAlternative::PdbError:
+            pdbError_();
+            break;
+        case ElementAlternative::None:
+            raiseNoViableAlternative(ruleName(Rule::element));
         }
     });
 }
 
 // --- Names, keywords and built-in names
 
-void LXPythonParser::constant_body()
-{
+void LXPythonParser::constant_body() {
     interior(ruleName(Rule::constant), [this] {
         if (!predicts(predictions().constants))
             raiseNoViableAlternative(ruleName(Rule::constant));
@@ -236,16 +287,14 @@ void LXPythonParser::constant_body()
     });
 }
 
-void LXPythonParser::languageFunction_body()
-{
+void LXPythonParser::languageFunction_body() {
     interior(ruleName(Rule::languageFunction), [this] {
         if (groupOf(LA(1)) != Group::LanguageFunction || !enterLeafOfNextKind())
             raiseNoViableAlternative(ruleName(Rule::languageFunction));
     });
 }
 
-void LXPythonParser::keyword_body()
-{
+void LXPythonParser::keyword_body() {
     // `from`, `import`, `del`, `global` and `nonlocal` have leaf rules of their own; the other
     // keywords are matched here directly.
     interior(ruleName(Rule::keyword), [this] {
@@ -256,8 +305,7 @@ void LXPythonParser::keyword_body()
     });
 }
 
-void LXPythonParser::builtin_body()
-{
+void LXPythonParser::builtin_body() {
     interior(ruleName(Rule::builtin), [this] {
         if (!predicts(predictions().builtins))
             raiseNoViableAlternative(ruleName(Rule::builtin));
@@ -267,8 +315,7 @@ void LXPythonParser::builtin_body()
 
 // --- Class and function headers
 
-void LXPythonParser::definition_body()
-{
+void LXPythonParser::definition_body() {
     interior(ruleName(Rule::definition), [this] {
         predictChoice(ruleName(Rule::definition), {
                                                       {{Kind::classKeyword}, [this] { classDef_(); }},
@@ -277,8 +324,7 @@ void LXPythonParser::definition_body()
     });
 }
 
-void LXPythonParser::classDef_body()
-{
+void LXPythonParser::classDef_body() {
     interior(ruleName(Rule::classDef), [this] {
         classKeyword_();
         // The base-class list is optional: `class A:` ends the header at its name.
@@ -306,8 +352,7 @@ void LXPythonParser::classDef_body()
     });
 }
 
-void LXPythonParser::classParams_body()
-{
+void LXPythonParser::classParams_body() {
     interior(ruleName(Rule::classParams), [this] {
         anyClassParam_();
         zeroOrMorePredicted({Kind::comma}, [this] {
@@ -317,8 +362,7 @@ void LXPythonParser::classParams_body()
     });
 }
 
-void LXPythonParser::anyClassParam_body()
-{
+void LXPythonParser::anyClassParam_body() {
     interior(ruleName(Rule::anyClassParam), [this] {
         predictChoice(ruleName(Rule::anyClassParam), {
                                                          {predictions().builtins, [this] { builtin_(); }},
@@ -327,8 +371,7 @@ void LXPythonParser::anyClassParam_body()
     });
 }
 
-void LXPythonParser::inheritedClass_body()
-{
+void LXPythonParser::inheritedClass_body() {
     interior(ruleName(Rule::inheritedClass), [this] {
         keep(GMTokenKindWord);
         zeroOrMorePredicted({Kind::dot}, [this] {
@@ -338,8 +381,7 @@ void LXPythonParser::inheritedClass_body()
     });
 }
 
-void LXPythonParser::functionDef_body()
-{
+void LXPythonParser::functionDef_body() {
     interior(ruleName(Rule::functionDef), [this] {
         functionKeyword_();
         recoveryPoint(
@@ -360,18 +402,17 @@ void LXPythonParser::functionDef_body()
     });
 }
 
-void LXPythonParser::functionNameAny_body()
-{
+void LXPythonParser::functionNameAny_body() {
     interior(ruleName(Rule::functionNameAny), [this] {
-        predictChoice(ruleName(Rule::functionNameAny), {
-                                                           {predictions().languageFunctions, [this] { languageFunction_(); }},
-                                                           {predictions().functionNames, [this] { functionName_(); }},
-                                                       });
+        predictChoice(ruleName(Rule::functionNameAny),
+                      {
+                          {predictions().languageFunctions, [this] { languageFunction_(); }},
+                          {predictions().functionNames, [this] { functionName_(); }},
+                      });
     });
 }
 
-void LXPythonParser::functionName_body()
-{
+void LXPythonParser::functionName_body() {
     leaf(ruleName(Rule::functionName), [this] {
         if (predicts(predictions().builtins))
             keep(LA(1));
@@ -380,8 +421,7 @@ void LXPythonParser::functionName_body()
     });
 }
 
-void LXPythonParser::functionParams_body()
-{
+void LXPythonParser::functionParams_body() {
     interior(ruleName(Rule::functionParams), [this] {
         anyFunctionParam_();
         zeroOrMorePredicted({Kind::comma}, [this] {
@@ -391,69 +431,64 @@ void LXPythonParser::functionParams_body()
     });
 }
 
-void LXPythonParser::anyFunctionParam_body()
-{
+void LXPythonParser::anyFunctionParam_body() {
     interior(ruleName(Rule::anyFunctionParam), [this] {
-        predictChoice(ruleName(Rule::anyFunctionParam), {
-                                                            {predictions().constants, [this] { constant_(); }},
-                                                            {{GMTokenKindNumber}, [this] { number_(); }},
-                                                            {{Kind::languageVariable}, [this] { languageVariable_(); }},
-                                                            {predictions().builtins, [this] { builtin_(); }},
-                                                            {predictions().strings, [this] { string_(); }},
-                                                            {{GMTokenKindSymbol}, [this] { kwarg_(); }},
-                                                            {{GMTokenKindWord}, [this] { functionParamOptDefault_(); }},
-                                                        });
+        predictChoice(ruleName(Rule::anyFunctionParam),
+                      {
+                          {predictions().constants, [this] { constant_(); }},
+                          {{GMTokenKindNumber}, [this] { number_(); }},
+                          {{Kind::languageVariable}, [this] { languageVariable_(); }},
+                          {predictions().builtins, [this] { builtin_(); }},
+                          {predictions().strings, [this] { string_(); }},
+                          {{GMTokenKindSymbol}, [this] { kwarg_(); }},
+                          {{GMTokenKindWord}, [this] { functionParamOptDefault_(); }},
+                      });
     });
 }
 
-void LXPythonParser::kwarg_body()
-{
+void LXPythonParser::kwarg_body() {
     interior(ruleName(Rule::kwarg), [this] {
         operators_();
         functionParam_();
     });
 }
 
-void LXPythonParser::functionParamOptDefault_body()
-{
+void LXPythonParser::functionParamOptDefault_body() {
     interior(ruleName(Rule::functionParamOptDefault), [this] {
         functionParam_();
         optionalPredicted({GMTokenKindSymbol}, [this] { defaultValue_(); });
     });
 }
 
-void LXPythonParser::defaultValue_body()
-{
+void LXPythonParser::defaultValue_body() {
     interior(ruleName(Rule::defaultValue), [this] {
         operators_();
         literal_();
     });
 }
 
-void LXPythonParser::literal_body()
-{
+void LXPythonParser::literal_body() {
     interior(ruleName(Rule::literal), [this] {
-        predictChoice(ruleName(Rule::literal), {
-                                                   {predictions().constants, [this] { constant_(); }},
-                                                   {{GMTokenKindNumber}, [this] { number_(); }},
-                                                   {predictions().strings, [this] { string_(); }},
-                                                   {{Kind::languageVariable}, [this] { languageVariable_(); }},
-                                               });
+        predictChoice(ruleName(Rule::literal),
+                      {
+                          {predictions().constants, [this] { constant_(); }},
+                          {{GMTokenKindNumber}, [this] { number_(); }},
+                          {predictions().strings, [this] { string_(); }},
+                          {{Kind::languageVariable}, [this] { languageVariable_(); }},
+                      });
     });
 }
 
 // --- Punctuation
 
-void LXPythonParser::braces_body()
-{
+void LXPythonParser::braces_body() {
     interior(ruleName(Rule::braces), [this] {
         if (groupOf(LA(1)) != Group::Braces || !enterLeafOfNextKind())
             raiseNoViableAlternative(ruleName(Rule::braces));
     });
 }
 
-void LXPythonParser::separators_body()
-{
+void LXPythonParser::separators_body() {
     interior(ruleName(Rule::separators), [this] {
         if (groupOf(LA(1)) != Group::Separators || !enterLeafOfNextKind())
             raiseNoViableAlternative(ruleName(Rule::separators));
@@ -462,8 +497,7 @@ void LXPythonParser::separators_body()
 
 // --- Debugger output
 
-void LXPythonParser::pdbError_body()
-{
+void LXPythonParser::pdbError_body() {
     leaf(ruleName(Rule::pdbError), [this] {
         predicate([this] { return LS(1).startsWith(QLatin1String("***")); });
         matchAny(false);
@@ -472,8 +506,7 @@ void LXPythonParser::pdbError_body()
 
 // --- Strings
 
-void LXPythonParser::string_body()
-{
+void LXPythonParser::string_body() {
     // A plain quoted string is matched here; every other string kind by its own leaf rule.
     interior(ruleName(Rule::string), [this] {
         const std::int64_t kind = LA(1);
@@ -495,12 +528,12 @@ void LXPythonParser::string_body()
     });
 }
 
-void LXPythonParser::tripleQuote_body()
-{
+void LXPythonParser::tripleQuote_body() {
     interior(ruleName(Rule::tripleQuote), [this] {
-        predictChoice(ruleName(Rule::tripleQuote), {
-                                                       {{Kind::tripleSingleQuote}, [this] { tripleSingleQuote_(); }},
-                                                       {{Kind::tripleDoubleQuote}, [this] { tripleDoubleQuote_(); }},
-                                                   });
+        predictChoice(ruleName(Rule::tripleQuote),
+                      {
+                          {{Kind::tripleSingleQuote}, [this] { tripleSingleQuote_(); }},
+                          {{Kind::tripleDoubleQuote}, [this] { tripleDoubleQuote_(); }},
+                      });
     });
 }

@@ -20,20 +20,23 @@ namespace {
 constexpr GMChar doubleQuote = '"';
 constexpr GMChar apostrophe = '\'';
 
-void map(GMTokenizer& t, const GMTokenizerStatePtr& state, GMChar c) { t.setTokenizerStateFromTo(state, c, c); }
+void map(GMTokenizer& t, const GMTokenizerStatePtr& state, GMChar c) {
+    t.setTokenizerStateFromTo(state, c, c);
+}
 
-void fallback(GMTokenizerState& of, const GMTokenizerStatePtr& to, GMChar c) { of.setFallbackStateFromTo(to, c, c); }
+void fallback(GMTokenizerState& of, const GMTokenizerStatePtr& to, GMChar c) {
+    of.setFallbackStateFromTo(to, c, c);
+}
 
 } // namespace
 
-void apply(GMTokenizer& t)
-{
+void apply(GMTokenizer& t) {
     GMSymbolState& symbols = *t.symbolState();
     GMDelimitState& delimit = *t.delimitState();
 
     // Operators.
-    for (const char16_t* op : {u"**", u"//", u"<<", u">>", u"<=", u">=", u"==", u"!=", u"+=", u"-=", u"*=",
-                               u"/=", u"//=", u"%=", u"&=", u"|=", u"^=", u">>=", u"<<=", u"**="})
+    for (const char16_t* op : {u"**", u"//", u"<<",  u">>", u"<=", u">=", u"==", u"!=",  u"+=",  u"-=",
+                               u"*=", u"/=", u"//=", u"%=", u"&=", u"|=", u"^=", u">>=", u"<<=", u"**="})
         symbols.add(QString::fromUtf16(op));
 
     // A minus that begins no number is a symbol.
@@ -75,7 +78,8 @@ void apply(GMTokenizer& t)
     map(t, t.delimitStatePtr(), apostrophe);
     delimit.addStartMarkerEndMarkerAllowedCharacterSet(QStringLiteral("\"\"\""), QStringLiteral("\"\"\""),
                                                        std::nullopt);
-    delimit.addStartMarkerEndMarkerAllowedCharacterSet(QStringLiteral("'''"), QStringLiteral("'''"), std::nullopt);
+    delimit.addStartMarkerEndMarkerAllowedCharacterSet(QStringLiteral("'''"), QStringLiteral("'''"),
+                                                       std::nullopt);
     fallback(delimit, t.symbolStatePtr(), doubleQuote);
     fallback(delimit, t.symbolStatePtr(), apostrophe);
     fallback(symbols, t.quoteStatePtr(), doubleQuote);
@@ -109,7 +113,8 @@ void apply(GMTokenizer& t)
     for (const char16_t* q : quotes) {
         const QString quote = QString::fromUtf16(q);
         for (const char16_t* prefix : prefixes)
-            delimit.addStartMarkerEndMarkerAllowedCharacterSet(QString::fromUtf16(prefix) + quote, quote, std::nullopt);
+            delimit.addStartMarkerEndMarkerAllowedCharacterSet(QString::fromUtf16(prefix) + quote, quote,
+                                                               std::nullopt);
     }
 
     // Radix prefixes.

@@ -14,8 +14,8 @@ namespace LXPythonTokenizerSetUp {
 void apply(GMTokenizer& tokenizer);
 
 // String prefixes and quote forms, in the order the string rules test them.
-inline constexpr const char16_t* prefixes[] = {u"r", u"u", u"ur", u"R", u"U", u"UR", u"Ur",
-                                               u"uR", u"b", u"B", u"br", u"Br", u"bR", u"BR"};
+inline constexpr const char16_t* prefixes[] = {u"r",  u"u", u"ur", u"R",  u"U",  u"UR", u"Ur",
+                                               u"uR", u"b", u"B",  u"br", u"Br", u"bR", u"BR"};
 inline constexpr const char16_t* quotes[] = {u"\"", u"\"\"\"", u"'", u"'''"};
 
 } // namespace LXPythonTokenizerSetUp

@@ -8,18 +8,27 @@
 #include <algorithm>
 #include <memory>
 
-QString LXRuleEventRecorder::quoted(const QString& text)
-{
+QString LXRuleEventRecorder::quoted(const QString& text) {
     QString out;
     out.reserve(text.size() + 2);
     out.append(u'"');
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out.append(QLatin1String("\\\\")); break;
-        case '"': out.append(QLatin1String("\\\"")); break;
-        case '\n': out.append(QLatin1String("\\n")); break;
-        case '\r': out.append(QLatin1String("\\r")); break;
-        case '\t': out.append(QLatin1String("\\t")); break;
+        case '\\':
+            out.append(QLatin1String("\\\\"));
+            break;
+        case '"':
+            out.append(QLatin1String("\\\""));
+            break;
+        case '\n':
+            out.append(QLatin1String("\\n"));
+            break;
+        case '\r':
+            out.append(QLatin1String("\\r"));
+            break;
+        case '\t':
+            out.append(QLatin1String("\\t"));
+            break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.isSurrogate())
                 out.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
@@ -31,8 +40,7 @@ QString LXRuleEventRecorder::quoted(const QString& text)
     return out;
 }
 
-void LXRuleEventRecorder::takeFrom(GMAssembly& assembly)
-{
+void LXRuleEventRecorder::takeFrom(GMAssembly& assembly) {
     QVariantList& stack = assembly.stack();
     if (stack.isEmpty())
         return;
@@ -46,8 +54,7 @@ void LXRuleEventRecorder::takeFrom(GMAssembly& assembly)
     stack.clear();
 }
 
-void LXRuleEventRecorder::record(EventType type, const QString& ruleName)
-{
+void LXRuleEventRecorder::record(EventType type, const QString& ruleName) {
     Event event{type, ruleName, m_coloured.size(), 0};
     switch (type) {
     case EventType::DidMatchLeaf:
@@ -71,64 +78,60 @@ void LXRuleEventRecorder::record(EventType type, const QString& ruleName)
     m_events.push_back(std::move(event));
 }
 
-void LXRuleEventRecorder::parserWillMatchLeaf(GMParser&, const QString& ruleName)
-{
+void LXRuleEventRecorder::parserWillMatchLeaf(GMParser&, const QString& ruleName) {
     record(EventType::WillMatchLeaf, ruleName);
 }
 
-void LXRuleEventRecorder::parserDidMatchLeaf(GMParser& parser, const QString& ruleName)
-{
+void LXRuleEventRecorder::parserDidMatchLeaf(GMParser& parser, const QString& ruleName) {
     if (parser.assembly())
         takeFrom(*parser.assembly());
     record(EventType::DidMatchLeaf, ruleName);
 }
 
-void LXRuleEventRecorder::parserWillMatchInterior(GMParser&, const QString& ruleName)
-{
+void LXRuleEventRecorder::parserWillMatchInterior(GMParser&, const QString& ruleName) {
     record(EventType::WillMatchInterior, ruleName);
 }
 
-void LXRuleEventRecorder::parserDidMatchInterior(GMParser& parser, const QString& ruleName)
-{
+void LXRuleEventRecorder::parserDidMatchInterior(GMParser& parser, const QString& ruleName) {
     if (parser.assembly())
         takeFrom(*parser.assembly());
     record(EventType::DidMatchInterior, ruleName);
 }
 
-void LXRuleEventRecorder::parserDidFailToMatch(GMParser&, GMAssembly& assembly)
-{
+void LXRuleEventRecorder::parserDidFailToMatch(GMParser&, GMAssembly& assembly) {
     takeFrom(assembly);
     record(EventType::DidFailToMatch, QString());
 }
 
-void LXRuleEventRecorder::finishWithResult(const QVariant& parseResult)
-{
+void LXRuleEventRecorder::finishWithResult(const QVariant& parseResult) {
     if (const auto assembly = parseResult.value<std::shared_ptr<GMAssembly>>())
         takeFrom(*assembly);
 }
 
-void LXRuleEventRecorder::clear()
-{
+void LXRuleEventRecorder::clear() {
     m_events.clear();
     m_coloured.clear();
     m_taken.clear();
     m_pending.clear();
 }
 
-QString LXRuleEventRecorder::eventCode(const Event& event)
-{
+QString LXRuleEventRecorder::eventCode(const Event& event) {
     switch (event.type) {
-    case EventType::WillMatchLeaf: return QLatin1String("W-L ") + event.ruleName;
-    case EventType::DidMatchLeaf: return QLatin1String("D-L ") + event.ruleName;
-    case EventType::WillMatchInterior: return QLatin1String("W-I ") + event.ruleName;
-    case EventType::DidMatchInterior: return QLatin1String("D-I ") + event.ruleName;
-    case EventType::DidFailToMatch: return QStringLiteral("FAIL");
+    case EventType::WillMatchLeaf:
+        return QLatin1String("W-L ") + event.ruleName;
+    case EventType::DidMatchLeaf:
+        return QLatin1String("D-L ") + event.ruleName;
+    case EventType::WillMatchInterior:
+        return QLatin1String("W-I ") + event.ruleName;
+    case EventType::DidMatchInterior:
+        return QLatin1String("D-I ") + event.ruleName;
+    case EventType::DidFailToMatch:
+        return QStringLiteral("FAIL");
     }
     return QString();
 }
 
-QString LXRuleEventRecorder::trace() const
-{
+QString LXRuleEventRecorder::trace() const {
     QString out;
     for (const Event& event : m_events) {
         out.append(eventCode(event));
@@ -141,15 +144,15 @@ QString LXRuleEventRecorder::trace() const
     return out;
 }
 
-QString LXRuleEventRecorder::colours() const
-{
+QString LXRuleEventRecorder::colours() const {
     struct Coloured {
         std::uint64_t offset;
         QString text;
     };
     std::vector<Coloured> coloured;
     for (const Event& event : m_events) {
-        const QString name = event.type == EventType::DidFailToMatch ? QStringLiteral("skip") : event.ruleName;
+        const QString name =
+            event.type == EventType::DidFailToMatch ? QStringLiteral("skip") : event.ruleName;
         for (const GMTokenPtr& token : tokensOf(event))
             coloured.push_back({token->offset(), name + u'=' + token->stringValue()});
     }

@@ -41,8 +41,7 @@ public:
     void clear();
 
     const std::vector<Event>& events() const { return m_events; }
-    std::span<const GMTokenPtr> tokensOf(const Event& event) const
-    {
+    std::span<const GMTokenPtr> tokensOf(const Event& event) const {
         return std::span<const GMTokenPtr>(m_coloured).subspan(event.firstToken, event.tokenCount);
     }
     // Every token taken off the assembly, in the order the parser pushed them.

@@ -15,22 +15,21 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
 
-TEST(LXPythonGolden, TracesMatchTheirReferences)
-{
+TEST(LXPythonGolden, TracesMatchTheirReferences) {
     const QDir root(QStringLiteral(KORVANE_SOURCE_DIR "/tests/parsing"));
     const QFileInfoList files = QDir(root.filePath(QStringLiteral("input")))
                                     .entryInfoList({QStringLiteral("python-*")}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 2);
     for (const QFileInfo& input : files) {
-        const QString reference = root.filePath(QStringLiteral("reference/") + input.completeBaseName() + ".ref");
+        const QString reference =
+            root.filePath(QStringLiteral("reference/") + input.completeBaseName() + ".ref");
         QStringDecoder decode(QStringDecoder::Utf8);
         const QString text = decode(readAll(input.filePath()));
 
@@ -41,6 +40,7 @@ TEST(LXPythonGolden, TracesMatchTheirReferences)
         const QByteArray trace = recorder.trace().toUtf8();
         const QByteArray expected = readAll(reference);
         ASSERT_FALSE(expected.isEmpty()) << reference.toStdString();
-        EXPECT_TRUE(trace == expected) << input.fileName().toStdString() << " differs from " << reference.toStdString();
+        EXPECT_TRUE(trace == expected)
+            << input.fileName().toStdString() << " differs from " << reference.toStdString();
     }
 }

@@ -24,8 +24,7 @@ struct GrammarRun {
     QVariant result;
     platform::Error error;
 
-    explicit GrammarRun(const QString& text, bool recovery = true)
-    {
+    explicit GrammarRun(const QString& text, bool recovery = true) {
         parser.setSilentlyConsumesWhitespace(true);
         parser.setEnableAutomaticErrorRecovery(recovery);
         result = parser.parseStringError(text, &error);
@@ -34,23 +33,20 @@ struct GrammarRun {
 
     std::string colours() const { return recorder.colours().toStdString(); }
 
-    int failures() const
-    {
-        return int(std::count_if(recorder.events().begin(), recorder.events().end(), [](const Recorder::Event& e) {
-            return e.type == Recorder::EventType::DidFailToMatch;
-        }));
+    int failures() const {
+        return int(
+            std::count_if(recorder.events().begin(), recorder.events().end(), [](const Recorder::Event& e) {
+                return e.type == Recorder::EventType::DidFailToMatch;
+            }));
     }
 
-    bool entered(const char* rule) const
-    {
-        return std::any_of(recorder.events().begin(), recorder.events().end(), [rule](const Recorder::Event& e) {
-            return e.ruleName == QLatin1String(rule);
-        });
+    bool entered(const char* rule) const {
+        return std::any_of(recorder.events().begin(), recorder.events().end(),
+                           [rule](const Recorder::Event& e) { return e.ruleName == QLatin1String(rule); });
     }
 
     // For every coloured token, "outer>...>rule=text", leaving out program and element.
-    std::string paths() const
-    {
+    std::string paths() const {
         QStringList open;
         QStringList out;
         for (const Recorder::Event& e : recorder.events()) {
@@ -85,31 +81,56 @@ struct ColourRow {
 
 } // namespace
 
-TEST(LXPythonGrammar, DefHeaderGivesExactlyTheThirtyTwoCallbacks)
-{
+TEST(LXPythonGrammar, DefHeaderGivesExactlyTheThirtyTwoCallbacks) {
     GrammarRun run(QStringLiteral("def f(x):"));
     const QStringList expected = {
-        "W-I program", "W-I element", "W-I definition", "W-I functionDef", "W-L functionKeyword",
-        "D-L functionKeyword", "W-I functionNameAny", "W-L functionName", "D-L functionName", "D-I functionNameAny",
-        "W-L openParen", "D-L openParen", "W-I functionParams", "W-I anyFunctionParam",
-        "W-I functionParamOptDefault", "W-L functionParam", "D-L functionParam", "D-I functionParamOptDefault",
-        "D-I anyFunctionParam", "D-I functionParams", "W-L closeParen", "D-L closeParen", "D-I functionDef",
-        "D-I definition", "D-I element", "W-I element", "W-I separators", "W-L colon", "D-L colon",
-        "D-I separators", "D-I element", "D-I program",
+        "W-I program",
+        "W-I element",
+        "W-I definition",
+        "W-I functionDef",
+        "W-L functionKeyword",
+        "D-L functionKeyword",
+        "W-I functionNameAny",
+        "W-L functionName",
+        "D-L functionName",
+        "D-I functionNameAny",
+        "W-L openParen",
+        "D-L openParen",
+        "W-I functionParams",
+        "W-I anyFunctionParam",
+        "W-I functionParamOptDefault",
+        "W-L functionParam",
+        "D-L functionParam",
+        "D-I functionParamOptDefault",
+        "D-I anyFunctionParam",
+        "D-I functionParams",
+        "W-L closeParen",
+        "D-L closeParen",
+        "D-I functionDef",
+        "D-I definition",
+        "D-I element",
+        "W-I element",
+        "W-I separators",
+        "W-L colon",
+        "D-L colon",
+        "D-I separators",
+        "D-I element",
+        "D-I program",
     };
     QStringList codes;
     for (const Recorder::Event& e : run.recorder.events())
         codes.append(Recorder::eventCode(e));
     EXPECT_EQ(codes.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
-    EXPECT_EQ(run.colours(), "functionKeyword=def functionName=f openParen=( functionParam=x closeParen=) colon=:");
+    EXPECT_EQ(run.colours(),
+              "functionKeyword=def functionName=f openParen=( functionParam=x closeParen=) colon=:");
 }
 
-TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects)
-{
+TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
     const ColourRow rows[] = {
         {"x = 1", "identifier=x operators== number=1", 0},
         {"import os", "import=import identifier=os", 0},
-        {"from a import b as c", "from=from identifier=a import=import identifier=b keyword=as identifier=c", 0},
+        {"from a import b as c", "from=from identifier=a import=import identifier=b keyword=as identifier=c",
+         0},
         {"print len(a.b)",
          "builtin=print builtin=len openParen=( identifier=a dot=. identifier=b closeParen=)", 0},
         {"True or None", "constant=True keyword=or constant=None", 0},
@@ -122,20 +143,23 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects)
          "closeBracket=] closeCurly=} semi=;",
          0},
         {"x # c\ny", "identifier=x comment=# c identifier=y", 0},
-        {"a ** b // c != d", "identifier=a operators=** identifier=b operators=// identifier=c operators=!= identifier=d",
-         0},
+        {"a ** b // c != d",
+         "identifier=a operators=** identifier=b operators=// identifier=c operators=!= identifier=d", 0},
         // What the grammar does not know stays plain: async and await are words.
         {"async def f(): await x",
-         "identifier=async functionKeyword=def functionName=f openParen=( closeParen=) colon=: identifier=await "
+         "identifier=async functionKeyword=def functionName=f openParen=( closeParen=) colon=: "
+         "identifier=await "
          "identifier=x",
          0},
         // The debugger's prompt and error lines.
         {"(Pdb) p x", "pdbPrompt=(Pdb) identifier=p identifier=x", 0},
-        {"*** NameError: name 'x' is not defined\nx", "pdbError=*** NameError: name 'x' is not defined identifier=x",
-         0},
+        {"*** NameError: name 'x' is not defined\nx",
+         "pdbError=*** NameError: name 'x' is not defined identifier=x", 0},
         // Addresses read as words and symbols, and highlighting goes on after them.
         {"see http://x.org now",
-         "identifier=see identifier=http colon=: operators=// identifier=x dot=. identifier=org identifier=now", 0},
+         "identifier=see identifier=http colon=: operators=// identifier=x dot=. identifier=org "
+         "identifier=now",
+         0},
         {"www.python.org x", "identifier=www dot=. identifier=python dot=. identifier=org identifier=x", 0},
         // Class headers.
         {"class A(B, pkg.Mixin, object):",
@@ -150,30 +174,39 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects)
          "closeParen=)",
          0},
         {"class A", "classKeyword=class className=A", 0},
-        {"class (B): x", "classKeyword=class openParen=( inheritedClass=B closeParen=) colon=: identifier=x", 1},
+        {"class (B): x", "classKeyword=class openParen=( inheritedClass=B closeParen=) colon=: identifier=x",
+         1},
         {"class A(B", "classKeyword=class className=A openParen=( inheritedClass=B", 2},
         {"class A(mod.B): x",
-         "classKeyword=class className=A openParen=( builtin=mod skip=. skip=B closeParen=) colon=: identifier=x", 1},
+         "classKeyword=class className=A openParen=( builtin=mod skip=. skip=B closeParen=) colon=: "
+         "identifier=x",
+         1},
         // Function headers.
         {"def __init__(self, x=1, *args, **kw):",
-         "functionKeyword=def initFunction=__init__ openParen=( languageVariable=self comma=, functionParam=x "
+         "functionKeyword=def initFunction=__init__ openParen=( languageVariable=self comma=, "
+         "functionParam=x "
          "operators== number=1 comma=, operators=* functionParam=args comma=, operators=** functionParam=kw "
          "closeParen=) colon=:",
          0},
         // A function named like a built-in keeps its name's colour.
-        {"def len(s):", "functionKeyword=def functionName=len openParen=( functionParam=s closeParen=) colon=:", 0},
+        {"def len(s):",
+         "functionKeyword=def functionName=len openParen=( functionParam=s closeParen=) colon=:", 0},
         {"def get(self): pass",
-         "functionKeyword=def functionName=get openParen=( languageVariable=self closeParen=) colon=: keyword=pass", 0},
+         "functionKeyword=def functionName=get openParen=( languageVariable=self closeParen=) colon=: "
+         "keyword=pass",
+         0},
         // A keyword is no function name: recovery resumes at "(".
         {"def if(x):", "functionKeyword=def skip=if openParen=( functionParam=x closeParen=) colon=:", 1},
         // A plain word is no default value: recovery resumes at the next ")".
         {"def f(x=y): z",
-         "functionKeyword=def functionName=f openParen=( functionParam=x operators== skip=y closeParen=) colon=: "
+         "functionKeyword=def functionName=f openParen=( functionParam=x operators== skip=y closeParen=) "
+         "colon=: "
          "identifier=z",
          1},
         // Annotations are not known either and recover the same way.
         {"def f(x: int) -> None:",
-         "functionKeyword=def functionName=f openParen=( functionParam=x skip=: skip=int closeParen=) operators=- "
+         "functionKeyword=def functionName=f openParen=( functionParam=x skip=: skip=int closeParen=) "
+         "operators=- "
          "operators=> constant=None colon=:",
          1},
         // Cut off by the end of the text: the header and then the start recover there.
@@ -182,7 +215,8 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects)
         // Strings.
         {"\"a\" 'b'", "string=\"a\" string='b'", 0},
         {"r\"a\" u'a' Ur\"\"\"a\"\"\" BR'''a''' BR\"\"\"a\"\"\"",
-         "rDoubleStr=r\"a\" uSingleStr=u'a' bigUrDoubleDoubleStr=Ur\"\"\"a\"\"\" bigBbigRSingleSingleStr=BR'''a''' "
+         "rDoubleStr=r\"a\" uSingleStr=u'a' bigUrDoubleDoubleStr=Ur\"\"\"a\"\"\" "
+         "bigBbigRSingleSingleStr=BR'''a''' "
          "bigBbigRDoubleDoubleStr=BR\"\"\"a\"\"\"",
          0},
         {"\"\"\"a\nb\"\"\" '''c'''", "doubleDocStr=\"\"\"a\nb\"\"\" singleDocStr='''c'''", 0},
@@ -200,16 +234,18 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects)
     }
 }
 
-TEST(LXPythonGrammar, HeadersAndStringsNestTheirRules)
-{
+TEST(LXPythonGrammar, HeadersAndStringsNestTheirRules) {
     const std::pair<const char*, const char*> rows[] = {
         {"class A(B, pkg.Mixin, object)",
-         "definition>classDef>classKeyword=class definition>classDef>className=A definition>classDef>openParen=( "
-         "definition>classDef>classParams>anyClassParam>inheritedClass=B definition>classDef>classParams>comma=, "
+         "definition>classDef>classKeyword=class definition>classDef>className=A "
+         "definition>classDef>openParen=( "
+         "definition>classDef>classParams>anyClassParam>inheritedClass=B "
+         "definition>classDef>classParams>comma=, "
          "definition>classDef>classParams>anyClassParam>inheritedClass>dot=. "
          "definition>classDef>classParams>anyClassParam>inheritedClass=pkg "
          "definition>classDef>classParams>anyClassParam>inheritedClass=Mixin "
-         "definition>classDef>classParams>comma=, definition>classDef>classParams>anyClassParam>builtin=object "
+         "definition>classDef>classParams>comma=, "
+         "definition>classDef>classParams>anyClassParam>builtin=object "
          "definition>classDef>closeParen=)"},
         {"def __init__(self, x=1, *a)",
          "definition>functionDef>functionKeyword=def "
@@ -218,8 +254,10 @@ TEST(LXPythonGrammar, HeadersAndStringsNestTheirRules)
          "definition>functionDef>functionParams>anyFunctionParam>languageVariable=self "
          "definition>functionDef>functionParams>comma=, "
          "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>functionParam=x "
-         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>operators== "
-         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>literal>number=1 "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>"
+         "operators== "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>"
+         "literal>number=1 "
          "definition>functionDef>functionParams>comma=, "
          "definition>functionDef>functionParams>anyFunctionParam>kwarg>operators=* "
          "definition>functionDef>functionParams>anyFunctionParam>kwarg>functionParam=a "
@@ -228,19 +266,25 @@ TEST(LXPythonGrammar, HeadersAndStringsNestTheirRules)
          "definition>functionDef>functionKeyword=def definition>functionDef>functionNameAny>functionName=f "
          "definition>functionDef>openParen=( "
          "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>functionParam=x "
-         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>operators== "
-         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>literal>"
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>"
+         "operators== "
+         "definition>functionDef>functionParams>anyFunctionParam>functionParamOptDefault>defaultValue>"
+         "literal>"
          "string=\"a\" definition>functionDef>closeParen=)"},
         {"def f(None, 2, print, 'a')",
          "definition>functionDef>functionKeyword=def definition>functionDef>functionNameAny>functionName=f "
-         "definition>functionDef>openParen=( definition>functionDef>functionParams>anyFunctionParam>constant=None "
-         "definition>functionDef>functionParams>comma=, definition>functionDef>functionParams>anyFunctionParam>number=2 "
+         "definition>functionDef>openParen=( "
+         "definition>functionDef>functionParams>anyFunctionParam>constant=None "
+         "definition>functionDef>functionParams>comma=, "
+         "definition>functionDef>functionParams>anyFunctionParam>number=2 "
          "definition>functionDef>functionParams>comma=, "
          "definition>functionDef>functionParams>anyFunctionParam>builtin=print "
          "definition>functionDef>functionParams>comma=, "
-         "definition>functionDef>functionParams>anyFunctionParam>string='a' definition>functionDef>closeParen=)"},
+         "definition>functionDef>functionParams>anyFunctionParam>string='a' "
+         "definition>functionDef>closeParen=)"},
         {"import x", "keyword>import=import identifier=x"},
-        {"r'a' '''b''' \"\"\"", "string>rSingleStr=r'a' string>singleDocStr='''b''' string>tripleQuote>tripleDoubleQuote=\"\"\""},
+        {"r'a' '''b''' \"\"\"",
+         "string>rSingleStr=r'a' string>singleDocStr='''b''' string>tripleQuote>tripleDoubleQuote=\"\"\""},
         {"\"a\" True", "string=\"a\" constant=True"},
         {"__del__ len", "languageFunction>delFunction=__del__ builtin=len"},
         {"( ; )", "braces>openParen=( separators>semi=; braces>closeParen=)"},
@@ -251,15 +295,13 @@ TEST(LXPythonGrammar, HeadersAndStringsNestTheirRules)
     }
 }
 
-TEST(LXPythonGrammar, EmptyTextFailsInElementAndRecoversAtTheEnd)
-{
+TEST(LXPythonGrammar, EmptyTextFailsInElementAndRecoversAtTheEnd) {
     GrammarRun run(QString{});
     EXPECT_TRUE(run.result.isValid());
     EXPECT_EQ(run.recorder.trace().toStdString(), "W-I program\nW-I element\nFAIL\n");
 }
 
-TEST(LXPythonGrammar, AClassHeaderWithoutParenthesesEntersNoParameterList)
-{
+TEST(LXPythonGrammar, AClassHeaderWithoutParenthesesEntersNoParameterList) {
     GrammarRun run(QStringLiteral("class A:\n    def f(self): pass\n"));
     EXPECT_EQ(run.failures(), 0);
     EXPECT_FALSE(run.entered("classParams"));
@@ -268,8 +310,7 @@ TEST(LXPythonGrammar, AClassHeaderWithoutParenthesesEntersNoParameterList)
     EXPECT_FALSE(empty.entered("classParams"));
 }
 
-TEST(LXPythonGrammar, WithoutRecoveryAFailureBecomesTheErrorRecord)
-{
+TEST(LXPythonGrammar, WithoutRecoveryAFailureBecomesTheErrorRecord) {
     const std::pair<const char*, const char*> rows[] = {
         {"", "No viable alternative found in rule 'element'."},
         {"def if(x):", "No viable alternative found in rule 'functionNameAny'."},
@@ -280,13 +321,12 @@ TEST(LXPythonGrammar, WithoutRecoveryAFailureBecomesTheErrorRecord)
         GrammarRun run(QString::fromUtf8(text), false);
         EXPECT_FALSE(run.result.isValid()) << text;
         EXPECT_EQ(run.error.domain, QStringLiteral("GramletErrorDomain")) << text;
-        EXPECT_TRUE(run.error.failureReason.contains(QString::fromUtf8(message))) << text << ": "
-                                                                                  << run.error.failureReason.toStdString();
+        EXPECT_TRUE(run.error.failureReason.contains(QString::fromUtf8(message)))
+            << text << ": " << run.error.failureReason.toStdString();
     }
 }
 
-TEST(LXPythonGrammar, ATokenOfNoClassifiableKindFailsThePredicateAndSkipsToTheEnd)
-{
+TEST(LXPythonGrammar, ATokenOfNoClassifiableKindFailsThePredicateAndSkipsToTheEnd) {
     // The tokenizer set-up never makes URL tokens; a token list can still hold one.
     const QList<GMTokenPtr> tokens = {
         GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeWord, QStringLiteral("a"), 0),
@@ -297,7 +337,8 @@ TEST(LXPythonGrammar, ATokenOfNoClassifiableKindFailsThePredicateAndSkipsToTheEn
         Recorder recorder;
         LXPythonParser parser(&recorder);
         EXPECT_TRUE(parser.parseTokensError(tokens, nullptr).isValid());
-        EXPECT_TRUE(recorder.trace().endsWith(QStringLiteral("W-I element\nW-L pdbError\nFAIL \"http://x\" \"b\"\n")))
+        EXPECT_TRUE(
+            recorder.trace().endsWith(QStringLiteral("W-I element\nW-L pdbError\nFAIL \"http://x\" \"b\"\n")))
             << recorder.trace().toStdString();
     }
     {
@@ -305,12 +346,12 @@ TEST(LXPythonGrammar, ATokenOfNoClassifiableKindFailsThePredicateAndSkipsToTheEn
         parser.setEnableAutomaticErrorRecovery(false);
         platform::Error error;
         EXPECT_FALSE(parser.parseTokensError(tokens, &error).isValid());
-        EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), QStringLiteral("Predicate failed"));
+        EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(),
+                  QStringLiteral("Predicate failed"));
     }
 }
 
-TEST(LXPythonGrammar, TheKindTablesAnswerEveryLiteral)
-{
+TEST(LXPythonGrammar, TheKindTablesAnswerEveryLiteral) {
     LXPythonParser parser;
     for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
         const QString literal = QString::fromUtf16(entry.literal);
@@ -323,8 +364,7 @@ TEST(LXPythonGrammar, TheKindTablesAnswerEveryLiteral)
     EXPECT_EQ(parser.tokenKindForString(QStringLiteral("true")), 0);
 }
 
-TEST(LXPythonGrammar, EveryRuleRunsAndSendsTheCallbacksOfItsKind)
-{
+TEST(LXPythonGrammar, EveryRuleRunsAndSendsTheCallbacksOfItsKind) {
     // A text that reaches every rule: every literal in a form that its rule takes.
     QString text;
     for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
@@ -353,9 +393,11 @@ TEST(LXPythonGrammar, EveryRuleRunsAndSendsTheCallbacksOfItsKind)
     for (const Recorder::Event& e : run.recorder.events()) {
         if (e.type == Recorder::EventType::DidFailToMatch)
             continue;
-        const bool leaf = e.type == Recorder::EventType::WillMatchLeaf || e.type == Recorder::EventType::DidMatchLeaf;
-        const auto* rule = std::find_if(std::begin(LXPythonTables::rules), std::end(LXPythonTables::rules),
-                                        [&](const LXPythonTables::RuleEntry& r) { return e.ruleName == QLatin1String(r.name); });
+        const bool leaf =
+            e.type == Recorder::EventType::WillMatchLeaf || e.type == Recorder::EventType::DidMatchLeaf;
+        const auto* rule = std::find_if(
+            std::begin(LXPythonTables::rules), std::end(LXPythonTables::rules),
+            [&](const LXPythonTables::RuleEntry& r) { return e.ruleName == QLatin1String(r.name); });
         ASSERT_NE(rule, std::end(LXPythonTables::rules)) << e.ruleName.toStdString();
         EXPECT_EQ(rule->isLeaf, leaf) << e.ruleName.toStdString();
         seen.insert(e.ruleName);

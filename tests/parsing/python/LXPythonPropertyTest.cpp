@@ -18,8 +18,7 @@ namespace {
 // Parses `text` with `parser` (reused, as the editor reuses it) and checks that the tokens
 // taken off the assembly cover the text without gaps or overlaps.
 void expectTokensSpellTheText(LXPythonParser& parser, LXRuleEventRecorder& recorder, const QString& text,
-                              const std::string& label)
-{
+                              const std::string& label) {
     recorder.clear();
     platform::Error error;
     const QVariant result = parser.parseStringError(text, &error);
@@ -37,8 +36,7 @@ void expectTokensSpellTheText(LXPythonParser& parser, LXRuleEventRecorder& recor
     EXPECT_TRUE(spelled == text) << label;
 }
 
-QString readUtf8(const QString& path)
-{
+QString readUtf8(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
@@ -48,8 +46,7 @@ QString readUtf8(const QString& path)
 
 } // namespace
 
-TEST(LXPythonProperty, StandardLibraryFilesAreSpelledByTheirTokens)
-{
+TEST(LXPythonProperty, StandardLibraryFilesAreSpelledByTheirTokens) {
     const QDir lib(QStringLiteral("/usr/lib/python3.11"));
     QStringList files = lib.entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name);
     files.append(QStringLiteral("pydoc_data/topics.py"));
@@ -66,16 +63,18 @@ TEST(LXPythonProperty, StandardLibraryFilesAreSpelledByTheirTokens)
     }
 }
 
-TEST(LXPythonProperty, RandomMixesAreSpelledByTheirTokens)
-{
+TEST(LXPythonProperty, RandomMixesAreSpelledByTheirTokens) {
     // Pieces that drive the tokenizer's states into their corners, mixed with random units
     // (lone surrogates, controls and line breaks among them).
     const QStringList pieces = {
-        "\"", "'", "\"\"\"", "'''", "r\"", "BR'''", "u'", "b\"\"\"", "rb'", "f\"", "\\", "\\\\", "#", "# c\n",
-        "***", "*** e", "(Pdb)", "(P", "(", ")", "[", "]", "{", "}", ":", ",", ".", ";", "@", "-", "--", "-1",
-        "0x", "0x1F", "0b2", "0o", "1.5", ".5", "5.", "1e3", "//", "//=", "/*", "*/", "**=", ">>=", "<<", "!=",
-        "class", "def", "self", "True", "print", "__init__", "mod", "x", "_", "a_b", "it's", "http://", "www.",
-        "e@x.y", " ", "\t", "\n", "\r\n", "\r", "\u2028", "\u00e9", "\u2014", "\U0001F600", "$", "`", "?", "!",
+        "\"",         "'",     "\"\"\"", "'''",      "r\"", "BR'''", "u'",    "b\"\"\"", "rb'",    "f\"",
+        "\\",         "\\\\",  "#",      "# c\n",    "***", "*** e", "(Pdb)", "(P",      "(",      ")",
+        "[",          "]",     "{",      "}",        ":",   ",",     ".",     ";",       "@",      "-",
+        "--",         "-1",    "0x",     "0x1F",     "0b2", "0o",    "1.5",   ".5",      "5.",     "1e3",
+        "//",         "//=",   "/*",     "*/",       "**=", ">>=",   "<<",    "!=",      "class",  "def",
+        "self",       "True",  "print",  "__init__", "mod", "x",     "_",     "a_b",     "it's",   "http://",
+        "www.",       "e@x.y", " ",      "\t",       "\n",  "\r\n",  "\r",    "\u2028",  "\u00e9", "\u2014",
+        "\U0001F600", "$",     "`",      "?",        "!",
     };
     std::mt19937 random(20261215);
     std::uniform_int_distribution<int> pieceCount(0, 60);

@@ -17,10 +17,11 @@ using namespace LXPythonTables;
 
 namespace {
 
-QString literalOf(const KindEntry& entry) { return QString::fromUtf16(entry.literal); }
+QString literalOf(const KindEntry& entry) {
+    return QString::fromUtf16(entry.literal);
+}
 
-const KindEntry* findLiteral(const QString& literal)
-{
+const KindEntry* findLiteral(const QString& literal) {
     for (const KindEntry& entry : kinds) {
         if (literalOf(entry) == literal)
             return &entry;
@@ -30,8 +31,7 @@ const KindEntry* findLiteral(const QString& literal)
 
 } // namespace
 
-TEST(LXPythonTables, KindsAreExactly14To358EachOnceWithDistinctLiterals)
-{
+TEST(LXPythonTables, KindsAreExactly14To358EachOnceWithDistinctLiterals) {
     std::set<std::int64_t> seenKinds;
     QSet<QString> seenLiterals;
     for (const KindEntry& entry : kinds) {
@@ -48,13 +48,12 @@ TEST(LXPythonTables, KindsAreExactly14To358EachOnceWithDistinctLiterals)
     EXPECT_EQ(groupOf(-1), Group::None);
 }
 
-TEST(LXPythonTables, GroupsHaveTheirSizesAndAreContiguous)
-{
+TEST(LXPythonTables, GroupsHaveTheirSizesAndAreContiguous) {
     const std::map<Group, int> expected = {
-        {Group::Keyword, 28},    {Group::Definition, 2},   {Group::Constant, 3},
+        {Group::Keyword, 28},         {Group::Definition, 2},        {Group::Constant, 3},
         {Group::LanguageVariable, 1}, {Group::LanguageFunction, 10}, {Group::Builtin, 229},
-        {Group::Braces, 6},      {Group::Separators, 5},   {Group::TripleQuote, 2},
-        {Group::PdbPrompt, 1},   {Group::DocString, 2},    {Group::PrefixedString, 56},
+        {Group::Braces, 6},           {Group::Separators, 5},        {Group::TripleQuote, 2},
+        {Group::PdbPrompt, 1},        {Group::DocString, 2},         {Group::PrefixedString, 56},
     };
     std::map<Group, int> sizes;
     std::set<Group> closed;
@@ -70,8 +69,7 @@ TEST(LXPythonTables, GroupsHaveTheirSizesAndAreContiguous)
     EXPECT_EQ(sizes, expected);
 }
 
-TEST(LXPythonTables, QuotedKindsKeepTheirNumbers)
-{
+TEST(LXPythonTables, QuotedKindsKeepTheirNumbers) {
     const std::map<QString, std::int64_t> known = {
         {QStringLiteral("__init__"), 36},
         {QStringLiteral("True"), 28},
@@ -106,8 +104,7 @@ TEST(LXPythonTables, QuotedKindsKeepTheirNumbers)
     EXPECT_EQ(findLiteral(QStringLiteral("true")), nullptr);
 }
 
-TEST(LXPythonTables, PrefixedStringKindsPairEveryPrefixWithEveryQuote)
-{
+TEST(LXPythonTables, PrefixedStringKindsPairEveryPrefixWithEveryQuote) {
     const char* prefixes[] = {"r", "u", "ur", "R", "U", "UR", "Ur", "uR", "b", "B", "br", "Br", "bR", "BR"};
     const char* quotes[] = {"\"", "\"\"\"", "'", "'''"};
     int index = 0;
@@ -125,8 +122,7 @@ TEST(LXPythonTables, PrefixedStringKindsPairEveryPrefixWithEveryQuote)
     }
 }
 
-TEST(LXPythonTables, RulesSplitIntoLeavesAndInteriorsWithUniqueNames)
-{
+TEST(LXPythonTables, RulesSplitIntoLeavesAndInteriorsWithUniqueNames) {
     std::set<std::string> names;
     int leaves = 0;
     int oneTokenLeaves = 0;

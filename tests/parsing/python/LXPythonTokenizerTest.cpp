@@ -20,25 +20,33 @@
 
 namespace {
 
-const char* typeName(std::int64_t type)
-{
+const char* typeName(std::int64_t type) {
     switch (type) {
-    case GMTokenTypeNumber: return "Number";
-    case GMTokenTypeQuotedString: return "Quoted";
-    case GMTokenTypeSymbol: return "Symbol";
-    case GMTokenTypeWord: return "Word";
-    case GMTokenTypeWhitespace: return "Space";
-    case GMTokenTypeComment: return "Comment";
-    case GMTokenTypeDelimitedString: return "Delimited";
-    case GMTokenTypeURL: return "URL";
-    case GMTokenTypeEmail: return "Email";
-    default: return "Invalid";
+    case GMTokenTypeNumber:
+        return "Number";
+    case GMTokenTypeQuotedString:
+        return "Quoted";
+    case GMTokenTypeSymbol:
+        return "Symbol";
+    case GMTokenTypeWord:
+        return "Word";
+    case GMTokenTypeWhitespace:
+        return "Space";
+    case GMTokenTypeComment:
+        return "Comment";
+    case GMTokenTypeDelimitedString:
+        return "Delimited";
+    case GMTokenTypeURL:
+        return "URL";
+    case GMTokenTypeEmail:
+        return "Email";
+    default:
+        return "Invalid";
     }
 }
 
 // "Type/kind text" for every token of `text`, whitespace included, with the parser's kinds.
-QStringList tokensOf(LXPythonParser& parser, const QString& text)
-{
+QStringList tokensOf(LXPythonParser& parser, const QString& text) {
     GMTokenizer& tokenizer = *parser.tokenizer();
     tokenizer.whitespaceState()->setReportsWhitespaceTokens(true);
     tokenizer.setString(text);
@@ -51,7 +59,9 @@ QStringList tokensOf(LXPythonParser& parser, const QString& text)
     return out;
 }
 
-std::string joined(const QStringList& list) { return list.join(QStringLiteral(" | ")).toStdString(); }
+std::string joined(const QStringList& list) {
+    return list.join(QStringLiteral(" | ")).toStdString();
+}
 
 // A parser whose tokenizer carries the Python set-up (applied by a first parse).
 struct ConfiguredParser {
@@ -66,8 +76,7 @@ struct TokenRow {
 
 } // namespace
 
-TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds)
-{
+TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
     const TokenRow rows[] = {
         // Names: "_" belongs to words, "-" and "'" do not.
         {"__init__", {"Word/36 __init__"}},
@@ -84,7 +93,8 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds)
         {"a//b", {"Word/4 a", "Symbol/3 //", "Word/4 b"}},
         {"a //= b", {"Word/4 a", "Space/5  ", "Symbol/3 //=", "Space/5  ", "Word/4 b"}},
         {"x # note\ny", {"Word/4 x", "Space/5  ", "Comment/6 # note", "Space/5 \n", "Word/4 y"}},
-        {"/* c */", {"Symbol/3 /", "Symbol/3 *", "Space/5  ", "Word/4 c", "Space/5  ", "Symbol/3 *", "Symbol/3 /"}},
+        {"/* c */",
+         {"Symbol/3 /", "Symbol/3 *", "Space/5  ", "Word/4 c", "Space/5  ", "Symbol/3 *", "Symbol/3 /"}},
         {"x**=2", {"Word/4 x", "Symbol/3 **=", "Number/1 2"}},
         {"-x -1", {"Symbol/3 -", "Word/4 x", "Space/5  ", "Number/1 -1"}},
         // Strings: prefixed and triple-quoted ones are delimited strings of their own kinds.
@@ -108,13 +118,15 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds)
         {"(P", {"Symbol/149 (", "Word/4 P"}},
         {"*** Error: x\ny", {"Delimited/7 *** Error: x", "Space/5 \n", "Word/4 y"}},
         {"*** at end", {"Delimited/7 *** at end"}},
-        {"a ** b * c", {"Word/4 a", "Space/5  ", "Symbol/3 **", "Space/5  ", "Word/4 b", "Space/5  ", "Symbol/3 *",
-                        "Space/5  ", "Word/4 c"}},
+        {"a ** b * c",
+         {"Word/4 a", "Space/5  ", "Symbol/3 **", "Space/5  ", "Word/4 b", "Space/5  ", "Symbol/3 *",
+          "Space/5  ", "Word/4 c"}},
         // Radix prefixes.
         {"0x1F 0o17 0b101", {"Number/1 0x1F", "Space/5  ", "Number/1 0o17", "Space/5  ", "Number/1 0b101"}},
         // Addresses read as words, symbols and strings, never as URL tokens.
-        {"http://x.org/a", {"Word/4 http", "Symbol/190 :", "Symbol/3 //", "Word/4 x", "Symbol/165 .", "Word/4 org",
-                            "Symbol/3 /", "Word/4 a"}},
+        {"http://x.org/a",
+         {"Word/4 http", "Symbol/190 :", "Symbol/3 //", "Word/4 x", "Symbol/165 .", "Word/4 org",
+          "Symbol/3 /", "Word/4 a"}},
         {"www.x", {"Word/4 www", "Symbol/165 .", "Word/4 x"}},
         {"ftp://h", {"Word/4 ftp", "Symbol/190 :", "Symbol/3 //", "Word/4 h"}},
         {"u://h", {"Word/4 u", "Symbol/190 :", "Symbol/3 //", "Word/4 h"}},
@@ -125,8 +137,7 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds)
         EXPECT_EQ(joined(tokensOf(p.parser, QString::fromUtf8(row.text))), joined(row.tokens)) << row.text;
 }
 
-TEST(LXPythonTokenizer, RadixPrefixesGiveTheirValues)
-{
+TEST(LXPythonTokenizer, RadixPrefixesGiveTheirValues) {
     ConfiguredParser p;
     GMTokenizer& t = *p.parser.tokenizer();
     const std::pair<const char*, double> rows[] = {{"0x1F", 31}, {"0o17", 15}, {"0b101", 5}, {"42", 42}};
@@ -139,8 +150,7 @@ TEST(LXPythonTokenizer, RadixPrefixesGiveTheirValues)
     }
 }
 
-TEST(LXPythonTokenizer, EditorMetadataIsSetByTheSetUp)
-{
+TEST(LXPythonTokenizer, EditorMetadataIsSetByTheSetUp) {
     ConfiguredParser p;
     EXPECT_EQ(p.parser.statementTerminator(), QStringLiteral(":"));
     EXPECT_EQ(p.parser.singleLineCommentMarker(), QStringLiteral("#"));
@@ -154,10 +164,9 @@ TEST(LXPythonTokenizer, EditorMetadataIsSetByTheSetUp)
     EXPECT_TRUE(p.parser.enableAutomaticErrorRecovery());
 }
 
-TEST(LXPythonTokenizer, RepeatedSetUpsNeitherGrowTheTablesNorChangeTheTokens)
-{
-    const QString sample = QStringLiteral(
-        "class A(B):\n    def f(self, x=r'a'):  # c\n        return \"\"\"d\"\"\" // 0x1F\n*** e\n(Pdb) p x\n");
+TEST(LXPythonTokenizer, RepeatedSetUpsNeitherGrowTheTablesNorChangeTheTokens) {
+    const QString sample = QStringLiteral("class A(B):\n    def f(self, x=r'a'):  # c\n        return "
+                                          "\"\"\"d\"\"\" // 0x1F\n*** e\n(Pdb) p x\n");
     LXPythonParser parser;
     parser.setSilentlyConsumesWhitespace(true);
     parser.parseStringError(sample, nullptr);
@@ -194,8 +203,7 @@ TEST(LXPythonTokenizer, RepeatedSetUpsNeitherGrowTheTablesNorChangeTheTokens)
     EXPECT_EQ(joined(tokensOf(fresh.parser, sample)), joined(firstTokens));
 }
 
-TEST(LXPythonTokenizer, ASecondParseGivesTheSameEventsAndStartsWithEmptyMemos)
-{
+TEST(LXPythonTokenizer, ASecondParseGivesTheSameEventsAndStartsWithEmptyMemos) {
     const QString text = QStringLiteral("def f(x=1):\n    return print(x, 'a')\nclass A: pass\n");
     LXRuleEventRecorder recorder;
     LXPythonParser parser(&recorder);
@@ -210,8 +218,7 @@ TEST(LXPythonTokenizer, ASecondParseGivesTheSameEventsAndStartsWithEmptyMemos)
     EXPECT_TRUE(parser.tokenizer()->string().isEmpty());
 }
 
-TEST(LXPythonTokenizer, KeepingURLsOutChangesNothingButURLs)
-{
+TEST(LXPythonTokenizer, KeepingURLsOutChangesNothingButURLs) {
     // The same set-up with letters handed to the URL state again, as the standard
     // configuration does.
     LXPythonParser withURLs;
@@ -241,8 +248,10 @@ TEST(LXPythonTokenizer, KeepingURLsOutChangesNothingButURLs)
             continue;
         }
         // Where they differ, the standard configuration made a URL token.
-        EXPECT_TRUE(before.filter(QRegularExpression(QStringLiteral("^URL/"))).size() > 0) << name.toStdString();
-        EXPECT_TRUE(mended.filter(QRegularExpression(QStringLiteral("^URL/"))).isEmpty()) << name.toStdString();
+        EXPECT_TRUE(before.filter(QRegularExpression(QStringLiteral("^URL/"))).size() > 0)
+            << name.toStdString();
+        EXPECT_TRUE(mended.filter(QRegularExpression(QStringLiteral("^URL/"))).isEmpty())
+            << name.toStdString();
     }
     EXPECT_GT(compared, 50);
     EXPECT_EQ(joined(tokensOf(withURLs, QStringLiteral("www.x"))), "URL/8 www.x");
