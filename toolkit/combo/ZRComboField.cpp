@@ -55,8 +55,9 @@ ZRComboField::~ZRComboField()
 void ZRComboField::awakeFromNib()
 {
     m_buttons.clear();
-    m_progressImage = platform::imageDataNamed(m_isRounded ? QStringLiteral("location_field_progress_indicator_rounded")
-                                                           : QStringLiteral("combo_field_progress_indicator"));
+    m_progressImage =
+        platform::imageDataNamed(m_isRounded ? QStringLiteral("location_field_progress_indicator_rounded")
+                                             : QStringLiteral("combo_field_progress_indicator"));
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(12);
     setFont(font);
@@ -193,7 +194,8 @@ void ZRComboField::deselectItemAtIndex(std::uint64_t index)
 
 QRectF ZRComboField::listViewRectForBounds(const QRectF& bounds)
 {
-    return QRectF(0, 0, bounds.width(), static_cast<double>(numberOfItems()) * ZRComboFieldListItem::defaultHeight());
+    return QRectF(0, 0, bounds.width(),
+                  static_cast<double>(numberOfItems()) * ZRComboFieldListItem::defaultHeight());
 }
 
 QRectF ZRComboField::listWindowRectForBounds(const QRectF& bounds)
@@ -355,7 +357,8 @@ ZRListItem* ZRComboField::listViewItemAtIndex(ZRListView& list, std::uint64_t in
     row->setFirst(index == 0);
     row->setLast(count > 0 && index == count - 1);
     row->setSelected(selection && selection->contains(index));
-    row->setLabelText(m_dataSource && index < count ? m_dataSource->comboFieldObjectAtIndex(*this, index) : QString());
+    row->setLabelText(m_dataSource && index < count ? m_dataSource->comboFieldObjectAtIndex(*this, index)
+                                                    : QString());
     row->update();
     return row;
 }

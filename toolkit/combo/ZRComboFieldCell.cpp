@@ -45,7 +45,8 @@ QRectF ZRComboFieldCell::textFrameForCellFrame(const QRectF& frame, bool rounded
     return text;
 }
 
-QRectF ZRComboFieldCell::editingFrameForCellFrame(const QRectF& frame, const QRectF& buttonFrame, bool rounded) const
+QRectF ZRComboFieldCell::editingFrameForCellFrame(const QRectF& frame, const QRectF& buttonFrame,
+                                                  bool rounded) const
 {
     QRectF editing = textFrameForCellFrame(frame, rounded);
     editing.setWidth(editing.width() - (buttonFrame.isEmpty() ? 0.0 : buttonFrame.width()) - 2);
@@ -74,7 +75,8 @@ void ZRComboFieldCell::drawInteriorImageOnlyWithFrame(QPainter& painter, const Q
     painter.drawPixmap(imageFrameForCellFrame(frame), m_image, QRectF(QPointF(0, 0), m_image.size()));
 }
 
-QImage ZRComboFieldCell::imageForDraggingWithFrame(const QRectF& frame, const QString& text, const QFont& font) const
+QImage ZRComboFieldCell::imageForDraggingWithFrame(const QRectF& frame, const QString& text,
+                                                   const QFont& font) const
 {
     const QSize size = frame.size().toSize();
     if (size.isEmpty())

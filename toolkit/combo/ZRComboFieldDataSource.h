@@ -34,7 +34,10 @@ public:
         return static_cast<std::uint64_t>(platform::NotFound);
     }
     // The completion of the whole text typed so far, or none.
-    virtual std::optional<QString> comboFieldCompletedString(ZRComboField&, const QString&) { return std::nullopt; }
+    virtual std::optional<QString> comboFieldCompletedString(ZRComboField&, const QString&)
+    {
+        return std::nullopt;
+    }
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ZRComboFieldDataSource::Operations)

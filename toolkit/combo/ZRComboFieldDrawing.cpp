@@ -53,9 +53,9 @@ void ZRComboField::paintEvent(QPaintEvent*)
     if (!m_progressImage.isNull()) {
         painter.save();
         // Multiply is the nearest Qt has to the darkening blend the bar is drawn with.
-        drawStretchableInRectEdgeInsetsOperationFraction(painter, m_progressImage, progressBarRectForBounds(bounds),
-                                                         ZREdgeInsets{0, 10, 0, 10}, QPainter::CompositionMode_Multiply,
-                                                         1.0);
+        drawStretchableInRectEdgeInsetsOperationFraction(
+            painter, m_progressImage, progressBarRectForBounds(bounds), ZREdgeInsets{0, 10, 0, 10},
+            QPainter::CompositionMode_Multiply, 1.0);
         painter.restore();
     }
     // The icon again on top, so the bar never darkens it.
@@ -88,13 +88,15 @@ void ZRComboField::mouseMoveEvent(QMouseEvent* event)
     auto data = std::make_unique<QMimeData>();
     if (!m_delegate->comboFieldWriteDataToPasteboard(*this, *data))
         return;
-    const QImage image = m_cell->imageForDraggingWithFrame(QRectF(rect()), stringValue(), fieldEditor()->font());
+    const QImage image =
+        m_cell->imageForDraggingWithFrame(QRectF(rect()), stringValue(), fieldEditor()->font());
     if (image.isNull())
         return;
     beginImageDrag(image, std::move(data), event->position());
 }
 
-void ZRComboField::beginImageDrag(const QImage& image, std::unique_ptr<QMimeData> data, const QPointF& hotSpot)
+void ZRComboField::beginImageDrag(const QImage& image, std::unique_ptr<QMimeData> data,
+                                  const QPointF& hotSpot)
 {
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());

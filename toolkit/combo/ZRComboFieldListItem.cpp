@@ -65,7 +65,8 @@ void ZRComboFieldListItem::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
     if (m_selected)
-        painter.fillPath(highlightPathForBounds(bounds), palette().color(QPalette::Active, QPalette::Highlight));
+        painter.fillPath(highlightPathForBounds(bounds),
+                         palette().color(QPalette::Active, QPalette::Highlight));
     const QRectF label = labelRectForBounds(bounds);
     painter.setFont(labelFont());
     painter.setPen(m_selected ? QColor(Qt::white) : QColor(Qt::black));

@@ -6,9 +6,7 @@
 
 #include <QPainter>
 
-ZRComboFieldListView::ZRComboFieldListView(QWidget* parent) : ZRComboFieldListView(QRect(), parent)
-{
-}
+ZRComboFieldListView::ZRComboFieldListView(QWidget* parent) : ZRComboFieldListView(QRect(), parent) {}
 
 ZRComboFieldListView::ZRComboFieldListView(const QRect& frame, QWidget* parent) : ZRListView(frame, parent)
 {

@@ -41,9 +41,7 @@ bool isTypedText(QKeyEvent* event)
 
 } // namespace
 
-ZRComboFieldTextView::ZRComboFieldTextView(QWidget* parent) : QLineEdit(parent)
-{
-}
+ZRComboFieldTextView::ZRComboFieldTextView(QWidget* parent) : QLineEdit(parent) {}
 
 ZRComboFieldTextView::~ZRComboFieldTextView()
 {

@@ -93,7 +93,8 @@ bool KVTabBarButtonCell::isMainFor(const QWidget* controlView)
     return controlView && platform::isMainWindow(controlView);
 }
 
-void KVTabBarButtonCell::drawBezelWithFrameInView(QPainter& painter, const QRectF& frame, QWidget* controlView)
+void KVTabBarButtonCell::drawBezelWithFrameInView(QPainter& painter, const QRectF& frame,
+                                                  QWidget* controlView)
 {
     drawBezelWithFrame(painter, frame, isMainFor(controlView));
 }

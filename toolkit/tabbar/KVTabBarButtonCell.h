@@ -42,5 +42,6 @@ protected:
     static bool isMainFor(const QWidget* controlView);
     // Fills `path` with the icon gradient from `from` to `to`, under `shadow` when given.
     static void fillIconPath(QPainter& painter, const QPainterPath& path, const ZRGradient& gradient,
-                             const QPointF& from, const QPointF& to, const std::optional<KVIconShadow>& shadow);
+                             const QPointF& from, const QPointF& to,
+                             const std::optional<KVIconShadow>& shadow);
 };

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-KVTabBarFilesystemButtonCell::FolderShape KVTabBarFilesystemButtonCell::folderShapeForFrame(const QPainter& painter,
-                                                                                        const QRectF& frame)
+KVTabBarFilesystemButtonCell::FolderShape
+KVTabBarFilesystemButtonCell::folderShapeForFrame(const QPainter& painter, const QRectF& frame)
 {
     FolderShape shape;
     const QPointF origin = ZRAlignPointToPixelCenter(painter, QPointF(frame.x() + 8, frame.y() + 6));
@@ -41,7 +41,8 @@ void KVTabBarFilesystemButtonCell::drawInteriorWithFrameInView(QPainter& painter
     drawInteriorWithFrame(painter, frame, isMainFor(controlView));
 }
 
-void KVTabBarFilesystemButtonCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame, bool main) const
+void KVTabBarFilesystemButtonCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame,
+                                                         bool main) const
 {
     const bool highlighted = isHighlighted();
     const ZRGradient& gradient = iconGradientForMainHighlighted(main, highlighted);

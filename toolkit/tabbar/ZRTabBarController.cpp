@@ -11,9 +11,7 @@
 
 #include <QPalette>
 
-ZRTabBarController::ZRTabBarController(QObject* parent) : ZRViewController(QString(), parent)
-{
-}
+ZRTabBarController::ZRTabBarController(QObject* parent) : ZRViewController(QString(), parent) {}
 
 ZRTabBarController::~ZRTabBarController()
 {
@@ -83,7 +81,8 @@ void ZRTabBarController::setViewControllers(const QList<ZRViewController*>& cont
     setUpTabBarItems();
 }
 
-void ZRTabBarController::setViewControllersAnimated(const QList<ZRViewController*>& controllers, bool animated)
+void ZRTabBarController::setViewControllersAnimated(const QList<ZRViewController*>& controllers,
+                                                    bool animated)
 {
     Q_UNUSED(animated);
     setViewControllers(controllers);
@@ -95,7 +94,7 @@ void ZRTabBarController::setSelectedIndex(std::uint64_t index)
         return;
     KORVANE_ASSERT(index < static_cast<std::uint64_t>(m_viewControllers.size()), "NSRangeException",
                    QStringLiteral("index %1 beyond the %2 children").arg(index).arg(m_viewControllers.size()),
-                   return);
+                   return );
     m_selectedIndex = index;
     setSelectedViewController(m_viewControllers.at(static_cast<qsizetype>(index)));
 }
@@ -105,8 +104,8 @@ void ZRTabBarController::setSelectedViewController(ZRViewController* controller)
     ZRViewController* old = m_selectedViewController.data();
     if (old && controller == old)
         return;
-    if (m_delegate && m_delegate->answers(ZRTabBarControllerDelegate::ShouldSelectViewController)
-        && !m_delegate->tabBarControllerShouldSelectViewController(*this, controller))
+    if (m_delegate && m_delegate->answers(ZRTabBarControllerDelegate::ShouldSelectViewController) &&
+        !m_delegate->tabBarControllerShouldSelectViewController(*this, controller))
         return;
     if (old) {
         old->viewWillDisappear(false);

@@ -24,7 +24,10 @@ public:
     bool answers(Operation operation) const { return answeredOperations().testFlag(operation); }
 
     // First step of a change; false keeps the shown child. `controller` is none when deselecting.
-    virtual bool tabBarControllerShouldSelectViewController(ZRTabBarController&, ZRViewController*) { return true; }
+    virtual bool tabBarControllerShouldSelectViewController(ZRTabBarController&, ZRViewController*)
+    {
+        return true;
+    }
     // The old child's view is gone and the new child recorded; its view is not placed yet.
     virtual void tabBarControllerWillSelectViewController(ZRTabBarController&, ZRViewController*) {}
     // The last step of a change.

@@ -5,9 +5,7 @@
 #include "platform/MainWindowState.h"
 #include "toolkit/tabbar/ZRTabBar.h"
 
-ZRTabBarControllerView::ZRTabBarControllerView(QWidget* parent) : ZRViewControllerView(parent)
-{
-}
+ZRTabBarControllerView::ZRTabBarControllerView(QWidget* parent) : ZRViewControllerView(parent) {}
 
 ZRTabBarControllerView::~ZRTabBarControllerView()
 {

@@ -20,10 +20,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -111,7 +111,10 @@ private:
 
 class Pane : public ZRViewController {
 public:
-    explicit Pane(const QString& title, QObject* parent) : ZRViewController(QString(), parent) { setTitle(title); }
+    explicit Pane(const QString& title, QObject* parent) : ZRViewController(QString(), parent)
+    {
+        setTitle(title);
+    }
 
 protected:
     std::unique_ptr<QWidget> newView() override
@@ -136,12 +139,13 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     const QCommandLineOption typeOption(QStringLiteral("type"), QStringLiteral("Type into the field."),
                                         QStringLiteral("text"));
-    const QCommandLineOption progressOption(QStringLiteral("progress"), QStringLiteral("Load progress, 0 to 1."),
-                                            QStringLiteral("n"), QStringLiteral("0.6"));
-    const QCommandLineOption selectOption(QStringLiteral("select"), QStringLiteral("Click navigator button N."),
-                                          QStringLiteral("n"));
-    const QCommandLineOption shotOption(QStringLiteral("screenshot"), QStringLiteral("Save the window and quit."),
-                                        QStringLiteral("file"));
+    const QCommandLineOption progressOption(QStringLiteral("progress"),
+                                            QStringLiteral("Load progress, 0 to 1."), QStringLiteral("n"),
+                                            QStringLiteral("0.6"));
+    const QCommandLineOption selectOption(QStringLiteral("select"),
+                                          QStringLiteral("Click navigator button N."), QStringLiteral("n"));
+    const QCommandLineOption shotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save the window and quit."), QStringLiteral("file"));
     parser.addOptions({typeOption, progressOption, selectOption, shotOption});
     parser.process(app);
 

@@ -45,8 +45,8 @@ public:
 
 class FakeDelegate : public ZRComboFieldDelegate {
 public:
-    Operations operations = WillDismissPopUp | DidEscape | ControlTextDidBeginEditing | ControlTextDidChange
-                            | ControlTextDidEndEditing | WriteDataToPasteboard;
+    Operations operations = WillDismissPopUp | DidEscape | ControlTextDidBeginEditing | ControlTextDidChange |
+                            ControlTextDidEndEditing | WriteDataToPasteboard;
     bool writes = true;
     QStringList* log = nullptr;
 

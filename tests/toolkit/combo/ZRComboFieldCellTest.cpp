@@ -30,12 +30,13 @@ TEST(ComboFieldCell, FramesMakeRoomForTheIconAndTheButtons)
         QRectF imageFrame, textFrame, editingFrame;
         double widthAdded;
     } cases[] = {
-        {"icon", true, false, QRectF(), QRectF(3, 3, 16, 16), QRectF(18, 1, 182, 22), QRectF(18, 1, 180, 22), 18},
+        {"icon", true, false, QRectF(), QRectF(3, 3, 16, 16), QRectF(18, 1, 182, 22), QRectF(18, 1, 180, 22),
+         18},
         {"icon, rounded", true, true, QRectF(), QRectF(3, 3, 16, 16), QRectF(18, 0, 182, 22),
          QRectF(18, 0, 180, 22), 18},
         {"no icon", false, false, QRectF(), QRectF(), QRectF(0, 1, 200, 22), QRectF(0, 1, 198, 22), 2},
-        {"icon and buttons", true, false, QRectF(150, 3, 36, 16), QRectF(3, 3, 16, 16), QRectF(18, 1, 182, 22),
-         QRectF(18, 1, 144, 22), 18},
+        {"icon and buttons", true, false, QRectF(150, 3, 36, 16), QRectF(3, 3, 16, 16),
+         QRectF(18, 1, 182, 22), QRectF(18, 1, 144, 22), 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +61,8 @@ TEST(ComboFieldCell, ACopySharesTheImageAndTheDragImageFadesIt)
 
     QFont font;
     font.setPixelSize(12);
-    const QImage drag = cell.imageForDraggingWithFrame(QRectF(0, 0, 120, 22), QStringLiteral("http://a"), font);
+    const QImage drag =
+        cell.imageForDraggingWithFrame(QRectF(0, 0, 120, 22), QStringLiteral("http://a"), font);
     ASSERT_EQ(drag.size(), QSize(120, 22));
     EXPECT_NEAR(qAlpha(drag.pixel(8, 8)), 178, 2); // the icon at 0.7
     EXPECT_EQ(qAlpha(drag.pixel(119, 0)), 0);
@@ -138,8 +140,8 @@ TEST_F(ComboFieldTest, ClickingTheIconSelectsAllAndDraggingAsksTheDelegate)
         editor()->deselect();
         QTest::mousePress(field, Qt::LeftButton, {}, onIcon);
         EXPECT_EQ(editor()->selectedText(), QStringLiteral("http://a"));
-        QMouseEvent move(QEvent::MouseMove, QPointF(30, 11), field->mapToGlobal(QPointF(30, 11)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(30, 11), field->mapToGlobal(QPointF(30, 11)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(field, &move);
         QTest::mouseRelease(field, Qt::LeftButton, {}, QPoint(30, 11));
         EXPECT_EQ(field->drags, c.drags);

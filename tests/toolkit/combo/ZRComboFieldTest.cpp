@@ -5,6 +5,7 @@
 #include "toolkit/combo/ZRComboFieldListItem.h"
 #include "toolkit/listview/ZRListView.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -64,8 +65,10 @@ TEST_F(ComboFieldTest, UpAndDownMoveThroughTheRowsAndStopAtTheEnds)
         const char* text;
         const char* selected;
     } steps[] = {
-        {Qt::Key_Down, 1, "http://b", "ttp://b"}, {Qt::Key_Down, 1, "http://b", "ttp://b"},
-        {Qt::Key_Up, 0, "http://a", "ttp://a"},   {Qt::Key_Up, 0, "http://a", "ttp://a"},
+        {Qt::Key_Down, 1, "http://b", "ttp://b"},
+        {Qt::Key_Down, 1, "http://b", "ttp://b"},
+        {Qt::Key_Up, 0, "http://a", "ttp://a"},
+        {Qt::Key_Up, 0, "http://a", "ttp://a"},
     };
     for (const Step& step : steps) {
         QTest::keyClick(editor(), step.key);
@@ -194,6 +197,41 @@ TEST_F(ComboFieldTest, GoingAwayWithAnOpenDropDownTellsTheDelegate)
     field = nullptr;
     EXPECT_EQ(log, QStringList{"dismiss"});
     EXPECT_TRUE(window->findChildren<QWidget*>(QStringLiteral("ZRComboFieldListWindow")).isEmpty());
+}
+
+} // namespace
+} // namespace combotest
+
+namespace combotest {
+namespace {
+
+TEST_F(ComboFieldTest, TheDropDownNeverTakesTheFocusEvenWhenClicked)
+{
+    window->activateWindow();
+    editor()->setFocus();
+    if (!QTest::qWaitForWindowActive(window.get()) || !editor()->hasFocus())
+        GTEST_SKIP() << "this platform does not activate windows";
+    QTest::keyClick(editor(), Qt::Key_H);
+    ASSERT_TRUE(field->isListVisible());
+    ZRListItem* row = field->listView()->items().value(1);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(editor()->hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    // A row chosen with the mouse leaves the text alone.
+    EXPECT_EQ(field->stringValue(), QStringLiteral("http://a"));
+}
+
+TEST_F(ComboFieldTest, InsertedTextIsCompletedLikeTypedText)
+{
+    editor()->insertText(QStringLiteral("http://b"));
+    EXPECT_EQ(field->stringValue(), QStringLiteral("http://b"));
+    EXPECT_FALSE(editor()->hasSelectedText()); // nothing was added
+    field->setStringValue(QString());
+    source.completes = false;
+    QTest::keyClick(editor(), Qt::Key_H);
+    EXPECT_EQ(field->stringValue(), QStringLiteral("h"));
+    EXPECT_FALSE(log.contains(QStringLiteral("complete h")));
 }
 
 } // namespace

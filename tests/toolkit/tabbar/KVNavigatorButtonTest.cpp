@@ -32,8 +32,8 @@ bool near(QRgb pixel, std::uint32_t rgb)
 {
     const QColor a = QColor::fromRgb(pixel);
     const QColor b = QColor::fromRgb(QRgb(rgb));
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3
-           && std::abs(a.blue() - b.blue()) <= 3;
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
 }
 
 TEST(NavigatorItems, ButtonsCarryNoTextButTheTitleAsToolTipAndAre28Wide)
@@ -177,8 +177,8 @@ TEST(NavigatorCells, TheSelectedNavigatorButtonShowsTheBezelAndTheHighlight)
     for (const char* title : {"Files", "Stack"}) {
         auto pane = std::make_unique<ZRViewController>();
         pane->setTitle(QString::fromLatin1(title));
-        pane->setTabBarItem(KVNavTabBarItem::makeNavigatorItem(pane->title(),
-                                                               std::make_unique<KVTabBarFilesystemButtonCell>()));
+        pane->setTabBarItem(KVNavTabBarItem::makeNavigatorItem(
+            pane->title(), std::make_unique<KVTabBarFilesystemButtonCell>()));
         list.append(pane.get());
         panes.push_back(std::move(pane));
     }

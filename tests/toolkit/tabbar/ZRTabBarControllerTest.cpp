@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "toolkit/tabbar/ZRTabBar.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
+#include "toolkit/tabbar/ZRTabBar.h"
 #include "toolkit/tabbar/ZRTabBarControllerDelegate.h"
 #include "toolkit/tabbar/ZRTabBarControllerView.h"
 #include "toolkit/tabbar/ZRTabBarItem.h"
@@ -156,8 +156,9 @@ TEST_F(TabBarControllerTest, AClickSwapsTheChildrenWithHooksAroundTheViewSwap)
 
     controller->tabBarItemClick(controller->tabBarItems()[2]->button());
     const QStringList expected = {
-        "should Breakpoints",          "Files willDisappear in", "Files didDisappear out", "will Breakpoints",
-        "Breakpoints willAppear out", "Breakpoints didAppear in", "did Breakpoints",
+        "should Breakpoints", "Files willDisappear in",     "Files didDisappear out",
+        "will Breakpoints",   "Breakpoints willAppear out", "Breakpoints didAppear in",
+        "did Breakpoints",
     };
     EXPECT_EQ(log, expected) << log.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(controller->selectedIndex(), 2u);
@@ -254,7 +255,9 @@ struct LayoutCase {
 TEST(TabBarLayout, ButtonsAreCentredAsATouchingGroup)
 {
     const LayoutCase cases[] = {
-        {"three icon buttons", 200, {"Button", "Button", "Button"},
+        {"three icon buttons",
+         200,
+         {"Button", "Button", "Button"},
          {QRect(57, 1, 28, 22), QRect(85, 1, 28, 22), QRect(113, 1, 28, 22)}},
         {"two titled buttons", 300, {"abcde", "abcdefg"}, {QRect(85, 1, 54, 22), QRect(139, 1, 74, 22)}},
         {"an untitled button", 100, {""}, {QRect(48, 1, 4, 22)}},
