@@ -9,6 +9,7 @@
 #include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMSymbolState.h"
 #include "parsing/tokenizer/GMTokenizerDelegate.h"
+#include "parsing/tokenizer/GMEmailState.h"
 #include "parsing/tokenizer/GMURLState.h"
 #include "parsing/tokenizer/GMWhitespaceState.h"
 #include "parsing/tokenizer/GMWordState.h"
