@@ -7,6 +7,7 @@
 // the middle of that file.
 #include "parsing/grammars/python/LXPythonParser.h"
 #include "parsing/grammars/python/LXRuleEventRecorder.h"
+#include "parsing/tokenizer/GMTokenizer.h"
 
 #include <QFile>
 #include <QString>
@@ -117,6 +118,24 @@ void BM_ParsePydecimalNoDelegate(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(BM_ParsePydecimalNoDelegate)->Unit(benchmark::kMillisecond);
+
+// The tokenizer alone in the Python set-up (whitespace tokens on, as the parses above have it):
+// what the parses cost beyond reading the tokens.
+void BM_TokenizePydecimalPythonSetUp(benchmark::State& state) {
+    static const QByteArray bytes = fileSource("/usr/lib/python3.11/_pydecimal.py");
+    const QString text = QString::fromUtf8(bytes);
+    LXPythonParser parser;
+    parser.setSilentlyConsumesWhitespace(true);
+    parser.parseStringError(QString(), nullptr);
+    GMTokenizer& tokenizer = *parser.tokenizer();
+    for (auto _ : state) {
+        tokenizer.setString(text);
+        for (GMTokenPtr t = tokenizer.nextToken(); !t->isEOF(); t = tokenizer.nextToken())
+            benchmark::DoNotOptimize(t.get());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_TokenizePydecimalPythonSetUp)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
