@@ -370,8 +370,11 @@ double ZRComboField::listViewExtentForItemAtIndex(ZRListView&, std::uint64_t)
 
 void ZRComboField::setImage(const QPixmap& image)
 {
+    const qint64 before = m_cell->image().cacheKey();
     m_cell->setImage(image, this);
     layoutFieldEditor();
+    if (m_cell->image().cacheKey() != before)
+        Q_EMIT imageChanged();
 }
 
 void ZRComboField::showDefaultIcon()

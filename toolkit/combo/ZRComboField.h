@@ -31,6 +31,8 @@ class ZRListView;
 // Neither the data source nor the delegate is owned; clear them before they go.
 class ZRComboField : public ZRView, public ZRListViewDataSource, public ZRListViewDelegate {
     Q_OBJECT
+    // The leading image, for hosts that follow it.
+    Q_PROPERTY(QPixmap image READ image WRITE setImage NOTIFY imageChanged)
 
 public:
     explicit ZRComboField(QWidget* parent = nullptr);
@@ -115,6 +117,9 @@ public:
     QRectF progressClipRectForBounds(const QRectF& bounds) const;
 
     QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void imageChanged();
 
 protected:
     void viewWillMoveToSuperview(QWidget* newSuperview) override;

@@ -15,6 +15,19 @@ ZRTabBarButton::ZRTabBarButton(QWidget* parent) : QPushButton(parent)
         if (m_action && m_target)
             m_action(this);
     });
+    // While pressed the cell draws highlighted, as the platform's button tracking does.
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        if (m_cell) {
+            m_cell->setHighlighted(true);
+            update();
+        }
+    });
+    connect(this, &QAbstractButton::released, this, [this] {
+        if (m_cell) {
+            m_cell->setHighlighted(m_highlighted);
+            update();
+        }
+    });
 }
 
 ZRTabBarButton::~ZRTabBarButton() = default;
@@ -24,6 +37,7 @@ void ZRTabBarButton::setCell(std::unique_ptr<ZRButtonCell> cell)
     m_cell = std::move(cell);
     if (m_cell) {
         m_cell->setState(state());
+        m_cell->setHighlighted(m_highlighted);
         setText(m_cell->title());
     }
     update();

@@ -204,3 +204,20 @@ TEST(ComboFieldRows, ASelectedRowIsHighlightedWithWhiteTextAndLongLabelsAreCut)
 
 } // namespace
 } // namespace combotest
+
+namespace combotest {
+namespace {
+
+TEST_F(ComboFieldTest, AChangedImageIsAnnouncedOnce)
+{
+    int changes = 0;
+    QObject::connect(field, &ZRComboField::imageChanged, field, [&] { ++changes; });
+    const QPixmap icon = icon16();
+    field->setImage(icon);
+    field->setImage(icon);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(field->property("image").value<QPixmap>().cacheKey(), icon.cacheKey());
+}
+
+} // namespace
+} // namespace combotest

@@ -199,3 +199,24 @@ TEST(NavigatorCells, TheSelectedNavigatorButtonShowsTheBezelAndTheHighlight)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NavigatorItems, APressedButtonDrawsHighlightedUntilReleased)
+{
+    auto item = KVNavTabBarItem::makeNavigatorItem(QStringLiteral("Files"),
+                                                   std::make_unique<KVTabBarFilesystemButtonCell>());
+    ZRTabBarButton* button = item->button();
+    button->resize(28, 22);
+    EXPECT_FALSE(button->isCellHighlighted());
+    Q_EMIT button->pressed();
+    EXPECT_TRUE(button->cell()->isHighlighted());
+    Q_EMIT button->released();
+    EXPECT_FALSE(button->cell()->isHighlighted());
+    button->setCellHighlighted(true);
+    Q_EMIT button->pressed();
+    Q_EMIT button->released();
+    EXPECT_TRUE(button->cell()->isHighlighted()); // the selected button stays highlighted
+}
+
+} // namespace
