@@ -34,7 +34,7 @@ test: build
 bench: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS)
-	@for b in $(RELEASE)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in $$(find $(RELEASE)/bench -type f -name "bench_*" -perm -u+x | sort); do echo "== $$b"; $$b || exit 1; done
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON >/dev/null
