@@ -232,6 +232,51 @@ TEST(ZRCoprocessCodeRunner, ProgramQuestionsPauseOnlyWhenTheChildWaits)
     }
 }
 
+TEST(ZRCoprocessCodeRunner, EchoOfATerminalThatEchoesIsRemoved)
+{
+    // The program turns echo back on and reads without a line editor: the terminal sends the
+    // answer back before the program's own output.
+    const char* code = "import sys, termios\n"
+                       "a = termios.tcgetattr(0); a[3] |= termios.ECHO; termios.tcsetattr(0, termios.TCSANOW, a)\n"
+                       "sys.stdout.write('Name?'); sys.stdout.flush()\n"
+                       "print('got', sys.stdin.readline().strip())\n";
+    Session session;
+    session.start({python, "-c", code}, QDir::tempPath(), true);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().endsWith("Name?"); }));
+    session.send("bob");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.all(), "Name?\r\ngot bob\r\n\nExit status: 0\n");
+}
+
+TEST(ZRCoprocessCodeRunner, DebuggerThatNeverPromptsStillEndsOnce)
+{
+    QTemporaryDir dir;
+    Session session;
+    session.start({python, "-m", "pdb", dir.path() + "/missing.py"}, dir.path(), true,
+                  QVariantList{breakpoint("missing.py", 1)});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.messages,
+              (QStringList{"Error: " + dir.path() + "/missing.py does not exist\r\n", "\nExit status: 1\n"}));
+    EXPECT_EQ(session.probe.failed, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
+{
+    Session session;
+    const QString script = fixture("two_breaks.py");
+    session.start({python, "-m", "pdb", script}, QFileInfo(script).path(), true, QVariantList{breakpoint(script, 4)});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+    const qsizetype before = session.probe.messages.size();
+    session.runner->setAllBreakpointsIdentifier(QVariantList{breakpoint("two_breaks.py", 11)}, QString());
+    // The change is carried out before the next command; none of its answers is shown.
+    EXPECT_EQ(session.ask("c"), "y is 15\r\n> " + script + "(11)<module>()\r\n-> z = add(y, 1)\r\n(Pdb) ");
+    EXPECT_EQ(session.probe.messages.size(), before + 1);
+    session.runner->clearAllBreakpoints(QString());
+    EXPECT_TRUE(session.ask("c").startsWith("z is 16\r\nThe program finished and will be restarted\r\n"));
+    session.runner->stop(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+}
+
 TEST(ZRCoprocessCodeRunner, ReplAnswersAtItsPrompts)
 {
     Session session({">>>", "..."});
