@@ -161,12 +161,19 @@ platform::Result<void> KVDocument::writeProjectFile(const QString& path, const Q
     // Unbuffered, so a short write (a full disk, a size limit) shows in write()'s answer; the
     // old file is replaced only once the whole new one is on disk.
     QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(data.value()) == data.value().size();
-    if (!written)
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString failure;
+    if (written && file.write(data.value()) != data.value().size()) {
+        // A short write sets no error of its own.
+        failure = file.error() == QFileDevice::NoError ? tr("the disk took only part of it") : file.errorString();
         file.cancelWriting();
-    written = file.commit() && written;
+        written = false;
+    }
+    written = written && file.commit();
     if (!written) {
-        const QString reason = tr("The project “%1” could not be saved: %2").arg(name, file.errorString());
+        if (failure.isEmpty())
+            failure = file.errorString();
+        const QString reason = tr("The project “%1” could not be saved: %2").arg(name, failure);
         qCWarning(korvaneModelLog, "%s", qUtf8Printable(reason));
         return documentError(reason, {{QStringLiteral("path"), path}});
     }

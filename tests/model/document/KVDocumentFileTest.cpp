@@ -307,6 +307,6 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
     EXPECT_TRUE(doc->isDocumentEdited());
     EXPECT_EQ(readFile(path), readFile(original));
     ASSERT_EQ(presenter->alerts.size(), 1u);
-    EXPECT_TRUE(presenter->alerts[0].alert.messageText.contains(QStringLiteral("Hello.korvane")));
+    EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("The project “Hello.korvane” could not be saved: the disk took only part of it"));
     closeAll(m_controller);
 }
