@@ -247,3 +247,14 @@ TEST(KVDocument, PrintingBeeps)
     doc.printDocument(nullptr);
     EXPECT_EQ(presenter->beeps, 1);
 }
+
+TEST(KVDocument, StopsObservingWhenItGoes)
+{
+    const int before = platform::NotificationCenter::instance().observerCount();
+    auto doc = std::make_unique<KVDocument>();
+    EXPECT_EQ(platform::NotificationCenter::instance().observerCount(), before + 1);
+    QObject* gone = doc.get();
+    doc.reset();
+    EXPECT_EQ(platform::NotificationCenter::instance().observerCount(), before);
+    platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, gone);
+}
