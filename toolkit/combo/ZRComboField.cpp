@@ -42,6 +42,12 @@ ZRComboField::ZRComboField(QWidget* parent) : ZRView(parent), m_cell(std::make_u
 
 ZRComboField::~ZRComboField()
 {
+    // The editor goes after this part of the field: it must not report back to it.
+    if (m_fieldEditor) {
+        m_fieldEditor->disconnect(this);
+        m_fieldEditor->setComboField(nullptr);
+    }
+    QObject::disconnect(qApp, nullptr, this, nullptr);
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
     removeListWindow();

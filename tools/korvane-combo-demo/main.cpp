@@ -149,12 +149,13 @@ int main(int argc, char* argv[])
     parser.addOptions({typeOption, progressOption, selectOption, shotOption});
     parser.process(app);
 
+    // The field's data source and delegate outlive the window that holds the field.
+    RecentLocations locations;
+    DemoDelegate delegate(locations);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Korvane tab bar and combo field"));
     window.resize(560, 340);
 
-    RecentLocations locations;
-    DemoDelegate delegate(locations);
     auto* field = new ZRComboField(&window);
     field->setGeometry(10, 10, 540, 22);
     field->awakeFromNib();
