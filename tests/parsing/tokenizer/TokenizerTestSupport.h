@@ -10,11 +10,6 @@
 #include <functional>
 #include <ostream>
 
-// Lets failing comparisons print texts readably.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 // Short names of the token types, so expected token lists read as "W:foo S:<= N:5".
 inline QString tokenTypeLetter(std::int64_t type) {
     switch (type) {
