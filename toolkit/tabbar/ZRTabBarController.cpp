@@ -95,8 +95,13 @@ void ZRTabBarController::setSelectedIndex(std::uint64_t index)
     KORVANE_ASSERT(index < static_cast<std::uint64_t>(m_viewControllers.size()), "NSRangeException",
                    QStringLiteral("index %1 beyond the %2 children").arg(index).arg(m_viewControllers.size()),
                    return );
+    const std::uint64_t previous = m_selectedIndex;
+    ZRViewController* wanted = m_viewControllers.at(static_cast<qsizetype>(index));
     m_selectedIndex = index;
-    setSelectedViewController(m_viewControllers.at(static_cast<qsizetype>(index)));
+    setSelectedViewController(wanted);
+    // A refused selection leaves the index with the child still shown.
+    if (m_selectedViewController.data() != wanted)
+        m_selectedIndex = previous;
 }
 
 void ZRTabBarController::setSelectedViewController(ZRViewController* controller)
@@ -186,7 +191,8 @@ void ZRTabBarController::tabBarItemClick(ZRTabBarButton* sender)
     for (qsizetype i = 0; i < m_tabBarItems.size(); ++i) {
         if (m_tabBarItems.at(i)->button() == sender) {
             setSelectedIndex(static_cast<std::uint64_t>(i));
-            highlightButtonAtIndex(i);
+            // The shown child's button, which is the clicked one unless the delegate refused.
+            highlightButtonAtIndex(static_cast<std::int64_t>(m_selectedIndex));
             return;
         }
     }

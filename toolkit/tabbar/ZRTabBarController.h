@@ -45,7 +45,8 @@ public:
     void setViewControllersAnimated(const QList<ZRViewController*>& controllers, bool animated);
 
     std::uint64_t selectedIndex() const { return m_selectedIndex; }
-    // An index outside the list is logged and ignored.
+    // An index outside the list is logged and ignored; a selection the delegate refuses
+    // leaves the index (and the highlighted button) with the child still shown.
     void setSelectedIndex(std::uint64_t index);
     ZRViewController* selectedViewController() const { return m_selectedViewController.data(); }
     // None deselects. The delegate may refuse.

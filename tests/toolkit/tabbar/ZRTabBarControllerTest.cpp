@@ -149,9 +149,11 @@ TEST_F(TabBarControllerTest, AClickSwapsTheChildrenWithHooksAroundTheViewSwap)
     RecordingDelegate delegate(&log);
     controller->setViewControllers(list());
     controller->setDelegate(&delegate);
+    window.show();
     log.clear();
 
     QTest::mouseClick(controller->tabBarItems()[0]->button(), Qt::LeftButton);
+    EXPECT_EQ(controller->tabBarItems()[0]->button()->state(), 1);
     EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('|')).toStdString(); // same index: nothing
 
     controller->tabBarItemClick(controller->tabBarItems()[2]->button());
@@ -191,6 +193,15 @@ TEST_F(TabBarControllerTest, ARefusingDelegateKeepsTheShownChild)
     EXPECT_EQ(controller->selectedViewController(), children[0].get());
     EXPECT_EQ(children[0]->view()->parentWidget(), controller->containerView());
     EXPECT_EQ(controller->selectedIndex(), 0u);
+
+    // A refused click leaves the index and the highlight with the shown child.
+    window.show();
+    QTest::mouseClick(controller->tabBarItems()[2]->button(), Qt::LeftButton);
+    EXPECT_EQ(log.last(), QStringLiteral("should Breakpoints"));
+    EXPECT_EQ(controller->selectedViewController(), children[0].get());
+    EXPECT_EQ(controller->selectedIndex(), 0u);
+    EXPECT_EQ(controller->tabBarItems()[0]->button()->state(), 1);
+    EXPECT_EQ(controller->tabBarItems()[2]->button()->state(), 0);
 }
 
 TEST_F(TabBarControllerTest, ADelegateIsAskedOnlyWhatItAnswers)
