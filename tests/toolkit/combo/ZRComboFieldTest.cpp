@@ -236,3 +236,22 @@ TEST_F(ComboFieldTest, InsertedTextIsCompletedLikeTypedText)
 
 } // namespace
 } // namespace combotest
+
+namespace combotest {
+namespace {
+
+TEST_F(ComboFieldTest, EndingTheEditTellsTheDelegateBeforeTheDropDownCloses)
+{
+    QTest::keyClick(editor(), Qt::Key_H);
+    log.clear();
+    QTest::keyClick(editor(), Qt::Key_Return);
+    EXPECT_EQ(log, (QStringList{"end", "dismiss"}));
+    // The next character begins a new edit.
+    log.clear();
+    QTest::keyClick(editor(), Qt::Key_End);
+    QTest::keyClick(editor(), Qt::Key_X);
+    EXPECT_EQ(log.value(0), QStringLiteral("begin"));
+}
+
+} // namespace
+} // namespace combotest
