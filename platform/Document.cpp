@@ -143,7 +143,11 @@ void Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     const Result<QByteArray> encoding = readExtendedAttribute(path, TextEncodingAttributeName, 4096);
     QSaveFile file(path);
     const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.value()) != data.value().size() || !file.commit()) {
+    // Unbuffered, so a short write (full disk, size limit) shows in write() itself: a buffered
+    // flush failing inside commit() would still replace the file with a truncated one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data.value()) != data.value().size()
+        || !file.commit()) {
+        file.cancelWriting();
         const QString reason = QCoreApplication::translate("Document", "The document “%1” could not be saved: %2").arg(name, file.errorString());
         qCWarning(korvanePlatformLog, "%s", qUtf8Printable(reason));
         finish(fileError(reason, path));

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace platform;
 using platform::testing::TextDocument;
 
@@ -107,6 +111,33 @@ TEST(Document, AFailedSaveKeepsTheOldFileAndTheEditedState)
     doc.failWrite = true;
     EXPECT_FALSE(save(doc).ok());
     EXPECT_EQ(readFile(path), QByteArray("the old contents\n"));
+}
+
+TEST(Document, ASaveTheDiskTakesOnlyPartOfKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Demo.txt"));
+    const QByteArray old(1000, 'o');
+    writeFile(path, old);
+    TextDocument doc;
+    ASSERT_TRUE(doc.readFromFile(path, QString()).ok());
+    doc.setText(QString(10000, QLatin1Char('n')));
+    endTurn();
+
+    // Files may grow no larger than 4 KiB while saving, as on a nearly full disk.
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Result<void> saved = save(doc);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved.ok());
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_TRUE(doc.isDocumentEdited());
 }
 
 TEST(Document, SavingKeepsTheTextEncodingAttribute)
