@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/find/KVFindEngine.h"
+
+#include "model/encoding/KVFileEncodingDetector.h"
+#include "model/encoding/KVTextCoding.h"
+#include "model/patterns/KVPattern.h"
+#include "platform/ExtendedAttributes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KVFindParameters params(const QString& search, bool matchCase = false, bool regex = false,
+                        const QString& replace = QString(), const QString& root = QString())
+{
+    return KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(root, search, replace,
+                                                                                              matchCase, regex);
+}
+
+QStringList previews(const QList<KVFileLocation>& hits)
+{
+    QStringList result;
+    for (const KVFileLocation& hit : hits)
+        result.append(hit.preview().text);
+    return result;
+}
+
+// The characters the bold (matched) format covers in a preview.
+QString boldPart(const KVFileLocation& hit)
+{
+    for (const QTextLayout::FormatRange& range : hit.preview().formats)
+        if (range.format == KVFindEngine::attributes().matched)
+            return hit.preview().text.mid(range.start, range.length);
+    return QString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+} // namespace
+
+TEST(KVFindEngine, MatchCaseDecidesWhetherOtherCasesAreFound)
+{
+    const QString text = QStringLiteral("def a\nDef b\nDEF c\n");
+    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("def")), QStringLiteral("/p.py"), text).size(), 3);
+    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("def"), true), QStringLiteral("/p.py"), text).size(), 1);
+    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("d.f"), true, true), QStringLiteral("/p.py"), text).size(), 1);
+    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("d.f"), false, true), QStringLiteral("/p.py"), text).size(), 3);
+}
+
+TEST(KVFindEngine, HitsCarryLineNumberRangePreviewAndBoldMatch)
+{
+    QString text;
+    for (int line = 1; line < 12; ++line)
+        text += QStringLiteral("x\n");
+    const qsizetype line12 = text.size();
+    text += QStringLiteral("find me and find\n    \tindented find\r\nlast find");
+    const QList<KVFileLocation> hits = KVFindEngine::hitsInText(params(QStringLiteral("find")), QStringLiteral("/a.py"), text);
+    ASSERT_EQ(hits.size(), 4);
+    EXPECT_EQ(hits[0].lineNumber(), 12u);
+    EXPECT_EQ(hits[0].selectedRange(), (platform::Range{quint64(line12), 4}));
+    EXPECT_EQ(hits[0].URLString(), QStringLiteral("/a.py"));
+    EXPECT_TRUE(hits[0].selected());
+    EXPECT_EQ(hits[1].lineNumber(), 12u);
+    EXPECT_EQ(hits[2].lineNumber(), 13u);
+    EXPECT_EQ(hits[3].lineNumber(), 14u);
+    // Two hits on one line share the line but each bolds its own match.
+    EXPECT_EQ(previews(hits), (QStringList{QStringLiteral(" 12: find me and find\n"),
+                                           QStringLiteral(" 12: find me and find\n"),
+                                           QStringLiteral(" 13: indented find\r\n"), QStringLiteral(" 14: last find")}));
+    EXPECT_EQ(boldPart(hits[0]), QStringLiteral("find"));
+    const QTextLayout::FormatRange first = hits[0].preview().formats.last();
+    const QTextLayout::FormatRange second = hits[1].preview().formats.last();
+    EXPECT_EQ(first.start, 5);
+    EXPECT_EQ(second.start, 5 + 12);
+}
+
+TEST(KVFindEngine, LineNumberFieldWidthIsFixedByTheFilesFirstHit)
+{
+    const struct {
+        int firstLine;
+        int laterLine;
+        QString firstPrefix;
+        QString laterPrefix;
+    } cases[] = {
+        {7, 2000, QStringLiteral("  7: "), QStringLiteral("2000: ")},
+        {1500, 1501, QStringLiteral("1500: "), QStringLiteral("1501: ")},
+        {1, 2, QStringLiteral("  1: "), QStringLiteral("  2: ")},
+    };
+    for (const auto& c : cases) {
+        QString text;
+        for (int line = 1; line <= c.laterLine; ++line)
+            text += (line == c.firstLine || line == c.laterLine) ? QStringLiteral("hit\n") : QStringLiteral("no\n");
+        const QList<KVFileLocation> hits = KVFindEngine::hitsInText(params(QStringLiteral("hit")), QStringLiteral("/f"), text);
+        ASSERT_EQ(hits.size(), 2) << c.firstLine;
+        EXPECT_TRUE(hits[0].preview().text.startsWith(c.firstPrefix)) << hits[0].preview().text.toStdString();
+        EXPECT_TRUE(hits[1].preview().text.startsWith(c.laterPrefix)) << hits[1].preview().text.toStdString();
+    }
+}
+
+TEST(KVFindEngine, RegexThatMatchesEmptyFindsOnlyNonEmptyMatchesAndEnds)
+{
+    const QList<KVFileLocation> hits =
+        KVFindEngine::hitsInText(params(QStringLiteral("a*"), false, true), QStringLiteral("/f"), QStringLiteral("baab\naxa"));
+    ASSERT_EQ(hits.size(), 3);
+    EXPECT_EQ(hits[0].selectedRange(), (platform::Range{1, 2}));
+    EXPECT_EQ(hits[2].selectedRange(), (platform::Range{7, 1}));
+    platform::Error error;
+    EXPECT_TRUE(KVFindEngine::hitsInText(params(QStringLiteral("(unclosed"), false, true), QStringLiteral("/f"),
+                                         QStringLiteral("(unclosed"), &error)
+                    .isEmpty());
+    EXPECT_FALSE(error.failureReason.isEmpty());
+}
+
+TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReportsUnreadableFiles)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    writeFile(root + QStringLiteral("/a/z.py"), "needle\n");
+    writeFile(root + QStringLiteral("/a/b.py"), "needle needle\n");
+    writeFile(root + QStringLiteral("/a/sub/c.py"), "needle\n");
+    writeFile(root + QStringLiteral("/.git/d.py"), "needle\n");
+    writeFile(root + QStringLiteral("/e.pyc"), "needle\n");
+    writeFile(root + QStringLiteral("/empty.py"), "");
+    writeFile(root + QStringLiteral("/broken.py"), "needle\n");
+    writeFile(root + QStringLiteral("/no.py"), "nothing\n");
+
+    KVPatternList excludes;
+    excludes.append(std::shared_ptr<const KVPattern>(KVPattern::patternWithString(QStringLiteral("*.pyc"))));
+    QMap<QString, int> delivered;
+    QStringList order;
+    QStringList asked;
+    KVFindEngine::SearchCallbacks callbacks;
+    callbacks.sourceForFile = [&](const QString& path, platform::Error* error) -> std::optional<QString> {
+        asked.append(QFileInfo(path).fileName());
+        if (path.endsWith(QStringLiteral("broken.py"))) {
+            platform::setError(error, platform::Error{QStringLiteral("test"), 1, QStringLiteral("unreadable"), {}, {}});
+            return std::nullopt;
+        }
+        return QString::fromUtf8(readFile(path));
+    };
+    callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+        delivered[QDir(root).relativeFilePath(path)] = int(hits.size());
+        order.append(QDir(root).relativeFilePath(path));
+    };
+    KVFindEngine::search(params(QStringLiteral("needle"), false, false, QString(), root), excludes, callbacks);
+
+    EXPECT_EQ(delivered, (QMap<QString, int>{{QStringLiteral("a/z.py"), 1}, {QStringLiteral("a/b.py"), 2},
+                                              {QStringLiteral("a/sub/c.py"), 1}}));
+    EXPECT_FALSE(asked.contains(QStringLiteral("d.py")));
+    EXPECT_FALSE(asked.contains(QStringLiteral("e.pyc")));
+    // Depth first: everything under a/ arrives together.
+    ASSERT_EQ(order.size(), 3);
+    // Depth first: the sub-folder's hits arrive among those of a/, never after a later entry.
+    const qsizetype sub = order.indexOf(QStringLiteral("a/sub/c.py"));
+    EXPECT_TRUE(sub >= 0 && sub <= 2);
+
+    // A file root searches just that file; a missing root nothing.
+    delivered.clear();
+    KVFindEngine::search(params(QStringLiteral("needle"), false, false, QString(), root + QStringLiteral("/a/b.py")), {},
+                         callbacks);
+    EXPECT_EQ(delivered.keys(), QStringList{QStringLiteral("a/b.py")});
+    delivered.clear();
+    KVFindEngine::search(params(QStringLiteral("needle"), false, false, QString(), root + QStringLiteral("/missing")), {},
+                         callbacks);
+    EXPECT_TRUE(delivered.isEmpty());
+}
+
+TEST(KVFindEngine, LiteralReplaceChangesOnlyCheckedHitsThatStillHoldTheSearchText)
+{
+    const QString text = QStringLiteral("foo Foo FOO foo");
+    const KVFindParameters p = params(QStringLiteral("foo"), false, false, QStringLiteral("barbar"));
+    QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), text);
+    ASSERT_EQ(hits.size(), 4);
+    hits[1].setSelected(false);
+    EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), QStringLiteral("barbar Foo barbar barbar"));
+
+    // The text changed under the hits: a hit whose characters differ or that lies past the end
+    // is left alone.
+    const QString changed = QStringLiteral("xoo Foo");
+    EXPECT_EQ(KVFindEngine::replacedText(p, changed, hits), QStringLiteral("xoo Foo"));
+}
+
+TEST(KVFindEngine, RegexReplaceChangesEveryMatchWithGroupsWhateverTheCheckBoxes)
+{
+    const KVFindParameters p = params(QStringLiteral("(\\w+)=(\\d)"), true, true, QStringLiteral("$2:$1 \\$"));
+    QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), QStringLiteral("a=1, bb=2"));
+    for (KVFileLocation& hit : hits)
+        hit.setSelected(false);
+    EXPECT_EQ(KVFindEngine::replacedText(p, QStringLiteral("a=1, bb=2"), hits), QStringLiteral("1:a $, 2:bb $"));
+}
+
+TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCannotRead)
+{
+    QTemporaryDir dir;
+    const KVFindParameters p = params(QStringLiteral("name"), false, false, QStringLiteral("näme"));
+    const struct {
+        const char* label;
+        platform::StringEncoding encoding;
+        QByteArray prefix;
+    } encodings[] = {
+        {"utf-8", platform::UTF8StringEncoding, QByteArray()},
+        {"utf-8 with mark", platform::UTF8StringEncoding, QByteArray("\xEF\xBB\xBF")},
+        {"utf-16le with mark", 0x94000100, QByteArray()},
+    };
+    for (const auto& c : encodings) {
+        const QString path = dir.filePath(QString::fromLatin1(c.label) + QStringLiteral(".py"));
+        QString original = QStringLiteral("name = 'é'\nprint(name)\n");
+        if (c.encoding == 0x94000100)
+            original.prepend(QChar(0xFEFF));
+        const platform::Result<QByteArray> encoded = KVEncodeText(original, c.encoding);
+        ASSERT_TRUE(encoded) << c.label;
+        writeFile(path, c.prefix + encoded.value());
+        // The text the search saw: decoded as the window decodes it, in the detected encoding.
+        const platform::StringEncoding detected =
+            KVFileEncodingDetector::instance().stringEncodingForDataFromPath(c.prefix + encoded.value(), path);
+        const QString decoded = KVDecodeText(c.prefix + encoded.value(), detected).value();
+        const QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, path, decoded);
+        ASSERT_EQ(hits.size(), 2) << c.label;
+
+        const platform::Result<bool> done = KVFindEngine::replaceInFile(p, path, hits);
+        ASSERT_TRUE(done) << c.label << " " << done.error().description().toStdString();
+        EXPECT_TRUE(done.value());
+        const QByteArray after = readFile(path);
+        EXPECT_TRUE(after.startsWith(c.prefix + (c.encoding == 0x94000100 ? QByteArray("\xFF\xFE") : QByteArray())))
+            << c.label;
+        const QString expected = QString(decoded).replace(QStringLiteral("name"), QStringLiteral("näme"));
+        EXPECT_EQ(KVDecodeText(after, detected).value(), expected) << c.label;
+    }
+
+    // Bytes that are not text in any encoding the detector settles on: left exactly as they were.
+    const QString latin = dir.filePath(QStringLiteral("latin.py"));
+    const QByteArray latinBytes("name = '\xE9\xFF\xFE'\n");
+    writeFile(latin, latinBytes);
+    const QList<KVFileLocation> latinHits = KVFindEngine::hitsInText(p, latin, QString::fromLatin1(latinBytes));
+    const platform::Result<bool> refused = KVFindEngine::replaceInFile(p, latin, latinHits);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(readFile(latin), latinBytes);
+}
+
+TEST(KVFindEngine, ReplaceInFileThatCannotTakeTheNewTextLeavesItUnchanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("latin1.py"));
+    const QByteArray bytes("caf\xE9 = 1\n");
+    writeFile(path, bytes);
+    ASSERT_TRUE(platform::writeExtendedAttribute(path, platform::TextEncodingAttributeName, "iso-8859-1;513"));
+    const QString text = KVDecodeText(bytes, 5).value();
+
+    // "€" has no place in ISO 8859-1: the file stays as it was.
+    const KVFindParameters euro = params(QStringLiteral("caf"), true, false, QStringLiteral("€"));
+    const platform::Result<bool> refused =
+        KVFindEngine::replaceInFile(euro, path, KVFindEngine::hitsInText(euro, path, text));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(readFile(path), bytes);
+
+    // A replacement it can hold is written in ISO 8859-1 and the attribute survives.
+    const KVFindParameters okLatin = params(QStringLiteral("caf"), true, false, QString::fromLatin1("th\xE9"));
+    const platform::Result<bool> done =
+        KVFindEngine::replaceInFile(okLatin, path, KVFindEngine::hitsInText(okLatin, path, text));
+    ASSERT_TRUE(done) << done.error().description().toStdString();
+    EXPECT_EQ(readFile(path), QByteArray("th\xE9\xE9 = 1\n"));
+    EXPECT_EQ(platform::readExtendedAttribute(path, platform::TextEncodingAttributeName).value(),
+              QByteArray("iso-8859-1;513"));
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/locations/KVFileLocation.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/Error.h"
+#include "workspace/find/KVFindParameters.h"
+
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+// The search and replace work of find in project, free of widgets so that it runs on a
+// background queue. Everything here may be called from any thread.
+namespace KVFindEngine {
+
+// The text attributes of results, made once on first use (the first use should be on the
+// main thread, where the fonts are looked up).
+struct Attributes {
+    QTextCharFormat fileTitle;
+    QTextCharFormat preview;
+    QTextCharFormat lineNumber;
+    QTextCharFormat matched;
+};
+const Attributes& attributes();
+
+// The hits of the parameters' search text in one file's text, in text order, each with its
+// line number and preview line ("  12: the line"). A regular expression that does not compile
+// gives no hits and fills `error`.
+QList<KVFileLocation> hitsInText(const KVFindParameters& parameters, const QString& path, const QString& text,
+                                 platform::Error* error = nullptr);
+
+// Whether an entry name is left out of a search: it begins with "." or an exclude pattern
+// matches it (the first pattern that matches decides).
+bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);
+
+// A whole search under a root (folder or file), depth first, folders listed one at a time.
+// `sourceForFile` reads one file's text (none with an error when it cannot); `deliver` gets
+// each file that has hits, as soon as it is done. A set `cancelled` flag stops at the next
+// file.
+struct SearchCallbacks {
+    std::function<std::optional<QString>(const QString& path, platform::Error* error)> sourceForFile;
+    std::function<void(const QString& path, const QList<KVFileLocation>& hits)> deliver;
+    const std::atomic<bool>* cancelled = nullptr;
+};
+void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns, const SearchCallbacks& callbacks);
+
+// Rewrites one file with the parameters' replacement: the checked hits for a literal search,
+// every match for a regular expression. The file is read in its own encoding (byte-order mark
+// kept) and written back in it, atomically, keeping its text-encoding attribute; a file that
+// does not decode, whose new text cannot be written in its encoding, or that cannot be written
+// is left exactly as it was and the error says why. A literal hit whose characters no longer
+// hold the search text (the file changed since the search) is left alone. An empty file, or one
+// the replace does not change, is not written. Answers whether the file was rewritten.
+platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const QString& path,
+                                     const QList<KVFileLocation>& hits);
+
+// The replacement in a text (exposed for tests and the benchmark); `error` for a regular
+// expression that does not compile or a bad template.
+QString replacedText(const KVFindParameters& parameters, const QString& text, const QList<KVFileLocation>& hits,
+                     platform::Error* error = nullptr);
+
+} // namespace KVFindEngine

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "toolkit/controllers/ZRViewControllerView.h"
+
+#include <QPointer>
+#include <QRect>
+
+class QAbstractScrollArea;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The find pane's layout: the two fields at the top, the results below, and the controls that
+// give way one by one as the pane gets narrow. Geometry is reckoned from the bottom edge.
+class KVFindView : public ZRViewControllerView {
+    Q_OBJECT
+
+public:
+    explicit KVFindView(QWidget* parent = nullptr);
+
+    void layoutSubviews() override;
+    // In the view's own (top-left) coordinates.
+    QRect searchComboBoxRectForBounds(const QRect& bounds) const;
+    QRect replaceComboBoxRectForBounds(const QRect& bounds) const;
+    QRect scrollViewRectForBounds(const QRect& bounds) const;
+
+    QComboBox* searchComboBox() const { return m_searchComboBox; }
+    void setSearchComboBox(QComboBox* box) { m_searchComboBox = box; }
+    QComboBox* replaceComboBox() const { return m_replaceComboBox; }
+    void setReplaceComboBox(QComboBox* box) { m_replaceComboBox = box; }
+    QAbstractScrollArea* scrollView() const { return m_scrollView; }
+    void setScrollView(QAbstractScrollArea* view) { m_scrollView = view; }
+    QComboBox* scopePopUpButton() const { return m_scopePopUpButton; }
+    void setScopePopUpButton(QComboBox* button) { m_scopePopUpButton = button; }
+    QProgressBar* busySpinner() const { return m_busySpinner; }
+    void setBusySpinner(QProgressBar* spinner) { m_busySpinner = spinner; }
+    QPushButton* replaceButton() const { return m_replaceButton; }
+    void setReplaceButton(QPushButton* button) { m_replaceButton = button; }
+    QPushButton* searchButton() const { return m_searchButton; }
+    void setSearchButton(QPushButton* button) { m_searchButton = button; }
+    QLabel* resultCountLabel() const { return m_resultCountLabel; }
+    void setResultCountLabel(QLabel* label) { m_resultCountLabel = label; }
+
+private:
+    // A frame given from the bottom edge, turned into widget coordinates.
+    static QRect fromBottom(const QRect& bounds, int x, int y, int width, int height);
+
+    QPointer<QComboBox> m_searchComboBox;
+    QPointer<QComboBox> m_replaceComboBox;
+    QPointer<QAbstractScrollArea> m_scrollView;
+    QPointer<QComboBox> m_scopePopUpButton;
+    QPointer<QProgressBar> m_busySpinner;
+    QPointer<QPushButton> m_replaceButton;
+    QPointer<QPushButton> m_searchButton;
+    QPointer<QLabel> m_resultCountLabel;
+};

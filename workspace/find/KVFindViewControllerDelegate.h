@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/encoding/LXSource.h"
+#include "model/locations/KVFileLocation.h"
+#include "platform/Error.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class KVFindViewController;
+
+// What the find pane asks of and tells the workspace window controller. Every operation runs
+// on the main thread except `sourceForFileAtPath`, which the background search calls.
+class KVFindViewControllerDelegate {
+public:
+    virtual ~KVFindViewControllerDelegate() = default;
+
+    // The project's source folder, for a whole-project search.
+    virtual QString searchDirPathForFindViewController(KVFindViewController& controller) = 0;
+    // The absolute path of the selected tab's file, for a current-file search.
+    virtual QString searchFilePathForFindViewController(KVFindViewController& controller) = 0;
+    // A search starts: the files on disk must hold what the editors show.
+    virtual void findViewControllerWillSearch(KVFindViewController& controller) = 0;
+    virtual void findViewControllerDidSearch(KVFindViewController& controller) = 0;
+    virtual void findViewControllerWillStartReplacingInFiles(KVFindViewController& controller,
+                                                             const QStringList& paths) = 0;
+    // The files that were rewritten; open tabs of them reload from disk.
+    virtual void findViewControllerDidFinishReplacingInFiles(KVFindViewController& controller,
+                                                             const QStringList& paths) = 0;
+    // Files the replace left unchanged because they could not be read, converted or written,
+    // each with the reason; the window tells the user.
+    virtual void findViewControllerDidSkipFiles(KVFindViewController& controller, const QStringList& reasons)
+    {
+        Q_UNUSED(controller);
+        Q_UNUSED(reasons);
+    }
+    // A file's text from disk in its detected encoding. Called on the background queue.
+    virtual std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
+                                                                          const QString& path,
+                                                                          platform::Error* error) = 0;
+    // Declared for the window; the pane does not send it.
+    virtual void findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController& controller,
+                                                                const LXSource& source, const QString& path)
+    {
+        Q_UNUSED(controller);
+        Q_UNUSED(source);
+        Q_UNUSED(path);
+    }
+    virtual void findViewControllerDidActivateFileLocation(KVFindViewController& controller,
+                                                           const KVFileLocation& location) = 0;
+    virtual void findViewControllerDidDismiss(KVFindViewController& controller) = 0;
+};
