@@ -4,14 +4,14 @@
 
 #include "toolkit/controllers/ZRViewControllerView.h"
 
+#include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRect>
 
-class QAbstractScrollArea;
-class QComboBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 // The find pane's layout: the two fields at the top, the results below, and the controls that
 // give way one by one as the pane gets narrow. Geometry is reckoned from the bottom edge.

@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/find/KVFindViewController.h"
+
+#include "model/encoding/KVFileEncodingDetector.h"
+#include "model/encoding/KVTextCoding.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/Presenter.h"
+#include "workspace/find/KVFindViewControllerDelegate.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// The window controller's side, as the pane sees it: files read from disk in their encoding.
+class FakeWindow : public KVFindViewControllerDelegate {
+public:
+    QString dir;
+    QString file;
+    QStringList calls;
+    QStringList finishedFiles;
+    QStringList skipped;
+    QList<KVFileLocation> activated;
+    std::atomic<int> sourceRequests = 0;
+    std::atomic<int> sourceDelayMs = 0;
+
+    QString searchDirPathForFindViewController(KVFindViewController&) override { return dir; }
+    QString searchFilePathForFindViewController(KVFindViewController&) override { return file; }
+    void findViewControllerWillSearch(KVFindViewController&) override { calls.append(QStringLiteral("willSearch")); }
+    void findViewControllerDidSearch(KVFindViewController&) override { calls.append(QStringLiteral("didSearch")); }
+    void findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&) override
+    {
+        calls.append(QStringLiteral("willReplace"));
+    }
+    void findViewControllerDidFinishReplacingInFiles(KVFindViewController&, const QStringList& paths) override
+    {
+        calls.append(QStringLiteral("didReplace"));
+        finishedFiles = paths;
+    }
+    void findViewControllerDidSkipFiles(KVFindViewController&, const QStringList& reasons) override { skipped = reasons; }
+    std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController&, const QString& path,
+                                                                  platform::Error* error) override
+    {
+        ++sourceRequests;
+        if (sourceDelayMs)
+            QThread::msleep(sourceDelayMs);
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            platform::setError(error, platform::Error{QStringLiteral("test"), 1, f.errorString(), {}, {}});
+            return std::nullopt;
+        }
+        const QByteArray bytes = f.readAll();
+        const platform::StringEncoding encoding =
+            KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes.left(15), path);
+        platform::Result<QString> text = KVDecodeText(bytes, encoding ? encoding : platform::UTF8StringEncoding);
+        if (!text) {
+            platform::setError(error, text.error());
+            return std::nullopt;
+        }
+        return LXSource(text.value(), encoding);
+    }
+    void findViewControllerDidActivateFileLocation(KVFindViewController&, const KVFileLocation& location) override
+    {
+        activated.append(location);
+    }
+    void findViewControllerDidDismiss(KVFindViewController&) override { calls.append(QStringLiteral("dismiss")); }
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+class KVFindViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.dir = dir.path();
+        writeFile(dir.filePath(QStringLiteral("a/z.py")), "def one():\n    return 1\n");
+        writeFile(dir.filePath(QStringLiteral("a/b.py")), "def two():\n    Def = 2\n  DEF three\n");
+        writeFile(dir.filePath(QStringLiteral("c.txt")), "nothing here\n");
+        writeFile(dir.filePath(QStringLiteral(".hidden/d.py")), "def hidden\n");
+        KVUserDefaults::instance().setFindInProjectMatchCase(false);
+        KVUserDefaults::instance().setFindInProjectUseRegex(false);
+        KVUserDefaults::instance().setFindInProjectWrapAround(false);
+        controller.setDelegate(&window);
+        controller.view()->resize(600, 400);
+    }
+
+    void searchFor(const QString& text)
+    {
+        controller.setSearchText(text);
+        controller.search();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+    }
+
+    QString path(const char* relative) { return dir.filePath(QString::fromLatin1(relative)); }
+
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir dir;
+    FakeWindow window;
+    KVFindViewController controller;
+};
+
+} // namespace
+
+TEST_F(KVFindViewControllerTest, SearchListsFilesSortedWithTheirHitsAndCountsThem)
+{
+    searchFor(QStringLiteral("def"));
+    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("willSearch"), QStringLiteral("didSearch")}));
+    EXPECT_EQ(controller.searchResultFilenames(), (QStringList{path("a/b.py"), path("a/z.py")}));
+    EXPECT_EQ(controller.searchResults().value(path("a/b.py")).size(), 3);
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("4 Results"));
+    EXPECT_TRUE(controller.canReplace());
+    EXPECT_FALSE(controller.emptyResultSet());
+    EXPECT_EQ(controller.outlineView()->numberOfRows(), 2 + 4);
+    EXPECT_EQ(controller.searchTextHistory(), QStringList{QStringLiteral("def")});
+
+    KVUserDefaults::instance().setFindInProjectMatchCase(true);
+    searchFor(QStringLiteral("def"));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("2 Results"));
+    // The same text again is not repeated at the front of the history.
+    EXPECT_EQ(controller.searchTextHistory(), QStringList{QStringLiteral("def")});
+
+    searchFor(QStringLiteral("absent"));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("No Results"));
+    EXPECT_TRUE(controller.emptyResultSet());
+    EXPECT_FALSE(controller.canReplace());
+    EXPECT_EQ(controller.searchTextHistory(), (QStringList{QStringLiteral("absent"), QStringLiteral("def")}));
+}
+
+TEST_F(KVFindViewControllerTest, CurrentFileScopeSearchesOnlyThatFile)
+{
+    window.file = path("a/z.py");
+    controller.setSearchEntireProject(false);
+    searchFor(QStringLiteral("def"));
+    EXPECT_EQ(controller.searchResultFilenames(), QStringList{path("a/z.py")});
+}
+
+TEST_F(KVFindViewControllerTest, EmptySearchOrSearchWhileBusyBeeps)
+{
+    controller.setSearchText(QString());
+    controller.search();
+    EXPECT_EQ(presenter->beeps, 1);
+    EXPECT_TRUE(window.calls.isEmpty());
+
+    window.sourceDelayMs = 50;
+    controller.setSearchText(QStringLiteral("def"));
+    controller.search();
+    ASSERT_TRUE(controller.busy());
+    controller.search();
+    controller.replace();
+    EXPECT_EQ(presenter->beeps, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+}
+
+TEST_F(KVFindViewControllerTest, LiteralReplaceChangesCheckedHitsOnlyAndIsThenRefusedUntilTheNextSearch)
+{
+    searchFor(QStringLiteral("def"));
+    controller.setHitSelected(path("a/b.py"), 1, false); // "Def = 2"
+    controller.setReplaceText(QStringLiteral("fn"));
+    controller.replace();
+    EXPECT_TRUE(controller.busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+    EXPECT_EQ(readFile(path("a/b.py")), QByteArray("fn two():\n    Def = 2\n  fn three\n"));
+    EXPECT_EQ(readFile(path("a/z.py")), QByteArray("fn one():\n    return 1\n"));
+    EXPECT_EQ(readFile(path("c.txt")), QByteArray("nothing here\n"));
+    EXPECT_EQ(window.calls.mid(2), (QStringList{QStringLiteral("willReplace"), QStringLiteral("didReplace")}));
+    EXPECT_EQ(window.finishedFiles, (QStringList{path("a/b.py"), path("a/z.py")}));
+    EXPECT_EQ(controller.replaceTextHistory(), QStringList{QStringLiteral("fn")});
+    EXPECT_FALSE(controller.canReplace());
+
+    const int beeps = presenter->beeps;
+    controller.replace();
+    EXPECT_EQ(presenter->beeps, beeps + 1);
+}
+
+TEST_F(KVFindViewControllerTest, ReplaceIsRefusedWithAnEmptyReplacementOrAfterAnEdit)
+{
+    searchFor(QStringLiteral("def"));
+    controller.setReplaceText(QString());
+    controller.replace();
+    EXPECT_EQ(presenter->beeps, 1);
+    controller.setReplaceText(QStringLiteral("x"));
+    controller.setCanReplace(false); // what the window does when an editor's text changes
+    controller.replace();
+    EXPECT_EQ(presenter->beeps, 2);
+    EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
+}
+
+TEST_F(KVFindViewControllerTest, RegexReplaceChangesEveryMatchWithGroupsAndReportsFilesItSkips)
+{
+    KVUserDefaults::instance().setFindInProjectUseRegex(true);
+    KVUserDefaults::instance().setFindInProjectMatchCase(true);
+    searchFor(QStringLiteral("def (\\w+)"));
+    ASSERT_EQ(controller.searchResultFilenames().size(), 2);
+    for (const QString& file : controller.searchResultFilenames())
+        for (qsizetype i = 0; i < controller.searchResults().value(file).size(); ++i)
+            controller.setHitSelected(file, i, false);
+    // A file that stopped being text since the search is left as it is, and said so.
+    const QByteArray broken("def \xFF\xFE\xFD broken\n");
+    writeFile(path("a/z.py"), broken);
+    controller.setReplaceText(QStringLiteral("async def $1"));
+    controller.replace();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+    EXPECT_EQ(readFile(path("a/b.py")), QByteArray("async def two():\n    Def = 2\n  DEF three\n"));
+    EXPECT_EQ(readFile(path("a/z.py")), broken);
+    ASSERT_EQ(window.skipped.size(), 1);
+    EXPECT_TRUE(window.skipped.first().contains(path("a/z.py")));
+}
+
+TEST_F(KVFindViewControllerTest, NextAndPreviousStepThroughHitsWithAndWithoutWrapAround)
+{
+    searchFor(QStringLiteral("def"));
+    KVFindOutlineView* outline = controller.outlineView();
+    // Rows: 0 b.py, 1-3 its hits, 4 z.py, 5 its hit.
+    const struct {
+        bool wrap;
+        int startRow;
+        bool forward;
+        int expectedRow;
+    } cases[] = {
+        {false, -1, true, 1}, {false, 1, true, 2}, {false, 3, true, 5}, {false, 5, true, 5},
+        {true, 5, true, 1},   {true, 1, false, 5}, {false, 1, false, 1}, {true, 5, false, 3},
+    };
+    for (const auto& c : cases) {
+        KVUserDefaults::instance().setFindInProjectWrapAround(c.wrap);
+        outline->clearSelection();
+        if (c.startRow >= 0)
+            outline->itemAtRow(c.startRow)->setSelected(true);
+        window.activated.clear();
+        controller.performNextPrev(c.forward);
+        EXPECT_EQ(outline->selectedRow(), c.expectedRow) << c.startRow << " " << c.forward << " " << c.wrap;
+        ASSERT_EQ(window.activated.size(), 1);
+        EXPECT_EQ(window.activated.first().URLString(), c.expectedRow == 5 ? path("a/z.py") : path("a/b.py"));
+    }
+
+    // Every file row collapsed: nothing to step to.
+    outline->collapseAll();
+    outline->clearSelection();
+    window.activated.clear();
+    controller.next();
+    controller.prev();
+    EXPECT_TRUE(window.activated.isEmpty());
+    EXPECT_EQ(outline->selectedRow(), -1);
+}
+
+TEST_F(KVFindViewControllerTest, ChoosingAHitOpensItOnceAndEscapeDismisses)
+{
+    controller.view()->show();
+    searchFor(QStringLiteral("def"));
+    KVFindOutlineView* outline = controller.outlineView();
+    const QRect hitRect = outline->visualItemRect(outline->itemAtRow(2));
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, hitRect.center());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.activated.isEmpty(), 10000);
+    QTest::qWait(300);
+    ASSERT_EQ(window.activated.size(), 1);
+    EXPECT_EQ(window.activated.first().lineNumber(), 2u);
+
+    // Below the last row: nothing reported.
+    window.activated.clear();
+    const int below = outline->visualItemRect(outline->itemAtRow(5)).bottom() + 10;
+    ASSERT_LT(below, outline->viewport()->height());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(5, below));
+    QTest::qWait(300);
+    EXPECT_TRUE(window.activated.isEmpty());
+
+    QTest::keyClick(outline, Qt::Key_Escape);
+    QTest::keyClick(controller.searchComboBox()->lineEdit(), Qt::Key_Escape);
+    EXPECT_EQ(window.calls.count(QStringLiteral("dismiss")), 2);
+}
+
+TEST(KVFindViewControllerLifetime, APaneThatGoesDuringASearchNeverCallsItsWindowAgain)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 40; ++i)
+        writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), "needle\n");
+    auto window = std::make_unique<FakeWindow>();
+    window->dir = dir.path();
+    window->sourceDelayMs = 20;
+    auto controller = std::make_unique<KVFindViewController>();
+    controller->setDelegate(window.get());
+    controller->setSearchText(QStringLiteral("needle"));
+    controller->search();
+    QTRY_VERIFY_WITH_TIMEOUT(window->sourceRequests > 0, 10000);
+    controller.reset();
+    const int asked = window->sourceRequests;
+    QTest::qWait(300);
+    EXPECT_LE(window->sourceRequests, asked + 1);
+    EXPECT_FALSE(window->calls.contains(QStringLiteral("didSearch")));
+}

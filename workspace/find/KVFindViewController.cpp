@@ -1,0 +1,542 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/find/KVFindViewController.h"
+
+#include "model/settings/KVUserDefaults.h"
+#include "platform/Images.h"
+#include "platform/MainQueue.h"
+#include "platform/Presenter.h"
+#include "workspace/find/KVFindEngine.h"
+#include "workspace/find/KVFindLog.h"
+#include "workspace/find/KVFindResultsCell.h"
+#include "workspace/find/KVFindView.h"
+#include "workspace/find/KVFindViewControllerDelegate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <atomic>
+
+namespace {
+
+constexpr int TitleColumn = 0;
+constexpr int SelectedColumn = 1;
+constexpr int PathRole = Qt::UserRole + 1;
+constexpr int HitIndexRole = Qt::UserRole + 2;
+
+QString abbreviatedPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+} // namespace
+
+struct KVFindViewController::JobState {
+    QMutex mutex;
+    KVFindViewController* controller = nullptr;
+    KVFindViewControllerDelegate* delegate = nullptr;
+    std::atomic<bool> cancelled = false;
+};
+
+KVFindViewController::KVFindViewController(QObject* parent) : ZRViewController(QStringLiteral("KVFindView"), parent)
+{
+    setTitle(tr("Find in Project"));
+    KVFindEngine::attributes(); // the fonts are looked up here, on the main thread
+}
+
+KVFindViewController::~KVFindViewController()
+{
+    platform::cancelMainQueueJobs(this);
+    if (m_job) {
+        QMutexLocker lock(&m_job->mutex);
+        m_job->cancelled = true;
+        m_job->delegate = nullptr;
+        m_job->controller = nullptr;
+    }
+    if (m_outlineView)
+        m_outlineView->setFindDelegate(nullptr);
+    m_delegate = nullptr;
+}
+
+std::unique_ptr<QWidget> KVFindViewController::newView()
+{
+    auto view = std::make_unique<KVFindView>();
+    auto* searchBox = new QComboBox(view.get());
+    auto* replaceBox = new QComboBox(view.get());
+    for (QComboBox* box : {searchBox, replaceBox}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->lineEdit()->installEventFilter(this);
+    }
+    searchBox->setObjectName(QStringLiteral("searchComboBox"));
+    replaceBox->setObjectName(QStringLiteral("replaceComboBox"));
+    searchBox->lineEdit()->setPlaceholderText(tr("Search"));
+    replaceBox->lineEdit()->setPlaceholderText(tr("Replace"));
+
+    auto* outline = new KVFindOutlineView(view.get());
+    outline->setItemDelegateForColumn(TitleColumn, new KVFindResultsCell(outline));
+    auto* scope = new QComboBox(view.get());
+    scope->addItem(tr("In Project"));
+    scope->addItem(tr("In Current File"));
+    auto* spinner = new QProgressBar(view.get());
+    spinner->setRange(0, 1);
+    spinner->setTextVisible(false);
+    auto* searchButton = new QPushButton(tr("Search"), view.get());
+    auto* replaceButton = new QPushButton(tr("Replace"), view.get());
+    auto* countLabel = new QLabel(view.get());
+    auto* closeButton = new QPushButton(view.get());
+    closeButton->setFlat(true);
+    closeButton->setGeometry(4, 10, 16, 16);
+
+    view->setSearchComboBox(searchBox);
+    view->setReplaceComboBox(replaceBox);
+    view->setScrollView(outline);
+    view->setScopePopUpButton(scope);
+    view->setBusySpinner(spinner);
+    view->setSearchButton(searchButton);
+    view->setReplaceButton(replaceButton);
+    view->setResultCountLabel(countLabel);
+
+    m_searchComboBox = searchBox;
+    m_replaceComboBox = replaceBox;
+    m_outlineView = outline;
+    m_scopePopUpButton = scope;
+    m_searchButton = searchButton;
+    m_replaceButton = replaceButton;
+    m_resultCountLabel = countLabel;
+    m_closeButton = closeButton;
+
+    // The fields, the scope and the indicators follow the controller's values.
+    connect(searchBox, &QComboBox::editTextChanged, this, [this](const QString& text) { m_searchText = text; });
+    connect(replaceBox, &QComboBox::editTextChanged, this, [this](const QString& text) { m_replaceText = text; });
+    connect(searchBox->lineEdit(), &QLineEdit::returnPressed, this, &KVFindViewController::search);
+    connect(searchButton, &QPushButton::clicked, this, &KVFindViewController::search);
+    connect(replaceButton, &QPushButton::clicked, this, &KVFindViewController::replace);
+    connect(closeButton, &QPushButton::clicked, this, &KVFindViewController::escape);
+    connect(scope, &QComboBox::currentIndexChanged, this, [this](int index) { m_searchEntireProject = index == 0; });
+    // Moving while busy, still when idle; its visibility belongs to the layout.
+    connect(this, &KVFindViewController::busyChanged, spinner, [this, spinner] { spinner->setRange(0, m_busy ? 0 : 1); });
+    connect(this, &KVFindViewController::canReplaceChanged, replaceButton,
+            [this, replaceButton] { replaceButton->setEnabled(m_canReplace); });
+    replaceButton->setEnabled(false);
+
+    connect(outline, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (m_reloading || column != SelectedColumn || !item->parent())
+            return;
+        setHitSelected(item->data(0, PathRole).toString(), item->data(0, HitIndexRole).toLongLong(),
+                       item->checkState(SelectedColumn) == Qt::Checked);
+    });
+    connect(outline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (m_reloading || !current)
+            return;
+        if (const KVFileLocation* hit = hitForItem(current))
+            activateFileLocationLater(*hit);
+    });
+    return view;
+}
+
+void KVFindViewController::viewDidLoad()
+{
+    if (auto* findView = qobject_cast<KVFindView*>(view()))
+        findView->setColor(QApplication::palette().color(QPalette::Window));
+    if (m_closeButton)
+        m_closeButton->setIcon(QIcon(platform::imageNamed(QStringLiteral("flat_tab_selected"))));
+    if (m_outlineView) {
+        m_outlineView->setFindDelegate(this);
+        m_outlineView->header()->setStretchLastSection(false);
+        m_outlineView->header()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
+        m_outlineView->header()->setSectionResizeMode(SelectedColumn, QHeaderView::ResizeToContents);
+    }
+    fillComboBox(m_searchComboBox, m_searchTextHistory, m_searchText);
+    fillComboBox(m_replaceComboBox, m_replaceTextHistory, m_replaceText);
+    if (m_scopePopUpButton)
+        m_scopePopUpButton->setCurrentIndex(m_searchEntireProject ? 0 : 1);
+    updateResultCountLabel();
+}
+
+bool KVFindViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        escape();
+        return true;
+    }
+    return ZRViewController::eventFilter(watched, event);
+}
+
+void KVFindViewController::escape()
+{
+    if (m_delegate)
+        m_delegate->findViewControllerDidDismiss(*this);
+}
+
+std::shared_ptr<KVFindViewController::JobState> KVFindViewController::newJob()
+{
+    auto job = std::make_shared<JobState>();
+    job->controller = this;
+    job->delegate = m_delegate;
+    m_job = job;
+    return job;
+}
+
+void KVFindViewController::search()
+{
+    if (m_searchText.isEmpty() || m_busy) {
+        platform::Presenter::instance().beep();
+        return;
+    }
+    setBusy(true);
+    m_emptyResultSet = false;
+    setCanReplace(false);
+    if (m_delegate)
+        m_delegate->findViewControllerWillSearch(*this);
+    addToHistory(m_searchTextHistory, m_searchText);
+    fillComboBox(m_searchComboBox, m_searchTextHistory, m_searchText);
+    m_searchResultFilenames.clear();
+    m_searchResults.clear();
+    reloadOutline();
+
+    const KVFindParameters parameters = currentFindParameters();
+    const std::shared_ptr<const KVPatternList> excludes = KVUserDefaults::instance().excludeFilePatterns();
+    const std::shared_ptr<JobState> job = newJob();
+    platform::runOnGlobalQueue([parameters, excludes, job] {
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.cancelled = &job->cancelled;
+        callbacks.sourceForFile = [job](const QString& path, platform::Error* error) -> std::optional<QString> {
+            QMutexLocker lock(&job->mutex);
+            if (!job->delegate || !job->controller)
+                return std::nullopt;
+            const std::optional<LXSource> source =
+                job->delegate->findViewControllerSourceForFileAtPath(*job->controller, path, error);
+            if (!source)
+                return std::nullopt;
+            return source->text();
+        };
+        callbacks.deliver = [job](const QString& path, const QList<KVFileLocation>& hits) {
+            QMutexLocker lock(&job->mutex);
+            if (KVFindViewController* controller = job->controller)
+                platform::runOnMainQueueAfter(0, controller, [controller, hits, path] {
+                    controller->incrementalSearchResults(hits, path);
+                });
+        };
+        KVFindEngine::search(parameters, excludes ? *excludes : KVPatternList(), callbacks);
+        QMutexLocker lock(&job->mutex);
+        if (KVFindViewController* controller = job->controller)
+            platform::runOnMainQueueAfter(0.1, controller, [controller] { controller->didCompleteSearch(); });
+    });
+}
+
+void KVFindViewController::incrementalSearchResults(const QList<KVFileLocation>& hits, const QString& path)
+{
+    if (!m_searchResultFilenames.contains(path)) {
+        m_searchResultFilenames.append(path);
+        std::sort(m_searchResultFilenames.begin(), m_searchResultFilenames.end());
+    }
+    m_searchResults.insert(path, hits);
+    reloadOutline();
+}
+
+void KVFindViewController::didCompleteSearch()
+{
+    m_emptyResultSet = m_searchResults.isEmpty();
+    updateResultCountLabel();
+    updateCanReplace();
+    setBusy(false);
+    if (m_delegate)
+        m_delegate->findViewControllerDidSearch(*this);
+}
+
+void KVFindViewController::updateCanReplace()
+{
+    setCanReplace(!m_searchResults.isEmpty());
+}
+
+void KVFindViewController::updateResultCountLabel()
+{
+    qsizetype total = 0;
+    for (const QList<KVFileLocation>& hits : std::as_const(m_searchResults))
+        total += hits.size();
+    if (m_resultCountLabel)
+        m_resultCountLabel->setText(total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total))
+                                              : tr("No Results"));
+}
+
+void KVFindViewController::replace()
+{
+    if (m_searchText.isEmpty() || m_replaceText.isEmpty() || m_searchResults.isEmpty() ||
+        m_searchResultFilenames.isEmpty() || m_busy || !m_canReplace) {
+        platform::Presenter::instance().beep();
+        return;
+    }
+    setBusy(true);
+    setCanReplace(false);
+    addToHistory(m_replaceTextHistory, m_replaceText);
+    fillComboBox(m_replaceComboBox, m_replaceTextHistory, m_replaceText);
+    const KVFindParameters parameters = currentFindParameters();
+    if (m_delegate)
+        m_delegate->findViewControllerWillStartReplacingInFiles(*this, m_searchResultFilenames);
+
+    // The hits are copied with their check boxes as they are now.
+    const QMap<QString, QList<KVFileLocation>> results = m_searchResults;
+    const std::shared_ptr<JobState> job = newJob();
+    platform::runOnGlobalQueue([parameters, results, job] {
+        QStringList replaced;
+        QStringList skipped;
+        if (!parameters.rootPath().isEmpty() && QFileInfo::exists(parameters.rootPath())) {
+            for (auto it = results.cbegin(); it != results.cend(); ++it) {
+                if (job->cancelled)
+                    break;
+                const platform::Result<bool> done = KVFindEngine::replaceInFile(parameters, it.key(), it.value());
+                if (!done) {
+                    qCWarning(korvaneFindLog, "%s", qPrintable(done.error().description()));
+                    skipped.append(done.error().description());
+                } else if (done.value()) {
+                    replaced.append(it.key());
+                }
+            }
+        }
+        QMutexLocker lock(&job->mutex);
+        if (KVFindViewController* controller = job->controller)
+            platform::runOnMainQueueAfter(0.1, controller, [controller, replaced, skipped] {
+                controller->didCompleteReplace(replaced, skipped);
+            });
+    });
+}
+
+void KVFindViewController::didCompleteReplace(const QStringList& replacedPaths, const QStringList& skipped)
+{
+    Q_UNUSED(replacedPaths);
+    if (m_delegate) {
+        m_delegate->findViewControllerDidFinishReplacingInFiles(*this, m_searchResultFilenames);
+        if (!skipped.isEmpty())
+            m_delegate->findViewControllerDidSkipFiles(*this, skipped);
+    }
+    setCanReplace(false);
+    setBusy(false);
+}
+
+void KVFindViewController::performNextPrev(bool forward)
+{
+    if (m_searchResults.isEmpty() || !m_outlineView)
+        return;
+    const int rows = m_outlineView->numberOfRows();
+    if (rows == 0)
+        return;
+    int n = std::max(m_outlineView->selectedRow(), 0);
+    const int last = rows - 1;
+    const bool wrap = KVUserDefaults::instance().findInProjectWrapAround();
+    auto step = [&] {
+        if (!forward && n <= 1)
+            n = wrap ? last : 1;
+        else if (forward && n >= last)
+            n = wrap ? 1 : last;
+        else
+            n += forward ? 1 : -1;
+    };
+    auto isHitRow = [&](int row) {
+        QTreeWidgetItem* item = m_outlineView->itemAtRow(row);
+        return item && item->parent();
+    };
+    int steps = 0;
+    do {
+        step();
+        if (++steps > rows && !isHitRow(n))
+            return;
+    } while (!isHitRow(n));
+
+    QTreeWidgetItem* item = m_outlineView->itemAtRow(n);
+    m_reloading = true;
+    m_outlineView->clearSelection();
+    m_outlineView->setCurrentItem(item);
+    item->setSelected(true);
+    m_reloading = false;
+    m_outlineView->scrollToItem(item);
+    if (const KVFileLocation* hit = hitForItem(item))
+        activateFileLocation(*hit);
+}
+
+void KVFindViewController::selectResultFileLocation(const KVFileLocation& location)
+{
+    if (!m_outlineView)
+        return;
+    const QList<KVFileLocation> hits = m_searchResults.value(location.URLString());
+    const qsizetype index = hits.indexOf(location);
+    if (index < 0)
+        return;
+    QTreeWidgetItem* item = m_outlineView->itemAtRow(int(index) + 1);
+    if (!item)
+        return;
+    m_reloading = true;
+    m_outlineView->clearSelection();
+    m_outlineView->setCurrentItem(item);
+    item->setSelected(true);
+    m_reloading = false;
+    m_outlineView->scrollToItem(item);
+}
+
+void KVFindViewController::findOutlineViewDidReceiveClickOnRow(KVFindOutlineView& outlineView, qint64 row)
+{
+    if (const KVFileLocation* hit = hitForItem(outlineView.itemAtRow(int(row))))
+        activateFileLocationLater(*hit);
+}
+
+void KVFindViewController::findOutlineViewDidDidEscape(KVFindOutlineView& outlineView)
+{
+    Q_UNUSED(outlineView);
+    escape();
+}
+
+void KVFindViewController::activateFileLocationLater(const KVFileLocation& location)
+{
+    platform::cancelMainQueueJobs(this);
+    platform::runOnMainQueueAfterCancellable(0.1, this, [this, location] { activateFileLocation(location); });
+}
+
+void KVFindViewController::activateFileLocation(const KVFileLocation& location)
+{
+    if (m_delegate)
+        m_delegate->findViewControllerDidActivateFileLocation(*this, location);
+}
+
+KVFindParameters KVFindViewController::currentFindParameters()
+{
+    QString root;
+    if (m_delegate)
+        root = m_searchEntireProject ? m_delegate->searchDirPathForFindViewController(*this)
+                                     : m_delegate->searchFilePathForFindViewController(*this);
+    const KVUserDefaults& defaults = KVUserDefaults::instance();
+    return KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
+        root, m_searchText, m_replaceText, defaults.findInProjectMatchCase(), defaults.findInProjectUseRegex());
+}
+
+KVFindViewControllerDelegate* KVFindViewController::delegate() const
+{
+    return m_delegate;
+}
+
+void KVFindViewController::setDelegate(KVFindViewControllerDelegate* delegate)
+{
+    m_delegate = delegate;
+    if (m_job) {
+        QMutexLocker lock(&m_job->mutex);
+        m_job->delegate = delegate;
+    }
+}
+
+void KVFindViewController::setHitSelected(const QString& path, qsizetype index, bool selected)
+{
+    auto it = m_searchResults.find(path);
+    if (it == m_searchResults.end() || index < 0 || index >= it->size())
+        return;
+    (*it)[index].setSelected(selected);
+}
+
+void KVFindViewController::setSearchText(const QString& text)
+{
+    m_searchText = text;
+    if (m_searchComboBox && m_searchComboBox->currentText() != text)
+        m_searchComboBox->setEditText(text);
+}
+
+void KVFindViewController::setReplaceText(const QString& text)
+{
+    m_replaceText = text;
+    if (m_replaceComboBox && m_replaceComboBox->currentText() != text)
+        m_replaceComboBox->setEditText(text);
+}
+
+void KVFindViewController::setSearchEntireProject(bool entireProject)
+{
+    m_searchEntireProject = entireProject;
+    if (m_scopePopUpButton)
+        m_scopePopUpButton->setCurrentIndex(entireProject ? 0 : 1);
+}
+
+void KVFindViewController::setCanReplace(bool canReplace)
+{
+    if (m_canReplace == canReplace)
+        return;
+    m_canReplace = canReplace;
+    Q_EMIT canReplaceChanged();
+}
+
+void KVFindViewController::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void KVFindViewController::reloadOutline()
+{
+    if (!m_outlineView)
+        return;
+    m_reloading = true;
+    m_outlineView->clear();
+    const KVFindEngine::Attributes& formats = KVFindEngine::attributes();
+    for (const QString& path : std::as_const(m_searchResultFilenames)) {
+        auto* fileItem = new QTreeWidgetItem(m_outlineView);
+        fileItem->setData(TitleColumn, Qt::DisplayRole, abbreviatedPath(path));
+        fileItem->setData(TitleColumn, PathRole, path);
+        fileItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
+                          QVariant::fromValue(KVAttributedText{abbreviatedPath(path),
+                                                               {{0, int(abbreviatedPath(path).size()), formats.fileTitle}}}));
+        fileItem->setFlags(Qt::ItemIsEnabled);
+        const QList<KVFileLocation>& hits = m_searchResults[path];
+        for (qsizetype i = 0; i < hits.size(); ++i) {
+            auto* hitItem = new QTreeWidgetItem(fileItem);
+            hitItem->setData(TitleColumn, Qt::DisplayRole, hits[i].preview().text.trimmed());
+            hitItem->setData(TitleColumn, KVFindResultsCell::FormatRole, QVariant::fromValue(hits[i].preview()));
+            hitItem->setData(TitleColumn, PathRole, path);
+            hitItem->setData(TitleColumn, HitIndexRole, qlonglong(i));
+            hitItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            hitItem->setCheckState(SelectedColumn, hits[i].selected() ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    m_outlineView->expandAll();
+    m_reloading = false;
+}
+
+void KVFindViewController::fillComboBox(QComboBox* box, const QStringList& history, const QString& text)
+{
+    if (!box)
+        return;
+    const QSignalBlocker blocker(box);
+    box->clear();
+    box->addItems(history);
+    box->setEditText(text);
+}
+
+void KVFindViewController::addToHistory(QStringList& history, const QString& text)
+{
+    if (history.isEmpty() || history.first() != text)
+        history.prepend(text);
+}
+
+const KVFileLocation* KVFindViewController::hitForItem(const QTreeWidgetItem* item) const
+{
+    if (!item || !item->parent())
+        return nullptr;
+    const auto it = m_searchResults.constFind(item->data(TitleColumn, PathRole).toString());
+    const qsizetype index = item->data(TitleColumn, HitIndexRole).toLongLong();
+    if (it == m_searchResults.cend() || index < 0 || index >= it->size())
+        return nullptr;
+    return &it->at(index);
+}
