@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "editor/textview/LXTextViewDelegate.h"
+#include "editor/triggers/LXTrigger.h"
+#include "platform/NotFound.h"
+
+#include <QList>
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GMTokenizer;
+class GMToken;
+
+// The text view of every editor: a plain-text editor with Python editing habits. Tab and
+// Return indent, Command+Shift+Return ends a statement, brackets and quotes come in pairs,
+// Backspace deletes soft tabs and empty pairs, Command+[ ] / indent, and word moves follow the
+// grammar's tokens. Ranges are character ranges (location, length) of the plain text.
+//
+// Keys arrive in keyPressEvent() and are turned into the commands below, named after the
+// editing commands they stand for, so tests and other views can send them directly. Command
+// is Qt's Control modifier, Option is Alt and Control is Meta.
+class LXTextView : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    // A token of the view's own tokenizing: where it lies in the text, its kind and text.
+    struct Token {
+        std::uint64_t offset = 0;
+        std::int64_t type = 0;
+        QString text;
+        std::uint64_t end() const { return offset + std::uint64_t(text.size()); }
+    };
+
+    explicit LXTextView(QWidget* parent = nullptr);
+    ~LXTextView() override;
+
+    // The owner's editing answers (not owned); none means plain text.
+    LXTextViewDelegate* viewController() const { return m_viewController; }
+    void setViewController(LXTextViewDelegate* controller) { m_viewController = controller; }
+    LXTextViewListDataSource* listDataSource() const { return m_listDataSource; }
+    void setListDataSource(LXTextViewListDataSource* source) { m_listDataSource = source; }
+    LXTextViewListDelegate* listDelegate() const { return m_listDelegate; }
+    void setListDelegate(LXTextViewListDelegate* delegate) { m_listDelegate = delegate; }
+    // The grammar's tokenizer, handed over after each highlighting pass; none until then.
+    const std::shared_ptr<GMTokenizer>& tokenizer() const { return m_tokenizer; }
+    void setTokenizer(std::shared_ptr<GMTokenizer> tokenizer) { m_tokenizer = std::move(tokenizer); }
+
+    // Selection as a character range.
+    platform::Range selectedRange() const;
+    void setSelectedRange(platform::Range range);
+    QString string() const { return toPlainText(); }
+
+    // The indentation width: "LXTabWidth", 4 when 0 or less.
+    std::uint64_t tabWidth() const;
+
+    // Commands.
+    void insertTab();
+    void insertNewline();
+    void insertTerminatorAndNewline();
+    void insertNewlineIgnoringFieldEditor();
+    void deleteBackward();
+    void increseIndentOnSelectedLines();
+    void decreaseIndentOnSelectedLines();
+    void toggleCommentsOnSelectedLines();
+    // Typing of `text` over the selection, with paired brackets and quotes.
+    void insertText(const QString& text);
+    void cut();
+    void paste();
+
+    void moveRight();
+    void moveLeft();
+    void moveUp();
+    void moveDown();
+    void moveWordRight();
+    void moveWordLeft();
+    void moveWordRightAndModifySelection();
+    void moveWordLeftAndModifySelection();
+    void moveToRightEndOfLine();
+    void moveToLeftEndOfLine();
+    void moveToRightEndOfLineAndModifySelection();
+    void moveToLeftEndOfLineAndModifySelection();
+    void moveRightAndModifySelection();
+    void moveLeftAndModifySelection();
+
+    // Custom moves: a selection grown or shrunk around anchorLocation().
+    void customMoveSingleAndModifySelection(bool right);
+    void customMoveToEndOfLineAndModifySelection(bool right);
+    void customMoveRight(bool right, bool moveSubword, bool modifySelection);
+    void clearAnchorLocation() { m_anchorLocation = std::uint64_t(platform::NotFound); }
+    std::uint64_t anchorLocation() const { return m_anchorLocation; }
+
+    // Sub-tokens of a word (at "-", "_" and camel-case humps) and of a number (at ".").
+    static std::vector<Token> subTokensForWordToken(const Token& token, bool forward);
+    static std::vector<Token> subTokensForNumToken(const Token& token, bool forward);
+
+    // The brackets at `range` (one bracket character) and everything through its partner;
+    // not found when there is no bracket there or no partner.
+    platform::Range sentinelRangeForRange(platform::Range range) const;
+    // Where the innermost unclosed bracket or quote of `text` starts; not found when none.
+    platform::Range rangeOfUnterminatedOpenBraceInString(const QString& text) const;
+    // The leading whitespace of the line text in `range`.
+    QString whitespacePrefixOnLineAtRange(platform::Range range) const;
+    // One undoable step: replace `range` with `text`, then select `selection`.
+    void lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Range range, const QString& text,
+                                                           platform::Range selection);
+
+    // Line geometry.
+    std::uint64_t lineNumberForGlyphAtIndex(std::uint64_t index) const;
+    static std::uint64_t numberOfLinesInString(const QString& text);
+    std::uint64_t numberOfLinesInSelection() const;
+    platform::Range rangeOfLine(std::uint64_t line) const;
+    platform::Range rangeOfNonWhitespaceInLine(std::uint64_t line) const;
+    // The text of the lines `range` touches without surrounding newlines, and their range.
+    QString getLineRangeInRange(platform::Range* lineRange, platform::Range range) const;
+    // The word token under `range`; an empty string when none.
+    QString getTokenRangeInRange(platform::Range* tokenRange, platform::Range range) const;
+
+    // Every token of `text` by the view's tokenizer (all characters covered); empty without one.
+    // With `subwords`, strings and comments are cut into words and words and numbers into their
+    // parts, split for a move in direction `forward`.
+    std::vector<Token> tokensOfString(const QString& text, bool subwords = false, bool forward = true) const;
+
+    // Flashes the partner of the bracket just crossed; the range flashed last, for tests.
+    void flashIfCrossedBrace(bool movedRight);
+    platform::Range lastFlashedRange() const { return m_lastFlashedRange; }
+
+    // Snippet placeholders, innermost last.
+    QList<LXTrigger>& triggerStack() { return m_triggerStack; }
+    // Selects the active trigger's next placeholder; NO when there is none.
+    bool fireCurrentTrigger();
+    bool isSelectionFromTrigger() const { return m_isSelectionFromTrigger; }
+    void setIsSelectionFromTrigger(bool f) { m_isSelectionFromTrigger = f; }
+    // Hooks of the completion pop-up: never shown while no pop-up is built.
+    virtual bool acceptCompletion() { return false; }
+    virtual bool isListShown() const { return false; }
+    virtual void closeList() {}
+    bool wasJustSpace() const { return m_wasJustSpace; }
+    bool suppressCompletion() const { return m_suppressCompletion; }
+    bool suppressNextListAppear() const { return m_suppressNextListAppear; }
+    std::uint64_t highlightedLineNumber() const { return m_highlightedLineNumber; }
+    void setHighlightedLineNumber(std::uint64_t line) { m_highlightedLineNumber = line; viewport()->update(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
+    QString marker(QString (LXTextViewDelegate::*getter)() const) const;
+    QChar charAt(std::int64_t index) const;
+    void insertTyped(const QString& text);
+    void moveBreakpoints(std::uint64_t line, std::int64_t delta);
+    bool cursorMoved();
+    void cursorMovedForward();
+    void platformMove(QTextCursor::MoveOperation op, bool collapseTo = true);
+    void scrollRangeToVisible(platform::Range range);
+    platform::Range fullLinesRange(platform::Range range) const;
+
+    LXTextViewDelegate* m_viewController = nullptr;
+    LXTextViewListDataSource* m_listDataSource = nullptr;
+    LXTextViewListDelegate* m_listDelegate = nullptr;
+    std::shared_ptr<GMTokenizer> m_tokenizer;
+    QList<LXTrigger> m_triggerStack;
+    std::uint64_t m_anchorLocation = std::uint64_t(platform::NotFound);
+    std::uint64_t m_highlightedLineNumber = 0;
+    platform::Range m_lastFlashedRange{std::uint64_t(platform::NotFound), 0};
+    Qt::KeyboardModifiers m_currentModifiers;
+    bool m_isSelectionFromTrigger = false;
+    bool m_wasJustSpace = false;
+    bool m_suppressCompletion = false;
+    bool m_suppressNextListAppear = false;
+};

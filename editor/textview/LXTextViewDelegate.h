@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// What the text view asks of the editor view controller that owns it: the grammar's editing
+// markers, re-highlighting and breakpoint upkeep. Every answer has a harmless default, so a
+// view without a controller (or a controller without a grammar) edits plain text.
+class LXTextViewDelegate {
+public:
+    virtual ~LXTextViewDelegate() = default;
+
+    virtual QString grammarName() const { return {}; }
+    virtual QString statementTerminator() const { return {}; }
+    virtual QString singleLineCommentMarker() const { return {}; }
+    virtual QString multiLineCommentStartMarker() const { return {}; }
+    virtual QString multiLineCommentEndMarker() const { return {}; }
+    virtual QString blockStartMarker() const { return {}; }
+    virtual QString blockEndMarker() const { return {}; }
+    // Openers and closers alternating, separated by blanks: "( ) [ ] { }".
+    virtual QString braces() const { return {}; }
+
+    virtual void refresh() {}
+    virtual void setRefreshType(int type) { (void)type; }
+    virtual void setSuppressHighlighting(bool suppress) { (void)suppress; }
+    virtual void renderGutterLater() {}
+    virtual void renderGutterNow() {}
+    // Shifts the breakpoints below 1-based `line` by `delta` lines.
+    virtual void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) { (void)line, (void)delta; }
+    // Removes the breakpoints of lines location .. location + length - 1.
+    virtual void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length)
+    {
+        (void)location, (void)length;
+    }
+    virtual void captureBreakpointsForUndo() {}
+};
+
+// The completion pop-up's supplier of candidates and the receiver of its requests. The pop-up
+// itself is built on top of these; the text view only keeps the two pointers.
+class LXTextViewListDataSource {
+public:
+    virtual ~LXTextViewListDataSource() = default;
+};
+
+class LXTextViewListDelegate {
+public:
+    virtual ~LXTextViewListDelegate() = default;
+};

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "tests/editor/textview/TextViewFixture.h"
+
+#include <QTest>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+using Keys = std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
+constexpr auto Option = Qt::AltModifier;
+constexpr auto Control = Qt::MetaModifier;
+constexpr auto Command = Qt::ControlModifier;
+constexpr auto Shift = Qt::ShiftModifier;
+
+struct MoveCase {
+    const char* name;
+    const char* before;
+    Keys keys;
+    const char* after;
+};
+
+class Moves : public TextViewTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(Moves, KeysMoveAndGrowTheSelection)
+{
+    const MoveCase& c = GetParam();
+    set(QString::fromUtf8(c.before));
+    for (const auto& [key, modifiers] : c.keys)
+        QTest::keyClick(view.get(), key, modifiers);
+    EXPECT_EQ(state(), QString::fromUtf8(c.after)) << c.name;
+}
+
+const MoveCase moveCases[] = {
+    {"Option+Right ends an identifier with underscores", "x = my_v|ar_name (1)", {{Qt::Key_Right, Option}},
+     "x = my_var_name| (1)"},
+    {"Option+Right again skips blanks and stops after the next token", "x = my_var_name| (1)",
+     {{Qt::Key_Right, Option}}, "x = my_var_name (|1)"},
+    {"Option+Left goes to the start of the token before", "foo.bar|", {{Qt::Key_Left, Option}}, "foo.|bar"},
+    {"Option+Left over blanks", "a   b  |", {{Qt::Key_Left, Option}}, "a   |b  "},
+    {"Option+Right jumps over a whole string", "x = |'a b c' + y", {{Qt::Key_Right, Option}}, "x = 'a b c'| + y"},
+    {"Option+Right at the end stays", "abc|", {{Qt::Key_Right, Option}}, "abc|"},
+    {"Option+Shift+Right grows by tokens", "|ab cd", {{Qt::Key_Right, Option | Shift}, {Qt::Key_Right, Option | Shift}},
+     "«ab cd»"},
+    {"Control+Right stops at camel-case humps", "|fooBarBaz", {{Qt::Key_Right, Control}}, "foo|BarBaz"},
+    {"Control+Right twice", "|fooBarBaz", {{Qt::Key_Right, Control}, {Qt::Key_Right, Control}}, "fooBar|Baz"},
+    {"Control+Right stops before a capitalised word after capitals", "|HTTPServer", {{Qt::Key_Right, Control}},
+     "HTTP|Server"},
+    {"Control+Right stops before an underscore", "|one_two", {{Qt::Key_Right, Control}}, "one|_two"},
+    {"Control+Left stops after an underscore", "one_two|", {{Qt::Key_Left, Control}}, "one_|two"},
+    {"Control+Right stops at words inside a string", "x = |'ab cd'", {{Qt::Key_Right, Control}, {Qt::Key_Right, Control}},
+     "x = 'ab| cd'"},
+    {"Control+Right through a number stops at the point", "|3.25", {{Qt::Key_Right, Control}}, "3|.25"},
+    {"Shift+Control+Left after Shift+Control+Right collapses", "a |fooBar",
+     {{Qt::Key_Right, Control | Shift}, {Qt::Key_Left, Control | Shift}}, "a |fooBar"},
+    {"Shift+Right three times then Shift+Left twice", "ab|cdef",
+     {{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}},
+     "ab«c»def"},
+    {"Shift+Left then Shift+Right shrinks back", "ab|cd", {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Right, Shift}},
+     "a«b»cd"},
+    {"Shift+Right at the end does nothing", "ab|", {{Qt::Key_Right, Shift}}, "ab|"},
+    {"Shift+Command+Right selects to the line end", "a|bc\ndef", {{Qt::Key_Right, Command | Shift}}, "a«bc»\ndef"},
+    {"Shift+Command+Left selects to the line start", "abc\nde|f", {{Qt::Key_Left, Command | Shift}}, "abc\n«de»f"},
+    {"Shift+Command+Right after Shift+Command+Left comes back", "abc\nde|f",
+     {{Qt::Key_Left, Command | Shift}, {Qt::Key_Right, Command | Shift}}, "abc\nde|f"},
+    {"Shift+Command+Left after Shift+Command+Right comes back", "a|bc\ndef",
+     {{Qt::Key_Right, Command | Shift}, {Qt::Key_Left, Command | Shift}}, "a|bc\ndef"},
+    {"Command+Right goes to the line end", "a|bc\nd", {{Qt::Key_Right, Command}}, "abc|\nd"},
+    {"Right collapses a selection to its end", "a«bc»d", {{Qt::Key_Right, {}}}, "abc|d"},
+    {"Left collapses a selection to its start", "a«bc»d", {{Qt::Key_Left, {}}}, "a|bcd"},
+    {"Left at the start stays", "|ab", {{Qt::Key_Left, {}}}, "|ab"},
+};
+INSTANTIATE_TEST_SUITE_P(LXTextView, Moves, ::testing::ValuesIn(moveCases));
+
+TEST_F(TextViewTest, WithoutATokenizerWordMovesAreThePlatformsAndControlMovesGoToTheLineEnds)
+{
+    view->setTokenizer(nullptr);
+    set(QStringLiteral("ab|c_d e"));
+    QTest::keyClick(view.get(), Qt::Key_Right, Control);
+    EXPECT_EQ(state(), QStringLiteral("abc_d e|"));
+    QTest::keyClick(view.get(), Qt::Key_Left, Control);
+    EXPECT_EQ(state(), QStringLiteral("|abc_d e"));
+}
+
+TEST_F(TextViewTest, CrossingABracketFlashesItsPartner)
+{
+    const struct {
+        const char* before;
+        Qt::Key key;
+        std::uint64_t flashed;
+    } cases[] = {
+        {"f(a, b|)", Qt::Key_Right, 1},
+        {"f(|a, [b])", Qt::Key_Left, 8},
+        {"x[0]|", Qt::Key_Left, 1},
+        {"f(a|", Qt::Key_Right, std::uint64_t(platform::NotFound)},
+        {"f(|a", Qt::Key_Left, std::uint64_t(platform::NotFound)},
+        {"a|b", Qt::Key_Right, std::uint64_t(platform::NotFound)},
+    };
+    for (const auto& c : cases) {
+        view = std::make_unique<LXTextView>();
+        view->setViewController(&controller);
+        view->setTokenizer(pythonTokenizer());
+        set(QString::fromUtf8(c.before));
+        QTest::keyClick(view.get(), c.key);
+        EXPECT_EQ(view->lastFlashedRange().location, c.flashed) << c.before;
+    }
+}
+
+TEST_F(TextViewTest, MatchingBracketRanges)
+{
+    set(QStringLiteral("f(a[1], {b: (c)}) ]"));
+    const struct {
+        std::uint64_t at;
+        platform::Range expected;
+    } cases[] = {
+        {1, {1, 16}}, {16, {1, 16}}, {3, {3, 3}}, {5, {3, 3}},       {8, {8, 8}},
+        {12, {12, 3}}, {14, {12, 3}}, {0, {std::uint64_t(platform::NotFound), 0}},
+        {18, {std::uint64_t(platform::NotFound), 0}}, {40, {std::uint64_t(platform::NotFound), 0}},
+    };
+    for (const auto& c : cases) {
+        const platform::Range r = view->sentinelRangeForRange({c.at, 1});
+        EXPECT_EQ(r.location, c.expected.location) << c.at;
+        EXPECT_EQ(r.length, c.expected.length) << c.at;
+    }
+    set(QStringLiteral("((a)"));
+    EXPECT_TRUE(view->sentinelRangeForRange({0, 1}).isNotFound());
+    EXPECT_EQ(view->sentinelRangeForRange({1, 1}).length, 3u);
+}
+
+TEST(LXTextViewSubTokens, WordsSplitAtHumpsAndSeparatorsByDirection)
+{
+    const struct {
+        const char* word;
+        bool forward;
+        QStringList parts;
+    } cases[] = {
+        {"fooBarBaz", true, {"foo", "Bar", "Baz"}},
+        {"HTTPServer", true, {"HTTP", "Server"}},
+        {"one_two", true, {"one", "_two"}},
+        {"one_two", false, {"one_", "two"}},
+        {"a__b", true, {"a", "__", "b"}},
+        {"ab", true, {"ab"}},
+        {"plain", true, {"plain"}},
+    };
+    for (const auto& c : cases) {
+        QStringList parts;
+        std::uint64_t offset = 10;
+        for (const LXTextView::Token& t : LXTextView::subTokensForWordToken({10, 4, QString::fromUtf8(c.word)}, c.forward)) {
+            EXPECT_EQ(t.offset, offset) << c.word;
+            EXPECT_EQ(t.type, 4);
+            offset += std::uint64_t(t.text.size());
+            parts << t.text;
+        }
+        EXPECT_EQ(parts, c.parts) << c.word;
+    }
+    QStringList parts;
+    QList<std::int64_t> types;
+    for (const LXTextView::Token& t : LXTextView::subTokensForNumToken({0, 1, QStringLiteral("1.5")}, true)) {
+        parts << t.text;
+        types << t.type;
+    }
+    EXPECT_EQ(parts, (QStringList{"1", ".", "5"}));
+    EXPECT_EQ(types, (QList<std::int64_t>{1, 3, 1}));
+}
+
+TEST_F(TextViewTest, LineGeometryAndTheWordUnderARange)
+{
+    set(QStringLiteral("  def f(x):\n\n   \n    return x_y\n"));
+    EXPECT_EQ(view->lineNumberForGlyphAtIndex(3), 1u);
+    EXPECT_EQ(LXTextView::numberOfLinesInString(QString()), 1u);
+    EXPECT_EQ(LXTextView::numberOfLinesInString(QStringLiteral("a\nb\n")), 3u);
+    const platform::Range first = view->rangeOfNonWhitespaceInLine(1);
+    EXPECT_EQ(first.location, 2u);
+    EXPECT_EQ(first.length, 9u);
+    EXPECT_EQ(view->rangeOfNonWhitespaceInLine(2).location, 12u);
+    EXPECT_EQ(view->rangeOfNonWhitespaceInLine(2).length, 0u);
+    EXPECT_TRUE(view->rangeOfNonWhitespaceInLine(3).isNotFound());
+
+    platform::Range line;
+    EXPECT_EQ(view->getLineRangeInRange(&line, {20, 2}), QStringLiteral("    return x_y"));
+    EXPECT_EQ(line.location, 17u);
+    platform::Range token;
+    EXPECT_EQ(view->getTokenRangeInRange(&token, {30, 0}), QStringLiteral("x_y"));
+    EXPECT_EQ(token.location, 28u);
+    EXPECT_EQ(view->getTokenRangeInRange(&token, {8, 0}), QString()); // "(" is no word
+    view->setTokenizer(nullptr);
+    EXPECT_EQ(view->getTokenRangeInRange(&token, {30, 0}), QStringLiteral("x_"));
+    set(QString());
+    EXPECT_EQ(view->getLineRangeInRange(&line, {0, 0}), QString());
+    EXPECT_TRUE(line.isNotFound());
+}
+
+TEST_F(TextViewTest, DoubleClickOnABracketSelectsThroughItsPartner)
+{
+    set(QStringLiteral("x = f(a, b) + 1"));
+    QTextCursor c(view->document());
+    c.setPosition(5);
+    const QRect r = view->cursorRect(c);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(2, 0));
+    EXPECT_EQ(state(), QStringLiteral("x = f«(a, b)» + 1"));
+}
+
+} // namespace

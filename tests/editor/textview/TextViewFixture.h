@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "editor/textview/LXTextView.h"
+#include "parsing/grammars/python/LXPythonTokenizerSetUp.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+#include "parsing/tokenizer/GMWhitespaceState.h"
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A view controller of the Python grammar that records what the view asks of it.
+class PythonController : public LXTextViewDelegate {
+public:
+    QString grammarName() const override { return QStringLiteral("py"); }
+    QString statementTerminator() const override { return QStringLiteral(":"); }
+    QString singleLineCommentMarker() const override { return QStringLiteral("#"); }
+    QString blockStartMarker() const override { return QStringLiteral(":"); }
+    QString braces() const override { return QStringLiteral("( ) [ ] { }"); }
+    void refresh() override { ++refreshes; }
+    void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) override { moves.emplace_back(line, delta); }
+    void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) override
+    {
+        deletions.emplace_back(location, length);
+    }
+
+    int refreshes = 0;
+    std::vector<std::pair<std::uint64_t, std::int64_t>> moves;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> deletions;
+};
+
+// The grammar tokenizer as the highlighter hands it over: Python set-up, whitespace reported.
+inline std::shared_ptr<GMTokenizer> pythonTokenizer()
+{
+    auto tokenizer = std::make_shared<GMTokenizer>();
+    LXPythonTokenizerSetUp::apply(*tokenizer);
+    tokenizer->whitespaceState()->setReportsWhitespaceTokens(true);
+    return tokenizer;
+}
+
+// Texts are written with the selection marked: "|" is the caret, "«" and "»" bound a selection.
+class TextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& settings = platform::SettingsStore::instance();
+        settings.setValue(QStringLiteral("LXTabWidth"), 4);
+        settings.setValue(QStringLiteral("LXConvertTabsToSpaces"), true);
+        view = std::make_unique<LXTextView>();
+        view->setViewController(&controller);
+        view->setTokenizer(pythonTokenizer());
+        view->resize(600, 400);
+        view->show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        auto& settings = platform::SettingsStore::instance();
+        settings.setValue(QStringLiteral("LXTabWidth"), QVariant());
+        settings.setValue(QStringLiteral("LXConvertTabsToSpaces"), QVariant());
+    }
+
+    void set(const QString& marked)
+    {
+        QString text = marked;
+        qsizetype start = text.indexOf(u'«');
+        qsizetype end = -1;
+        if (start >= 0) {
+            text.remove(start, 1);
+            end = text.indexOf(u'»');
+            text.remove(end, 1);
+        } else {
+            start = end = text.indexOf(u'|');
+            if (start >= 0)
+                text.remove(start, 1);
+            else
+                start = end = text.size();
+        }
+        view->setPlainText(text);
+        view->setSelectedRange({std::uint64_t(start), std::uint64_t(end - start)});
+    }
+
+    QString state() const
+    {
+        QString text = view->string();
+        const platform::Range r = view->selectedRange();
+        if (r.length == 0)
+            return text.insert(qsizetype(r.location), u'|');
+        text.insert(qsizetype(r.location + r.length), u'»');
+        return text.insert(qsizetype(r.location), u'«');
+    }
+
+    PythonController controller;
+    std::unique_ptr<LXTextView> view;
+};
