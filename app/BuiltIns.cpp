@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/BuiltIns.h"
+#include "app/sheets/AppResources.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/PlatformBuiltIns.h"
 #include "toolkit/tabs/WTTabListItemStyleFlat.h"
@@ -10,4 +11,5 @@ void registerBuiltIns()
     platform::registerPlatformBuiltIns();
     WTTabListItemStyleFlat::registerStyle();
     KVUserDefaults::setUpUserDefaults();
+    registerAppResources();
 }

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "SheetsTestHost.h"
+
+#include "app/sheets/KVFileWindowController.h"
+#include "app/sheets/KVProjectSheetsController.h"
+#include "platform/Presenter.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileSheet : public ::testing::Test {
+protected:
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir folder;
+    SheetsTestHost host;
+    KVProjectSheetsController sheets{&host};
+
+    KVFileWindowController* openSheet()
+    {
+        sheets.runNewFileSheetWithDirPath(folder.path());
+        KVFileWindowController* sheet = sheets.fileWindowController();
+        EXPECT_NE(sheet, nullptr);
+        // The caret goes in front of ".py" on the next turn.
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        return sheet;
+    }
+};
+
+} // namespace
+
+TEST_F(FileSheet, NameIsTypedInFrontOfThePresetExtension)
+{
+    struct Case {
+        const char* name;
+        bool clearFirst;
+        QString typed;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {"typed before .py", false, QStringLiteral("tool"), QStringLiteral("tool.py")},
+        {"other extension", true, QStringLiteral("tool.txt"), QStringLiteral("tool.txt.py")},
+        {"no extension", true, QStringLiteral("tool"), QStringLiteral("tool.py")},
+        {"already .py", true, QStringLiteral("tool.py"), QStringLiteral("tool.py")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KVFileWindowController sheet;
+        sheet.window()->open();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet.filenameTextField()->text(), QStringLiteral(".py"));
+        if (c.clearFirst)
+            sheet.filenameTextField()->clear();
+        QTest::keyClicks(sheet.filenameTextField(), c.typed);
+        sheet.okButton()->click();
+        EXPECT_EQ(sheet.filename(), c.expected);
+        EXPECT_FALSE(sheet.window()->isVisible());
+        EXPECT_EQ(sheet.window()->result(), 1);
+    }
+    EXPECT_EQ(presenter->beeps, 0);
+}
+
+TEST_F(FileSheet, EmptyNameOrSlashBeepsAndTheSheetStays)
+{
+    KVFileWindowController sheet;
+    sheet.window()->open();
+    for (const QString& name : {QString(), QStringLiteral("pkg/tool.py"), QStringLiteral("../tool")}) {
+        const int beeps = presenter->beeps;
+        sheet.filenameTextField()->setText(name);
+        sheet.okButton()->click();
+        EXPECT_EQ(presenter->beeps, beeps + 1) << qPrintable(name);
+        EXPECT_TRUE(sheet.window()->isVisible());
+    }
+}
+
+TEST_F(FileSheet, MakesAnEmptyFileAndShowsItInTheCurrentTab)
+{
+    KVFileWindowController* sheet = openSheet();
+    QTest::keyClicks(sheet->filenameTextField(), QStringLiteral("tool"));
+    sheet->okButton()->click();
+
+    const QString path = folder.filePath(QStringLiteral("tool.py"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_EQ(host.locations, QStringList{path + QStringLiteral(":1")});
+    EXPECT_EQ(host.filesystemReloads, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(sheets.fileWindowController() == nullptr, 10000);
+    EXPECT_TRUE(presenter->alerts.empty());
+}
+
+TEST_F(FileSheet, ReplaceMovesTheOldFileToTheTrashAndCancelAsksAgain)
+{
+    const QString path = folder.filePath(QStringLiteral("tool.py"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents\n");
+    }
+    presenter->answers.push_back(platform::AlertDefaultReturn);   // Cancel: the sheet again
+    presenter->answers.push_back(platform::AlertAlternateReturn); // Replace
+    KVFileWindowController* sheet = openSheet();
+    QTest::keyClicks(sheet->filenameTextField(), QStringLiteral("tool"));
+    sheet->okButton()->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->sheetsBegun, 2, 10000);
+    EXPECT_EQ(readAll(path), QByteArray("old contents\n"));
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("“tool.py” already exists. Do you want to replace it?"));
+
+    sheet = sheets.fileWindowController();
+    ASSERT_NE(sheet, nullptr);
+    sheet->okButton()->click(); // the name is still "tool.py"
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(0), 10000);
+    EXPECT_EQ(readAll(trashFilesFolder() + QStringLiteral("/tool.py")), QByteArray("old contents\n"));
+    EXPECT_EQ(host.locations, QStringList{path + QStringLiteral(":1")});
+}
+
+TEST_F(FileSheet, FileThatCannotBeMadeAlerts)
+{
+    EXPECT_FALSE(sheets.createFileAtPath(folder.filePath(QStringLiteral("missing/tool.py"))));
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("Could not create file “tool.py”"));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.isEmpty());
+    EXPECT_TRUE(host.locations.isEmpty());
+}
+
+TEST_F(FileSheet, CancelOrdersTheSheetOut)
+{
+    KVFileWindowController* sheet = openSheet();
+    sheet->cancelButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(sheets.fileWindowController() == nullptr, 10000);
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
