@@ -181,7 +181,7 @@ void searchPaths(const KVFindParameters& parameters, const KVPatternList& exclud
         const std::optional<QString> text = callbacks.sourceForFile(path, &error);
         if (!text) {
             if (!error.failureReason.isEmpty())
-                qCWarning(korvaneFindLog, "%s", qPrintable(error.description()));
+                qCWarning(korvaneFindLog, "%s: %s", qPrintable(path), qPrintable(error.description()));
             continue;
         }
         if (text->isEmpty())

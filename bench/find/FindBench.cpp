@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// Find in project over a real tree: the Python standard library (/usr/lib/python3.11), read from
+// disk file by file as the window controller does, with the default exclude of compiled files.
+#include "model/encoding/KVFileEncodingDetector.h"
+#include "model/encoding/KVTextCoding.h"
+#include "model/patterns/KVPattern.h"
+#include "workspace/find/KVFindEngine.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QString root = QStringLiteral("/usr/lib/python3.11");
+
+std::optional<QString> readSource(const QString& path, platform::Error* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const platform::StringEncoding encoding =
+        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes.left(15), path);
+    if (encoding == platform::NoStringEncoding)
+        return std::nullopt;
+    platform::Result<QString> text = KVDecodeText(bytes, encoding);
+    if (!text) {
+        platform::setError(error, text.error());
+        return std::nullopt;
+    }
+    return text.value();
+}
+
+void searchStandardLibrary(benchmark::State& state, const QString& text, bool regex)
+{
+    KVPatternList excludes;
+    for (const char* pattern : {"*.pyc", "__pycache__", "*.so"})
+        excludes.append(std::shared_ptr<const KVPattern>(KVPattern::patternWithString(QString::fromLatin1(pattern))));
+    const KVFindParameters parameters =
+        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(root, text, QString(), false,
+                                                                                           regex);
+    qint64 hits = 0;
+    qint64 files = 0;
+    for (auto _ : state) {
+        hits = 0;
+        files = 0;
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.sourceForFile = [&](const QString& path, platform::Error* error) {
+            ++files;
+            return readSource(path, error);
+        };
+        callbacks.deliver = [&](const QString&, const QList<KVFileLocation>& found) { hits += found.size(); };
+        KVFindEngine::search(parameters, excludes, callbacks);
+    }
+    state.counters["files"] = double(files);
+    state.counters["hits"] = double(hits);
+}
+
+// A common word: many hits, so preview building dominates.
+void BM_FindLiteralCommon(benchmark::State& state)
+{
+    searchStandardLibrary(state, QStringLiteral("self"), false);
+}
+// A rare word: reading and scanning dominate.
+void BM_FindLiteralRare(benchmark::State& state)
+{
+    searchStandardLibrary(state, QStringLiteral("frobnicate"), false);
+}
+void BM_FindRegex(benchmark::State& state)
+{
+    searchStandardLibrary(state, QStringLiteral("def \\w+_\\w+\\("), true);
+}
+
+BENCHMARK(BM_FindLiteralCommon)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindLiteralRare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // the preview attributes look up fonts
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
