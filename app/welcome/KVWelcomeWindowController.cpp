@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "app/welcome/KVWelcomeWindowController.h"
+
+#include "app/application/AppLog.h"
+#include "app/welcome/KVWelcomeTableCellView.h"
+#include "platform/DocumentController.h"
+#include "platform/Images.h"
+#include "ui_KVWelcomeWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+// `path` with the home folder written as "~".
+QString abbreviatingWithTildeInPath(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+} // namespace
+
+KVWelcomeWindowController::KVWelcomeWindowController(QObject* parent) : QObject(parent)
+{
+    updateTitleText();
+    udpateVersionText();
+}
+
+KVWelcomeWindowController::~KVWelcomeWindowController()
+{
+    delete m_window.data();
+}
+
+QWidget* KVWelcomeWindowController::window()
+{
+    if (!m_window) {
+        m_window = new QWidget;
+        m_ui = std::make_unique<Ui::KVWelcomeWindow>();
+        m_ui->setupUi(m_window);
+        m_window->installEventFilter(this);
+        windowDidLoad();
+    }
+    return m_window;
+}
+
+bool KVWelcomeWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window.data() && event->type() == QEvent::WindowActivate)
+        windowDidBecomeMain();
+    return QObject::eventFilter(watched, event);
+}
+
+void KVWelcomeWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void KVWelcomeWindowController::windowDidLoad()
+{
+    m_ui->iconLabel->setPixmap(platform::imageNamed(QStringLiteral("korvanedoc")));
+    m_ui->titleLabel->setText(m_titleText);
+    m_ui->versionLabel->setText(m_versionText);
+    m_ui->sampleProjectButton->setVisible(m_wantsExampleProjButton);
+    m_ui->tableView->setColumnCount(1);
+    m_ui->tableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    connect(m_ui->tableView, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { doubleClick(row); });
+    connect(m_ui->newProjectButton, &QPushButton::clicked, this, [this] { newProject(m_ui->newProjectButton); });
+    connect(m_ui->sampleProjectButton, &QPushButton::clicked, this,
+            [this] { openSampleProject(m_ui->sampleProjectButton); });
+    reloadData();
+}
+
+void KVWelcomeWindowController::windowDidBecomeMain()
+{
+    reloadData();
+}
+
+void KVWelcomeWindowController::showWindow(QObject*)
+{
+    QWidget* shown = window();
+    shown->show();
+    shown->raise();
+    shown->activateWindow();
+    reloadData();
+    m_busy = false;
+}
+
+void KVWelcomeWindowController::updateTitleText()
+{
+    m_titleText = tr("Welcome to %1").arg(QCoreApplication::applicationName());
+}
+
+void KVWelcomeWindowController::udpateVersionText()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    m_versionText = tr("Version %1 (%2)").arg(version, version);
+}
+
+void KVWelcomeWindowController::newProject(QObject*)
+{
+    if (platform::DocumentController* controller = platform::DocumentController::instance())
+        controller->newDocument();
+    close();
+}
+
+QStringList KVWelcomeWindowController::recentDocumentPaths() const
+{
+    const platform::DocumentController* controller = platform::DocumentController::instance();
+    return controller ? controller->recentDocumentPaths() : QStringList();
+}
+
+int KVWelcomeWindowController::numberOfRowsInTableView() const
+{
+    return int(recentDocumentPaths().size());
+}
+
+QString KVWelcomeWindowController::objectValueForRow(int row) const
+{
+    return recentDocumentPaths().value(row);
+}
+
+bool KVWelcomeWindowController::tableViewShouldSelectRow(int) const
+{
+    return true;
+}
+
+void KVWelcomeWindowController::reloadData()
+{
+    if (!m_ui)
+        return;
+    QTableWidget* table = m_ui->tableView;
+    table->clearContents();
+    table->setRowCount(numberOfRowsInTableView());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        table->setItem(row, 0, new QTableWidgetItem);
+        table->setCellWidget(row, 0, new KVWelcomeTableCellView);
+        tableViewDidAddRowViewForRow(row);
+    }
+}
+
+void KVWelcomeWindowController::tableViewDidAddRowViewForRow(int row)
+{
+    auto* cell = m_ui ? qobject_cast<KVWelcomeTableCellView*>(m_ui->tableView->cellWidget(row, 0)) : nullptr;
+    if (!cell)
+        return;
+    const QFileInfo info(objectValueForRow(row));
+    cell->textField()->setText(info.completeBaseName());
+    cell->pathLabel()->setText(abbreviatingWithTildeInPath(info.path()));
+    cell->imageView()->setPixmap(platform::imageNamed(QStringLiteral("korvanedoc")));
+    cell->setToolTip(info.filePath());
+}
+
+void KVWelcomeWindowController::doubleClick(int clickedRow)
+{
+    if (m_busy || clickedRow < 0 || clickedRow >= numberOfRowsInTableView())
+        return;
+    m_busy = true;
+    const QString path = objectValueForRow(clickedRow);
+    if (m_ui)
+        m_ui->tableView->clearSelection();
+    close();
+    platform::DocumentController* controller = platform::DocumentController::instance();
+    if (!controller) {
+        m_busy = false;
+        return;
+    }
+    QPointer<KVWelcomeWindowController> self(this);
+    controller->openDocumentWithContentsOfPath(path, true,
+                                               [self](platform::Document*, bool, const platform::Error* error) {
+                                                   if (error)
+                                                       qCWarning(korvaneAppLog, "%s",
+                                                                 qUtf8Printable(error->description()));
+                                                   if (self)
+                                                       self->m_busy = false;
+                                               });
+}
+
+QTableWidget* KVWelcomeWindowController::tableView()
+{
+    window();
+    return m_ui->tableView;
+}
+
+QPushButton* KVWelcomeWindowController::newProjectButton()
+{
+    window();
+    return m_ui->newProjectButton;
+}
