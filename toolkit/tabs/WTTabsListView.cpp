@@ -3,6 +3,7 @@
 #include "toolkit/tabs/WTTabsListView.h"
 
 #include "platform/MainWindowState.h"
+#include "toolkit/listview/ZRListViewDelegate.h"
 #include "toolkit/utils/ZRUtilities.h"
 
 #include <QMouseEvent>
@@ -25,6 +26,15 @@ WTTabsListView::WTTabsListView(QWidget* parent) : ZRListView(parent)
 WTTabsListView::~WTTabsListView()
 {
     m_observers.clear();
+}
+
+QVariant WTTabsListView::pasteboardPropertyListForType(const QString&) const
+{
+    ZRListViewDelegate* listDelegate = delegate();
+    const std::optional<ZRIndexSet>& dragged = draggingIndexes();
+    if (!listDelegate || !dragged || !listDelegate->answers(ZRListViewDelegate::PasteboardPropertyListForItemsAtIndexes))
+        return {};
+    return listDelegate->listViewPasteboardPropertyListForItemsAtIndexes(const_cast<WTTabsListView&>(*this), *dragged);
 }
 
 QColor WTTabsListView::mainBorderColor()

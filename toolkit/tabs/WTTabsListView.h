@@ -7,6 +7,10 @@
 
 #include <QPointF>
 
+// The pasteboard type of a dragged tab: a property-list dictionary that names the tab's
+// position and its window.
+inline const QString WTTabPboardType = QStringLiteral("com.vantermoor.korvane.tab");
+
 // The tab strip's list view: it can draw a one-pixel line along its top edge, darker while
 // its window is main, and redraws when the window's main state changes.
 class WTTabsListView : public ZRListView {
@@ -25,6 +29,11 @@ public:
 
     // Where the latest double click landed, in the view's coordinates.
     QPointF lastDoubleClickPosition() const { return m_lastDoubleClickPosition; }
+
+    // A dragged tab carries the tab type, with the delegate's drag dictionary for the dragged
+    // tabs whatever type is asked for; nothing when the delegate gives none.
+    QStringList writableTypesForPasteboard() const override { return {WTTabPboardType}; }
+    QVariant pasteboardPropertyListForType(const QString& type) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
