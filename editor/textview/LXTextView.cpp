@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cwctype>
 #include <exception>
 #include <functional>
@@ -246,23 +249,81 @@ void LXTextView::keyPressEvent(QKeyEvent* event)
 void LXTextView::mousePressEvent(QMouseEvent* event)
 {
     clearAnchorLocation();
+    m_hasDragged = false;
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void LXTextView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    // A double-click on a bracket selects through its partner.
-    const platform::Range sel = selectedRange();
-    const QTextCursor at = cursorForPosition(event->position().toPoint());
-    const auto pos = std::uint64_t(at.position());
-    for (std::uint64_t p : {pos, pos > 0 ? pos - 1 : pos}) {
-        const platform::Range r = sentinelRangeForRange({p, 1});
-        if (!r.isNotFound() && (sel.length == 0 || sel.location == p || sel.location + sel.length == p + 1)) {
-            setSelectedRange(r);
-            return;
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The character whose extent holds the click, not the nearest caret position.
+    const QPoint point = event->position().toPoint();
+    const QTextCursor nearest = cursorForPosition(point);
+    int clicked = nearest.position();
+    if (clicked > 0 && cursorRect(nearest).x() > point.x() && !nearest.atBlockStart())
+        --clicked;
+    setSelectedRange(selectionRangeForWordAt(selectedRange(), std::uint64_t(clicked)));
+}
+
+void LXTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        m_hasDragged = true;
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+platform::Range LXTextView::selectionRangeForWordAt(platform::Range proposed, std::uint64_t clicked) const
+{
+    if (m_hasDragged)
+        return proposed;
+    const QString text = string();
+    if (text.isEmpty())
+        return proposed;
+    // A bracket selects through its partner; the click may land on either side of it.
+    for (std::uint64_t p : {proposed.location, clicked, clicked > 0 ? clicked - 1 : clicked}) {
+        if (p < std::uint64_t(text.size()) && (proposed.length <= 1 || p == proposed.location)) {
+            const platform::Range r = sentinelRangeForRange({p, 1});
+            if (!r.isNotFound())
+                return r;
         }
     }
+    // The character under the click decides; the platform's word range may begin past an
+    // opening quote.
+    const std::uint64_t p = clicked < std::uint64_t(text.size()) ? clicked : proposed.location;
+    if (!m_tokenizer || p >= std::uint64_t(text.size()))
+        return proposed;
+    const platform::Range visible = visibleRange();
+    if (p < visible.location || p >= visible.location + visible.length)
+        return proposed;
+    const std::vector<Token> tokens =
+        rawTokensOfString(text.mid(qsizetype(visible.location), qsizetype(visible.length)), visible.location);
+    for (const Token& token : tokens) {
+        if (p < token.offset || p >= token.end())
+            continue;
+        switch (token.type) {
+        case GMTokenTypeWhitespace:
+            return proposed;
+        case GMTokenTypeQuotedString:
+        case GMTokenTypeComment:
+        case GMTokenTypeDelimitedString: {
+            // Whole only when the click fell on the opening quote or comment marker.
+            GMTokenizer& t = *m_tokenizer;
+            const GMChar c = text.at(qsizetype(p)).unicode();
+            GMTokenizerState* state = t.tokenizerStateFor(c);
+            auto enclosing = [&](GMTokenizerState* s) {
+                return s && (s == t.quoteState() || s == t.commentState() || s == t.delimitState());
+            };
+            if (enclosing(state) || (state && enclosing(state->nextTokenizerStateForTokenizer(c, t))))
+                return {token.offset, std::uint64_t(token.text.size())};
+            return proposed;
+        }
+        default:
+            return {token.offset, std::uint64_t(token.text.size())};
+        }
+    }
+    return proposed;
 }
 
 // Tab and line breaks ---------------------------------------------------------------------------
@@ -1229,4 +1290,76 @@ QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::
     if (tokenRange)
         *tokenRange = {line.location + std::uint64_t(start), std::uint64_t(before.size() - start)};
     return before.mid(start);
+}
+
+platform::Range LXTextView::visibleRange() const
+{
+    const QRect r = viewport()->rect();
+    const int first = cursorForPosition(r.topLeft()).position();
+    const int last = cursorForPosition(r.bottomRight()).block().position() +
+                     cursorForPosition(r.bottomRight()).block().length() - 1;
+    const int end = std::min(last, document()->characterCount() - 1);
+    return {std::uint64_t(first), std::uint64_t(std::max(0, end - first))};
+}
+
+platform::Range LXTextView::paddedVisibleRange() const
+{
+    const platform::Range visible = visibleRange();
+    const auto L = std::uint64_t(string().size());
+    const std::uint64_t start = visible.location > visible.length ? visible.location - visible.length : 0;
+    const std::uint64_t end = std::min(start + 3 * visible.length, L);
+    return {start, end - start};
+}
+
+QRectF LXTextView::rectForLine(std::uint64_t line) const
+{
+    if (string().isEmpty() || line == 0 || line > std::uint64_t(document()->blockCount()))
+        return {};
+    const QTextBlock block = document()->findBlockByNumber(int(line - 1));
+    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
+        return {};
+    return blockBoundingGeometry(block);
+}
+
+std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects, std::uint64_t* startingLineNumber) const
+{
+    rects->clear();
+    if (string().isEmpty()) {
+        rects->append(QRectF(0, document()->documentMargin(), 100, fontMetrics().height()));
+        *startingLineNumber = 1;
+        return 1;
+    }
+    QTextBlock block = firstVisibleBlock();
+    *startingLineNumber = std::uint64_t(block.blockNumber() + 1);
+    const QPointF offset = contentOffset();
+    const int bottom = viewport()->rect().bottom();
+    for (; block.isValid(); block = block.next()) {
+        const QRectF r = blockBoundingGeometry(block).translated(offset);
+        if (r.top() > bottom)
+            break;
+        rects->append(r);
+    }
+    // Every line from the first visible one to the end, the empty line after a final line feed
+    // not counted, and one more.
+    const std::uint64_t lines = std::uint64_t(document()->blockCount()) - (*startingLineNumber - 1) -
+                                (string().endsWith(u'\n') ? 1 : 0);
+    return *startingLineNumber + lines + 1;
+}
+
+void LXTextView::paintEvent(QPaintEvent* event)
+{
+    if (m_highlightedLineNumber != 0 && m_highlightedLineNumber != kNotFound) {
+        const QRectF line = rectForLine(m_highlightedLineNumber);
+        if (!line.size().isEmpty()) {
+            const QRectF r = line.translated(contentOffset());
+            const QRectF band(0, std::floor(r.y()) + 0.5, std::ceil(r.width()), std::floor(r.height() - 1));
+            QPainter painter(viewport());
+            painter.fillRect(band, m_highlightFillColor);
+            painter.setPen(m_highlightStrokeColor);
+            painter.drawLine(QPointF(std::floor(band.left()), band.top()), QPointF(std::ceil(band.right()), band.top()));
+            painter.drawLine(QPointF(std::floor(band.left()), band.bottom()),
+                             QPointF(std::ceil(band.right()), band.bottom()));
+        }
+    }
+    QPlainTextEdit::paintEvent(event);
 }

@@ -6,7 +6,9 @@
 #include "editor/triggers/LXTrigger.h"
 #include "platform/NotFound.h"
 
+#include <QColor>
 #include <QList>
+#include <QRectF>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -126,6 +128,23 @@ public:
     // parts, split for a move in direction `forward`.
     std::vector<Token> tokensOfString(const QString& text, bool subwords = false, bool forward = true) const;
 
+    // What a double-click selects: the platform's word range `proposed` widened to a bracketed
+    // stretch, a whole token, or a whole string or comment when the click hit its opening.
+    platform::Range selectionRangeForWordAt(platform::Range proposed, std::uint64_t clicked) const;
+    // The characters laid out in the visible rectangle, and that widened for re-highlighting.
+    platform::Range visibleRange() const;
+    platform::Range paddedVisibleRange() const;
+    // The rectangle of a 1-based line in content coordinates; empty when there is none.
+    QRectF rectForLine(std::uint64_t line) const;
+    // For the gutter: the viewport rectangles of the visible lines, the first one's number, and
+    // the line number the gutter sizes its column for.
+    std::uint64_t getRectsOfVisibleLines(QList<QRectF>* rects, std::uint64_t* startingLineNumber) const;
+    void setHighlightColors(const QColor& fill, const QColor& stroke)
+    {
+        m_highlightFillColor = fill;
+        m_highlightStrokeColor = stroke;
+    }
+
     // Flashes the partner of the bracket just crossed; the range flashed last, for tests.
     void flashIfCrossedBrace(bool movedRight);
     platform::Range lastFlashedRange() const { return m_lastFlashedRange; }
@@ -150,6 +169,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
@@ -172,6 +193,9 @@ private:
     std::uint64_t m_highlightedLineNumber = 0;
     platform::Range m_lastFlashedRange{std::uint64_t(platform::NotFound), 0};
     Qt::KeyboardModifiers m_currentModifiers;
+    QColor m_highlightFillColor{255, 255, 0, 60};
+    QColor m_highlightStrokeColor{200, 170, 0};
+    bool m_hasDragged = false;
     bool m_isSelectionFromTrigger = false;
     bool m_wasJustSpace = false;
     bool m_suppressCompletion = false;

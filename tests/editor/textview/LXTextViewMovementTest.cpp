@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -192,14 +193,63 @@ TEST_F(TextViewTest, LineGeometryAndTheWordUnderARange)
     EXPECT_TRUE(line.isNotFound());
 }
 
-TEST_F(TextViewTest, DoubleClickOnABracketSelectsThroughItsPartner)
+class DoubleClick : public TextViewTest,
+                    public ::testing::WithParamInterface<std::tuple<const char*, int, const char*>> {};
+TEST_P(DoubleClick, SelectsBracketsTokensStringsAndWords)
 {
-    set(QStringLiteral("x = f(a, b) + 1"));
+    const auto& [text, at, after] = GetParam();
+    set(QString::fromUtf8(text));
     QTextCursor c(view->document());
-    c.setPosition(5);
-    const QRect r = view->cursorRect(c);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center() + QPoint(2, 0));
-    EXPECT_EQ(state(), QStringLiteral("x = f«(a, b)» + 1"));
+    c.setPosition(at);
+    const QRect left = view->cursorRect(c);
+    c.setPosition(at + 1);
+    const QRect right = view->cursorRect(c);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint((left.x() + right.x()) / 2, left.center().y()));
+    EXPECT_EQ(state(), QString::fromUtf8(after)) << text << " at " << at;
+}
+INSTANTIATE_TEST_SUITE_P(
+    LXTextView, DoubleClick,
+    ::testing::Values(std::make_tuple("x = f(a, b) + 1", 5, "x = f«(a, b)» + 1"),
+                      std::make_tuple("x = f(a, b) + 1", 10, "x = f«(a, b)» + 1"),
+                      std::make_tuple("x = 'one two' + y", 4, "x = «'one two'» + y"),
+                      std::make_tuple("x = 'one two' + y", 9, "x = 'one «two»' + y"),
+                      std::make_tuple("y = 1  # a note here", 12, "y = 1  # a «note» here"),
+                      std::make_tuple("y = 1  # a note here", 7, "y = 1  «# a note here»"),
+                      std::make_tuple("my_name = 3", 3, "«my_name» = 3")));
+
+TEST_F(TextViewTest, GutterRectanglesCoverEveryVisibleLineAndTheEmptyLastOne)
+{
+    QList<QRectF> rects;
+    std::uint64_t first = 0;
+    set(QString());
+    EXPECT_EQ(view->getRectsOfVisibleLines(&rects, &first), 1u);
+    EXPECT_EQ(rects.size(), 1);
+    EXPECT_EQ(first, 1u);
+
+    set(QStringLiteral("a\nb\nc"));
+    view->getRectsOfVisibleLines(&rects, &first);
+    const qsizetype withoutFinalBreak = rects.size();
+    EXPECT_EQ(withoutFinalBreak, 3);
+    set(QStringLiteral("a\nb\nc\n"));
+    view->getRectsOfVisibleLines(&rects, &first);
+    EXPECT_EQ(rects.size(), withoutFinalBreak + 1);
+    for (qsizetype i = 1; i < rects.size(); ++i)
+        EXPECT_GT(rects[i].top(), rects[i - 1].top());
+    EXPECT_FALSE(view->rectForLine(2).isEmpty());
+    EXPECT_GT(view->rectForLine(2).top(), view->rectForLine(1).top());
+    EXPECT_TRUE(view->rectForLine(9).isEmpty());
+    EXPECT_TRUE(view->rectForLine(0).isEmpty());
+}
+
+TEST_F(TextViewTest, VisibleRangesOfAShortTextCoverIt)
+{
+    set(QStringLiteral("a = 1\nb = 2\n"));
+    const platform::Range visible = view->visibleRange();
+    EXPECT_EQ(visible.location, 0u);
+    EXPECT_EQ(visible.length, 12u);
+    const platform::Range padded = view->paddedVisibleRange();
+    EXPECT_EQ(padded.location, 0u);
+    EXPECT_EQ(padded.length, 12u);
 }
 
 } // namespace
