@@ -100,6 +100,23 @@ TEST_F(IDEMainWindowControllerTest, VersionBrowserHidesTheToolbarOfTheMainWindow
     }
 }
 
+TEST_F(IDEMainWindowControllerTest, ADocumentInViewingModeEntersItAtLoad)
+{
+    class ViewingDocument : public WTDocument {
+    public:
+        bool isInViewingMode() const override { return true; }
+    };
+    for (bool viewing : {false, true}) {
+        std::unique_ptr<WTDocument> document =
+            viewing ? std::make_unique<ViewingDocument>() : std::make_unique<WTDocument>();
+        auto* controller = new LabelWindowController;
+        document->addWindowController(controller);
+        controller->window();
+        EXPECT_EQ(controller->enteredViewingMode, viewing ? 1 : 0);
+        EXPECT_FALSE(controller->isInVersionBrowser());
+    }
+}
+
 TEST_F(IDEMainWindowControllerTest, WindowsAllowPrimaryFullScreen)
 {
     IDEMainWindow window;

@@ -434,4 +434,19 @@ TEST_F(WTMainWindowControllerTest, MovingATabToANewWindowRelinksIt)
     EXPECT_EQ(destination->tabModelAtIndex(0)->representedObject(), content);
 }
 
+TEST_F(WTMainWindowControllerTest, MovingATabWithoutANewTabbedWindowLeavesIt)
+{
+    class WindowlessController : public WTDocumentController {
+    public:
+        platform::Document* makeDocument(const QString&) override { return new WTDocument; }
+    };
+    m_documents.reset();
+    WindowlessController documents;
+    LabelWindowController source;
+    source.addTabs({"a.py", "b.py"});
+    source.takeTabIndexToMoveToNewWindowFrom(0);
+    EXPECT_EQ(source.titles(), (QStringList{"a.py", "b.py"}));
+    EXPECT_EQ(source.tabModelAtIndex(0)->document(), nullptr);
+}
+
 } // namespace
