@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "app/documents/KVDocumentController.h"
+
+#include "app/application/AppLog.h"
+#include "app/application/IDEApplication.h"
+#include "app/application/IDEUserScripts.h"
+#include "app/welcome/KVWelcomeWindowController.h"
+#include "model/document/KVDocument.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+#include "platform/WindowController.h"
+
+#include <QAction>
+
+namespace {
+
+struct PaneToggle {
+    const char* action;
+    bool (KVUserDefaults::*get)() const;
+    void (KVUserDefaults::*set)(const bool&);
+    const QString* notification;
+    const char* hideTitle; // none: the title is not changed
+    const char* showTitle;
+};
+
+const PaneToggle paneToggles[] = {
+    {"toggleTabsListViewVisible:", &KVUserDefaults::tabsListViewVisible, &KVUserDefaults::setTabsListViewVisible,
+     &KVTabsListViewVisibleDidChangeNotification, QT_TRANSLATE_NOOP("KVDocumentController", "Hide Tab Bar"),
+     QT_TRANSLATE_NOOP("KVDocumentController", "Show Tab Bar")},
+    {"toggleStatusBarVisible:", &KVUserDefaults::statusBarVisible, &KVUserDefaults::setStatusBarVisible,
+     &KVStatusBarVisibleDidChangeNotification, QT_TRANSLATE_NOOP("KVDocumentController", "Hide Status Bar"),
+     QT_TRANSLATE_NOOP("KVDocumentController", "Show Status Bar")},
+    {"toggleNavigatorVisible:", &KVUserDefaults::navigatorViewVisible, &KVUserDefaults::setNavigatorViewVisible,
+     &KVNavigatorViewVisibleDidChangeNotification, QT_TRANSLATE_NOOP("KVDocumentController", "Hide Navigator"),
+     QT_TRANSLATE_NOOP("KVDocumentController", "Show Navigator")},
+    {"toggleCanvasViewVisible:", &KVUserDefaults::canvasViewVisible, &KVUserDefaults::setCanvasViewVisible,
+     &KVCanvasViewVisibleDidChangeNotification, nullptr, nullptr},
+    {"toggleConsoleViewVisible:", &KVUserDefaults::consoleViewVisible, &KVUserDefaults::setConsoleViewVisible,
+     &KVConsoleViewVisibleDidChangeNotification, QT_TRANSLATE_NOOP("KVDocumentController", "Hide Debug Area"),
+     QT_TRANSLATE_NOOP("KVDocumentController", "Show Debug Area")},
+    {"toggleDebugLocalVaraiblesVisible:", &KVUserDefaults::debugLocalVariablesVisible,
+     &KVUserDefaults::setDebugLocalVariablesVisible, &KVDebugLocalVariablesVisibleDidChangeNotification,
+     QT_TRANSLATE_NOOP("KVDocumentController", "Hide Local Variables"),
+     QT_TRANSLATE_NOOP("KVDocumentController", "Show Local Variables")},
+};
+
+void toggle(const PaneToggle& pane)
+{
+    auto& defaults = KVUserDefaults::instance();
+    (defaults.*pane.set)(!(defaults.*pane.get)());
+    platform::NotificationCenter::instance().post(*pane.notification);
+}
+
+} // namespace
+
+KVDocumentController* KVDocumentController::instance()
+{
+    return qobject_cast<KVDocumentController*>(platform::DocumentController::instance());
+}
+
+KVDocumentController::KVDocumentController(IDEApplication* application, QObject* parent)
+    : WTDocumentController(parent)
+{
+    setDefaultType(KVDocument::ProjectFileType);
+    if (!application)
+        application = IDEApplication::instance();
+    if (application) {
+        m_userScripts = std::make_unique<IDEUserScripts>(application);
+        connect(application, &IDEApplication::scriptMenuItemActivated, this,
+                [this](const QString& path) { m_userScripts->scriptMenuItemActivated(path); });
+    }
+}
+
+KVDocumentController::~KVDocumentController()
+{
+    platform::cancelMainQueueJobs(this);
+}
+
+platform::Document* KVDocumentController::makeDocument(const QString&)
+{
+    return new KVDocument;
+}
+
+void KVDocumentController::applicationDidFinishLaunching()
+{
+    if (m_userScripts)
+        m_userScripts->runStartupItems();
+    checkForUpdates();
+    platform::runOnMainQueueAfterCancellable(0.8, this, [this] {
+        if (documents().isEmpty() && KVUserDefaults::instance().showWelcomeWindowOnLaunch())
+            showWelcomeWindow(nullptr);
+    });
+}
+
+void KVDocumentController::applicationWillTerminate()
+{
+    if (m_userScripts)
+        m_userScripts->runShutdownItems();
+}
+
+bool KVDocumentController::applicationShouldOpenUntitledFile()
+{
+    if (KVUserDefaults::instance().showWelcomeWindowOnLaunch()) {
+        showWelcomeWindow(nullptr);
+        return false;
+    }
+    return true;
+}
+
+void KVDocumentController::checkForUpdates()
+{
+    qCInfo(korvaneAppLog, "%s", "Updates come from the package manager; no update check is made.");
+}
+
+void KVDocumentController::toggleFullScreen(QObject*)
+{
+    if (platform::WindowController* controller = frontWindowController())
+        controller->toggleFullScreen();
+}
+
+void KVDocumentController::showWelcomeWindow(QObject* sender)
+{
+    if (!m_welcomeWindowController)
+        m_welcomeWindowController = std::make_unique<KVWelcomeWindowController>();
+    m_welcomeWindowController->showWindow(sender);
+}
+
+void KVDocumentController::toggleTabsListViewVisible(QObject*) { toggle(paneToggles[0]); }
+void KVDocumentController::toggleStatusBarVisible(QObject*) { toggle(paneToggles[1]); }
+void KVDocumentController::toggleNavigatorVisible(QObject*) { toggle(paneToggles[2]); }
+void KVDocumentController::toggleCanvasViewVisible(QObject*) { toggle(paneToggles[3]); }
+void KVDocumentController::toggleConsoleViewVisible(QObject*) { toggle(paneToggles[4]); }
+void KVDocumentController::toggleDebugLocalVaraiblesVisible(QObject*) { toggle(paneToggles[5]); }
+
+bool KVDocumentController::validateMenuItem(QAction* item) const
+{
+    if (!item)
+        return true;
+    const QString action = item->objectName();
+    for (const PaneToggle& pane : paneToggles) {
+        if (action != QLatin1String(pane.action) || !pane.hideTitle)
+            continue;
+        const bool visible = (KVUserDefaults::instance().*pane.get)();
+        item->setText(tr(visible ? pane.hideTitle : pane.showTitle));
+    }
+    item->setEnabled(true);
+    return true;
+}

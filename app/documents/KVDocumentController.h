@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "toolkit/documents/WTDocumentController.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class IDEApplication;
+class IDEUserScripts;
+class KVWelcomeWindowController;
+class QAction;
+
+// The application's document controller and the launch and quit sequence: project documents,
+// the startup and shutdown scripts, whether an untitled project opens at launch or the welcome
+// window shows instead, and the View menu's pane toggles shared by every workspace window.
+//
+//   KVApplication application;
+//   KVDocumentController controller;
+//   ... open the files given or the projects open at the last quit ...
+//   if (controller.documents().isEmpty() && controller.applicationShouldOpenUntitledFile())
+//       controller.openUntitledDocument();
+//   controller.applicationDidFinishLaunching();
+//   ... at quit: controller.applicationWillTerminate();
+class KVDocumentController : public WTDocumentController {
+    Q_OBJECT
+
+public:
+    // The application's document controller when it is one of these; none otherwise.
+    static KVDocumentController* instance();
+
+    // Runs the scripts of `application`'s folders (IDEApplication::instance() when none).
+    explicit KVDocumentController(IDEApplication* application = nullptr, QObject* parent = nullptr);
+    ~KVDocumentController() override;
+
+    // Project documents.
+    platform::Document* makeDocument(const QString& type) override;
+
+    // Launch: the startup scripts on the next turn, the update check; 0.8 s later the welcome
+    // window when no document is open and KVShowWelcomeWindowOnLaunch is on.
+    virtual void applicationDidFinishLaunching();
+    // Quit: runs every shutdown script before returning.
+    virtual void applicationWillTerminate();
+    // With KVShowWelcomeWindowOnLaunch on, shows the welcome window and answers false.
+    bool applicationShouldOpenUntitledFile();
+    // Updates come from the package manager: no check is made.
+    void checkForUpdates();
+
+    // Toggles full screen of the front document's window.
+    void toggleFullScreen(QObject* sender);
+    void arrangeWindows(QObject* sender) { Q_UNUSED(sender); }
+
+    void showWelcomeWindow(QObject* sender);
+    KVWelcomeWindowController* welcomeWindowController() const { return m_welcomeWindowController.get(); }
+
+    // The View menu's pane toggles: each flips its setting and posts its notification.
+    void toggleTabsListViewVisible(QObject* sender);
+    void toggleStatusBarVisible(QObject* sender);
+    void toggleNavigatorVisible(QObject* sender);
+    void toggleCanvasViewVisible(QObject* sender);
+    void toggleConsoleViewVisible(QObject* sender);
+    void toggleDebugLocalVaraiblesVisible(QObject* sender);
+    // Titles the toggles by their settings ("Hide Debug Area" / "Show Debug Area", …); the item
+    // is named after its command (its object name, "toggleConsoleViewVisible:"). Always true.
+    bool validateMenuItem(QAction* item) const;
+
+    IDEUserScripts* userScripts() const { return m_userScripts.get(); }
+
+private:
+    std::unique_ptr<IDEUserScripts> m_userScripts;
+    std::unique_ptr<KVWelcomeWindowController> m_welcomeWindowController;
+};

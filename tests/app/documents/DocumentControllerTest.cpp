@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "app/application/KVApplication.h"
+#include "app/documents/KVDocumentController.h"
+#include "app/welcome/KVWelcomeWindowController.h"
+#include "model/document/KVDocument.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentController : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(KVDocumentController::instance(), &controller); }
+    void TearDown() override
+    {
+        for (platform::Document* doc : controller.documents())
+            doc->close();
+        KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(false);
+    }
+    bool welcomeShown() const
+    {
+        return controller.welcomeWindowController() && controller.welcomeWindowController()->window()->isVisible();
+    }
+    void writeScript(const QString& folder, const QString& name, const QString& body)
+    {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+    }
+
+    QTemporaryDir support;
+    KVApplication application{support.path()};
+    KVDocumentController controller{&application};
+};
+
+} // namespace
+
+TEST_F(DocumentController, PaneTogglesFlipTheirSettingPostAndRetitleTheMenu)
+{
+    struct Case {
+        const char* action;
+        void (KVDocumentController::*toggle)(QObject*);
+        bool (KVUserDefaults::*setting)() const;
+        const QString& notification;
+        QString hide;
+        QString show;
+    };
+    const std::vector<Case> cases = {
+        {"toggleTabsListViewVisible:", &KVDocumentController::toggleTabsListViewVisible,
+         &KVUserDefaults::tabsListViewVisible, KVTabsListViewVisibleDidChangeNotification,
+         QStringLiteral("Hide Tab Bar"), QStringLiteral("Show Tab Bar")},
+        {"toggleStatusBarVisible:", &KVDocumentController::toggleStatusBarVisible, &KVUserDefaults::statusBarVisible,
+         KVStatusBarVisibleDidChangeNotification, QStringLiteral("Hide Status Bar"), QStringLiteral("Show Status Bar")},
+        {"toggleNavigatorVisible:", &KVDocumentController::toggleNavigatorVisible,
+         &KVUserDefaults::navigatorViewVisible, KVNavigatorViewVisibleDidChangeNotification,
+         QStringLiteral("Hide Navigator"), QStringLiteral("Show Navigator")},
+        {"toggleCanvasViewVisible:", &KVDocumentController::toggleCanvasViewVisible,
+         &KVUserDefaults::canvasViewVisible, KVCanvasViewVisibleDidChangeNotification, QStringLiteral("Canvas"),
+         QStringLiteral("Canvas")},
+        {"toggleConsoleViewVisible:", &KVDocumentController::toggleConsoleViewVisible,
+         &KVUserDefaults::consoleViewVisible, KVConsoleViewVisibleDidChangeNotification,
+         QStringLiteral("Hide Debug Area"), QStringLiteral("Show Debug Area")},
+        {"toggleDebugLocalVaraiblesVisible:", &KVDocumentController::toggleDebugLocalVaraiblesVisible,
+         &KVUserDefaults::debugLocalVariablesVisible, KVDebugLocalVariablesVisibleDidChangeNotification,
+         QStringLiteral("Hide Local Variables"), QStringLiteral("Show Local Variables")},
+    };
+    auto& defaults = KVUserDefaults::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        int posted = 0;
+        auto token = platform::NotificationCenter::instance().addObserver(
+            c.notification, nullptr, [&](const platform::Notification& n) {
+                EXPECT_EQ(n.object, nullptr);
+                ++posted;
+            });
+        QAction item(QStringLiteral("Canvas"));
+        item.setObjectName(QLatin1String(c.action));
+        item.setEnabled(false);
+
+        const bool before = (defaults.*c.setting)();
+        EXPECT_TRUE(controller.validateMenuItem(&item));
+        EXPECT_TRUE(item.isEnabled());
+        EXPECT_EQ(item.text(), before ? c.hide : c.show);
+
+        (controller.*c.toggle)(nullptr);
+        EXPECT_EQ((defaults.*c.setting)(), !before);
+        EXPECT_EQ(posted, 1);
+        controller.validateMenuItem(&item);
+        EXPECT_EQ(item.text(), before ? c.show : c.hide);
+
+        (controller.*c.toggle)(nullptr);
+        EXPECT_EQ((defaults.*c.setting)(), before);
+    }
+}
+
+TEST_F(DocumentController, OtherMenuItemsAreEnabledAndKeepTheirTitle)
+{
+    QAction item(QStringLiteral("Run"));
+    item.setObjectName(QStringLiteral("run:"));
+    item.setEnabled(false);
+    EXPECT_TRUE(controller.validateMenuItem(&item));
+    EXPECT_TRUE(item.isEnabled());
+    EXPECT_EQ(item.text(), QStringLiteral("Run"));
+}
+
+TEST_F(DocumentController, UntitledDocumentsAreProjects)
+{
+    platform::Document* doc = controller.openUntitledDocument(false);
+    EXPECT_NE(qobject_cast<KVDocument*>(doc), nullptr);
+    EXPECT_EQ(controller.defaultType(), KVDocument::ProjectFileType);
+}
+
+TEST_F(DocumentController, WelcomeWindowInsteadOfAnUntitledProjectWhenTheSettingIsOn)
+{
+    KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(false);
+    EXPECT_TRUE(controller.applicationShouldOpenUntitledFile());
+    EXPECT_FALSE(welcomeShown());
+
+    KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(true);
+    EXPECT_FALSE(controller.applicationShouldOpenUntitledFile());
+    EXPECT_TRUE(welcomeShown());
+
+    // The end of launching shows the same window again, never a second one.
+    KVWelcomeWindowController* welcome = controller.welcomeWindowController();
+    controller.applicationDidFinishLaunching();
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 10000);
+    EXPECT_EQ(controller.welcomeWindowController(), welcome);
+    EXPECT_TRUE(welcomeShown());
+}
+
+TEST_F(DocumentController, LaunchShowsTheWelcomeWindowOnlyWithoutDocuments)
+{
+    KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(true);
+    controller.openUntitledDocument(false);
+    controller.applicationDidFinishLaunching();
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 10000);
+    EXPECT_FALSE(welcomeShown());
+
+    for (platform::Document* doc : controller.documents())
+        doc->close();
+    QCoreApplication::processEvents();
+    controller.applicationDidFinishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(welcomeShown(), 10000);
+}
+
+TEST_F(DocumentController, LaunchRunsTheStartupScriptsAndQuitTheShutdownScripts)
+{
+    const QString started = support.filePath(QStringLiteral("started"));
+    const QString stopped = support.filePath(QStringLiteral("stopped"));
+    writeScript(application.startupItemsDirPath(), QStringLiteral("start.sh"), QStringLiteral("touch '%1'").arg(started));
+    writeScript(application.shutdownItemsDirPath(), QStringLiteral("stop.sh"), QStringLiteral("touch '%1'").arg(stopped));
+
+    controller.applicationDidFinishLaunching();
+    EXPECT_FALSE(QFile::exists(started));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 10000);
+
+    controller.applicationWillTerminate();
+    EXPECT_TRUE(QFile::exists(stopped));
+}
+
+TEST_F(DocumentController, ScriptsMenuItemRunsItsScript)
+{
+    const QString ran = support.filePath(QStringLiteral("ran"));
+    writeScript(application.scriptsDirPath(), QStringLiteral("build.sh"), QStringLiteral("touch '%1'").arg(ran));
+    Q_EMIT application.scriptMenuItemActivated(QDir(application.scriptsDirPath()).filePath(QStringLiteral("build.sh")));
+    EXPECT_TRUE(QFile::exists(ran));
+}
