@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -201,6 +202,8 @@ void LXTextView::keyPressEvent(QKeyEvent* event)
         }
     }
     if (event->matches(QKeySequence::Cut)) { cut(); return; }
+    if (event->matches(QKeySequence::Undo)) { undo(); return; }
+    if (event->matches(QKeySequence::Redo)) { redo(); return; }
     if (event->matches(QKeySequence::Paste)) { paste(); return; }
 
     switch (key) {
@@ -433,6 +436,7 @@ void LXTextView::insertNewline()
     QString indentation;
     bool dedent = false;
     bool blockStart = false;
+    bool blockEnd = false;
     if (!skipIndent) {
         std::uint64_t lineStart = loc;
         while (lineStart > 0 && !isNewline(text.at(qsizetype(lineStart - 1))))
@@ -451,6 +455,8 @@ void LXTextView::insertNewline()
             if (!bs.isEmpty() && std::uint64_t(bs.size()) < L && loc >= std::uint64_t(bs.size()))
                 blockStart = text.mid(qsizetype(loc) - bs.size(), bs.size()) == bs &&
                              (comment.isEmpty() || !P.contains(comment));
+            const QString be = marker(&LXTextViewDelegate::blockEndMarker);
+            blockEnd = !be.isEmpty() && loc > 0 && text.mid(qsizetype(loc), be.size()) == be;
         }
     }
 
@@ -465,6 +471,15 @@ void LXTextView::insertNewline()
             indentation.remove(0, qsizetype(tabWidth()));
         if (!indentation.isEmpty())
             insertTyped(indentation);
+    }
+    if (blockEnd) {
+        // The closing marker goes on a line of its own, the caret on the empty line between.
+        moveBreakpoints(LXLineNumberAtIndex(text, loc) + 1, 1);
+        insertTyped(QStringLiteral("\n"));
+        const std::uint64_t back = selectedRange().location - 1;
+        if (!indentation.isEmpty())
+            insertTyped(indentation);
+        setSelectedRange({back, 0});
     }
     if (skipIndent) {
         QTextCursor c = textCursor();
@@ -638,11 +653,13 @@ void LXTextView::toggleCommentsOnSelectedLines()
     if (blockText.isEmpty())
         return;
     const QString singleMarker = marker(&LXTextViewDelegate::singleLineCommentMarker);
-    if (singleMarker.isEmpty())
-        return; // Block comments belong to grammars with multi-line markers only; none is built in.
     QStringList lines = blockText.split(u'\n');
     if (lines.size() > 1 && isNewline(blockText.back()))
         lines.removeLast();
+    if (singleMarker.isEmpty()) {
+        toggleBlockComment(block, lines);
+        return;
+    }
 
     qsizetype d = -1;
     for (const QString& line : lines) {
@@ -690,6 +707,79 @@ void LXTextView::toggleCommentsOnSelectedLines()
         m_viewController->refresh();
 }
 
+void LXTextView::toggleBlockComment(platform::Range block, QStringList lines)
+{
+    const QString start = marker(&LXTextViewDelegate::multiLineCommentStartMarker);
+    const QString end = marker(&LXTextViewDelegate::multiLineCommentEndMarker);
+    if (start.isEmpty() || end.isEmpty())
+        return;
+    auto stripped = [](const QString& line) { return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline); };
+    QString result;
+    platform::Range selection;
+    if (stripped(lines.front()).startsWith(start)) {
+        lines.front().remove(start + u' ');
+        lines.front().remove(start);
+        lines.back().remove(u' ' + end);
+        lines.back().remove(end);
+        if (lines.size() > 1 && lines.front().trimmed().isEmpty())
+            lines.removeFirst();
+        result = lines.join(u'\n');
+        const QString kept = LXStringByTrimmingTrailingCharactersInSet(result, isWhitespaceOrNewline);
+        selection = {block.location, std::uint64_t(kept.trimmed().isEmpty() ? 0 : kept.size())};
+    } else {
+        const QString body = string().mid(qsizetype(block.location), qsizetype(block.length));
+        if (lines.size() == 1) {
+            qsizetype d = 0;
+            while (d < lines.front().size() && isWhitespaceOrNewline(lines.front().at(d)))
+                ++d;
+            result = lines.front().left(d) + start + u' ' + lines.front().mid(d) + u' ' + end + u'\n';
+        } else {
+            result = start + u'\n' + body + (body.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + end + u'\n';
+        }
+        selection = {block.location, std::uint64_t(result.size())};
+    }
+    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result, selection);
+    if (m_viewController)
+        m_viewController->refresh();
+}
+
+void LXTextView::showFindIndicatorForRange(platform::Range range)
+{
+    m_lastFlashedRange = range;
+    // A short-lived mark over the character, as a find indicator would show it.
+    QTextEdit::ExtraSelection flash;
+    flash.cursor = QTextCursor(document());
+    flash.cursor.setPosition(int(range.location));
+    flash.cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
+    flash.format.setBackground(QColor(255, 235, 0));
+    setExtraSelections({flash});
+    QTimer::singleShot(400, this, [this] { setExtraSelections({}); });
+}
+
+void LXTextView::undo()
+{
+    if (m_viewController)
+        m_viewController->captureBreakpointsForUndo();
+    document()->undo();
+    afterUndoOrRedo();
+}
+
+void LXTextView::redo()
+{
+    if (m_viewController)
+        m_viewController->captureBreakpointsForUndo();
+    document()->redo();
+    afterUndoOrRedo();
+}
+
+void LXTextView::afterUndoOrRedo()
+{
+    if (!m_viewController)
+        return;
+    m_viewController->setRefreshType(0);
+    m_viewController->refresh();
+}
+
 void LXTextView::insertText(const QString& typed)
 {
     m_wasJustSpace = typed == u" ";
@@ -713,7 +803,7 @@ void LXTextView::insertText(const QString& typed)
     if (opener != QChar()) {
         const platform::Range open = rangeOfUnterminatedOpenBraceInString(text.left(qsizetype(e)));
         if (!open.isNotFound() && text.at(qsizetype(open.location)) == opener) {
-            m_lastFlashedRange = {open.location, 1};
+            showFindIndicatorForRange({open.location, 1});
             flashed = true;
         }
         if (q == c && (quote || !open.isNotFound())) {
@@ -959,7 +1049,7 @@ void LXTextView::flashIfCrossedBrace(bool movedRight)
     if (match.isNotFound())
         return;
     const std::uint64_t other = match.location == std::uint64_t(index) ? match.location + match.length - 1 : match.location;
-    m_lastFlashedRange = {other, 1};
+    showFindIndicatorForRange({other, 1});
     if (!m_triggerStack.isEmpty() && m_triggerStack.last().isLast())
         m_triggerStack.last().incrementNextRangeLocationBy(-1);
 }

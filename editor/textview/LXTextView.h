@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,11 @@ public:
     void insertText(const QString& text);
     void cut();
     void paste();
+    // Undo and redo of the document's text, telling the view controller before and after.
+    void undo();
+    void redo();
+    // Marks `range` briefly, as a find indicator.
+    void showFindIndicatorForRange(platform::Range range);
 
     void moveRight();
     void moveLeft();
@@ -173,6 +179,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void toggleBlockComment(platform::Range block, QStringList lines);
+    void afterUndoOrRedo();
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
     QString marker(QString (LXTextViewDelegate::*getter)() const) const;
     QChar charAt(std::int64_t index) const;

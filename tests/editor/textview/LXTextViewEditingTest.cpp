@@ -312,4 +312,53 @@ TEST_F(TextViewTest, WhitespacePrefixOfALine)
     EXPECT_EQ(view->whitespacePrefixOnLineAtRange({0, 0}), QString());
 }
 
+// A grammar with block markers and only multi-line comments.
+class BlockGrammarController : public PythonController {
+public:
+    QString grammarName() const override { return QStringLiteral("c"); }
+    QString singleLineCommentMarker() const override { return {}; }
+    QString multiLineCommentStartMarker() const override { return QStringLiteral("/*"); }
+    QString multiLineCommentEndMarker() const override { return QStringLiteral("*/"); }
+    QString blockStartMarker() const override { return QStringLiteral("{"); }
+    QString blockEndMarker() const override { return QStringLiteral("}"); }
+    QString braces() const override { return QStringLiteral("( ) [ ]"); }
+};
+
+TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments)
+{
+    BlockGrammarController blockGrammar;
+    view->setViewController(&blockGrammar);
+    set(QStringLiteral("f {|}"));
+    view->insertNewline();
+    EXPECT_EQ(state(), QStringLiteral("f {\n    |\n}"));
+    EXPECT_EQ(blockGrammar.moves, (std::vector<std::pair<std::uint64_t, std::int64_t>>{{1, 1}, {2, 1}}));
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"  x = 1;|", "«  /* x = 1; */\n»"},
+        {"/* x = 1; */|", "«x = 1;»"},
+        {"«a\nb»\n", "«/*\na\nb\n*/\n»"},
+        {"«/*\na\nb\n*/»\n", "«a\nb»\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        set(QString::fromUtf8(before));
+        view->toggleCommentsOnSelectedLines();
+        EXPECT_EQ(state(), QString::fromUtf8(after)) << before;
+    }
+    view->setViewController(&controller);
+}
+
+TEST_F(TextViewTest, UndoAndRedoTellTheViewControllerAndRefreshTheVisibleText)
+{
+    set(QStringLiteral("a|"));
+    QTest::keyClick(view.get(), Qt::Key_B);
+    ASSERT_EQ(view->string(), QStringLiteral("ab"));
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view->string(), QStringLiteral("a"));
+    EXPECT_EQ(controller.captures, 1);
+    view->redo();
+    EXPECT_EQ(view->string(), QStringLiteral("ab"));
+    EXPECT_EQ(controller.captures, 2);
+    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{0, 0}));
+}
+
 } // namespace

@@ -25,6 +25,8 @@ public:
     QString blockStartMarker() const override { return QStringLiteral(":"); }
     QString braces() const override { return QStringLiteral("( ) [ ] { }"); }
     void refresh() override { ++refreshes; }
+    void setRefreshType(int type) override { refreshTypes.push_back(type); }
+    void captureBreakpointsForUndo() override { ++captures; }
     void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) override { moves.emplace_back(line, delta); }
     void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) override
     {
@@ -32,6 +34,8 @@ public:
     }
 
     int refreshes = 0;
+    int captures = 0;
+    std::vector<int> refreshTypes;
     std::vector<std::pair<std::uint64_t, std::int64_t>> moves;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> deletions;
 };
