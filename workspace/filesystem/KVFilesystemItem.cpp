@@ -100,7 +100,8 @@ QByteArray KVFilesystemItem::archiveItems(const KVFilesystemItemList& items)
 {
     QVariantList list;
     for (const KVFilesystemItemRef& item : items)
-        list.append(item->encode());
+        if (item)
+            list.append(item->encode());
     const platform::Result<QByteArray> data = platform::propertyListToXml(list);
     return data ? data.value() : QByteArray();
 }

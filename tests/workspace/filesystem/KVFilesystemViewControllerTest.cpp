@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/filesystem/KVFilesystemViewController.h"
+
+#include "platform/Presenter.h"
+#include "workspace/filesystem/KVFilesystemTrash.h"
+#include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeWindow : public KVFilesystemViewControllerDelegate {
+public:
+    QString projectFile;
+    QStringList calls;
+
+    QString projectFilePathForFilesystemViewController(KVFilesystemViewController*) override { return projectFile; }
+    void filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController*, const QString& dir) override
+    {
+        calls.append(QStringLiteral("newFile ") + dir);
+    }
+    void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController*, const QString& path) override
+    {
+        calls.append(QStringLiteral("activate ") + path);
+    }
+    void filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(KVFilesystemViewController*,
+                                                                          const QString& deleted,
+                                                                          const QString& activated) override
+    {
+        calls.append(QStringLiteral("delete ") + deleted + QStringLiteral(" -> ") + activated);
+    }
+    void filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController*, const QString& from,
+                                                            const QString& to) override
+    {
+        calls.append(QStringLiteral("willCopy ") + from + QStringLiteral(" ") + to);
+    }
+    void filesystemViewControllerDidCopyItemFromPathToPath(KVFilesystemViewController*, const QString& from,
+                                                           const QString& to) override
+    {
+        calls.append(QStringLiteral("didCopy ") + from + QStringLiteral(" ") + to);
+    }
+    void filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController*, const QString& from,
+                                                            const QString& to) override
+    {
+        calls.append(QStringLiteral("willMove ") + from + QStringLiteral(" ") + to);
+    }
+    void filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController*, const QString& from,
+                                                           const QString& to) override
+    {
+        calls.append(QStringLiteral("didMove ") + from + QStringLiteral(" ") + to);
+    }
+    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*, const QString&) override { return false; }
+};
+
+void touch(const QString& path, const QByteArray& bytes = QByteArray())
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class KVFilesystemViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KVFilesystemItem::clearCache();
+        src = dir.filePath(QStringLiteral("src"));
+        touch(src + QStringLiteral("/main.py"));
+        touch(src + QStringLiteral("/util.py"), "util");
+        touch(src + QStringLiteral("/pkg/mod.py"), "mod");
+        touch(dir.filePath(QStringLiteral("src2/outside.py")), "outside");
+        touch(dir.filePath(QStringLiteral("Demo.korvane")));
+        window.projectFile = dir.filePath(QStringLiteral("Demo.korvane"));
+        controller.setDelegate(&window);
+        controller.changeDir(src);
+        controller.view();
+    }
+
+    QString at(const char* relative) const { return src + QLatin1Char('/') + QString::fromLatin1(relative); }
+    KVFilesystemItemRef item(const char* relative) { return controller.sourceDirItem()->descendantAtFullPath(at(relative)); }
+    void select(const KVFilesystemItemRef& target)
+    {
+        const QModelIndex index = controller.model()->indexForItem(target);
+        ASSERT_TRUE(index.isValid());
+        controller.outlineView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    }
+
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir dir;
+    QString src;
+    FakeWindow window;
+    KVFilesystemViewController controller;
+};
+
+} // namespace
+
+TEST(KVPathIsInsideFolder, ComparesWholePathComponents)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"/p/src", "/p/src", true},         {"/p/src/a.py", "/p/src", true},   {"/p/src/", "/p/src", true},
+        {"/p/src2/a.py", "/p/src", false},  {"/p/src/../x", "/p/src", false},  {"/p", "/p/src", false},
+        {"relative/a.py", "/p/src", false}, {"/p/src/a.py", "/p/src/", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KVPathIsInsideFolder(QString::fromLatin1(c.path), QString::fromLatin1(c.folder)), c.inside) << c.path;
+}
+
+TEST_F(KVFilesystemViewControllerTest, SelectingAFileOrTheProjectRowActivatesItAndAFolderOnlySelects)
+{
+    EXPECT_EQ(controller.model()->data(controller.model()->indexForItem(controller.sourceDirItem()), Qt::DisplayRole),
+              QStringLiteral("Demo"));
+    select(item("util.py"));
+    select(item("pkg"));
+    select(controller.sourceDirItem());
+    EXPECT_EQ(window.calls,
+              (QStringList{QStringLiteral("activate ") + at("util.py"), QStringLiteral("activate korvane://Project Settings")}));
+
+    // Showing a file from the window selects its row without reporting back.
+    window.calls.clear();
+    controller.selectItemAtPath(at("pkg/mod.py"));
+    EXPECT_EQ(controller.selectedFilesystemItem(), item("pkg/mod.py"));
+    EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(KVFilesystemViewControllerTest, NewFoldersAreNumberedAndArePythonPackages)
+{
+    // Each new folder starts selected for renaming; with the selection cleared the next one goes
+    // beside it.
+    for (int i = 0; i < 3; ++i) {
+        controller.outlineView()->clearSelection();
+        controller.menuNewFolder();
+    }
+    for (const char* name : {"Untitled Folder", "Untitled Folder 1", "Untitled Folder 2"}) {
+        EXPECT_TRUE(QFileInfo(at(name)).isDir()) << name;
+        EXPECT_TRUE(QFileInfo::exists(at(name) + QStringLiteral("/__init__.py"))) << name;
+    }
+    // With a file selected, the new folder goes beside it.
+    controller.selectItemAtPath(at("pkg/mod.py"));
+    controller.menuNewFolder();
+    EXPECT_TRUE(QFileInfo(at("pkg/Untitled Folder")).isDir());
+}
+
+TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrentFolder)
+{
+    const struct {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {QString(), false}, {QStringLiteral("a/b.py"), false}, {QStringLiteral(".."), false},
+        {QStringLiteral("."), false}, {QStringLiteral("main.py"), false}, // name clash
+        {QStringLiteral("tools.py"), true},
+    };
+    for (const auto& c : cases) {
+        KVFilesystemItemRef target = controller.sourceDirItem()->descendantAtFullPath(
+            QFileInfo::exists(at("util.py")) ? at("util.py") : at("tools.py"));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(controller.renameItem(target.get(), c.name), c.accepted) << c.name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(at("tools.py")));
+    EXPECT_FALSE(QFileInfo::exists(at("util.py")));
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("didMove ") + at("util.py") + QStringLiteral(" ") + at("tools.py")));
+    QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
+    EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("File already exists."));
+    EXPECT_EQ(presenter->alerts[0].alert.informativeText,
+              QStringLiteral("“util.py” couldn’t be moved to “src” because an item with the same name already exists."));
+
+    // The project row and the project file are not offered for renaming.
+    EXPECT_FALSE(controller.outlineViewShouldEditItem(controller.sourceDirItem().get(), false));
+    EXPECT_FALSE(controller.outlineViewShouldEditItem(KVFilesystemItem::itemWithFullPath(window.projectFile).get(), false));
+    // A double click on a folder toggles it instead.
+    EXPECT_FALSE(controller.outlineViewShouldEditItem(item("pkg").get(), true));
+
+    // With the current folder elsewhere, items of the source tree are refused silently.
+    controller.changeDir(at("pkg"));
+    EXPECT_FALSE(controller.renameItem(item("main.py").get(), QStringLiteral("renamed.py")));
+    EXPECT_TRUE(QFileInfo::exists(at("main.py")));
+}
+
+TEST_F(KVFilesystemViewControllerTest, CopyAndMoveNeverLeaveTheCurrentFolder)
+{
+    const QString outside = dir.filePath(QStringLiteral("src2/outside.py"));
+    EXPECT_FALSE(controller.moveItem(at("util.py"), dir.filePath(QStringLiteral("src2/util.py"))));
+    EXPECT_FALSE(controller.moveItem(outside, at("outside.py")));
+    EXPECT_FALSE(controller.moveItem(at("util.py"), at("pkg/../../util.py")));
+    EXPECT_FALSE(controller.moveItem(at("util.py"), at("util.py")));
+    EXPECT_FALSE(controller.copyItem(at("pkg"), at("pkg/inner")));
+    EXPECT_TRUE(QFileInfo::exists(at("util.py")));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists(at("pkg/inner")));
+    EXPECT_TRUE(window.calls.isEmpty());
+
+    EXPECT_TRUE(controller.copyItem(at("pkg"), at("pkg2")));
+    EXPECT_TRUE(QFileInfo::exists(at("pkg2/mod.py")));
+    EXPECT_TRUE(controller.moveItem(at("util.py"), at("pkg/util.py")));
+    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("willCopy ") + at("pkg") + QStringLiteral(" ") + at("pkg2"),
+                                         QStringLiteral("didCopy ") + at("pkg") + QStringLiteral(" ") + at("pkg2"),
+                                         QStringLiteral("willMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py"),
+                                         QStringLiteral("didMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py")}));
+}
+
+TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUntilTheFirstClash)
+{
+    EXPECT_FALSE(KVFilesystemViewController::canDragItems({item("util.py"), item("main.py")}));
+    EXPECT_EQ(controller.model()->mimeData({controller.model()->indexForItem(item("main.py"))}), nullptr);
+    std::unique_ptr<QMimeData> data(controller.model()->mimeData({controller.model()->indexForItem(item("util.py"))}));
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("KVFilesystemItem")));
+
+    touch(at("b.py"), "b");
+    touch(at("pkg/b.py"), "clash");
+    touch(at("c.py"), "c");
+    controller.reloadData();
+    const QByteArray archive =
+        KVFilesystemItem::archiveItems({item("util.py"), item("b.py"), item("c.py")});
+    EXPECT_FALSE(controller.acceptDrop(archive, item("pkg").get(), false));
+    EXPECT_TRUE(QFileInfo::exists(at("pkg/util.py")));
+    EXPECT_TRUE(QFileInfo::exists(at("b.py")));
+    EXPECT_TRUE(QFileInfo::exists(at("c.py")));
+    QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
+
+    // An Alt drop copies; a drop on a file is refused by the model.
+    EXPECT_TRUE(controller.acceptDrop(KVFilesystemItem::archiveItems({item("c.py")}), item("pkg").get(), true));
+    EXPECT_TRUE(QFileInfo::exists(at("c.py")));
+    EXPECT_TRUE(QFileInfo::exists(at("pkg/c.py")));
+    QMimeData drop;
+    drop.setData(QStringLiteral("KVFilesystemItem"), KVFilesystemItem::archiveItems({item("c.py")}));
+    EXPECT_FALSE(controller.model()->canDropMimeData(&drop, Qt::MoveAction, -1, -1,
+                                                     controller.model()->indexForItem(item("main.py"))));
+}
+
+TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsTheNextFile)
+{
+    touch(at("zz.py"));
+    controller.reloadData();
+    select(item("pkg/mod.py"));
+    presenter->answers.push_back(platform::AlertFirstButtonReturn); // Cancel
+    controller.menuDelete();
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("Delete “mod.py”?"));
+    EXPECT_EQ(presenter->alerts[0].alert.buttons[0].title, QStringLiteral("Cancel"));
+    EXPECT_TRUE(QFileInfo::exists(at("pkg/mod.py")));
+
+    // The last file of a folder: nothing else is a file there, so no report.
+    window.calls.clear();
+    presenter->answers.push_back(platform::AlertSecondButtonReturn);
+    controller.menuDelete();
+    EXPECT_FALSE(QFileInfo::exists(at("pkg/mod.py")));
+    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete ")).isEmpty());
+    const QString trash = QDir::homePath() + QStringLiteral("/.local/share/Trash/files/mod.py");
+    EXPECT_TRUE(QFileInfo::exists(trash) ||
+                !QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files"))
+                     .entryList({QStringLiteral("mod*.py")})
+                     .isEmpty());
+
+    // A file among others: the row that takes its place is reported.
+    const KVFilesystemItemList& children = controller.sourceDirItem()->children();
+    KVFilesystemItemRef victim;
+    for (qsizetype i = 0; i + 1 < children.size(); ++i)
+        if (children[i]->isLeaf() && children[i + 1]->isLeaf())
+            victim = children[i];
+    ASSERT_NE(victim, nullptr);
+    const QString victimPath = victim->fullPath();
+    select(victim);
+    window.calls.clear();
+    presenter->answers.push_back(platform::AlertSecondButtonReturn);
+    controller.menuDelete();
+    EXPECT_FALSE(QFileInfo::exists(victimPath));
+    ASSERT_EQ(window.calls.filter(QStringLiteral("delete ")).size(), 1);
+    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete "))[0].startsWith(QStringLiteral("delete ") + victimPath));
+}

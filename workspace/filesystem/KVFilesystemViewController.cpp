@@ -1,0 +1,699 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/filesystem/KVFilesystemViewController.h"
+
+#include "platform/MainQueue.h"
+#include "platform/Presenter.h"
+#include "toolkit/utils/KVUtilities.h"
+#include "toolkit/controllers/ZRViewControllerView.h"
+#include "workspace/filesystem/KVFilesystemTrash.h"
+#include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QUrl>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
+
+namespace {
+
+QString parentFolder(const QString& path)
+{
+    return QFileInfo(QDir::cleanPath(path)).path();
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// Fills the "%@" places of a format in order (the formats keep the system's own placeholders).
+QString withArguments(QString format, const QStringList& arguments)
+{
+    qsizetype from = 0;
+    for (const QString& argument : arguments) {
+        const qsizetype at = format.indexOf(QLatin1String("%@"), from);
+        if (at < 0)
+            break;
+        format.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    return format;
+}
+
+// Copies a file or a whole folder; stops at the first failure.
+bool copyRecursively(const QString& from, const QString& to)
+{
+    const QFileInfo info(from);
+    if (!info.isDir() || info.isSymLink())
+        return QFile::copy(from, to);
+    if (!QDir().mkdir(to))
+        return false;
+    const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+        if (!copyRecursively(joined(from, name), joined(to, name)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// ---- the tree model ----
+
+KVFilesystemOutlineModel::KVFilesystemOutlineModel(KVFilesystemViewController& controller)
+    : QAbstractItemModel(&controller), m_controller(controller)
+{
+}
+
+KVFilesystemItem* KVFilesystemOutlineModel::itemForIndex(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return m_controller.projItem().get();
+    return static_cast<KVFilesystemItem*>(index.internalPointer());
+}
+
+KVFilesystemItem* KVFilesystemOutlineModel::parentItem(const KVFilesystemItem* item) const
+{
+    const KVFilesystemItemRef& source = m_controller.sourceDirItem();
+    if (!item || !source || item == source.get() || item == m_controller.projItem().get())
+        return nullptr;
+    const QString folder = parentFolder(item->fullPath());
+    if (folder == QDir::cleanPath(source->fullPath()))
+        return source.get();
+    return KVFilesystemItem::itemWithFullPath(folder).get();
+}
+
+QModelIndex KVFilesystemOutlineModel::indexForItem(const KVFilesystemItemRef& item) const
+{
+    const KVFilesystemItemRef& source = m_controller.sourceDirItem();
+    if (!item || !source)
+        return {};
+    if (item == source)
+        return createIndex(0, 0, source.get());
+    KVFilesystemItem* parent = parentItem(item.get());
+    if (!parent)
+        return {};
+    const qsizetype row = parent->children().indexOf(item);
+    return row < 0 ? QModelIndex() : createIndex(int(row), 0, item.get());
+}
+
+void KVFilesystemOutlineModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+QModelIndex KVFilesystemOutlineModel::index(int row, int column, const QModelIndex& parent) const
+{
+    KVFilesystemItem* item = itemForIndex(parent);
+    if (!item || column != 0)
+        return {};
+    const KVFilesystemItemRef child = item->childAtIndex(row);
+    return child ? createIndex(row, column, child.get()) : QModelIndex();
+}
+
+QModelIndex KVFilesystemOutlineModel::parent(const QModelIndex& index) const
+{
+    KVFilesystemItem* parent = parentItem(itemForIndex(index));
+    if (!parent)
+        return {};
+    if (parent == m_controller.sourceDirItem().get())
+        return createIndex(0, 0, parent);
+    KVFilesystemItem* grandParent = parentItem(parent);
+    if (!grandParent)
+        return {};
+    qsizetype row = 0;
+    for (const KVFilesystemItemRef& sibling : grandParent->children()) {
+        if (sibling.get() == parent)
+            return createIndex(int(row), 0, parent);
+        ++row;
+    }
+    return {};
+}
+
+int KVFilesystemOutlineModel::rowCount(const QModelIndex& parent) const
+{
+    KVFilesystemItem* item = itemForIndex(parent);
+    return item ? int(std::max<qint64>(item->numberOfChildren(), 0)) : 0;
+}
+
+int KVFilesystemOutlineModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+bool KVFilesystemOutlineModel::hasChildren(const QModelIndex& parent) const
+{
+    KVFilesystemItem* item = itemForIndex(parent);
+    return item && item->numberOfChildren() != -1;
+}
+
+QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) const
+{
+    KVFilesystemItem* item = itemForIndex(index);
+    if (!index.isValid() || !item)
+        return {};
+    const bool isProjectRow = item == m_controller.sourceDirItem().get();
+    switch (role) {
+    case Qt::DisplayRole:
+        return isProjectRow ? m_controller.projectTitle() : item->relativePath();
+    case Qt::EditRole:
+        return item->relativePath();
+    case Qt::ToolTipRole:
+        return item->fullPath();
+    case Qt::DecorationRole: {
+        const bool dirty = m_controller.delegate() &&
+                           m_controller.delegate()->filesystemViewControllerIsItemDirtyAtPath(nullptr, item->fullPath());
+        return dirty ? KVDarkenedIconForFilePath(item->fullPath()) : KVIconForFilePath(item->fullPath());
+    }
+    case Qt::SizeHintRole:
+        return isProjectRow ? QSize(0, 28) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool KVFilesystemOutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    return m_controller.renameItem(itemForIndex(index), value.toString());
+}
+
+Qt::ItemFlags KVFilesystemOutlineModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    KVFilesystemItem* item = itemForIndex(index);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (item && item->numberOfChildren() != -1)
+        flags |= Qt::ItemIsDropEnabled;
+    if (m_controller.outlineViewShouldEditItem(item, false))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QStringList KVFilesystemOutlineModel::mimeTypes() const
+{
+    return {KVFilesystemItem::pasteboardType()};
+}
+
+QMimeData* KVFilesystemOutlineModel::mimeData(const QModelIndexList& indexes) const
+{
+    KVFilesystemItemList items;
+    for (const QModelIndex& index : indexes)
+        if (KVFilesystemItem* item = itemForIndex(index); item && index.isValid())
+            items.append(item->shared_from_this());
+    if (items.isEmpty() || !KVFilesystemViewController::canDragItems(items))
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(KVFilesystemItem::pasteboardType(), KVFilesystemItem::archiveItems(items));
+    return data;
+}
+
+bool KVFilesystemOutlineModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
+                                               const QModelIndex& parent) const
+{
+    if (!data || !data->hasFormat(KVFilesystemItem::pasteboardType()))
+        return false;
+    KVFilesystemItem* target = parent.isValid() ? itemForIndex(parent) : m_controller.pwdItem().get();
+    return target && target->numberOfChildren() != -1;
+}
+
+bool KVFilesystemOutlineModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                            const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    KVFilesystemItem* target = parent.isValid() ? itemForIndex(parent) : nullptr;
+    m_controller.acceptDrop(data->data(KVFilesystemItem::pasteboardType()), target, action == Qt::CopyAction);
+    // The files are moved by the controller, not by the view.
+    return false;
+}
+
+// ---- the controller ----
+
+KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
+    : ZRViewController(QStringLiteral("KVFilesystemView"), parent)
+{
+    setTitle(tr("Project"));
+}
+
+KVFilesystemViewController::~KVFilesystemViewController()
+{
+    platform::cancelMainQueueJobs(this);
+    m_delegate = nullptr;
+}
+
+std::unique_ptr<QWidget> KVFilesystemViewController::newView()
+{
+    auto view = std::make_unique<ZRViewControllerView>();
+    auto* layout = new QVBoxLayout(view.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* outline = new QTreeView(view.get());
+    outline->setObjectName(QStringLiteral("outlineView"));
+    outline->setHeaderHidden(true);
+    outline->setSelectionMode(QAbstractItemView::SingleSelection);
+    outline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    outline->setDragDropMode(QAbstractItemView::DragDrop);
+    outline->setDefaultDropAction(Qt::MoveAction);
+    layout->addWidget(outline);
+    m_outlineView = outline;
+    m_model = new KVFilesystemOutlineModel(*this);
+    outline->setModel(m_model);
+    connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!m_selectingQuietly && current.isValid())
+            outlineViewShouldSelectItem(m_model->itemForIndex(current));
+    });
+    return view;
+}
+
+void KVFilesystemViewController::viewDidLoad()
+{
+    if (m_outlineView && m_sourceDirItem)
+        m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+}
+
+QString KVFilesystemViewController::projectTitle() const
+{
+    if (!m_delegate)
+        return m_sourceDirItem ? m_sourceDirItem->relativePath() : QString();
+    return QFileInfo(m_delegate->projectFilePathForFilesystemViewController(const_cast<KVFilesystemViewController*>(this)))
+        .completeBaseName();
+}
+
+void KVFilesystemViewController::changeDir(const QString& path)
+{
+    m_pwdItem = KVFilesystemItem::itemWithFullPath(path);
+    if (!m_sourceDirItem) {
+        m_sourceDirItem = m_pwdItem;
+        m_projItem = KVFilesystemItem::itemWithFullPath(KVFilesystemItem::ProjectSettingsPath);
+        m_projItem->setChildren(std::make_shared<KVFilesystemItemList>(KVFilesystemItemList{m_sourceDirItem}));
+    }
+    if (isViewLoaded() && m_model) {
+        const QStringList expanded = expandedPaths();
+        m_model->reload();
+        expandPaths(expanded);
+        m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+    }
+}
+
+QStringList KVFilesystemViewController::expandedPaths() const
+{
+    QStringList paths;
+    if (!m_outlineView || !m_model)
+        return paths;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < m_model->rowCount(parent); ++row) {
+            const QModelIndex index = m_model->index(row, 0, parent);
+            if (m_outlineView->isExpanded(index)) {
+                paths.append(m_model->itemForIndex(index)->fullPath());
+                walk(index);
+            }
+        }
+    };
+    walk(QModelIndex());
+    return paths;
+}
+
+void KVFilesystemViewController::expandPaths(const QStringList& paths)
+{
+    if (!m_sourceDirItem)
+        return;
+    for (const QString& path : paths)
+        expandItem(m_sourceDirItem->descendantAtFullPath(path));
+}
+
+void KVFilesystemViewController::expandItem(const KVFilesystemItemRef& item)
+{
+    if (!item || !m_outlineView)
+        return;
+    // Every folder on the way is expanded.
+    QList<QModelIndex> chain;
+    for (QModelIndex index = m_model->indexForItem(item); index.isValid(); index = index.parent())
+        chain.prepend(index);
+    for (const QModelIndex& index : chain)
+        m_outlineView->expand(index);
+}
+
+void KVFilesystemViewController::selectItem(const KVFilesystemItemRef& item)
+{
+    if (!m_outlineView)
+        return;
+    const QModelIndex index = m_model->indexForItem(item);
+    m_selectingQuietly = true;
+    if (index.isValid())
+        m_outlineView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        m_outlineView->clearSelection();
+    m_selectingQuietly = false;
+}
+
+void KVFilesystemViewController::selectItemAtPath(const QString& path)
+{
+    if (!m_sourceDirItem)
+        return;
+    if (path.isEmpty()) {
+        if (m_outlineView)
+            m_outlineView->clearSelection();
+        return;
+    }
+    if (!(*m_pwdItem == *m_sourceDirItem))
+        changeDir(m_sourceDirItem->fullPath());
+    const KVFilesystemItemRef item = path == KVFilesystemItem::ProjectSettingsPath
+                                         ? m_sourceDirItem
+                                         : m_sourceDirItem->descendantAtFullPath(path);
+    if (!item)
+        return;
+    const QModelIndex index = m_model ? m_model->indexForItem(item) : QModelIndex();
+    if (index.isValid()) {
+        expandItem(item == m_sourceDirItem ? item : KVFilesystemItem::itemWithFullPath(parentFolder(item->fullPath())));
+        if (m_outlineView)
+            m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+        selectItem(item);
+    }
+}
+
+void KVFilesystemViewController::reloadItemAtPath(const QString& path)
+{
+    if (!m_sourceDirItem || !m_model)
+        return;
+    if (path.isEmpty()) {
+        if (m_outlineView)
+            m_outlineView->clearSelection();
+        return;
+    }
+    if (!(*m_pwdItem == *m_sourceDirItem))
+        changeDir(m_sourceDirItem->fullPath());
+    const QModelIndex index = m_model->indexForItem(m_sourceDirItem->descendantAtFullPath(path));
+    if (index.isValid())
+        Q_EMIT m_model->dataChanged(index, index);
+}
+
+void KVFilesystemViewController::reloadData()
+{
+    if (!m_pwdItem)
+        return;
+    const QStringList expanded = expandedPaths();
+    const KVFilesystemItemRef selected = selectedFilesystemItem();
+    m_pwdItem->reloadChildren();
+    if (m_sourceDirItem && m_pwdItem != m_sourceDirItem)
+        m_sourceDirItem->reloadChildren();
+    if (!m_model)
+        return;
+    m_model->reload();
+    expandPaths(expanded);
+    if (m_outlineView)
+        m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+    if (selected && QFileInfo::exists(selected->fullPath()))
+        selectItem(selected);
+}
+
+KVFilesystemItemRef KVFilesystemViewController::selectedFilesystemItem() const
+{
+    if (!m_outlineView || !m_model)
+        return nullptr;
+    const QModelIndexList rows = m_outlineView->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return nullptr;
+    KVFilesystemItem* item = m_model->itemForIndex(rows.first());
+    return item ? item->shared_from_this() : nullptr;
+}
+
+void KVFilesystemViewController::outlineViewShouldSelectItem(KVFilesystemItem* item)
+{
+    if (!item || !m_delegate)
+        return;
+    if (item == m_sourceDirItem.get())
+        m_delegate->filesystemViewControllerDidActivateItemAtPath(this, KVFilesystemItem::ProjectSettingsPath);
+    else if (item->isLeaf())
+        m_delegate->filesystemViewControllerDidActivateItemAtPath(this, item->fullPath());
+}
+
+bool KVFilesystemViewController::outlineViewShouldEditItem(KVFilesystemItem* item, bool doubleClick)
+{
+    if (!item || item == m_projItem.get() || item == m_sourceDirItem.get() || item == KVFilesystemItem::rootItem().get())
+        return false;
+    const QString suffix = QFileInfo(item->relativePath()).suffix();
+    if (suffix == QLatin1String("korvane") || suffix == QLatin1String("korvaneproj"))
+        return false;
+    if (doubleClick) {
+        if (!item->isLeaf() && m_outlineView) {
+            const QModelIndex index = m_model->indexForItem(item->shared_from_this());
+            m_outlineView->setExpanded(index, !m_outlineView->isExpanded(index));
+        }
+        return false;
+    }
+    return true;
+}
+
+bool KVFilesystemViewController::isValidFilename(const QString& name)
+{
+    // "." and ".." would name the folder itself or its parent, not a new name in it.
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
+bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QString& name)
+{
+    if (!item || !isValidFilename(name) || name == item->fullPath() || name == item->relativePath())
+        return false;
+    const bool wasExpanded = m_outlineView && m_model &&
+                             m_outlineView->isExpanded(m_model->indexForItem(item->shared_from_this()));
+    const QString oldPath = item->fullPath();
+    const QString newPath = joined(parentFolder(oldPath), name);
+    if (!moveItem(oldPath, newPath))
+        return false;
+    KVFilesystemItemRef parent = KVFilesystemItem::itemWithFullPath(parentFolder(oldPath));
+    if (m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == parentFolder(oldPath))
+        parent = m_sourceDirItem;
+    const QStringList expanded = expandedPaths();
+    parent->reloadChildren();
+    if (m_model) {
+        // Deferred: the view is still inside its editor's commit.
+        platform::runOnMainQueueAfter(0, this, [this, expanded, newPath, wasExpanded] {
+            m_model->reload();
+            expandPaths(expanded);
+            if (wasExpanded && m_sourceDirItem)
+                expandItem(m_sourceDirItem->descendantAtFullPath(newPath));
+        });
+    }
+    return true;
+}
+
+bool KVFilesystemViewController::canDragItems(const KVFilesystemItemList& items)
+{
+    for (const KVFilesystemItemRef& item : items)
+        if (QFileInfo(item->fullPath()).fileName() == QLatin1String("main.py"))
+            return false;
+    return true;
+}
+
+bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, const QString& to)
+{
+    if (!m_pwdItem)
+        return false;
+    const QString folder = m_pwdItem->fullPath();
+    const QString source = QDir::cleanPath(from);
+    const QString destination = QDir::cleanPath(to);
+    if (!KVPathIsInsideFolder(source, folder) || !KVPathIsInsideFolder(destination, folder) || source == destination ||
+        source == QDir::cleanPath(folder))
+        return false;
+    // A folder cannot go into itself.
+    if (KVPathIsInsideFolder(destination, source))
+        return false;
+    const QFileInfo existing(destination);
+    if (existing.exists() || existing.isSymLink()) {
+        const bool isFolder = existing.isDir();
+        const QString name = QFileInfo(source).fileName();
+        const QString parentName = QFileInfo(parentFolder(destination)).fileName();
+        platform::runOnMainQueueAfter(0, this, [isFolder, name, parentName] {
+            platform::Alert alert;
+            alert.style = platform::Alert::Warning;
+            alert.messageText = isFolder ? tr("Folder already exists.") : tr("File already exists.");
+            alert.informativeText = withArguments(
+                tr("“%@” couldn’t be moved to “%@” because an item with the same name already exists."), {name, parentName});
+            alert.addButton(tr("Cancel"));
+            platform::Presenter::instance().runModalAlert(alert);
+        });
+        return false;
+    }
+    if (m_delegate) {
+        if (copy)
+            m_delegate->filesystemViewControllerWillCopyItemFromPathToPath(this, source, destination);
+        else
+            m_delegate->filesystemViewControllerWillMoveItemFromPathToPath(this, source, destination);
+    }
+    const bool done = copy ? copyRecursively(source, destination) : QDir().rename(source, destination);
+    if (!done) {
+        qCWarning(korvaneFilesystemLog, "%s",
+                  qPrintable(QStringLiteral("“%1” couldn’t be %2 to “%3”.")
+                                 .arg(source, copy ? QStringLiteral("copied") : QStringLiteral("moved"), destination)));
+        return false;
+    }
+    if (m_delegate) {
+        if (copy)
+            m_delegate->filesystemViewControllerDidCopyItemFromPathToPath(this, source, destination);
+        else
+            m_delegate->filesystemViewControllerDidMoveItemFromPathToPath(this, source, destination);
+    }
+    return true;
+}
+
+bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesystemItem* target, bool copy)
+{
+    if (m_pwdItem)
+        selectItemAtPath(m_pwdItem->fullPath());
+    KVFilesystemItem* folder = target;
+    if (!folder || folder == KVFilesystemItem::rootItem().get() || folder == m_projItem.get())
+        folder = m_pwdItem.get();
+    if (!folder || folder->isLeaf())
+        return false;
+    bool result = true;
+    QString firstDestination;
+    for (const KVFilesystemItemRef& item : KVFilesystemItem::unarchiveItems(archive)) {
+        const QString destination = joined(folder->fullPath(), QFileInfo(QDir::cleanPath(item->fullPath())).fileName());
+        result = copyOrMove(copy, item->fullPath(), destination);
+        if (firstDestination.isEmpty())
+            firstDestination = destination;
+        if (!result)
+            break;
+    }
+    platform::runOnMainQueueAfter(0, this, [this, firstDestination] {
+        reloadData();
+        if (!firstDestination.isEmpty())
+            selectItemAtPath(firstDestination);
+    });
+    return result;
+}
+
+QString KVFilesystemViewController::targetFolderPath() const
+{
+    const KVFilesystemItemRef selected = selectedFilesystemItem();
+    if (!selected)
+        return m_pwdItem ? m_pwdItem->fullPath() : QString();
+    return selected->isLeaf() ? parentFolder(selected->fullPath()) : selected->fullPath();
+}
+
+void KVFilesystemViewController::menuNewFile()
+{
+    if (m_delegate)
+        m_delegate->filesystemViewControllerWantsNewFileInDirPath(this, targetFolderPath());
+}
+
+void KVFilesystemViewController::menuNewFolder()
+{
+    if (!m_pwdItem)
+        return;
+    const QString folder = targetFolderPath();
+    // New folders are made only inside the current folder.
+    if (!KVPathIsInsideFolder(folder, m_pwdItem->fullPath()))
+        return;
+    KVFilesystemItemRef parent = QDir::cleanPath(folder) == QDir::cleanPath(m_pwdItem->fullPath())
+                                     ? m_pwdItem
+                                     : m_pwdItem->descendantAtFullPath(folder);
+    QString name = tr("Untitled Folder");
+    for (unsigned long n = 1; QFileInfo::exists(joined(folder, name)) || QFileInfo(joined(folder, name)).isSymLink(); ++n)
+        name = tr("Untitled Folder %lu").replace(QStringLiteral("%lu"), QString::number(n));
+    const QString path = joined(folder, name);
+    if (QDir().mkdir(path)) {
+        QFile init(joined(path, QStringLiteral("__init__.py")));
+        if (init.open(QIODevice::WriteOnly))
+            init.close();
+    } else {
+        qCWarning(korvaneFilesystemLog, "%s", qPrintable(QStringLiteral("The folder “%1” couldn’t be made.").arg(path)));
+    }
+    if (parent)
+        parent->reloadChildren();
+    if (!m_model)
+        return;
+    const QStringList expanded = expandedPaths();
+    m_model->reload();
+    expandPaths(expanded);
+    expandItem(parent);
+    const KVFilesystemItemRef created = m_pwdItem->descendantAtFullPath(path);
+    expandItem(created);
+    const QModelIndex index = m_model->indexForItem(created);
+    if (index.isValid() && m_outlineView) {
+        selectItem(created);
+        m_outlineView->edit(index);
+    }
+}
+
+void KVFilesystemViewController::menuOpen()
+{
+    const KVFilesystemItemRef item = selectedFilesystemItem();
+    if (!item)
+        return;
+    if (item->isLeaf()) {
+        if (m_delegate)
+            m_delegate->filesystemViewControllerDidActivateItemAtPath(this, item->fullPath());
+    } else {
+        changeDir(item->fullPath());
+    }
+}
+
+void KVFilesystemViewController::menuRename()
+{
+    const KVFilesystemItemRef item = selectedFilesystemItem();
+    if (item && m_outlineView)
+        m_outlineView->edit(m_model->indexForItem(item));
+}
+
+void KVFilesystemViewController::menuDelete()
+{
+    const KVFilesystemItemRef item = selectedFilesystemItem();
+    if (!item)
+        return;
+    const QString name = item->relativePath();
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = withArguments(tr("Delete “%@”?"), {name});
+    alert.informativeText =
+        (item->isLeaf() ? tr("Are you sure you want to delete “%@”? The file will be moved to the trash.")
+                        : tr("Are you sure you want to delete the folder “%@”? The folder and all of its contents will be "
+                             "moved to the trash."));
+    alert.informativeText = withArguments(alert.informativeText, {name});
+    alert.addButton(tr("Cancel"));
+    alert.addButton(tr("Delete"));
+    if (platform::Presenter::instance().runModalAlert(alert) != platform::AlertSecondButtonReturn)
+        return;
+
+    const QString deletedPath = item->fullPath();
+    const QModelIndex oldIndex = m_model ? m_model->indexForItem(item) : QModelIndex();
+    const int oldRow = oldIndex.row();
+    const KVFilesystemItemRef parent = m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == parentFolder(deletedPath)
+                                           ? m_sourceDirItem
+                                           : KVFilesystemItem::itemWithFullPath(parentFolder(deletedPath));
+    const platform::Result<void> trashed = KVMoveItemToTrash(deletedPath);
+    if (!trashed)
+        qCWarning(korvaneFilesystemLog, "%s", qPrintable(trashed.error().description()));
+    parent->reloadChildren();
+    reloadData();
+
+    // The row that takes the deleted one's place stays selected.
+    KVFilesystemItemRef next;
+    if (oldRow >= 0 && parent->numberOfChildren() > 0)
+        next = parent->childAtIndex(std::min<qsizetype>(oldRow, parent->numberOfChildren() - 1));
+    if (next) {
+        selectItem(next);
+        if (next->isLeaf() && m_delegate)
+            m_delegate->filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(this, deletedPath,
+                                                                                         next->fullPath());
+    } else if (m_outlineView) {
+        m_outlineView->clearSelection();
+    }
+}
+
+void KVFilesystemViewController::menuRevealInFinder()
+{
+    const KVFilesystemItemRef item = selectedFilesystemItem();
+    if (item)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(parentFolder(item->fullPath())));
+}
