@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: Korvane developers
 // A tabbed document window for trying the tab strip by hand:
 //
-//   korvane-tabs-demo [--swap A B] [--close N] [--screenshot FILE]
+//   korvane-tabs-demo [--swap A,B] [--close N] [--wait MS] [--screenshot FILE]
 //
 // New Tab and Close Tab are tool-bar buttons (and Ctrl+T, Ctrl+W); Ctrl+Alt+Left/Right switch
 // tabs; dragging a tab along the strip swaps it with the tab it is dropped on; closing the last
 // tab closes the window and quits. --swap drops tab A onto tab B through the strip's own drop
-// handling, --close closes N tabs, --screenshot saves the window once drawn and quits.
+// handling, --close closes N tabs, --wait leaves MS milliseconds for the user (or a
+// script driving the pointer) before those steps, --screenshot saves the window once drawn and
+// quits.
 #include "platform/PlatformBuiltIns.h"
 #include "platform/PropertyList.h"
 #include "toolkit/documents/WTDocument.h"
@@ -161,7 +163,9 @@ int main(int argc, char* argv[])
     const QCommandLineOption closeOption(QStringLiteral("close"), QStringLiteral("Close N tabs."), QStringLiteral("n"));
     const QCommandLineOption shotOption(QStringLiteral("screenshot"), QStringLiteral("Save the window and quit."),
                                         QStringLiteral("file"));
-    parser.addOptions({swapOption, closeOption, shotOption});
+    const QCommandLineOption waitOption(QStringLiteral("wait"), QStringLiteral("Wait MS before the steps."),
+                                        QStringLiteral("ms"), QStringLiteral("0"));
+    parser.addOptions({swapOption, closeOption, waitOption, shotOption});
     parser.process(app);
 
     DemoDocumentController documents;
@@ -178,7 +182,8 @@ int main(int argc, char* argv[])
     controller->window()->resize(560, 220);
 
     const QString shot = parser.value(shotOption);
-    QTimer::singleShot(100, &app, [&] {
+    controller->showWindow();
+    QTimer::singleShot(100 + parser.value(waitOption).toInt(), &app, [&] {
         if (parser.isSet(swapOption)) {
             const QStringList parts = parser.value(swapOption).split(QLatin1Char(','));
             const bool swapped =
