@@ -1,0 +1,510 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/gutter/LXGutterView.h"
+
+#include "editor/gutter/LXGutterViewDelegate.h"
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "platform/FontCatalog.h"
+#include "platform/PropertyList.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCursor>
+#include <QDrag>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// The line-number font: "Monaco" at 9 points, or what the machine has in its place.
+const QFont& lineNumberFont()
+{
+    static const QFont font = [] {
+        if (auto monaco = platform::FontCatalog::font(QStringLiteral("Monaco"), QString(), LXGutterView::fontSize()))
+            return *monaco;
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPixelSize(int(LXGutterView::fontSize()));
+        return fixed;
+    }();
+    return font;
+}
+
+struct LineNumberColours {
+    QColor plain;
+    QColor current;
+    QColor onMarker;
+};
+
+const LineNumberColours& numberColours(bool mainWindow)
+{
+    static const LineNumberColours main{QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::black), QColor(Qt::white)};
+    static const LineNumberColours other{QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3),
+                                         QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::white)};
+    return mainWindow ? main : other;
+}
+
+const QColor kBodyTop(0x6E, 0x9B, 0xCA);
+const QColor kBodyBottom(0x54, 0x89, 0xC1);
+const QColor kBodyOutline(0x3D, 0x71, 0xAF);
+const QColor kTipTop(0xDD, 0xE7, 0xD0);
+const QColor kTipBottom(0x7D, 0xA4, 0x4A);
+const QColor kTipOutline(0x3B, 0x71, 0x2D);
+
+// A right-pointing arrow in `rect`, its left corners rounded at radius 2.
+QPainterPath arrowPath(const QRectF& rect)
+{
+    const double minX = rect.left(), maxX = rect.right(), minY = rect.top(), maxY = rect.bottom();
+    const double midY = rect.center().y();
+    const double radius = 2;
+    QPainterPath path;
+    path.moveTo(minX, minY + radius);
+    path.lineTo(minX, maxY - radius);
+    path.quadTo(minX, maxY, minX + radius, maxY);
+    path.lineTo(maxX - 4, maxY);
+    path.lineTo(maxX, midY);
+    path.lineTo(maxX - 4, minY);
+    path.lineTo(minX + radius, minY);
+    path.quadTo(minX, minY, minX, minY + radius);
+    path.closeSubpath();
+    return path;
+}
+
+void fillArrow(QPainter& painter, const QRectF& rect, const QColor& top, const QColor& bottom, const QColor& outline)
+{
+    const QPainterPath path = arrowPath(rect);
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillPath(path, gradient);
+    QPen pen = painter.pen();
+    pen.setColor(outline);
+    painter.strokePath(path, pen);
+}
+
+LXGutterView::DragRunner& dragRunner()
+{
+    static LXGutterView::DragRunner runner;
+    return runner;
+}
+
+} // namespace
+
+LXGutterView::LXGutterView(QWidget* parent) : QWidget(parent)
+{
+    m_lineNumberRects = {QRectF(0, 0, 100, columnSize().height())};
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+LXGutterView::~LXGutterView()
+{
+    followTextEdit(nullptr);
+    m_delegate = nullptr;
+    m_lineNumberRects.clear();
+    m_draggingBreakpoint.reset();
+}
+
+QSizeF LXGutterView::columnSize()
+{
+    static const QSizeF size = [] {
+        const QFontMetricsF metrics(lineNumberFont());
+        return QSizeF(metrics.horizontalAdvance(QStringLiteral("0")) + 0.15, metrics.height() + 2);
+    }();
+    return size;
+}
+
+void LXGutterView::setMinimumNumberOfColumns(quint64 columns)
+{
+    m_minimumNumberOfColumns = columns;
+    if (m_textEdit)
+        updateLineNumberRectsFromTextEdit();
+}
+
+void LXGutterView::setHighlightedLineNumber(quint64 line)
+{
+    m_highlightedLineNumber = line;
+    update();
+}
+
+void LXGutterView::setSuppressLineNumbers(bool suppress)
+{
+    m_suppressLineNumbers = suppress;
+    update();
+}
+
+void LXGutterView::setBorderColor(const QColor& color)
+{
+    m_borderColor = color;
+    update();
+}
+
+void LXGutterView::setBackgroundColor(const QColor& color)
+{
+    m_backgroundColor = color;
+    update();
+}
+
+void LXGutterView::setNonMainBackgroundColor(const QColor& color)
+{
+    m_nonMainBackgroundColor = color;
+    update();
+}
+
+void LXGutterView::setLineNumberRects(const QList<QRectF>& rects)
+{
+    m_lineNumberRects = rects;
+    update();
+}
+
+void LXGutterView::setStartLineNumber(quint64 line)
+{
+    m_startLineNumber = line;
+    update();
+}
+
+// --- Breakpoint changes ---
+
+void LXGutterView::captureBreakpointsForUndo()
+{
+    if (m_delegate)
+        m_delegate->captureBreakpointsForUndoInGutterView(*this);
+}
+
+std::optional<QMap<quint64, LXBreakpoint>> LXGutterView::breakpoints()
+{
+    if (!m_delegate)
+        return std::nullopt;
+    return m_delegate->breakpointsForGutterView(*this);
+}
+
+void LXGutterView::moveBreakpointsAfterLineBy(quint64 line, qint64 delta)
+{
+    if (!m_delegate)
+        return;
+    captureBreakpointsForUndo();
+    // Breakpoints that would move to line 0 or before are removed, and the delegate hears of
+    // each; the rest move through the collection, which takes each out and puts it back.
+    const quint64 distance = delta < 0 ? quint64(-(delta + 1)) + 1 : quint64(delta);
+    if (delta < 0) {
+        if (const auto all = breakpoints()) {
+            for (auto it = all->cbegin(); it != all->cend(); ++it) {
+                if (it.key() > line && it.key() <= distance)
+                    m_delegate->gutterViewDidRemoveBreakpoint(*this, it.value());
+            }
+        }
+    }
+    if (KVBreakpointCollection* collection = m_delegate->breakpointCollectionForGutterView(*this))
+        collection->moveBreakpointsAfterLine(m_delegate->filePathForGutterView(*this), line, delta);
+    update();
+}
+
+void LXGutterView::deleteBreakpointsInLineRange(quint64 first, quint64 count)
+{
+    if (!m_delegate)
+        return;
+    captureBreakpointsForUndo();
+    if (const auto all = breakpoints()) {
+        for (auto it = all->cbegin(); it != all->cend(); ++it) {
+            // Unsigned, without overflow: first ≤ line < first + count.
+            if (it.key() >= first && it.key() - first < count)
+                m_delegate->gutterViewDidRemoveBreakpoint(*this, it.value());
+        }
+    }
+    update();
+}
+
+// --- Geometry ---
+
+QRectF LXGutterView::lineRectForLineRect(const QRectF& rect) const
+{
+    return QRectF(marginLeft(), std::floor(rect.y()) + 0.5, width() - marginLeft() - marginRight(),
+                  std::round(rect.height() - 1));
+}
+
+QRectF LXGutterView::textRectForLineRect(const QRectF& lineRect)
+{
+    return QRectF(lineRect.x(), std::round(lineRect.y() + lineRect.height() * 0.5 - 4.5) - 1, lineRect.width(), 9);
+}
+
+QRectF LXGutterView::brectForTextRect(const QRectF& lineRect) const
+{
+    return QRectF(2.5, std::floor(lineRect.center().y() - 6) + 0.5, std::round(width() - 4.0), 12);
+}
+
+quint64 LXGutterView::lineNumberForLocationInWindow(const QPointF& windowPoint) const
+{
+    const QWidget* top = window();
+    const QPointF local = top == this ? windowPoint : QPointF(mapFrom(top, windowPoint.toPoint()));
+    return lineNumberForLocation(local);
+}
+
+quint64 LXGutterView::lineNumberForLocation(const QPointF& point) const
+{
+    for (qsizetype i = 0; i < m_lineNumberRects.size(); ++i) {
+        const QRectF& r = m_lineNumberRects.at(i);
+        // Half-open, so a point on the line between two rectangles belongs to the lower one.
+        if (point.x() >= r.left() && point.x() < r.right() && point.y() >= r.top() && point.y() < r.bottom())
+            return m_startLineNumber + quint64(i);
+    }
+    return m_startLineNumber + quint64(m_lineNumberRects.size());
+}
+
+std::optional<QRectF> LXGutterView::rectForLineNumber(quint64 line) const
+{
+    if (line < m_startLineNumber || line - m_startLineNumber >= quint64(m_lineNumberRects.size()))
+        return std::nullopt;
+    return m_lineNumberRects.at(qsizetype(line - m_startLineNumber));
+}
+
+QSizeF LXGutterView::currentColumnSize() const
+{
+    return m_lineNumberRects.isEmpty() ? columnSize() : m_lineNumberRects.first().size();
+}
+
+double LXGutterView::requiredWidthForLineCount(quint64 lineCount) const
+{
+    quint64 digits = 1;
+    for (quint64 n = lineCount; n >= 10; n /= 10)
+        ++digits;
+    const quint64 columns = std::max(digits, m_minimumNumberOfColumns);
+    return std::ceil(marginLeft() + double(columns) * columnSize().width() + marginRight());
+}
+
+QSize LXGutterView::sizeHint() const
+{
+    return QSize(int(requiredWidthForLineCount(1)), 100);
+}
+
+// --- Drawing ---
+
+bool LXGutterView::isInMainWindow() const
+{
+    return window() && window()->isActiveWindow();
+}
+
+void LXGutterView::drawBreakpointInContextRectEnabledHighlighted(QPainter& painter, const QRectF& rect, bool enabled,
+                                                                 bool highlighted) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_drawingDrag)
+        painter.setOpacity(enabled ? 0.9 : 0.4);
+    else
+        painter.setOpacity(enabled ? 1.0 : 0.5);
+    fillArrow(painter, rect, kBodyTop, kBodyBottom, kBodyOutline);
+    if (highlighted && enabled) {
+        const QRectF tip(rect.right() - 8, rect.top(), 8, rect.height());
+        fillArrow(painter, tip, kTipTop, kTipBottom, kTipOutline);
+    }
+    painter.restore();
+}
+
+void LXGutterView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const bool main = isInMainWindow();
+    const QRectF bounds(rect());
+    painter.fillRect(bounds, main ? m_backgroundColor : m_nonMainBackgroundColor);
+    painter.setPen(QPen(m_borderColor, 1));
+    painter.drawLine(QPointF(bounds.right() + 0.5, bounds.top()), QPointF(bounds.right() + 0.5, bounds.bottom() + 1));
+
+    if (m_lineNumberRects.isEmpty() || m_suppressLineNumbers)
+        return;
+
+    const auto all = breakpoints();
+    const bool breakpointsEnabled = m_delegate && m_delegate->breakpointsEnabledForGutterView(*this);
+    const LineNumberColours& colours = numberColours(main);
+    painter.setFont(lineNumberFont());
+    for (qsizetype i = 0; i < m_lineNumberRects.size(); ++i) {
+        const quint64 line = m_startLineNumber + quint64(i);
+        const QRectF lineRect = lineRectForLineRect(m_lineNumberRects.at(i));
+        QColor colour = line == m_highlightedLineNumber ? colours.current : colours.plain;
+        if (all && all->contains(line)) {
+            const LXBreakpoint& breakpoint = all->value(line);
+            drawBreakpointInContextRectEnabledHighlighted(painter, brectForTextRect(lineRect),
+                                                         breakpointsEnabled && breakpoint.enabled(),
+                                                         line == m_highlightedLineNumber);
+            colour = colours.onMarker;
+        }
+        painter.setPen(colour);
+        // The text rectangle is as tall as the digits; let them overflow it rather than clip.
+        painter.drawText(textRectForLineRect(lineRect), Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+                         QString::number(line));
+    }
+}
+
+void LXGutterView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+// --- Mouse and dragging ---
+
+void LXGutterView::mousePressEvent(QMouseEvent* event)
+{
+    m_lastMouseDownLocInWin = QPointF(mapTo(window(), event->position().toPoint()));
+    m_mouseIsDown = true;
+    m_didDragBreakpoint = false;
+}
+
+void LXGutterView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_mouseIsDown || m_didDragBreakpoint)
+        return;
+    const QPointF here(mapTo(window(), event->position().toPoint()));
+    const int dx = int(here.x() - m_lastMouseDownLocInWin.x());
+    const int dy = int(here.y() - m_lastMouseDownLocInWin.y());
+    if (std::abs(dx) < 2 && std::abs(dy) < 2)
+        return;
+    m_didDragBreakpoint = true;
+    const quint64 line = lineNumberForLocationInWindow(m_lastMouseDownLocInWin);
+    const auto all = breakpoints();
+    if (all && all->contains(line))
+        startDragOfBreakpoint(all->value(line), line);
+}
+
+void LXGutterView::startDragOfBreakpoint(const LXBreakpoint& breakpoint, quint64 line)
+{
+    m_draggingBreakpoint = breakpoint;
+    const QRectF lineRect = rectForLineNumber(line).value_or(QRectF(0, 0, width(), columnSize().height()));
+
+    QPixmap image(qMax(1, int(std::ceil(lineRect.width()))), qMax(1, int(std::ceil(lineRect.height()))));
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        m_drawingDrag = true;
+        const QRectF atOrigin(QPointF(0, 0), lineRect.size());
+        drawBreakpointInContextRectEnabledHighlighted(painter, brectForTextRect(lineRectForLineRect(atOrigin)),
+                                                     breakpoint.enabled(), false);
+        m_drawingDrag = false;
+    }
+
+    auto* mime = new QMimeData;
+    const auto plist = platform::propertyListToXml(breakpoint.asPlist());
+    mime->setData(breakpointPasteboardType(), plist.ok() ? plist.value() : QByteArray());
+
+    QDrag drag(this);
+    drag.setMimeData(mime);
+    drag.setPixmap(image);
+    // The image lies exactly over the line's rectangle.
+    const QPointF downInGutter(mapFrom(window(), m_lastMouseDownLocInWin.toPoint()));
+    drag.setHotSpot((downInGutter - lineRect.topLeft()).toPoint());
+
+    QPointer<LXGutterView> guard(this);
+    draggingSessionWillBeginAtPoint(mapToGlobal(downInGutter.toPoint()));
+    QPoint end;
+    if (dragRunner()) {
+        end = dragRunner()(drag);
+    } else {
+        drag.exec(Qt::MoveAction);
+        end = QCursor::pos();
+    }
+    if (guard)
+        draggingSessionEndedAtPointOperation(end, Qt::MoveAction);
+}
+
+void LXGutterView::setDragRunner(DragRunner runner)
+{
+    dragRunner() = std::move(runner);
+}
+
+void LXGutterView::draggingSessionWillBeginAtPoint(const QPoint&)
+{
+    if (m_delegate && m_draggingBreakpoint)
+        m_delegate->gutterViewDidRemoveBreakpoint(*this, *m_draggingBreakpoint);
+    update();
+}
+
+void LXGutterView::draggingSessionEndedAtPointOperation(const QPoint& screenPoint, Qt::DropAction)
+{
+    if (m_draggingBreakpoint) {
+        const QPoint local = mapFromGlobal(screenPoint);
+        if (rect().contains(local)) {
+            // The dragged breakpoint is the gutter's own copy, in no set: it may change.
+            LXBreakpoint moved = *m_draggingBreakpoint;
+            moved.setLineNumber(lineNumberForLocation(QPointF(local)));
+            if (m_delegate)
+                m_delegate->gutterViewDidAddBreakpoint(*this, moved);
+        }
+        // Dropped outside: the breakpoint stays removed.
+    }
+    m_draggingBreakpoint.reset();
+    update();
+}
+
+void LXGutterView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasDown = m_mouseIsDown;
+    m_mouseIsDown = false;
+    if (!wasDown || m_didDragBreakpoint || !m_delegate)
+        return;
+    const quint64 line = lineNumberForLocationInWindow(QPointF(mapTo(window(), event->position().toPoint())));
+    const auto all = breakpoints();
+    if (all && all->contains(line)) {
+        m_delegate->gutterViewDidToggleBreakpoint(*this, all->value(line));
+    } else {
+        m_delegate->gutterViewDidAddBreakpoint(
+            *this, LXBreakpoint(0, m_delegate->filePathForGutterView(*this), QString(), line, true));
+    }
+    update();
+}
+
+// --- Following a plain-text editor ---
+
+void LXGutterView::followTextEdit(QPlainTextEdit* edit)
+{
+    for (const auto& connection : m_textEditConnections)
+        disconnect(connection);
+    m_textEditConnections.clear();
+    m_textEdit = edit;
+    if (!edit)
+        return;
+    m_textEditConnections.append(connect(edit, &QPlainTextEdit::updateRequest, this,
+                                         [this](const QRect&, int) { updateLineNumberRectsFromTextEdit(); }));
+    m_textEditConnections.append(
+        connect(edit, &QPlainTextEdit::blockCountChanged, this, [this](int) { updateLineNumberRectsFromTextEdit(); }));
+    m_textEditConnections.append(connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                         [this](int) { updateLineNumberRectsFromTextEdit(); }));
+    updateLineNumberRectsFromTextEdit();
+}
+
+void LXGutterView::updateLineNumberRectsFromTextEdit()
+{
+    QPlainTextEdit* edit = m_textEdit;
+    if (!edit)
+        return;
+    setFixedWidth(int(requiredWidthForLineCount(quint64(edit->blockCount()))));
+
+    QWidget* viewport = edit->viewport();
+    QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+    QTextBlock block = edit->cursorForPosition(QPoint(0, 0)).block();
+    const quint64 first = quint64(block.blockNumber()) + 1;
+    QList<QRectF> rects;
+    while (block.isValid()) {
+        if (block.isVisible()) {
+            const QRect caret = edit->cursorRect(QTextCursor(block));
+            const double top = mapFromGlobal(viewport->mapToGlobal(QPoint(0, caret.top()))).y();
+            if (top > height())
+                break;
+            const double blockHeight = layout->blockBoundingRect(block).height();
+            rects.append(QRectF(0, top, width(), blockHeight));
+        }
+        block = block.next();
+    }
+    m_startLineNumber = first;
+    m_lineNumberRects = rects;
+    update();
+}

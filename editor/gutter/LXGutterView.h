@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/breakpoints/LXBreakpoint.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class LXGutterViewDelegate;
+class QDrag;
+class QPlainTextEdit;
+
+// The strip at the left of a source editor: the numbers of the visible lines and the breakpoint
+// markers. A click adds a breakpoint or toggles the one there; a marker dragged to another line
+// moves there, dragged out of the gutter it is removed. The gutter owns no breakpoints: it asks
+// its delegate for them and reports every change back.
+//
+// Whoever places the gutter feeds it the rectangles of the visible lines (lineNumberRects, in
+// gutter coordinates, with startLineNumber the 1-based line of the first), or lets it follow a
+// plain-text editor with followTextEdit().
+class LXGutterView : public QWidget {
+    Q_OBJECT
+
+public:
+    // Runs a drag and answers where it ended, in global coordinates.
+    using DragRunner = std::function<QPoint(QDrag& drag)>;
+    // The pasteboard type of a dragged breakpoint (its property list, XML).
+    static QString breakpointPasteboardType() { return QStringLiteral("LXPboardTypeBreakpoint"); }
+
+    explicit LXGutterView(QWidget* parent = nullptr);
+    ~LXGutterView() override;
+
+    static double marginLeft() { return 11; }
+    static double marginRight() { return 11; }
+    static double fontSize() { return 9; }
+    // The size of "0" in the line-number font plus 0.15 in width and 2 in height; measured once.
+    static QSizeF columnSize();
+
+    LXGutterViewDelegate* delegate() const { return m_delegate; }
+    void setDelegate(LXGutterViewDelegate* delegate) { m_delegate = delegate; }
+    quint64 minimumNumberOfColumns() const { return m_minimumNumberOfColumns; }
+    void setMinimumNumberOfColumns(quint64 columns);
+    quint64 highlightedLineNumber() const { return m_highlightedLineNumber; }
+    void setHighlightedLineNumber(quint64 line);
+    bool suppressLineNumbers() const { return m_suppressLineNumbers; }
+    void setSuppressLineNumbers(bool suppress);
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor& color);
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color);
+    QColor nonMainBackgroundColor() const { return m_nonMainBackgroundColor; }
+    void setNonMainBackgroundColor(const QColor& color);
+    const QList<QRectF>& lineNumberRects() const { return m_lineNumberRects; }
+    void setLineNumberRects(const QList<QRectF>& rects);
+    quint64 startLineNumber() const { return m_startLineNumber; }
+    void setStartLineNumber(quint64 line);
+    const std::optional<LXBreakpoint>& draggingBreakpoint() const { return m_draggingBreakpoint; }
+    bool isDrawingDrag() const { return m_drawingDrag; }
+
+    // Edits moved the lines after `line` by `delta`: breakpoints there follow (see the source).
+    void moveBreakpointsAfterLineBy(quint64 line, qint64 delta);
+    // Removes the breakpoints on lines first ≤ line < first + count.
+    void deleteBreakpointsInLineRange(quint64 first, quint64 count);
+    void captureBreakpointsForUndo();
+
+    // Geometry of a stored line rectangle, in gutter coordinates.
+    QRectF lineRectForLineRect(const QRectF& rect) const;
+    static QRectF textRectForLineRect(const QRectF& lineRect);
+    // The marker rectangle of a line rectangle.
+    QRectF brectForTextRect(const QRectF& lineRect) const;
+    // The line under a point of the window (startLineNumber + index of the first rectangle
+    // holding it; the line after the last listed one for a point in none).
+    quint64 lineNumberForLocationInWindow(const QPointF& windowPoint) const;
+    quint64 lineNumberForLocation(const QPointF& point) const;
+    // The stored rectangle of a visible line; none for a line that is not listed.
+    std::optional<QRectF> rectForLineNumber(quint64 line) const;
+    QSizeF currentColumnSize() const;
+    // The width that shows every line number of a text of `lineCount` lines.
+    double requiredWidthForLineCount(quint64 lineCount) const;
+
+    void drawBreakpointInContextRectEnabledHighlighted(QPainter& painter, const QRectF& rect, bool enabled,
+                                                      bool highlighted) const;
+
+    // Follows `edit`: its visible lines become the line rectangles (when it scrolls, resizes or
+    // changes), and the gutter's width fits its line count. None stops following.
+    void followTextEdit(QPlainTextEdit* edit);
+    void updateLineNumberRectsFromTextEdit();
+
+    // Replaces how drags run (tests); none puts back the platform's drag.
+    static void setDragRunner(DragRunner runner);
+
+    // The drag's two ends, as the platform's drag reports them.
+    void draggingSessionWillBeginAtPoint(const QPoint& screenPoint);
+    void draggingSessionEndedAtPointOperation(const QPoint& screenPoint, Qt::DropAction operation);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool isInMainWindow() const;
+    std::optional<QMap<quint64, LXBreakpoint>> breakpoints();
+    void startDragOfBreakpoint(const LXBreakpoint& breakpoint, quint64 line);
+
+    LXGutterViewDelegate* m_delegate = nullptr;
+    quint64 m_minimumNumberOfColumns = 2;
+    quint64 m_highlightedLineNumber = 0;
+    bool m_suppressLineNumbers = false;
+    QColor m_borderColor = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+    QColor m_backgroundColor = QColor::fromRgbF(0.9f, 0.9f, 0.9f);
+    QColor m_nonMainBackgroundColor = QColor::fromRgbF(0.95f, 0.95f, 0.95f);
+    QList<QRectF> m_lineNumberRects;
+    quint64 m_startLineNumber = 0;
+    std::optional<LXBreakpoint> m_draggingBreakpoint;
+    bool m_drawingDrag = false;
+    QPointF m_lastMouseDownLocInWin;
+    bool m_mouseIsDown = false;
+    bool m_didDragBreakpoint = false;
+    QPointer<QPlainTextEdit> m_textEdit;
+    QList<QMetaObject::Connection> m_textEditConnections;
+};
