@@ -14,7 +14,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QCursor>
 #include <QPainter>
+#include <QPointer>
 #include <QTextLayout>
 #include <QTimer>
 #include <QRegularExpression>
@@ -185,6 +187,12 @@ void LXTextView::lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Ra
 void LXTextView::keyPressEvent(QKeyEvent* event)
 {
     m_currentModifiers = event->modifiers();
+    if (m_enableDefinitionLinking &&
+        (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta)) {
+        checkFlagsAndHandleDefHover(event->modifiers(), viewport()->mapFromGlobal(QCursor::pos()));
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool command = mods & Qt::ControlModifier;
     const bool option = mods & Qt::AltModifier;
@@ -251,9 +259,104 @@ void LXTextView::keyPressEvent(QKeyEvent* event)
 
 void LXTextView::mousePressEvent(QMouseEvent* event)
 {
-    clearAnchorLocation();
     m_hasDragged = false;
+    closeList();
+    clearAnchorLocation();
+    clearTriggerStack();
+    if (m_defHoverModifierActive && !m_defTokenRange.isNotFound() && event->button() == Qt::LeftButton) {
+        defActivate(event->modifiers() & Qt::ControlModifier);
+        m_swallowRelease = true;
+        return;
+    }
+    m_defHoverModifierActive = false;
+    clearDefTokenRange();
     QPlainTextEdit::mousePressEvent(event);
+}
+
+void LXTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_swallowRelease) {
+        m_swallowRelease = false;
+        return;
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void LXTextView::keyReleaseEvent(QKeyEvent* event)
+{
+    if (m_enableDefinitionLinking)
+        checkFlagsAndHandleDefHover(event->modifiers(), viewport()->mapFromGlobal(QCursor::pos()));
+    QPlainTextEdit::keyReleaseEvent(event);
+}
+
+std::optional<LXTrigger> LXTextView::popTrigger()
+{
+    if (m_triggerStack.isEmpty())
+        return std::nullopt;
+    return m_triggerStack.takeLast();
+}
+
+bool LXTextView::checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, const QPoint& position)
+{
+    m_defHoverModifierActive = modifiers & (Qt::ControlModifier | Qt::AltModifier);
+    if (handleDefHover(position))
+        return true;
+    viewport()->setCursor(Qt::IBeamCursor);
+    return false;
+}
+
+bool LXTextView::handleDefHover(const QPoint& position)
+{
+    clearDefTokenRange();
+    if (!m_defHoverModifierActive)
+        return false;
+    const QTextCursor at = cursorForPosition(position);
+    platform::Range word;
+    if (getTokenRangeInRange(&word, {std::uint64_t(at.position()), 0}).isEmpty() || word.isNotFound())
+        return false;
+    m_defTokenRange = word;
+    viewport()->setCursor(Qt::PointingHandCursor);
+    // The underline is drawn over the text, so it never becomes an edit of it.
+    QTextEdit::ExtraSelection link;
+    link.cursor = QTextCursor(document());
+    link.cursor.setPosition(int(word.location));
+    link.cursor.setPosition(int(word.location + word.length), QTextCursor::KeepAnchor);
+    link.format.setFontUnderline(true);
+    m_linkSelections = {link};
+    updateExtraSelections();
+    return true;
+}
+
+void LXTextView::clearDefTokenRange()
+{
+    if (!m_defTokenRange.isNotFound()) {
+        m_linkSelections.clear();
+        updateExtraSelections();
+    }
+    m_defTokenRange = {kNotFound, 0};
+}
+
+void LXTextView::defActivate(bool definition)
+{
+    const platform::Range range = m_defTokenRange;
+    if (range.isNotFound() || range.location + range.length > std::uint64_t(string().size()))
+        return;
+    setSelectedRange(range);
+    const QString word = string().mid(qsizetype(range.location), qsizetype(range.length));
+    clearDefTokenRange();
+    m_defHoverModifierActive = false;
+    viewport()->setCursor(Qt::IBeamCursor);
+    QPointer<LXTextView> self(this);
+    LXPerformOnMainQueueAfterDelay(
+        [self, word, range, definition] {
+            if (!self || !self->m_listDelegate)
+                return;
+            if (definition)
+                self->m_listDelegate->textViewWantsHeaderSourceForStringInRange(self, word, range);
+            else
+                self->m_listDelegate->textViewWantsDocumentationForStringInRange(self, word, range);
+        },
+        0.2);
 }
 
 void LXTextView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -274,6 +377,9 @@ void LXTextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton)
         m_hasDragged = true;
+    if (m_enableDefinitionLinking && !(event->buttons() & Qt::LeftButton) &&
+        checkFlagsAndHandleDefHover(event->modifiers(), event->position().toPoint()))
+        return;
     QPlainTextEdit::mouseMoveEvent(event);
 }
 
@@ -752,8 +858,12 @@ void LXTextView::showFindIndicatorForRange(platform::Range range)
     flash.cursor.setPosition(int(range.location));
     flash.cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
     flash.format.setBackground(QColor(255, 235, 0));
-    setExtraSelections({flash});
-    QTimer::singleShot(400, this, [this] { setExtraSelections({}); });
+    m_flashSelections = {flash};
+    updateExtraSelections();
+    QTimer::singleShot(400, this, [this] {
+        m_flashSelections.clear();
+        updateExtraSelections();
+    });
 }
 
 void LXTextView::undo()
@@ -1188,6 +1298,8 @@ void LXTextView::moveLeftAndModifySelection()
 void LXTextView::customMoveSingleAndModifySelection(bool right)
 {
     m_isSelectionFromTrigger = false;
+    m_defHoverModifierActive = false;
+    clearDefTokenRange();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location, len = sel.length, e = loc + len;
     const auto L = std::uint64_t(string().size());
@@ -1250,6 +1362,8 @@ void LXTextView::customMoveToEndOfLineAndModifySelection(bool right)
 void LXTextView::customMoveRight(bool right, bool moveSubword, bool modify)
 {
     m_isSelectionFromTrigger = false;
+    m_defHoverModifierActive = false;
+    clearDefTokenRange();
     const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location, e = loc + sel.length;

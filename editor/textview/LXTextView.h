@@ -10,11 +10,13 @@
 #include <QList>
 #include <QRectF>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class GMTokenizer;
@@ -157,6 +159,28 @@ public:
 
     // Snippet placeholders, innermost last.
     QList<LXTrigger>& triggerStack() { return m_triggerStack; }
+    void pushTrigger(const LXTrigger& trigger) { m_triggerStack.append(trigger); }
+    std::optional<LXTrigger> popTrigger();
+    LXTrigger* peekTrigger() { return m_triggerStack.isEmpty() ? nullptr : &m_triggerStack.last(); }
+    void clearTriggerStack() { m_triggerStack.clear(); }
+
+    // Definition links: with linking on, Command or Option held over a word underlines it; a
+    // click on it asks the list delegate for the definition (Command) or documentation (Option).
+    bool enableDefinitionLinking() const { return m_enableDefinitionLinking; }
+    void setEnableDefinitionLinking(bool f)
+    {
+        m_enableDefinitionLinking = f;
+        viewport()->setMouseTracking(f); // hovering reports moves without a button held
+    }
+    bool defHoverModifierActive() const { return m_defHoverModifierActive; }
+    platform::Range defTokenRange() const { return m_defTokenRange; }
+    // Updates the link for the modifiers held and the mouse at `position` (viewport
+    // coordinates); answers whether a word is linked now.
+    bool checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, const QPoint& position);
+    bool handleDefHover(const QPoint& position);
+    void clearDefTokenRange();
+    // Selects the link and, 0.2 s later, sends the list delegate the request.
+    void defActivate(bool definition);
     // Selects the active trigger's next placeholder; NO when there is none.
     bool fireCurrentTrigger();
     bool isSelectionFromTrigger() const { return m_isSelectionFromTrigger; }
@@ -176,6 +200,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -204,6 +230,13 @@ private:
     QColor m_highlightFillColor{255, 255, 0, 60};
     QColor m_highlightStrokeColor{200, 170, 0};
     bool m_hasDragged = false;
+    bool m_enableDefinitionLinking = false;
+    bool m_defHoverModifierActive = false;
+    bool m_swallowRelease = false;
+    platform::Range m_defTokenRange{std::uint64_t(platform::NotFound), 0};
+    QList<QTextEdit::ExtraSelection> m_flashSelections;
+    QList<QTextEdit::ExtraSelection> m_linkSelections;
+    void updateExtraSelections() { setExtraSelections(m_flashSelections + m_linkSelections); }
     bool m_isSelectionFromTrigger = false;
     bool m_wasJustSpace = false;
     bool m_suppressCompletion = false;

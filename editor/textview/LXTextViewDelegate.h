@@ -2,9 +2,13 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "platform/NotFound.h"
+
 #include <QString>
 
 #include <cstdint>
+
+class LXTextView;
 
 // What the text view asks of the editor view controller that owns it: the grammar's editing
 // markers, re-highlighting and breakpoint upkeep. Every answer has a harmless default, so a
@@ -48,4 +52,16 @@ public:
 class LXTextViewListDelegate {
 public:
     virtual ~LXTextViewListDelegate() = default;
+    // A Command+click on a word: go to its definition.
+    virtual void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
+                                                           platform::Range range)
+    {
+        (void)view, (void)word, (void)range;
+    }
+    // An Option+click on a word: show its documentation.
+    virtual void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
+                                                            platform::Range range)
+    {
+        (void)view, (void)word, (void)range;
+    }
 };

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "tests/editor/textview/TextViewFixture.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+struct Request {
+    bool definition;
+    QString word;
+    std::uint64_t location;
+};
+
+class RecordingListDelegate : public LXTextViewListDelegate {
+public:
+    void textViewWantsHeaderSourceForStringInRange(LXTextView*, const QString& word, platform::Range range) override
+    {
+        requests.push_back({true, word, range.location});
+    }
+    void textViewWantsDocumentationForStringInRange(LXTextView*, const QString& word, platform::Range range) override
+    {
+        requests.push_back({false, word, range.location});
+    }
+    std::vector<Request> requests;
+};
+
+class DefinitionLinks : public TextViewTest {
+protected:
+    void SetUp() override
+    {
+        TextViewTest::SetUp();
+        view->setListDelegate(&delegate);
+        view->setEnableDefinitionLinking(true);
+        set(QStringLiteral("foo = bar_baz(1)"));
+    }
+    // The middle of character `index` in viewport coordinates.
+    QPoint pointAt(int index) const
+    {
+        QTextCursor c(view->document());
+        c.setPosition(index);
+        const QRect left = view->cursorRect(c);
+        c.setPosition(index + 1);
+        const QRect right = view->cursorRect(c);
+        return {(left.x() + right.x()) / 2, left.center().y()};
+    }
+    void send(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button), modifiers);
+        QApplication::sendEvent(view->viewport(), &event);
+    }
+    void click(const QPoint& at, Qt::KeyboardModifiers modifiers)
+    {
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+    }
+
+    RecordingListDelegate delegate;
+};
+
+TEST_F(DefinitionLinks, CommandOverAWordLinksItAndReleasingTheMouseModifierDropsIt)
+{
+    send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(view->defTokenRange().location, 6u);
+    EXPECT_EQ(view->defTokenRange().length, 7u);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(view->extraSelections().size(), 1);
+    EXPECT_EQ(view->string(), QStringLiteral("foo = bar_baz(1)")); // the underline is no edit
+
+    send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::NoModifier);
+    EXPECT_TRUE(view->defTokenRange().isNotFound());
+    EXPECT_TRUE(view->extraSelections().isEmpty());
+
+    send(QEvent::MouseMove, pointAt(14), Qt::NoButton, Qt::AltModifier); // over "(": no word
+    EXPECT_TRUE(view->defTokenRange().isNotFound());
+}
+
+TEST_F(DefinitionLinks, ClicksOnALinkAskForTheDefinitionOrTheDocumentationAfterADelay)
+{
+    send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
+    click(pointAt(8), Qt::ControlModifier);
+    EXPECT_EQ(state(), QStringLiteral("foo = «bar_baz»(1)"));
+    EXPECT_TRUE(delegate.requests.empty()); // not yet: the request waits a moment
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.requests.size() == 1, 10000);
+    EXPECT_TRUE(delegate.requests[0].definition);
+    EXPECT_EQ(delegate.requests[0].word, QStringLiteral("bar_baz"));
+    EXPECT_EQ(delegate.requests[0].location, 6u);
+
+    send(QEvent::MouseMove, pointAt(1), Qt::NoButton, Qt::AltModifier);
+    click(pointAt(1), Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(delegate.requests.size() == 2, 10000);
+    EXPECT_FALSE(delegate.requests[1].definition);
+    EXPECT_EQ(delegate.requests[1].word, QStringLiteral("foo"));
+}
+
+TEST_F(DefinitionLinks, APlainClickOrLinkingOffNeverFollowsALink)
+{
+    send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::NoModifier);
+    click(pointAt(8), Qt::NoModifier);
+    view->setEnableDefinitionLinking(false);
+    send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
+    EXPECT_TRUE(view->defTokenRange().isNotFound());
+    click(pointAt(8), Qt::ControlModifier);
+    QTest::qWait(400);
+    EXPECT_TRUE(delegate.requests.empty());
+}
+
+TEST_F(DefinitionLinks, ARequestForAViewThatIsGoneIsDropped)
+{
+    send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
+    click(pointAt(8), Qt::ControlModifier);
+    view.reset();
+    QTest::qWait(400);
+    EXPECT_TRUE(delegate.requests.empty());
+}
+
+TEST_F(TextViewTest, TriggerStackPushPopPeekAndAClickDropsIt)
+{
+    EXPECT_EQ(view->peekTrigger(), nullptr);
+    EXPECT_FALSE(view->popTrigger().has_value());
+    view->pushTrigger(LXTrigger::triggerWithTemplate(QStringLiteral("f(${a})")));
+    view->pushTrigger(LXTrigger::triggerWithTemplate(QStringLiteral("g(${b})")));
+    ASSERT_NE(view->peekTrigger(), nullptr);
+    EXPECT_EQ(view->peekTrigger()->string(), QStringLiteral("g(b)"));
+    EXPECT_EQ(view->popTrigger()->string(), QStringLiteral("g(b)"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(view->triggerStack().isEmpty());
+}
+
+} // namespace
