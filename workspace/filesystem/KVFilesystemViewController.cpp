@@ -5,7 +5,9 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "toolkit/utils/KVUtilities.h"
-#include "toolkit/controllers/ZRViewControllerView.h"
+#include "toolkit/tabbar/KVNavTabBarItem.h"
+#include "toolkit/tabbar/KVTabBarFilesystemButtonCell.h"
+#include "workspace/filesystem/KVFilesystemContainerView.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
@@ -14,10 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QEvent>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QMimeData>
 #include <QUrl>
-#include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
 
@@ -243,19 +246,99 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     : ZRViewController(QStringLiteral("KVFilesystemView"), parent)
 {
     setTitle(tr("Project"));
+    setTabBarItem(KVNavTabBarItem::makeNavigatorItem(title(), std::make_unique<KVTabBarFilesystemButtonCell>()));
+
+    m_actionPopUpButtonMenu = new QMenu();
+    auto add = [this](const QString& text, int tag, void (KVFilesystemViewController::*action)()) {
+        QAction* item = m_actionPopUpButtonMenu->addAction(text);
+        item->setProperty("tag", tag);
+        connect(item, &QAction::triggered, this, action);
+    };
+    add(tr("New File…"), 0, &KVFilesystemViewController::menuNewFile);
+    add(tr("New Folder"), 0, &KVFilesystemViewController::menuNewFolder);
+    m_actionPopUpButtonMenu->addSeparator();
+    // Open and Reveal act on any row (the project row stands for the source folder); renaming
+    // and deleting the project row itself are not offered.
+    add(tr("Open"), 1005, &KVFilesystemViewController::menuOpen);
+    add(tr("Open With…"), 1020, &KVFilesystemViewController::menuOpenWith);
+    add(tr("Rename"), 1010, &KVFilesystemViewController::menuRename);
+    m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1030);
+    add(tr("Show in File Manager"), 1040, &KVFilesystemViewController::menuRevealInFinder);
+    m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1045);
+    add(tr("Delete"), 1050, &KVFilesystemViewController::menuDelete);
 }
 
 KVFilesystemViewController::~KVFilesystemViewController()
 {
     platform::cancelMainQueueJobs(this);
+    delete m_actionPopUpButtonMenu;
     m_delegate = nullptr;
+}
+
+void KVFilesystemViewController::viewDidMoveToWindow()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = view()->window() != view() ? view()->window() : nullptr;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+bool KVFilesystemViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Changes made on disk elsewhere appear whenever the window comes to the front.
+    if (watched == m_window && event->type() == QEvent::WindowActivate)
+        reloadData();
+    return ZRViewController::eventFilter(watched, event);
+}
+
+void KVFilesystemViewController::actionPopUpButtonMenuNeedsUpdate(QMenu* menu)
+{
+    const KVFilesystemItemRef selected = selectedFilesystemItem();
+    const bool none = !selected;
+    const bool project = selected && (selected == m_sourceDirItem || selected == m_projItem);
+    const bool folder = selected && !selected->isLeaf();
+    for (QAction* action : menu->actions()) {
+        switch (action->property("tag").toInt()) {
+        case 1005: case 1040: action->setVisible(!none); break;
+        case 1010: case 1030: case 1045: case 1050: action->setVisible(!none && !project); break;
+        case 1020: action->setVisible(!none && !project && !folder); break;
+        default: action->setVisible(true); break;
+        }
+    }
+}
+
+void KVFilesystemViewController::displayContextMenu(const QPoint& position)
+{
+    if (!m_outlineView)
+        return;
+    m_outlineView->setFocus();
+    const QModelIndex index = m_outlineView->indexAt(position);
+    if (!index.isValid()) {
+        m_outlineView->clearSelection();
+    } else {
+        KVFilesystemItem* item = m_model->itemForIndex(index);
+        if (!m_outlineView->selectionModel()->isSelected(index))
+            selectItem(item->shared_from_this());
+        // A right click on a file also opens it.
+        if (item->isLeaf() && m_delegate)
+            m_delegate->filesystemViewControllerDidActivateItemAtPath(this, item->fullPath());
+    }
+    actionPopUpButtonMenuNeedsUpdate(m_actionPopUpButtonMenu);
+    m_actionPopUpButtonMenu->popup(m_outlineView->viewport()->mapToGlobal(position));
+}
+
+void KVFilesystemViewController::menuOpenWith()
+{
+    const KVFilesystemItemRef item = selectedFilesystemItem();
+    // The desktop chooses the application for the file.
+    if (item && item->isLeaf())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(item->fullPath()));
 }
 
 std::unique_ptr<QWidget> KVFilesystemViewController::newView()
 {
-    auto view = std::make_unique<ZRViewControllerView>();
-    auto* layout = new QVBoxLayout(view.get());
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto view = std::make_unique<KVFilesystemContainerView>();
     auto* outline = new QTreeView(view.get());
     outline->setObjectName(QStringLiteral("outlineView"));
     outline->setHeaderHidden(true);
@@ -263,7 +346,14 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView()
     outline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     outline->setDragDropMode(QAbstractItemView::DragDrop);
     outline->setDefaultDropAction(Qt::MoveAction);
-    layout->addWidget(outline);
+    outline->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* statusBar = new QWidget(view.get());
+    view->setScrollView(outline);
+    view->setStatusBar(statusBar);
+    // The menu opens on the next turn, after the click has been fully handled.
+    connect(outline, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        platform::runOnMainQueueAfter(0, this, [this, position] { displayContextMenu(position); });
+    });
     m_outlineView = outline;
     m_model = new KVFilesystemOutlineModel(*this);
     outline->setModel(m_model);

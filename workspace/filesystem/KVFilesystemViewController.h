@@ -6,6 +6,7 @@
 #include "workspace/filesystem/KVFilesystemItem.h"
 
 #include <QAbstractItemModel>
+#include <QMenu>
 #include <QPointer>
 #include <QTreeView>
 
@@ -61,6 +62,7 @@ public:
     void menuNewFile();
     void menuNewFolder();
     void menuOpen();
+    void menuOpenWith();
     void menuRename();
     void menuDelete();
     void menuRevealInFinder();
@@ -71,6 +73,12 @@ public:
     void reloadData();
 
     KVFilesystemItemRef selectedFilesystemItem() const;
+    // Shows the action menu's commands that fit the selection (by their tags).
+    void actionPopUpButtonMenuNeedsUpdate(QMenu* menu);
+    // The context menu at a point of the outline's viewport.
+    void displayContextMenu(const QPoint& position);
+    void viewDidMoveToWindow() override;
+    QMenu* actionPopUpButtonMenu() const { return m_actionPopUpButtonMenu; }
     // Selection activates files and the project row.
     void outlineViewShouldSelectItem(KVFilesystemItem* item);
     // Whether a click may start renaming the item (double clicks toggle folders instead).
@@ -104,6 +112,7 @@ public:
 
 protected:
     std::unique_ptr<QWidget> newView() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QStringList expandedPaths() const;
@@ -112,6 +121,8 @@ private:
     void selectItem(const KVFilesystemItemRef& item);
 
     QPointer<QTreeView> m_outlineView;
+    QMenu* m_actionPopUpButtonMenu = nullptr;
+    QPointer<QWidget> m_window;
     QPointer<KVFilesystemOutlineModel> m_model;
     KVFilesystemItemRef m_projItem;
     KVFilesystemItemRef m_sourceDirItem;

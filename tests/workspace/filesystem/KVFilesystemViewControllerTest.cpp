@@ -3,6 +3,9 @@
 #include "workspace/filesystem/KVFilesystemViewController.h"
 
 #include "platform/Presenter.h"
+#include "model/settings/KVUserDefaults.h"
+#include "toolkit/tabbar/ZRTabBarItem.h"
+#include "workspace/filesystem/KVFilesystemContainerView.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
@@ -280,4 +283,59 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
     EXPECT_FALSE(QFileInfo::exists(victimPath));
     ASSERT_EQ(window.calls.filter(QStringLiteral("delete ")).size(), 1);
     EXPECT_TRUE(window.calls.filter(QStringLiteral("delete "))[0].startsWith(QStringLiteral("delete ") + victimPath));
+}
+
+TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)
+{
+    auto visible = [&] {
+        controller.actionPopUpButtonMenuNeedsUpdate(controller.actionPopUpButtonMenu());
+        QStringList titles;
+        for (QAction* action : controller.actionPopUpButtonMenu()->actions())
+            if (action->isVisible() && !action->isSeparator())
+                titles.append(action->text());
+        return titles;
+    };
+    controller.outlineView()->clearSelection();
+    EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder")}));
+    select(controller.sourceDirItem());
+    EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder"), QStringLiteral("Open"),
+                                      QStringLiteral("Show in File Manager")}));
+    select(item("pkg"));
+    EXPECT_FALSE(visible().contains(QStringLiteral("Open With…")));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Delete")));
+    select(item("util.py"));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Open With…")));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Rename")));
+}
+
+TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsDeselects)
+{
+    controller.view()->resize(300, 400);
+    controller.view()->show();
+    QTreeView* outline = controller.outlineView();
+    controller.selectItemAtPath(at("util.py"));
+    const QRect row = outline->visualRect(controller.model()->indexForItem(item("util.py")));
+    window.calls.clear();
+    controller.displayContextMenu(row.center());
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("activate ") + at("util.py")});
+    controller.actionPopUpButtonMenu()->hide();
+
+    controller.displayContextMenu(QPoint(5, outline->viewport()->height() - 3));
+    EXPECT_EQ(controller.selectedFilesystemItem(), nullptr);
+    EXPECT_TRUE(controller.actionPopUpButtonMenu()->isVisible());
+    controller.actionPopUpButtonMenu()->hide();
+}
+
+TEST_F(KVFilesystemViewControllerTest, TheOutlineFillsThePaneWhileTheStatusBarIsHidden)
+{
+    auto* container = qobject_cast<KVFilesystemContainerView*>(controller.view());
+    ASSERT_NE(container, nullptr);
+    container->resize(200, 300);
+    for (bool visible : {true, false}) {
+        KVUserDefaults::instance().setStatusBarVisible(visible);
+        container->layoutSubviews();
+        EXPECT_EQ(container->scrollView()->geometry(), QRect(0, 0, 200, visible ? 282 : 300)) << visible;
+        EXPECT_EQ(container->statusBarRectForBounds(container->rect()), QRect(0, visible ? 282 : 300, 200, visible ? 18 : 0));
+    }
+    EXPECT_EQ(controller.tabBarItem()->button()->toolTip(), QStringLiteral("Project"));
 }
