@@ -19,22 +19,19 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPreferences, "korvane.platform.preferences")
 
-bool storesText(const QComboBox* combo)
-{
+bool storesText(const QComboBox* combo) {
     return combo->property(PreferencePane::settingsValueProperty).toString() == QLatin1String("text");
 }
 
 } // namespace
 
-PreferencePane::PreferencePane(const QString& identifier, const QString& title, const QIcon& icon, QWidget* parent)
-    : QWidget(parent), m_identifier(identifier), m_title(title), m_icon(icon)
-{
-}
+PreferencePane::PreferencePane(const QString& identifier, const QString& title, const QIcon& icon,
+                               QWidget* parent)
+    : QWidget(parent), m_identifier(identifier), m_title(title), m_icon(icon) {}
 
 PreferencePane::~PreferencePane() = default;
 
-void PreferencePane::ensureLoaded()
-{
+void PreferencePane::ensureLoaded() {
     if (m_loaded)
         return;
     m_loaded = true;
@@ -44,8 +41,7 @@ void PreferencePane::ensureLoaded()
     Q_EMIT loaded();
 }
 
-void PreferencePane::bindFormControls()
-{
+void PreferencePane::bindFormControls() {
     const auto controls = findChildren<QWidget*>();
     for (QWidget* control : controls) {
         const QString key = control->property(settingsKeyProperty).toString();
@@ -54,8 +50,7 @@ void PreferencePane::bindFormControls()
     }
 }
 
-bool PreferencePane::bind(QWidget* control, const QString& key)
-{
+bool PreferencePane::bind(QWidget* control, const QString& key) {
     if (!control || key.isEmpty()) {
         qCWarning(lcPreferences, "%s", "A preference binding needs a control and a settings key.");
         return false;
@@ -72,9 +67,11 @@ bool PreferencePane::bind(QWidget* control, const QString& key)
     if (auto* spin = qobject_cast<QSpinBox*>(control)) {
         connect(spin, &QSpinBox::valueChanged, this, [this, key](int value) { store(key, qint64(value)); });
     } else if (auto* doubleSpin = qobject_cast<QDoubleSpinBox*>(control)) {
-        connect(doubleSpin, &QDoubleSpinBox::valueChanged, this, [this, key](double value) { store(key, value); });
+        connect(doubleSpin, &QDoubleSpinBox::valueChanged, this,
+                [this, key](double value) { store(key, value); });
     } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
-        connect(slider, &QAbstractSlider::valueChanged, this, [this, key](int value) { store(key, qint64(value)); });
+        connect(slider, &QAbstractSlider::valueChanged, this,
+                [this, key](int value) { store(key, qint64(value)); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable()) {
         connect(button, &QAbstractButton::toggled, this, [this, key](bool on) { store(key, on); });
     } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
@@ -94,20 +91,20 @@ bool PreferencePane::bind(QWidget* control, const QString& key)
 
     if (!m_connectedStore) {
         m_connectedStore = &SettingsStore::instance();
-        connect(m_connectedStore.data(), &SettingsStore::valueChanged, this, [this](const QString& changedKey) {
-            for (const Binding& binding : m_bindings) {
-                if (binding.key == changedKey)
-                    showValue(binding);
-            }
-        });
+        connect(m_connectedStore.data(), &SettingsStore::valueChanged, this,
+                [this](const QString& changedKey) {
+                    for (const Binding& binding : m_bindings) {
+                        if (binding.key == changedKey)
+                            showValue(binding);
+                    }
+                });
     }
     m_bindings.push_back({control, key});
     showValue(m_bindings.back());
     return true;
 }
 
-QStringList PreferencePane::boundKeys() const
-{
+QStringList PreferencePane::boundKeys() const {
     QStringList keys;
     for (const Binding& binding : m_bindings) {
         if (!keys.contains(binding.key))
@@ -116,8 +113,7 @@ QStringList PreferencePane::boundKeys() const
     return keys;
 }
 
-QWidget* PreferencePane::controlForKey(const QString& key) const
-{
+QWidget* PreferencePane::controlForKey(const QString& key) const {
     for (const Binding& binding : m_bindings) {
         if (binding.key == key)
             return binding.control;
@@ -125,22 +121,19 @@ QWidget* PreferencePane::controlForKey(const QString& key) const
     return nullptr;
 }
 
-void PreferencePane::restoreDefaults()
-{
+void PreferencePane::restoreDefaults() {
     SettingsStore& settings = m_connectedStore ? *m_connectedStore : SettingsStore::instance();
     for (const QString& key : boundKeys())
         settings.remove(key);
 }
 
-void PreferencePane::store(const QString& key, const QVariant& value)
-{
+void PreferencePane::store(const QString& key, const QVariant& value) {
     SettingsStore& settings = m_connectedStore ? *m_connectedStore : SettingsStore::instance();
     if (settings.value(key) != value)
         settings.setValue(key, value);
 }
 
-void PreferencePane::showValue(const Binding& binding)
-{
+void PreferencePane::showValue(const Binding& binding) {
     QWidget* control = binding.control;
     if (!control)
         return;

@@ -15,8 +15,7 @@
 
 namespace platform {
 
-PreferencesWindow::PreferencesWindow(QWidget* parent) : QMainWindow(parent)
-{
+PreferencesWindow::PreferencesWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("PreferencesWindow"));
     setWindowTitle(tr("Preferences"));
 
@@ -47,8 +46,7 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QMainWindow(parent)
 
 PreferencesWindow::~PreferencesWindow() = default;
 
-bool PreferencesWindow::addPane(PreferencePane* pane)
-{
+bool PreferencesWindow::addPane(PreferencePane* pane) {
     if (!pane || this->pane(pane->identifier()))
         return false;
     m_stack->addWidget(pane);
@@ -68,8 +66,7 @@ bool PreferencesWindow::addPane(PreferencePane* pane)
     return true;
 }
 
-std::vector<PreferencePane*> PreferencesWindow::panes() const
-{
+std::vector<PreferencePane*> PreferencesWindow::panes() const {
     std::vector<PreferencePane*> result;
     for (const auto& pane : m_panes) {
         if (pane)
@@ -78,8 +75,7 @@ std::vector<PreferencePane*> PreferencesWindow::panes() const
     return result;
 }
 
-PreferencePane* PreferencesWindow::pane(const QString& identifier) const
-{
+PreferencePane* PreferencesWindow::pane(const QString& identifier) const {
     for (const auto& pane : m_panes) {
         if (pane && pane->identifier() == identifier)
             return pane;
@@ -87,8 +83,7 @@ PreferencePane* PreferencesWindow::pane(const QString& identifier) const
     return nullptr;
 }
 
-QAction* PreferencesWindow::actionForPane(const QString& identifier) const
-{
+QAction* PreferencesWindow::actionForPane(const QString& identifier) const {
     const auto actions = m_paneActions->actions();
     for (QAction* action : actions) {
         if (action->data().toString() == identifier)
@@ -97,8 +92,7 @@ QAction* PreferencesWindow::actionForPane(const QString& identifier) const
     return nullptr;
 }
 
-bool PreferencesWindow::selectPane(const QString& identifier)
-{
+bool PreferencesWindow::selectPane(const QString& identifier) {
     PreferencePane* target = pane(identifier);
     if (!target)
         return false;
@@ -115,13 +109,11 @@ bool PreferencesWindow::selectPane(const QString& identifier)
     return true;
 }
 
-PreferencePane* PreferencesWindow::selectedPane() const
-{
+PreferencePane* PreferencesWindow::selectedPane() const {
     return m_selectedPane;
 }
 
-void PreferencesWindow::showPreferences()
-{
+void PreferencesWindow::showPreferences() {
     if (!m_selectedPane && !m_panes.empty() && m_panes.front())
         selectPane(m_panes.front()->identifier());
     show();
@@ -129,8 +121,7 @@ void PreferencesWindow::showPreferences()
     activateWindow();
 }
 
-void PreferencesWindow::confirmRestoreDefaults()
-{
+void PreferencesWindow::confirmRestoreDefaults() {
     PreferencePane* target = m_selectedPane;
     if (!target || target->boundKeys().isEmpty())
         return;
@@ -147,8 +138,7 @@ void PreferencesWindow::confirmRestoreDefaults()
     });
 }
 
-void PreferencesWindow::updateRestoreButton()
-{
+void PreferencesWindow::updateRestoreButton() {
     m_restoreButton->setEnabled(m_selectedPane && !m_selectedPane->boundKeys().isEmpty());
 }
 

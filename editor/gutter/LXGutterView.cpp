@@ -29,10 +29,10 @@
 namespace {
 
 // The line-number font: "Monaco" at 9 points, or what the machine has in its place.
-const QFont& lineNumberFont()
-{
+const QFont& lineNumberFont() {
     static const QFont font = [] {
-        if (auto monaco = platform::FontCatalog::font(QStringLiteral("Monaco"), QString(), LXGutterView::fontSize()))
+        if (auto monaco =
+                platform::FontCatalog::font(QStringLiteral("Monaco"), QString(), LXGutterView::fontSize()))
             return *monaco;
         QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fixed.setPixelSize(int(LXGutterView::fontSize()));
@@ -47,9 +47,9 @@ struct LineNumberColours {
     QColor onMarker;
 };
 
-const LineNumberColours& numberColours(bool mainWindow)
-{
-    static const LineNumberColours main{QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::black), QColor(Qt::white)};
+const LineNumberColours& numberColours(bool mainWindow) {
+    static const LineNumberColours main{QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::black),
+                                        QColor(Qt::white)};
     static const LineNumberColours other{QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3),
                                          QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::white)};
     return mainWindow ? main : other;
@@ -63,8 +63,7 @@ const QColor kTipBottom(0x7D, 0xA4, 0x4A);
 const QColor kTipOutline(0x3B, 0x71, 0x2D);
 
 // A right-pointing arrow in `rect`, its left corners rounded at radius 2.
-QPainterPath arrowPath(const QRectF& rect)
-{
+QPainterPath arrowPath(const QRectF& rect) {
     const double minX = rect.left(), maxX = rect.right(), minY = rect.top(), maxY = rect.bottom();
     const double midY = rect.center().y();
     const double radius = 2;
@@ -81,8 +80,8 @@ QPainterPath arrowPath(const QRectF& rect)
     return path;
 }
 
-void fillArrow(QPainter& painter, const QRectF& rect, const QColor& top, const QColor& bottom, const QColor& outline)
-{
+void fillArrow(QPainter& painter, const QRectF& rect, const QColor& top, const QColor& bottom,
+               const QColor& outline) {
     const QPainterPath path = arrowPath(rect);
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
     gradient.setColorAt(0, top);
@@ -93,30 +92,26 @@ void fillArrow(QPainter& painter, const QRectF& rect, const QColor& top, const Q
     painter.strokePath(path, pen);
 }
 
-LXGutterView::DragRunner& dragRunner()
-{
+LXGutterView::DragRunner& dragRunner() {
     static LXGutterView::DragRunner runner;
     return runner;
 }
 
 } // namespace
 
-LXGutterView::LXGutterView(QWidget* parent) : QWidget(parent)
-{
+LXGutterView::LXGutterView(QWidget* parent) : QWidget(parent) {
     m_lineNumberRects = {QRectF(0, 0, 100, columnSize().height())};
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }
 
-LXGutterView::~LXGutterView()
-{
+LXGutterView::~LXGutterView() {
     followTextEdit(nullptr);
     m_delegate = nullptr;
     m_lineNumberRects.clear();
     m_draggingBreakpoint.reset();
 }
 
-QSizeF LXGutterView::columnSize()
-{
+QSizeF LXGutterView::columnSize() {
     static const QSizeF size = [] {
         const QFontMetricsF metrics(lineNumberFont());
         return QSizeF(metrics.horizontalAdvance(QStringLiteral("0")) + 0.15, metrics.height() + 2);
@@ -124,72 +119,61 @@ QSizeF LXGutterView::columnSize()
     return size;
 }
 
-void LXGutterView::setMinimumNumberOfColumns(quint64 columns)
-{
+void LXGutterView::setMinimumNumberOfColumns(quint64 columns) {
     m_minimumNumberOfColumns = columns;
     if (m_textEdit)
         updateLineNumberRectsFromTextEdit();
 }
 
-void LXGutterView::setHighlightedLineNumber(quint64 line)
-{
+void LXGutterView::setHighlightedLineNumber(quint64 line) {
     m_highlightedLineNumber = line;
     update();
 }
 
-void LXGutterView::setSuppressLineNumbers(bool suppress)
-{
+void LXGutterView::setSuppressLineNumbers(bool suppress) {
     m_suppressLineNumbers = suppress;
     update();
 }
 
-void LXGutterView::setBorderColor(const QColor& color)
-{
+void LXGutterView::setBorderColor(const QColor& color) {
     m_borderColor = color;
     update();
 }
 
-void LXGutterView::setBackgroundColor(const QColor& color)
-{
+void LXGutterView::setBackgroundColor(const QColor& color) {
     m_backgroundColor = color;
     update();
 }
 
-void LXGutterView::setNonMainBackgroundColor(const QColor& color)
-{
+void LXGutterView::setNonMainBackgroundColor(const QColor& color) {
     m_nonMainBackgroundColor = color;
     update();
 }
 
-void LXGutterView::setLineNumberRects(const QList<QRectF>& rects)
-{
+void LXGutterView::setLineNumberRects(const QList<QRectF>& rects) {
     m_lineNumberRects = rects;
     update();
 }
 
-void LXGutterView::setStartLineNumber(quint64 line)
-{
+void LXGutterView::setStartLineNumber(quint64 line) {
     m_startLineNumber = line;
     update();
 }
 
 // --- Breakpoint changes ---
 
-void LXGutterView::captureBreakpointsForUndo()
-{
+void LXGutterView::captureBreakpointsForUndo() {
     if (m_delegate)
         m_delegate->captureBreakpointsForUndoInGutterView(*this);
 }
 
-std::optional<QMap<quint64, LXBreakpoint>> LXGutterView::breakpoints()
-{
+std::optional<QMap<quint64, LXBreakpoint>> LXGutterView::breakpoints() {
     if (!m_delegate)
         return std::nullopt;
     return m_delegate->breakpointsForGutterView(*this);
 }
 
-void LXGutterView::moveBreakpointsAfterLineBy(quint64 line, qint64 delta)
-{
+void LXGutterView::moveBreakpointsAfterLineBy(quint64 line, qint64 delta) {
     if (!m_delegate)
         return;
     captureBreakpointsForUndo();
@@ -209,8 +193,7 @@ void LXGutterView::moveBreakpointsAfterLineBy(quint64 line, qint64 delta)
     update();
 }
 
-void LXGutterView::deleteBreakpointsInLineRange(quint64 first, quint64 count)
-{
+void LXGutterView::deleteBreakpointsInLineRange(quint64 first, quint64 count) {
     if (!m_delegate)
         return;
     captureBreakpointsForUndo();
@@ -226,31 +209,27 @@ void LXGutterView::deleteBreakpointsInLineRange(quint64 first, quint64 count)
 
 // --- Geometry ---
 
-QRectF LXGutterView::lineRectForLineRect(const QRectF& rect) const
-{
+QRectF LXGutterView::lineRectForLineRect(const QRectF& rect) const {
     return QRectF(marginLeft(), std::floor(rect.y()) + 0.5, width() - marginLeft() - marginRight(),
                   std::round(rect.height() - 1));
 }
 
-QRectF LXGutterView::textRectForLineRect(const QRectF& lineRect)
-{
-    return QRectF(lineRect.x(), std::round(lineRect.y() + lineRect.height() * 0.5 - 4.5) - 1, lineRect.width(), 9);
+QRectF LXGutterView::textRectForLineRect(const QRectF& lineRect) {
+    return QRectF(lineRect.x(), std::round(lineRect.y() + lineRect.height() * 0.5 - 4.5) - 1,
+                  lineRect.width(), 9);
 }
 
-QRectF LXGutterView::brectForTextRect(const QRectF& lineRect) const
-{
+QRectF LXGutterView::brectForTextRect(const QRectF& lineRect) const {
     return QRectF(2.5, std::floor(lineRect.center().y() - 6) + 0.5, std::round(width() - 4.0), 12);
 }
 
-quint64 LXGutterView::lineNumberForLocationInWindow(const QPointF& windowPoint) const
-{
+quint64 LXGutterView::lineNumberForLocationInWindow(const QPointF& windowPoint) const {
     const QWidget* top = window();
     const QPointF local = top == this ? windowPoint : QPointF(mapFrom(top, windowPoint.toPoint()));
     return lineNumberForLocation(local);
 }
 
-quint64 LXGutterView::lineNumberForLocation(const QPointF& point) const
-{
+quint64 LXGutterView::lineNumberForLocation(const QPointF& point) const {
     for (qsizetype i = 0; i < m_lineNumberRects.size(); ++i) {
         const QRectF& r = m_lineNumberRects.at(i);
         // Half-open, so a point on the line between two rectangles belongs to the lower one.
@@ -260,20 +239,17 @@ quint64 LXGutterView::lineNumberForLocation(const QPointF& point) const
     return m_startLineNumber + quint64(m_lineNumberRects.size());
 }
 
-std::optional<QRectF> LXGutterView::rectForLineNumber(quint64 line) const
-{
+std::optional<QRectF> LXGutterView::rectForLineNumber(quint64 line) const {
     if (line < m_startLineNumber || line - m_startLineNumber >= quint64(m_lineNumberRects.size()))
         return std::nullopt;
     return m_lineNumberRects.at(qsizetype(line - m_startLineNumber));
 }
 
-QSizeF LXGutterView::currentColumnSize() const
-{
+QSizeF LXGutterView::currentColumnSize() const {
     return m_lineNumberRects.isEmpty() ? columnSize() : m_lineNumberRects.first().size();
 }
 
-double LXGutterView::requiredWidthForLineCount(quint64 lineCount) const
-{
+double LXGutterView::requiredWidthForLineCount(quint64 lineCount) const {
     quint64 digits = 1;
     for (quint64 n = lineCount; n >= 10; n /= 10)
         ++digits;
@@ -281,21 +257,18 @@ double LXGutterView::requiredWidthForLineCount(quint64 lineCount) const
     return std::ceil(marginLeft() + double(columns) * columnSize().width() + marginRight());
 }
 
-QSize LXGutterView::sizeHint() const
-{
+QSize LXGutterView::sizeHint() const {
     return QSize(int(requiredWidthForLineCount(1)), 100);
 }
 
 // --- Drawing ---
 
-bool LXGutterView::isInMainWindow() const
-{
+bool LXGutterView::isInMainWindow() const {
     return window() && window()->isActiveWindow();
 }
 
-void LXGutterView::drawBreakpointInContextRectEnabledHighlighted(QPainter& painter, const QRectF& rect, bool enabled,
-                                                                 bool highlighted) const
-{
+void LXGutterView::drawBreakpointInContextRectEnabledHighlighted(QPainter& painter, const QRectF& rect,
+                                                                 bool enabled, bool highlighted) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_drawingDrag)
@@ -310,14 +283,14 @@ void LXGutterView::drawBreakpointInContextRectEnabledHighlighted(QPainter& paint
     painter.restore();
 }
 
-void LXGutterView::paintEvent(QPaintEvent*)
-{
+void LXGutterView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool main = isInMainWindow();
     const QRectF bounds(rect());
     painter.fillRect(bounds, main ? m_backgroundColor : m_nonMainBackgroundColor);
     painter.setPen(QPen(m_borderColor, 1));
-    painter.drawLine(QPointF(bounds.right() + 0.5, bounds.top()), QPointF(bounds.right() + 0.5, bounds.bottom() + 1));
+    painter.drawLine(QPointF(bounds.right() + 0.5, bounds.top()),
+                     QPointF(bounds.right() + 0.5, bounds.bottom() + 1));
 
     if (m_lineNumberRects.isEmpty() || m_suppressLineNumbers)
         return;
@@ -333,8 +306,8 @@ void LXGutterView::paintEvent(QPaintEvent*)
         if (all && all->contains(line)) {
             const LXBreakpoint& breakpoint = all->value(line);
             drawBreakpointInContextRectEnabledHighlighted(painter, brectForTextRect(lineRect),
-                                                         breakpointsEnabled && breakpoint.enabled(),
-                                                         line == m_highlightedLineNumber);
+                                                          breakpointsEnabled && breakpoint.enabled(),
+                                                          line == m_highlightedLineNumber);
             colour = colours.onMarker;
         }
         painter.setPen(colour);
@@ -344,8 +317,7 @@ void LXGutterView::paintEvent(QPaintEvent*)
     }
 }
 
-void LXGutterView::changeEvent(QEvent* event)
-{
+void LXGutterView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange)
         update();
     QWidget::changeEvent(event);
@@ -353,15 +325,13 @@ void LXGutterView::changeEvent(QEvent* event)
 
 // --- Mouse and dragging ---
 
-void LXGutterView::mousePressEvent(QMouseEvent* event)
-{
+void LXGutterView::mousePressEvent(QMouseEvent* event) {
     m_lastMouseDownLocInWin = QPointF(mapTo(window(), event->position().toPoint()));
     m_mouseIsDown = true;
     m_didDragBreakpoint = false;
 }
 
-void LXGutterView::mouseMoveEvent(QMouseEvent* event)
-{
+void LXGutterView::mouseMoveEvent(QMouseEvent* event) {
     if (!m_mouseIsDown || m_didDragBreakpoint)
         return;
     const QPointF here(mapTo(window(), event->position().toPoint()));
@@ -376,8 +346,7 @@ void LXGutterView::mouseMoveEvent(QMouseEvent* event)
         startDragOfBreakpoint(all->value(line), line);
 }
 
-void LXGutterView::startDragOfBreakpoint(const LXBreakpoint& breakpoint, quint64 line)
-{
+void LXGutterView::startDragOfBreakpoint(const LXBreakpoint& breakpoint, quint64 line) {
     m_draggingBreakpoint = breakpoint;
     const QRectF lineRect = rectForLineNumber(line).value_or(QRectF(0, 0, width(), columnSize().height()));
 
@@ -387,8 +356,8 @@ void LXGutterView::startDragOfBreakpoint(const LXBreakpoint& breakpoint, quint64
         QPainter painter(&image);
         m_drawingDrag = true;
         const QRectF atOrigin(QPointF(0, 0), lineRect.size());
-        drawBreakpointInContextRectEnabledHighlighted(painter, brectForTextRect(lineRectForLineRect(atOrigin)),
-                                                     breakpoint.enabled(), false);
+        drawBreakpointInContextRectEnabledHighlighted(
+            painter, brectForTextRect(lineRectForLineRect(atOrigin)), breakpoint.enabled(), false);
         m_drawingDrag = false;
     }
 
@@ -416,20 +385,17 @@ void LXGutterView::startDragOfBreakpoint(const LXBreakpoint& breakpoint, quint64
         draggingSessionEndedAtPointOperation(end, Qt::MoveAction);
 }
 
-void LXGutterView::setDragRunner(DragRunner runner)
-{
+void LXGutterView::setDragRunner(DragRunner runner) {
     dragRunner() = std::move(runner);
 }
 
-void LXGutterView::draggingSessionWillBeginAtPoint(const QPoint&)
-{
+void LXGutterView::draggingSessionWillBeginAtPoint(const QPoint&) {
     if (m_delegate && m_draggingBreakpoint)
         m_delegate->gutterViewDidRemoveBreakpoint(*this, *m_draggingBreakpoint);
     update();
 }
 
-void LXGutterView::draggingSessionEndedAtPointOperation(const QPoint& screenPoint, Qt::DropAction)
-{
+void LXGutterView::draggingSessionEndedAtPointOperation(const QPoint& screenPoint, Qt::DropAction) {
     if (m_draggingBreakpoint) {
         const QPoint local = mapFromGlobal(screenPoint);
         if (rect().contains(local)) {
@@ -445,8 +411,7 @@ void LXGutterView::draggingSessionEndedAtPointOperation(const QPoint& screenPoin
     update();
 }
 
-void LXGutterView::mouseReleaseEvent(QMouseEvent* event)
-{
+void LXGutterView::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasDown = m_mouseIsDown;
     m_mouseIsDown = false;
     if (!wasDown || m_didDragBreakpoint || !m_delegate)
@@ -464,8 +429,7 @@ void LXGutterView::mouseReleaseEvent(QMouseEvent* event)
 
 // --- Following a plain-text editor ---
 
-void LXGutterView::followTextEdit(QPlainTextEdit* edit)
-{
+void LXGutterView::followTextEdit(QPlainTextEdit* edit) {
     for (const auto& connection : m_textEditConnections)
         disconnect(connection);
     m_textEditConnections.clear();
@@ -474,15 +438,14 @@ void LXGutterView::followTextEdit(QPlainTextEdit* edit)
         return;
     m_textEditConnections.append(connect(edit, &QPlainTextEdit::updateRequest, this,
                                          [this](const QRect&, int) { updateLineNumberRectsFromTextEdit(); }));
-    m_textEditConnections.append(
-        connect(edit, &QPlainTextEdit::blockCountChanged, this, [this](int) { updateLineNumberRectsFromTextEdit(); }));
+    m_textEditConnections.append(connect(edit, &QPlainTextEdit::blockCountChanged, this,
+                                         [this](int) { updateLineNumberRectsFromTextEdit(); }));
     m_textEditConnections.append(connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this,
                                          [this](int) { updateLineNumberRectsFromTextEdit(); }));
     updateLineNumberRectsFromTextEdit();
 }
 
-void LXGutterView::updateLineNumberRectsFromTextEdit()
-{
+void LXGutterView::updateLineNumberRectsFromTextEdit() {
     QPlainTextEdit* edit = m_textEdit;
     if (!edit)
         return;

@@ -87,7 +87,7 @@ public:
     double requiredWidthForLineCount(quint64 lineCount) const;
 
     void drawBreakpointInContextRectEnabledHighlighted(QPainter& painter, const QRectF& rect, bool enabled,
-                                                      bool highlighted) const;
+                                                       bool highlighted) const;
 
     // Follows `edit`: its visible lines become the line rectangles (when it scrolls, resizes or
     // changes), and the gutter's width fits its line count. None stops following.

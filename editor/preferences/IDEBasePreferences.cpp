@@ -4,8 +4,6 @@
 
 IDEBasePreferences::IDEBasePreferences(const QString& identifier, const QString& title, const QIcon& icon,
                                        QWidget* parent)
-    : platform::PreferencePane(identifier, title, icon, parent)
-{
-}
+    : platform::PreferencePane(identifier, title, icon, parent) {}
 
 IDEBasePreferences::~IDEBasePreferences() = default;

@@ -10,26 +10,22 @@
 
 KVColorPickerButtonCell::KVColorPickerButtonCell(QWidget* parent) : QAbstractButton(parent) {}
 
-void KVColorPickerButtonCell::setFillColor(const QColor& color)
-{
+void KVColorPickerButtonCell::setFillColor(const QColor& color) {
     m_fillColor = color;
     update();
 }
 
-QRectF KVColorPickerButtonCell::borderRectForCellFrame(const QRectF& frame)
-{
+QRectF KVColorPickerButtonCell::borderRectForCellFrame(const QRectF& frame) {
     const QRectF inset = frame.adjusted(4, 5, -4, -5);
     return QRectF(std::floor(inset.x()) + 0.5, std::floor(inset.y()) + 0.5, std::floor(inset.width()) - 1,
                   std::floor(inset.height()) - 1);
 }
 
-QSize KVColorPickerButtonCell::sizeHint() const
-{
+QSize KVColorPickerButtonCell::sizeHint() const {
     return QSize(44, 26);
 }
 
-void KVColorPickerButtonCell::paintEvent(QPaintEvent*)
-{
+void KVColorPickerButtonCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_fillColor.isValid())
         KVDrawColorSwatch(painter, m_fillColor, Qt::black, borderRectForCellFrame(QRectF(rect())));

@@ -18,5 +18,6 @@ public:
     // (floor(x) − 0.5, floor(y) + 0.5, floor(width), floor(height)).
     static QRectF borderRectForCellFrame(const QRectF& frame);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

@@ -7,18 +7,16 @@
 
 #include <QPointer>
 
-KVFontPickerTextField::KVFontPickerTextField(QWidget* parent) : QLineEdit(parent)
-{
+KVFontPickerTextField::KVFontPickerTextField(QWidget* parent) : QLineEdit(parent) {
     setReadOnly(true);
 }
 
-void KVFontPickerTextField::mousePressEvent(QMouseEvent* event)
-{
+void KVFontPickerTextField::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     ZRRunOnMainQueueAfter(
         [this] {
-            platform::NotificationCenter::instance().post(QStringLiteral("KVFontPickerTextFieldDidFocusNotification"),
-                                                          this);
+            platform::NotificationCenter::instance().post(
+                QStringLiteral("KVFontPickerTextFieldDidFocusNotification"), this);
         },
         0, this);
 }

@@ -10,24 +10,22 @@
 #include <QPushButton>
 
 KVTextEditingPreferences::KVTextEditingPreferences(QWidget* parent)
-    : IDEBasePreferences(QStringLiteral("KVTextEditingPreferences"), tr("Text Editing"), {}, parent)
-{
-}
+    : IDEBasePreferences(QStringLiteral("KVTextEditingPreferences"), tr("Text Editing"), {}, parent) {}
 
 KVTextEditingPreferences::~KVTextEditingPreferences() = default;
 
-void KVTextEditingPreferences::loadView()
-{
+void KVTextEditingPreferences::loadView() {
     Ui::KVTextEditingPreferences form;
     form.setupUi(this);
-    connect(form.resetAutocompletionDelayButton, &QPushButton::clicked, this, [this] { resetAutocompletionDelay(); });
+    connect(form.resetAutocompletionDelayButton, &QPushButton::clicked, this,
+            [this] { resetAutocompletionDelay(); });
 }
 
-void KVTextEditingPreferences::resetAutocompletionDelay()
-{
+void KVTextEditingPreferences::resetAutocompletionDelay() {
     const QVariantMap shipped = KVUserDefaults::readDefaultValues(defaultValuesPath());
     auto& settings = platform::SettingsStore::instance();
-    for (const QString& key : {QStringLiteral("LXAutocompletionDelay"), QStringLiteral("LXCanAcceptCompletionDelay")}) {
+    for (const QString& key :
+         {QStringLiteral("LXAutocompletionDelay"), QStringLiteral("LXCanAcceptCompletionDelay")}) {
         const QVariant value = shipped.value(key);
         bool isNumber = false;
         const double number = value.toDouble(&isNumber);

@@ -53,22 +53,19 @@ const std::pair<const char*, const char*> kRuleRows[] = {
     {"languageFunction", "Language Function"},
 };
 
-KVThemePreferences::FontChangeHandler& fontChangeHandler()
-{
+KVThemePreferences::FontChangeHandler& fontChangeHandler() {
     static KVThemePreferences::FontChangeHandler handler;
     return handler;
 }
 
-QPointer<QFontDialog>& sharedFontPanel()
-{
+QPointer<QFontDialog>& sharedFontPanel() {
     static QPointer<QFontDialog> panel;
     return panel;
 }
 
 // The editor font of `family` in `face` at `size`; the family's plain font when the machine has
 // no such face, the family by name when the catalogue knows no such family.
-QFont editorFont(const QString& family, const QString& face, double size)
-{
+QFont editorFont(const QString& family, const QString& face, double size) {
     if (const auto font = platform::FontCatalog::font(family, face, size))
         return *font;
     QFont font(family);
@@ -79,33 +76,31 @@ QFont editorFont(const QString& family, const QString& face, double size)
 // Serves one of the pane's tables from its data-source operations.
 class KVPreferencesTableModel : public QAbstractTableModel {
 public:
-    KVPreferencesTableModel(KVThemePreferences* pane, QTableView* table, QStringList columns, QStringList titles)
+    KVPreferencesTableModel(KVThemePreferences* pane, QTableView* table, QStringList columns,
+                            QStringList titles)
         : QAbstractTableModel(table), m_pane(pane), m_table(table), m_columns(std::move(columns)),
-          m_titles(std::move(titles))
-    {
-    }
+          m_titles(std::move(titles)) {}
 
-    void reload()
-    {
+    void reload() {
         beginResetModel();
         endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent) const override
-    {
+    int rowCount(const QModelIndex& parent) const override {
         return parent.isValid() ? 0 : m_pane->numberOfRowsInTableView(m_table);
     }
 
-    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_columns.size()); }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(m_columns.size());
+    }
 
-    QVariant data(const QModelIndex& index, int role) const override
-    {
+    QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid())
             return {};
         const QString& column = m_columns.at(index.column());
         const QVariant value = m_pane->tableViewObjectValueForTableColumnRow(m_table, column, index.row());
-        const bool isFlag = column == QLatin1String("bold") || column == QLatin1String("italic")
-                            || column == QLatin1String("underline");
+        const bool isFlag = column == QLatin1String("bold") || column == QLatin1String("italic") ||
+                            column == QLatin1String("underline");
         switch (role) {
         case Qt::UserRole:
             return value;
@@ -124,15 +119,14 @@ public:
         }
     }
 
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_titles.size())
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < m_titles.size())
             return m_titles.at(section);
         return {};
     }
 
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
         return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
 
@@ -149,10 +143,11 @@ public:
     KVThemeNamesTableView(KVThemePreferences* pane, QWidget* parent) : QTableView(parent), m_pane(pane) {}
 
 protected:
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
-    {
-        if (index.isValid() && selectionModel() && !selectionModel()->isRowSelected(index.row(), QModelIndex())
-            && !m_pane->tableViewShouldSelectRow(this, index.row()))
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        if (index.isValid() && selectionModel() &&
+            !selectionModel()->isRowSelected(index.row(), QModelIndex()) &&
+            !m_pane->tableViewShouldSelectRow(this, index.row()))
             return QItemSelectionModel::NoUpdate;
         return QTableView::selectionCommand(index, event);
     }
@@ -161,32 +156,28 @@ private:
     KVThemePreferences* m_pane;
 };
 
-KVPreferencesTableModel* tableModel(QTableView* table)
-{
+KVPreferencesTableModel* tableModel(QTableView* table) {
     return table ? static_cast<KVPreferencesTableModel*>(table->model()) : nullptr;
 }
 
 } // namespace
 
-void KVThemePreferences::setFontChangeHandler(FontChangeHandler handler)
-{
+void KVThemePreferences::setFontChangeHandler(FontChangeHandler handler) {
     fontChangeHandler() = std::move(handler);
 }
 
-QFontDialog* KVThemePreferences::fontPanel()
-{
+QFontDialog* KVThemePreferences::fontPanel() {
     return sharedFontPanel();
 }
 
 KVThemePreferences::KVThemePreferences(KVThemeManager& themeManager, QWidget* parent)
-    : IDEBasePreferences(QStringLiteral("KVThemePreferences"), tr("Themes"), {}, parent), m_themeManager(themeManager)
-{
-}
+    : IDEBasePreferences(QStringLiteral("KVThemePreferences"), tr("Themes"), {}, parent),
+      m_themeManager(themeManager) {}
 
-KVThemePreferences::KVThemePreferences(QWidget* parent) : KVThemePreferences(KVThemeManager::instance(), parent) {}
+KVThemePreferences::KVThemePreferences(QWidget* parent)
+    : KVThemePreferences(KVThemeManager::instance(), parent) {}
 
-KVThemePreferences::~KVThemePreferences()
-{
+KVThemePreferences::~KVThemePreferences() {
     m_observers.clear();
     m_selectedFontTextField = nullptr;
     m_themeNamesTableView = nullptr;
@@ -195,14 +186,12 @@ KVThemePreferences::~KVThemePreferences()
     m_caretColorCell = nullptr;
 }
 
-QStringList KVThemePreferences::ruleColumnIdentifiers()
-{
+QStringList KVThemePreferences::ruleColumnIdentifiers() {
     return {QStringLiteral("name"), QStringLiteral("fg"),     QStringLiteral("bg"),
             QStringLiteral("bold"), QStringLiteral("italic"), QStringLiteral("underline")};
 }
 
-void KVThemePreferences::loadView()
-{
+void KVThemePreferences::loadView() {
     auto* layout = new QVBoxLayout(this);
 
     auto* fontRow = new QHBoxLayout;
@@ -254,8 +243,7 @@ void KVThemePreferences::loadView()
     layout->addLayout(colours);
 }
 
-void KVThemePreferences::awakeFromNib()
-{
+void KVThemePreferences::awakeFromNib() {
     m_observers.add(platform::NotificationCenter::instance().addObserver(
         KVSelectedThemeDidChangeNotification, nullptr, this,
         [this](const platform::Notification& notification) { selectedThemeDidChange(notification); }));
@@ -278,8 +266,8 @@ void KVThemePreferences::awakeFromNib()
     m_hasLoaded = true;
     if (row >= 0) {
         const QModelIndex index = m_themeNamesTableView->model()->index(row, 0);
-        m_themeNamesTableView->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_themeNamesTableView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                            QItemSelectionModel::Rows);
         changeThemeNameSelectionToRow(row);
     }
 
@@ -287,8 +275,7 @@ void KVThemePreferences::awakeFromNib()
     updateFontInThemeRulesTableView();
 }
 
-void KVThemePreferences::selectFont()
-{
+void KVThemePreferences::selectFont() {
     QPointer<QFontDialog>& panel = sharedFontPanel();
     if (!panel) {
         panel = new QFontDialog;
@@ -312,16 +299,14 @@ void KVThemePreferences::selectFont()
     panel->activateWindow();
 }
 
-void KVThemePreferences::selectedThemeDidChange(const platform::Notification&)
-{
+void KVThemePreferences::selectedThemeDidChange(const platform::Notification&) {
     m_selectedFont.reset();
     m_selectedDisplayFont.reset();
     updateFontInSelectedFontTextField();
     updateFontInThemeRulesTableView();
 }
 
-void KVThemePreferences::changeThemeNameSelectionToRow(int row)
-{
+void KVThemePreferences::changeThemeNameSelectionToRow(int row) {
     const QList<KVThemePtr> themes = m_themeManager.orderedThemes();
     if (row < 0 || row >= themes.size()) {
         qCWarning(lcThemePreferences, "No theme at row %d.", row);
@@ -343,21 +328,21 @@ void KVThemePreferences::changeThemeNameSelectionToRow(int row)
 
     const LXTextStylePtr selection = theme->attributes().value(QStringLiteral(".selection"));
     if (m_selectionColorCell)
-        m_selectionColorCell->setFillColor(selection && selection->backgroundColor ? *selection->backgroundColor : QColor());
+        m_selectionColorCell->setFillColor(
+            selection && selection->backgroundColor ? *selection->backgroundColor : QColor());
     if (m_caretColorCell)
-        m_caretColorCell->setFillColor(selection && selection->foregroundColor ? *selection->foregroundColor : QColor());
+        m_caretColorCell->setFillColor(selection && selection->foregroundColor ? *selection->foregroundColor
+                                                                               : QColor());
 
     postSelectedThemeDidChangeNotification();
 }
 
-void KVThemePreferences::postSelectedThemeDidChangeNotification()
-{
-    ZRRunOnMainQueueAfter([] { platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification); },
-                          0);
+void KVThemePreferences::postSelectedThemeDidChangeNotification() {
+    ZRRunOnMainQueueAfter(
+        [] { platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification); }, 0);
 }
 
-void KVThemePreferences::updateFontInSelectedFontTextField()
-{
+void KVThemePreferences::updateFontInSelectedFontTextField() {
     if (!m_selectedFontTextField)
         return;
     const auto& defaults = KVUserDefaults::instance();
@@ -366,13 +351,11 @@ void KVThemePreferences::updateFontInSelectedFontTextField()
         defaults.selectedFontFamily(), QString::asprintf("%g", defaults.selectedFontSize())));
 }
 
-void KVThemePreferences::updateFontInThemeRulesTableView()
-{
+void KVThemePreferences::updateFontInThemeRulesTableView() {
     reloadRulesTable();
 }
 
-QFont KVThemePreferences::selectedFont()
-{
+QFont KVThemePreferences::selectedFont() {
     if (!m_selectedFont) {
         const auto& defaults = KVUserDefaults::instance();
         m_selectedFont = editorFont(defaults.selectedFontFamily(), QString(), defaults.selectedFontSize());
@@ -380,8 +363,7 @@ QFont KVThemePreferences::selectedFont()
     return *m_selectedFont;
 }
 
-QFont KVThemePreferences::selectedDisplayFont()
-{
+QFont KVThemePreferences::selectedDisplayFont() {
     if (!m_selectedDisplayFont) {
         QFont font = selectedFont();
         font.setPixelSize(11);
@@ -390,8 +372,7 @@ QFont KVThemePreferences::selectedDisplayFont()
     return *m_selectedDisplayFont;
 }
 
-int KVThemePreferences::numberOfRowsInTableView(const QTableView* tableView) const
-{
+int KVThemePreferences::numberOfRowsInTableView(const QTableView* tableView) const {
     if (tableView && tableView == m_themeNamesTableView)
         return numberOfRowsInThemeNamesTableView();
     if (tableView && tableView == m_themeRulesTableView)
@@ -399,9 +380,8 @@ int KVThemePreferences::numberOfRowsInTableView(const QTableView* tableView) con
     return 0;
 }
 
-QVariant KVThemePreferences::tableViewObjectValueForTableColumnRow(const QTableView* tableView, const QString& column,
-                                                                   int row)
-{
+QVariant KVThemePreferences::tableViewObjectValueForTableColumnRow(const QTableView* tableView,
+                                                                   const QString& column, int row) {
     if (tableView && tableView == m_themeNamesTableView)
         return themeNamesTableViewObjectValueForTableColumnRow(column, row);
     if (tableView && tableView == m_themeRulesTableView)
@@ -409,8 +389,7 @@ QVariant KVThemePreferences::tableViewObjectValueForTableColumnRow(const QTableV
     return {};
 }
 
-bool KVThemePreferences::tableViewShouldSelectRow(const QTableView* tableView, int row)
-{
+bool KVThemePreferences::tableViewShouldSelectRow(const QTableView* tableView, int row) {
     if (tableView && tableView == m_themeNamesTableView)
         return themeNamesTableViewShouldSelectRow(row);
     if (tableView && tableView == m_themeRulesTableView)
@@ -418,26 +397,22 @@ bool KVThemePreferences::tableViewShouldSelectRow(const QTableView* tableView, i
     return false;
 }
 
-int KVThemePreferences::numberOfRowsInThemeNamesTableView() const
-{
+int KVThemePreferences::numberOfRowsInThemeNamesTableView() const {
     return int(m_themeManager.orderedThemes().size());
 }
 
-int KVThemePreferences::numberOfRowsInThemeRulesTableView() const
-{
+int KVThemePreferences::numberOfRowsInThemeRulesTableView() const {
     return m_themeManager.selectedTheme() ? int(m_ruleKeyOrder.size()) : 0;
 }
 
-QVariant KVThemePreferences::themeNamesTableViewObjectValueForTableColumnRow(const QString&, int row) const
-{
+QVariant KVThemePreferences::themeNamesTableViewObjectValueForTableColumnRow(const QString&, int row) const {
     const QList<KVThemePtr> themes = m_themeManager.orderedThemes();
     if (row < 0 || row >= themes.size())
         return {};
     return themes.at(row)->name();
 }
 
-QVariant KVThemePreferences::themeRulesTableViewObjectValueForTableColumnRow(const QString& column, int row)
-{
+QVariant KVThemePreferences::themeRulesTableViewObjectValueForTableColumnRow(const QString& column, int row) {
     const KVThemePtr& theme = m_themeManager.selectedTheme();
     if (!theme || row < 0 || row >= m_ruleKeyOrder.size())
         return {};
@@ -474,27 +449,23 @@ QVariant KVThemePreferences::themeRulesTableViewObjectValueForTableColumnRow(con
     return {};
 }
 
-bool KVThemePreferences::themeNamesTableViewShouldSelectRow(int row)
-{
+bool KVThemePreferences::themeNamesTableViewShouldSelectRow(int row) {
     if (!m_hasLoaded)
         return false;
     changeThemeNameSelectionToRow(row);
     return true;
 }
 
-bool KVThemePreferences::themeRulesTableViewShouldSelectRow(int)
-{
+bool KVThemePreferences::themeRulesTableViewShouldSelectRow(int) {
     return true;
 }
 
-void KVThemePreferences::reloadNamesTable()
-{
+void KVThemePreferences::reloadNamesTable() {
     if (auto* model = tableModel(m_themeNamesTableView))
         model->reload();
 }
 
-void KVThemePreferences::reloadRulesTable()
-{
+void KVThemePreferences::reloadRulesTable() {
     if (auto* model = tableModel(m_themeRulesTableView))
         model->reload();
 }

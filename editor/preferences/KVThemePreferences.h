@@ -54,7 +54,8 @@ public:
 
     // Table data source and delegate, for both tables.
     int numberOfRowsInTableView(const QTableView* tableView) const;
-    QVariant tableViewObjectValueForTableColumnRow(const QTableView* tableView, const QString& column, int row);
+    QVariant tableViewObjectValueForTableColumnRow(const QTableView* tableView, const QString& column,
+                                                   int row);
     bool tableViewShouldSelectRow(const QTableView* tableView, int row);
     int numberOfRowsInThemeNamesTableView() const;
     int numberOfRowsInThemeRulesTableView() const;

@@ -28,5 +28,6 @@ public:
     // The frame without its top line.
     static QRectF backgroundRectForBounds(const QRectF& frame);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

@@ -16,8 +16,8 @@ class KVUnhighlightedItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         QStyleOptionViewItem plain(option);
         plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         QStyledItemDelegate::paint(painter, plain, index);
@@ -26,8 +26,7 @@ public:
 
 } // namespace
 
-KVThemeRulesTableView::KVThemeRulesTableView(QWidget* parent) : QTableView(parent)
-{
+KVThemeRulesTableView::KVThemeRulesTableView(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new KVUnhighlightedItemDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -41,19 +40,16 @@ KVThemeRulesTableView::KVThemeRulesTableView(QWidget* parent) : QTableView(paren
     setPalette(palette);
 }
 
-void KVThemeRulesTableView::setGridColor(const QColor& color)
-{
+void KVThemeRulesTableView::setGridColor(const QColor& color) {
     m_gridColor = color;
     viewport()->update();
 }
 
-QColor KVThemeRulesTableView::backgroundColor() const
-{
+QColor KVThemeRulesTableView::backgroundColor() const {
     return viewport()->palette().color(QPalette::Base);
 }
 
-void KVThemeRulesTableView::setBackgroundColor(const QColor& color)
-{
+void KVThemeRulesTableView::setBackgroundColor(const QColor& color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, color);
     setPalette(palette);
@@ -61,8 +57,7 @@ void KVThemeRulesTableView::setBackgroundColor(const QColor& color)
     viewport()->update();
 }
 
-void KVThemeRulesTableView::highlightSelectionInClipRect(QPainter& painter, const QRect& clip) const
-{
+void KVThemeRulesTableView::highlightSelectionInClipRect(QPainter& painter, const QRect& clip) const {
     if (!selectionModel() || !model())
         return;
     const int lastColumn = model()->columnCount() - 1;
@@ -86,8 +81,7 @@ void KVThemeRulesTableView::highlightSelectionInClipRect(QPainter& painter, cons
     painter.restore();
 }
 
-void KVThemeRulesTableView::paintEvent(QPaintEvent* event)
-{
+void KVThemeRulesTableView::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
     QPainter painter(viewport());
     highlightSelectionInClipRect(painter, event->rect());

@@ -5,6 +5,7 @@
 #include "model/breakpoints/KVBreakpointCollection.h"
 #include "platform/PropertyList.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QImage>
@@ -29,30 +30,25 @@ public:
     std::vector<QString> calls;
     bool enabled = true;
 
-    void captureBreakpointsForUndoInGutterView(LXGutterView&) override
-    {
+    void captureBreakpointsForUndoInGutterView(LXGutterView&) override {
         calls.push_back(QStringLiteral("capture"));
         captures.push_back(collection.copy());
     }
-    void gutterViewDidAddBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint) override
-    {
+    void gutterViewDidAddBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint) override {
         calls.push_back(QStringLiteral("add %1").arg(breakpoint.lineNumber()));
         collection.addBreakpoint(breakpoint);
     }
-    void gutterViewDidRemoveBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint) override
-    {
+    void gutterViewDidRemoveBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint) override {
         calls.push_back(QStringLiteral("remove %1").arg(breakpoint.lineNumber()));
         collection.removeBreakpoint(breakpoint);
     }
-    void gutterViewDidToggleBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint) override
-    {
+    void gutterViewDidToggleBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint) override {
         calls.push_back(QStringLiteral("toggle %1").arg(breakpoint.lineNumber()));
         const auto stored = collection.breakpointEqualTo(breakpoint);
         collection.setBreakpointEnabled(breakpoint, !(stored && stored->enabled()));
     }
     QString filePathForGutterView(LXGutterView&) override { return kFile; }
-    std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView&) override
-    {
+    std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView&) override {
         return collection.breakpointsDictionaryForFile(kFile);
     }
     bool breakpointsEnabledForGutterView(LXGutterView&) override { return enabled; }
@@ -60,8 +56,7 @@ public:
     KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView&) override { return &collection; }
 
     QList<quint64> lines() const { return collection.breakpointsDictionaryForFile(kFile).keys(); }
-    std::optional<LXBreakpoint> at(quint64 line) const
-    {
+    std::optional<LXBreakpoint> at(quint64 line) const {
         const auto all = collection.breakpointsDictionaryForFile(kFile);
         return all.contains(line) ? std::optional(all.value(line)) : std::nullopt;
     }
@@ -70,8 +65,7 @@ public:
 // A gutter of ten 16-point lines starting at line 1, in a window of its own.
 class LXGutterViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         gutter.resize(40, 200);
         QList<QRectF> rects;
         for (int i = 0; i < 10; ++i)
@@ -85,8 +79,7 @@ protected:
 
     static QPoint pointOfLine(quint64 line) { return QPoint(20, int(line - 1) * 16 + 8); }
     void click(quint64 line) { QTest::mouseClick(&gutter, Qt::LeftButton, {}, pointOfLine(line)); }
-    QImage render()
-    {
+    QImage render() {
         QImage image(gutter.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         gutter.render(&image);
@@ -99,8 +92,7 @@ protected:
 
 } // namespace
 
-TEST_F(LXGutterViewTest, ClicksAddThenToggleButNeverRemove)
-{
+TEST_F(LXGutterViewTest, ClicksAddThenToggleButNeverRemove) {
     click(3);
     ASSERT_TRUE(delegate.at(3));
     EXPECT_TRUE(delegate.at(3)->enabled());
@@ -117,14 +109,12 @@ TEST_F(LXGutterViewTest, ClicksAddThenToggleButNeverRemove)
                                                     QStringLiteral("toggle 3")}));
 }
 
-TEST_F(LXGutterViewTest, AClickBelowTheLastLineAddsOnTheLineAfterIt)
-{
+TEST_F(LXGutterViewTest, AClickBelowTheLastLineAddsOnTheLineAfterIt) {
     QTest::mouseClick(&gutter, Qt::LeftButton, {}, QPoint(20, 190));
     EXPECT_EQ(delegate.lines(), QList<quint64>{11});
 }
 
-TEST_F(LXGutterViewTest, LineAtAPointUsesHalfOpenRectangles)
-{
+TEST_F(LXGutterViewTest, LineAtAPointUsesHalfOpenRectangles) {
     struct Case {
         QPointF point;
         quint64 line;
@@ -139,8 +129,7 @@ TEST_F(LXGutterViewTest, LineAtAPointUsesHalfOpenRectangles)
     EXPECT_FALSE(gutter.rectForLineNumber(11));
 }
 
-TEST_F(LXGutterViewTest, AMoveOfOnePointIsAClickAndTwoPointsADragThatSuppressesIt)
-{
+TEST_F(LXGutterViewTest, AMoveOfOnePointIsAClickAndTwoPointsADragThatSuppressesIt) {
     struct Case {
         const char* name;
         QPoint offset;
@@ -158,14 +147,14 @@ TEST_F(LXGutterViewTest, AMoveOfOnePointIsAClickAndTwoPointsADragThatSuppressesI
     }
 }
 
-TEST_F(LXGutterViewTest, DraggingAMarkerMovesItOrRemovesItOutsideTheGutter)
-{
+TEST_F(LXGutterViewTest, DraggingAMarkerMovesItOrRemovesItOutsideTheGutter) {
     struct Case {
         const char* name;
         QPoint dropInGutter;
         QList<quint64> lines;
     };
-    for (const Case& c : {Case{"onto line 7", pointOfLine(7), {7}}, Case{"out of the gutter", QPoint(300, 40), {}}}) {
+    for (const Case& c :
+         {Case{"onto line 7", pointOfLine(7), {7}}, Case{"out of the gutter", QPoint(300, 40), {}}}) {
         SCOPED_TRACE(c.name);
         delegate.collection = KVBreakpointCollection();
         delegate.collection.addBreakpoint(LXBreakpoint(0, kFile, QString(), 2, false));
@@ -201,8 +190,7 @@ TEST_F(LXGutterViewTest, DraggingAMarkerMovesItOrRemovesItOutsideTheGutter)
     }
 }
 
-TEST_F(LXGutterViewTest, ADragFromALineWithoutBreakpointDoesNothing)
-{
+TEST_F(LXGutterViewTest, ADragFromALineWithoutBreakpointDoesNothing) {
     bool dragged = false;
     LXGutterView::setDragRunner([&](QDrag&) {
         dragged = true;
@@ -215,8 +203,7 @@ TEST_F(LXGutterViewTest, ADragFromALineWithoutBreakpointDoesNothing)
     EXPECT_TRUE(delegate.calls.empty());
 }
 
-TEST_F(LXGutterViewTest, DeletingLinesRemovesTheirBreakpointsAndShiftsTheRestThroughTheCollection)
-{
+TEST_F(LXGutterViewTest, DeletingLinesRemovesTheirBreakpointsAndShiftsTheRestThroughTheCollection) {
     for (quint64 line : {2, 5, 6, 7, 10})
         delegate.collection.addBreakpoint(LXBreakpoint(0, kFile, QString(), line, true));
     delegate.collection.addBreakpoint(LXBreakpoint(0, QStringLiteral("other.py"), QString(), 10, true));
@@ -234,8 +221,7 @@ TEST_F(LXGutterViewTest, DeletingLinesRemovesTheirBreakpointsAndShiftsTheRestThr
     EXPECT_EQ(delegate.calls.front(), QStringLiteral("capture"));
 }
 
-TEST_F(LXGutterViewTest, ShiftsFollowTheirSignAndDropWhatWouldLeaveTheFile)
-{
+TEST_F(LXGutterViewTest, ShiftsFollowTheirSignAndDropWhatWouldLeaveTheFile) {
     struct Case {
         const char* name;
         quint64 after;
@@ -266,8 +252,7 @@ TEST_F(LXGutterViewTest, ShiftsFollowTheirSignAndDropWhatWouldLeaveTheFile)
     }
 }
 
-TEST_F(LXGutterViewTest, MarkersDrawAtHalfOpacityWhenBreakpointsAreOffAndTheTipOnlyWhenOn)
-{
+TEST_F(LXGutterViewTest, MarkersDrawAtHalfOpacityWhenBreakpointsAreOffAndTheTipOnlyWhenOn) {
     delegate.collection.addBreakpoint(LXBreakpoint(0, kFile, QString(), 2, true));
     gutter.setHighlightedLineNumber(2);
     const QRectF marker = gutter.brectForTextRect(gutter.lineRectForLineRect(QRectF(0, 16, 40, 16)));
@@ -286,8 +271,7 @@ TEST_F(LXGutterViewTest, MarkersDrawAtHalfOpacityWhenBreakpointsAreOffAndTheTipO
     EXPECT_LE(tipOff.green(), tipOff.blue() + 10) << "no tip while breakpoints are off";
 }
 
-TEST_F(LXGutterViewTest, LineNumbersAreDrawnUnlessSuppressed)
-{
+TEST_F(LXGutterViewTest, LineNumbersAreDrawnUnlessSuppressed) {
     auto inkIn = [](const QImage& image, const QRect& area) {
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -302,15 +286,13 @@ TEST_F(LXGutterViewTest, LineNumbersAreDrawnUnlessSuppressed)
     EXPECT_EQ(inkIn(render(), numbers), 0);
 }
 
-TEST_F(LXGutterViewTest, GeometryOfALine)
-{
+TEST_F(LXGutterViewTest, GeometryOfALine) {
     EXPECT_EQ(gutter.lineRectForLineRect(QRectF(0, 16.7, 40, 17)), QRectF(11, 16.5, 18, 16));
     EXPECT_EQ(LXGutterView::textRectForLineRect(QRectF(11, 16.5, 18, 16)), QRectF(11, 19, 18, 9));
     EXPECT_EQ(gutter.brectForTextRect(QRectF(11, 16.5, 18, 16)), QRectF(2.5, 18.5, 36, 12));
 }
 
-TEST_F(LXGutterViewTest, FollowsThePlainTextEditorBesideIt)
-{
+TEST_F(LXGutterViewTest, FollowsThePlainTextEditorBesideIt) {
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -339,4 +321,29 @@ TEST_F(LXGutterViewTest, FollowsThePlainTextEditorBesideIt)
     const QRectF third = follower->lineNumberRects().at(2);
     const QPoint inEditor = edit->viewport()->mapFromGlobal(follower->mapToGlobal(third.center().toPoint()));
     EXPECT_EQ(quint64(edit->cursorForPosition(QPoint(2, inEditor.y())).blockNumber()) + 1, first + 2);
+}
+
+TEST_F(LXGutterViewTest, NumbersAreFainterInAWindowThatIsNotMain) {
+    // The darkest ink of one line's number.
+    auto darkest = [](const QImage& image, quint64 line) {
+        int least = 255;
+        for (int y = int(line - 1) * 16; y < int(line) * 16; ++y)
+            for (int x = 11; x < 29; ++x)
+                least = std::min(least, QColor(image.pixel(x, y)).lightness());
+        return least;
+    };
+    gutter.setHighlightedLineNumber(4);
+    ASSERT_FALSE(gutter.isActiveWindow());
+    const QImage other = render();
+    EXPECT_GT(darkest(other, 3), 150) << "light grey";
+    EXPECT_LT(darkest(other, 4), 150) << "grey for the current line";
+
+    gutter.activateWindow();
+    QApplication::setActiveWindow(&gutter);
+    if (!gutter.isActiveWindow())
+        GTEST_SKIP() << "this platform cannot make the window main";
+    const QImage main = render();
+    EXPECT_LT(darkest(main, 3), darkest(other, 3));
+    EXPECT_LT(darkest(main, 4), 60) << "black for the current line";
+    EXPECT_EQ(QColor(main.pixel(1, 1)).rgb(), QColor::fromRgbF(0.9f, 0.9f, 0.9f).rgb());
 }

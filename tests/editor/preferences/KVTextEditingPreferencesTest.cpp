@@ -17,14 +17,16 @@
 namespace {
 
 const QStringList kTextEditingKeys = {
-    QStringLiteral("LXTabWidth"),          QStringLiteral("LXConvertTabsToSpaces"),
-    QStringLiteral("LXAutocompletionEnabled"), QStringLiteral("LXAutocompletionFuzzyMatch"),
-    QStringLiteral("LXAutocompletionDelay"), QStringLiteral("LXCanAcceptCompletionDelay"),
+    QStringLiteral("LXTabWidth"),
+    QStringLiteral("LXConvertTabsToSpaces"),
+    QStringLiteral("LXAutocompletionEnabled"),
+    QStringLiteral("LXAutocompletionFuzzyMatch"),
+    QStringLiteral("LXAutocompletionDelay"),
+    QStringLiteral("LXCanAcceptCompletionDelay"),
 };
 
 // The shipped default-settings file of the source tree, read on its own.
-QVariantMap shippedDefaults()
-{
+QVariantMap shippedDefaults() {
     QFile file(QStringLiteral(KORVANE_SOURCE_DIR "/resources/Korvane-DefaultValues.plist"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -34,8 +36,7 @@ QVariantMap shippedDefaults()
 
 } // namespace
 
-TEST(KVTextEditingPreferences, TheFormBindsEveryTextEditingSetting)
-{
+TEST(KVTextEditingPreferences, TheFormBindsEveryTextEditingSetting) {
     SettingsKeysGuard guard(kTextEditingKeys);
     auto& settings = platform::SettingsStore::instance();
     settings.setValue(QStringLiteral("LXTabWidth"), 8);
@@ -60,8 +61,7 @@ TEST(KVTextEditingPreferences, TheFormBindsEveryTextEditingSetting)
     EXPECT_EQ(settings.integerValue(QStringLiteral("LXTabWidth")), 2);
 }
 
-TEST(KVTextEditingPreferences, RestoringTheDelaysTakesTheShippedValuesNotTheRegisteredOrCurrentOnes)
-{
+TEST(KVTextEditingPreferences, RestoringTheDelaysTakesTheShippedValuesNotTheRegisteredOrCurrentOnes) {
     SettingsKeysGuard guard(kTextEditingKeys);
     auto& settings = platform::SettingsStore::instance();
     const QVariantMap shipped = shippedDefaults();

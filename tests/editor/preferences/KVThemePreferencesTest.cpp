@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "editor/preferences/KVThemePreferences.h"
 #include "editor/preferences/KVColorPickerButtonCell.h"
 #include "editor/preferences/KVFontPickerTextField.h"
-#include "editor/preferences/KVThemePreferences.h"
 #include "editor/preferences/KVThemeRulesNameTableCell.h"
 #include "editor/preferences/KVThemeRulesTableView.h"
 #include "editor/themes/KVThemeManager.h"
@@ -23,16 +23,14 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
+void writeFile(const QString& path, const QByteArray& contents) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(contents);
 }
 
 // Lets every job queued so far on the main queue run.
-void runQueuedJobs()
-{
+void runQueuedJobs() {
     bool turned = false;
     platform::runOnMainQueue([&turned] { turned = true; });
     QTRY_VERIFY_WITH_TIMEOUT(turned, 10000);
@@ -40,8 +38,7 @@ void runQueuedJobs()
 
 class KVThemePreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         writeFile(m_dir.filePath(QStringLiteral("Alpha.css")),
                   ".default { color: #101010; background-color: #f0f0f0; font: 12px Menlo; }\n"
@@ -57,11 +54,11 @@ protected:
         KVUserDefaults::instance().setSelectedFontSize(12);
         m_manager = std::make_unique<KVThemeManager>(m_dir.path());
         m_observer = platform::NotificationCenter::instance().addObserver(
-            KVSelectedThemeDidChangeNotification, nullptr, [this](const platform::Notification&) { ++m_posted; });
+            KVSelectedThemeDidChangeNotification, nullptr,
+            [this](const platform::Notification&) { ++m_posted; });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         runQueuedJobs(); // no notification of this test reaches the next one
         m_observer.reset();
     }
@@ -76,8 +73,7 @@ protected:
 
 } // namespace
 
-TEST_F(KVThemePreferencesTest, OpeningThePaneSelectsTheCurrentThemeAndAnnouncesItOnceOnTheNextTurn)
-{
+TEST_F(KVThemePreferencesTest, OpeningThePaneSelectsTheCurrentThemeAndAnnouncesItOnceOnTheNextTurn) {
     KVThemePreferences pane(*m_manager);
     pane.ensureLoaded();
     EXPECT_TRUE(pane.hasLoaded());
@@ -103,8 +99,7 @@ TEST_F(KVThemePreferencesTest, OpeningThePaneSelectsTheCurrentThemeAndAnnouncesI
     EXPECT_EQ(pane.caretColorCell()->fillColor(), QColor(Qt::white));
 }
 
-TEST_F(KVThemePreferencesTest, ClickingAnotherThemeChangesTheSettingAtOnceAndTheEditorsOnTheNextTurn)
-{
+TEST_F(KVThemePreferencesTest, ClickingAnotherThemeChangesTheSettingAtOnceAndTheEditorsOnTheNextTurn) {
     KVThemePreferences pane(*m_manager);
     pane.resize(700, 400);
     pane.ensureLoaded();
@@ -126,16 +121,14 @@ TEST_F(KVThemePreferencesTest, ClickingAnotherThemeChangesTheSettingAtOnceAndThe
     EXPECT_EQ(m_posted, 1);
 }
 
-TEST_F(KVThemePreferencesTest, NoRowIsSelectableBeforeThePaneHasLoaded)
-{
+TEST_F(KVThemePreferencesTest, NoRowIsSelectableBeforeThePaneHasLoaded) {
     KVThemePreferences pane(*m_manager);
     EXPECT_FALSE(pane.themeNamesTableViewShouldSelectRow(0));
     EXPECT_EQ(KVUserDefaults::instance().selectedThemeName(), QStringLiteral("Beta"));
     EXPECT_TRUE(pane.themeRulesTableViewShouldSelectRow(3));
 }
 
-TEST_F(KVThemePreferencesTest, WithoutASelectedThemeTheRulesTableIsEmpty)
-{
+TEST_F(KVThemePreferencesTest, WithoutASelectedThemeTheRulesTableIsEmpty) {
     m_manager->setSelectedTheme(nullptr);
     KVThemePreferences pane(*m_manager);
     pane.ensureLoaded();
@@ -145,8 +138,7 @@ TEST_F(KVThemePreferencesTest, WithoutASelectedThemeTheRulesTableIsEmpty)
     EXPECT_FALSE(pane.themeRulesTableViewObjectValueForTableColumnRow(QStringLiteral("name"), 0).isValid());
 }
 
-TEST_F(KVThemePreferencesTest, RuleColumnsShowTheSelectedThemesStyles)
-{
+TEST_F(KVThemePreferencesTest, RuleColumnsShowTheSelectedThemesStyles) {
     KVUserDefaults::instance().setSelectedThemeName(QStringLiteral("Alpha"));
     m_manager = std::make_unique<KVThemeManager>(m_dir.path());
     KVThemePreferences pane(*m_manager);
@@ -163,14 +155,21 @@ TEST_F(KVThemePreferencesTest, RuleColumnsShowTheSelectedThemesStyles)
         QVariant expected;
     };
     const Case cases[] = {
-        {keyword, "fg", QColor(0, 0, 0xff)},   {keyword, "bold", true},        {keyword, "italic", true},
-        {keyword, "underline", QVariant()},     {string, "bg", QColor(0xff, 0xee, 0xee)},
-        {string, "underline", 1},               {string, "bold", false},        {comment, "italic", true},
-        {comment, "bg", QColor(0xf0, 0xf0, 0xf0)} /* the default's beneath */,            {keyword, "nonsense", QVariant()},
+        {keyword, "fg", QColor(0, 0, 0xff)},
+        {keyword, "bold", true},
+        {keyword, "italic", true},
+        {keyword, "underline", QVariant()},
+        {string, "bg", QColor(0xff, 0xee, 0xee)},
+        {string, "underline", 1},
+        {string, "bold", false},
+        {comment, "italic", true},
+        {comment, "bg", QColor(0xf0, 0xf0, 0xf0)} /* the default's beneath */,
+        {keyword, "nonsense", QVariant()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " of row " + std::to_string(c.row));
-        EXPECT_EQ(pane.themeRulesTableViewObjectValueForTableColumnRow(QString::fromLatin1(c.column), c.row), c.expected);
+        EXPECT_EQ(pane.themeRulesTableViewObjectValueForTableColumnRow(QString::fromLatin1(c.column), c.row),
+                  c.expected);
     }
     (void)number;
 
@@ -179,7 +178,8 @@ TEST_F(KVThemePreferencesTest, RuleColumnsShowTheSelectedThemesStyles)
         bool bold;
         bool italic;
     };
-    for (const FaceCase& c : {FaceCase{keyword, true, true}, FaceCase{comment, false, true}, FaceCase{number, false, false}}) {
+    for (const FaceCase& c :
+         {FaceCase{keyword, true, true}, FaceCase{comment, false, true}, FaceCase{number, false, false}}) {
         SCOPED_TRACE(c.row);
         const auto name = pane.themeRulesTableViewObjectValueForTableColumnRow(QStringLiteral("name"), c.row)
                               .value<KVAttributedText>();
@@ -190,14 +190,14 @@ TEST_F(KVThemePreferencesTest, RuleColumnsShowTheSelectedThemesStyles)
         EXPECT_EQ(name.format.font().italic(), c.italic);
         EXPECT_FALSE(name.format.hasProperty(QTextFormat::BackgroundBrush)) << "names carry no background";
     }
-    const auto underlined = pane.themeRulesTableViewObjectValueForTableColumnRow(QStringLiteral("name"), string)
-                                .value<KVAttributedText>();
+    const auto underlined =
+        pane.themeRulesTableViewObjectValueForTableColumnRow(QStringLiteral("name"), string)
+            .value<KVAttributedText>();
     EXPECT_TRUE(underlined.format.fontUnderline());
     EXPECT_EQ(underlined.format.foreground().color(), QColor(0xaa, 0, 0));
 }
 
-TEST_F(KVThemePreferencesTest, AFamilyWithoutTheFaceShowsItsPlainFont)
-{
+TEST_F(KVThemePreferencesTest, AFamilyWithoutTheFaceShowsItsPlainFont) {
     KVUserDefaults::instance().setSelectedThemeName(QStringLiteral("Alpha"));
     KVUserDefaults::instance().setSelectedFontFamily(QStringLiteral("No Such Family Here"));
     m_manager = std::make_unique<KVThemeManager>(m_dir.path());
@@ -210,8 +210,7 @@ TEST_F(KVThemePreferencesTest, AFamilyWithoutTheFaceShowsItsPlainFont)
     EXPECT_EQ(name.format.font().pixelSize(), 12);
 }
 
-TEST_F(KVThemePreferencesTest, TheFontFieldShowsFamilyAndShortestSizeAndFollowsChanges)
-{
+TEST_F(KVThemePreferencesTest, TheFontFieldShowsFamilyAndShortestSizeAndFollowsChanges) {
     struct Case {
         double size;
         const char* text;
@@ -236,8 +235,7 @@ TEST_F(KVThemePreferencesTest, TheFontFieldShowsFamilyAndShortestSizeAndFollowsC
     EXPECT_EQ(pane.selectedFont().pixelSize(), 14);
 }
 
-TEST_F(KVThemePreferencesTest, ThePaneStopsObservingWhenItGoes)
-{
+TEST_F(KVThemePreferencesTest, ThePaneStopsObservingWhenItGoes) {
     const int before = platform::NotificationCenter::instance().observerCount();
     {
         KVThemePreferences pane(*m_manager);
@@ -249,8 +247,7 @@ TEST_F(KVThemePreferencesTest, ThePaneStopsObservingWhenItGoes)
     EXPECT_EQ(m_posted, 1);
 }
 
-TEST_F(KVThemePreferencesTest, SelectFontShowsTheEditorFontAndHandsTheChoiceToTheFontHandler)
-{
+TEST_F(KVThemePreferencesTest, SelectFontShowsTheEditorFontAndHandsTheChoiceToTheFontHandler) {
     std::vector<QFont> chosen;
     KVThemePreferences::setFontChangeHandler([&chosen](const QFont& font) { chosen.push_back(font); });
     KVThemePreferences pane(*m_manager);
@@ -270,8 +267,7 @@ TEST_F(KVThemePreferencesTest, SelectFontShowsTheEditorFontAndHandsTheChoiceToTh
     KVThemePreferences::setFontChangeHandler({});
 }
 
-TEST_F(KVThemePreferencesTest, ClickingTheFontFieldAnnouncesItOnTheNextTurn)
-{
+TEST_F(KVThemePreferencesTest, ClickingTheFontFieldAnnouncesItOnTheNextTurn) {
     KVFontPickerTextField field;
     field.show();
     std::vector<QObject*> senders;

@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(KVThemeViews, CellRectanglesSitOnWholeOrHalfPixels)
-{
+TEST(KVThemeViews, CellRectanglesSitOnWholeOrHalfPixels) {
     struct Case {
         const char* name;
         QRectF (*function)(const QRectF&);
@@ -21,12 +20,23 @@ TEST(KVThemeViews, CellRectanglesSitOnWholeOrHalfPixels)
         QRectF expected;
     };
     const Case cases[] = {
-        {"swatch border", &KVColorPickerCell::borderRectForCellFrame, {10.7, 20.2, 30.9, 16.5}, {9.5, 20.5, 30, 16}},
-        {"button border", &KVColorPickerButtonCell::borderRectForCellFrame, {0, 0, 44, 26}, {4.5, 5.5, 35, 15}},
-        {"button border, fractions", &KVColorPickerButtonCell::borderRectForCellFrame, {0.6, 0.6, 44.8, 26.8},
+        {"swatch border",
+         &KVColorPickerCell::borderRectForCellFrame,
+         {10.7, 20.2, 30.9, 16.5},
+         {9.5, 20.5, 30, 16}},
+        {"button border",
+         &KVColorPickerButtonCell::borderRectForCellFrame,
+         {0, 0, 44, 26},
+         {4.5, 5.5, 35, 15}},
+        {"button border, fractions",
+         &KVColorPickerButtonCell::borderRectForCellFrame,
+         {0.6, 0.6, 44.8, 26.8},
          {4.5, 5.5, 35, 15}},
         {"name title", &KVThemeRulesNameTableCell::titleRectForBounds, {0, 10, 100, 18}, {3, 10, 97, 18}},
-        {"name background", &KVThemeRulesNameTableCell::backgroundRectForBounds, {0, 10, 100, 18}, {0, 11, 100, 17}},
+        {"name background",
+         &KVThemeRulesNameTableCell::backgroundRectForBounds,
+         {0, 10, 100, 18},
+         {0, 11, 100, 17}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -34,8 +44,7 @@ TEST(KVThemeViews, CellRectanglesSitOnWholeOrHalfPixels)
     }
 }
 
-TEST(KVThemeViews, ASelectedRuleRowIsMarkedByTwoGridLinesNotAFill)
-{
+TEST(KVThemeViews, ASelectedRuleRowIsMarkedByTwoGridLinesNotAFill) {
     QStandardItemModel model(3, 2);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 2; ++column)
@@ -60,8 +69,7 @@ TEST(KVThemeViews, ASelectedRuleRowIsMarkedByTwoGridLinesNotAFill)
     EXPECT_NE(QColor(image.pixel(other.center().x(), other.top())), QColor(Qt::red));
 }
 
-TEST(KVThemeViews, TheColourButtonDrawsItsSwatchInsideItsInset)
-{
+TEST(KVThemeViews, TheColourButtonDrawsItsSwatchInsideItsInset) {
     KVColorPickerButtonCell button;
     button.resize(44, 26);
     button.setFillColor(QColor(Qt::blue));

@@ -11,16 +11,14 @@
 // test ends.
 class SettingsKeysGuard {
 public:
-    explicit SettingsKeysGuard(const QStringList& keys) : m_keys(keys)
-    {
+    explicit SettingsKeysGuard(const QStringList& keys) : m_keys(keys) {
         const auto& settings = platform::SettingsStore::instance();
         for (const QString& key : keys) {
             if (settings.contains(key))
                 m_saved.insert(key, settings.value(key));
         }
     }
-    ~SettingsKeysGuard()
-    {
+    ~SettingsKeysGuard() {
         auto& settings = platform::SettingsStore::instance();
         for (const QString& key : m_keys) {
             if (m_saved.contains(key))

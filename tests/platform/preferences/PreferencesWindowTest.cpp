@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "platform/PreferencePane.h"
-#include "platform/MainQueue.h"
 #include "platform/PreferencesWindow.h"
+#include "platform/MainQueue.h"
+#include "platform/PreferencePane.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
 
@@ -32,17 +32,14 @@ namespace {
 class FormPane : public PreferencePane {
 public:
     explicit FormPane(const QString& identifier = QStringLiteral("Editing"))
-        : PreferencePane(identifier, identifier + QStringLiteral(" Pane"))
-    {
-    }
+        : PreferencePane(identifier, identifier + QStringLiteral(" Pane")) {}
 
     int loadViewCalls = 0;
     int awakeCalls = 0;
     bool checkedAtAwake = false;
 
 protected:
-    void loadView() override
-    {
+    void loadView() override {
         ++loadViewCalls;
         auto* layout = new QVBoxLayout(this);
         auto add = [&](QWidget* control, const char* name, const char* key) {
@@ -74,8 +71,7 @@ protected:
         add(label, "label", "TestLabelValue"); // not a control that edits anything
     }
 
-    void awakeFromNib() override
-    {
+    void awakeFromNib() override {
         ++awakeCalls;
         checkedAtAwake = findChild<QCheckBox*>(QStringLiteral("convertTabs"))->isChecked();
     }
@@ -88,8 +84,7 @@ public:
 
 class PreferencesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         auto store = std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("Korvane.plist")));
         m_store = store.get();
@@ -107,9 +102,7 @@ protected:
 
     void TearDown() override { SettingsStore::exchangeInstance(std::move(m_previous)); }
 
-    template <typename T>
-    static T* control(PreferencePane& pane, const char* name)
-    {
+    template <typename T> static T* control(PreferencePane& pane, const char* name) {
         return pane.findChild<T*>(QString::fromLatin1(name));
     }
 
@@ -128,28 +121,37 @@ struct ControlCase {
     std::function<void(PreferencePane&)> userEdit; // makes the user's edit giving userValue
 };
 
-std::vector<ControlCase> controlCases()
-{
+std::vector<ControlCase> controlCases() {
     auto find = [](PreferencePane& pane, const char* name) {
         return pane.findChild<QWidget*>(QString::fromLatin1(name));
     };
     return {
         {"convertTabs", "LXConvertTabsToSpaces", false, true,
-         [=](PreferencePane& p) { return QVariant(qobject_cast<QCheckBox*>(find(p, "convertTabs"))->isChecked()); },
+         [=](PreferencePane& p) {
+             return QVariant(qobject_cast<QCheckBox*>(find(p, "convertTabs"))->isChecked());
+         },
          [=](PreferencePane& p) { qobject_cast<QCheckBox*>(find(p, "convertTabs"))->click(); }},
         {"tabWidth", "LXTabWidth", qint64(5), qint64(8),
-         [=](PreferencePane& p) { return QVariant(qint64(qobject_cast<QSpinBox*>(find(p, "tabWidth"))->value())); },
+         [=](PreferencePane& p) {
+             return QVariant(qint64(qobject_cast<QSpinBox*>(find(p, "tabWidth"))->value()));
+         },
          [=](PreferencePane& p) {
              auto* spin = qobject_cast<QSpinBox*>(find(p, "tabWidth"));
              spin->setFocus();
              QTest::keyClick(spin, Qt::Key_Up);
          }},
         {"delay", "LXAutocompletionDelay", 1.25, 2.5,
-         [=](PreferencePane& p) { return QVariant(qobject_cast<QDoubleSpinBox*>(find(p, "delay"))->value()); },
+         [=](PreferencePane& p) {
+             return QVariant(qobject_cast<QDoubleSpinBox*>(find(p, "delay"))->value());
+         },
          [=](PreferencePane& p) { qobject_cast<QDoubleSpinBox*>(find(p, "delay"))->setValue(1.25); }},
         {"size", "TestSliderValue", qint64(31), qint64(70),
-         [=](PreferencePane& p) { return QVariant(qint64(qobject_cast<QSlider*>(find(p, "size"))->value())); },
-         [=](PreferencePane& p) { qobject_cast<QSlider*>(find(p, "size"))->triggerAction(QSlider::SliderSingleStepAdd); }},
+         [=](PreferencePane& p) {
+             return QVariant(qint64(qobject_cast<QSlider*>(find(p, "size"))->value()));
+         },
+         [=](PreferencePane& p) {
+             qobject_cast<QSlider*>(find(p, "size"))->triggerAction(QSlider::SliderSingleStepAdd);
+         }},
         {"python", "KVPythonExePath", QStringLiteral("/usr/bin/python3x"), QStringLiteral("/opt/python"),
          [=](PreferencePane& p) { return QVariant(qobject_cast<QLineEdit*>(find(p, "python"))->text()); },
          [=](PreferencePane& p) {
@@ -159,18 +161,21 @@ std::vector<ControlCase> controlCases()
              QTest::keyClicks(line, QStringLiteral("x"));
          }},
         {"exportType", "KVExportType", qint64(2), qint64(0),
-         [=](PreferencePane& p) { return QVariant(qint64(qobject_cast<QComboBox*>(find(p, "exportType"))->currentIndex())); },
+         [=](PreferencePane& p) {
+             return QVariant(qint64(qobject_cast<QComboBox*>(find(p, "exportType"))->currentIndex()));
+         },
          [=](PreferencePane& p) { qobject_cast<QComboBox*>(find(p, "exportType"))->setCurrentIndex(2); }},
         {"theme", "KVSelectedThemeName", QStringLiteral("Midnight"), QStringLiteral("Midnight"),
-         [=](PreferencePane& p) { return QVariant(qobject_cast<QComboBox*>(find(p, "theme"))->currentText()); },
+         [=](PreferencePane& p) {
+             return QVariant(qobject_cast<QComboBox*>(find(p, "theme"))->currentText());
+         },
          [=](PreferencePane& p) { qobject_cast<QComboBox*>(find(p, "theme"))->setCurrentIndex(1); }},
     };
 }
 
 } // namespace
 
-TEST_F(PreferencesTest, EveryKindOfBoundControlShowsStoresFollowsAndRestoresItsSetting)
-{
+TEST_F(PreferencesTest, EveryKindOfBoundControlShowsStoresFollowsAndRestoresItsSetting) {
     for (const ControlCase& c : controlCases()) {
         SCOPED_TRACE(c.name);
         const QString key = QString::fromLatin1(c.key);
@@ -179,7 +184,9 @@ TEST_F(PreferencesTest, EveryKindOfBoundControlShowsStoresFollowsAndRestoresItsS
         pane.ensureLoaded();
         pane.show();
         const QVariant defaultValue = c.shown(pane);
-        EXPECT_EQ(defaultValue, m_store->value(key).typeId() == QMetaType::Int ? QVariant(qint64(m_store->integerValue(key))) : m_store->value(key));
+        EXPECT_EQ(defaultValue, m_store->value(key).typeId() == QMetaType::Int
+                                    ? QVariant(qint64(m_store->integerValue(key)))
+                                    : m_store->value(key));
         EXPECT_FALSE(m_store->contains(key)) << "showing a value must not store it";
 
         c.userEdit(pane);
@@ -196,8 +203,7 @@ TEST_F(PreferencesTest, EveryKindOfBoundControlShowsStoresFollowsAndRestoresItsS
     }
 }
 
-TEST_F(PreferencesTest, APaneLoadsOnceAndWakesAfterItsBindingsAreMade)
-{
+TEST_F(PreferencesTest, APaneLoadsOnceAndWakesAfterItsBindingsAreMade) {
     m_store->setValue(QStringLiteral("LXConvertTabsToSpaces"), true);
     FormPane pane;
     EXPECT_FALSE(pane.isLoaded());
@@ -215,14 +221,14 @@ TEST_F(PreferencesTest, APaneLoadsOnceAndWakesAfterItsBindingsAreMade)
         << "the label names a key but edits nothing, so it is not bound";
 }
 
-TEST_F(PreferencesTest, BindingRefusesWhatCannotBeBound)
-{
+TEST_F(PreferencesTest, BindingRefusesWhatCannotBeBound) {
     PlainPane pane(QStringLiteral("p"));
     auto* check = new QCheckBox(&pane);
     auto* plainButton = new QPushButton(&pane);
     EXPECT_FALSE(pane.bind(nullptr, QStringLiteral("A")));
     EXPECT_FALSE(pane.bind(check, QString()));
-    EXPECT_FALSE(pane.bind(plainButton, QStringLiteral("A"))) << "a button that cannot be checked holds no value";
+    EXPECT_FALSE(pane.bind(plainButton, QStringLiteral("A")))
+        << "a button that cannot be checked holds no value";
     EXPECT_TRUE(pane.bind(check, QStringLiteral("A")));
     EXPECT_FALSE(pane.bind(check, QStringLiteral("B")));
     EXPECT_EQ(pane.boundKeys(), QStringList{QStringLiteral("A")});
@@ -230,8 +236,7 @@ TEST_F(PreferencesTest, BindingRefusesWhatCannotBeBound)
     EXPECT_EQ(pane.controlForKey(QStringLiteral("B")), nullptr);
 }
 
-TEST_F(PreferencesTest, TheLineEditKeepsItsCaretWhileTheUserTypes)
-{
+TEST_F(PreferencesTest, TheLineEditKeepsItsCaretWhileTheUserTypes) {
     FormPane pane;
     pane.ensureLoaded();
     auto* line = control<QLineEdit>(pane, "python");
@@ -242,8 +247,7 @@ TEST_F(PreferencesTest, TheLineEditKeepsItsCaretWhileTheUserTypes)
     EXPECT_EQ(line->cursorPosition(), 6);
 }
 
-TEST_F(PreferencesTest, TheWindowSelectsItsFirstPaneAndLoadsTheOthersWhenShown)
-{
+TEST_F(PreferencesTest, TheWindowSelectsItsFirstPaneAndLoadsTheOthersWhenShown) {
     PreferencesWindow window;
     auto* editing = new FormPane(QStringLiteral("Editing"));
     auto* general = new FormPane(QStringLiteral("General"));
@@ -277,8 +281,7 @@ TEST_F(PreferencesTest, TheWindowSelectsItsFirstPaneAndLoadsTheOthersWhenShown)
     EXPECT_EQ(window.selectedPane(), general);
 }
 
-TEST_F(PreferencesTest, RestoringDefaultsAsksFirstAndTouchesOnlyTheSelectedPane)
-{
+TEST_F(PreferencesTest, RestoringDefaultsAsksFirstAndTouchesOnlyTheSelectedPane) {
     PreferencesWindow window;
     auto* editing = new FormPane(QStringLiteral("Editing"));
     auto* other = new PlainPane(QStringLiteral("Other"));
@@ -296,7 +299,8 @@ TEST_F(PreferencesTest, RestoringDefaultsAsksFirstAndTouchesOnlyTheSelectedPane)
         int answer;
         bool restored;
     };
-    for (const Case& c : {Case{"cancelled", AlertSecondButtonReturn, false}, Case{"confirmed", AlertFirstButtonReturn, true}}) {
+    for (const Case& c : {Case{"cancelled", AlertSecondButtonReturn, false},
+                          Case{"confirmed", AlertFirstButtonReturn, true}}) {
         SCOPED_TRACE(c.name);
         ScopedRecordingPresenter presenter;
         presenter->answers.push_back(c.answer);
@@ -317,8 +321,7 @@ TEST_F(PreferencesTest, RestoringDefaultsAsksFirstAndTouchesOnlyTheSelectedPane)
     }
 }
 
-TEST_F(PreferencesTest, APaneWithoutSettingsOffersNoRestore)
-{
+TEST_F(PreferencesTest, APaneWithoutSettingsOffersNoRestore) {
     PreferencesWindow window;
     window.addPane(new PlainPane(QStringLiteral("About")));
     EXPECT_FALSE(window.restoreDefaultsButton()->isEnabled());
