@@ -278,7 +278,8 @@ void KVThemePreferences::awakeFromNib() {
 void KVThemePreferences::selectFont() {
     QPointer<QFontDialog>& panel = sharedFontPanel();
     if (!panel) {
-        panel = new QFontDialog;
+        // A window of the pane, so it goes with the preferences window.
+        panel = new QFontDialog(this);
         panel->setAttribute(Qt::WA_DeleteOnClose, false);
         panel->setOption(QFontDialog::DontUseNativeDialog);
         panel->setOption(QFontDialog::NoButtons);

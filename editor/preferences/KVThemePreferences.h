@@ -75,7 +75,7 @@ public:
     const QStringList& ruleKeyOrder() const { return m_ruleKeyOrder; }
     const QHash<QString, QString>& ruleDisplayNameTab() const { return m_ruleDisplayNameTab; }
     bool hasLoaded() const { return m_hasLoaded; }
-    // The font dialog selectFont() showed, while it lives.
+    // The font dialog selectFont() showed, while it (and the pane that made it) lives.
     static QFontDialog* fontPanel();
 
 protected:
