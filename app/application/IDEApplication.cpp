@@ -4,6 +4,7 @@
 
 #include "app/application/AppLog.h"
 #include "platform/AppPaths.h"
+#include "platform/PreferencesWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +47,15 @@ IDEApplication::~IDEApplication() = default;
 
 void IDEApplication::showPreferencesPanel(QObject*)
 {
-    qCInfo(korvaneAppLog, "%s", "The preferences window is not available.");
+    if (!m_preferencesWindow)
+        m_preferencesWindow = makePreferencesWindow();
+    if (m_preferencesWindow)
+        m_preferencesWindow->showPreferences();
+}
+
+std::unique_ptr<platform::PreferencesWindow> IDEApplication::makePreferencesWindow()
+{
+    return nullptr;
 }
 
 void IDEApplication::readInfoPlist()

@@ -5,8 +5,14 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class QMenu;
 class QMenuBar;
+
+namespace platform {
+class PreferencesWindow;
+}
 
 // The application object's generic layer: the per-user support folder with its four subfolders
 // and the Scripts menu filled from "Menu Scripts".
@@ -30,8 +36,9 @@ public:
     explicit IDEApplication(const QString& supportFolder = QString(), QObject* parent = nullptr);
     ~IDEApplication() override;
 
-    // Shows the preferences window; a hook the preferences window answers once it exists.
-    virtual void showPreferencesPanel(QObject* sender);
+    // Shows the preferences window (made on first use and kept) on its selected pane.
+    void showPreferencesPanel(QObject* sender);
+    platform::PreferencesWindow* preferencesWindow() const { return m_preferencesWindow.get(); }
     // The build version from the application's version; nothing calls it.
     void readInfoPlist();
 
@@ -65,6 +72,9 @@ Q_SIGNALS:
     void scriptMenuItemActivated(const QString& path);
 
 protected:
+    // The preferences window with the application's panes; none here.
+    virtual std::unique_ptr<platform::PreferencesWindow> makePreferencesWindow();
+
     // The support folder made by setUpAppSupportDir().
     QString m_requestedSupportFolder;
 
@@ -75,4 +85,5 @@ private:
     QString m_shutdownItemsDirPath;
     QString m_scriptsDirPath;
     QString m_resourcesDirPath;
+    std::unique_ptr<platform::PreferencesWindow> m_preferencesWindow;
 };

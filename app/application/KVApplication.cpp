@@ -2,13 +2,21 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/application/KVApplication.h"
 
+// The Themes pane's header keeps pointers to these views; it needs them complete.
+#include "editor/preferences/KVColorPickerButtonCell.h"
+#include "editor/preferences/KVFontPickerTextField.h"
+#include "editor/preferences/KVTextEditingPreferences.h"
+#include "editor/preferences/KVThemePreferences.h"
+#include "editor/preferences/KVThemeRulesTableView.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PreferencesWindow.h"
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QTableView>
 
 KVApplication::KVApplication(const QString& supportFolder, QObject* parent)
     : IDEApplication(supportFolder, parent)
@@ -51,4 +59,12 @@ void KVApplication::myChangeFont(const FontConversion& convertFont)
     defaults.setSelectedFontFamily(converted.family());
     defaults.setSelectedFontSize(converted.pixelSize() > 0 ? double(converted.pixelSize()) : converted.pointSizeF());
     platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+}
+
+std::unique_ptr<platform::PreferencesWindow> KVApplication::makePreferencesWindow()
+{
+    auto window = std::make_unique<platform::PreferencesWindow>();
+    window->addPane(new KVThemePreferences);
+    window->addPane(new KVTextEditingPreferences);
+    return window;
 }

@@ -32,6 +32,10 @@ public:
     // and KVSelectedThemeDidChangeNotification posted.
     void myChangeFont(const FontConversion& convertFont);
 
+protected:
+    // The editor's panes: Themes and Text Editing.
+    std::unique_ptr<platform::PreferencesWindow> makePreferencesWindow() override;
+
 private:
     bool m_fontManagerSetUp = false;
 };

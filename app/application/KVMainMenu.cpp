@@ -45,6 +45,8 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                                  KVDocument::alertForFailedOpen(path, opened.error()));
                      });
     file->addSeparator();
+    QObject::connect(addCommand(file, tr("Preferences…"), "showPreferencesPanel:", QKeySequence::Preferences),
+                     &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
     QObject::connect(addCommand(file, tr("Close"), "closeTab:", QKeySequence::Close), &QAction::triggered,
                      &controller, [&controller, file] { controller.closeTab(file); });
     QObject::connect(addCommand(file, tr("Quit"), "terminate:", QKeySequence::Quit), &QAction::triggered, qApp,

@@ -4,6 +4,7 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PreferencesWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,4 +194,20 @@ TEST(Application, FontHandlerIsSetUpAfterLaunch)
     application.finishLaunching();
     EXPECT_FALSE(application.isFontManagerSetUp());
     QTRY_VERIFY_WITH_TIMEOUT(application.isFontManagerSetUp(), 10000);
+}
+
+TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
+{
+    QTemporaryDir temp;
+    KVApplication application(temp.path());
+    EXPECT_EQ(application.preferencesWindow(), nullptr);
+    application.showPreferencesPanel(nullptr);
+    platform::PreferencesWindow* window = application.preferencesWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->panes().size(), 2u);
+    window->close();
+    application.showPreferencesPanel(nullptr);
+    EXPECT_EQ(application.preferencesWindow(), window);
+    EXPECT_TRUE(window->isVisible());
 }
