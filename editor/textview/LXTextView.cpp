@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QCursor>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPointer>
 #include <QTextLayout>
 #include <QTimer>
@@ -245,6 +247,16 @@ void LXTextView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (!mods) { key == Qt::Key_Up ? moveUp() : moveDown(); return; }
+        [[fallthrough]];
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // Document, paragraph and page moves end every snippet.
+        m_triggerStack.clear();
+        m_isSelectionFromTrigger = false;
+        closeList();
+        clearAnchorLocation();
         break;
     default:
         break;
@@ -464,8 +476,10 @@ bool LXTextView::fireCurrentTrigger()
         return false;
     setSelectedRange({base + r.location, r.length});
     m_isSelectionFromTrigger = r.length > 0;
-    if (!trigger.hasMoreRanges())
+    if (!trigger.hasMoreRanges()) {
         m_triggerStack.removeLast();
+        clearTriggerRendering();
+    }
     return true;
 }
 
@@ -517,9 +531,11 @@ void LXTextView::insertNewline()
     if (acceptCompletion())
         return;
     if (!m_triggerStack.isEmpty()) {
+        // Return runs the innermost snippet through its remaining placeholders to its end.
+        const qsizetype depth = m_triggerStack.size();
         bool fired = false;
         bool failed = false;
-        while (!m_triggerStack.isEmpty()) {
+        while (m_triggerStack.size() == depth && m_triggerStack.last().hasMoreRanges()) {
             if (!fireCurrentTrigger()) {
                 failed = true;
                 break;
@@ -527,12 +543,10 @@ void LXTextView::insertNewline()
             fired = true;
         }
         if (fired && !failed) {
-            setSelectedRange({selectedRange().location + selectedRange().length, 0});
             m_isSelectionFromTrigger = false;
             return;
         }
     }
-
     const QString text = string();
     const auto L = std::uint64_t(text.size());
     const platform::Range sel = selectedRange();
@@ -640,6 +654,7 @@ void LXTextView::insertNewlineIgnoringFieldEditor()
     setTextCursor(c);
     setSelectedRange({a + 1, 0});
     m_isSelectionFromTrigger = false;
+    clearTriggerRendering();
 }
 
 // Typing, deletion and line blocks ----------------------------------------------------------------
@@ -753,6 +768,7 @@ void LXTextView::decreaseIndentOnSelectedLines()
 void LXTextView::toggleCommentsOnSelectedLines()
 {
     closeList();
+    clearTriggerRendering();
     const platform::Range sel = selectedRange();
     const platform::Range block = fullLinesRange(sel);
     const QString blockText = string().mid(qsizetype(block.location), qsizetype(block.length));
@@ -977,6 +993,7 @@ void LXTextView::cut()
     moveBreakpoints(l, -std::int64_t(k));
     m_suppressNextListAppear = true;
     QPlainTextEdit::cut();
+    clearTriggerRendering();
 }
 
 void LXTextView::paste()
@@ -986,6 +1003,7 @@ void LXTextView::paste()
                     std::int64_t(numberOfLinesInString(pasted)) - 1);
     m_suppressNextListAppear = true;
     QPlainTextEdit::paste();
+    clearTriggerRendering();
 }
 
 // Tokens ------------------------------------------------------------------------------------------
@@ -1550,8 +1568,107 @@ std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects, std::uint
     return *startingLineNumber + lines + 1;
 }
 
+bool LXTextView::clearExtraCapsuleRendering()
+{
+    const bool had = !m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty();
+    int refreshType = 0;
+    if (had) {
+        std::uint64_t first = kNotFound, last = 0;
+        for (const platform::Range& r : m_extraCapsuleRanges) {
+            first = std::min(first, r.location);
+            last = std::max(last, r.location + r.length);
+        }
+        const platform::Range visible = visibleRange();
+        const bool inside = first == kNotFound || (first >= visible.location && last <= visible.location + visible.length);
+        refreshType = inside ? 2 : 1;
+        m_extraCapsuleRanges.clear();
+        m_focusCapsuleRanges.clear();
+        viewport()->update();
+    }
+    if (m_viewController)
+        m_viewController->setRefreshType(refreshType);
+    return had;
+}
+
+void LXTextView::clearTriggerRendering()
+{
+    clearExtraCapsuleRendering();
+    if (m_viewController) {
+        m_viewController->setSuppressHighlighting(false);
+        m_viewController->refresh();
+    }
+}
+
+qreal LXTextView::currentTriggerCapsuleRadius() const
+{
+    return std::floor(font().pointSizeF() * 0.5) - 2;
+}
+
+QList<QRectF> LXTextView::rectsForRange(platform::Range range) const
+{
+    QList<QRectF> rects;
+    const auto L = std::uint64_t(string().size());
+    if (range.length == 0 || range.location + range.length > L)
+        return rects;
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = document()->findBlock(int(range.location));
+         block.isValid() && std::uint64_t(block.position()) < range.location + range.length; block = block.next()) {
+        QTextLayout* layout = block.layout();
+        if (!layout)
+            continue;
+        const QRectF blockRect = blockBoundingGeometry(block).translated(offset);
+        const int from = std::max(0, int(range.location) - block.position());
+        const int to = std::min(block.length() - 1, int(range.location + range.length) - block.position());
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const int a = std::max(from, line.textStart());
+            const int b = std::min(to, line.textStart() + line.textLength());
+            if (a >= b)
+                continue;
+            const qreal x1 = line.cursorToX(a), x2 = line.cursorToX(b);
+            rects.append(QRectF(blockRect.left() + std::min(x1, x2), blockRect.top() + line.y(), std::abs(x2 - x1),
+                                line.height()));
+        }
+    }
+    return rects;
+}
+
+void LXTextView::drawCapsule(QPainter& painter, platform::Range range, qreal radius, bool fill) const
+{
+    const QList<QRectF> rects = rectsForRange(range);
+    if (rects.isEmpty())
+        return;
+    QPainterPath path;
+    if (fill) {
+        for (const QRectF& r : rects)
+            LXContextAddRoundRect(path, radius, LXGrowRect(r, std::floor(radius / 3), 0));
+        painter.fillPath(path, painter.brush());
+    } else {
+        QRectF all;
+        for (const QRectF& r : rects)
+            all = all.united(r);
+        LXContextAddRoundRect(path, radius, all);
+        painter.strokePath(path, painter.pen());
+    }
+}
+
 void LXTextView::paintEvent(QPaintEvent* event)
 {
+    if (!m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty()) {
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal r = currentTriggerCapsuleRadius();
+        QColor fill = m_triggerBackgroundRenderColor;
+        fill.setAlphaF(1);
+        painter.setBrush(fill);
+        for (const platform::Range& range : m_extraCapsuleRanges)
+            drawCapsule(painter, range, r, true);
+        QColor stroke = m_focusColor;
+        stroke.setAlphaF(1);
+        painter.setPen(QPen(stroke, 4));
+        for (const platform::Range& range : m_focusCapsuleRanges)
+            drawCapsule(painter, range, r * 1.6, false);
+    }
     if (m_highlightedLineNumber != 0 && m_highlightedLineNumber != kNotFound) {
         const QRectF line = rectForLine(m_highlightedLineNumber);
         if (!line.size().isEmpty()) {

@@ -21,6 +21,7 @@
 
 class GMTokenizer;
 class GMToken;
+class QPainter;
 
 // The text view of every editor: a plain-text editor with Python editing habits. Tab and
 // Return indent, Command+Shift+Return ends a statement, brackets and quotes come in pairs,
@@ -153,6 +154,25 @@ public:
         m_highlightStrokeColor = stroke;
     }
 
+    // Ranges the view controller marks: extra ones filled, focus ones outlined, as capsules.
+    const QList<platform::Range>& extraCapsuleRanges() const { return m_extraCapsuleRanges; }
+    void setExtraCapsuleRanges(const QList<platform::Range>& ranges) { m_extraCapsuleRanges = ranges; viewport()->update(); }
+    const QList<platform::Range>& focusCapsuleRanges() const { return m_focusCapsuleRanges; }
+    void setFocusCapsuleRanges(const QList<platform::Range>& ranges) { m_focusCapsuleRanges = ranges; viewport()->update(); }
+    void setCapsuleColors(const QColor& render, const QColor& focus)
+    {
+        m_triggerBackgroundRenderColor = render;
+        m_focusColor = focus;
+    }
+    // Drops both capsule lists and tells the view controller how much to re-highlight: the
+    // visible text (0) without capsules, the padded visible range (2) when they lay inside it,
+    // else the whole text (1). Answers whether there were any.
+    bool clearExtraCapsuleRendering();
+    void clearTriggerRendering();
+    qreal currentTriggerCapsuleRadius() const;
+    // The viewport rectangles of the characters of `range`, one per laid-out line.
+    QList<QRectF> rectsForRange(platform::Range range) const;
+
     // Flashes the partner of the bracket just crossed; the range flashed last, for tests.
     void flashIfCrossedBrace(bool movedRight);
     platform::Range lastFlashedRange() const { return m_lastFlashedRange; }
@@ -227,6 +247,11 @@ private:
     std::uint64_t m_highlightedLineNumber = 0;
     platform::Range m_lastFlashedRange{std::uint64_t(platform::NotFound), 0};
     Qt::KeyboardModifiers m_currentModifiers;
+    void drawCapsule(QPainter& painter, platform::Range range, qreal radius, bool fill) const;
+    QList<platform::Range> m_extraCapsuleRanges;
+    QList<platform::Range> m_focusCapsuleRanges;
+    QColor m_triggerBackgroundRenderColor{120, 160, 255, 90};
+    QColor m_focusColor{60, 60, 60};
     QColor m_highlightFillColor{255, 255, 0, 60};
     QColor m_highlightStrokeColor{200, 170, 0};
     bool m_hasDragged = false;

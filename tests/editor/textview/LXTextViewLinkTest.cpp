@@ -129,4 +129,44 @@ TEST_F(TextViewTest, TriggerStackPushPopPeekAndAClickDropsIt)
     EXPECT_TRUE(view->triggerStack().isEmpty());
 }
 
+TEST_F(TextViewTest, ReturnRunsOnlyTheInnermostSnippetToItsEndAndPageMovesDropSnippets)
+{
+    set(QStringLiteral("f(g(x), y)|"));
+    LXTrigger outer = LXTrigger::triggerWithStringRanges(QStringLiteral("f(g(x), y)"), {{2, 4}, {2, 1}, {1, 0}});
+    outer.setOffset(0);
+    LXTrigger inner = LXTrigger::triggerWithStringRanges(QStringLiteral("g(x)"), {{2, 1}, {1, 0}});
+    inner.setOffset(2);
+    view->pushTrigger(outer);
+    view->insertTab();
+    ASSERT_EQ(state(), QStringLiteral("f(«g(x)», y)"));
+    view->pushTrigger(inner);
+    view->insertTab();
+    ASSERT_EQ(state(), QStringLiteral("f(g(«x»), y)"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(state(), QStringLiteral("f(g(x)|, y)"));
+    EXPECT_EQ(view->triggerStack().size(), 1);
+    QTest::keyClick(view.get(), Qt::Key_End);
+    EXPECT_TRUE(view->triggerStack().isEmpty());
+}
+
+TEST_F(TextViewTest, CapsulesLieOverTheirTextAndDroppingThemChoosesHowMuchToRehighlight)
+{
+    set(QStringLiteral("alpha beta\ngamma"));
+    const QList<QRectF> one = view->rectsForRange({6, 4});
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_GT(one[0].width(), 0);
+    EXPECT_EQ(view->rectsForRange({3, 10}).size(), 2); // across the line break
+    EXPECT_TRUE(view->rectsForRange({3, 40}).isEmpty());
+
+    controller.refreshTypes.clear();
+    EXPECT_FALSE(view->clearExtraCapsuleRendering());
+    view->setExtraCapsuleRanges({{0, 5}});
+    view->setFocusCapsuleRanges({{6, 4}});
+    view->grab(); // draws them
+    EXPECT_TRUE(view->clearExtraCapsuleRendering());
+    EXPECT_TRUE(view->extraCapsuleRanges().isEmpty());
+    EXPECT_TRUE(view->focusCapsuleRanges().isEmpty());
+    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{0, 2}));
+}
+
 } // namespace
