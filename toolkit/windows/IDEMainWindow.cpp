@@ -5,9 +5,6 @@
 #include "platform/Document.h"
 #include "platform/WindowController.h"
 
-IDEMainWindow::IDEMainWindow(QWidget* parent)
-    : QMainWindow(parent)
-{
-}
+IDEMainWindow::IDEMainWindow(QWidget* parent) : QMainWindow(parent) {}
 
 IDEMainWindow::~IDEMainWindow() = default;

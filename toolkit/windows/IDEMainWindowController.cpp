@@ -13,33 +13,26 @@
 namespace {
 
 // The window's first tool bar, if it has one.
-QToolBar* toolbarOf(QWidget* window)
-{
+QToolBar* toolbarOf(QWidget* window) {
     return window ? window->findChild<QToolBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 } // namespace
 
 IDEMainWindowController::IDEMainWindowController(const QString& windowNibName, QObject* parent)
-    : platform::WindowController(parent)
-    , m_windowNibName(windowNibName)
-{
-}
+    : platform::WindowController(parent), m_windowNibName(windowNibName) {}
 
-IDEMainWindowController::~IDEMainWindowController()
-{
+IDEMainWindowController::~IDEMainWindowController() {
     m_notificationObservers.clear();
 }
 
-QWidget* IDEMainWindowController::makeWindow()
-{
+QWidget* IDEMainWindowController::makeWindow() {
     auto* window = new IDEMainWindow;
     window->setWindowController(this);
     return window;
 }
 
-void IDEMainWindowController::windowDidLoad()
-{
+void IDEMainWindowController::windowDidLoad() {
     platform::WindowController::windowDidLoad();
     checkForVirginLoad();
     registerForNotifications();
@@ -47,14 +40,12 @@ void IDEMainWindowController::windowDidLoad()
         updateUIForEnteringViewingMode();
 }
 
-void IDEMainWindowController::checkForVirginLoad()
-{
+void IDEMainWindowController::checkForVirginLoad() {
     if (isVirginLoad())
         windowDidVirginLoad();
 }
 
-bool IDEMainWindowController::isVirginLoad()
-{
+bool IDEMainWindowController::isVirginLoad() {
     platform::SettingsStore& settings = platform::SettingsStore::instance();
     if (settings.contains(HasRunKey))
         return false;
@@ -62,8 +53,7 @@ bool IDEMainWindowController::isVirginLoad()
     return true;
 }
 
-void IDEMainWindowController::registerForNotifications()
-{
+void IDEMainWindowController::registerForNotifications() {
     auto& center = platform::NotificationCenter::instance();
     m_notificationObservers.add(center.addObserver(
         IDEWindowWillEnterVersionBrowserNotification, nullptr, this,
@@ -73,8 +63,7 @@ void IDEMainWindowController::registerForNotifications()
         [this](const platform::Notification& note) { windowDidExitVersionBrowser(note); }));
 }
 
-void IDEMainWindowController::windowWillEnterVersionBrowser(const platform::Notification&)
-{
+void IDEMainWindowController::windowWillEnterVersionBrowser(const platform::Notification&) {
     if (m_inVersionBrowser)
         return;
     QWidget* w = isWindowLoaded() ? window() : nullptr;
@@ -89,8 +78,7 @@ void IDEMainWindowController::windowWillEnterVersionBrowser(const platform::Noti
     updateUIForEnteringViewingMode();
 }
 
-void IDEMainWindowController::windowDidExitVersionBrowser(const platform::Notification&)
-{
+void IDEMainWindowController::windowDidExitVersionBrowser(const platform::Notification&) {
     if (!m_inVersionBrowser)
         return;
     QWidget* w = isWindowLoaded() ? window() : nullptr;
@@ -106,30 +94,26 @@ void IDEMainWindowController::windowDidExitVersionBrowser(const platform::Notifi
     w->update();
 }
 
-void IDEMainWindowController::windowWillEnterFullScreen()
-{
+void IDEMainWindowController::windowWillEnterFullScreen() {
     if (IDEDocumentController* controller = IDEDocumentController::instance())
         controller->willEnterFullScreenMode();
     m_fullScreenTransitioning = true;
 }
 
-void IDEMainWindowController::windowDidEnterFullScreen()
-{
+void IDEMainWindowController::windowDidEnterFullScreen() {
     if (IDEDocumentController* controller = IDEDocumentController::instance())
         controller->didEnterFullScreenMode();
     m_fullScreen = true;
     m_fullScreenTransitioning = false;
 }
 
-void IDEMainWindowController::windowWillExitFullScreen()
-{
+void IDEMainWindowController::windowWillExitFullScreen() {
     if (IDEDocumentController* controller = IDEDocumentController::instance())
         controller->willExitFullScreenMode();
     m_fullScreenTransitioning = true;
 }
 
-void IDEMainWindowController::windowDidExitFullScreen()
-{
+void IDEMainWindowController::windowDidExitFullScreen() {
     if (IDEDocumentController* controller = IDEDocumentController::instance())
         controller->didExitFullScreenMode();
     m_fullScreen = false;

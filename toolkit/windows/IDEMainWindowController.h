@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "platform/Document.h"
+#include "platform/NotificationCenter.h"
 #include "platform/WindowController.h"
 
 #include <QRect>

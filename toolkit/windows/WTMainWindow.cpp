@@ -13,15 +13,13 @@
 
 namespace {
 
-bool isKeyEventKind(const QEvent* event)
-{
+bool isKeyEventKind(const QEvent* event) {
     return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
 }
 
 // The character a go-to-tab key stands for: its text when that is one character, else the
 // digit or colon of its key (Ctrl often leaves no text).
-int goToTabCharacter(const QKeyEvent* key)
-{
+int goToTabCharacter(const QKeyEvent* key) {
     const QString text = key->text();
     if (text.size() == 1 && text.at(0).unicode() >= 32)
         return text.at(0).unicode();
@@ -34,26 +32,21 @@ int goToTabCharacter(const QKeyEvent* key)
 
 } // namespace
 
-WTMainWindow::WTMainWindow(QWidget* parent)
-    : IDEMainWindow(parent)
-{
+WTMainWindow::WTMainWindow(QWidget* parent) : IDEMainWindow(parent) {
     // Key events go to the focus widget, so the window watches every delivery and keeps the
     // ones meant for its own widgets.
     qApp->installEventFilter(this);
 }
 
-WTMainWindow::~WTMainWindow()
-{
+WTMainWindow::~WTMainWindow() {
     qApp->removeEventFilter(this);
 }
 
-WTMainWindowController* WTMainWindow::mainWindowController() const
-{
+WTMainWindowController* WTMainWindow::mainWindowController() const {
     return qobject_cast<WTMainWindowController*>(windowController());
 }
 
-bool WTMainWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool WTMainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return IDEMainWindow::eventFilter(watched, event);
@@ -74,15 +67,13 @@ bool WTMainWindow::eventFilter(QObject* watched, QEvent* event)
     return IDEMainWindow::eventFilter(watched, event);
 }
 
-bool WTMainWindow::handleEvent(QEvent* event)
-{
+bool WTMainWindow::handleEvent(QEvent* event) {
     if (!event || !isKeyEventKind(event))
         return false;
     return handleNextPrevTab(event);
 }
 
-bool WTMainWindow::handleNextPrevTab(QEvent* event)
-{
+bool WTMainWindow::handleNextPrevTab(QEvent* event) {
     if (!event || !isKeyEventKind(event) || !isCommandKeyPressed(event) || !isOptionKeyPressed(event))
         return false;
     const int code = platform::keyCode(static_cast<QKeyEvent*>(event));
@@ -100,8 +91,7 @@ bool WTMainWindow::handleNextPrevTab(QEvent* event)
     return true;
 }
 
-bool WTMainWindow::handleGoToTabNumber(QEvent* event)
-{
+bool WTMainWindow::handleGoToTabNumber(QEvent* event) {
     if (!event || !isKeyEventKind(event) || !isCommandKeyPressed(event))
         return false;
     const int c = goToTabCharacter(static_cast<QKeyEvent*>(event));

@@ -25,16 +25,14 @@ namespace {
 
 // Window controllers by identifier, for the whole process. The entries do not own the
 // controllers (their documents do); a controller leaves when its window closes or it goes.
-QHash<QString, QPointer<WTMainWindowController>>& registry()
-{
+QHash<QString, QPointer<WTMainWindowController>>& registry() {
     static QHash<QString, QPointer<WTMainWindowController>> controllers;
     return controllers;
 }
 
 qint64 creationCounter = 0;
 
-void beep()
-{
+void beep() {
     platform::Presenter::instance().beep();
 }
 
@@ -42,19 +40,16 @@ void beep()
 
 // --- Registry ---
 
-WTMainWindowController* WTMainWindowController::windowControllerForIdentifier(const QString& identifier)
-{
+WTMainWindowController* WTMainWindowController::windowControllerForIdentifier(const QString& identifier) {
     return registry().value(identifier).data();
 }
 
-void WTMainWindowController::addWindowController(WTMainWindowController* controller)
-{
+void WTMainWindowController::addWindowController(WTMainWindowController* controller) {
     if (controller && !controller->identifier().isEmpty())
         registry().insert(controller->identifier(), controller);
 }
 
-void WTMainWindowController::removeWindowController(WTMainWindowController* controller)
-{
+void WTMainWindowController::removeWindowController(WTMainWindowController* controller) {
     if (controller)
         registry().remove(controller->identifier());
 }
@@ -62,15 +57,13 @@ void WTMainWindowController::removeWindowController(WTMainWindowController* cont
 // --- Creation and window life ---
 
 WTMainWindowController::WTMainWindowController(const QString& windowNibName, QObject* parent)
-    : IDEMainWindowController(windowNibName, parent)
-{
+    : IDEMainWindowController(windowNibName, parent) {
     ++creationCounter;
     m_identifier = QString::number(creationCounter);
     addWindowController(this);
 }
 
-WTMainWindowController::~WTMainWindowController()
-{
+WTMainWindowController::~WTMainWindowController() {
     auto it = registry().find(m_identifier);
     if (it != registry().end() && (it->isNull() || it->data() == this))
         registry().erase(it);
@@ -81,32 +74,27 @@ WTMainWindowController::~WTMainWindowController()
     delete m_confirmTabCloseSheet.data();
 }
 
-QWidget* WTMainWindowController::makeWindow()
-{
+QWidget* WTMainWindowController::makeWindow() {
     auto* window = new WTMainWindow;
     window->setWindowController(this);
     return window;
 }
 
-void WTMainWindowController::windowDidLoad()
-{
+void WTMainWindowController::windowDidLoad() {
     IDEMainWindowController::windowDidLoad();
     setUpTabsListView();
 }
 
-void WTMainWindowController::windowWillClose()
-{
+void WTMainWindowController::windowWillClose() {
     IDEMainWindowController::windowWillClose();
     removeWindowController(this);
 }
 
-std::unique_ptr<WTTabsListViewController> WTMainWindowController::newTabsListViewController()
-{
+std::unique_ptr<WTTabsListViewController> WTMainWindowController::newTabsListViewController() {
     return std::make_unique<WTDraggableTabsListViewController>();
 }
 
-void WTMainWindowController::setUpTabsListView()
-{
+void WTMainWindowController::setUpTabsListView() {
     if (m_tabsListViewController)
         return;
     m_tabsListViewController = newTabsListViewController();
@@ -122,22 +110,19 @@ void WTMainWindowController::setUpTabsListView()
     m_hasSetUpTabsList = true;
 }
 
-QString WTMainWindowController::description() const
-{
+QString WTMainWindowController::description() const {
     return QStringLiteral("<%1 %2 %3>")
         .arg(QString::fromLatin1(metaObject()->className()),
              QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(this), 0, 16), m_identifier);
 }
 
-WTDocument* WTMainWindowController::tabbedDocument() const
-{
+WTDocument* WTMainWindowController::tabbedDocument() const {
     return qobject_cast<WTDocument*>(document());
 }
 
 // --- Tab list ---
 
-QList<WTTabModel*> WTMainWindowController::tabModels() const
-{
+QList<WTTabModel*> WTMainWindowController::tabModels() const {
     QList<WTTabModel*> snapshot;
     snapshot.reserve(static_cast<qsizetype>(m_models.size()));
     for (const auto& model : m_models)
@@ -145,13 +130,11 @@ QList<WTTabModel*> WTMainWindowController::tabModels() const
     return snapshot;
 }
 
-WTTabModel* WTMainWindowController::tabModelAtIndex(std::uint64_t index) const
-{
+WTTabModel* WTMainWindowController::tabModelAtIndex(std::uint64_t index) const {
     return isTabIndex(index) ? m_models[index].get() : nullptr;
 }
 
-std::uint64_t WTMainWindowController::indexOfTabModel(const WTTabModel* model) const
-{
+std::uint64_t WTMainWindowController::indexOfTabModel(const WTTabModel* model) const {
     for (std::size_t i = 0; i < m_models.size(); ++i) {
         if (m_models[i].get() == model)
             return i;
@@ -159,8 +142,7 @@ std::uint64_t WTMainWindowController::indexOfTabModel(const WTTabModel* model) c
     return WTNoTabIndex;
 }
 
-std::uint64_t WTMainWindowController::indexOfTabModelWithRepresentedObject(const QObject* object) const
-{
+std::uint64_t WTMainWindowController::indexOfTabModelWithRepresentedObject(const QObject* object) const {
     for (std::size_t i = 0; i < m_models.size(); ++i) {
         if (m_models[i]->representedObject() == object)
             return i;
@@ -168,13 +150,11 @@ std::uint64_t WTMainWindowController::indexOfTabModelWithRepresentedObject(const
     return m_models.size();
 }
 
-void WTMainWindowController::addTabModel(std::shared_ptr<WTTabModel> model)
-{
+void WTMainWindowController::addTabModel(std::shared_ptr<WTTabModel> model) {
     addTabModelAtIndex(std::move(model), m_models.size());
 }
 
-void WTMainWindowController::addTabModelAtIndex(std::shared_ptr<WTTabModel> model, std::uint64_t index)
-{
+void WTMainWindowController::addTabModelAtIndex(std::shared_ptr<WTTabModel> model, std::uint64_t index) {
     if (!model)
         return;
     if (index > m_models.size())
@@ -186,8 +166,7 @@ void WTMainWindowController::addTabModelAtIndex(std::shared_ptr<WTTabModel> mode
     didAddTabModelAtIndex(index);
 }
 
-void WTMainWindowController::addTabModelAtIndex(std::uint64_t index)
-{
+void WTMainWindowController::addTabModelAtIndex(std::uint64_t index) {
     platform::Error slot;
     std::unique_ptr<WTTabModel> model = newTabModelWithContentsOfURLString(QString(), defaultType(), &slot);
     const bool reported = !slot.domain.isEmpty() || slot.code != 0;
@@ -201,8 +180,7 @@ void WTMainWindowController::addTabModelAtIndex(std::uint64_t index)
 }
 
 bool WTMainWindowController::addTabWithContentsOfURLString(const QString& URLString, const QString& type,
-                                                           platform::Error* error)
-{
+                                                           platform::Error* error) {
     const QString t = type.isNull() ? defaultType() : type;
     platform::Error slot;
     std::unique_ptr<WTTabModel> model = newTabModelWithContentsOfURLString(URLString, t, &slot);
@@ -216,8 +194,7 @@ bool WTMainWindowController::addTabWithContentsOfURLString(const QString& URLStr
 }
 
 bool WTMainWindowController::addTabWithRepresentedObject(std::unique_ptr<QObject> object, const QString& type,
-                                                         platform::Error* error)
-{
+                                                         platform::Error* error) {
     const QString t = type.isNull() ? defaultType() : type;
     platform::Error slot;
     std::unique_ptr<WTTabModel> model = newTabModelWithRepresentedObject(std::move(object), t, &slot);
@@ -230,13 +207,11 @@ bool WTMainWindowController::addTabWithRepresentedObject(std::unique_ptr<QObject
     return true;
 }
 
-void WTMainWindowController::removeTabModel(const WTTabModel* model)
-{
+void WTMainWindowController::removeTabModel(const WTTabModel* model) {
     removeTabModelAtIndex(indexOfTabModel(model));
 }
 
-void WTMainWindowController::removeTabModelAtIndex(std::uint64_t index)
-{
+void WTMainWindowController::removeTabModelAtIndex(std::uint64_t index) {
     if (!isTabIndex(index)) {
         beep();
         return;
@@ -255,15 +230,13 @@ void WTMainWindowController::removeTabModelAtIndex(std::uint64_t index)
     didRemoveTabModel();
 }
 
-std::shared_ptr<WTTabModel> WTMainWindowController::takeTabModelAtIndex(std::uint64_t index)
-{
+std::shared_ptr<WTTabModel> WTMainWindowController::takeTabModelAtIndex(std::uint64_t index) {
     std::shared_ptr<WTTabModel> model = m_models[index];
     removeTabModelAtIndex(index);
     return model;
 }
 
-void WTMainWindowController::swapTabModelsAtIndexAndIndex(std::uint64_t first, std::uint64_t second)
-{
+void WTMainWindowController::swapTabModelsAtIndexAndIndex(std::uint64_t first, std::uint64_t second) {
     if (!isTabIndex(first) || !isTabIndex(second)) {
         beep();
         return;
@@ -276,8 +249,7 @@ void WTMainWindowController::swapTabModelsAtIndexAndIndex(std::uint64_t first, s
     didSwapTabModelsAtIndexAndIndex(first, second);
 }
 
-void WTMainWindowController::duplicateTabModelAtIndex(std::uint64_t index)
-{
+void WTMainWindowController::duplicateTabModelAtIndex(std::uint64_t index) {
     if (!isTabIndex(index)) {
         beep();
         return;
@@ -291,8 +263,7 @@ void WTMainWindowController::duplicateTabModelAtIndex(std::uint64_t index)
     addTabModelAtIndex(std::move(copy), index + 1);
 }
 
-void WTMainWindowController::closeTabAtIndex(std::uint64_t index)
-{
+void WTMainWindowController::closeTabAtIndex(std::uint64_t index) {
     if (!isTabIndex(index)) {
         beep();
         return;
@@ -309,8 +280,7 @@ void WTMainWindowController::closeTabAtIndex(std::uint64_t index)
     removeTabModelAtIndex(index);
 }
 
-void WTMainWindowController::setSelectedTabIndex(std::uint64_t index)
-{
+void WTMainWindowController::setSelectedTabIndex(std::uint64_t index) {
     if (m_identifier.isEmpty() || m_models.empty())
         return;
     if (!isTabIndex(index))
@@ -337,8 +307,7 @@ void WTMainWindowController::setSelectedTabIndex(std::uint64_t index)
     Q_EMIT selectedTabIndexChanged(m_selectedTabIndex);
 }
 
-QMenu* WTMainWindowController::contextMenuForTabModelAtIndex(std::uint64_t index)
-{
+QMenu* WTMainWindowController::contextMenuForTabModelAtIndex(std::uint64_t index) {
     m_contextMenu = std::make_unique<QMenu>();
     QAction* close = m_contextMenu->addAction(QCoreApplication::translate("WTMainWindowController", "Close"));
     close->setData(QVariant::fromValue<quint64>(index));
@@ -348,22 +317,19 @@ QMenu* WTMainWindowController::contextMenuForTabModelAtIndex(std::uint64_t index
     return m_contextMenu.get();
 }
 
-QString WTMainWindowController::localizedDisplayNameForTab()
-{
+QString WTMainWindowController::localizedDisplayNameForTab() {
     return QCoreApplication::translate("WTMainWindowController", "Tab");
 }
 
-QString WTMainWindowController::localizedDisplayNameForTabPlural()
-{
+QString WTMainWindowController::localizedDisplayNameForTabPlural() {
     return QCoreApplication::translate("WTMainWindowController", "Tabs");
 }
 
 // --- Factories ---
 
-std::unique_ptr<WTTabModel> WTMainWindowController::newTabModelWithContentsOfURLString(const QString& URLString,
-                                                                                       const QString& type,
-                                                                                       platform::Error* error)
-{
+std::unique_ptr<WTTabModel>
+WTMainWindowController::newTabModelWithContentsOfURLString(const QString& URLString, const QString& type,
+                                                           platform::Error* error) {
     const WTTabModelFactory make = tabModelClass();
     if (!make)
         return nullptr;
@@ -372,14 +338,14 @@ std::unique_ptr<WTTabModel> WTMainWindowController::newTabModelWithContentsOfURL
         return nullptr;
     model->initWithURLStringType(URLString, type);
     model->setDocument(tabbedDocument());
-    model->setRepresentedObject(newRepresentedObjectWithContentsOfURLString(URLString, type, error).release());
+    model->setRepresentedObject(
+        newRepresentedObjectWithContentsOfURLString(URLString, type, error).release());
     return model;
 }
 
-std::unique_ptr<WTTabModel> WTMainWindowController::newTabModelWithRepresentedObject(std::unique_ptr<QObject> object,
-                                                                                     const QString& type,
-                                                                                     platform::Error*)
-{
+std::unique_ptr<WTTabModel>
+WTMainWindowController::newTabModelWithRepresentedObject(std::unique_ptr<QObject> object, const QString& type,
+                                                         platform::Error*) {
     const WTTabModelFactory make = tabModelClass();
     if (!make)
         return nullptr;
@@ -392,26 +358,21 @@ std::unique_ptr<WTTabModel> WTMainWindowController::newTabModelWithRepresentedOb
     return model;
 }
 
-std::unique_ptr<QObject> WTMainWindowController::newRepresentedObjectWithContentsOfURLString(const QString&,
-                                                                                             const QString&,
-                                                                                             platform::Error*)
-{
+std::unique_ptr<QObject>
+WTMainWindowController::newRepresentedObjectWithContentsOfURLString(const QString&, const QString&,
+                                                                    platform::Error*) {
     return nullptr;
 }
 
-QString WTMainWindowController::newTitleForRepresentedObjectAtIndex(std::uint64_t)
-{
+QString WTMainWindowController::newTitleForRepresentedObjectAtIndex(std::uint64_t) {
     return QString();
 }
 
-void WTMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel&, WTMainWindowController&)
-{
-}
+void WTMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel&, WTMainWindowController&) {}
 
 // --- Actions ---
 
-void WTMainWindowController::closeTab(QObject* sender)
-{
+void WTMainWindowController::closeTab(QObject* sender) {
     QWidget* w = isWindowLoaded() ? window() : nullptr;
     if (w && w->isActiveWindow()) {
         closeTabAtIndex(m_selectedTabIndex);
@@ -421,8 +382,7 @@ void WTMainWindowController::closeTab(QObject* sender)
         controller->closeTab(sender);
 }
 
-void WTMainWindowController::closeOtherTabs(QObject*)
-{
+void WTMainWindowController::closeOtherTabs(QObject*) {
     const std::uint64_t keep = m_selectedTabIndex;
     for (std::uint64_t i = m_models.size(); i-- > 0;) {
         if (i != keep)
@@ -430,48 +390,40 @@ void WTMainWindowController::closeOtherTabs(QObject*)
     }
 }
 
-void WTMainWindowController::newTab(QObject*)
-{
+void WTMainWindowController::newTab(QObject*) {
     const std::uint64_t count = m_models.size();
     addTabModelAtIndex(count);
     setSelectedTabIndex(count);
 }
 
-void WTMainWindowController::newBackgroundTab(QObject*)
-{
+void WTMainWindowController::newBackgroundTab(QObject*) {
     addTabModelAtIndex(m_models.size());
 }
 
-void WTMainWindowController::duplicateTab(QObject*)
-{
+void WTMainWindowController::duplicateTab(QObject*) {
     duplicateTabModelAtIndex(m_selectedTabIndex);
 }
 
-void WTMainWindowController::selectPreviousTab(QObject*)
-{
+void WTMainWindowController::selectPreviousTab(QObject*) {
     const std::uint64_t from = m_selectedTabIndex == 0 ? m_models.size() : m_selectedTabIndex;
     setSelectedTabIndex(from - 1);
 }
 
-void WTMainWindowController::selectNextTab(QObject*)
-{
+void WTMainWindowController::selectNextTab(QObject*) {
     if (m_models.empty())
         return;
     setSelectedTabIndex((m_selectedTabIndex + 1) % m_models.size());
 }
 
-void WTMainWindowController::takeTabIndexToCloseFrom(std::optional<std::uint64_t> tag)
-{
+void WTMainWindowController::takeTabIndexToCloseFrom(std::optional<std::uint64_t> tag) {
     closeTabAtIndex(tag.value_or(m_selectedTabIndex));
 }
 
-void WTMainWindowController::takeTabIndexToDuplicateFrom(std::optional<std::uint64_t> tag)
-{
+void WTMainWindowController::takeTabIndexToDuplicateFrom(std::optional<std::uint64_t> tag) {
     duplicateTabModelAtIndex(tag.value_or(m_selectedTabIndex));
 }
 
-void WTMainWindowController::takeTabIndexToMoveToNewWindowFrom(std::uint64_t tag)
-{
+void WTMainWindowController::takeTabIndexToMoveToNewWindowFrom(std::uint64_t tag) {
     if (!isTabIndex(tag)) {
         beep();
         return;
@@ -495,18 +447,17 @@ void WTMainWindowController::takeTabIndexToMoveToNewWindowFrom(std::uint64_t tag
         destination->removeTabModel(before.get());
 }
 
-QDialog* WTMainWindowController::confirmTabCloseSheet()
-{
+QDialog* WTMainWindowController::confirmTabCloseSheet() {
     if (m_confirmTabCloseSheet)
         return m_confirmTabCloseSheet.data();
     auto* sheet = new QDialog(isWindowLoaded() ? window() : nullptr);
     sheet->setObjectName(QStringLiteral("confirmTabCloseSheet"));
     auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(
-        new QLabel(QCoreApplication::translate("WTMainWindowController", "Do you want to close this tab?"), sheet));
+    layout->addWidget(new QLabel(
+        QCoreApplication::translate("WTMainWindowController", "Do you want to close this tab?"), sheet));
     auto* buttons = new QDialogButtonBox(sheet);
-    QPushButton* confirm =
-        buttons->addButton(QCoreApplication::translate("WTMainWindowController", "Close"), QDialogButtonBox::AcceptRole);
+    QPushButton* confirm = buttons->addButton(QCoreApplication::translate("WTMainWindowController", "Close"),
+                                              QDialogButtonBox::AcceptRole);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     confirm->setDefault(true);
     connect(confirm, &QPushButton::clicked, this, [this] { orderOutConfirmTabCloseSheet(1); });
@@ -516,8 +467,7 @@ QDialog* WTMainWindowController::confirmTabCloseSheet()
     return sheet;
 }
 
-void WTMainWindowController::runConfirmTabCloseSheet(std::optional<std::uint64_t> tag)
-{
+void WTMainWindowController::runConfirmTabCloseSheet(std::optional<std::uint64_t> tag) {
     QWidget* w = isWindowLoaded() ? window() : nullptr;
     if (!w || m_sheetRunning)
         return;
@@ -529,14 +479,12 @@ void WTMainWindowController::runConfirmTabCloseSheet(std::optional<std::uint64_t
     });
 }
 
-void WTMainWindowController::orderOutConfirmTabCloseSheet(int tag)
-{
+void WTMainWindowController::orderOutConfirmTabCloseSheet(int tag) {
     if (m_confirmTabCloseSheet)
         platform::Presenter::endSheet(m_confirmTabCloseSheet.data(), tag);
 }
 
-void WTMainWindowController::confirmTabCloseSheetDidEnd(int returnCode, std::optional<std::uint64_t> tag)
-{
+void WTMainWindowController::confirmTabCloseSheetDidEnd(int returnCode, std::optional<std::uint64_t> tag) {
     m_sheetRunning = false;
     if (returnCode == 1)
         removeTabModelAtIndex(tag.value_or(m_selectedTabIndex));
@@ -544,31 +492,27 @@ void WTMainWindowController::confirmTabCloseSheetDidEnd(int returnCode, std::opt
 
 // --- Strip delegate ---
 
-std::uint64_t WTMainWindowController::numberOfTabsInTabsViewController(WTTabsListViewController&)
-{
+std::uint64_t WTMainWindowController::numberOfTabsInTabsViewController(WTTabsListViewController&) {
     return m_models.size();
 }
 
-WTTabModel* WTMainWindowController::tabsViewControllerTabModelAtIndex(WTTabsListViewController&, std::uint64_t index)
-{
+WTTabModel* WTMainWindowController::tabsViewControllerTabModelAtIndex(WTTabsListViewController&,
+                                                                      std::uint64_t index) {
     return tabModelAtIndex(index);
 }
 
 QMenu* WTMainWindowController::tabsViewControllerContextMenuForTabModelAtIndex(WTTabsListViewController&,
-                                                                               std::uint64_t index)
-{
+                                                                               std::uint64_t index) {
     return contextMenuForTabModelAtIndex(index);
 }
 
 void WTMainWindowController::tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController&,
-                                                                        std::uint64_t index)
-{
+                                                                        std::uint64_t index) {
     setSelectedTabIndex(index);
 }
 
 void WTMainWindowController::tabsViewControllerDidCloseTabModelAtIndex(WTTabsListViewController&,
-                                                                       std::uint64_t index)
-{
+                                                                       std::uint64_t index) {
     if (m_models.size() == 1) {
         close();
         return;
@@ -576,7 +520,6 @@ void WTMainWindowController::tabsViewControllerDidCloseTabModelAtIndex(WTTabsLis
     removeTabModelAtIndex(index);
 }
 
-void WTMainWindowController::tabsViewControllerWantsNewTab(WTTabsListViewController&)
-{
+void WTMainWindowController::tabsViewControllerWantsNewTab(WTTabsListViewController&) {
     newTab(nullptr);
 }

@@ -86,7 +86,8 @@ public:
     // Appends a tab for the URL even when making its content reported an error (the tab is
     // filled later); answers false when an error was reported or no model was made at all.
     bool addTabWithContentsOfURLString(const QString& URLString, const QString& type, platform::Error* error);
-    bool addTabWithRepresentedObject(std::unique_ptr<QObject> object, const QString& type, platform::Error* error);
+    bool addTabWithRepresentedObject(std::unique_ptr<QObject> object, const QString& type,
+                                     platform::Error* error);
     void removeTabModel(const WTTabModel* model);
     // Beeps and does nothing for an index that is not one of the tabs.
     void removeTabModelAtIndex(std::uint64_t index);
@@ -126,11 +127,14 @@ public:
 
     // WTTabsListViewControllerDelegate
     std::uint64_t numberOfTabsInTabsViewController(WTTabsListViewController& controller) override;
-    WTTabModel* tabsViewControllerTabModelAtIndex(WTTabsListViewController& controller, std::uint64_t index) override;
+    WTTabModel* tabsViewControllerTabModelAtIndex(WTTabsListViewController& controller,
+                                                  std::uint64_t index) override;
     QMenu* tabsViewControllerContextMenuForTabModelAtIndex(WTTabsListViewController& controller,
                                                            std::uint64_t index) override;
-    void tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController& controller, std::uint64_t index) override;
-    void tabsViewControllerDidCloseTabModelAtIndex(WTTabsListViewController& controller, std::uint64_t index) override;
+    void tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController& controller,
+                                                    std::uint64_t index) override;
+    void tabsViewControllerDidCloseTabModelAtIndex(WTTabsListViewController& controller,
+                                                   std::uint64_t index) override;
     void tabsViewControllerWantsNewTab(WTTabsListViewController& controller) override;
 
 Q_SIGNALS:
@@ -145,9 +149,8 @@ protected:
     void windowWillClose() override;
 
     // Factories; the results belong to the caller.
-    virtual std::unique_ptr<WTTabModel> newTabModelWithContentsOfURLString(const QString& URLString,
-                                                                           const QString& type,
-                                                                           platform::Error* error);
+    virtual std::unique_ptr<WTTabModel>
+    newTabModelWithContentsOfURLString(const QString& URLString, const QString& type, platform::Error* error);
     virtual std::unique_ptr<WTTabModel> newTabModelWithRepresentedObject(std::unique_ptr<QObject> object,
                                                                          const QString& type,
                                                                          platform::Error* error);

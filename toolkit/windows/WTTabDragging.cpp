@@ -12,13 +12,11 @@ WTDraggableTabsListViewController::WTDraggableTabsListViewController() = default
 
 WTDraggableTabsListViewController::~WTDraggableTabsListViewController() = default;
 
-WTMainWindowController* WTDraggableTabsListViewController::mainWindowController() const
-{
+WTMainWindowController* WTDraggableTabsListViewController::mainWindowController() const {
     return dynamic_cast<WTMainWindowController*>(delegate());
 }
 
-QVariantMap WTDraggableTabsListViewController::dragDictionaryForTabAtIndex(std::uint64_t index) const
-{
+QVariantMap WTDraggableTabsListViewController::dragDictionaryForTabAtIndex(std::uint64_t index) const {
     WTMainWindowController* controller = mainWindowController();
     return {
         {WTTabDragModelIndexKey, QVariant::fromValue<quint64>(index)},
@@ -26,8 +24,7 @@ QVariantMap WTDraggableTabsListViewController::dragDictionaryForTabAtIndex(std::
     };
 }
 
-ZRListViewDelegate::Operations WTDraggableTabsListViewController::answeredOperations() const
-{
+ZRListViewDelegate::Operations WTDraggableTabsListViewController::answeredOperations() const {
     return WTTabsListViewController::answeredOperations() | CanDragItemsAtIndexes |
            PasteboardPropertyListForItemsAtIndexes | ValidateDrop | AcceptDrop | ShouldRunPoof |
            DraggingSessionEnded;
@@ -36,35 +33,32 @@ ZRListViewDelegate::Operations WTDraggableTabsListViewController::answeredOperat
 bool WTDraggableTabsListViewController::listViewCanDragItemsAtIndexesWithEventSlideBack(ZRListView&,
                                                                                         const ZRIndexSet&,
                                                                                         const QMouseEvent*,
-                                                                                        bool& slideBack)
-{
+                                                                                        bool& slideBack) {
     slideBack = true;
     return true;
 }
 
-QVariant WTDraggableTabsListViewController::listViewPasteboardPropertyListForItemsAtIndexes(ZRListView&,
-                                                                                           const ZRIndexSet& indexes)
-{
+QVariant WTDraggableTabsListViewController::listViewPasteboardPropertyListForItemsAtIndexes(
+    ZRListView&, const ZRIndexSet& indexes) {
     if (indexes.isEmpty())
         return {};
     return dragDictionaryForTabAtIndex(indexes.firstIndex());
 }
 
-bool WTDraggableTabsListViewController::isOwnTabDrag(ZRListView& listView, const ZRDraggingInfo& info) const
-{
+bool WTDraggableTabsListViewController::isOwnTabDrag(ZRListView& listView, const ZRDraggingInfo& info) const {
     // Only a drag this strip started: another window's strip, another process or another
     // program never reaches the dictionary.
     return info.mimeData && info.mimeData->hasFormat(WTTabPboardType) && info.source == &listView &&
            &listView == this->listView();
 }
 
-std::optional<std::uint64_t> WTDraggableTabsListViewController::draggedTabIndex(ZRListView& listView,
-                                                                                const ZRDraggingInfo& info) const
-{
+std::optional<std::uint64_t>
+WTDraggableTabsListViewController::draggedTabIndex(ZRListView& listView, const ZRDraggingInfo& info) const {
     WTMainWindowController* destination = mainWindowController();
     if (!destination || !isOwnTabDrag(listView, info))
         return std::nullopt;
-    const platform::Result<QVariant> plist = platform::propertyListFromData(info.mimeData->data(WTTabPboardType));
+    const platform::Result<QVariant> plist =
+        platform::propertyListFromData(info.mimeData->data(WTTabPboardType));
     if (!plist || plist.value().typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const QVariantMap dictionary = plist.value().toMap();
@@ -92,16 +86,14 @@ std::optional<std::uint64_t> WTDraggableTabsListViewController::draggedTabIndex(
 }
 
 Qt::DropAction WTDraggableTabsListViewController::listViewValidateDropProposedIndexDropOperation(
-    ZRListView& listView, const ZRDraggingInfo& info, std::uint64_t&, ZRListViewDropOperation&)
-{
+    ZRListView& listView, const ZRDraggingInfo& info, std::uint64_t&, ZRListViewDropOperation&) {
     return draggedTabIndex(listView, info) ? Qt::MoveAction : Qt::IgnoreAction;
 }
 
 bool WTDraggableTabsListViewController::listViewAcceptDropIndexDropOperation(ZRListView& listView,
                                                                              const ZRDraggingInfo& info,
                                                                              std::uint64_t index,
-                                                                             ZRListViewDropOperation)
-{
+                                                                             ZRListViewDropOperation) {
     WTMainWindowController* destination = mainWindowController();
     const std::optional<std::uint64_t> dragged = draggedTabIndex(listView, info);
     if (!destination || !dragged || index >= destination->numberOfTabs())
@@ -115,16 +107,15 @@ bool WTDraggableTabsListViewController::listViewAcceptDropIndexDropOperation(ZRL
 }
 
 bool WTDraggableTabsListViewController::listViewShouldRunPoofAtForRemovedItemsAtIndexes(ZRListView&, QPointF,
-                                                                                        const ZRIndexSet&)
-{
+                                                                                        const ZRIndexSet&) {
     updateAllTabModelsFromIndex(0);
     return false;
 }
 
 void WTDraggableTabsListViewController::listViewDraggingSessionEndedAtPointOperation(ZRListView&,
-                                                                                     ZRDraggingSession*, QPointF,
-                                                                                     Qt::DropAction)
-{
+                                                                                     ZRDraggingSession*,
+                                                                                     QPointF,
+                                                                                     Qt::DropAction) {
     WTMainWindowController* controller = mainWindowController();
     if (controller && controller->numberOfTabs() == 0)
         controller->close();

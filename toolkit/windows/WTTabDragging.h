@@ -28,12 +28,15 @@ public:
     Operations answeredOperations() const override;
     bool listViewCanDragItemsAtIndexesWithEventSlideBack(ZRListView& listView, const ZRIndexSet& indexes,
                                                          const QMouseEvent* event, bool& slideBack) override;
-    QVariant listViewPasteboardPropertyListForItemsAtIndexes(ZRListView& listView, const ZRIndexSet& indexes) override;
-    Qt::DropAction listViewValidateDropProposedIndexDropOperation(ZRListView& listView, const ZRDraggingInfo& info,
-                                                                  std::uint64_t& index,
-                                                                  ZRListViewDropOperation& operation) override;
+    QVariant listViewPasteboardPropertyListForItemsAtIndexes(ZRListView& listView,
+                                                             const ZRIndexSet& indexes) override;
+    Qt::DropAction
+    listViewValidateDropProposedIndexDropOperation(ZRListView& listView, const ZRDraggingInfo& info,
+                                                   std::uint64_t& index,
+                                                   ZRListViewDropOperation& operation) override;
     // Swaps the dragged tab with the tab at `index` and selects `index`.
-    bool listViewAcceptDropIndexDropOperation(ZRListView& listView, const ZRDraggingInfo& info, std::uint64_t index,
+    bool listViewAcceptDropIndexDropOperation(ZRListView& listView, const ZRDraggingInfo& info,
+                                              std::uint64_t index,
                                               ZRListViewDropOperation operation) override;
     bool listViewShouldRunPoofAtForRemovedItemsAtIndexes(ZRListView& listView, QPointF screenPoint,
                                                          const ZRIndexSet& indexes) override;

@@ -41,21 +41,20 @@ namespace {
 class DemoWindowController : public WTMainWindowController {
 public:
     QString defaultType() const override { return QStringLiteral("DemoTab"); }
-    WTTabModelFactory tabModelClass() const override
-    {
+    WTTabModelFactory tabModelClass() const override {
         return [] { return std::make_unique<WTTabModel>(); };
     }
 
 protected:
-    void windowDidLoad() override
-    {
+    void windowDidLoad() override {
         WTMainWindowController::windowDidLoad();
         auto* window = qobject_cast<QMainWindow*>(this->window());
         QToolBar* toolbar = window->addToolBar(QStringLiteral("Tabs"));
         toolbar->setMovable(false);
         QAction* newTabAction = toolbar->addAction(QStringLiteral("New Tab"), this, [this] { newTab(); });
         newTabAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-        QAction* closeTabAction = toolbar->addAction(QStringLiteral("Close Tab"), this, [this] { closeTab(); });
+        QAction* closeTabAction =
+            toolbar->addAction(QStringLiteral("Close Tab"), this, [this] { closeTab(); });
         closeTabAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+W")));
 
         auto* central = new QWidget;
@@ -71,8 +70,8 @@ protected:
             list->setNonMainBackgroundGradient(ZRGradientFromRGBValues(0xCCCCCC, 0xCFCFCF));
         }
         QWidget* stripView = strip->view();
-        stripView->setFixedHeight(
-            static_cast<int>(strip->listItemStyle() ? strip->listItemStyle()->preferredTabItemFixedExtent() : 21));
+        stripView->setFixedHeight(static_cast<int>(
+            strip->listItemStyle() ? strip->listItemStyle()->preferredTabItemFixedExtent() : 21));
         layout->addWidget(stripView);
         m_stack = new QStackedWidget;
         layout->addWidget(m_stack, 1);
@@ -80,12 +79,13 @@ protected:
         showSelectedContent();
     }
 
-    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLString(const QString& URLString, const QString&,
-                                                                         platform::Error*) override
-    {
+    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLString(const QString& URLString,
+                                                                         const QString&,
+                                                                         platform::Error*) override {
         ++m_made;
-        auto label = std::make_unique<QLabel>(
-            URLString.isEmpty() ? QStringLiteral("New tab %1").arg(m_made) : QStringLiteral("Contents of %1").arg(URLString));
+        auto label =
+            std::make_unique<QLabel>(URLString.isEmpty() ? QStringLiteral("New tab %1").arg(m_made)
+                                                         : QStringLiteral("Contents of %1").arg(URLString));
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
         return label;
@@ -94,8 +94,7 @@ protected:
     void selectedTabIndexDidChange() override { showSelectedContent(); }
 
 private:
-    void showSelectedContent()
-    {
+    void showSelectedContent() {
         if (!m_stack || !selectedTabModel())
             return;
         if (auto* label = qobject_cast<QWidget*>(selectedTabModel()->representedObject())) {
@@ -113,12 +112,11 @@ private:
 
 class DemoDocument : public WTDocument {
 public:
-    void makeWindowControllers() override
-    {
+    void makeWindowControllers() override {
         auto* controller = new DemoWindowController;
         for (const char* name : {"main.py", "models.py", "views.py", "tests.py"})
-            controller->addTabWithContentsOfURLString(QStringLiteral("/project/src/%1").arg(QLatin1String(name)),
-                                                      QString(), nullptr);
+            controller->addTabWithContentsOfURLString(
+                QStringLiteral("/project/src/%1").arg(QLatin1String(name)), QString(), nullptr);
         controller->setSelectedTabIndex(0);
         addWindowController(controller);
     }
@@ -130,26 +128,26 @@ public:
 };
 
 // Drops tab `from` onto tab `to` as a drag along the strip would.
-bool dropTab(DemoWindowController& controller, std::uint64_t from, std::uint64_t to)
-{
+bool dropTab(DemoWindowController& controller, std::uint64_t from, std::uint64_t to) {
     auto* strip = static_cast<WTDraggableTabsListViewController*>(controller.tabsListViewController());
     WTTabsListView* list = strip->listView();
     QMimeData data;
-    data.setData(WTTabPboardType, platform::propertyListToXml(strip->dragDictionaryForTabAtIndex(from)).value());
+    data.setData(WTTabPboardType,
+                 platform::propertyListToXml(strip->dragDictionaryForTabAtIndex(from)).value());
     ZRDraggingInfo info;
     info.mimeData = &data;
     info.source = list;
     std::uint64_t index = to;
     ZRListViewDropOperation operation = ZRListViewDropOperation::On;
-    if (strip->listViewValidateDropProposedIndexDropOperation(*list, info, index, operation) != Qt::MoveAction)
+    if (strip->listViewValidateDropProposedIndexDropOperation(*list, info, index, operation) !=
+        Qt::MoveAction)
         return false;
     return strip->listViewAcceptDropIndexDropOperation(*list, info, index, operation);
 }
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     platform::registerPlatformBuiltIns();
@@ -158,11 +156,12 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A tabbed document window."));
     parser.addHelpOption();
-    const QCommandLineOption swapOption(QStringLiteral("swap"), QStringLiteral("Drop tab A onto tab B (\"A,B\")."),
-                                        QStringLiteral("A,B"));
-    const QCommandLineOption closeOption(QStringLiteral("close"), QStringLiteral("Close N tabs."), QStringLiteral("n"));
-    const QCommandLineOption shotOption(QStringLiteral("screenshot"), QStringLiteral("Save the window and quit."),
-                                        QStringLiteral("file"));
+    const QCommandLineOption swapOption(
+        QStringLiteral("swap"), QStringLiteral("Drop tab A onto tab B (\"A,B\")."), QStringLiteral("A,B"));
+    const QCommandLineOption closeOption(QStringLiteral("close"), QStringLiteral("Close N tabs."),
+                                         QStringLiteral("n"));
+    const QCommandLineOption shotOption(QStringLiteral("screenshot"),
+                                        QStringLiteral("Save the window and quit."), QStringLiteral("file"));
     const QCommandLineOption waitOption(QStringLiteral("wait"), QStringLiteral("Wait MS before the steps."),
                                         QStringLiteral("ms"), QStringLiteral("0"));
     parser.addOptions({swapOption, closeOption, waitOption, shotOption});

@@ -13,8 +13,7 @@ namespace {
 
 class IDEMainWindowControllerTest : public WindowsTest {};
 
-TEST_F(IDEMainWindowControllerTest, OnlyTheFirstWindowOfASettingsStoreIsAVirginLoad)
-{
+TEST_F(IDEMainWindowControllerTest, OnlyTheFirstWindowOfASettingsStoreIsAVirginLoad) {
     LabelWindowController first;
     LabelWindowController second;
     first.window();
@@ -37,8 +36,7 @@ TEST_F(IDEMainWindowControllerTest, OnlyTheFirstWindowOfASettingsStoreIsAVirginL
     EXPECT_FALSE(third.isVirginLoad());
 }
 
-TEST_F(IDEMainWindowControllerTest, FullScreenChangesReachTheDocumentController)
-{
+TEST_F(IDEMainWindowControllerTest, FullScreenChangesReachTheDocumentController) {
     LabelWindowController controller;
     controller.window();
     struct Step {
@@ -61,8 +59,7 @@ TEST_F(IDEMainWindowControllerTest, FullScreenChangesReachTheDocumentController)
     }
 }
 
-TEST_F(IDEMainWindowControllerTest, VersionBrowserHidesTheToolbarOfTheMainWindowOnly)
-{
+TEST_F(IDEMainWindowControllerTest, VersionBrowserHidesTheToolbarOfTheMainWindowOnly) {
     for (bool toolbarShown : {true, false}) {
         LabelWindowController controller;
         LabelWindowController other;
@@ -75,7 +72,8 @@ TEST_F(IDEMainWindowControllerTest, VersionBrowserHidesTheToolbarOfTheMainWindow
         QTRY_VERIFY_WITH_TIMEOUT(other.window()->isActiveWindow(), 10000);
 
         // Another window is main: nothing happens.
-        platform::NotificationCenter::instance().post(IDEWindowWillEnterVersionBrowserNotification, other.window());
+        platform::NotificationCenter::instance().post(IDEWindowWillEnterVersionBrowserNotification,
+                                                      other.window());
         EXPECT_FALSE(controller.isInVersionBrowser());
         EXPECT_EQ(controller.enteredViewingMode, 0);
 
@@ -100,8 +98,7 @@ TEST_F(IDEMainWindowControllerTest, VersionBrowserHidesTheToolbarOfTheMainWindow
     }
 }
 
-TEST_F(IDEMainWindowControllerTest, ADocumentInViewingModeEntersItAtLoad)
-{
+TEST_F(IDEMainWindowControllerTest, ADocumentInViewingModeEntersItAtLoad) {
     class ViewingDocument : public WTDocument {
     public:
         bool isInViewingMode() const override { return true; }
@@ -117,8 +114,7 @@ TEST_F(IDEMainWindowControllerTest, ADocumentInViewingModeEntersItAtLoad)
     }
 }
 
-TEST_F(IDEMainWindowControllerTest, WindowsAllowPrimaryFullScreen)
-{
+TEST_F(IDEMainWindowControllerTest, WindowsAllowPrimaryFullScreen) {
     IDEMainWindow window;
     EXPECT_EQ(window.collectionBehavior(), IDEMainWindow::FullScreenPrimaryCollectionBehavior);
     window.setCollectionBehavior(1u | 4u);

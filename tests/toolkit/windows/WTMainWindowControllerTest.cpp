@@ -23,21 +23,20 @@ public:
     int releases = 0;
 
 protected:
-    static bool isArrow(const QKeyEvent* event) { return event->key() == Qt::Key_Left || event->key() == Qt::Key_Right; }
-    void keyPressEvent(QKeyEvent* event) override
-    {
+    static bool isArrow(const QKeyEvent* event) {
+        return event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    }
+    void keyPressEvent(QKeyEvent* event) override {
         presses += isArrow(event) ? 1 : 0;
         QLineEdit::keyPressEvent(event);
     }
-    void keyReleaseEvent(QKeyEvent* event) override
-    {
+    void keyReleaseEvent(QKeyEvent* event) override {
         releases += isArrow(event) ? 1 : 0;
         QLineEdit::keyReleaseEvent(event);
     }
 };
 
-TEST_F(WTMainWindowControllerTest, IdentifiersCountUpAndTheRegistryForgetsClosedWindows)
-{
+TEST_F(WTMainWindowControllerTest, IdentifiersCountUpAndTheRegistryForgetsClosedWindows) {
     auto first = std::make_unique<LabelWindowController>();
     auto second = std::make_unique<LabelWindowController>();
     const qint64 n = first->identifier().toLongLong();
@@ -56,8 +55,7 @@ TEST_F(WTMainWindowControllerTest, IdentifiersCountUpAndTheRegistryForgetsClosed
     EXPECT_EQ(WTMainWindowController::windowControllerForIdentifier(QString::number(n + 1)), nullptr);
 }
 
-TEST_F(WTMainWindowControllerTest, RemovingATabSelectsByTheRemovedPosition)
-{
+TEST_F(WTMainWindowControllerTest, RemovingATabSelectsByTheRemovedPosition) {
     struct Case {
         int count;
         std::uint64_t selected;
@@ -90,8 +88,7 @@ TEST_F(WTMainWindowControllerTest, RemovingATabSelectsByTheRemovedPosition)
     }
 }
 
-TEST_F(WTMainWindowControllerTest, HooksRunInTheirOrder)
-{
+TEST_F(WTMainWindowControllerTest, HooksRunInTheirOrder) {
     LabelWindowController controller;
     controller.addTabs({"a.py"});
     EXPECT_EQ(controller.hooks, (QStringList{"willAdd 0", "didSelect 0", "didAdd 0"}))
@@ -101,7 +98,8 @@ TEST_F(WTMainWindowControllerTest, HooksRunInTheirOrder)
     EXPECT_EQ(controller.hooks, (QStringList{"willAdd 1", "willSelect a.py", "didSelect 1", "didAdd 1"}));
     controller.hooks.clear();
     controller.swapTabModelsAtIndexAndIndex(0, 1);
-    EXPECT_EQ(controller.hooks, (QStringList{"willSwap 0 1", "willSelect b.py", "didSelect 1", "didSwap 0 1"}));
+    EXPECT_EQ(controller.hooks,
+              (QStringList{"willSwap 0 1", "willSelect b.py", "didSelect 1", "didSwap 0 1"}));
     controller.hooks.clear();
     controller.removeTabModelAtIndex(1);
     EXPECT_EQ(controller.hooks, (QStringList{"willRemove 1", "willSelect a.py", "didSelect 0", "didRemove"}));
@@ -120,11 +118,11 @@ TEST_F(WTMainWindowControllerTest, HooksRunInTheirOrder)
     EXPECT_EQ(controller.hooks, (QStringList{"willAdd 0", "willSelect b.py", "didSelect 0", "didAdd 0"}));
 }
 
-TEST_F(WTMainWindowControllerTest, SelectionOutOfRangeSelectsTheFirstAndIsIgnoredWithoutTabs)
-{
+TEST_F(WTMainWindowControllerTest, SelectionOutOfRangeSelectsTheFirstAndIsIgnoredWithoutTabs) {
     LabelWindowController controller;
     int notices = 0;
-    QObject::connect(&controller, &WTMainWindowController::selectedTabIndexChanged, [&](quint64) { ++notices; });
+    QObject::connect(&controller, &WTMainWindowController::selectedTabIndexChanged,
+                     [&](quint64) { ++notices; });
     controller.setSelectedTabIndex(2);
     EXPECT_EQ(notices, 0);
     EXPECT_EQ(controller.selectedTabIndex(), WTNoTabIndex);
@@ -138,8 +136,7 @@ TEST_F(WTMainWindowControllerTest, SelectionOutOfRangeSelectsTheFirstAndIsIgnore
     }
 }
 
-TEST_F(WTMainWindowControllerTest, PreviousAndNextWrapAround)
-{
+TEST_F(WTMainWindowControllerTest, PreviousAndNextWrapAround) {
     LabelWindowController empty;
     empty.selectNextTab();
     empty.selectPreviousTab();
@@ -156,8 +153,7 @@ TEST_F(WTMainWindowControllerTest, PreviousAndNextWrapAround)
     EXPECT_EQ(controller.selectedTabIndex(), 1u);
 }
 
-TEST_F(WTMainWindowControllerTest, SwapKeepsTheSelectedPosition)
-{
+TEST_F(WTMainWindowControllerTest, SwapKeepsTheSelectedPosition) {
     LabelWindowController controller;
     controller.addTabs({"a.py", "b.py", "c.py"});
     controller.setSelectedTabIndex(0);
@@ -170,8 +166,7 @@ TEST_F(WTMainWindowControllerTest, SwapKeepsTheSelectedPosition)
     EXPECT_EQ(controller.tabModelAtIndex(2)->index(), 2u);
 }
 
-TEST_F(WTMainWindowControllerTest, DuplicateInsertsACopyAfterTheTab)
-{
+TEST_F(WTMainWindowControllerTest, DuplicateInsertsACopyAfterTheTab) {
     LabelWindowController controller;
     controller.addTabs({"main.py", "util.py"});
     controller.setSelectedTabIndex(0);
@@ -189,8 +184,7 @@ TEST_F(WTMainWindowControllerTest, DuplicateInsertsACopyAfterTheTab)
     EXPECT_EQ(controller.selectedTabIndex(), 3u);
 }
 
-TEST_F(WTMainWindowControllerTest, CloseOtherTabsKeepsTheSelectedOne)
-{
+TEST_F(WTMainWindowControllerTest, CloseOtherTabsKeepsTheSelectedOne) {
     LabelWindowController controller;
     controller.addTabs({"a.py", "b.py", "c.py", "d.py"});
     controller.setSelectedTabIndex(1);
@@ -200,12 +194,12 @@ TEST_F(WTMainWindowControllerTest, CloseOtherTabsKeepsTheSelectedOne)
     EXPECT_TRUE(controller.tabModelAtIndex(0)->isSelected());
 }
 
-TEST_F(WTMainWindowControllerTest, TabsMadeFromURLsAndObjects)
-{
+TEST_F(WTMainWindowControllerTest, TabsMadeFromURLsAndObjects) {
     LabelWindowController controller;
     controller.failContent = true;
     platform::Error error;
-    EXPECT_FALSE(controller.addTabWithContentsOfURLString(QStringLiteral("/project/bad.py"), QString(), &error));
+    EXPECT_FALSE(
+        controller.addTabWithContentsOfURLString(QStringLiteral("/project/bad.py"), QString(), &error));
     EXPECT_EQ(error.domain, QStringLiteral("LabelDomain"));
     ASSERT_EQ(controller.numberOfTabs(), 1u) << "the tab is shown all the same";
     EXPECT_EQ(controller.selectedTabIndex(), 0u);
@@ -229,8 +223,7 @@ TEST_F(WTMainWindowControllerTest, TabsMadeFromURLsAndObjects)
     EXPECT_EQ(plain.numberOfTabs(), 0u);
 }
 
-TEST_F(WTMainWindowControllerTest, TabsAddedBeforeTheWindowLoadsAreAddedAgain)
-{
+TEST_F(WTMainWindowControllerTest, TabsAddedBeforeTheWindowLoadsAreAddedAgain) {
     LabelWindowController controller;
     controller.addTabs({"a.py", "b.py", "c.py"});
     controller.setSelectedTabIndex(1);
@@ -248,8 +241,7 @@ TEST_F(WTMainWindowControllerTest, TabsAddedBeforeTheWindowLoadsAreAddedAgain)
 
 // Close Tab, Duplicate Tab and the take-tab actions on a window with no tab, or with an index
 // that is not a tab, beep and change nothing.
-TEST_F(WTMainWindowControllerTest, IndexActionsWithoutATabBeep)
-{
+TEST_F(WTMainWindowControllerTest, IndexActionsWithoutATabBeep) {
     struct Case {
         const char* name;
         int tabs;
@@ -259,7 +251,8 @@ TEST_F(WTMainWindowControllerTest, IndexActionsWithoutATabBeep)
         {"close, no tab", 0, [](LabelWindowController& c) { c.closeTabAtIndex(c.selectedTabIndex()); }},
         {"duplicate, no tab", 0, [](LabelWindowController& c) { c.duplicateTab(); }},
         {"take close, no tab", 0, [](LabelWindowController& c) { c.takeTabIndexToCloseFrom(std::nullopt); }},
-        {"take duplicate, no tab", 0, [](LabelWindowController& c) { c.takeTabIndexToDuplicateFrom(std::nullopt); }},
+        {"take duplicate, no tab", 0,
+         [](LabelWindowController& c) { c.takeTabIndexToDuplicateFrom(std::nullopt); }},
         {"take move, no tab", 0, [](LabelWindowController& c) { c.takeTabIndexToMoveToNewWindowFrom(0); }},
         {"close, stale", 2, [](LabelWindowController& c) { c.takeTabIndexToCloseFrom(5); }},
         {"duplicate, stale", 2, [](LabelWindowController& c) { c.takeTabIndexToDuplicateFrom(2); }},
@@ -283,13 +276,13 @@ TEST_F(WTMainWindowControllerTest, IndexActionsWithoutATabBeep)
         c.act(controller);
         EXPECT_EQ(m_presenter->beeps, 1) << c.name;
         EXPECT_EQ(controller.titles(), before) << c.name;
-        EXPECT_TRUE(controller.hooks.isEmpty()) << c.name << ": " << controller.hooks.join(", ").toStdString();
+        EXPECT_TRUE(controller.hooks.isEmpty())
+            << c.name << ": " << controller.hooks.join(", ").toStdString();
         EXPECT_TRUE(m_documents->documents().isEmpty()) << c.name << ": no new window was opened";
     }
 }
 
-TEST_F(WTMainWindowControllerTest, ClosingTheOnlyTabClosesTheWindow)
-{
+TEST_F(WTMainWindowControllerTest, ClosingTheOnlyTabClosesTheWindow) {
     auto controller = std::make_unique<LabelWindowController>();
     controller->addTabs({"a.py", "b.py"});
     QWidget* window = controller->window();
@@ -302,8 +295,7 @@ TEST_F(WTMainWindowControllerTest, ClosingTheOnlyTabClosesTheWindow)
     EXPECT_EQ(WTMainWindowController::windowControllerForIdentifier(id), nullptr);
 }
 
-TEST_F(WTMainWindowControllerTest, ConfirmedCloseAsksFirst)
-{
+TEST_F(WTMainWindowControllerTest, ConfirmedCloseAsksFirst) {
     LabelWindowController controller;
     controller.addTabs({"a.py", "b.py", "c.py"});
     activate(controller.window());
@@ -323,12 +315,12 @@ TEST_F(WTMainWindowControllerTest, ConfirmedCloseAsksFirst)
     EXPECT_EQ(controller.titles(), (QStringList{"a.py", "c.py"}));
 }
 
-TEST_F(WTMainWindowControllerTest, ContextMenuClosesItsTab)
-{
+TEST_F(WTMainWindowControllerTest, ContextMenuClosesItsTab) {
     LabelWindowController controller;
     controller.addTabs({"a.py", "b.py", "c.py"});
     controller.window();
-    QMenu* menu = controller.tabsViewControllerContextMenuForTabModelAtIndex(*controller.tabsListViewController(), 2);
+    QMenu* menu =
+        controller.tabsViewControllerContextMenuForTabModelAtIndex(*controller.tabsListViewController(), 2);
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(menu->actions().size(), 1);
     QAction* close = menu->actions().first();
@@ -338,8 +330,7 @@ TEST_F(WTMainWindowControllerTest, ContextMenuClosesItsTab)
     EXPECT_EQ(controller.titles(), (QStringList{"a.py", "b.py"}));
 }
 
-TEST_F(WTMainWindowControllerTest, CommandOptionArrowsSwitchTabsAndConsumePressAndRelease)
-{
+TEST_F(WTMainWindowControllerTest, CommandOptionArrowsSwitchTabsAndConsumePressAndRelease) {
     LabelWindowController controller;
     controller.addTabs({"a.py", "b.py", "c.py", "d.py"});
     auto* window = qobject_cast<WTMainWindow*>(controller.window());
@@ -375,8 +366,7 @@ TEST_F(WTMainWindowControllerTest, CommandOptionArrowsSwitchTabsAndConsumePressA
     EXPECT_FALSE(window->handleEvent(&click));
 }
 
-TEST_F(WTMainWindowControllerTest, GoToTabNumber)
-{
+TEST_F(WTMainWindowControllerTest, GoToTabNumber) {
     LabelWindowController controller;
     controller.addTabs({"a.py", "b.py", "c.py"});
     auto* window = qobject_cast<WTMainWindow*>(controller.window());
@@ -405,8 +395,7 @@ TEST_F(WTMainWindowControllerTest, GoToTabNumber)
     }
 }
 
-TEST_F(WTMainWindowControllerTest, MovingATabToANewWindowRelinksIt)
-{
+TEST_F(WTMainWindowControllerTest, MovingATabToANewWindowRelinksIt) {
     auto source = std::make_unique<LabelWindowController>();
     source->addTabs({"a.py", "b.py", "c.py"});
     activate(source->window());
@@ -434,8 +423,7 @@ TEST_F(WTMainWindowControllerTest, MovingATabToANewWindowRelinksIt)
     EXPECT_EQ(destination->tabModelAtIndex(0)->representedObject(), content);
 }
 
-TEST_F(WTMainWindowControllerTest, MovingATabWithoutANewTabbedWindowLeavesIt)
-{
+TEST_F(WTMainWindowControllerTest, MovingATabWithoutANewTabbedWindowLeavesIt) {
     class WindowlessController : public WTDocumentController {
     public:
         platform::Document* makeDocument(const QString&) override { return new WTDocument; }

@@ -15,8 +15,7 @@ namespace {
 class WTTabDraggingTest : public WindowsTest {
 protected:
     // A window with tabs a.py … e.py and a loaded strip.
-    std::unique_ptr<LabelWindowController> makeWindow()
-    {
+    std::unique_ptr<LabelWindowController> makeWindow() {
         auto controller = std::make_unique<LabelWindowController>();
         controller->addTabs({"a.py", "b.py", "c.py", "d.py", "e.py"});
         controller->window();
@@ -24,20 +23,17 @@ protected:
         controller->tabsListViewController()->view()->resize(800, 24);
         return controller;
     }
-    static WTDraggableTabsListViewController& strip(LabelWindowController& controller)
-    {
+    static WTDraggableTabsListViewController& strip(LabelWindowController& controller) {
         return *static_cast<WTDraggableTabsListViewController*>(controller.tabsListViewController());
     }
-    static std::unique_ptr<QMimeData> tabData(const QVariant& dictionary)
-    {
+    static std::unique_ptr<QMimeData> tabData(const QVariant& dictionary) {
         auto data = std::make_unique<QMimeData>();
         data->setData(WTTabPboardType, platform::propertyListToXml(dictionary).value());
         return data;
     }
 };
 
-TEST_F(WTTabDraggingTest, TheStripViewWritesTheDragDictionary)
-{
+TEST_F(WTTabDraggingTest, TheStripViewWritesTheDragDictionary) {
     auto controller = makeWindow();
     WTTabsListView* list = controller->tabsListViewController()->listView();
     ASSERT_NE(list, nullptr);
@@ -47,13 +43,13 @@ TEST_F(WTTabDraggingTest, TheStripViewWritesTheDragDictionary)
     const QVariantMap dictionary = list->pasteboardPropertyListForType(QStringLiteral("any")).toMap();
     EXPECT_EQ(dictionary.size(), 2);
     EXPECT_EQ(dictionary.value(QStringLiteral("tabModelIndex")).toULongLong(), 2u);
-    EXPECT_EQ(dictionary.value(QStringLiteral("tabbedDocumentIdentifier")).toString(), controller->identifier());
+    EXPECT_EQ(dictionary.value(QStringLiteral("tabbedDocumentIdentifier")).toString(),
+              controller->identifier());
     EXPECT_EQ(list->draggingSessionSourceOperationMaskForDraggingContext(1), Qt::MoveAction);
     EXPECT_EQ(list->draggingSessionSourceOperationMaskForDraggingContext(0), Qt::IgnoreAction);
 }
 
-TEST_F(WTTabDraggingTest, ADropSwapsTheDraggedTabWithTheTabAtTheDropPosition)
-{
+TEST_F(WTTabDraggingTest, ADropSwapsTheDraggedTabWithTheTabAtTheDropPosition) {
     auto controller = makeWindow();
     WTTabsListView* list = controller->tabsListViewController()->listView();
     auto data = tabData(strip(*controller).dragDictionaryForTabAtIndex(1));
@@ -62,8 +58,9 @@ TEST_F(WTTabDraggingTest, ADropSwapsTheDraggedTabWithTheTabAtTheDropPosition)
     info.source = list;
     std::uint64_t index = 4;
     ZRListViewDropOperation operation = ZRListViewDropOperation::Above;
-    EXPECT_EQ(strip(*controller).listViewValidateDropProposedIndexDropOperation(*list, info, index, operation),
-              Qt::MoveAction);
+    EXPECT_EQ(
+        strip(*controller).listViewValidateDropProposedIndexDropOperation(*list, info, index, operation),
+        Qt::MoveAction);
     EXPECT_EQ(index, 4u);
     EXPECT_EQ(operation, ZRListViewDropOperation::Above);
 
@@ -80,8 +77,7 @@ TEST_F(WTTabDraggingTest, ADropSwapsTheDraggedTabWithTheTabAtTheDropPosition)
 }
 
 // Whatever the payload claims, only this strip's own drag of one of its tabs is taken.
-TEST_F(WTTabDraggingTest, UntrustedDropsAreRefused)
-{
+TEST_F(WTTabDraggingTest, UntrustedDropsAreRefused) {
     auto controller = makeWindow();
     auto other = makeWindow();
     WTTabsListView* list = controller->tabsListViewController()->listView();
@@ -101,7 +97,8 @@ TEST_F(WTTabDraggingTest, UntrustedDropsAreRefused)
         QObject* source;
     };
     const std::vector<Case> cases = {
-        {"from another window's strip", [&] { return tabData(dictionary(1, other->identifier())); }, otherList},
+        {"from another window's strip", [&] { return tabData(dictionary(1, other->identifier())); },
+         otherList},
         {"naming another window", [&] { return tabData(dictionary(1, other->identifier())); }, list},
         {"from outside the process", [&] { return tabData(dictionary(1, id)); }, nullptr},
         {"index past the tabs", [&] { return tabData(dictionary(5, id)); }, list},
@@ -111,7 +108,11 @@ TEST_F(WTTabDraggingTest, UntrustedDropsAreRefused)
         {"identifier as number", [&] { return tabData(dictionary(1, id.toInt())); }, list},
         {"no identifier", [&] { return tabData(dictionary(1, QVariant())); }, list},
         {"closed window", [&] { return tabData(dictionary(1, QStringLiteral("999999"))); }, list},
-        {"not a dictionary", [&] { return tabData(QVariantList{1, id}); }, list},
+        {"not a dictionary",
+         [&] {
+             return tabData(QVariantList{1, id});
+         },
+         list},
         {"garbage",
          [&] {
              auto data = std::make_unique<QMimeData>();
@@ -134,30 +135,35 @@ TEST_F(WTTabDraggingTest, UntrustedDropsAreRefused)
         info.source = c.source;
         std::uint64_t index = 0;
         ZRListViewDropOperation operation = ZRListViewDropOperation::On;
-        EXPECT_EQ(strip(*controller).listViewValidateDropProposedIndexDropOperation(*list, info, index, operation),
-                  Qt::IgnoreAction)
+        EXPECT_EQ(
+            strip(*controller).listViewValidateDropProposedIndexDropOperation(*list, info, index, operation),
+            Qt::IgnoreAction)
             << c.name;
-        EXPECT_FALSE(strip(*controller).listViewAcceptDropIndexDropOperation(*list, info, 0, operation)) << c.name;
+        EXPECT_FALSE(strip(*controller).listViewAcceptDropIndexDropOperation(*list, info, 0, operation))
+            << c.name;
         EXPECT_EQ(controller->titles(), (QStringList{"a.py", "b.py", "c.py", "d.py", "e.py"})) << c.name;
         EXPECT_EQ(other->titles(), (QStringList{"a.py", "b.py", "c.py", "d.py", "e.py"})) << c.name;
     }
 }
 
-TEST_F(WTTabDraggingTest, ATabReleasedOutsideStaysAndAnEmptyWindowCloses)
-{
+TEST_F(WTTabDraggingTest, ATabReleasedOutsideStaysAndAnEmptyWindowCloses) {
     auto controller = makeWindow();
     WTTabsListView* list = controller->tabsListViewController()->listView();
-    EXPECT_FALSE(strip(*controller).listViewShouldRunPoofAtForRemovedItemsAtIndexes(*list, QPointF(-500, -500),
-                                                                                    ZRIndexSet{1}));
+    EXPECT_FALSE(
+        strip(*controller)
+            .listViewShouldRunPoofAtForRemovedItemsAtIndexes(*list, QPointF(-500, -500), ZRIndexSet{1}));
     EXPECT_EQ(controller->numberOfTabs(), 5u);
-    strip(*controller).listViewDraggingSessionEndedAtPointOperation(*list, nullptr, QPointF(), Qt::IgnoreAction);
+    strip(*controller)
+        .listViewDraggingSessionEndedAtPointOperation(*list, nullptr, QPointF(), Qt::IgnoreAction);
     const QString id = controller->identifier();
     EXPECT_EQ(WTMainWindowController::windowControllerForIdentifier(id), controller.get());
 
     controller->closeOtherTabs();
     controller->removeTabModelAtIndex(0);
-    strip(*controller).listViewDraggingSessionEndedAtPointOperation(*list, nullptr, QPointF(), Qt::IgnoreAction);
-    EXPECT_EQ(WTMainWindowController::windowControllerForIdentifier(id), nullptr) << "the empty window closed";
+    strip(*controller)
+        .listViewDraggingSessionEndedAtPointOperation(*list, nullptr, QPointF(), Qt::IgnoreAction);
+    EXPECT_EQ(WTMainWindowController::windowControllerForIdentifier(id), nullptr)
+        << "the empty window closed";
 }
 
 } // namespace

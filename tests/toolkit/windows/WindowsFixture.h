@@ -40,19 +40,17 @@ public:
     WTMainWindowController* rehomedFrom = nullptr;
 
     QString defaultType() const override { return QStringLiteral("LabelTab"); }
-    WTTabModelFactory tabModelClass() const override
-    {
+    WTTabModelFactory tabModelClass() const override {
         return [] { return std::make_unique<WTTabModel>(); };
     }
 
     // Appends tabs for /project/<name>.
-    void addTabs(std::initializer_list<const char*> names)
-    {
+    void addTabs(std::initializer_list<const char*> names) {
         for (const char* name : names)
-            addTabWithContentsOfURLString(QStringLiteral("/project/%1").arg(QLatin1String(name)), QString(), nullptr);
+            addTabWithContentsOfURLString(QStringLiteral("/project/%1").arg(QLatin1String(name)), QString(),
+                                          nullptr);
     }
-    QStringList titles() const
-    {
+    QStringList titles() const {
         QStringList list;
         for (WTTabModel* model : tabModels())
             list << model->title();
@@ -60,9 +58,9 @@ public:
     }
 
 protected:
-    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLString(const QString& URLString, const QString&,
-                                                                         platform::Error* error) override
-    {
+    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLString(const QString& URLString,
+                                                                         const QString&,
+                                                                         platform::Error* error) override {
         if (failContent) {
             platform::Error failure;
             failure.domain = QStringLiteral("LabelDomain");
@@ -72,33 +70,33 @@ protected:
         }
         return std::make_unique<QLabel>(URLString);
     }
-    QString newTitleForRepresentedObjectAtIndex(std::uint64_t index) override
-    {
+    QString newTitleForRepresentedObjectAtIndex(std::uint64_t index) override {
         lastTitleIndex = index;
         return lastTitle;
     }
     void willAddTabModelAtIndex(std::uint64_t i) override { hooks << QStringLiteral("willAdd %1").arg(i); }
     void didAddTabModelAtIndex(std::uint64_t i) override { hooks << QStringLiteral("didAdd %1").arg(i); }
-    void willRemoveTabModelAtIndex(std::uint64_t i) override { hooks << QStringLiteral("willRemove %1").arg(i); }
+    void willRemoveTabModelAtIndex(std::uint64_t i) override {
+        hooks << QStringLiteral("willRemove %1").arg(i);
+    }
     void didRemoveTabModel() override { hooks << QStringLiteral("didRemove"); }
-    void willSwapTabModelsAtIndexAndIndex(std::uint64_t i, std::uint64_t j) override
-    {
+    void willSwapTabModelsAtIndexAndIndex(std::uint64_t i, std::uint64_t j) override {
         hooks << QStringLiteral("willSwap %1 %2").arg(i).arg(j);
     }
-    void didSwapTabModelsAtIndexAndIndex(std::uint64_t i, std::uint64_t j) override
-    {
+    void didSwapTabModelsAtIndexAndIndex(std::uint64_t i, std::uint64_t j) override {
         hooks << QStringLiteral("didSwap %1 %2").arg(i).arg(j);
     }
-    void selectedTabIndexWillChange() override
-    {
-        hooks << QStringLiteral("willSelect %1").arg(selectedTabModel() ? selectedTabModel()->title() : QString());
+    void selectedTabIndexWillChange() override {
+        hooks << QStringLiteral("willSelect %1")
+                     .arg(selectedTabModel() ? selectedTabModel()->title() : QString());
     }
-    void selectedTabIndexDidChange() override { hooks << QStringLiteral("didSelect %1").arg(selectedTabIndex()); }
+    void selectedTabIndexDidChange() override {
+        hooks << QStringLiteral("didSelect %1").arg(selectedTabIndex());
+    }
     void windowDidVirginLoad() override { ++virginLoads; }
     void updateUIForEnteringViewingMode() override { ++enteredViewingMode; }
     void updateUIForExitingViewingMode() override { ++exitedViewingMode; }
-    void rehomeRepresentedObjectOfMovedTabModel(WTTabModel& model, WTMainWindowController& source) override
-    {
+    void rehomeRepresentedObjectOfMovedTabModel(WTTabModel& model, WTMainWindowController& source) override {
         hooks << QStringLiteral("rehome %1").arg(model.title());
         rehomedFrom = &source;
     }
@@ -107,8 +105,7 @@ protected:
 // A tabbed document whose window starts with one tab, "start.py".
 class LabelDocument : public WTDocument {
 public:
-    void makeWindowControllers() override
-    {
+    void makeWindowControllers() override {
         auto* controller = new LabelWindowController;
         controller->addTabs({"start.py"});
         addWindowController(controller);
@@ -120,8 +117,7 @@ public:
     platform::Document* makeDocument(const QString&) override { return new LabelDocument; }
 };
 
-inline void activate(QWidget* window)
-{
+inline void activate(QWidget* window) {
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window);
@@ -131,15 +127,13 @@ inline void activate(QWidget* window)
 // controller.
 class WindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_previousSettings = platform::SettingsStore::exchangeInstance(
             std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.plist"))));
         m_documents = std::make_unique<LabelDocumentController>();
         ASSERT_EQ(WTDocumentController::instance(), m_documents.get());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_documents.reset();
         QCoreApplication::processEvents();
         platform::SettingsStore::exchangeInstance(std::move(m_previousSettings));
