@@ -3,10 +3,12 @@
 #include "tests/toolkit/windows/WindowsFixture.h"
 
 #include "platform/PropertyList.h"
+#include "toolkit/listview/ZRListViewDragStarter.h"
 #include "toolkit/tabs/WTTabsListView.h"
 #include "toolkit/windows/WTTabDragging.h"
 
 #include <QMimeData>
+#include <QMouseEvent>
 
 using namespace windowstest;
 
@@ -164,6 +166,45 @@ TEST_F(WTTabDraggingTest, ATabReleasedOutsideStaysAndAnEmptyWindowCloses) {
         .listViewDraggingSessionEndedAtPointOperation(*list, nullptr, QPointF(), Qt::IgnoreAction);
     EXPECT_EQ(WTMainWindowController::windowControllerForIdentifier(id), nullptr)
         << "the empty window closed";
+}
+
+// Keeps what a drag out of the strip would carry, and ends the drag at once.
+class CapturingStarter : public ZRListViewDragStarter {
+public:
+    std::unique_ptr<QMimeData>* carried;
+    Qt::DropActions* allowedOut;
+    CapturingStarter(std::unique_ptr<QMimeData>* out, Qt::DropActions* allowed)
+        : carried(out), allowedOut(allowed) {}
+    ZRDragOutcome runDrag(ZRListView& source, std::unique_ptr<QMimeData> mimeData, const QImage&, QPoint,
+                          Qt::DropActions allowed) override {
+        *carried = std::move(mimeData);
+        *allowedOut = allowed;
+        return {Qt::IgnoreAction, source.mapToGlobal(QPointF(-1000, -1000))};
+    }
+};
+
+TEST_F(WTTabDraggingTest, WhatTheStripCarriesIsWhatItsDropTakes) {
+    auto controller = makeWindow();
+    WTTabsListView* list = controller->tabsListViewController()->listView();
+    std::unique_ptr<QMimeData> carried;
+    Qt::DropActions allowed;
+    list->setDragStarter(std::make_unique<CapturingStarter>(&carried, &allowed));
+    list->setDraggingIndexes(ZRIndexSet{3});
+    QMouseEvent drag(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    list->mouseDragged(drag);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(allowed, Qt::DropActions(Qt::MoveAction));
+    EXPECT_TRUE(carried->hasFormat(WTTabPboardType));
+    EXPECT_EQ(controller->numberOfTabs(), 5u) << "released outside the strip, nothing is removed";
+
+    ZRDraggingInfo info;
+    info.mimeData = carried.get();
+    info.source = list;
+    EXPECT_TRUE(
+        strip(*controller).listViewAcceptDropIndexDropOperation(*list, info, 0, ZRListViewDropOperation::On));
+    EXPECT_EQ(controller->titles(), (QStringList{"d.py", "b.py", "c.py", "a.py", "e.py"}));
+    EXPECT_EQ(controller->selectedTabIndex(), 0u);
 }
 
 } // namespace
