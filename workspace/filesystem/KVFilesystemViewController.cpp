@@ -11,7 +11,9 @@
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QStyle>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,12 +268,16 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     add(tr("Show in File Manager"), 1040, &KVFilesystemViewController::menuRevealInFinder);
     m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1045);
     add(tr("Delete"), 1050, &KVFilesystemViewController::menuDelete);
+
+    m_navPopUpButtonMenu = new QMenu();
+    connect(m_navPopUpButtonMenu, &QMenu::triggered, this, &KVFilesystemViewController::menuNavigate);
 }
 
 KVFilesystemViewController::~KVFilesystemViewController()
 {
     platform::cancelMainQueueJobs(this);
     delete m_actionPopUpButtonMenu;
+    delete m_navPopUpButtonMenu;
     m_delegate = nullptr;
 }
 
@@ -326,6 +332,55 @@ void KVFilesystemViewController::displayContextMenu(const QPoint& position)
     }
     actionPopUpButtonMenuNeedsUpdate(m_actionPopUpButtonMenu);
     m_actionPopUpButtonMenu->popup(m_outlineView->viewport()->mapToGlobal(position));
+}
+
+QIcon KVFilesystemViewController::smallIconForPath(const QString& path)
+{
+    QString expanded = path;
+    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
+        expanded = QDir::homePath() + expanded.mid(1);
+    return KVIconForFilePath(expanded);
+}
+
+void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu)
+{
+    if (!menu || !m_pwdItem)
+        return;
+    menu->clear();
+    const QIcon computer = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    auto add = [menu](int tag, const QString& title, const QIcon& icon, const QString& path) {
+        QAction* entry = menu->addAction(icon, title);
+        entry->setProperty("tag", tag);
+        entry->setData(path);
+    };
+    const bool atVolumes = m_pwdItem->fullPath() == QLatin1String("/Volumes");
+    add(1, atVolumes ? tr("Computer") : QFileInfo(m_pwdItem->relativePath()).fileName(),
+        atVolumes ? computer : smallIconForPath(m_pwdItem->fullPath()), m_pwdItem->fullPath());
+    menu->addSeparator();
+    if (m_sourceDirItem)
+        add(5, m_sourceDirItem->relativePath(), smallIconForPath(m_pwdItem->fullPath()), m_sourceDirItem->fullPath());
+    // On Linux the computer is the file-system root.
+    add(10, tr("Computer"), computer, QStringLiteral("/"));
+    add(20, qEnvironmentVariable("USER", QFileInfo(QDir::homePath()).fileName()), smallIconForPath(QStringLiteral("~")),
+        QStringLiteral("~"));
+    add(30, tr("Desktop"), smallIconForPath(QStringLiteral("~/Desktop")), QStringLiteral("~/Desktop"));
+    add(40, tr("Documents"), smallIconForPath(QStringLiteral("~/Documents")), QStringLiteral("~/Documents"));
+}
+
+void KVFilesystemViewController::updateNavBar()
+{
+    if (m_pwdItem)
+        navPopUpButtonMenuNeedsUpdate(m_navPopUpButtonMenu);
+}
+
+void KVFilesystemViewController::menuNavigate(QAction* entry)
+{
+    if (!entry || entry->data().toString().isEmpty())
+        return;
+    QString path = entry->data().toString();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    changeDir(path);
 }
 
 void KVFilesystemViewController::menuOpenWith()
@@ -386,6 +441,7 @@ void KVFilesystemViewController::changeDir(const QString& path)
         m_projItem = KVFilesystemItem::itemWithFullPath(KVFilesystemItem::ProjectSettingsPath);
         m_projItem->setChildren(std::make_shared<KVFilesystemItemList>(KVFilesystemItemList{m_sourceDirItem}));
     }
+    updateNavBar();
     if (isViewLoaded() && m_model) {
         const QStringList expanded = expandedPaths();
         m_model->reload();

@@ -79,6 +79,14 @@ public:
     void displayContextMenu(const QPoint& position);
     void viewDidMoveToWindow() override;
     QMenu* actionPopUpButtonMenu() const { return m_actionPopUpButtonMenu; }
+    // The folder menu: the current folder (tag 1), the source folder (5), the computer (10),
+    // home (20), the desktop (30) and documents (40); each entry's data is its path.
+    void navPopUpButtonMenuNeedsUpdate(QMenu* menu);
+    QMenu* navPopUpButtonMenu() const { return m_navPopUpButtonMenu; }
+    // Goes to the chosen folder entry ("~" expanded).
+    void menuNavigate(QAction* entry);
+    void updateNavBar();
+    static QIcon smallIconForPath(const QString& path);
     // Selection activates files and the project row.
     void outlineViewShouldSelectItem(KVFilesystemItem* item);
     // Whether a click may start renaming the item (double clicks toggle folders instead).
@@ -122,6 +130,7 @@ private:
 
     QPointer<QTreeView> m_outlineView;
     QMenu* m_actionPopUpButtonMenu = nullptr;
+    QMenu* m_navPopUpButtonMenu = nullptr;
     QPointer<QWidget> m_window;
     QPointer<KVFilesystemOutlineModel> m_model;
     KVFilesystemItemRef m_projItem;

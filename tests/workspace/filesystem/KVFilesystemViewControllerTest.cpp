@@ -339,3 +339,23 @@ TEST_F(KVFilesystemViewControllerTest, TheOutlineFillsThePaneWhileTheStatusBarIs
     }
     EXPECT_EQ(controller.tabBarItem()->button()->toolTip(), QStringLiteral("Project"));
 }
+
+TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShowingAFileReturnsToTheSource)
+{
+    auto entryWithTag = [&](int tag) -> QAction* {
+        for (QAction* action : controller.navPopUpButtonMenu()->actions())
+            if (action->property("tag").toInt() == tag)
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(entryWithTag(5), nullptr);
+    EXPECT_EQ(entryWithTag(5)->data().toString(), src);
+    ASSERT_NE(entryWithTag(20), nullptr);
+    controller.menuNavigate(entryWithTag(20));
+    EXPECT_EQ(controller.pwdItem()->fullPath(), QDir::homePath());
+    EXPECT_EQ(entryWithTag(1)->data().toString(), QDir::homePath());
+    // The tree still shows the source folder, and the current folder returns with a shown file.
+    controller.selectItemAtPath(at("util.py"));
+    EXPECT_EQ(controller.pwdItem(), controller.sourceDirItem());
+    EXPECT_EQ(controller.selectedFilesystemItem(), item("util.py"));
+}
