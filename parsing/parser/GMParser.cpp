@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace {
 
 const char* const builtInKindNames[] = {
@@ -184,8 +186,87 @@ std::int64_t GMParser::tokenKindForToken(const GMToken& token) const {
     return token.tokenType();
 }
 
+std::size_t GMParser::LiteralIndex::hash(QStringView text) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ std::uint64_t(text.size());
+    for (QChar c : text)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+void GMParser::LiteralIndex::insert(const QString& literal, std::int64_t kind) {
+    lengths |= std::uint64_t(1) << std::min<qsizetype>(literal.size(), 63);
+    if (literal.isEmpty()) {
+        hasEmpty = true;
+        emptyKind = kind;
+        return;
+    }
+    const char16_t first = literal.front().unicode();
+    if (first < 128)
+        asciiFirst[first >> 6] |= std::uint64_t(1) << (first & 63);
+    else
+        otherFirst = true;
+    if ((count + 1) * 2 > buckets.size()) {
+        std::vector<Slot> old = std::move(buckets);
+        buckets.assign(std::max<std::size_t>(64, old.size() * 2), Slot());
+        count = 0;
+        for (Slot& slot : old) {
+            if (!slot.literal.isNull())
+                insert(slot.literal, slot.kind);
+        }
+    }
+    const std::size_t mask = buckets.size() - 1;
+    for (std::size_t i = hash(literal) & mask;; i = (i + 1) & mask) {
+        Slot& slot = buckets[i];
+        if (slot.literal.isNull()) {
+            slot.literal = literal;
+            slot.kind = kind;
+            ++count;
+            return;
+        }
+        if (slot.literal == literal) {
+            slot.kind = kind;
+            return;
+        }
+    }
+}
+
+std::int64_t GMParser::LiteralIndex::find(QStringView text) const {
+    if (!(lengths & (std::uint64_t(1) << std::min<qsizetype>(text.size(), 63))))
+        return 0;
+    if (text.isEmpty())
+        return hasEmpty ? emptyKind : 0;
+    const char16_t first = text.front().unicode();
+    if (first < 128 ? !(asciiFirst[first >> 6] & (std::uint64_t(1) << (first & 63))) : !otherFirst)
+        return 0;
+    const std::size_t mask = buckets.size() - 1;
+    for (std::size_t i = hash(text) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = buckets[i];
+        if (slot.literal.isNull())
+            return 0;
+        if (slot.literal.size() == text.size() &&
+            std::equal(text.begin(), text.end(), slot.literal.constBegin()))
+            return slot.kind;
+    }
+}
+
+void GMParser::rebuildLiteralIndex() const {
+    m_literalIndex = LiteralIndex();
+    for (auto it = m_tokenKindTab.cbegin(); it != m_tokenKindTab.cend(); ++it)
+        m_literalIndex.insert(it.key(), it.value());
+}
+
+std::int64_t GMParser::tokenKindForString(const QString& text) const {
+    if (m_literalIndex.stale)
+        rebuildLiteralIndex();
+    return m_literalIndex.find(text);
+}
+
 void GMParser::addTokenKind(const QString& literal, std::int64_t kind) {
     m_tokenKindTab.insert(literal, kind);
+    if (m_literalIndex.stale)
+        rebuildLiteralIndex();
+    else
+        m_literalIndex.insert(literal, kind);
     while (m_tokenKindNameTab.size() <= kind)
         m_tokenKindNameTab.append(QString());
     m_tokenKindNameTab[qsizetype(kind)] = literal;

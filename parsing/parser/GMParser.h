@@ -84,7 +84,7 @@ public:
     static QString errorLineNumberKey() { return QStringLiteral("lineNumber"); }
 
     // --- Kinds.
-    std::int64_t tokenKindForString(const QString& text) const { return m_tokenKindTab.value(text, 0); }
+    std::int64_t tokenKindForString(const QString& text) const;
     QString stringForTokenKind(std::int64_t kind) const;
     std::int64_t tokenizerTokenKindForStringValue(GMTokenizer& tokenizer,
                                                   const QString& stringValue) override;
@@ -245,7 +245,11 @@ public:
     bool enableAutomaticErrorRecovery() const { return m_enableAutomaticErrorRecovery; }
     void setEnableAutomaticErrorRecovery(bool f) { m_enableAutomaticErrorRecovery = f; }
     const QHash<QString, std::int64_t>& tokenKindTab() const { return m_tokenKindTab; }
-    QHash<QString, std::int64_t>& tokenKindTab() { return m_tokenKindTab; }
+    // Whoever writes the table directly has the literal filter rebuilt on the next look-up.
+    QHash<QString, std::int64_t>& tokenKindTab() {
+        m_literalIndex.stale = true;
+        return m_tokenKindTab;
+    }
     const QStringList& tokenKindNameTab() const { return m_tokenKindNameTab; }
     QStringList& tokenKindNameTab() { return m_tokenKindNameTab; }
     const QString& startRuleName() const { return m_startRuleName; }
@@ -277,6 +281,30 @@ protected:
     virtual void start() {}
 
 private:
+    // The kind table as the look-ups read it: a cheap first test (the first characters and
+    // the lengths that literals have), which most tokens fail (whitespace, comments, numbers,
+    // long strings, most words), then an open-addressed table on a light hash of the text.
+    // Made from the kind table and made again after the table was written directly.
+    struct LiteralIndex {
+        struct Slot {
+            QString literal; // null for an empty slot
+            std::int64_t kind = 0;
+        };
+        std::uint64_t asciiFirst[2] = {0, 0};
+        bool otherFirst = false;
+        bool hasEmpty = false;
+        std::int64_t emptyKind = 0;
+        // Bit n for a literal of length n; bit 63 for length 63 and up.
+        std::uint64_t lengths = 0;
+        std::vector<Slot> buckets; // a power of two in size, at most half full
+        std::size_t count = 0;
+        bool stale = false;
+        void insert(const QString& literal, std::int64_t kind);
+        std::int64_t find(QStringView text) const;
+        static std::size_t hash(QStringView text);
+    };
+    void rebuildLiteralIndex() const;
+
     // The lookahead token i ahead, valid until the next consume.
     GMToken& lookaheadToken(std::int64_t i);
     QString nearText();
@@ -290,6 +318,7 @@ private:
     bool m_enableActions = true;
     bool m_enableAutomaticErrorRecovery = false;
     QHash<QString, std::int64_t> m_tokenKindTab;
+    mutable LiteralIndex m_literalIndex;
     QStringList m_tokenKindNameTab;
     QString m_startRuleName;
     QString m_statementTerminator;

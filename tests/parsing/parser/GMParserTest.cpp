@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include <functional>
 #include <stdexcept>
 
@@ -181,6 +183,73 @@ TEST(GMParser, kindTablesAndLazyKinds) {
     EXPECT_EQ(g.nextToken()->tokenKind(), GMTokenKindWord);
     EXPECT_EQ(g.nextToken()->tokenKind(), GMTokenKindNumber);
     EXPECT_EQ(g.nextToken()->tokenKind(), GMTokenKindEOF);
+}
+
+// The kind look-up answers exactly what the kind table holds: literals of any first
+// character and length (the empty one and very long ones too), texts that differ from a
+// literal only in their last character or length, a table grown well past its first size,
+// and entries written into the table directly rather than through addTokenKind.
+TEST(GMParser, kindLookUpAnswersExactlyTheTable) {
+    GMParser p;
+    QHash<QString, std::int64_t> expected;
+    std::int64_t kind = 14;
+    const auto add = [&](const QString& literal) {
+        expected.insert(literal, kind);
+        p.addTokenKind(literal, kind++);
+    };
+    const QStringList literals = {QStringLiteral("("),
+                                  QStringLiteral("def"),
+                                  QStringLiteral("\u00e9t\u00e9"),
+                                  QString(70, u'x'),
+                                  QString(63, u'y'),
+                                  QStringLiteral("\\"),
+                                  QStringLiteral("'''"),
+                                  QString::fromUtf8("\xF0\x9F\x98\x80")};
+    for (const QString& literal : literals)
+        add(literal);
+    for (int i = 0; i < 300; ++i) // growth well past the first table
+        add(QStringLiteral("w%1").arg(i));
+    const QStringList probes = literals + QStringList{QString(),
+                                                      QStringLiteral(""),
+                                                      QStringLiteral("de"),
+                                                      QStringLiteral("deg"),
+                                                      QStringLiteral("def "),
+                                                      QString(71, u'x'),
+                                                      QString(69, u'x'),
+                                                      QString(64, u'y'),
+                                                      QStringLiteral(" "),
+                                                      QStringLiteral("# note"),
+                                                      QStringLiteral("12"),
+                                                      QStringLiteral("w299"),
+                                                      QStringLiteral("w300"),
+                                                      QStringLiteral("\u00e9t\u00e8")};
+    const auto checkAll = [&](const char* when) {
+        for (const QString& probe : probes)
+            EXPECT_EQ(p.tokenKindForString(probe), expected.value(probe, 0))
+                << when << " " << probe.toStdString();
+    };
+    checkAll("added");
+
+    // Written straight into the table: a new literal, the empty one, a changed and a removed kind.
+    p.tokenKindTab().insert(QStringLiteral("de"), 500);
+    expected.insert(QStringLiteral("de"), 500);
+    checkAll("inserted directly");
+    p.tokenKindTab().insert(QString(), 501);
+    expected.insert(QString(), 501);
+    p.tokenKindTab()[QStringLiteral("def")] = 502;
+    expected[QStringLiteral("def")] = 502;
+    p.tokenKindTab().remove(QStringLiteral("("));
+    expected.remove(QStringLiteral("("));
+    checkAll("changed directly");
+    add(QStringLiteral("deg"));
+    checkAll("added after direct writes");
+
+    // Tokens take their kind from the same look-up, whatever their type.
+    p.setTokenizer(std::make_shared<GMTokenizer>(QStringLiteral("deg w7 de ( 12")));
+    for (std::int64_t want :
+         {expected.value(QStringLiteral("deg")), expected.value(QStringLiteral("w7")), std::int64_t(500),
+          std::int64_t(GMTokenKindSymbol), std::int64_t(GMTokenKindNumber)})
+        EXPECT_EQ(p.nextToken()->tokenKind(), want);
 }
 
 TEST(GMParser, fillReadsOneTokenMoreThanTheShortfall) {
