@@ -12,19 +12,19 @@
 #include "platform/SettingsStore.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QCursor>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPointer>
-#include <QTextLayout>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -37,18 +37,31 @@ namespace {
 
 constexpr std::uint64_t kNotFound = std::uint64_t(platform::NotFound);
 
-bool isNewline(QChar c) { return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029); }
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isWhitespaceOrNewline(QChar c) { return isBlank(c) || isNewline(c) || c.isSpace(); }
+bool isNewline(QChar c) {
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+bool isWhitespaceOrNewline(QChar c) {
+    return isBlank(c) || isNewline(c) || c.isSpace();
+}
 // The C library's classes: ASCII by its table, above 127 by the locale's wide classes.
-bool cIsSpace(QChar c) { return c.unicode() < 128 ? std::isspace(c.unicode()) != 0 : std::iswspace(c.unicode()) != 0; }
-bool cIsAlnum(QChar c) { return c.unicode() < 128 ? std::isalnum(c.unicode()) != 0 : std::iswalnum(c.unicode()) != 0; }
-bool cIsUpper(QChar c) { return c.unicode() < 128 ? std::isupper(c.unicode()) != 0 : std::iswupper(c.unicode()) != 0; }
-bool cIsLower(QChar c) { return c.unicode() < 128 ? std::islower(c.unicode()) != 0 : std::iswlower(c.unicode()) != 0; }
+bool cIsSpace(QChar c) {
+    return c.unicode() < 128 ? std::isspace(c.unicode()) != 0 : std::iswspace(c.unicode()) != 0;
+}
+bool cIsAlnum(QChar c) {
+    return c.unicode() < 128 ? std::isalnum(c.unicode()) != 0 : std::iswalnum(c.unicode()) != 0;
+}
+bool cIsUpper(QChar c) {
+    return c.unicode() < 128 ? std::isupper(c.unicode()) != 0 : std::iswupper(c.unicode()) != 0;
+}
+bool cIsLower(QChar c) {
+    return c.unicode() < 128 ? std::islower(c.unicode()) != 0 : std::iswlower(c.unicode()) != 0;
+}
 
 // Without newlines at either end; empty when the text holds nothing else.
-QString trimNewlines(const QString& s)
-{
+QString trimNewlines(const QString& s) {
     qsizetype a = 0, b = s.size();
     while (a < b && isNewline(s.at(a)))
         ++a;
@@ -57,52 +70,57 @@ QString trimNewlines(const QString& s)
     return s.mid(a, b - a);
 }
 
-std::uint64_t countNewlines(const QString& s)
-{
+std::uint64_t countNewlines(const QString& s) {
     return std::uint64_t(std::count_if(s.begin(), s.end(), isNewline));
 }
 
-QChar partnerOpenerOf(QChar c)
-{
+QChar partnerOpenerOf(QChar c) {
     switch (c.unicode()) {
-    case u')': return u'(';
-    case u']': return u'[';
-    case u'}': return u'{';
-    case u'>': return u'<';
-    default: return {};
+    case u')':
+        return u'(';
+    case u']':
+        return u'[';
+    case u'}':
+        return u'{';
+    case u'>':
+        return u'<';
+    default:
+        return {};
     }
 }
 
-QChar closerOf(QChar c)
-{
+QChar closerOf(QChar c) {
     switch (c.unicode()) {
-    case u'(': return u')';
-    case u'[': return u']';
-    case u'{': return u'}';
-    default: return {};
+    case u'(':
+        return u')';
+    case u'[':
+        return u']';
+    case u'{':
+        return u'}';
+    default:
+        return {};
     }
 }
 
-bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
+bool isQuote(QChar c) {
+    return c == u'"' || c == u'\'';
+}
 
 } // namespace
 
-LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent)
-{
+LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
 }
 
 LXTextView::~LXTextView() = default;
 
-platform::Range LXTextView::selectedRange() const
-{
+platform::Range LXTextView::selectedRange() const {
     const QTextCursor c = textCursor();
     return {std::uint64_t(c.selectionStart()), std::uint64_t(c.selectionEnd() - c.selectionStart())};
 }
 
-void LXTextView::setSelectedRange(platform::Range range)
-{
+void LXTextView::setSelectedRange(platform::Range range) {
     const auto length = std::uint64_t(document()->characterCount() - 1);
     const std::uint64_t start = std::min(range.location, length);
     const std::uint64_t end = std::min(start + range.length, length);
@@ -112,48 +130,42 @@ void LXTextView::setSelectedRange(platform::Range range)
     setTextCursor(c);
 }
 
-std::uint64_t LXTextView::tabWidth() const
-{
+std::uint64_t LXTextView::tabWidth() const {
     const qint64 width = platform::SettingsStore::instance().integerValue(QStringLiteral("LXTabWidth"));
     return width <= 0 ? 4 : std::uint64_t(width);
 }
 
-QString LXTextView::marker(QString (LXTextViewDelegate::*getter)() const) const
-{
+QString LXTextView::marker(QString (LXTextViewDelegate::*getter)() const) const {
     return m_viewController ? (m_viewController->*getter)() : QString();
 }
 
-QChar LXTextView::charAt(std::int64_t index) const
-{
+QChar LXTextView::charAt(std::int64_t index) const {
     const QString text = string();
     return index >= 0 && index < text.size() ? text.at(index) : QChar();
 }
 
-void LXTextView::insertTyped(const QString& text)
-{
+void LXTextView::insertTyped(const QString& text) {
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);
 }
 
-void LXTextView::moveBreakpoints(std::uint64_t line, std::int64_t delta)
-{
+void LXTextView::moveBreakpoints(std::uint64_t line, std::int64_t delta) {
     if (m_viewController && delta != 0)
         m_viewController->moveBreakpointsAfterLineBy(line, delta);
 }
 
-void LXTextView::scrollRangeToVisible(platform::Range range)
-{
+void LXTextView::scrollRangeToVisible(platform::Range range) {
     QTextCursor c(document());
-    c.setPosition(int(std::min<std::uint64_t>(range.location + range.length, document()->characterCount() - 1)));
+    c.setPosition(
+        int(std::min<std::uint64_t>(range.location + range.length, document()->characterCount() - 1)));
     const QRect r = cursorRect(c);
     if (!viewport()->rect().contains(r))
         ensureCursorVisible();
 }
 
 // The full lines `range` touches, the last one's terminator included.
-platform::Range LXTextView::fullLinesRange(platform::Range range) const
-{
+platform::Range LXTextView::fullLinesRange(platform::Range range) const {
     const QString text = string();
     const auto L = std::uint64_t(text.size());
     const std::uint64_t loc = std::min(range.location, L);
@@ -170,9 +182,9 @@ platform::Range LXTextView::fullLinesRange(platform::Range range) const
     return {start, end - start};
 }
 
-void LXTextView::lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Range range, const QString& text,
-                                                                    platform::Range selection)
-{
+void LXTextView::lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Range range,
+                                                                    const QString& text,
+                                                                    platform::Range selection) {
     // The document's own undo keeps the inverse; the view controller's undo manager joins it.
     QTextCursor c(document());
     c.beginEditBlock();
@@ -186,8 +198,7 @@ void LXTextView::lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Ra
 
 // Key bindings ---------------------------------------------------------------------------------
 
-void LXTextView::keyPressEvent(QKeyEvent* event)
-{
+void LXTextView::keyPressEvent(QKeyEvent* event) {
     m_currentModifiers = event->modifiers();
     if (m_enableDefinitionLinking &&
         (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta)) {
@@ -204,39 +215,72 @@ void LXTextView::keyPressEvent(QKeyEvent* event)
 
     if (command) {
         switch (platform::keyCode(event)) {
-        case platform::KeyCodeReturn: insertTerminatorAndNewline(); return;
-        case platform::KeyCodeSlash: toggleCommentsOnSelectedLines(); return;
-        case platform::KeyCodeRightBracket: increseIndentOnSelectedLines(); return;
-        case platform::KeyCodeLeftBracket: decreaseIndentOnSelectedLines(); return;
-        default: break;
+        case platform::KeyCodeReturn:
+            insertTerminatorAndNewline();
+            return;
+        case platform::KeyCodeSlash:
+            toggleCommentsOnSelectedLines();
+            return;
+        case platform::KeyCodeRightBracket:
+            increseIndentOnSelectedLines();
+            return;
+        case platform::KeyCodeLeftBracket:
+            decreaseIndentOnSelectedLines();
+            return;
+        default:
+            break;
         }
     }
-    if (event->matches(QKeySequence::Cut)) { cut(); return; }
-    if (event->matches(QKeySequence::Undo)) { undo(); return; }
-    if (event->matches(QKeySequence::Redo)) { redo(); return; }
-    if (event->matches(QKeySequence::Paste)) { paste(); return; }
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        return;
+    }
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
+        return;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        redo();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return;
+    }
 
     switch (key) {
     case Qt::Key_Tab:
-        if (!mods) { insertTab(); return; }
+        if (!mods) {
+            insertTab();
+            return;
+        }
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (option) insertNewlineIgnoringFieldEditor();
-        else insertNewline();
+        if (option)
+            insertNewlineIgnoringFieldEditor();
+        else
+            insertNewline();
         return;
     case Qt::Key_Backspace:
-        if (!command && !option) { deleteBackward(); return; }
+        if (!command && !option) {
+            deleteBackward();
+            return;
+        }
         break;
     case Qt::Key_Right:
     case Qt::Key_Left: {
         const bool right = key == Qt::Key_Right;
         if (command || control) {
-            if (shift) right ? moveToRightEndOfLineAndModifySelection() : moveToLeftEndOfLineAndModifySelection();
-            else right ? moveToRightEndOfLine() : moveToLeftEndOfLine();
+            if (shift)
+                right ? moveToRightEndOfLineAndModifySelection() : moveToLeftEndOfLineAndModifySelection();
+            else
+                right ? moveToRightEndOfLine() : moveToLeftEndOfLine();
         } else if (option) {
-            if (shift) right ? moveWordRightAndModifySelection() : moveWordLeftAndModifySelection();
-            else right ? moveWordRight() : moveWordLeft();
+            if (shift)
+                right ? moveWordRightAndModifySelection() : moveWordLeftAndModifySelection();
+            else
+                right ? moveWordRight() : moveWordLeft();
         } else if (shift) {
             right ? moveRightAndModifySelection() : moveLeftAndModifySelection();
         } else {
@@ -246,7 +290,10 @@ void LXTextView::keyPressEvent(QKeyEvent* event)
     }
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (!mods) { key == Qt::Key_Up ? moveUp() : moveDown(); return; }
+        if (!mods) {
+            key == Qt::Key_Up ? moveUp() : moveDown();
+            return;
+        }
         [[fallthrough]];
     case Qt::Key_Home:
     case Qt::Key_End:
@@ -269,8 +316,7 @@ void LXTextView::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void LXTextView::mousePressEvent(QMouseEvent* event)
-{
+void LXTextView::mousePressEvent(QMouseEvent* event) {
     m_hasDragged = false;
     closeList();
     clearAnchorLocation();
@@ -285,8 +331,7 @@ void LXTextView::mousePressEvent(QMouseEvent* event)
     QPlainTextEdit::mousePressEvent(event);
 }
 
-void LXTextView::mouseReleaseEvent(QMouseEvent* event)
-{
+void LXTextView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_swallowRelease) {
         m_swallowRelease = false;
         return;
@@ -294,22 +339,19 @@ void LXTextView::mouseReleaseEvent(QMouseEvent* event)
     QPlainTextEdit::mouseReleaseEvent(event);
 }
 
-void LXTextView::keyReleaseEvent(QKeyEvent* event)
-{
+void LXTextView::keyReleaseEvent(QKeyEvent* event) {
     if (m_enableDefinitionLinking)
         checkFlagsAndHandleDefHover(event->modifiers(), viewport()->mapFromGlobal(QCursor::pos()));
     QPlainTextEdit::keyReleaseEvent(event);
 }
 
-std::optional<LXTrigger> LXTextView::popTrigger()
-{
+std::optional<LXTrigger> LXTextView::popTrigger() {
     if (m_triggerStack.isEmpty())
         return std::nullopt;
     return m_triggerStack.takeLast();
 }
 
-bool LXTextView::checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, const QPoint& position)
-{
+bool LXTextView::checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, const QPoint& position) {
     m_defHoverModifierActive = modifiers & (Qt::ControlModifier | Qt::AltModifier);
     if (handleDefHover(position))
         return true;
@@ -317,8 +359,7 @@ bool LXTextView::checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, co
     return false;
 }
 
-bool LXTextView::handleDefHover(const QPoint& position)
-{
+bool LXTextView::handleDefHover(const QPoint& position) {
     clearDefTokenRange();
     if (!m_defHoverModifierActive)
         return false;
@@ -339,8 +380,7 @@ bool LXTextView::handleDefHover(const QPoint& position)
     return true;
 }
 
-void LXTextView::clearDefTokenRange()
-{
+void LXTextView::clearDefTokenRange() {
     if (!m_defTokenRange.isNotFound()) {
         m_linkSelections.clear();
         updateExtraSelections();
@@ -348,8 +388,7 @@ void LXTextView::clearDefTokenRange()
     m_defTokenRange = {kNotFound, 0};
 }
 
-void LXTextView::defActivate(bool definition)
-{
+void LXTextView::defActivate(bool definition) {
     const platform::Range range = m_defTokenRange;
     if (range.isNotFound() || range.location + range.length > std::uint64_t(string().size()))
         return;
@@ -371,8 +410,7 @@ void LXTextView::defActivate(bool definition)
         0.2);
 }
 
-void LXTextView::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void LXTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -385,8 +423,7 @@ void LXTextView::mouseDoubleClickEvent(QMouseEvent* event)
     setSelectedRange(selectionRangeForWordAt(selectedRange(), std::uint64_t(clicked)));
 }
 
-void LXTextView::mouseMoveEvent(QMouseEvent* event)
-{
+void LXTextView::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
         m_hasDragged = true;
     if (m_enableDefinitionLinking && !(event->buttons() & Qt::LeftButton) &&
@@ -395,8 +432,7 @@ void LXTextView::mouseMoveEvent(QMouseEvent* event)
     QPlainTextEdit::mouseMoveEvent(event);
 }
 
-platform::Range LXTextView::selectionRangeForWordAt(platform::Range proposed, std::uint64_t clicked) const
-{
+platform::Range LXTextView::selectionRangeForWordAt(platform::Range proposed, std::uint64_t clicked) const {
     if (m_hasDragged)
         return proposed;
     const QString text = string();
@@ -449,8 +485,7 @@ platform::Range LXTextView::selectionRangeForWordAt(platform::Range proposed, st
 
 // Tab and line breaks ---------------------------------------------------------------------------
 
-void LXTextView::insertTab()
-{
+void LXTextView::insertTab() {
     if (acceptCompletion() || fireCurrentTrigger())
         return;
     if (platform::SettingsStore::instance().integerValue(QStringLiteral("LXConvertTabsToSpaces")) != 0)
@@ -459,8 +494,7 @@ void LXTextView::insertTab()
         insertTyped(QStringLiteral("\t"));
 }
 
-bool LXTextView::fireCurrentTrigger()
-{
+bool LXTextView::fireCurrentTrigger() {
     while (!m_triggerStack.isEmpty() && !m_triggerStack.last().hasMoreRanges())
         m_triggerStack.removeLast();
     if (m_triggerStack.isEmpty())
@@ -483,8 +517,7 @@ bool LXTextView::fireCurrentTrigger()
     return true;
 }
 
-QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const
-{
+QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const {
     if (range.length == 0)
         return {};
     const QString lineText = trimNewlines(string().mid(qsizetype(range.location), qsizetype(range.length)));
@@ -494,13 +527,12 @@ QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const
     return n == 0 ? QString() : string().mid(qsizetype(range.location), n);
 }
 
-platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& text) const
-{
+platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& text) const {
     const platform::Range none{kNotFound, 0};
     if (text.isEmpty())
         return none;
-    const QStringList parts = marker(&LXTextViewDelegate::braces).split(QRegularExpression(QStringLiteral("\\s+")),
-                                                                      Qt::SkipEmptyParts);
+    const QStringList parts = marker(&LXTextViewDelegate::braces)
+                                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (parts.size() % 2 != 0)
         return none;
     QStringList openers, closers;
@@ -520,14 +552,14 @@ platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& 
         return {stack.back(), 1};
     if (!tokens.empty()) {
         const Token& last = tokens.back();
-        if (last.type == GMTokenTypeQuotedString && last.text.size() > 1 && last.text.front() != last.text.back())
+        if (last.type == GMTokenTypeQuotedString && last.text.size() > 1 &&
+            last.text.front() != last.text.back())
             return {last.offset, 1};
     }
     return none;
 }
 
-void LXTextView::insertNewline()
-{
+void LXTextView::insertNewline() {
     if (acceptCompletion())
         return;
     if (!m_triggerStack.isEmpty()) {
@@ -582,7 +614,8 @@ void LXTextView::insertNewline()
 
     QTextCursor block(document());
     block.beginEditBlock();
-    moveBreakpoints(LXLineNumberAtIndex(text, loc), 2 - std::int64_t(countNewlines(textCursor().selectedText()) + 1));
+    moveBreakpoints(LXLineNumberAtIndex(text, loc),
+                    2 - std::int64_t(countNewlines(textCursor().selectedText()) + 1));
     insertTyped(QStringLiteral("\n"));
     if (blockStart)
         insertTab();
@@ -611,13 +644,13 @@ void LXTextView::insertNewline()
     block.endEditBlock();
 }
 
-void LXTextView::insertTerminatorAndNewline()
-{
+void LXTextView::insertTerminatorAndNewline() {
     closeList();
     m_triggerStack.clear();
     const platform::Range lines = fullLinesRange(selectedRange());
     const QString lineText = LXStringByTrimmingTrailingCharactersInSet(
-        trimNewlines(string().mid(qsizetype(lines.location), qsizetype(lines.length))), isWhitespaceOrNewline);
+        trimNewlines(string().mid(qsizetype(lines.location), qsizetype(lines.length))),
+        isWhitespaceOrNewline);
     const auto n = std::uint64_t(lineText.size());
     QTextCursor c = textCursor();
     c.clearSelection();
@@ -627,13 +660,12 @@ void LXTextView::insertTerminatorAndNewline()
     if ((m_currentModifiers & Qt::ShiftModifier) && !terminator.isEmpty() && !lineText.endsWith(terminator)) {
         const std::uint64_t at = lines.location + n;
         lxReplaceCharactersInRangeWithStringAndSelectRange({at, 0}, terminator,
-                                                          {at + std::uint64_t(terminator.size()), 0});
+                                                           {at + std::uint64_t(terminator.size()), 0});
     }
     insertNewline();
 }
 
-void LXTextView::insertNewlineIgnoringFieldEditor()
-{
+void LXTextView::insertNewlineIgnoringFieldEditor() {
     closeList();
     if (m_triggerStack.isEmpty()) {
         insertTyped(QStringLiteral("\n"));
@@ -645,7 +677,8 @@ void LXTextView::insertNewlineIgnoringFieldEditor()
     if (a >= 2 && text.mid(qsizetype(a - 2), 2) == u", ")
         a -= 2;
     std::uint64_t end = a;
-    while (end < std::uint64_t(text.size()) && text.at(qsizetype(end)) != u')' && !isNewline(text.at(qsizetype(end))))
+    while (end < std::uint64_t(text.size()) && text.at(qsizetype(end)) != u')' &&
+           !isNewline(text.at(qsizetype(end))))
         ++end;
     QTextCursor c = textCursor();
     c.setPosition(int(a));
@@ -659,8 +692,7 @@ void LXTextView::insertNewlineIgnoringFieldEditor()
 
 // Typing, deletion and line blocks ----------------------------------------------------------------
 
-void LXTextView::deleteBackward()
-{
+void LXTextView::deleteBackward() {
     const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location;
@@ -683,7 +715,8 @@ void LXTextView::deleteBackward()
         if (span <= col) {
             const QString before = text.mid(qsizetype(loc - span), qsizetype(span));
             if (std::all_of(before.begin(), before.end(), isBlank)) {
-                lxReplaceCharactersInRangeWithStringAndSelectRange({loc - span, span}, QString(), {loc - span, 0});
+                lxReplaceCharactersInRangeWithStringAndSelectRange({loc - span, span}, QString(),
+                                                                   {loc - span, 0});
                 return;
             }
         }
@@ -713,8 +746,7 @@ void LXTextView::deleteBackward()
     setTextCursor(cursor);
 }
 
-void LXTextView::increseIndentOnSelectedLines()
-{
+void LXTextView::increseIndentOnSelectedLines() {
     closeList();
     if (string().isEmpty())
         return;
@@ -722,18 +754,19 @@ void LXTextView::increseIndentOnSelectedLines()
     QString lines = string().mid(qsizetype(block.location), qsizetype(block.length));
     if (!lines.isEmpty() && isNewline(lines.back()))
         lines.chop(1);
-    const bool spaces = platform::SettingsStore::instance().boolValue(QStringLiteral("LXConvertTabsToSpaces"));
+    const bool spaces =
+        platform::SettingsStore::instance().boolValue(QStringLiteral("LXConvertTabsToSpaces"));
     const QString step = spaces ? QString(qsizetype(tabWidth()), u' ') : QStringLiteral("\t");
     QString result;
     for (const QString& line : lines.split(u'\n'))
         result += step + line + u'\n';
-    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result, {block.location, std::uint64_t(result.size())});
+    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result,
+                                                       {block.location, std::uint64_t(result.size())});
     if (m_viewController)
         m_viewController->refresh();
 }
 
-void LXTextView::decreaseIndentOnSelectedLines()
-{
+void LXTextView::decreaseIndentOnSelectedLines() {
     closeList();
     if (string().isEmpty())
         return;
@@ -760,13 +793,13 @@ void LXTextView::decreaseIndentOnSelectedLines()
             result += line + u'\n';
         }
     }
-    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result, {block.location, std::uint64_t(result.size())});
+    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result,
+                                                       {block.location, std::uint64_t(result.size())});
     if (m_viewController)
         m_viewController->refresh();
 }
 
-void LXTextView::toggleCommentsOnSelectedLines()
-{
+void LXTextView::toggleCommentsOnSelectedLines() {
     closeList();
     clearTriggerRendering();
     const platform::Range sel = selectedRange();
@@ -793,7 +826,9 @@ void LXTextView::toggleCommentsOnSelectedLines()
     d = std::max<qsizetype>(d, 0);
 
     const QString mark = singleMarker + u' ';
-    auto stripped = [](const QString& line) { return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline); };
+    auto stripped = [](const QString& line) {
+        return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline);
+    };
     const QString first = stripped(lines.front());
     const bool commenting = first.trimmed().isEmpty() || !first.startsWith(mark);
     QString result;
@@ -812,15 +847,17 @@ void LXTextView::toggleCommentsOnSelectedLines()
     platform::Range newSelection{block.location, std::uint64_t(result.size())};
     if (sel.length == 0) {
         const platform::Range caretLine = fullLinesRange({sel.location, 0});
-        const QString caretLineText = trimNewlines(string().mid(qsizetype(caretLine.location), qsizetype(caretLine.length)));
+        const QString caretLineText =
+            trimNewlines(string().mid(qsizetype(caretLine.location), qsizetype(caretLine.length)));
         const std::uint64_t col = sel.location - caretLine.location;
         std::uint64_t caret = sel.location;
         if (caretLineText.isEmpty() || col >= std::uint64_t(d)) {
             if (commenting)
                 caret += std::uint64_t(mark.size());
             else
-                caret = caret >= caretLine.location + std::uint64_t(mark.size()) ? caret - std::uint64_t(mark.size())
-                                                                                  : caretLine.location;
+                caret = caret >= caretLine.location + std::uint64_t(mark.size())
+                            ? caret - std::uint64_t(mark.size())
+                            : caretLine.location;
         }
         newSelection = {caret, 0};
     }
@@ -829,13 +866,14 @@ void LXTextView::toggleCommentsOnSelectedLines()
         m_viewController->refresh();
 }
 
-void LXTextView::toggleBlockComment(platform::Range block, QStringList lines)
-{
+void LXTextView::toggleBlockComment(platform::Range block, QStringList lines) {
     const QString start = marker(&LXTextViewDelegate::multiLineCommentStartMarker);
     const QString end = marker(&LXTextViewDelegate::multiLineCommentEndMarker);
     if (start.isEmpty() || end.isEmpty())
         return;
-    auto stripped = [](const QString& line) { return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline); };
+    auto stripped = [](const QString& line) {
+        return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline);
+    };
     QString result;
     platform::Range selection;
     if (stripped(lines.front()).startsWith(start)) {
@@ -856,7 +894,8 @@ void LXTextView::toggleBlockComment(platform::Range block, QStringList lines)
                 ++d;
             result = lines.front().left(d) + start + u' ' + lines.front().mid(d) + u' ' + end + u'\n';
         } else {
-            result = start + u'\n' + body + (body.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + end + u'\n';
+            result = start + u'\n' + body + (body.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + end +
+                     u'\n';
         }
         selection = {block.location, std::uint64_t(result.size())};
     }
@@ -865,8 +904,7 @@ void LXTextView::toggleBlockComment(platform::Range block, QStringList lines)
         m_viewController->refresh();
 }
 
-void LXTextView::showFindIndicatorForRange(platform::Range range)
-{
+void LXTextView::showFindIndicatorForRange(platform::Range range) {
     m_lastFlashedRange = range;
     // A short-lived mark over the character, as a find indicator would show it.
     QTextEdit::ExtraSelection flash;
@@ -882,32 +920,28 @@ void LXTextView::showFindIndicatorForRange(platform::Range range)
     });
 }
 
-void LXTextView::undo()
-{
+void LXTextView::undo() {
     if (m_viewController)
         m_viewController->captureBreakpointsForUndo();
     document()->undo();
     afterUndoOrRedo();
 }
 
-void LXTextView::redo()
-{
+void LXTextView::redo() {
     if (m_viewController)
         m_viewController->captureBreakpointsForUndo();
     document()->redo();
     afterUndoOrRedo();
 }
 
-void LXTextView::afterUndoOrRedo()
-{
+void LXTextView::afterUndoOrRedo() {
     if (!m_viewController)
         return;
     m_viewController->setRefreshType(0);
     m_viewController->refresh();
 }
 
-void LXTextView::insertText(const QString& typed)
-{
+void LXTextView::insertText(const QString& typed) {
     m_wasJustSpace = typed == u" ";
     if (typed.size() != 1) {
         insertTyped(typed);
@@ -982,8 +1016,7 @@ void LXTextView::insertText(const QString& typed)
     m_suppressCompletion = false;
 }
 
-void LXTextView::cut()
-{
+void LXTextView::cut() {
     const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t l = LXLineNumberAtIndex(text, sel.location);
@@ -996,8 +1029,7 @@ void LXTextView::cut()
     clearTriggerRendering();
 }
 
-void LXTextView::paste()
-{
+void LXTextView::paste() {
     const QString pasted = QGuiApplication::clipboard()->text();
     moveBreakpoints(LXLineNumberAtIndex(string(), selectedRange().location),
                     std::int64_t(numberOfLinesInString(pasted)) - 1);
@@ -1008,17 +1040,18 @@ void LXTextView::paste()
 
 // Tokens ------------------------------------------------------------------------------------------
 
-std::vector<LXTextView::Token> LXTextView::rawTokensOfString(const QString& text, std::uint64_t base) const
-{
+std::vector<LXTextView::Token> LXTextView::rawTokensOfString(const QString& text, std::uint64_t base) const {
     std::vector<Token> tokens;
     std::uint64_t pos = 0;
     auto gapTo = [&](std::uint64_t offset) {
         if (offset > pos)
-            tokens.push_back({base + pos, GMTokenTypeWhitespace, text.mid(qsizetype(pos), qsizetype(offset - pos))});
+            tokens.push_back(
+                {base + pos, GMTokenTypeWhitespace, text.mid(qsizetype(pos), qsizetype(offset - pos))});
     };
     try {
         m_tokenizer->setString(text);
-        for (GMTokenPtr token = m_tokenizer->nextToken(); token && !token->isEOF(); token = m_tokenizer->nextToken()) {
+        for (GMTokenPtr token = m_tokenizer->nextToken(); token && !token->isEOF();
+             token = m_tokenizer->nextToken()) {
             const QString& s = token->stringValue();
             std::uint64_t offset = token->offset();
             if (offset < pos || text.mid(qsizetype(offset), s.size()) != s)
@@ -1035,8 +1068,8 @@ std::vector<LXTextView::Token> LXTextView::rawTokensOfString(const QString& text
     return tokens;
 }
 
-std::vector<LXTextView::Token> LXTextView::tokensOfString(const QString& text, bool subwords, bool forward) const
-{
+std::vector<LXTextView::Token> LXTextView::tokensOfString(const QString& text, bool subwords,
+                                                          bool forward) const {
     if (!m_tokenizer)
         return {};
     if (!subwords)
@@ -1075,8 +1108,7 @@ std::vector<LXTextView::Token> LXTextView::tokensOfString(const QString& text, b
     return tokens;
 }
 
-std::vector<LXTextView::Token> LXTextView::subTokensForWordToken(const Token& token, bool forward)
-{
+std::vector<LXTextView::Token> LXTextView::subTokensForWordToken(const Token& token, bool forward) {
     const QString& s = token.text;
     const qsizetype n = s.size();
     auto sep = [](QChar ch) { return ch == u'-' || ch == u'_'; };
@@ -1107,8 +1139,7 @@ std::vector<LXTextView::Token> LXTextView::subTokensForWordToken(const Token& to
     return parts;
 }
 
-std::vector<LXTextView::Token> LXTextView::subTokensForNumToken(const Token& token, bool)
-{
+std::vector<LXTextView::Token> LXTextView::subTokensForNumToken(const Token& token, bool) {
     std::vector<Token> parts;
     std::uint64_t offset = token.offset;
     const QStringList pieces = token.text.split(u'.');
@@ -1125,8 +1156,7 @@ std::vector<LXTextView::Token> LXTextView::subTokensForNumToken(const Token& tok
     return parts;
 }
 
-platform::Range LXTextView::sentinelRangeForRange(platform::Range range) const
-{
+platform::Range LXTextView::sentinelRangeForRange(platform::Range range) const {
     const platform::Range none{kNotFound, 0};
     const QString text = string();
     const std::uint64_t p = range.location;
@@ -1142,7 +1172,8 @@ platform::Range LXTextView::sentinelRangeForRange(platform::Range range) const
     const QString stretch = forward ? text.mid(qsizetype(p)) : LXReversedString(text.left(qsizetype(p + l)));
     GMTokenizer tokenizer(stretch);
     GMDelimitState* delimit = tokenizer.delimitState();
-    delimit->addStartMarkerEndMarkerAllowedCharacterSet(QString(ch), QString(forward ? closer : opener), std::nullopt);
+    delimit->addStartMarkerEndMarkerAllowedCharacterSet(QString(ch), QString(forward ? closer : opener),
+                                                        std::nullopt);
     delimit->setAllowsNestedMarkers(true);
     tokenizer.setTokenizerStateFromTo(tokenizer.delimitStatePtr(), ch.unicode(), ch.unicode());
     GMTokenPtr first;
@@ -1162,8 +1193,7 @@ platform::Range LXTextView::sentinelRangeForRange(platform::Range range) const
     return forward ? platform::Range{p, f} : platform::Range{p + l - f, f};
 }
 
-void LXTextView::flashIfCrossedBrace(bool movedRight)
-{
+void LXTextView::flashIfCrossedBrace(bool movedRight) {
     const platform::Range sel = selectedRange();
     if (sel.length != 0)
         return;
@@ -1171,12 +1201,15 @@ void LXTextView::flashIfCrossedBrace(bool movedRight)
     const std::int64_t index = movedRight ? std::int64_t(sel.location) - 1 : std::int64_t(sel.location);
     if (index < 0 || index >= text.size())
         return;
-    if (!marker(&LXTextViewDelegate::braces).split(u' ', Qt::SkipEmptyParts).contains(QString(text.at(index))))
+    if (!marker(&LXTextViewDelegate::braces)
+             .split(u' ', Qt::SkipEmptyParts)
+             .contains(QString(text.at(index))))
         return;
     const platform::Range match = sentinelRangeForRange({std::uint64_t(index), 1});
     if (match.isNotFound())
         return;
-    const std::uint64_t other = match.location == std::uint64_t(index) ? match.location + match.length - 1 : match.location;
+    const std::uint64_t other =
+        match.location == std::uint64_t(index) ? match.location + match.length - 1 : match.location;
     showFindIndicatorForRange({other, 1});
     if (!m_triggerStack.isEmpty() && m_triggerStack.last().isLast())
         m_triggerStack.last().incrementNextRangeLocationBy(-1);
@@ -1184,8 +1217,7 @@ void LXTextView::flashIfCrossedBrace(bool movedRight)
 
 // Moves -------------------------------------------------------------------------------------------
 
-bool LXTextView::cursorMoved()
-{
+bool LXTextView::cursorMoved() {
     m_isSelectionFromTrigger = false;
     closeList();
     if (selectedRange().length == 0)
@@ -1193,17 +1225,16 @@ bool LXTextView::cursorMoved()
     return false;
 }
 
-void LXTextView::cursorMovedForward()
-{
+void LXTextView::cursorMovedForward() {
     m_isSelectionFromTrigger = false;
     if (selectedRange().length == 0)
         clearAnchorLocation();
 }
 
-void LXTextView::platformMove(QTextCursor::MoveOperation op, bool collapse)
-{
+void LXTextView::platformMove(QTextCursor::MoveOperation op, bool collapse) {
     QTextCursor c = textCursor();
-    if (collapse && c.hasSelection() && (op == QTextCursor::NextCharacter || op == QTextCursor::PreviousCharacter)) {
+    if (collapse && c.hasSelection() &&
+        (op == QTextCursor::NextCharacter || op == QTextCursor::PreviousCharacter)) {
         c.setPosition(op == QTextCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
     } else {
         c.movePosition(op, collapse ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
@@ -1211,110 +1242,111 @@ void LXTextView::platformMove(QTextCursor::MoveOperation op, bool collapse)
     setTextCursor(c);
 }
 
-void LXTextView::moveRight()
-{
+void LXTextView::moveRight() {
     cursorMovedForward();
     platformMove(QTextCursor::NextCharacter);
     flashIfCrossedBrace(true);
 }
 
-void LXTextView::moveLeft()
-{
+void LXTextView::moveLeft() {
     if (cursorMoved())
         return;
     platformMove(QTextCursor::PreviousCharacter);
     flashIfCrossedBrace(false);
 }
 
-void LXTextView::moveUp()
-{
+void LXTextView::moveUp() {
     m_isSelectionFromTrigger = false;
     m_triggerStack.clear();
     cursorMoved();
     platformMove(QTextCursor::Up);
 }
 
-void LXTextView::moveDown()
-{
+void LXTextView::moveDown() {
     m_isSelectionFromTrigger = false;
     m_triggerStack.clear();
     cursorMoved();
     platformMove(QTextCursor::Down);
 }
 
-void LXTextView::moveWordRight()
-{
+void LXTextView::moveWordRight() {
     cursorMovedForward();
-    if (m_tokenizer) customMoveRight(true, false, false);
-    else platformMove(QTextCursor::NextWord);
+    if (m_tokenizer)
+        customMoveRight(true, false, false);
+    else
+        platformMove(QTextCursor::NextWord);
 }
 
-void LXTextView::moveWordLeft()
-{
+void LXTextView::moveWordLeft() {
     cursorMoved();
-    if (m_tokenizer) customMoveRight(false, false, false);
-    else platformMove(QTextCursor::PreviousWord);
+    if (m_tokenizer)
+        customMoveRight(false, false, false);
+    else
+        platformMove(QTextCursor::PreviousWord);
 }
 
-void LXTextView::moveWordRightAndModifySelection()
-{
+void LXTextView::moveWordRightAndModifySelection() {
     if (cursorMoved())
         return;
-    if (m_tokenizer) customMoveRight(true, false, true);
-    else platformMove(QTextCursor::NextWord, false);
+    if (m_tokenizer)
+        customMoveRight(true, false, true);
+    else
+        platformMove(QTextCursor::NextWord, false);
 }
 
-void LXTextView::moveWordLeftAndModifySelection()
-{
+void LXTextView::moveWordLeftAndModifySelection() {
     cursorMoved();
-    if (m_tokenizer) customMoveRight(false, false, true);
-    else platformMove(QTextCursor::PreviousWord, false);
+    if (m_tokenizer)
+        customMoveRight(false, false, true);
+    else
+        platformMove(QTextCursor::PreviousWord, false);
 }
 
-void LXTextView::moveToRightEndOfLine()
-{
+void LXTextView::moveToRightEndOfLine() {
     cursorMovedForward();
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer) customMoveRight(true, true, false);
-    else platformMove(QTextCursor::EndOfBlock);
+    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
+        customMoveRight(true, true, false);
+    else
+        platformMove(QTextCursor::EndOfBlock);
 }
 
-void LXTextView::moveToLeftEndOfLine()
-{
+void LXTextView::moveToLeftEndOfLine() {
     cursorMoved();
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer) customMoveRight(false, true, false);
-    else platformMove(QTextCursor::StartOfBlock);
+    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
+        customMoveRight(false, true, false);
+    else
+        platformMove(QTextCursor::StartOfBlock);
 }
 
-void LXTextView::moveToRightEndOfLineAndModifySelection()
-{
+void LXTextView::moveToRightEndOfLineAndModifySelection() {
     if (cursorMoved())
         return;
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer) customMoveRight(true, true, true);
-    else customMoveToEndOfLineAndModifySelection(true);
+    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
+        customMoveRight(true, true, true);
+    else
+        customMoveToEndOfLineAndModifySelection(true);
 }
 
-void LXTextView::moveToLeftEndOfLineAndModifySelection()
-{
+void LXTextView::moveToLeftEndOfLineAndModifySelection() {
     cursorMoved();
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer) customMoveRight(false, true, true);
-    else customMoveToEndOfLineAndModifySelection(false);
+    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
+        customMoveRight(false, true, true);
+    else
+        customMoveToEndOfLineAndModifySelection(false);
 }
 
-void LXTextView::moveRightAndModifySelection()
-{
+void LXTextView::moveRightAndModifySelection() {
     cursorMovedForward();
     customMoveSingleAndModifySelection(true);
 }
 
-void LXTextView::moveLeftAndModifySelection()
-{
+void LXTextView::moveLeftAndModifySelection() {
     if (cursorMoved())
         return;
     customMoveSingleAndModifySelection(false);
 }
 
-void LXTextView::customMoveSingleAndModifySelection(bool right)
-{
+void LXTextView::customMoveSingleAndModifySelection(bool right) {
     m_isSelectionFromTrigger = false;
     m_defHoverModifierActive = false;
     clearDefTokenRange();
@@ -1338,8 +1370,7 @@ void LXTextView::customMoveSingleAndModifySelection(bool right)
     }
 }
 
-void LXTextView::customMoveToEndOfLineAndModifySelection(bool right)
-{
+void LXTextView::customMoveToEndOfLineAndModifySelection(bool right) {
     const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location, e = loc + sel.length;
@@ -1377,8 +1408,7 @@ void LXTextView::customMoveToEndOfLineAndModifySelection(bool right)
     }
 }
 
-void LXTextView::customMoveRight(bool right, bool moveSubword, bool modify)
-{
+void LXTextView::customMoveRight(bool right, bool moveSubword, bool modify) {
     m_isSelectionFromTrigger = false;
     m_defHoverModifierActive = false;
     clearDefTokenRange();
@@ -1404,10 +1434,16 @@ void LXTextView::customMoveRight(bool right, bool moveSubword, bool modify)
     const int t2 = sel.length == 0 ? t1 : tokenAt(std::int64_t(e) - 1);
     int prev = -1;
     for (std::int64_t k = std::int64_t(loc) - 1; k >= 0; --k)
-        if (int i = tokenAt(k); i >= 0 && !isWs(i)) { prev = i; break; }
+        if (int i = tokenAt(k); i >= 0 && !isWs(i)) {
+            prev = i;
+            break;
+        }
     int next = -1;
     for (std::uint64_t k = e; k < L; ++k)
-        if (int i = tokenAt(std::int64_t(k)); i >= 0 && !isWs(i)) { next = i; break; }
+        if (int i = tokenAt(std::int64_t(k)); i >= 0 && !isWs(i)) {
+            next = i;
+            break;
+        }
 
     platform::Range result = sel;
     if (shrinking && t1 == t2 && t1 >= 0) {
@@ -1430,28 +1466,23 @@ void LXTextView::customMoveRight(bool right, bool moveSubword, bool modify)
 
 // Line geometry -----------------------------------------------------------------------------------
 
-std::uint64_t LXTextView::lineNumberForGlyphAtIndex(std::uint64_t index) const
-{
+std::uint64_t LXTextView::lineNumberForGlyphAtIndex(std::uint64_t index) const {
     return LXLineNumberAtIndex(string(), index);
 }
 
-std::uint64_t LXTextView::numberOfLinesInString(const QString& text)
-{
+std::uint64_t LXTextView::numberOfLinesInString(const QString& text) {
     return countNewlines(text) + 1;
 }
 
-std::uint64_t LXTextView::numberOfLinesInSelection() const
-{
+std::uint64_t LXTextView::numberOfLinesInSelection() const {
     return numberOfLinesInString(textCursor().selectedText());
 }
 
-platform::Range LXTextView::rangeOfLine(std::uint64_t line) const
-{
+platform::Range LXTextView::rangeOfLine(std::uint64_t line) const {
     return LXRangeOfLineNumber(string(), line);
 }
 
-platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const
-{
+platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const {
     const platform::Range r = rangeOfLine(line);
     const QString s = string().mid(qsizetype(r.location), qsizetype(r.length));
     qsizetype a = 0, b = s.size();
@@ -1464,8 +1495,7 @@ platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const
     return {r.location + std::uint64_t(a), std::uint64_t(b - a)};
 }
 
-QString LXTextView::getLineRangeInRange(platform::Range* lineRange, platform::Range range) const
-{
+QString LXTextView::getLineRangeInRange(platform::Range* lineRange, platform::Range range) const {
     const QString text = string();
     if (text.isEmpty() || range.location > std::uint64_t(text.size())) {
         if (lineRange)
@@ -1483,8 +1513,7 @@ QString LXTextView::getLineRangeInRange(platform::Range* lineRange, platform::Ra
     return s;
 }
 
-QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::Range range) const
-{
+QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::Range range) const {
     platform::Range line;
     const QString lineText = getLineRangeInRange(&line, range);
     if (tokenRange)
@@ -1514,8 +1543,7 @@ QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::
     return before.mid(start);
 }
 
-platform::Range LXTextView::visibleRange() const
-{
+platform::Range LXTextView::visibleRange() const {
     const QRect r = viewport()->rect();
     const int first = cursorForPosition(r.topLeft()).position();
     const int last = cursorForPosition(r.bottomRight()).block().position() +
@@ -1524,8 +1552,7 @@ platform::Range LXTextView::visibleRange() const
     return {std::uint64_t(first), std::uint64_t(std::max(0, end - first))};
 }
 
-platform::Range LXTextView::paddedVisibleRange() const
-{
+platform::Range LXTextView::paddedVisibleRange() const {
     const platform::Range visible = visibleRange();
     const auto L = std::uint64_t(string().size());
     const std::uint64_t start = visible.location > visible.length ? visible.location - visible.length : 0;
@@ -1533,8 +1560,7 @@ platform::Range LXTextView::paddedVisibleRange() const
     return {start, end - start};
 }
 
-QRectF LXTextView::rectForLine(std::uint64_t line) const
-{
+QRectF LXTextView::rectForLine(std::uint64_t line) const {
     if (string().isEmpty() || line == 0 || line > std::uint64_t(document()->blockCount()))
         return {};
     const QTextBlock block = document()->findBlockByNumber(int(line - 1));
@@ -1543,8 +1569,8 @@ QRectF LXTextView::rectForLine(std::uint64_t line) const
     return blockBoundingGeometry(block);
 }
 
-std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects, std::uint64_t* startingLineNumber) const
-{
+std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
+                                                 std::uint64_t* startingLineNumber) const {
     rects->clear();
     if (string().isEmpty()) {
         rects->append(QRectF(0, document()->documentMargin(), 100, fontMetrics().height()));
@@ -1568,8 +1594,7 @@ std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects, std::uint
     return *startingLineNumber + lines + 1;
 }
 
-bool LXTextView::clearExtraCapsuleRendering()
-{
+bool LXTextView::clearExtraCapsuleRendering() {
     const bool had = !m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty();
     int refreshType = 0;
     if (had) {
@@ -1579,7 +1604,8 @@ bool LXTextView::clearExtraCapsuleRendering()
             last = std::max(last, r.location + r.length);
         }
         const platform::Range visible = visibleRange();
-        const bool inside = first == kNotFound || (first >= visible.location && last <= visible.location + visible.length);
+        const bool inside =
+            first == kNotFound || (first >= visible.location && last <= visible.location + visible.length);
         refreshType = inside ? 2 : 1;
         m_extraCapsuleRanges.clear();
         m_focusCapsuleRanges.clear();
@@ -1590,8 +1616,7 @@ bool LXTextView::clearExtraCapsuleRendering()
     return had;
 }
 
-void LXTextView::clearTriggerRendering()
-{
+void LXTextView::clearTriggerRendering() {
     clearExtraCapsuleRendering();
     if (m_viewController) {
         m_viewController->setSuppressHighlighting(false);
@@ -1599,20 +1624,19 @@ void LXTextView::clearTriggerRendering()
     }
 }
 
-qreal LXTextView::currentTriggerCapsuleRadius() const
-{
+qreal LXTextView::currentTriggerCapsuleRadius() const {
     return std::floor(font().pointSizeF() * 0.5) - 2;
 }
 
-QList<QRectF> LXTextView::rectsForRange(platform::Range range) const
-{
+QList<QRectF> LXTextView::rectsForRange(platform::Range range) const {
     QList<QRectF> rects;
     const auto L = std::uint64_t(string().size());
     if (range.length == 0 || range.location + range.length > L)
         return rects;
     const QPointF offset = contentOffset();
     for (QTextBlock block = document()->findBlock(int(range.location));
-         block.isValid() && std::uint64_t(block.position()) < range.location + range.length; block = block.next()) {
+         block.isValid() && std::uint64_t(block.position()) < range.location + range.length;
+         block = block.next()) {
         QTextLayout* layout = block.layout();
         if (!layout)
             continue;
@@ -1626,15 +1650,14 @@ QList<QRectF> LXTextView::rectsForRange(platform::Range range) const
             if (a >= b)
                 continue;
             const qreal x1 = line.cursorToX(a), x2 = line.cursorToX(b);
-            rects.append(QRectF(blockRect.left() + std::min(x1, x2), blockRect.top() + line.y(), std::abs(x2 - x1),
-                                line.height()));
+            rects.append(QRectF(blockRect.left() + std::min(x1, x2), blockRect.top() + line.y(),
+                                std::abs(x2 - x1), line.height()));
         }
     }
     return rects;
 }
 
-void LXTextView::drawCapsule(QPainter& painter, platform::Range range, qreal radius, bool fill) const
-{
+void LXTextView::drawCapsule(QPainter& painter, platform::Range range, qreal radius, bool fill) const {
     const QList<QRectF> rects = rectsForRange(range);
     if (rects.isEmpty())
         return;
@@ -1652,8 +1675,7 @@ void LXTextView::drawCapsule(QPainter& painter, platform::Range range, qreal rad
     }
 }
 
-void LXTextView::paintEvent(QPaintEvent* event)
-{
+void LXTextView::paintEvent(QPaintEvent* event) {
     if (!m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty()) {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);
@@ -1677,7 +1699,8 @@ void LXTextView::paintEvent(QPaintEvent* event)
             QPainter painter(viewport());
             painter.fillRect(band, m_highlightFillColor);
             painter.setPen(m_highlightStrokeColor);
-            painter.drawLine(QPointF(std::floor(band.left()), band.top()), QPointF(std::ceil(band.right()), band.top()));
+            painter.drawLine(QPointF(std::floor(band.left()), band.top()),
+                             QPointF(std::ceil(band.right()), band.top()));
             painter.drawLine(QPointF(std::floor(band.left()), band.bottom()),
                              QPointF(std::ceil(band.right()), band.bottom()));
         }

@@ -8,11 +8,11 @@
 
 #include <QColor>
 #include <QList>
-#include <QRectF>
 #include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTextEdit>
 
 #include <cstdint>
 #include <memory>
@@ -119,7 +119,7 @@ public:
     QString whitespacePrefixOnLineAtRange(platform::Range range) const;
     // One undoable step: replace `range` with `text`, then select `selection`.
     void lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Range range, const QString& text,
-                                                           platform::Range selection);
+                                                            platform::Range selection);
 
     // Line geometry.
     std::uint64_t lineNumberForGlyphAtIndex(std::uint64_t index) const;
@@ -148,19 +148,23 @@ public:
     // For the gutter: the viewport rectangles of the visible lines, the first one's number, and
     // the line number the gutter sizes its column for.
     std::uint64_t getRectsOfVisibleLines(QList<QRectF>* rects, std::uint64_t* startingLineNumber) const;
-    void setHighlightColors(const QColor& fill, const QColor& stroke)
-    {
+    void setHighlightColors(const QColor& fill, const QColor& stroke) {
         m_highlightFillColor = fill;
         m_highlightStrokeColor = stroke;
     }
 
     // Ranges the view controller marks: extra ones filled, focus ones outlined, as capsules.
     const QList<platform::Range>& extraCapsuleRanges() const { return m_extraCapsuleRanges; }
-    void setExtraCapsuleRanges(const QList<platform::Range>& ranges) { m_extraCapsuleRanges = ranges; viewport()->update(); }
+    void setExtraCapsuleRanges(const QList<platform::Range>& ranges) {
+        m_extraCapsuleRanges = ranges;
+        viewport()->update();
+    }
     const QList<platform::Range>& focusCapsuleRanges() const { return m_focusCapsuleRanges; }
-    void setFocusCapsuleRanges(const QList<platform::Range>& ranges) { m_focusCapsuleRanges = ranges; viewport()->update(); }
-    void setCapsuleColors(const QColor& render, const QColor& focus)
-    {
+    void setFocusCapsuleRanges(const QList<platform::Range>& ranges) {
+        m_focusCapsuleRanges = ranges;
+        viewport()->update();
+    }
+    void setCapsuleColors(const QColor& render, const QColor& focus) {
         m_triggerBackgroundRenderColor = render;
         m_focusColor = focus;
     }
@@ -187,8 +191,7 @@ public:
     // Definition links: with linking on, Command or Option held over a word underlines it; a
     // click on it asks the list delegate for the definition (Command) or documentation (Option).
     bool enableDefinitionLinking() const { return m_enableDefinitionLinking; }
-    void setEnableDefinitionLinking(bool f)
-    {
+    void setEnableDefinitionLinking(bool f) {
         m_enableDefinitionLinking = f;
         viewport()->setMouseTracking(f); // hovering reports moves without a button held
     }
@@ -213,7 +216,10 @@ public:
     bool suppressCompletion() const { return m_suppressCompletion; }
     bool suppressNextListAppear() const { return m_suppressNextListAppear; }
     std::uint64_t highlightedLineNumber() const { return m_highlightedLineNumber; }
-    void setHighlightedLineNumber(std::uint64_t line) { m_highlightedLineNumber = line; viewport()->update(); }
+    void setHighlightedLineNumber(std::uint64_t line) {
+        m_highlightedLineNumber = line;
+        viewport()->update();
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

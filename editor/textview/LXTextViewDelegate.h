@@ -33,10 +33,11 @@ public:
     virtual void renderGutterLater() {}
     virtual void renderGutterNow() {}
     // Shifts the breakpoints below 1-based `line` by `delta` lines.
-    virtual void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) { (void)line, (void)delta; }
+    virtual void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) {
+        (void)line, (void)delta;
+    }
     // Removes the breakpoints of lines location .. location + length - 1.
-    virtual void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length)
-    {
+    virtual void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) {
         (void)location, (void)length;
     }
     virtual void captureBreakpointsForUndo() {}
@@ -54,14 +55,12 @@ public:
     virtual ~LXTextViewListDelegate() = default;
     // A Command+click on a word: go to its definition.
     virtual void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                           platform::Range range)
-    {
+                                                           platform::Range range) {
         (void)view, (void)word, (void)range;
     }
     // An Option+click on a word: show its documentation.
     virtual void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                            platform::Range range)
-    {
+                                                            platform::Range range) {
         (void)view, (void)word, (void)range;
     }
 };

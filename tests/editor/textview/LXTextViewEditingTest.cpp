@@ -20,8 +20,7 @@ struct KeyCase {
 
 class KeyBindings : public TextViewTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(KeyBindings, KeysReachTheirCommands)
-{
+TEST_P(KeyBindings, KeysReachTheirCommands) {
     const KeyCase& c = GetParam();
     set(QString::fromUtf8(c.before));
     QTest::keyClick(view.get(), c.key, c.modifiers);
@@ -29,11 +28,12 @@ TEST_P(KeyBindings, KeysReachTheirCommands)
 }
 
 const KeyCase keyCases[] = {
-    {"Return indents after a block start", "    if x:|", Qt::Key_Return, Qt::NoModifier, "    if x:\n        |"},
+    {"Return indents after a block start", "    if x:|", Qt::Key_Return, Qt::NoModifier,
+     "    if x:\n        |"},
     {"Command+Return goes to the line end first", "    x = f|(1)", Qt::Key_Return, Qt::ControlModifier,
      "    x = f(1)\n    |"},
-    {"Command+Shift+Return adds the terminator", "if x|  ", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier,
-     "if x:\n    |  "},
+    {"Command+Shift+Return adds the terminator", "if x|  ", Qt::Key_Return,
+     Qt::ControlModifier | Qt::ShiftModifier, "if x:\n    |  "},
     {"Command+Shift+Return adds no second terminator", "if x:|", Qt::Key_Return,
      Qt::ControlModifier | Qt::ShiftModifier, "if x:\n    |"},
     {"Command+/ comments", "a = |1", Qt::Key_Slash, Qt::ControlModifier, "# a = |1\n"},
@@ -53,8 +53,7 @@ struct CommandCase {
 };
 
 class Return : public TextViewTest, public ::testing::WithParamInterface<CommandCase> {};
-TEST_P(Return, IndentsTheNewLine)
-{
+TEST_P(Return, IndentsTheNewLine) {
     set(QString::fromUtf8(GetParam().before));
     view->insertNewline();
     EXPECT_EQ(state(), QString::fromUtf8(GetParam().after));
@@ -75,41 +74,32 @@ const CommandCase returnCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Return, ::testing::ValuesIn(returnCases));
 
-class Typing : public TextViewTest, public ::testing::WithParamInterface<std::pair<CommandCase, const char*>> {};
-TEST_P(Typing, PairsBracketsAndQuotes)
-{
+class Typing : public TextViewTest,
+               public ::testing::WithParamInterface<std::pair<CommandCase, const char*>> {};
+TEST_P(Typing, PairsBracketsAndQuotes) {
     const auto& [c, typed] = GetParam();
     set(QString::fromUtf8(c.before));
     view->insertText(QString::fromUtf8(typed));
     EXPECT_EQ(state(), QString::fromUtf8(c.after)) << typed;
 }
 const std::pair<CommandCase, const char*> typingCases[] = {
-    {{"f|", "f(|)"}, "("},
-    {{"f(|)", "f()|"}, ")"},
-    {{"f|)", "f)|)"}, ")"},
-    {{"x = |a", "x = '|a"}, "'"},
-    {{"x = | ", "x = '|' "}, "'"},
-    {{"f(|)", "f('|')"}, "'"},
-    {{"x = |", "x = '|'"}, "'"},
-    {{"x = 'abc|", "x = 'abc'|"}, "'"},
-    {{"x = '|", "x = ''|"}, "'"},
-    {{"x = '|'", "x = ''|"}, "'"},
-    {{"a = «b»", "a = «[b]»"}, "["},
-    {{"a = «b»", "a = )|"}, ")"},
-    {{"a|", "a{|}"}, "{"},
-    {{"a|", "abc|"}, "bc"},
+    {{"f|", "f(|)"}, "("},           {{"f(|)", "f()|"}, ")"},
+    {{"f|)", "f)|)"}, ")"},          {{"x = |a", "x = '|a"}, "'"},
+    {{"x = | ", "x = '|' "}, "'"},   {{"f(|)", "f('|')"}, "'"},
+    {{"x = |", "x = '|'"}, "'"},     {{"x = 'abc|", "x = 'abc'|"}, "'"},
+    {{"x = '|", "x = ''|"}, "'"},    {{"x = '|'", "x = ''|"}, "'"},
+    {{"a = «b»", "a = «[b]»"}, "["}, {{"a = «b»", "a = )|"}, ")"},
+    {{"a|", "a{|}"}, "{"},           {{"a|", "abc|"}, "bc"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Typing, ::testing::ValuesIn(typingCases));
 
-TEST_F(TextViewTest, TypingAQuoteThatClosesAStringFlashesItsOpening)
-{
+TEST_F(TextViewTest, TypingAQuoteThatClosesAStringFlashesItsOpening) {
     set(QStringLiteral("x = 'abc|"));
     view->insertText(QStringLiteral("'"));
     EXPECT_EQ(view->lastFlashedRange().location, 4u);
 }
 
-TEST_F(TextViewTest, TypingOverASelectedPlaceholderPairsTheQuote)
-{
+TEST_F(TextViewTest, TypingOverASelectedPlaceholderPairsTheQuote) {
     set(QStringLiteral("f(«arg»x)"));
     view->setIsSelectionFromTrigger(true);
     view->insertText(QStringLiteral("'"));
@@ -118,28 +108,18 @@ TEST_F(TextViewTest, TypingOverASelectedPlaceholderPairsTheQuote)
 }
 
 class Backspace : public TextViewTest, public ::testing::WithParamInterface<CommandCase> {};
-TEST_P(Backspace, DeletesSoftTabsAndPairs)
-{
+TEST_P(Backspace, DeletesSoftTabsAndPairs) {
     set(QString::fromUtf8(GetParam().before));
     view->deleteBackward();
     EXPECT_EQ(state(), QString::fromUtf8(GetParam().after));
 }
 const CommandCase backspaceCases[] = {
-    {"f(|)", "f|"},
-    {"x = '|'", "x = |"},
-    {"        |", "    |"},
-    {"     |", "    |"},
-    {"ab  |", "ab |"},
-    {"a\tb|", "a\t|"},
-    {"|abc", "|abc"},
-    {"ab|c", "a|c"},
-    {"a\n|b", "a|b"},
-    {"a«bc»d", "a|d"},
+    {"f(|)", "f|"},    {"x = '|'", "x = |"}, {"        |", "    |"}, {"     |", "    |"}, {"ab  |", "ab |"},
+    {"a\tb|", "a\t|"}, {"|abc", "|abc"},     {"ab|c", "a|c"},        {"a\n|b", "a|b"},    {"a«bc»d", "a|d"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Backspace, ::testing::ValuesIn(backspaceCases));
 
-TEST_F(TextViewTest, BackspaceOverASelectedPlaceholderAlsoRemovesItsSeparator)
-{
+TEST_F(TextViewTest, BackspaceOverASelectedPlaceholderAlsoRemovesItsSeparator) {
     set(QStringLiteral("f(a, «b»)"));
     view->setIsSelectionFromTrigger(true);
     view->deleteBackward();
@@ -152,8 +132,7 @@ struct BlockCase {
     const char* after;
 };
 class LineBlocks : public TextViewTest, public ::testing::WithParamInterface<BlockCase> {};
-TEST_P(LineBlocks, RewriteTheSelectedLines)
-{
+TEST_P(LineBlocks, RewriteTheSelectedLines) {
     set(QString::fromUtf8(GetParam().before));
     const int refreshes = controller.refreshes;
     GetParam().command(*view);
@@ -181,17 +160,17 @@ const BlockCase blockCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, LineBlocks, ::testing::ValuesIn(blockCases));
 
-TEST_F(TextViewTest, LineBlockCommandsLeaveAnEmptyTextAlone)
-{
-    for (const std::function<void(LXTextView&)>& command : {std::function<void(LXTextView&)>(indent), std::function<void(LXTextView&)>(outdent), std::function<void(LXTextView&)>(comment)}) {
+TEST_F(TextViewTest, LineBlockCommandsLeaveAnEmptyTextAlone) {
+    for (const std::function<void(LXTextView&)>& command :
+         {std::function<void(LXTextView&)>(indent), std::function<void(LXTextView&)>(outdent),
+          std::function<void(LXTextView&)>(comment)}) {
         set(QString());
         command(*view);
         EXPECT_EQ(state(), QStringLiteral("|"));
     }
 }
 
-TEST_F(TextViewTest, CommentingTwiceRestoresTheLinesAndTheCaretFollowsTheText)
-{
+TEST_F(TextViewTest, CommentingTwiceRestoresTheLinesAndTheCaretFollowsTheText) {
     const QString original = QStringLiteral("def f():\n    return 1\n");
     set(QStringLiteral("def f():\n    ret|urn 1\n"));
     view->toggleCommentsOnSelectedLines();
@@ -201,8 +180,7 @@ TEST_F(TextViewTest, CommentingTwiceRestoresTheLinesAndTheCaretFollowsTheText)
     EXPECT_EQ(view->string(), original);
 }
 
-TEST_F(TextViewTest, ALineBlockCommandIsOneUndoStep)
-{
+TEST_F(TextViewTest, ALineBlockCommandIsOneUndoStep) {
     set(QStringLiteral("«a\nb»"));
     view->increseIndentOnSelectedLines();
     ASSERT_EQ(view->string(), QStringLiteral("    a\n    b\n"));
@@ -210,8 +188,7 @@ TEST_F(TextViewTest, ALineBlockCommandIsOneUndoStep)
     EXPECT_EQ(view->string(), QStringLiteral("a\nb"));
 }
 
-TEST_F(TextViewTest, TabWidthFallsBackToFourAndTabsFollowTheSetting)
-{
+TEST_F(TextViewTest, TabWidthFallsBackToFourAndTabsFollowTheSetting) {
     auto& settings = platform::SettingsStore::instance();
     settings.setValue(QStringLiteral("LXTabWidth"), 0);
     EXPECT_EQ(view->tabWidth(), 4u);
@@ -228,22 +205,26 @@ TEST_F(TextViewTest, TabWidthFallsBackToFourAndTabsFollowTheSetting)
     EXPECT_EQ(state(), QStringLiteral("  |"));
 }
 
-TEST_F(TextViewTest, UnclosedOpenerSearch)
-{
+TEST_F(TextViewTest, UnclosedOpenerSearch) {
     const std::pair<const char*, std::uint64_t> cases[] = {
-        {"f(a, [b], {c", 10}, {"f(a)", std::uint64_t(platform::NotFound)}, {"x = 'abc", 4},
-        {"x = '(' + (", 10},  {"", std::uint64_t(platform::NotFound)},     {"a) (", 3},
-        {"s = 'ok'", std::uint64_t(platform::NotFound)}, {"# (", std::uint64_t(platform::NotFound)},
+        {"f(a, [b], {c", 10},
+        {"f(a)", std::uint64_t(platform::NotFound)},
+        {"x = 'abc", 4},
+        {"x = '(' + (", 10},
+        {"", std::uint64_t(platform::NotFound)},
+        {"a) (", 3},
+        {"s = 'ok'", std::uint64_t(platform::NotFound)},
+        {"# (", std::uint64_t(platform::NotFound)},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(view->rangeOfUnterminatedOpenBraceInString(QString::fromUtf8(text)).location, expected) << text;
+        EXPECT_EQ(view->rangeOfUnterminatedOpenBraceInString(QString::fromUtf8(text)).location, expected)
+            << text;
 }
 
-TEST_F(TextViewTest, SnippetPlaceholdersAreSteppedByTabAndReturnAndOptionReturnDropsTheRest)
-{
+TEST_F(TextViewTest, SnippetPlaceholdersAreSteppedByTabAndReturnAndOptionReturnDropsTheRest) {
     set(QStringLiteral("f(a, b)|"));
-    LXTrigger trigger = LXTrigger::triggerWithStringRanges(QStringLiteral("f(a, b)"),
-                                                           {{2, 1}, {2, 1}, {1, 0}});
+    LXTrigger trigger =
+        LXTrigger::triggerWithStringRanges(QStringLiteral("f(a, b)"), {{2, 1}, {2, 1}, {1, 0}});
     trigger.setOffset(0);
     view->triggerStack().append(trigger);
     view->insertTab();
@@ -262,8 +243,7 @@ TEST_F(TextViewTest, SnippetPlaceholdersAreSteppedByTabAndReturnAndOptionReturnD
     EXPECT_EQ(state(), QStringLiteral("f(a)|"));
 }
 
-TEST_F(TextViewTest, BreakpointsFollowLineBreaksDeletionsCutsAndPastes)
-{
+TEST_F(TextViewTest, BreakpointsFollowLineBreaksDeletionsCutsAndPastes) {
     set(QStringLiteral("a\nb|\nc"));
     view->insertNewline();
     set(QStringLiteral("a\n|b"));
@@ -293,8 +273,7 @@ TEST_F(TextViewTest, BreakpointsFollowLineBreaksDeletionsCutsAndPastes)
     EXPECT_EQ(view->string(), QStringLiteral("a\nbp\nq\n"));
 }
 
-TEST_F(TextViewTest, ReplacementSelectsTheGivenRangeAndUndoesInOneStep)
-{
+TEST_F(TextViewTest, ReplacementSelectsTheGivenRangeAndUndoesInOneStep) {
     set(QStringLiteral("hello world|"));
     view->lxReplaceCharactersInRangeWithStringAndSelectRange({6, 5}, QStringLiteral("there"), {6, 5});
     EXPECT_EQ(state(), QStringLiteral("hello «there»"));
@@ -302,8 +281,7 @@ TEST_F(TextViewTest, ReplacementSelectsTheGivenRangeAndUndoesInOneStep)
     EXPECT_EQ(view->string(), QStringLiteral("hello world"));
 }
 
-TEST_F(TextViewTest, WhitespacePrefixOfALine)
-{
+TEST_F(TextViewTest, WhitespacePrefixOfALine) {
     set(QStringLiteral("\t  x = 1\n\nfoo"));
     EXPECT_EQ(view->whitespacePrefixOnLineAtRange({0, 9}), QStringLiteral("\t  "));
     EXPECT_EQ(view->whitespacePrefixOnLineAtRange({9, 1}), QString());
@@ -323,8 +301,7 @@ public:
     QString braces() const override { return QStringLiteral("( ) [ ]"); }
 };
 
-TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments)
-{
+TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments) {
     BlockGrammarController blockGrammar;
     view->setViewController(&blockGrammar);
     set(QStringLiteral("f {|}"));
@@ -346,8 +323,7 @@ TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments)
     view->setViewController(&controller);
 }
 
-TEST_F(TextViewTest, UndoAndRedoTellTheViewControllerAndRefreshTheVisibleText)
-{
+TEST_F(TextViewTest, UndoAndRedoTellTheViewControllerAndRefreshTheVisibleText) {
     set(QStringLiteral("a|"));
     QTest::keyClick(view.get(), Qt::Key_B);
     ASSERT_EQ(view->string(), QStringLiteral("ab"));

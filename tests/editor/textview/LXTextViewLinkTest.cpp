@@ -15,12 +15,12 @@ struct Request {
 
 class RecordingListDelegate : public LXTextViewListDelegate {
 public:
-    void textViewWantsHeaderSourceForStringInRange(LXTextView*, const QString& word, platform::Range range) override
-    {
+    void textViewWantsHeaderSourceForStringInRange(LXTextView*, const QString& word,
+                                                   platform::Range range) override {
         requests.push_back({true, word, range.location});
     }
-    void textViewWantsDocumentationForStringInRange(LXTextView*, const QString& word, platform::Range range) override
-    {
+    void textViewWantsDocumentationForStringInRange(LXTextView*, const QString& word,
+                                                    platform::Range range) override {
         requests.push_back({false, word, range.location});
     }
     std::vector<Request> requests;
@@ -28,16 +28,14 @@ public:
 
 class DefinitionLinks : public TextViewTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TextViewTest::SetUp();
         view->setListDelegate(&delegate);
         view->setEnableDefinitionLinking(true);
         set(QStringLiteral("foo = bar_baz(1)"));
     }
     // The middle of character `index` in viewport coordinates.
-    QPoint pointAt(int index) const
-    {
+    QPoint pointAt(int index) const {
         QTextCursor c(view->document());
         c.setPosition(index);
         const QRect left = view->cursorRect(c);
@@ -45,14 +43,12 @@ protected:
         const QRect right = view->cursorRect(c);
         return {(left.x() + right.x()) / 2, left.center().y()};
     }
-    void send(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
-    {
+    void send(QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
         QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button,
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button), modifiers);
         QApplication::sendEvent(view->viewport(), &event);
     }
-    void click(const QPoint& at, Qt::KeyboardModifiers modifiers)
-    {
+    void click(const QPoint& at, Qt::KeyboardModifiers modifiers) {
         send(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
         send(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
     }
@@ -60,8 +56,7 @@ protected:
     RecordingListDelegate delegate;
 };
 
-TEST_F(DefinitionLinks, CommandOverAWordLinksItAndReleasingTheMouseModifierDropsIt)
-{
+TEST_F(DefinitionLinks, CommandOverAWordLinksItAndReleasingTheMouseModifierDropsIt) {
     send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
     EXPECT_EQ(view->defTokenRange().location, 6u);
     EXPECT_EQ(view->defTokenRange().length, 7u);
@@ -77,8 +72,7 @@ TEST_F(DefinitionLinks, CommandOverAWordLinksItAndReleasingTheMouseModifierDrops
     EXPECT_TRUE(view->defTokenRange().isNotFound());
 }
 
-TEST_F(DefinitionLinks, ClicksOnALinkAskForTheDefinitionOrTheDocumentationAfterADelay)
-{
+TEST_F(DefinitionLinks, ClicksOnALinkAskForTheDefinitionOrTheDocumentationAfterADelay) {
     send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
     click(pointAt(8), Qt::ControlModifier);
     EXPECT_EQ(state(), QStringLiteral("foo = «bar_baz»(1)"));
@@ -95,8 +89,7 @@ TEST_F(DefinitionLinks, ClicksOnALinkAskForTheDefinitionOrTheDocumentationAfterA
     EXPECT_EQ(delegate.requests[1].word, QStringLiteral("foo"));
 }
 
-TEST_F(DefinitionLinks, APlainClickOrLinkingOffNeverFollowsALink)
-{
+TEST_F(DefinitionLinks, APlainClickOrLinkingOffNeverFollowsALink) {
     send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::NoModifier);
     click(pointAt(8), Qt::NoModifier);
     view->setEnableDefinitionLinking(false);
@@ -107,8 +100,7 @@ TEST_F(DefinitionLinks, APlainClickOrLinkingOffNeverFollowsALink)
     EXPECT_TRUE(delegate.requests.empty());
 }
 
-TEST_F(DefinitionLinks, ARequestForAViewThatIsGoneIsDropped)
-{
+TEST_F(DefinitionLinks, ARequestForAViewThatIsGoneIsDropped) {
     send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
     click(pointAt(8), Qt::ControlModifier);
     view.reset();
@@ -116,8 +108,7 @@ TEST_F(DefinitionLinks, ARequestForAViewThatIsGoneIsDropped)
     EXPECT_TRUE(delegate.requests.empty());
 }
 
-TEST_F(TextViewTest, TriggerStackPushPopPeekAndAClickDropsIt)
-{
+TEST_F(TextViewTest, TriggerStackPushPopPeekAndAClickDropsIt) {
     EXPECT_EQ(view->peekTrigger(), nullptr);
     EXPECT_FALSE(view->popTrigger().has_value());
     view->pushTrigger(LXTrigger::triggerWithTemplate(QStringLiteral("f(${a})")));
@@ -129,10 +120,10 @@ TEST_F(TextViewTest, TriggerStackPushPopPeekAndAClickDropsIt)
     EXPECT_TRUE(view->triggerStack().isEmpty());
 }
 
-TEST_F(TextViewTest, ReturnRunsOnlyTheInnermostSnippetToItsEndAndPageMovesDropSnippets)
-{
+TEST_F(TextViewTest, ReturnRunsOnlyTheInnermostSnippetToItsEndAndPageMovesDropSnippets) {
     set(QStringLiteral("f(g(x), y)|"));
-    LXTrigger outer = LXTrigger::triggerWithStringRanges(QStringLiteral("f(g(x), y)"), {{2, 4}, {2, 1}, {1, 0}});
+    LXTrigger outer =
+        LXTrigger::triggerWithStringRanges(QStringLiteral("f(g(x), y)"), {{2, 4}, {2, 1}, {1, 0}});
     outer.setOffset(0);
     LXTrigger inner = LXTrigger::triggerWithStringRanges(QStringLiteral("g(x)"), {{2, 1}, {1, 0}});
     inner.setOffset(2);
@@ -149,8 +140,7 @@ TEST_F(TextViewTest, ReturnRunsOnlyTheInnermostSnippetToItsEndAndPageMovesDropSn
     EXPECT_TRUE(view->triggerStack().isEmpty());
 }
 
-TEST_F(TextViewTest, CapsulesLieOverTheirTextAndDroppingThemChoosesHowMuchToRehighlight)
-{
+TEST_F(TextViewTest, CapsulesLieOverTheirTextAndDroppingThemChoosesHowMuchToRehighlight) {
     set(QStringLiteral("alpha beta\ngamma"));
     const QList<QRectF> one = view->rectsForRange({6, 4});
     ASSERT_EQ(one.size(), 1);

@@ -25,8 +25,7 @@ struct MoveCase {
 
 class Moves : public TextViewTest, public ::testing::WithParamInterface<MoveCase> {};
 
-TEST_P(Moves, KeysMoveAndGrowTheSelection)
-{
+TEST_P(Moves, KeysMoveAndGrowTheSelection) {
     const MoveCase& c = GetParam();
     set(QString::fromUtf8(c.before));
     for (const auto& [key, modifiers] : c.keys)
@@ -35,39 +34,71 @@ TEST_P(Moves, KeysMoveAndGrowTheSelection)
 }
 
 const MoveCase moveCases[] = {
-    {"Option+Right ends an identifier with underscores", "x = my_v|ar_name (1)", {{Qt::Key_Right, Option}},
+    {"Option+Right ends an identifier with underscores",
+     "x = my_v|ar_name (1)",
+     {{Qt::Key_Right, Option}},
      "x = my_var_name| (1)"},
-    {"Option+Right again skips blanks and stops after the next token", "x = my_var_name| (1)",
-     {{Qt::Key_Right, Option}}, "x = my_var_name (|1)"},
+    {"Option+Right again skips blanks and stops after the next token",
+     "x = my_var_name| (1)",
+     {{Qt::Key_Right, Option}},
+     "x = my_var_name (|1)"},
     {"Option+Left goes to the start of the token before", "foo.bar|", {{Qt::Key_Left, Option}}, "foo.|bar"},
     {"Option+Left over blanks", "a   b  |", {{Qt::Key_Left, Option}}, "a   |b  "},
-    {"Option+Right jumps over a whole string", "x = |'a b c' + y", {{Qt::Key_Right, Option}}, "x = 'a b c'| + y"},
+    {"Option+Right jumps over a whole string",
+     "x = |'a b c' + y",
+     {{Qt::Key_Right, Option}},
+     "x = 'a b c'| + y"},
     {"Option+Right at the end stays", "abc|", {{Qt::Key_Right, Option}}, "abc|"},
-    {"Option+Shift+Right grows by tokens", "|ab cd", {{Qt::Key_Right, Option | Shift}, {Qt::Key_Right, Option | Shift}},
+    {"Option+Shift+Right grows by tokens",
+     "|ab cd",
+     {{Qt::Key_Right, Option | Shift}, {Qt::Key_Right, Option | Shift}},
      "«ab cd»"},
     {"Control+Right stops at camel-case humps", "|fooBarBaz", {{Qt::Key_Right, Control}}, "foo|BarBaz"},
     {"Control+Right twice", "|fooBarBaz", {{Qt::Key_Right, Control}, {Qt::Key_Right, Control}}, "fooBar|Baz"},
-    {"Control+Right stops before a capitalised word after capitals", "|HTTPServer", {{Qt::Key_Right, Control}},
+    {"Control+Right stops before a capitalised word after capitals",
+     "|HTTPServer",
+     {{Qt::Key_Right, Control}},
      "HTTP|Server"},
     {"Control+Right stops before an underscore", "|one_two", {{Qt::Key_Right, Control}}, "one|_two"},
     {"Control+Left stops after an underscore", "one_two|", {{Qt::Key_Left, Control}}, "one_|two"},
-    {"Control+Right stops at words inside a string", "x = |'ab cd'", {{Qt::Key_Right, Control}, {Qt::Key_Right, Control}},
+    {"Control+Right stops at words inside a string",
+     "x = |'ab cd'",
+     {{Qt::Key_Right, Control}, {Qt::Key_Right, Control}},
      "x = 'ab| cd'"},
     {"Control+Right through a number stops at the point", "|3.25", {{Qt::Key_Right, Control}}, "3|.25"},
-    {"Shift+Control+Left after Shift+Control+Right collapses", "a |fooBar",
-     {{Qt::Key_Right, Control | Shift}, {Qt::Key_Left, Control | Shift}}, "a |fooBar"},
-    {"Shift+Right three times then Shift+Left twice", "ab|cdef",
-     {{Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Right, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}},
+    {"Shift+Control+Left after Shift+Control+Right collapses",
+     "a |fooBar",
+     {{Qt::Key_Right, Control | Shift}, {Qt::Key_Left, Control | Shift}},
+     "a |fooBar"},
+    {"Shift+Right three times then Shift+Left twice",
+     "ab|cdef",
+     {{Qt::Key_Right, Shift},
+      {Qt::Key_Right, Shift},
+      {Qt::Key_Right, Shift},
+      {Qt::Key_Left, Shift},
+      {Qt::Key_Left, Shift}},
      "ab«c»def"},
-    {"Shift+Left then Shift+Right shrinks back", "ab|cd", {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Right, Shift}},
+    {"Shift+Left then Shift+Right shrinks back",
+     "ab|cd",
+     {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Right, Shift}},
      "a«b»cd"},
     {"Shift+Right at the end does nothing", "ab|", {{Qt::Key_Right, Shift}}, "ab|"},
-    {"Shift+Command+Right selects to the line end", "a|bc\ndef", {{Qt::Key_Right, Command | Shift}}, "a«bc»\ndef"},
-    {"Shift+Command+Left selects to the line start", "abc\nde|f", {{Qt::Key_Left, Command | Shift}}, "abc\n«de»f"},
-    {"Shift+Command+Right after Shift+Command+Left comes back", "abc\nde|f",
-     {{Qt::Key_Left, Command | Shift}, {Qt::Key_Right, Command | Shift}}, "abc\nde|f"},
-    {"Shift+Command+Left after Shift+Command+Right comes back", "a|bc\ndef",
-     {{Qt::Key_Right, Command | Shift}, {Qt::Key_Left, Command | Shift}}, "a|bc\ndef"},
+    {"Shift+Command+Right selects to the line end",
+     "a|bc\ndef",
+     {{Qt::Key_Right, Command | Shift}},
+     "a«bc»\ndef"},
+    {"Shift+Command+Left selects to the line start",
+     "abc\nde|f",
+     {{Qt::Key_Left, Command | Shift}},
+     "abc\n«de»f"},
+    {"Shift+Command+Right after Shift+Command+Left comes back",
+     "abc\nde|f",
+     {{Qt::Key_Left, Command | Shift}, {Qt::Key_Right, Command | Shift}},
+     "abc\nde|f"},
+    {"Shift+Command+Left after Shift+Command+Right comes back",
+     "a|bc\ndef",
+     {{Qt::Key_Right, Command | Shift}, {Qt::Key_Left, Command | Shift}},
+     "a|bc\ndef"},
     {"Command+Right goes to the line end", "a|bc\nd", {{Qt::Key_Right, Command}}, "abc|\nd"},
     {"Right collapses a selection to its end", "a«bc»d", {{Qt::Key_Right, {}}}, "abc|d"},
     {"Left collapses a selection to its start", "a«bc»d", {{Qt::Key_Left, {}}}, "a|bcd"},
@@ -75,8 +106,7 @@ const MoveCase moveCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Moves, ::testing::ValuesIn(moveCases));
 
-TEST_F(TextViewTest, WithoutATokenizerWordMovesAreThePlatformsAndControlMovesGoToTheLineEnds)
-{
+TEST_F(TextViewTest, WithoutATokenizerWordMovesAreThePlatformsAndControlMovesGoToTheLineEnds) {
     view->setTokenizer(nullptr);
     set(QStringLiteral("ab|c_d e"));
     QTest::keyClick(view.get(), Qt::Key_Right, Control);
@@ -85,8 +115,7 @@ TEST_F(TextViewTest, WithoutATokenizerWordMovesAreThePlatformsAndControlMovesGoT
     EXPECT_EQ(state(), QStringLiteral("|abc_d e"));
 }
 
-TEST_F(TextViewTest, CrossingABracketFlashesItsPartner)
-{
+TEST_F(TextViewTest, CrossingABracketFlashesItsPartner) {
     const struct {
         const char* before;
         Qt::Key key;
@@ -109,16 +138,22 @@ TEST_F(TextViewTest, CrossingABracketFlashesItsPartner)
     }
 }
 
-TEST_F(TextViewTest, MatchingBracketRanges)
-{
+TEST_F(TextViewTest, MatchingBracketRanges) {
     set(QStringLiteral("f(a[1], {b: (c)}) ]"));
     const struct {
         std::uint64_t at;
         platform::Range expected;
     } cases[] = {
-        {1, {1, 16}}, {16, {1, 16}}, {3, {3, 3}}, {5, {3, 3}},       {8, {8, 8}},
-        {12, {12, 3}}, {14, {12, 3}}, {0, {std::uint64_t(platform::NotFound), 0}},
-        {18, {std::uint64_t(platform::NotFound), 0}}, {40, {std::uint64_t(platform::NotFound), 0}},
+        {1, {1, 16}},
+        {16, {1, 16}},
+        {3, {3, 3}},
+        {5, {3, 3}},
+        {8, {8, 8}},
+        {12, {12, 3}},
+        {14, {12, 3}},
+        {0, {std::uint64_t(platform::NotFound), 0}},
+        {18, {std::uint64_t(platform::NotFound), 0}},
+        {40, {std::uint64_t(platform::NotFound), 0}},
     };
     for (const auto& c : cases) {
         const platform::Range r = view->sentinelRangeForRange({c.at, 1});
@@ -130,8 +165,7 @@ TEST_F(TextViewTest, MatchingBracketRanges)
     EXPECT_EQ(view->sentinelRangeForRange({1, 1}).length, 3u);
 }
 
-TEST(LXTextViewSubTokens, WordsSplitAtHumpsAndSeparatorsByDirection)
-{
+TEST(LXTextViewSubTokens, WordsSplitAtHumpsAndSeparatorsByDirection) {
     const struct {
         const char* word;
         bool forward;
@@ -148,7 +182,8 @@ TEST(LXTextViewSubTokens, WordsSplitAtHumpsAndSeparatorsByDirection)
     for (const auto& c : cases) {
         QStringList parts;
         std::uint64_t offset = 10;
-        for (const LXTextView::Token& t : LXTextView::subTokensForWordToken({10, 4, QString::fromUtf8(c.word)}, c.forward)) {
+        for (const LXTextView::Token& t :
+             LXTextView::subTokensForWordToken({10, 4, QString::fromUtf8(c.word)}, c.forward)) {
             EXPECT_EQ(t.offset, offset) << c.word;
             EXPECT_EQ(t.type, 4);
             offset += std::uint64_t(t.text.size());
@@ -166,8 +201,7 @@ TEST(LXTextViewSubTokens, WordsSplitAtHumpsAndSeparatorsByDirection)
     EXPECT_EQ(types, (QList<std::int64_t>{1, 3, 1}));
 }
 
-TEST_F(TextViewTest, LineGeometryAndTheWordUnderARange)
-{
+TEST_F(TextViewTest, LineGeometryAndTheWordUnderARange) {
     set(QStringLiteral("  def f(x):\n\n   \n    return x_y\n"));
     EXPECT_EQ(view->lineNumberForGlyphAtIndex(3), 1u);
     EXPECT_EQ(LXTextView::numberOfLinesInString(QString()), 1u);
@@ -195,8 +229,7 @@ TEST_F(TextViewTest, LineGeometryAndTheWordUnderARange)
 
 class DoubleClick : public TextViewTest,
                     public ::testing::WithParamInterface<std::tuple<const char*, int, const char*>> {};
-TEST_P(DoubleClick, SelectsBracketsTokensStringsAndWords)
-{
+TEST_P(DoubleClick, SelectsBracketsTokensStringsAndWords) {
     const auto& [text, at, after] = GetParam();
     set(QString::fromUtf8(text));
     QTextCursor c(view->document());
@@ -204,7 +237,8 @@ TEST_P(DoubleClick, SelectsBracketsTokensStringsAndWords)
     const QRect left = view->cursorRect(c);
     c.setPosition(at + 1);
     const QRect right = view->cursorRect(c);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint((left.x() + right.x()) / 2, left.center().y()));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       QPoint((left.x() + right.x()) / 2, left.center().y()));
     EXPECT_EQ(state(), QString::fromUtf8(after)) << text << " at " << at;
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -217,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple("y = 1  # a note here", 7, "y = 1  «# a note here»"),
                       std::make_tuple("my_name = 3", 3, "«my_name» = 3")));
 
-TEST_F(TextViewTest, GutterRectanglesCoverEveryVisibleLineAndTheEmptyLastOne)
-{
+TEST_F(TextViewTest, GutterRectanglesCoverEveryVisibleLineAndTheEmptyLastOne) {
     QList<QRectF> rects;
     std::uint64_t first = 0;
     set(QString());
@@ -241,8 +274,7 @@ TEST_F(TextViewTest, GutterRectanglesCoverEveryVisibleLineAndTheEmptyLastOne)
     EXPECT_TRUE(view->rectForLine(0).isEmpty());
 }
 
-TEST_F(TextViewTest, VisibleRangesOfAShortTextCoverIt)
-{
+TEST_F(TextViewTest, VisibleRangesOfAShortTextCoverIt) {
     set(QStringLiteral("a = 1\nb = 2\n"));
     const platform::Range visible = view->visibleRange();
     EXPECT_EQ(visible.location, 0u);

@@ -27,9 +27,10 @@ public:
     void refresh() override { ++refreshes; }
     void setRefreshType(int type) override { refreshTypes.push_back(type); }
     void captureBreakpointsForUndo() override { ++captures; }
-    void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) override { moves.emplace_back(line, delta); }
-    void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) override
-    {
+    void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) override {
+        moves.emplace_back(line, delta);
+    }
+    void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) override {
         deletions.emplace_back(location, length);
     }
 
@@ -41,8 +42,7 @@ public:
 };
 
 // The grammar tokenizer as the highlighter hands it over: Python set-up, whitespace reported.
-inline std::shared_ptr<GMTokenizer> pythonTokenizer()
-{
+inline std::shared_ptr<GMTokenizer> pythonTokenizer() {
     auto tokenizer = std::make_shared<GMTokenizer>();
     LXPythonTokenizerSetUp::apply(*tokenizer);
     tokenizer->whitespaceState()->setReportsWhitespaceTokens(true);
@@ -52,8 +52,7 @@ inline std::shared_ptr<GMTokenizer> pythonTokenizer()
 // Texts are written with the selection marked: "|" is the caret, "«" and "»" bound a selection.
 class TextViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto& settings = platform::SettingsStore::instance();
         settings.setValue(QStringLiteral("LXTabWidth"), 4);
         settings.setValue(QStringLiteral("LXConvertTabsToSpaces"), true);
@@ -63,16 +62,14 @@ protected:
         view->resize(600, 400);
         view->show();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         view.reset();
         auto& settings = platform::SettingsStore::instance();
         settings.setValue(QStringLiteral("LXTabWidth"), QVariant());
         settings.setValue(QStringLiteral("LXConvertTabsToSpaces"), QVariant());
     }
 
-    void set(const QString& marked)
-    {
+    void set(const QString& marked) {
         QString text = marked;
         qsizetype start = text.indexOf(u'«');
         qsizetype end = -1;
@@ -91,8 +88,7 @@ protected:
         view->setSelectedRange({std::uint64_t(start), std::uint64_t(end - start)});
     }
 
-    QString state() const
-    {
+    QString state() const {
         QString text = view->string();
         const platform::Range r = view->selectedRange();
         if (r.length == 0)
