@@ -70,6 +70,7 @@ const CommandCase returnCases[] = {
     {"    # note:|", "    # note:\n    |"},
     {"a\n|   \nb", "a\n\n   |\nb"},
     {"|", "\n|"},
+    {"|\nfoo", "\n|\nfoo"}, // an empty first line lends no indentation
     {"    «ab»", "    \n|"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Return, ::testing::ValuesIn(returnCases));
