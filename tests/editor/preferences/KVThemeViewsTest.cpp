@@ -79,3 +79,51 @@ TEST(KVThemeViews, TheColourButtonDrawsItsSwatchInsideItsInset) {
     EXPECT_EQ(QColor(image.pixel(22, 13)), QColor(Qt::blue));
     EXPECT_EQ(QColor(image.pixel(2, 2)), QColor(Qt::white));
 }
+
+TEST(KVThemeViews, RuleCellsDrawWhatTheirValuesCarry) {
+    QStandardItemModel model(1, 3);
+    KVAttributedText name;
+    name.text = QStringLiteral("Keyword");
+    name.format.setBackground(QColor(Qt::yellow));
+    name.format.setForeground(QColor(Qt::black));
+    auto* nameItem = new QStandardItem();
+    nameItem->setData(QVariant::fromValue(name), Qt::UserRole);
+    model.setItem(0, 0, nameItem);
+    auto* colourItem = new QStandardItem();
+    colourItem->setData(QColor(Qt::blue), Qt::UserRole);
+    model.setItem(0, 1, colourItem);
+    model.setItem(0, 2, new QStandardItem()); // no colour: nothing drawn
+
+    KVThemeRulesTableView table;
+    table.setModel(&model);
+    table.setItemDelegateForColumn(0, new KVThemeRulesNameTableCell(&table));
+    table.setItemDelegateForColumn(1, new KVColorPickerCell(&table));
+    table.setItemDelegateForColumn(2, new KVColorPickerCell(&table));
+    table.setBackgroundColor(QColor(Qt::white));
+    table.setGridColor(QColor(Qt::red));
+    table.resize(400, 100);
+    table.setRowHeight(0, 20);
+    table.show();
+
+    QImage image(table.viewport()->size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    table.viewport()->render(&image);
+    const QRect nameCell = table.visualRect(model.index(0, 0));
+    const QRect colourCell = table.visualRect(model.index(0, 1));
+    const QRect emptyCell = table.visualRect(model.index(0, 2));
+
+    EXPECT_EQ(QColor(image.pixel(nameCell.right() - 2, nameCell.bottom() - 1)), QColor(Qt::yellow));
+    EXPECT_NE(QColor(image.pixel(nameCell.right() - 2, nameCell.top())), QColor(Qt::yellow))
+        << "not its top line";
+    int dark = 0;
+    for (int x = nameCell.left(); x < nameCell.left() + 60; ++x)
+        for (int y = nameCell.top(); y <= nameCell.bottom(); ++y)
+            dark += QColor(image.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(dark, 10) << "the name's text";
+    EXPECT_EQ(QColor(image.pixel(colourCell.center())), QColor(Qt::blue));
+    const QColor leftEdge(image.pixel(colourCell.left() - 1, colourCell.center().y()));
+    const QColor firstColumn(image.pixel(colourCell.left(), colourCell.center().y()));
+    EXPECT_TRUE(leftEdge == QColor(Qt::red) || firstColumn == QColor(Qt::red))
+        << "outlined in the grid colour";
+    EXPECT_EQ(QColor(image.pixel(emptyCell.center())), QColor(Qt::white));
+}
