@@ -194,8 +194,11 @@ void KVProjectSheetsController::overwriteDirSheetDidEndReturnCode(int returnCode
 
 void KVProjectSheetsController::createProjectAtPath(const QString& path)
 {
-    if (!saveProjectToDirectory(path))
+    // After a failure the name sheet comes back, so the user can try again or cancel.
+    if (!saveProjectToDirectory(path)) {
+        runNewProjectSheet();
         return;
+    }
     if (m_projectWindowController && m_projectWindowController->projParams().createVirtualEnv)
         createVirtualEnvAtPath(path);
     else
@@ -276,8 +279,17 @@ void KVProjectSheetsController::fileSheetDidEndReturnCodeContextInfo(int returnC
     const QString path = QDir(folder).filePath(m_fileWindowController->filename());
     if (itemExistsAt(path))
         runOverwriteFileSheet(path);
-    else if (createFileAtPath(path))
+    else
+        createFileFromSheetAtPath(path);
+}
+
+void KVProjectSheetsController::createFileFromSheetAtPath(const QString& path)
+{
+    // After a failure the sheet comes back, so the user can try another name or cancel.
+    if (createFileAtPath(path))
         orderOutFileSheet();
+    else
+        runNewFileSheetWithDirPath(QFileInfo(path).absolutePath());
 }
 
 void KVProjectSheetsController::orderOutFileSheet()
@@ -301,8 +313,7 @@ void KVProjectSheetsController::runOverwriteFileSheet(const QString& path)
 void KVProjectSheetsController::overwriteFileSheetDidEndReturnCode(int returnCode, const QString& path)
 {
     if (returnCode == platform::AlertAlternateReturn) {
-        if (createFileAtPath(path))
-            orderOutFileSheet();
+        createFileFromSheetAtPath(path);
     } else {
         runNewFileSheetWithDirPath(QFileInfo(path).absolutePath());
     }

@@ -26,7 +26,8 @@ class KVProjectWindowController;
 // New File: the name sheet, then, when the file is there, the replace alert; an empty file is
 // made and opened in the current tab.
 //
-// Every continuation runs on a later main-queue turn. A failure alerts and ends the operation.
+// Every continuation runs on a later main-queue turn. A failure alerts, and then the name sheet
+// comes back for another try.
 class KVProjectSheetsController : public QObject {
     Q_OBJECT
 
@@ -62,6 +63,7 @@ public:
     KVFileWindowController* fileWindowController() const { return m_fileWindowController.get(); }
 
 private:
+    void createFileFromSheetAtPath(const QString& path);
     QWidget* projectSheetOrHostWindow() const;
     QWidget* fileSheetOrHostWindow() const;
 

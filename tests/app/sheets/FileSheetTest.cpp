@@ -134,6 +134,22 @@ TEST_F(FileSheet, FileThatCannotBeMadeAlerts)
     EXPECT_TRUE(host.locations.isEmpty());
 }
 
+TEST_F(FileSheet, SheetComesBackAfterAFailedCreation)
+{
+    // The folder went away while the sheet was up.
+    sheets.runNewFileSheetWithDirPath(folder.filePath(QStringLiteral("gone")));
+    KVFileWindowController* sheet = sheets.fileWindowController();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setFilename(QStringLiteral("tool.py"));
+    sheet->okButton()->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->sheetsBegun, 2, 10000);
+    EXPECT_EQ(presenter->messageTexts(), QStringList{QStringLiteral("Could not create file “tool.py”")});
+    EXPECT_EQ(sheets.fileWindowController(), sheet);
+    EXPECT_TRUE(sheet->window()->isVisible());
+    EXPECT_TRUE(host.locations.isEmpty());
+}
+
 TEST_F(FileSheet, CancelOrdersTheSheetOut)
 {
     KVFileWindowController* sheet = openSheet();

@@ -151,6 +151,10 @@ TEST_F(NewProjectSheet, SourceFolderNameThatLeavesTheProjectIsRefused)
     EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("Could not create project “Demo”"));
     EXPECT_FALSE(QFile::exists(parent.filePath(QStringLiteral("outside"))));
     EXPECT_TRUE(host.tabs.isEmpty());
+    // The name sheet is back for another try.
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->sheetsBegun, 2, 10000);
+    ASSERT_NE(sheets.projectWindowController(), nullptr);
+    EXPECT_TRUE(sheets.projectWindowController()->window()->isVisible());
 }
 
 TEST_F(NewProjectSheet, ProjectFolderThatCannotBeMadeAlerts)
