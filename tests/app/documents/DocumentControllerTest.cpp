@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -176,4 +177,18 @@ TEST_F(DocumentController, ScriptsMenuItemRunsItsScript)
     writeScript(application.scriptsDirPath(), QStringLiteral("build.sh"), QStringLiteral("touch '%1'").arg(ran));
     Q_EMIT application.scriptMenuItemActivated(QDir(application.scriptsDirPath()).filePath(QStringLiteral("build.sh")));
     EXPECT_TRUE(QFile::exists(ran));
+}
+
+TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey)
+{
+    controller.showWelcomeWindow(nullptr);
+    QWidget* welcome = controller.welcomeWindowController()->window();
+    QApplication::setActiveWindow(welcome);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), welcome, 10000);
+    controller.closeTab(nullptr);
+    EXPECT_FALSE(welcome->isVisible());
+    // Shown again, it is the same window.
+    controller.showWelcomeWindow(nullptr);
+    EXPECT_EQ(controller.welcomeWindowController()->window(), welcome);
+    EXPECT_TRUE(welcome->isVisible());
 }
