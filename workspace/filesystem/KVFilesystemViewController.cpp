@@ -4,6 +4,7 @@
 
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 #include "toolkit/utils/KVUtilities.h"
 #include "toolkit/tabbar/KVNavTabBarItem.h"
 #include "toolkit/tabbar/KVTabBarFilesystemButtonCell.h"
@@ -423,6 +424,47 @@ void KVFilesystemViewController::viewDidLoad()
 {
     if (m_outlineView && m_sourceDirItem)
         m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+    restoreExpandedItems();
+    connect(m_outlineView, &QTreeView::expanded, this, &KVFilesystemViewController::saveExpandedItems);
+    connect(m_outlineView, &QTreeView::collapsed, this, &KVFilesystemViewController::saveExpandedItems);
+}
+
+QString KVFilesystemViewController::expandedItemsKey()
+{
+    return QStringLiteral("KVFilesystemOutlineView Expanded Items");
+}
+
+QVariant KVFilesystemViewController::persistentObjectForItem(const KVFilesystemItem& item) const
+{
+    return item.encode();
+}
+
+KVFilesystemItemRef KVFilesystemViewController::itemForPersistentObject(const QVariant& object) const
+{
+    if (!m_pwdItem)
+        return nullptr;
+    const QString path = object.toMap().value(QStringLiteral("fullPath")).toString();
+    return path.isEmpty() ? nullptr : m_pwdItem->descendantAtFullPath(path);
+}
+
+void KVFilesystemViewController::saveExpandedItems()
+{
+    if (m_restoring || !m_model)
+        return;
+    QVariantList saved;
+    for (const QString& path : expandedPaths())
+        saved.append(persistentObjectForItem(KVFilesystemItem(path)));
+    platform::SettingsStore::instance().setValue(expandedItemsKey(), saved);
+}
+
+void KVFilesystemViewController::restoreExpandedItems()
+{
+    if (!m_model || !m_outlineView)
+        return;
+    m_restoring = true;
+    for (const QVariant& object : platform::SettingsStore::instance().value(expandedItemsKey()).toList())
+        expandItem(itemForPersistentObject(object));
+    m_restoring = false;
 }
 
 QString KVFilesystemViewController::projectTitle() const
@@ -472,8 +514,12 @@ void KVFilesystemViewController::expandPaths(const QStringList& paths)
 {
     if (!m_sourceDirItem)
         return;
+    const bool wasRestoring = m_restoring;
+    m_restoring = true;
     for (const QString& path : paths)
         expandItem(m_sourceDirItem->descendantAtFullPath(path));
+    m_restoring = wasRestoring;
+    saveExpandedItems();
 }
 
 void KVFilesystemViewController::expandItem(const KVFilesystemItemRef& item)

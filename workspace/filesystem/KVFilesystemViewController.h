@@ -87,6 +87,15 @@ public:
     void menuNavigate(QAction* entry);
     void updateNavBar();
     static QIcon smallIconForPath(const QString& path);
+
+    // The settings key under which the expanded folders are kept between sessions.
+    static QString expandedItemsKey();
+    // The saved form of one expanded item, and the item it stands for below the current folder
+    // (none while there is no current folder or when the path is gone).
+    QVariant persistentObjectForItem(const KVFilesystemItem& item) const;
+    KVFilesystemItemRef itemForPersistentObject(const QVariant& object) const;
+    void saveExpandedItems();
+    void restoreExpandedItems();
     // Selection activates files and the project row.
     void outlineViewShouldSelectItem(KVFilesystemItem* item);
     // Whether a click may start renaming the item (double clicks toggle folders instead).
@@ -138,4 +147,5 @@ private:
     KVFilesystemItemRef m_pwdItem;
     KVFilesystemViewControllerDelegate* m_delegate = nullptr;
     bool m_selectingQuietly = false;
+    bool m_restoring = false;
 };

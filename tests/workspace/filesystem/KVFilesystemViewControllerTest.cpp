@@ -359,3 +359,28 @@ TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShow
     EXPECT_EQ(controller.pwdItem(), controller.sourceDirItem());
     EXPECT_EQ(controller.selectedFilesystemItem(), item("util.py"));
 }
+
+TEST_F(KVFilesystemViewControllerTest, ExpandedFoldersComeBackInTheNextNavigatorAndVanishedOnesAreSkipped)
+{
+    touch(at("pkg/sub/deep.py"));
+    touch(at("gone/x.py"));
+    controller.reloadData();
+    controller.selectItemAtPath(at("pkg/sub/deep.py"));
+    const QModelIndex gone = controller.model()->indexForItem(item("gone"));
+    controller.outlineView()->expand(gone);
+    QDir(at("gone")).removeRecursively();
+
+    KVFilesystemItem::clearCache();
+    KVFilesystemViewController next;
+    next.setDelegate(&window);
+    next.changeDir(src);
+    next.view();
+    auto isExpanded = [&](const char* relative) {
+        const KVFilesystemItemRef target = next.sourceDirItem()->descendantAtFullPath(at(relative));
+        return target && next.outlineView()->isExpanded(next.model()->indexForItem(target));
+    };
+    EXPECT_TRUE(isExpanded("pkg"));
+    EXPECT_TRUE(isExpanded("pkg/sub"));
+    EXPECT_FALSE(isExpanded("gone"));
+    EXPECT_EQ(next.itemForPersistentObject(QVariantMap{{QStringLiteral("fullPath"), at("gone")}}), nullptr);
+}
