@@ -10,6 +10,7 @@
 #include "toolkit/tabbar/KVTabBarFilesystemButtonCell.h"
 #include "workspace/filesystem/KVFilesystemContainerView.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
+#include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
 #include <QApplication>
@@ -395,7 +396,7 @@ void KVFilesystemViewController::menuOpenWith()
 std::unique_ptr<QWidget> KVFilesystemViewController::newView()
 {
     auto view = std::make_unique<KVFilesystemContainerView>();
-    auto* outline = new QTreeView(view.get());
+    auto* outline = new KVNavigatorOutlineView(view.get());
     outline->setObjectName(QStringLiteral("outlineView"));
     outline->setHeaderHidden(true);
     outline->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -7,6 +7,7 @@
 #include "toolkit/tabbar/ZRTabBarItem.h"
 #include "workspace/filesystem/KVFilesystemContainerView.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
+#include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
 #include <QDir>
@@ -383,4 +384,39 @@ TEST_F(KVFilesystemViewControllerTest, ExpandedFoldersComeBackInTheNextNavigator
     EXPECT_TRUE(isExpanded("pkg/sub"));
     EXPECT_FALSE(isExpanded("gone"));
     EXPECT_EQ(next.itemForPersistentObject(QVariantMap{{QStringLiteral("fullPath"), at("gone")}}), nullptr);
+}
+
+TEST(KVNavigatorOutlineView, SelectionColoursFollowTheWindowAndTheFocus)
+{
+    const struct {
+        bool key, focus;
+        QRgb top, bottom, line;
+    } cases[] = {
+        {true, true, 0x9BB4CE, 0x708AB4, 0x94AEC3},
+        {true, false, 0xAFBED8, 0x8296B9, 0xA2AFCC},
+        {false, true, 0xC2C2C2, 0x9C9C9C, 0xA8A8A8},
+        {false, false, 0xC2C2C2, 0x9C9C9C, 0xA8A8A8},
+    };
+    for (const auto& c : cases) {
+        const KVNavigatorOutlineView::SelectionColors colors = KVNavigatorOutlineView::selectionColors(c.key, c.focus);
+        EXPECT_EQ(colors.top.rgb() & 0xFFFFFF, c.top);
+        EXPECT_EQ(colors.bottom.rgb() & 0xFFFFFF, c.bottom);
+        EXPECT_EQ(colors.line.rgb() & 0xFFFFFF, c.line);
+    }
+}
+
+TEST_F(KVFilesystemViewControllerTest, ASelectedRowIsPaintedWithTheSelectionGradient)
+{
+    controller.view()->resize(300, 400);
+    controller.view()->show();
+    controller.selectItemAtPath(at("util.py"));
+    QTreeView* outline = controller.outlineView();
+    const QRect row = outline->visualRect(controller.model()->indexForItem(item("util.py")));
+    const QImage image = outline->viewport()->grab().toImage();
+    // Near the right edge, away from the text: the gradient's colours (inactive window here).
+    const QColor colour = image.pixelColor(outline->viewport()->width() - 3, row.center().y());
+    const KVNavigatorOutlineView::SelectionColors colors = KVNavigatorOutlineView::selectionColors(false, false);
+    EXPECT_LE(colour.red(), colors.top.red());
+    EXPECT_GE(colour.red(), colors.bottom.red());
+    EXPECT_EQ(colour.red(), colour.green()); // grey, not the style's own highlight
 }
