@@ -226,7 +226,14 @@ void KVThemePreferences::loadView() {
     m_themeRulesTableView->setItemDelegateForColumn(0, new KVThemeRulesNameTableCell(m_themeRulesTableView));
     m_themeRulesTableView->setItemDelegateForColumn(1, new KVColorPickerCell(m_themeRulesTableView));
     m_themeRulesTableView->setItemDelegateForColumn(2, new KVColorPickerCell(m_themeRulesTableView));
-    m_themeRulesTableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The name takes what the narrow colour and flag columns leave.
+    QHeaderView* header = m_themeRulesTableView->horizontalHeader();
+    header->setMinimumSectionSize(24);
+    for (int column = 1; column < header->count(); ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, column == 2 ? 84 : 64);
+    }
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
     tables->addWidget(m_themeRulesTableView, 3);
     layout->addLayout(tables, 1);
 

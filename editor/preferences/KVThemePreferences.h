@@ -3,23 +3,23 @@
 #pragma once
 
 #include "editor/preferences/IDEBasePreferences.h"
+#include "editor/preferences/KVColorPickerButtonCell.h"
+#include "editor/preferences/KVFontPickerTextField.h"
+#include "editor/preferences/KVThemeRulesTableView.h"
 #include "platform/NotificationCenter.h"
 
 #include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QTableView>
 #include <QVariant>
 
 #include <functional>
 #include <optional>
 
-class KVColorPickerButtonCell;
-class KVFontPickerTextField;
 class KVThemeManager;
-class KVThemeRulesTableView;
 class QFontDialog;
-class QTableView;
 
 // The Themes pane: the list of colour themes (a click selects one for every editor), the
 // selected theme's styles rule by rule, its selection and caret colours, and the editor font,
