@@ -6,6 +6,7 @@
 #include "platform/Images.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
+#include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/find/KVFindEngine.h"
 #include "workspace/find/KVFindLog.h"
 #include "workspace/find/KVFindResultsCell.h"
@@ -299,9 +300,16 @@ void KVFindViewController::replace()
         QStringList replaced;
         QStringList skipped;
         if (!parameters.rootPath().isEmpty() && QFileInfo::exists(parameters.rootPath())) {
+            const QFileInfo root(parameters.rootPath());
+            const QString rootFolder = root.isDir() ? root.canonicalFilePath() : root.canonicalPath();
             for (auto it = results.cbegin(); it != results.cend(); ++it) {
                 if (job->cancelled)
                     break;
+                // A link that leads out of the searched folder is not written through.
+                if (!KVPathIsInsideFolder(QFileInfo(it.key()).canonicalFilePath(), rootFolder)) {
+                    skipped.append(QStringLiteral("“%1” lies outside “%2”; it was left unchanged.").arg(it.key(), rootFolder));
+                    continue;
+                }
                 const platform::Result<bool> done = KVFindEngine::replaceInFile(parameters, it.key(), it.value());
                 if (!done) {
                     qCWarning(korvaneFindLog, "%s", qPrintable(done.error().description()));

@@ -309,3 +309,20 @@ TEST(KVFindViewControllerLifetime, APaneThatGoesDuringASearchNeverCallsItsWindow
     EXPECT_LE(window->sourceRequests, asked + 1);
     EXPECT_FALSE(window->calls.contains(QStringLiteral("didSearch")));
 }
+
+TEST_F(KVFindViewControllerTest, ReplaceDoesNotWriteThroughALinkThatLeadsOutOfTheProject)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.py"));
+    writeFile(outside, "def outside():\n");
+    ASSERT_TRUE(QFile::link(outside, path("linked.py")));
+    searchFor(QStringLiteral("def"));
+    ASSERT_TRUE(controller.searchResultFilenames().contains(path("linked.py")));
+    controller.setReplaceText(QStringLiteral("fn"));
+    controller.replace();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+    EXPECT_EQ(readFile(outside), QByteArray("def outside():\n"));
+    EXPECT_EQ(readFile(path("a/z.py")), QByteArray("fn one():\n    return 1\n"));
+    ASSERT_EQ(window.skipped.size(), 1);
+    EXPECT_TRUE(window.skipped.first().contains(path("linked.py")));
+}
