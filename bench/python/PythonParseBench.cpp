@@ -107,6 +107,13 @@ void BM_ParseWindow100LinesOf50k(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseWindow100LinesOf50k)->Unit(benchmark::kMicrosecond);
 
+// A one-line parse: what every parse costs before its first token, mostly the grammar's
+// tokenizer set-up, applied again at each parse.
+void BM_ParseOneLine(benchmark::State& state) {
+    parseBytes(state, QByteArray("x = 1\n"));
+}
+BENCHMARK(BM_ParseOneLine)->Unit(benchmark::kMicrosecond);
+
 // The same file with no delegate: the grammar and tokenizer alone.
 void BM_ParsePydecimalNoDelegate(benchmark::State& state) {
     static const QByteArray bytes = fileSource("/usr/lib/python3.11/_pydecimal.py");

@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "parsing/tokenizer/GMDelimitDescriptorCollection.h"
 
-void GMDelimitDescriptorCollection::add(const GMDelimitDescriptor& descriptor) {
+bool GMDelimitDescriptorCollection::add(const GMDelimitDescriptor& descriptor) {
     QList<GMDelimitDescriptor>& list = m_descTab[descriptor.startMarker()];
-    if (!list.contains(descriptor))
-        list.append(descriptor);
+    if (list.contains(descriptor))
+        return false;
+    list.append(descriptor);
+    return true;
 }
 
 void GMDelimitDescriptorCollection::remove(const GMDelimitDescriptor& descriptor) {

@@ -12,7 +12,8 @@
 // not stored twice, so a grammar that applies its set-up at every parse keeps it small.
 class GMDelimitDescriptorCollection {
 public:
-    void add(const GMDelimitDescriptor& descriptor);
+    // True when it was not there yet.
+    bool add(const GMDelimitDescriptor& descriptor);
     void remove(const GMDelimitDescriptor& descriptor);
     // In the order they were added.
     QList<GMDelimitDescriptor> descriptorsForStartMarker(const QString& startMarker) const {

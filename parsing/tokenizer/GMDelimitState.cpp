@@ -15,8 +15,10 @@ void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(
     const QString endMarker = end.isNull() ? QStringLiteral("") : end;
     if (!endMarker.isEmpty())
         m_rootNode->add(endMarker);
-    m_collection.add(GMDelimitDescriptor(start, endMarker, allowed));
-    m_markerTries.remove(start);
+    // A grammar's set-up adds the same markers at every parse: the marker trie made for a
+    // start marker stays good while its descriptors stay the same.
+    if (m_collection.add(GMDelimitDescriptor(start, endMarker, allowed)))
+        m_markerTries.remove(start);
 }
 
 const GMSymbolRootNode& GMDelimitState::localTrieFor(const QString& start,

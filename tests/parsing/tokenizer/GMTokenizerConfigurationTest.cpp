@@ -108,3 +108,30 @@ TEST(GMTokenizerConfiguration, applyingTheSetUpAgainChangesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+QString firstTokenText(GMTokenizer& t, const QString& text) {
+    t.setString(text);
+    return t.nextToken()->stringValue();
+}
+
+} // namespace
+
+// A set-up applied again leaves the escapes of a delimited string as they were, and a new end
+// marker for a start marker already in use is known to the escapes at once.
+TEST(GMTokenizerConfiguration, markersAddedAgainOrAnewKeepEscapesRight) {
+    GMTokenizer t;
+    t.setTokenizerStateFromTo(t.delimitStatePtr(), '<', '<');
+    const auto add = [&](const char* end) {
+        t.delimitState()->addStartMarkerEndMarkerAllowedCharacterSet("<<", QString::fromLatin1(end),
+                                                                     std::nullopt);
+    };
+    const QString text = QStringLiteral("<<a\\]]b]]c>> d");
+    add(">>");
+    EXPECT_EQ(firstTokenText(t, text), "<<a\\]]b]]c>>");
+    add(">>"); // the same again, as every parse's set-up does
+    EXPECT_EQ(firstTokenText(t, text), "<<a\\]]b]]c>>");
+    add("]]");
+    EXPECT_EQ(firstTokenText(t, text), "<<a\\]]b]]") << "the escaped end marker stays inside the string";
+}
