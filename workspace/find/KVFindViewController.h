@@ -57,6 +57,8 @@ public:
     void findOutlineViewDidDidEscape(KVFindOutlineView& outlineView) override;
 
     KVFindViewControllerDelegate* delegate() const;
+    // Not owned. A window that goes before the pane sets none first: a running job then stops
+    // asking it for file texts (the change waits for a file read in progress).
     void setDelegate(KVFindViewControllerDelegate* delegate);
 
     QPushButton* closeButton() const { return m_closeButton; }

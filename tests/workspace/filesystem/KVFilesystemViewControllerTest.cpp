@@ -5,6 +5,7 @@
 #include "platform/Presenter.h"
 #include "model/settings/KVUserDefaults.h"
 #include "toolkit/tabbar/ZRTabBarItem.h"
+#include "toolkit/utils/KVUtilities.h"
 #include "workspace/filesystem/KVFilesystemContainerView.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
@@ -419,4 +420,39 @@ TEST_F(KVFilesystemViewControllerTest, ASelectedRowIsPaintedWithTheSelectionGrad
     EXPECT_LE(colour.red(), colors.top.red());
     EXPECT_GE(colour.red(), colors.bottom.red());
     EXPECT_EQ(colour.red(), colour.green()); // grey, not the style's own highlight
+}
+
+namespace {
+class DirtyWindow : public FakeWindow {
+public:
+    QString dirtyPath;
+    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller, const QString& path) override
+    {
+        EXPECT_EQ(controller, nullptr); // the row asks on its own
+        return path == dirtyPath;
+    }
+};
+} // namespace
+
+TEST_F(KVFilesystemViewControllerTest, RowsEditOnlyTheNameAndDarkenTheIconOfUnsavedFiles)
+{
+    DirtyWindow dirty;
+    dirty.projectFile = window.projectFile;
+    dirty.dirtyPath = at("util.py");
+    controller.setDelegate(&dirty);
+    KVFilesystemOutlineModel* model = controller.model();
+    const QModelIndex util = model->indexForItem(item("util.py"));
+    EXPECT_EQ(model->data(util, Qt::EditRole), QStringLiteral("util.py"));
+    EXPECT_EQ(model->data(util, Qt::ToolTipRole), at("util.py"));
+    const QImage plain = KVIconForFilePath(at("util.py")).pixmap(16).toImage();
+    const QImage shown = model->data(util, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    EXPECT_NE(plain, shown);
+    const QImage other = model->data(model->indexForItem(item("main.py")), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    EXPECT_EQ(KVIconForFilePath(at("main.py")).pixmap(16).toImage(), other);
+
+    // An edit through the model renames on disk.
+    EXPECT_TRUE(model->setData(util, QStringLiteral("helpers.py"), Qt::EditRole));
+    EXPECT_TRUE(QFileInfo::exists(at("helpers.py")));
+    EXPECT_FALSE(model->flags(model->indexForItem(controller.sourceDirItem())) & Qt::ItemIsEditable);
+    controller.setDelegate(&window);
 }
