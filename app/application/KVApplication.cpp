@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTableView>
 
 KVApplication::KVApplication(const QString& supportFolder, QObject* parent)
@@ -45,6 +47,17 @@ void KVApplication::setUpFontManager()
             if (auto* dialog = qobject_cast<QFontDialog*>(widget); dialog && dialog->isVisible())
                 dialog->close();
         }
+        // From now on a font chosen in the Themes pane becomes the editor font.
+        // The dialog speaks points; the editor's sizes are device-independent pixels.
+        KVThemePreferences::setFontChangeHandler([](const QFont& chosen) {
+            QFont font = chosen;
+            if (font.pixelSize() <= 0 && font.pointSizeF() > 0) {
+                const qreal dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96.0;
+                font.setPixelSize(qMax(1, qRound(font.pointSizeF() * dpi / 72.0)));
+            }
+            if (KVApplication* application = KVApplication::instance())
+                application->myChangeFont([font](const QFont&) { return font; });
+        });
         m_fontManagerSetUp = true;
     });
 }

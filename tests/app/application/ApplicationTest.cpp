@@ -13,6 +13,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "editor/preferences/KVThemePreferences.h"
+
+#include <QFontDialog>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,6 +198,27 @@ TEST(Application, FontHandlerIsSetUpAfterLaunch)
     application.finishLaunching();
     EXPECT_FALSE(application.isFontManagerSetUp());
     QTRY_VERIFY_WITH_TIMEOUT(application.isFontManagerSetUp(), 10000);
+}
+
+TEST(Application, AFontChosenInTheThemesPaneBecomesTheEditorFont)
+{
+    QTemporaryDir temp;
+    KVApplication application(temp.path());
+    application.finishLaunching();
+    QTRY_VERIFY_WITH_TIMEOUT(application.isFontManagerSetUp(), 10000);
+
+    KVThemePreferences pane;
+    pane.selectFont();
+    auto* dialog = pane.findChild<QFontDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPixelSize(17);
+    dialog->setCurrentFont(chosen);
+
+    auto& defaults = KVUserDefaults::instance();
+    EXPECT_EQ(defaults.selectedFontFamily(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(defaults.selectedFontSize(), 17.0);
+    dialog->close();
 }
 
 TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
