@@ -34,6 +34,7 @@ GMSymbolNode* GMSymbolNode::addChild(GMChar c, bool reportsAddedSymbolsOnly) {
     auto node = std::make_unique<GMSymbolNode>(this, c);
     node->setReportsAddedSymbolsOnly(reportsAddedSymbolsOnly);
     GMSymbolNode* raw = node.get();
+    raw->m_pathFromRoot = m_pathFromRoot + QChar(char16_t(c & 0xFFFF));
     m_children[char16_t(c & 0xFFFF)] = std::move(node);
     return raw;
 }
@@ -74,27 +75,23 @@ void GMSymbolRootNode::removeWithFirstRestParent(GMChar c, QStringView rest, GMS
 
 QString GMSymbolRootNode::nextSymbolStartingWith(GMReader& r, GMChar cin) const {
     // The greedy walk: follow children while the input spells a path. When it leaves the trie
-    // below the root, the character that left is pushed back.
-    QString out;
+    // below the root, the character that left is pushed back. The text read is the path of
+    // the node where the walk ends, kept on the node, so no text is built.
     const GMSymbolNode* p = this;
     GMChar c = cin;
     for (;;) {
         const GMSymbolNode* child = p->child(c);
         if (child) {
-            out.append(QChar(char16_t(c & 0xFFFF)));
             const GMChar n = r.read();
             if (n == -1)
-                return out;
+                return child->pathFromRoot();
             p = child;
             c = n;
             continue;
         }
-        if (p == this) {
-            if (!reportsAddedSymbolsOnly())
-                out.append(QChar(char16_t(c & 0xFFFF)));
-            return out;
-        }
+        if (p == this)
+            return reportsAddedSymbolsOnly() ? QString() : QString(QChar(char16_t(c & 0xFFFF)));
         r.unread();
-        return out;
+        return p->pathFromRoot();
     }
 }

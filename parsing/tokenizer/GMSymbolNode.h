@@ -43,9 +43,14 @@ public:
     const QString& string() const { return m_string; }
     void setString(const QString& s) { m_string = s; }
 
+    // The characters of the child links from the root down to this node, set when the node
+    // is linked in; what a walk through the trie that ends here has read.
+    const QString& pathFromRoot() const { return m_pathFromRoot; }
+
 private:
     bool m_reportsAddedSymbolsOnly = false;
     GMChar m_character;
+    QString m_pathFromRoot;
     QString m_ancestry;
     GMSymbolNode* m_parent;
     std::unordered_map<char16_t, std::unique_ptr<GMSymbolNode>> m_children;
