@@ -175,10 +175,16 @@ LXPythonParser::LXPythonParser(GMParserDelegate* delegate) : GMCombinatorParser(
 }
 
 const QString& LXPythonParser::ruleName(Rule rule) {
+    // Over text that is never freed, so that copies, which every rule event makes, share it
+    // without counting references.
     static const auto names = [] {
         std::array<QString, LXPythonTables::ruleCount> n;
-        for (int i = 0; i < LXPythonTables::ruleCount; ++i)
-            n[std::size_t(i)] = QString::fromLatin1(LXPythonTables::rules[i].name);
+        for (int i = 0; i < LXPythonTables::ruleCount; ++i) {
+            const QString name = QString::fromLatin1(LXPythonTables::rules[i].name);
+            char16_t* text = new char16_t[std::size_t(name.size()) + 1];
+            std::copy(name.utf16(), name.utf16() + name.size() + 1, text);
+            n[std::size_t(i)] = QString::fromRawData(reinterpret_cast<const QChar*>(text), name.size());
+        }
         return n;
     }();
     return names[std::size_t(rule)];
