@@ -326,3 +326,27 @@ TEST_F(KVFindViewControllerTest, ReplaceDoesNotWriteThroughALinkThatLeadsOutOfTh
     ASSERT_EQ(window.skipped.size(), 1);
     EXPECT_TRUE(window.skipped.first().contains(path("linked.py")));
 }
+
+TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryTheirCheckBox)
+{
+    const QString home = QDir::homePath() + QStringLiteral("/findrows");
+    QDir(home).removeRecursively();
+    writeFile(home + QStringLiteral("/x.py"), "needle\n");
+    FakeWindow window;
+    window.dir = home;
+    KVFindViewController controller;
+    controller.setDelegate(&window);
+    controller.view();
+    controller.setSearchText(QStringLiteral("needle"));
+    controller.search();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+    QTreeWidgetItem* fileRow = controller.outlineView()->itemAtRow(0);
+    ASSERT_NE(fileRow, nullptr);
+    EXPECT_EQ(fileRow->text(0), QStringLiteral("~/findrows/x.py"));
+    QTreeWidgetItem* hitRow = controller.outlineView()->itemAtRow(1);
+    ASSERT_NE(hitRow, nullptr);
+    EXPECT_EQ(hitRow->checkState(1), Qt::Checked);
+    hitRow->setCheckState(1, Qt::Unchecked);
+    EXPECT_FALSE(controller.searchResults().value(home + QStringLiteral("/x.py")).first().selected());
+    QDir(home).removeRecursively();
+}
