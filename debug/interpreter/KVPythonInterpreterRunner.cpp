@@ -1,0 +1,543 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+
+// Python's headers come first: they define names that Qt's keywords would otherwise clash with.
+#define PY_SSIZE_T_CLEAN
+#pragma push_macro("slots")
+#undef slots
+#include <Python.h>
+#pragma pop_macro("slots")
+
+#include "debug/interpreter/KVPythonInterpreterRunner.h"
+
+#include "debug/interpreter/KVPythonModules.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
+#include "debug/runner/DebugLog.h"
+#include "platform/Assert.h"
+#include "platform/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <mutex>
+
+namespace {
+
+// The one interpreter of the process, shared by every runner's thread. A use holds `useMutex`
+// from start to end, and the interpreter lock inside it: the interpreter lock alone is let go
+// now and then during a call, and jedi's state (its helper process above all) must not be
+// entered by a second caller half-way through the first one's question.
+struct PythonHost {
+    std::mutex mutex;
+    int users = 0; // runners that have started and not ended their use
+    std::mutex useMutex;
+};
+
+PythonHost& host()
+{
+    static PythonHost instance;
+    return instance;
+}
+
+void logLine(const QString& line)
+{
+    qCWarning(korvaneDebugLog, "%s", qUtf8Printable(line));
+}
+
+// Prints a pending error to standard error. A SystemExit is only logged: printing it would
+// end the whole application.
+void printPendingError()
+{
+    if (!PyErr_Occurred())
+        return;
+    if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+        PyErr_Clear();
+        logLine(QStringLiteral("The completion module asked the interpreter to exit; ignored"));
+        return;
+    }
+    PyErr_Print();
+}
+
+// Holds the interpreter lock for one use, and prints what the use left pending.
+class InterpreterUse {
+public:
+    InterpreterUse() : m_lock(host().useMutex), m_state(PyGILState_Ensure()) {}
+    ~InterpreterUse()
+    {
+        printPendingError();
+        PyGILState_Release(m_state);
+    }
+    InterpreterUse(const InterpreterUse&) = delete;
+    InterpreterUse& operator=(const InterpreterUse&) = delete;
+
+private:
+    std::lock_guard<std::mutex> m_lock;
+    PyGILState_STATE m_state;
+};
+
+// A new reference that is released when it goes.
+class PyRef {
+public:
+    explicit PyRef(PyObject* object = nullptr) : m_object(object) {}
+    ~PyRef() { Py_XDECREF(m_object); }
+    PyRef(const PyRef&) = delete;
+    PyRef& operator=(const PyRef&) = delete;
+    PyObject* get() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    PyObject* m_object;
+};
+
+bool startInterpreter()
+{
+    PyConfig config;
+    PyConfig_InitPythonConfig(&config);
+    // The program name decides where the standard library is looked for.
+    PyConfig_SetString(&config, &config.program_name, L"/usr/bin/python3");
+    config.install_signal_handlers = 0;
+    config.write_bytecode = 0;
+    config.parse_argv = 0;
+    const PyStatus status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status)) {
+        logLine(QStringLiteral("Cannot start the embedded interpreter: %1")
+                    .arg(QString::fromUtf8(status.err_msg ? status.err_msg : "unknown error")));
+        return false;
+    }
+    PyEval_SaveThread(); // the lock is taken for each use from now on
+    return true;
+}
+
+// Registers one more user of the interpreter, starting it for the first.
+bool acquireInterpreter()
+{
+    std::lock_guard lock(host().mutex);
+    if (host().users == 0 && !Py_IsInitialized() && !startInterpreter())
+        return false;
+    ++host().users;
+    return true;
+}
+
+// Ends one user's use. The interpreter itself stays until the process ends: ending it would
+// wait for ever on the thread jedi keeps reading its helper process, and an interpreter
+// started again after loading extension modules is not reliable.
+void releaseInterpreter()
+{
+    std::lock_guard lock(host().mutex);
+    if (host().users > 0)
+        --host().users;
+}
+
+PyObject* newPyString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return PyUnicode_DecodeUTF8(utf8.constData(), utf8.size(), "replace");
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A new reference to the argument, or none (with the reason logged) when it has no form here.
+PyObject* newPyArgument(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QString)
+        return newPyString(value.toString());
+    if (value.metaType().id() == QMetaType::ULongLong || value.metaType().id() == QMetaType::ULong ||
+        value.metaType().id() == QMetaType::UInt)
+        return PyLong_FromUnsignedLongLong(value.toULongLong());
+    if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
+        return PyLong_FromDouble(value.toDouble()); // its integer part
+    if (isNumber(value))
+        return PyLong_FromLongLong(value.toLongLong());
+    QString text;
+    QDebug(&text).noquote() << value;
+    logLine(QStringLiteral("Cannot convert argument '%1'").arg(text));
+    return nullptr;
+}
+
+std::optional<QString> stringFromUnicode(PyObject* object)
+{
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);
+    if (!utf8) {
+        PyErr_Clear(); // a lone surrogate, say
+        return std::nullopt;
+    }
+    return QString::fromUtf8(utf8, size);
+}
+
+QVariant valueFromPython(PyObject* object)
+{
+    if (PyList_Check(object)) {
+        QVariantList items;
+        const Py_ssize_t count = PyList_Size(object);
+        for (Py_ssize_t i = 0; i < count; ++i) {
+            PyObject* item = PyList_GetItem(object, i);
+            if (!PyUnicode_Check(item))
+                continue;
+            if (std::optional<QString> text = stringFromUnicode(item))
+                items.append(*text);
+        }
+        return items;
+    }
+    if (PyTuple_Check(object) || PyDict_Check(object))
+        return {};
+    if (object == Py_None)
+        return QVariant(0);
+    if (PyLong_Check(object)) {
+        const long long value = PyLong_AsLongLong(object);
+        if (value == -1 && PyErr_Occurred()) {
+            PyErr_Clear(); // beyond 64 bits
+            return {};
+        }
+        return QVariant(qint64(value));
+    }
+    if (PyFloat_Check(object))
+        return QVariant(PyFloat_AsDouble(object));
+    if (PyUnicode_Check(object)) {
+        if (std::optional<QString> text = stringFromUnicode(object))
+            return *text;
+        return {};
+    }
+    if (PyBytes_Check(object)) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(PyBytes_AsString(object), PyBytes_Size(object)));
+        if (decoder.hasError())
+            return {};
+        return text;
+    }
+    return {};
+}
+
+// A new reference to the module, or none with the reason logged.
+PyObject* importModule(const QString& module)
+{
+    PyRef name(newPyString(module));
+    if (!name) {
+        logLine(QStringLiteral("Cannot build python string from '%1'").arg(module));
+        return nullptr;
+    }
+    PyObject* imported = PyImport_Import(name.get());
+    if (!imported || !PyModule_Check(imported)) {
+        Py_XDECREF(imported);
+        logLine(QStringLiteral("Failed to load '%1'").arg(module));
+        return nullptr;
+    }
+    return imported;
+}
+
+// A new reference to the argument tuple, or none with the reason logged.
+PyObject* newArgumentTuple(const QVariantList& args)
+{
+    PyObject* tuple = PyTuple_New(args.size());
+    if (!tuple) {
+        logLine(QStringLiteral("Cannot build python tuple of size %1").arg(args.size()));
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        PyObject* argument = newPyArgument(args.at(i));
+        if (!argument) {
+            Py_DECREF(tuple);
+            return nullptr;
+        }
+        PyTuple_SET_ITEM(tuple, i, argument); // steals the reference
+    }
+    return tuple;
+}
+
+} // namespace
+
+KVPythonInterpreterRunner::KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts,
+                                                     QString name)
+    : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name))
+{
+    initializePython();
+}
+
+KVPythonInterpreterRunner::~KVPythonInterpreterRunner()
+{
+    finalizePython();
+    m_context.reset();
+    m_thread.reset();
+}
+
+void KVPythonInterpreterRunner::addEnvPathForKey(const QString& path, const QString& key)
+{
+    const QByteArray name = key.toLocal8Bit();
+    const QString value = qEnvironmentVariable(name.constData());
+    QString updated = path;
+    if (!value.isEmpty()) {
+        if (value.split(QLatin1Char(':')).contains(path))
+            updated = value;
+        else
+            updated = QStringLiteral("%1:%2").arg(path, value);
+    }
+    qputenv(name.constData(), updated.toLocal8Bit());
+}
+
+bool KVPythonInterpreterRunner::removeEnvPathForKey(const QString& path, const QString& key)
+{
+    const QByteArray name = key.toLocal8Bit();
+    const QString value = qEnvironmentVariable(name.constData());
+    QStringList entries = value.split(QLatin1Char(':'));
+    if (value.isEmpty() || !entries.contains(path))
+        return false;
+    entries.removeAll(path);
+    entries.removeDuplicates();
+    qputenv(name.constData(), entries.join(QLatin1Char(':')).toLocal8Bit());
+    return true;
+}
+
+QString KVPythonInterpreterRunner::resourcesFolderPath()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Korvane/python");
+    static std::mutex written;
+    std::lock_guard lock(written);
+    if (!QDir().mkpath(folder)) {
+        logLine(QStringLiteral("Cannot create the folder %1").arg(folder));
+        return folder;
+    }
+    for (const KVPythonModule& module : KVPythonModules()) {
+        const QString path = folder + QLatin1Char('/') + module.fileName;
+        QFile current(path);
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == module.source)
+            continue;
+        current.close();
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(module.source) != module.source.size() ||
+            !file.commit())
+            logLine(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    }
+    return folder;
+}
+
+void KVPythonInterpreterRunner::initializePython()
+{
+    KVCodeRunnerDelegate* runnerDelegate = delegate();
+    KORVANE_ASSERT(runnerDelegate, "NSInternalInconsistencyException",
+                   "the completion runner needs a delegate that names it", return);
+    m_thread = std::make_unique<ZRRunLoopThread>(runnerDelegate->nameForCodeRunner(this));
+    m_thread->start();
+    const QString folder = resourcesFolderPath();
+    m_thread->performAsyncCompletion(
+        [this, folder](std::optional<platform::Error>&) {
+            addEnvPathForKey(folder, QStringLiteral("PYTHONPATH"));
+            m_started = acquireInterpreter();
+            return QVariant();
+        },
+        [this](const QVariant&, const std::optional<platform::Error>&) { initializeCompletions(); },
+        m_context.get());
+}
+
+void KVPythonInterpreterRunner::finalizePython()
+{
+    if (!m_thread || m_finalized)
+        return;
+    m_finalized = true;
+    m_thread->performSync([this] {
+        if (m_started)
+            releaseInterpreter();
+        m_started = false;
+    });
+    m_thread->stop();
+}
+
+void KVPythonInterpreterRunner::willRun(const QString& identifier)
+{
+    if (hasPerformedInitialContinue())
+        return;
+    setHasPerformedInitialContinue(true);
+    platform::runOnMainQueueAfter(0, m_context.get(), [this, identifier] {
+        setAllBreakpointsIdentifier(initialBreakpoints(), identifier);
+        setInitialBreakpoints({});
+    });
+}
+
+int KVPythonInterpreterRunner::evalString(const QString& source)
+{
+    if (!m_started)
+        return 0;
+    InterpreterUse use;
+    PyObject* main = PyImport_AddModule("__main__"); // borrowed
+    if (!main)
+        return 0;
+    PyObject* globals = PyModule_GetDict(main); // borrowed
+    PyRef result(PyRun_String(source.toUtf8().constData(), Py_file_input, globals, globals));
+    if (!result && PyErr_Occurred() && !PyErr_ExceptionMatches(PyExc_SystemExit)) {
+        PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+        PyErr_Fetch(&type, &value, &traceback);
+        PyRef text(value ? PyObject_Str(value) : nullptr);
+        if (text)
+            logLine(valueFromPython(text.get()).toString());
+        PyErr_Restore(type, value, traceback);
+    }
+    return 0;
+}
+
+QVariant KVPythonInterpreterRunner::callFunctionInModuleWithArgs(const QString& function, const QString& module,
+                                                                const QVariantList& args)
+{
+    KORVANE_ASSERT(m_thread && m_thread->isCurrent(), "NSInternalInconsistencyException",
+                   "the interpreter is used off its thread", return {});
+    if (!m_started)
+        return {};
+    InterpreterUse use;
+    PyRef imported(importModule(module));
+    if (!imported)
+        return {};
+    PyRef callable(PyObject_GetAttrString(imported.get(), function.toUtf8().constData()));
+    if (!callable || !PyCallable_Check(callable.get())) {
+        PyErr_Clear();
+        logLine(QStringLiteral("Cannot find function '%1'").arg(function));
+        return {};
+    }
+    PyRef tuple(newArgumentTuple(args));
+    if (!tuple)
+        return {};
+    PyRef answer(PyObject_CallObject(callable.get(), tuple.get()));
+    if (!answer) {
+        logLine(QStringLiteral("Call failed"));
+        return {};
+    }
+    return valueFromPython(answer.get());
+}
+
+QVariant KVPythonInterpreterRunner::getObjectAttrInModule(const QString& attribute, const QString& module)
+{
+    KORVANE_ASSERT(m_thread && m_thread->isCurrent(), "NSInternalInconsistencyException",
+                   "the interpreter is used off its thread", return {});
+    if (!m_started)
+        return {};
+    InterpreterUse use;
+    PyRef imported(importModule(module));
+    if (!imported)
+        return {};
+    PyRef value(PyObject_GetAttrString(imported.get(), attribute.toUtf8().constData()));
+    if (!value || !PyList_Check(value.get())) {
+        PyErr_Clear();
+        logLine(QStringLiteral("Cannot find attr object '%1' in module '%2'").arg(attribute, module));
+        return {};
+    }
+    return valueFromPython(value.get());
+}
+
+bool KVPythonInterpreterRunner::instantiateClassInModuleWithArgs(const QString& className, const QString& module,
+                                                                 const QVariantList& args)
+{
+    KORVANE_ASSERT(m_thread && m_thread->isCurrent(), "NSInternalInconsistencyException",
+                   "the interpreter is used off its thread", return false);
+    if (!m_started)
+        return false;
+    InterpreterUse use;
+    PyRef imported(importModule(module));
+    if (!imported)
+        return false;
+    PyRef type(PyObject_GetAttrString(imported.get(), className.toUtf8().constData()));
+    if (!type || !PyCallable_Check(type.get())) {
+        PyErr_Clear();
+        logLine(QStringLiteral("Cannot find class '%1'").arg(className));
+        return false;
+    }
+    PyRef tuple(newArgumentTuple(args));
+    if (!tuple)
+        return false;
+    PyRef instance(PyObject_CallObject(type.get(), tuple.get()));
+    if (!instance) {
+        logLine(QStringLiteral("Call failed"));
+        return false;
+    }
+    return true;
+}
+
+void KVPythonInterpreterRunner::initializeCompletions()
+{
+    if (!m_thread)
+        return;
+    QVariantList modules;
+    for (const QString& name : completionModules())
+        modules.append(name);
+    m_thread->performAsync([this, modules](std::optional<platform::Error>&) {
+        const QVariant answer =
+            callFunctionInModuleWithArgs(QStringLiteral("preload_module"), QStringLiteral("jedi.api"), modules);
+        if (isNumber(answer) && answer.toLongLong() != 0)
+            logLine(QStringLiteral("initialize completions failed"));
+        return QVariant();
+    });
+    m_ready = true;
+}
+
+QVariant KVPythonInterpreterRunner::completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+    const QString& source, quint64 line, quint64 col, const QString& path, quint64 lineStartIndex,
+    quint64 insertionIndex, quint64 selectionIndex)
+{
+    QVariant answer;
+    if (!m_thread)
+        return answer;
+    const QVariantList args{source, line, col, path, lineStartIndex, insertionIndex, selectionIndex};
+    m_thread->performSync([&] {
+        answer = callFunctionInModuleWithArgs(QStringLiteral("findCompletions"), QStringLiteral("complete"), args);
+    });
+    return answer;
+}
+
+std::optional<KVFileLocation> KVPythonInterpreterRunner::locationFromDefinitionAnswer(const QVariant& answer)
+{
+    if (answer.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const QStringList parts = answer.toString().split(QLatin1Char(':'));
+    if (parts.size() != 2 || parts.at(0).isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 line = parts.at(1).trimmed().toLongLong(&ok);
+    return KVFileLocation::fileLocationWithURLStringLineNumber(parts.at(0), ok && line > 0 ? quint64(line) : 0);
+}
+
+QList<KVFileLocation> KVPythonInterpreterRunner::definitionLocationsForLineColPath(const QString& source,
+                                                                                  quint64 line, quint64 col,
+                                                                                  const QString& path)
+{
+    QVariant answer;
+    if (m_thread) {
+        const QVariantList args{source, line, col, path};
+        m_thread->performSync([&] {
+            answer =
+                callFunctionInModuleWithArgs(QStringLiteral("findDefinition"), QStringLiteral("complete"), args);
+        });
+    }
+    if (std::optional<KVFileLocation> location = locationFromDefinitionAnswer(answer))
+        return {*location};
+    return {};
+}
+
+QVariantList KVPythonInterpreterRunner::definitionsForLineColPath(const QString& source, quint64 line, quint64 col,
+                                                                  const QString& path)
+{
+    QVariantList locations;
+    for (const KVFileLocation& location : definitionLocationsForLineColPath(source, line, col, path))
+        locations.append(QVariant::fromValue(location));
+    return locations;
+}

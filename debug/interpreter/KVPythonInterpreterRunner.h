@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/interpreter/ZRRunLoopThread.h"
+#include "debug/runner/KVBaseCodeRunner.h"
+#include "model/locations/KVFileLocation.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// The runner that answers completion and go-to-definition questions with the Python
+// interpreter embedded in the application and the jedi library. It owns a dedicated thread,
+// named from the name its delegate gives it ("COMPLETION" → COMPLETION-THREAD), and every use
+// of the interpreter happens there: start-up, the jedi preload, the questions and the end.
+// The questions come from the main thread, which waits for each answer.
+//
+// The interpreter exists once per process, from the first runner's start until the process
+// ends; runners on several threads share it, one question at a time.
+class KVPythonInterpreterRunner : public KVBaseCodeRunner {
+public:
+    // Starts the thread and, on it, the interpreter. The delegate must answer
+    // nameForCodeRunner().
+    KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name);
+    ~KVPythonInterpreterRunner() override;
+
+    // Puts `path` in front of the colon-separated list in the environment variable `key`,
+    // unless it is already one of its entries.
+    static void addEnvPathForKey(const QString& path, const QString& key);
+    // Removes every copy of `path` from such a list; false when it was not there.
+    static bool removeEnvPathForKey(const QString& path, const QString& key);
+
+    // The folder that holds the application's Python modules ("complete"): the copy of the
+    // modules built into the program, written to the user's cache folder when it differs.
+    static QString resourcesFolderPath();
+
+    // On the thread, waiting: ends this runner's use of the interpreter, then stops the
+    // thread. No call reaches the interpreter through this runner afterwards.
+    void finalizePython();
+
+    // The first time only, on the main queue: sends the initial breakpoints.
+    void willRun(const QString& identifier);
+    // Runs the source in the interpreter's main module; always 0. Must run on the thread.
+    int evalString(const QString& source);
+
+    // The bridge into the interpreter; must run on the thread. Arguments: strings become
+    // str, numbers become int; anything else fails the call. The answer: a list becomes a
+    // QVariantList of its str items; None becomes 0; int and bool a qint64; float a double;
+    // str and UTF-8 bytes a QString; anything else, and every failure, an invalid QVariant.
+    QVariant callFunctionInModuleWithArgs(const QString& function, const QString& module, const QVariantList& args);
+    // The attribute, when it exists and is a list, converted as above.
+    QVariant getObjectAttrInModule(const QString& attribute, const QString& module);
+    // Whether the class exists, is callable and an instance of it could be made with the
+    // arguments (the instance itself is no value here and is let go).
+    bool instantiateClassInModuleWithArgs(const QString& className, const QString& module, const QVariantList& args);
+
+    // The modules jedi preloads: "django".
+    QStringList completionModules() const { return {QStringLiteral("django")}; }
+    // On the thread, without waiting: jedi's preload of completionModules().
+    void initializeCompletions() override;
+
+    QVariant completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+        const QString& source, quint64 line, quint64 col, const QString& path, quint64 lineStartIndex,
+        quint64 insertionIndex, quint64 selectionIndex) override;
+    // KVFileLocation values (at most one).
+    QVariantList definitionsForLineColPath(const QString& source, quint64 line, quint64 col,
+                                           const QString& path) override;
+    // The same, typed.
+    QList<KVFileLocation> definitionLocationsForLineColPath(const QString& source, quint64 line, quint64 col,
+                                                            const QString& path);
+    // The location of an answer "path:line"; none unless it has exactly two parts.
+    static std::optional<KVFileLocation> locationFromDefinitionAnswer(const QVariant& answer);
+
+    ZRRunLoopThread* thread() const { return m_thread.get(); }
+    // Whether the interpreter has started and jedi's preload has been handed in.
+    bool isReady() const { return m_ready; }
+
+private:
+    void initializePython();
+
+    std::unique_ptr<ZRRunLoopThread> m_thread;
+    // Context of the main-queue completions, so none runs after the runner has gone.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
+    bool m_started = false; // on the thread: this runner holds a use of the interpreter
+    bool m_finalized = false;
+    bool m_ready = false;
+};
+

@@ -1,0 +1,366 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/interpreter/KVPythonInterpreterRunner.h"
+
+#include "debug/runner/KVCodeRunnerDelegate.h"
+#include "tests/model/support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointF>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The window controller's side as the completion runner needs it: a name for its thread.
+class NamingDelegate : public KVCodeRunnerDelegate {
+public:
+    void codeRunnerDidStartup(const QString&) override {}
+    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
+    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
+    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
+    void codeRunnerWantsQuit(const QString&) override {}
+    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
+    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
+    QString nameForCodeRunner(KVCodeRunner*) override { return QStringLiteral("COMPLETION"); }
+};
+
+std::unique_ptr<KVPythonInterpreterRunner> newRunner(NamingDelegate& delegate)
+{
+    return std::make_unique<KVPythonInterpreterRunner>(&delegate, QStringList{QStringLiteral("(Pdb)")},
+                                                       QStringLiteral("COMPLETION"));
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QStringList strings(const QVariant& value)
+{
+    QStringList out;
+    for (const QVariant& item : value.toList())
+        out.append(item.toString());
+    return out;
+}
+
+TEST(KVPythonInterpreterRunnerEnvironment, AddsAndRemovesAFolderInAColonSeparatedList)
+{
+    const char* key = "KORVANE_TEST_SEARCH_PATH";
+    struct Case {
+        const char* before; // nullptr: unset
+        const char* after;
+    };
+    const Case cases[] = {
+        {nullptr, "/res"},
+        {"", "/res"},
+        {"/a:/b", "/res:/a:/b"},
+        {"/a:/res:/b", "/a:/res:/b"},
+        {"/a:/res/x", "/res:/a:/res/x"}, // an entry that only begins with the folder is another one
+    };
+    for (const Case& c : cases) {
+        if (c.before)
+            qputenv(key, c.before);
+        else
+            qunsetenv(key);
+        KVPythonInterpreterRunner::addEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key));
+        EXPECT_EQ(qEnvironmentVariable(key), QString::fromLatin1(c.after)) << (c.before ? c.before : "(unset)");
+    }
+
+    qputenv(key, "/res:/a:/res:/b:/a");
+    EXPECT_TRUE(KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
+    QStringList left = qEnvironmentVariable(key).split(QLatin1Char(':'));
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"/a", "/b"}));
+    EXPECT_FALSE(KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
+    qunsetenv(key);
+    EXPECT_FALSE(KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
+}
+
+TEST(KVPythonInterpreterRunnerEnvironment, ResourcesFolderHoldsTheCompletionModuleAndIsRewrittenWhenChanged)
+{
+    const QString folder = KVPythonInterpreterRunner::resourcesFolderPath();
+    const QString path = folder + QStringLiteral("/complete.py");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray built = file.readAll();
+    file.close();
+    EXPECT_TRUE(built.contains("def findCompletions("));
+    EXPECT_TRUE(built.contains("def findDefinition("));
+
+    writeFile(path, "stale");
+    EXPECT_EQ(KVPythonInterpreterRunner::resourcesFolderPath(), folder);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), built);
+}
+
+TEST(KVPythonInterpreterRunnerDefinitions, AnswerBecomesALocationOnlyWhenItHasExactlyTwoParts)
+{
+    auto location = KVPythonInterpreterRunner::locationFromDefinitionAnswer(QStringLiteral("/p/src/m.py:12"));
+    ASSERT_TRUE(location.has_value());
+    EXPECT_EQ(location->URLString(), QStringLiteral("/p/src/m.py"));
+    EXPECT_EQ(location->lineNumber(), 12u);
+
+    const QVariant refused[] = {QStringLiteral("/p/a:b/m.py:12"), QStringLiteral("/p/m.py"), QStringLiteral(""),
+                                QVariant(0), QVariant()};
+    for (const QVariant& answer : refused)
+        EXPECT_FALSE(KVPythonInterpreterRunner::locationFromDefinitionAnswer(answer).has_value()) << answer.toString().toStdString();
+}
+
+// One runner (and so one interpreter) for the cases that use it, as a window keeps one.
+class KVPythonInterpreterRunnerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_delegate = new NamingDelegate;
+        s_runner = newRunner(*s_delegate).release();
+        s_modules = new QTemporaryDir;
+        writeFile(s_modules->filePath(QStringLiteral("kvprobe.py")), R"(
+import sys
+def echo(*args):
+    return [type(a).__name__ + ":" + repr(a) for a in args]
+def mixed():
+    return ["one", "two", b"bytes", "three", 4]
+def nothing():
+    return None
+def pair():
+    return (1, 2)
+def mapping():
+    return {"a": 1}
+def number():
+    return 12345678901
+def truth():
+    return True
+def real():
+    return 2.5
+def utf8():
+    return "caf\u00e9".encode("utf-8")
+def broken_bytes():
+    return b"\xff\xfe"
+def text():
+    return "/src/m.py:3"
+def huge():
+    return 2 ** 80
+def fails():
+    raise ValueError("boom")
+def leaves():
+    sys.exit(3)
+not_callable = 5
+names = ["x", "y"]
+)");
+        s_runner->thread()->performSync([] {
+            s_runner->evalString(QStringLiteral("import sys\nsys.path.insert(0, %1)\n")
+                                     .arg(QStringLiteral("'") + s_modules->path() + QStringLiteral("'")));
+        });
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_runner;
+        delete s_delegate;
+        delete s_modules;
+    }
+
+    static QVariant call(const QString& function, const QString& module, const QVariantList& args = {})
+    {
+        QVariant answer;
+        s_runner->thread()->performSync(
+            [&] { answer = s_runner->callFunctionInModuleWithArgs(function, module, args); });
+        return answer;
+    }
+
+    static inline NamingDelegate* s_delegate = nullptr;
+    static inline KVPythonInterpreterRunner* s_runner = nullptr;
+    static inline QTemporaryDir* s_modules = nullptr;
+};
+
+TEST_F(KVPythonInterpreterRunnerTest, RunsOnTheCompletionThreadWithTheResourcesFolderFirstOnThePath)
+{
+    EXPECT_EQ(s_runner->thread()->threadName(), QStringLiteral("COMPLETION-THREAD"));
+    EXPECT_TRUE(qEnvironmentVariable("PYTHONPATH")
+                    .startsWith(KVPythonInterpreterRunner::resourcesFolderPath() + QStringLiteral(":")) ||
+                qEnvironmentVariable("PYTHONPATH") == KVPythonInterpreterRunner::resourcesFolderPath());
+    // The interpreter is the system's, whatever python comes first on PATH.
+    EXPECT_EQ(strings(call(QStringLiteral("echo"), QStringLiteral("kvprobe"), {QStringLiteral("x")})),
+              QStringList{"str:'x'"});
+    s_runner->thread()->performSync([] {
+        s_runner->evalString(QStringLiteral("import kvprobe, sys\nkvprobe.prefix = [sys.prefix]\n"));
+    });
+    QVariant prefix;
+    s_runner->thread()->performSync(
+        [&] { prefix = s_runner->getObjectAttrInModule(QStringLiteral("prefix"), QStringLiteral("kvprobe")); });
+    EXPECT_EQ(strings(prefix), QStringList{"/usr"});
+    QTRY_VERIFY_WITH_TIMEOUT(s_runner->isReady(), 10000);
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, ArgumentsGoInOrderEachOnceStringsAsStrAndNumbersAsInt)
+{
+    const QVariantList args{QStringLiteral("caf\u00e9"), quint64(3), qint64(-4), true, 2.9, QStringLiteral("")};
+    EXPECT_EQ(strings(call(QStringLiteral("echo"), QStringLiteral("kvprobe"), args)),
+              (QStringList{"str:'caf\u00e9'", "int:3", "int:-4", "int:1", "int:2", "str:''"}));
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, AnswersAreConvertedByTheirKind)
+{
+    struct Case {
+        const char* function;
+        QVariant expected; // invalid: no answer
+    };
+    const Case cases[] = {
+        {"mixed", QVariantList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}},
+        {"nothing", QVariant(0)},
+        {"pair", QVariant()},
+        {"mapping", QVariant()},
+        {"number", QVariant(qint64(12345678901))},
+        {"truth", QVariant(qint64(1))},
+        {"real", QVariant(2.5)},
+        {"utf8", QVariant(QStringLiteral("caf\u00e9"))},
+        {"broken_bytes", QVariant()},
+        {"text", QVariant(QStringLiteral("/src/m.py:3"))},
+        {"huge", QVariant()},
+    };
+    for (const Case& c : cases) {
+        const QVariant answer = call(QString::fromLatin1(c.function), QStringLiteral("kvprobe"));
+        EXPECT_EQ(answer.isValid(), c.expected.isValid()) << c.function;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(answer.metaType(), c.expected.metaType()) << c.function;
+            EXPECT_EQ(answer, c.expected) << c.function;
+        }
+    }
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, FailuresAnswerNothingAndSayWhy)
+{
+    struct Case {
+        const char* function;
+        const char* module;
+        QVariantList args;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"echo", "kv_no_such_module", {}, "Failed to load 'kv_no_such_module'"},
+        {"missing", "kvprobe", {}, "Cannot find function 'missing'"},
+        {"not_callable", "kvprobe", {}, "Cannot find function 'not_callable'"},
+        {"echo", "kvprobe", {QStringLiteral("a"), QPointF(1, 2)}, "Cannot convert argument"},
+        {"fails", "kvprobe", {}, "Call failed"},
+        // Exiting from the module must not end the application.
+        {"leaves", "kvprobe", {}, "Call failed"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(call(QString::fromLatin1(c.function), QString::fromLatin1(c.module), c.args).isValid())
+            << c.function;
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << c.function << " " << log.lines().join("|").toStdString();
+    }
+    // Still alive and answering.
+    EXPECT_EQ(call(QStringLiteral("nothing"), QStringLiteral("kvprobe")), QVariant(0));
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, AttributesAndClassesAreLookedUpWithTheirOwnMessages)
+{
+    QVariant names;
+    QVariant notList;
+    bool made = false;
+    bool missing = true;
+    LogCapture log;
+    s_runner->thread()->performSync([&] {
+        names = s_runner->getObjectAttrInModule(QStringLiteral("names"), QStringLiteral("kvprobe"));
+        notList = s_runner->getObjectAttrInModule(QStringLiteral("not_callable"), QStringLiteral("kvprobe"));
+        made = s_runner->instantiateClassInModuleWithArgs(QStringLiteral("OrderedDict"), QStringLiteral("collections"),
+                                                          {});
+        missing = s_runner->instantiateClassInModuleWithArgs(QStringLiteral("Nope"), QStringLiteral("collections"), {});
+    });
+    EXPECT_EQ(strings(names), (QStringList{"x", "y"}));
+    EXPECT_FALSE(notList.isValid());
+    EXPECT_TRUE(log.contains(QStringLiteral("Cannot find attr object 'not_callable' in module 'kvprobe'")));
+    EXPECT_TRUE(made);
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(log.contains(QStringLiteral("Cannot find class 'Nope'")));
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, CallsOffTheInterpreterThreadAreRefused)
+{
+    LogCapture log;
+    EXPECT_FALSE(s_runner->callFunctionInModuleWithArgs(QStringLiteral("nothing"), QStringLiteral("kvprobe"), {})
+                     .isValid());
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAModuleAttribute)
+{
+    const QString source = QStringLiteral("import os\nos.pa");
+    const QVariant answer = s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+        source, 2, 5, QStringLiteral("/tmp/korvane-test.py"), 10, 13, quint64(source.size()));
+    ASSERT_EQ(answer.metaType().id(), QMetaType::QVariantList);
+    const QStringList names = strings(answer);
+    EXPECT_TRUE(names.contains(QStringLiteral("path"))) << names.join(",").toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("pardir")));
+    for (const QString& name : names)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive)) << name.toStdString();
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAfterNonAsciiTextAndOffersCallTemplates)
+{
+    // UTF-16 positions from the editor: the emoji counts two units before the caret.
+    const QString source = QStringLiteral("s = '\U0001F600'\nimport os\nos.getc");
+    const QVariant answer = s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+        source, 3, 7, QString(), 0, 0, quint64(source.size()));
+    EXPECT_TRUE(strings(answer).contains(QStringLiteral("getcwd()"))) << strings(answer).join(",").toStdString();
+
+    // A caret past the end, or a line that does not exist, answers no completion.
+    EXPECT_EQ(strings(s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+                  source, 40, 2, QString(), 0, 0, 9999)),
+              QStringList());
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, JediFindsTheDefinitionInAProjectFile)
+{
+    QTemporaryDir project;
+    const QString helper = project.filePath(QStringLiteral("helper.py"));
+    writeFile(helper, "# helpers\n\ndef greet(name):\n    return 'hi ' + name\n");
+    const QString mainPath = project.filePath(QStringLiteral("main.py"));
+    const QString source = QStringLiteral("import helper\nhelper.greet('x')\n");
+    writeFile(mainPath, source.toUtf8());
+
+    const QList<KVFileLocation> found =
+        s_runner->definitionLocationsForLineColPath(source, 2, 9, mainPath);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first().URLString(), helper);
+    EXPECT_EQ(found.first().lineNumber(), 3u);
+    const QVariantList asValues = s_runner->definitionsForLineColPath(source, 2, 9, mainPath);
+    ASSERT_EQ(asValues.size(), 1);
+    EXPECT_EQ(asValues.first().value<KVFileLocation>().URLString(), helper);
+
+    // A built-in has no file to open; nor does a position past the text.
+    EXPECT_TRUE(s_runner->definitionLocationsForLineColPath(QStringLiteral("len([])"), 1, 1, mainPath).isEmpty());
+    EXPECT_TRUE(s_runner->definitionLocationsForLineColPath(source, 9, 0, mainPath).isEmpty());
+}
+
+TEST(KVPythonInterpreterRunnerSharing, RunnersShareTheInterpreterAndOneGoingLeavesTheOthersAnswering)
+{
+    NamingDelegate delegate;
+    auto first = newRunner(delegate);
+    auto second = newRunner(delegate);
+    const QString source = QStringLiteral("import os\nos.pa");
+    auto ask = [&](KVPythonInterpreterRunner& runner) {
+        return strings(runner.completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+            source, 2, 5, QString(), 10, 13, quint64(source.size())));
+    };
+    EXPECT_TRUE(ask(*first).contains(QStringLiteral("path")));
+    first.reset();
+    EXPECT_TRUE(ask(*second).contains(QStringLiteral("path")));
+    second.reset();
+    // A later window finds the interpreter ready.
+    auto third = newRunner(delegate);
+    EXPECT_TRUE(ask(*third).contains(QStringLiteral("path")));
+    // An ended runner answers nothing and waits for nobody.
+    third->finalizePython();
+    EXPECT_TRUE(ask(*third).isEmpty());
+}
+
+} // namespace
