@@ -44,12 +44,17 @@ void LXRuleEventRecorder::takeFrom(GMAssembly& assembly) {
     QVariantList& stack = assembly.stack();
     if (stack.isEmpty())
         return;
-    for (const QVariant& object : stack) {
-        if (GMTokenPtr token = GMAssembly::tokenFromObject(object)) {
-            if (!token->isWhitespace())
-                m_pending.push_back(token);
-            m_taken.append(std::move(token));
-        }
+    // The stack is emptied, so each token is moved out of its value rather than copied.
+    const QMetaType tokenType = QMetaType::fromType<GMTokenPtr>();
+    for (QVariant& object : stack) {
+        if (object.metaType() != tokenType)
+            continue;
+        GMTokenPtr token = std::move(*static_cast<GMTokenPtr*>(object.data()));
+        if (!token)
+            continue;
+        if (!token->isWhitespace())
+            m_pending.push_back(token);
+        m_taken.append(std::move(token));
     }
     stack.clear();
 }
