@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/navigators/KVNavigatorContainerView.h"
+
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
+
+KVNavigatorContainerView::KVNavigatorContainerView(int scrollViewTopOffset, QWidget* parent)
+    : ZRViewControllerView(parent), m_topOffset(scrollViewTopOffset)
+{
+    m_statusBarObserver = platform::NotificationCenter::instance().addObserver(
+        KVStatusBarVisibleDidChangeNotification, nullptr, this,
+        [this](const platform::Notification&) { setNeedsLayout(); });
+}
+
+void KVNavigatorContainerView::setScrollView(QWidget* view)
+{
+    m_scrollView = view;
+    if (view)
+        view->setParent(this);
+    layoutSubviews();
+}
+
+void KVNavigatorContainerView::setStatusBar(QWidget* view)
+{
+    m_statusBar = view;
+    if (view)
+        view->setParent(this);
+    layoutSubviews();
+}
+
+int KVNavigatorContainerView::statusBarHeight() const
+{
+    return KVUserDefaults::instance().statusBarVisible() ? kStatusBarHeight : 0;
+}
+
+QRect KVNavigatorContainerView::scrollViewRectForBounds(const QRect& bounds) const
+{
+    return QRect(0, -m_topOffset, bounds.width(), bounds.height() - statusBarHeight() + m_topOffset);
+}
+
+QRect KVNavigatorContainerView::statusBarRectForBounds(const QRect& bounds) const
+{
+    const int height = statusBarHeight();
+    return QRect(0, bounds.height() - height, bounds.width(), height);
+}
+
+void KVNavigatorContainerView::layoutSubviews()
+{
+    const QRect bounds = rect();
+    if (m_scrollView)
+        m_scrollView->setGeometry(scrollViewRectForBounds(bounds));
+    if (m_statusBar) {
+        m_statusBar->setGeometry(statusBarRectForBounds(bounds));
+        m_statusBar->setVisible(statusBarHeight() > 0);
+    }
+    update();
+}
