@@ -1,0 +1,622 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/web/KVWebViewController.h"
+
+#include "platform/MainQueue.h"
+#include "platform/NotFound.h"
+#include "platform/Presenter.h"
+#include "toolkit/combo/ZRComboField.h"
+#include "toolkit/combo/ZRComboFieldTextView.h"
+#include "toolkit/views/ZRBar.h"
+#include "workspace/web/KVFaviconController.h"
+#include "workspace/web/KVFindPanel.h"
+#include "workspace/web/KVRecentURLController.h"
+#include "workspace/web/KVURLStrings.h"
+#include "workspace/web/KVWebContainerView.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPalette>
+#include <QStyle>
+#include <QToolButton>
+#include <QWebEngineFindTextResult>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace {
+
+constexpr int kMaxMatchingRecentURLs = 22;
+
+// Hands the location field's editing notices to the controller.
+class LocationFieldDelegate : public ZRComboFieldDelegate {
+public:
+    explicit LocationFieldDelegate(KVWebViewController& controller)
+        : m_controller(controller)
+    {
+    }
+    Operations answeredOperations() const override
+    {
+        return WriteDataToPasteboard | WillDismissPopUp | DidEscape | ControlTextDidBeginEditing
+            | ControlTextDidChange | ControlTextDidEndEditing;
+    }
+    bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data) override
+    {
+        return m_controller.comboFieldWriteDataToPasteboard(field, data);
+    }
+    void comboFieldWillDismissPopUp(ZRComboField& field) override { m_controller.comboFieldWillDismissPopUp(field); }
+    void comboFieldDidEscape(ZRComboField& field) override { m_controller.comboFieldDidEscape(field); }
+    void controlTextDidBeginEditing(ZRComboField& field) override { m_controller.controlTextDidBeginEditing(field); }
+    void controlTextDidChange(ZRComboField& field) override { m_controller.controlTextDidChange(field); }
+    void controlTextDidEndEditing(ZRComboField& field) override { m_controller.controlTextDidEndEditing(field); }
+
+private:
+    KVWebViewController& m_controller;
+};
+
+} // namespace
+
+KVWebViewController::KVWebViewController(QObject* parent)
+    : ZRViewController(QStringLiteral("KVWebView"), parent)
+    , m_locationDelegate(std::make_unique<LocationFieldDelegate>(*this))
+{
+    m_favicon = defaultFavicon();
+}
+
+KVWebViewController::~KVWebViewController()
+{
+    stopObservingWebView();
+    if (m_locationTextField) {
+        m_locationTextField->setDataSource(nullptr);
+        m_locationTextField->setDelegate(nullptr);
+    }
+}
+
+QWebEngineProfile* KVWebViewController::sharedProfile()
+{
+    // Kept for the life of the process: pages of closed tabs may still be going.
+    static QWebEngineProfile* profile = [] {
+        auto* made = new QWebEngineProfile(QStringLiteral("korvane-docs"));
+        QWebEngineSettings* settings = made->settings();
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setAttribute(QWebEngineSettings::LinksIncludedInFocusChain, true);
+        return made;
+    }();
+    return profile;
+}
+
+std::unique_ptr<QWidget> KVWebViewController::newView()
+{
+    auto container = std::make_unique<KVWebContainerView>();
+    m_containerView = container.get();
+
+    auto* row = new QWidget(container.get());
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(4);
+    m_reloadStopButton = new QToolButton(row);
+    m_reloadStopButton->setAutoRaise(true);
+    m_locationTextField = new ZRComboField(row);
+    m_locationTextField->awakeFromNib();
+    rowLayout->addWidget(m_reloadStopButton);
+    rowLayout->addWidget(m_locationTextField, 1);
+    row->setGeometry(8, 4, 400, 24);
+    container->setComboField(row);
+
+    m_webView = new KVWebView(container.get());
+    container->setBrowserView(m_webView);
+
+    m_findPanel = new KVFindPanel(container.get());
+    m_findPanel->awakeFromNib();
+    m_findPanel->hide();
+    container->setFindPanel(m_findPanel);
+
+    auto* statusBar = new ZRBar(container.get());
+    statusBar->awakeFromNib();
+    m_statusLabel = new QLabel(statusBar);
+    m_statusLabel->setGeometry(6, 1, 2000, KVWebContainerView::statusBarClassHeight() - 2);
+    container->setStatusBar(statusBar);
+    container->awakeFromNib();
+
+    connect(m_reloadStopButton, &QToolButton::clicked, this, [this] {
+        if (!m_webView)
+            return;
+        if (m_busy)
+            m_webView->stop();
+        else
+            m_webView->reload();
+    });
+    connect(m_locationTextField->fieldEditor(), &QLineEdit::returnPressed, this, [this] {
+        m_locationJustSent = true;
+        setURLString(m_locationTextField->stringValue());
+        goToLocation();
+    });
+    KVFindPanelSearchField* field = m_findPanel->searchField();
+    connect(field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typingInFindPanel = true;
+        m_findPanelTerm = text;
+        findTextDidChange();
+    });
+    connect(field, &QLineEdit::editingFinished, this, [this] { m_typingInFindPanel = false; });
+    connect(field, &KVFindPanelSearchField::insertNewline, this, [this] { find(); });
+    connect(field, &KVFindPanelSearchField::cancelOperation, this,
+            [this] { platform::runOnMainQueueAfter(0, this, [this] { hideFindPanel(); }); });
+    return container;
+}
+
+void KVWebViewController::viewDidLoad()
+{
+    QWidget* v = view();
+    v->setAutoFillBackground(true);
+    v->setBackgroundRole(QPalette::Window);
+    m_locationTextField->setDataSource(this);
+    m_locationTextField->setDelegate(m_locationDelegate.get());
+    setUpWebView();
+    updateReloadStopButton();
+    if (!m_initialURLString.isEmpty()) {
+        const QString initial = m_initialURLString;
+        m_initialURLString.clear();
+        loadURLString(initial);
+    }
+}
+
+void KVWebViewController::registerForNotifications()
+{
+    ZRViewController::registerForNotifications();
+}
+
+void KVWebViewController::setUpWebView()
+{
+    auto* page = new QWebEnginePage(sharedProfile(), m_webView);
+    m_webView->setPage(page);
+    startObservingWebView();
+}
+
+void KVWebViewController::startObservingWebView()
+{
+    QWebEnginePage* page = m_webView->page();
+    m_webViewConnections = {
+        connect(page, &QWebEnginePage::loadStarted, this, &KVWebViewController::didStartLoad),
+        connect(page, &QWebEnginePage::urlChanged, this, &KVWebViewController::didCommitLoad),
+        connect(page, &QWebEnginePage::titleChanged, this, &KVWebViewController::pageDidReceiveTitle),
+        connect(page, &QWebEnginePage::loadFinished, this, &KVWebViewController::didFinishLoad),
+        connect(page, &QWebEnginePage::iconChanged, this, &KVWebViewController::didReceiveIcon),
+        connect(page, &QWebEnginePage::loadProgress, this,
+                [this](int percent) { displayEstimatedProgress(percent / 100.0); }),
+        connect(page, &QWebEnginePage::linkHovered, this,
+                [this](const QString& url) { mouseDidMoveOverLink(url); }),
+    };
+    m_locationTextField->setImage(m_favicon);
+}
+
+void KVWebViewController::stopObservingWebView()
+{
+    for (const QMetaObject::Connection& connection : m_webViewConnections)
+        disconnect(connection);
+    m_webViewConnections.clear();
+}
+
+void KVWebViewController::loadURLString(const QString& string)
+{
+    setTitle(tr("Loading…"));
+    view();
+    m_webView->load(QUrl(string));
+}
+
+void KVWebViewController::openLocation()
+{
+    view();
+    m_locationTextField->fieldEditor()->setFocus(Qt::OtherFocusReason);
+}
+
+void KVWebViewController::goToLocation()
+{
+    if (m_URLString.isEmpty()) {
+        platform::Presenter::instance().beep();
+        return;
+    }
+    setURLString(KVURLStrings::stringByEnsuringTLDSuffix(KVURLStrings::stringByEnsuringURLSchemePrefix(m_URLString)));
+    loadURLString(m_URLString);
+}
+
+void KVWebViewController::performFindPanelAction(int tag)
+{
+    if (!m_findPanelVisible)
+        showFindPanel();
+    switch (tag) {
+    case FindNext:
+    case FindPrevious:
+        find(tag);
+        break;
+    case SetFindString:
+        useSelectionForFind(tag);
+        break;
+    case ShowFindPanel:
+        findPanelSearchField()->setFocus(Qt::OtherFocusReason);
+        break;
+    default:
+        break;
+    }
+}
+
+void KVWebViewController::showFindPanel()
+{
+    view();
+    if (!m_findPanelVisible) {
+        m_findPanel->searchField()->clear();
+        toggleFindPanel();
+    }
+    m_findPanel->searchField()->setFocus(Qt::OtherFocusReason);
+}
+
+void KVWebViewController::hideFindPanel()
+{
+    if (m_findPanelVisible)
+        toggleFindPanel();
+    m_typingInFindPanel = false;
+    m_webView->setFocus(Qt::OtherFocusReason);
+}
+
+void KVWebViewController::find(std::optional<int> senderTag)
+{
+    const bool backward = senderTag.has_value() && *senderTag != FindNext;
+    issueFind(m_findPanelTerm, backward);
+}
+
+void KVWebViewController::issueFind(const QString& term, bool backward)
+{
+    // The page runs one search at a time: a second one would cancel the first, so a new
+    // request waits for the answer to the one out and replaces any waiting before it.
+    if (m_findInFlight) {
+        m_pendingFind = std::make_pair(term, backward);
+        return;
+    }
+    m_findInFlight = true;
+    QPointer<KVWebViewController> self(this);
+    const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    m_webView->page()->findText(term, flags, [self, term](const QWebEngineFindTextResult& result) {
+        if (!self)
+            return;
+        self->m_findInFlight = false;
+        if (self->m_pendingFind) {
+            auto [nextTerm, nextBackward] = *self->m_pendingFind;
+            self->m_pendingFind.reset();
+            self->issueFind(nextTerm, nextBackward);
+            return;
+        }
+        if (result.numberOfMatches() == 0 && !term.isEmpty())
+            platform::Presenter::instance().beep();
+        Q_EMIT self->findFinished(result.numberOfMatches(), result.activeMatch());
+    });
+}
+
+void KVWebViewController::useSelectionForFind(std::optional<int> senderTag)
+{
+    m_findPanelTerm = m_webView->page()->selectedText();
+    m_findPanel->searchField()->setText(m_findPanelTerm);
+    find(senderTag);
+}
+
+void KVWebViewController::jumpToSelection()
+{
+    m_webView->page()->runJavaScript(QStringLiteral(
+        "(function(){var s=window.getSelection();if(!s||!s.rangeCount)return;"
+        "var n=s.getRangeAt(0).commonAncestorContainer;if(n.nodeType!==1)n=n.parentElement;"
+        "if(n)n.scrollIntoView(true);})()"));
+}
+
+void KVWebViewController::toggleFindPanel()
+{
+    view();
+    m_findPanelVisible = !m_findPanelVisible;
+    issueFind(QString(), false); // removes the match marks
+    m_containerView->setFindPanelVisible(m_findPanelVisible);
+    m_containerView->layoutSubviews();
+}
+
+void KVWebViewController::findTextDidChange()
+{
+    // A new term starts from where the page's search left off.
+    find(FindNext);
+}
+
+void KVWebViewController::locationTextDidChange()
+{
+    KVRecentURLController& recent = KVRecentURLController::instance();
+    recent.resetMatchingRecentURLs();
+    const QString typed = m_locationTextField ? m_locationTextField->stringValue() : QString();
+    int matches = 0;
+    for (const QString& url : recent.recentURLs()) {
+        if (KVURLStrings::stringByTrimmingURLSchemePrefix(url).startsWith(typed)) {
+            recent.addMatchingRecentURL(KVURLStrings::stringByTrimmingURLSchemePrefix(url));
+            if (++matches >= kMaxMatchingRecentURLs)
+                break;
+        }
+    }
+}
+
+void KVWebViewController::mouseDidMoveOverLink(const QString& urlString, bool opensNewWindow)
+{
+    if (urlString.isEmpty()) {
+        setStatusText(QString());
+        return;
+    }
+    const QUrl url(urlString);
+    QString format;
+    if (opensNewWindow)
+        format = tr("Open “%1” in a new tab");
+    else if (url.scheme().startsWith(QLatin1String("javascript")))
+        format = tr("Run script “%1”");
+    else
+        format = tr("Go to “%1”");
+    setStatusText(format.arg(url.toString()));
+}
+
+ZRComboFieldDataSource::Operations KVWebViewController::answeredOperations() const
+{
+    return ZRComboFieldDataSource::IndexOfItemWithStringValue | ZRComboFieldDataSource::CompletedString;
+}
+
+std::uint64_t KVWebViewController::numberOfItemsInComboField(ZRComboField&)
+{
+    return static_cast<std::uint64_t>(m_displayingMatchingRecentURLs ? matchingRecentURLs().size()
+                                                                     : recentURLs().size());
+}
+
+QString KVWebViewController::comboFieldObjectAtIndex(ZRComboField&, std::uint64_t index)
+{
+    const QStringList& list = m_displayingMatchingRecentURLs ? matchingRecentURLs() : recentURLs();
+    return index < static_cast<std::uint64_t>(list.size()) ? list.at(static_cast<qsizetype>(index)) : QString();
+}
+
+std::uint64_t KVWebViewController::comboFieldIndexOfItemWithStringValue(ZRComboField&, const QString& string)
+{
+    const QStringList& list = m_displayingMatchingRecentURLs ? matchingRecentURLs() : recentURLs();
+    const qsizetype index = list.indexOf(string);
+    return index < 0 ? static_cast<std::uint64_t>(platform::NotFound) : static_cast<std::uint64_t>(index);
+}
+
+std::optional<QString> KVWebViewController::comboFieldCompletedString(ZRComboField&, const QString&)
+{
+    if (!view()->isActiveWindow() || matchingRecentURLs().isEmpty())
+        return std::nullopt;
+    return matchingRecentURLs().first();
+}
+
+bool KVWebViewController::comboFieldWriteDataToPasteboard(ZRComboField&, QMimeData& data)
+{
+    QString title = m_webView ? m_webView->page()->title() : QString();
+    if (title.isEmpty() || title == m_URLString)
+        title = KVURLStrings::stringByTrimmingURLSchemePrefix(m_URLString);
+    const QUrl url(m_URLString);
+    data.setUrls({url});
+    data.setText(m_URLString);
+    data.setData(QStringLiteral("public.url-name"), title.toUtf8());
+    return true;
+}
+
+void KVWebViewController::comboFieldDidEscape(ZRComboField&)
+{
+    const QString current = m_webView ? m_webView->url().toString() : QString();
+    if (!current.isEmpty())
+        setURLString(current);
+    if (m_webView)
+        m_webView->setFocus(Qt::OtherFocusReason);
+}
+
+void KVWebViewController::controlTextDidBeginEditing(ZRComboField&)
+{
+    KVRecentURLController::instance().resetMatchingRecentURLs();
+    m_displayingMatchingRecentURLs = true;
+}
+
+void KVWebViewController::controlTextDidChange(ZRComboField&)
+{
+    locationTextDidChange();
+}
+
+void KVWebViewController::controlTextDidEndEditing(ZRComboField&)
+{
+    m_displayingMatchingRecentURLs = false;
+    if (!m_locationJustSent)
+        m_locationTextField->setStringValue(m_URLString);
+    else
+        m_locationJustSent = false;
+}
+
+void KVWebViewController::setTitle(const QString& title)
+{
+    ZRViewController::setTitle(title);
+    platform::runOnMainQueueAfter(0, this, [this] {
+        platform::NotificationCenter::instance().post(KVWebViewControllerTitleDidChangeNotification, this);
+    });
+}
+
+void KVWebViewController::displayEstimatedProgress(double progress)
+{
+    if (m_locationTextField)
+        m_locationTextField->setProgress(progress);
+}
+
+void KVWebViewController::clearProgressInFuture()
+{
+    platform::runOnMainQueueAfter(0.2, this, [this] { clearProgress(); });
+}
+
+void KVWebViewController::clearProgress()
+{
+    displayEstimatedProgress(0);
+}
+
+QPixmap KVWebViewController::defaultFavicon() const
+{
+    return KVFaviconController::instance().defaultFavicon();
+}
+
+const QStringList& KVWebViewController::recentURLs() const
+{
+    return KVRecentURLController::instance().recentURLs();
+}
+
+const QStringList& KVWebViewController::matchingRecentURLs() const
+{
+    return KVRecentURLController::instance().matchingRecentURLs();
+}
+
+void KVWebViewController::addRecentURL(const QString& string)
+{
+    KVRecentURLController::instance().addRecentURL(string);
+}
+
+void KVWebViewController::addMatchingRecentURL(const QString& string)
+{
+    KVRecentURLController::instance().addMatchingRecentURL(string);
+}
+
+KVWebView* KVWebViewController::webView()
+{
+    view();
+    return m_webView;
+}
+
+ZRComboField* KVWebViewController::locationTextField()
+{
+    view();
+    return m_locationTextField;
+}
+
+QToolButton* KVWebViewController::reloadStopButton()
+{
+    view();
+    return m_reloadStopButton;
+}
+
+QLineEdit* KVWebViewController::findPanelSearchField()
+{
+    view();
+    return m_findPanel->searchField();
+}
+
+KVFindPanel* KVWebViewController::findPanel()
+{
+    view();
+    return m_findPanel;
+}
+
+KVWebContainerView* KVWebViewController::containerView()
+{
+    view();
+    return m_containerView;
+}
+
+void KVWebViewController::setURLString(const QString& string)
+{
+    m_URLString = string;
+    if (m_locationTextField && m_locationTextField->stringValue() != string)
+        m_locationTextField->setStringValue(string);
+    updateReloadStopButton();
+}
+
+void KVWebViewController::setFavicon(const QPixmap& favicon)
+{
+    m_favicon = favicon;
+    if (m_locationTextField)
+        m_locationTextField->setImage(favicon);
+}
+
+void KVWebViewController::setStatusText(const QString& text)
+{
+    m_statusText = text;
+    if (m_statusLabel)
+        m_statusLabel->setText(text);
+}
+
+void KVWebViewController::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    updateReloadStopButton();
+    Q_EMIT busyChanged();
+}
+
+void KVWebViewController::updateReloadStopButton()
+{
+    if (!m_reloadStopButton)
+        return;
+    QStyle* style = m_reloadStopButton->style();
+    if (m_busy) {
+        m_reloadStopButton->setIcon(style->standardIcon(QStyle::SP_BrowserStop));
+        m_reloadStopButton->setToolTip(tr("Stop"));
+        m_reloadStopButton->setEnabled(true);
+    } else {
+        m_reloadStopButton->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+        m_reloadStopButton->setToolTip(tr("Reload"));
+        const bool canGoBack = m_webView && m_webView->page() && m_webView->history()->canGoBack();
+        m_reloadStopButton->setEnabled(canGoBack || !m_URLString.isEmpty());
+    }
+}
+
+void KVWebViewController::didStartLoad()
+{
+    clearProgress();
+    const QUrl requested = m_webView->page()->requestedUrl();
+    if (requested.isValid())
+        setURLString(requested.toString());
+    setTitle(tr("Loading…"));
+    setBusy(true);
+}
+
+void KVWebViewController::didCommitLoad(const QUrl& url)
+{
+    setFavicon(defaultFavicon());
+    m_didReceiveTitle = false;
+    setURLString(url.toString());
+    addRecentURL(m_URLString);
+    addRecentURL(m_initialURLString);
+    m_initialURLString.clear();
+}
+
+void KVWebViewController::pageDidReceiveTitle(const QString& title)
+{
+    // The page reports its address as its title until it has one of its own.
+    const QUrl url = m_webView->url();
+    if (title.isEmpty() || title == url.toString() || title == url.toDisplayString())
+        return;
+    m_didReceiveTitle = true;
+    setTitle(title);
+}
+
+void KVWebViewController::didFinishLoad(bool ok)
+{
+    if (!ok) {
+        setTitle(tr("Load Failed"));
+        setBusy(false);
+        m_initialFindPanelTerm.clear();
+        clearProgressInFuture();
+        return;
+    }
+    if (!m_didReceiveTitle)
+        setTitle(m_URLString);
+    setBusy(false);
+    clearProgressInFuture();
+    if (!m_initialFindPanelTerm.isEmpty()) {
+        m_findPanelTerm = m_initialFindPanelTerm;
+        m_initialFindPanelTerm.clear();
+        showFindPanel();
+        m_findPanel->searchField()->setText(m_findPanelTerm);
+        find();
+    }
+}
+
+void KVWebViewController::didReceiveIcon(const QIcon& icon)
+{
+    if (icon.isNull())
+        return;
+    const QPixmap pixmap = icon.pixmap(16, 16);
+    KVFaviconController::instance().setFaviconForURL(m_URLString, pixmap);
+    setFavicon(pixmap);
+}
