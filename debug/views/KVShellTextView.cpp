@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVShellTextView.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+
+KVShellTextView::KVShellTextView(QWidget* parent) : LXTextView(parent) {}
+
+QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool command = mods & Qt::ControlModifier;
+    const bool option = mods & Qt::AltModifier;
+    const bool control = mods & Qt::MetaModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return command ? QString() : QStringLiteral("insertNewline:");
+    case Qt::Key_Backspace:
+        return command || option ? QString() : QStringLiteral("deleteBackward:");
+    case Qt::Key_Left:
+        if (command || control)
+            return shift ? QStringLiteral("moveToLeftEndOfLineAndModifySelection:") : QStringLiteral("moveToLeftEndOfLine:");
+        if (option)
+            return shift ? QStringLiteral("moveWordLeftAndModifySelection:") : QStringLiteral("moveWordLeft:");
+        return shift ? QStringLiteral("moveLeftAndModifySelection:") : QStringLiteral("moveLeft:");
+    case Qt::Key_Right:
+        return mods ? QString() : QStringLiteral("moveRight:");
+    case Qt::Key_Up:
+        return mods ? QString() : QStringLiteral("moveUp:");
+    case Qt::Key_Down:
+        return mods ? QString() : QStringLiteral("moveDown:");
+    case Qt::Key_Home:
+        if (command)
+            return shift ? QStringLiteral("moveToBeginningOfDocumentAndModifySelection:")
+                         : QStringLiteral("moveToBeginningOfDocument:");
+        return shift ? QStringLiteral("moveToBeginningOfLineAndModifySelection:") : QStringLiteral("moveToBeginningOfLine:");
+    default:
+        return {};
+    }
+}
+
+void KVShellTextView::keyPressEvent(QKeyEvent* event)
+{
+    const QString command = commandForKeyEvent(event);
+    if (!command.isEmpty() && m_commandHandler && m_commandHandler(command))
+        return;
+    // Everything that would change the text waits for the shell's leave.
+    const bool edits = event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
+                       event->matches(QKeySequence::Delete) || event->matches(QKeySequence::Undo) ||
+                       event->matches(QKeySequence::Redo) || event->key() == Qt::Key_Backspace ||
+                       event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
+                       event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
+    if (edits && !mayEdit())
+        return;
+    LXTextView::keyPressEvent(event);
+}
+
+bool KVShellTextView::canInsertFromMimeData(const QMimeData* source) const
+{
+    return mayEdit() && LXTextView::canInsertFromMimeData(source);
+}
+
+void KVShellTextView::insertFromMimeData(const QMimeData* source)
+{
+    if (mayEdit())
+        LXTextView::insertFromMimeData(source);
+}
+
+void KVShellTextView::doCommandBySelector(const QString& command)
+{
+    if (m_commandHandler && m_commandHandler(command))
+        return;
+    performCommand(command);
+}
+
+void KVShellTextView::performCommand(const QString& command)
+{
+    const auto moveTo = [this](QTextCursor::MoveOperation op, bool keep) {
+        QTextCursor cursor = textCursor();
+        cursor.movePosition(op, keep ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        setTextCursor(cursor);
+    };
+    if (command == QLatin1String("insertNewline:")) {
+        if (mayEdit())
+            insertNewline();
+    } else if (command == QLatin1String("deleteBackward:")) {
+        if (mayEdit())
+            deleteBackward();
+    } else if (command == QLatin1String("moveLeft:")) {
+        moveLeft();
+    } else if (command == QLatin1String("moveLeftAndModifySelection:")) {
+        moveLeftAndModifySelection();
+    } else if (command == QLatin1String("moveWordLeft:")) {
+        moveWordLeft();
+    } else if (command == QLatin1String("moveWordLeftAndModifySelection:")) {
+        moveWordLeftAndModifySelection();
+    } else if (command == QLatin1String("moveToLeftEndOfLine:")) {
+        moveToLeftEndOfLine();
+    } else if (command == QLatin1String("moveToLeftEndOfLineAndModifySelection:")) {
+        moveToLeftEndOfLineAndModifySelection();
+    } else if (command == QLatin1String("moveToBeginningOfLine:") ||
+               command == QLatin1String("moveToBeginningOfParagraph:")) {
+        moveTo(QTextCursor::StartOfBlock, false);
+    } else if (command == QLatin1String("moveToBeginningOfLineAndModifySelection:") ||
+               command == QLatin1String("moveToBeginningOfParagraphAndModifySelection:")) {
+        moveTo(QTextCursor::StartOfBlock, true);
+    } else if (command == QLatin1String("moveToBeginningOfDocument:")) {
+        moveTo(QTextCursor::Start, false);
+    } else if (command == QLatin1String("moveToBeginningOfDocumentAndModifySelection:")) {
+        moveTo(QTextCursor::Start, true);
+    } else if (command == QLatin1String("moveRight:")) {
+        moveRight();
+    } else if (command == QLatin1String("moveUp:")) {
+        moveUp();
+    } else if (command == QLatin1String("moveDown:")) {
+        moveDown();
+    }
+}

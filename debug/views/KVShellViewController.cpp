@@ -1,0 +1,514 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVShellViewController.h"
+
+#include "debug/views/KVShellTextView.h"
+#include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/themes/KVThemeManager.h"
+#include "model/notifications/KVNotifications.h"
+#include "platform/Presenter.h"
+#include "toolkit/utils/ZRUtilities.h"
+#include "toolkit/views/ZRView.h"
+
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QString trimmedLineEnds(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isLineEnd(text.at(from)))
+        ++from;
+    while (to > from && isLineEnd(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QTextCharFormat formatForStyle(const LXTextStylePtr& style)
+{
+    QTextCharFormat format;
+    if (!style)
+        return format;
+    if (style->foregroundColor)
+        format.setForeground(*style->foregroundColor);
+    if (style->backgroundColor)
+        format.setBackground(*style->backgroundColor);
+    if (style->font) {
+        QFont font = *style->font;
+        if (style->bold)
+            font.setBold(true);
+        if (style->italic)
+            font.setItalic(true);
+        format.setFont(font);
+    } else {
+        if (style->bold)
+            format.setFontWeight(QFont::Bold);
+        if (style->italic)
+            format.setFontItalic(true);
+    }
+    if (style->underlineStyle && *style->underlineStyle)
+        format.setFontUnderline(true);
+    return format;
+}
+
+} // namespace
+
+KVShellViewController::KVShellViewController(const QString& nibName, QObject* parent)
+    : ZRViewController(nibName, parent)
+{
+    m_history.insert(QString());
+    clearHistoryIndex();
+    m_themeObserver = platform::NotificationCenter::instance().addObserver(
+        KVSelectedThemeDidChangeNotification, nullptr, this,
+        [this](const platform::Notification&) { selectedThemeDidChange(); });
+}
+
+KVShellViewController::~KVShellViewController()
+{
+    m_themeObserver.reset();
+    if (m_textView) {
+        m_textView->setCommandHandler({});
+        m_textView->setEditGuard({});
+        m_textView->setViewController(nullptr);
+    }
+}
+
+void KVShellViewController::buildEditor()
+{
+    auto* textView = new KVShellTextView(view());
+    textView->setViewController(this);
+    textView->setUndoRedoEnabled(false);
+    textView->setCommandHandler([this](const QString& command) { return lxviewControllerDoCommandBySelector(command); });
+    textView->setEditGuard([this] { return lxviewControllerShouldChangeTextInRangeReplacementString(); });
+    m_textView = textView;
+}
+
+void KVShellViewController::viewDidLoad()
+{
+    buildEditor();
+    auto* layout = new QVBoxLayout(view());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_textView);
+    if (auto* zrView = qobject_cast<ZRView*>(view()))
+        zrView->setNeedsLayout();
+}
+
+void KVShellViewController::viewDidMoveToWindow()
+{
+    auto* zrView = qobject_cast<ZRView*>(view());
+    if (m_placed || !m_textView || !zrView || !zrView->hostWindow())
+        return;
+    m_placed = true;
+    // The window's owner answers completions when it can.
+    QWidget* window = zrView->hostWindow();
+    if (auto* source = dynamic_cast<LXTextViewListDataSource*>(window))
+        m_textView->setListDataSource(source);
+    if (auto* delegate = dynamic_cast<LXTextViewListDelegate*>(window))
+        m_textView->setListDelegate(delegate);
+    setGrammarName(QStringLiteral("py"));
+    m_textView->setUndoRedoEnabled(true);
+}
+
+void KVShellViewController::setGrammarName(const QString& name)
+{
+    m_grammarName = name;
+    if (!m_highlighter)
+        m_highlighter = LXSyntaxHighlighter::syntaxHighlighter();
+    m_highlighter->setAttributesProvider(&KVThemeManager::instance());
+    m_highlighter->clearAttrsCache();
+    refresh();
+}
+
+void KVShellViewController::selectedThemeDidChange()
+{
+    if (!m_grammarName.isEmpty())
+        setGrammarName(QStringLiteral("py"));
+}
+
+LXTextView* KVShellViewController::textView() const
+{
+    return m_textView;
+}
+
+QWidget* KVShellViewController::sourceView() const
+{
+    return m_textView;
+}
+
+void KVShellViewController::refresh()
+{
+    if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
+        return;
+    QTextDocument* document = m_textView->document();
+    const QString text = m_textView->toPlainText();
+    const QTextCharFormat base = formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
+    const auto runs = m_highlighter->highlightedStringForStringOfGrammar(text, m_grammarName);
+    if (!base.font().family().isEmpty())
+        m_textView->setFont(base.font());
+    if (base.hasProperty(QTextFormat::BackgroundBrush)) {
+        QPalette palette = m_textView->palette();
+        palette.setColor(QPalette::Base, base.background().color());
+        if (base.hasProperty(QTextFormat::ForegroundBrush))
+            palette.setColor(QPalette::Text, base.foreground().color());
+        m_textView->setPalette(palette);
+    }
+    // Styles are layout formats, so highlighting never becomes an edit of the transcript.
+    qsizetype runIndex = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const qsizetype start = block.position();
+        const qsizetype end = start + block.length() - 1;
+        QList<QTextLayout::FormatRange> ranges;
+        if (runs) {
+            while (runIndex < runs->size() && qsizetype(runs->at(runIndex).offset + runs->at(runIndex).length) <= start)
+                ++runIndex;
+            for (qsizetype i = runIndex; i < runs->size(); ++i) {
+                const LXHighlightRun& run = runs->at(i);
+                const qsizetype runStart = qsizetype(run.offset);
+                const qsizetype runEnd = qsizetype(run.offset + run.length);
+                if (runStart >= end)
+                    break;
+                const qsizetype from = qMax(runStart, start);
+                const qsizetype to = qMin(runEnd, end);
+                if (to > from)
+                    ranges.append({int(from - start), int(to - from), formatForStyle(run.style)});
+            }
+        }
+        if (block.layout())
+            block.layout()->setFormats(ranges);
+    }
+    document->markContentsDirty(0, document->characterCount());
+}
+
+QString KVShellViewController::lastLineText(std::uint64_t* start) const
+{
+    const QString text = m_textView ? m_textView->toPlainText() : QString();
+    qsizetype i = text.size();
+    while (i > 0 && !isLineEnd(text.at(i - 1)))
+        --i;
+    if (start)
+        *start = std::uint64_t(i);
+    return text.mid(i);
+}
+
+void KVShellViewController::clear()
+{
+    if (!m_textView)
+        return;
+    m_textView->document()->setPlainText(QString());
+    const QStringList all = prompts();
+    append(all.isEmpty() ? QString() : all.first());
+    append(QStringLiteral(" "));
+}
+
+void KVShellViewController::removePrompt()
+{
+    if (!m_textView)
+        return;
+    platform::Range lineRange;
+    const QString line = m_textView->getLineRangeInRange(&lineRange, m_textView->selectedRange());
+    if (rangeOfPromptInLine(line).location != 0)
+        return;
+    QTextCursor cursor(m_textView->document());
+    const QTextBlock block = m_textView->document()->findBlock(int(lineRange.location));
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    // Its line end too: the one after it, or, for the last line, the one before it.
+    if (block.next().isValid())
+        cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    else if (block.previous().isValid()) {
+        cursor.setPosition(block.position() - 1);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+}
+
+void KVShellViewController::clearPrompt()
+{
+    if (!m_textView)
+        return;
+    platform::Range lineRange;
+    const QString line = m_textView->getLineRangeInRange(&lineRange, m_textView->selectedRange());
+    const platform::Range mark = rangeOfPromptInLine(line);
+    if (mark.location != 0)
+        return;
+    const QTextBlock block = m_textView->document()->findBlock(int(lineRange.location));
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(block.position() + int(mark.length));
+    cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    m_textView->setTextCursor(cursor);
+}
+
+void KVShellViewController::append(const QString& string)
+{
+    if (!m_textView)
+        return;
+    QString s = string;
+    while (s.size() >= 4 && s.startsWith(QLatin1String("\r\n\r\n")))
+        s.remove(0, 2);
+    const QString current = m_textView->toPlainText();
+    if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && !current.isEmpty() && current.endsWith(u'\n')) {
+        qsizetype i = 0;
+        while (i < s.size() && isLineEnd(s.at(i)))
+            ++i;
+        s.remove(0, i);
+    }
+    // The document keeps lines apart by blocks: a terminal's CR LF is one line break.
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(u'\r', u'\n');
+    if (!s.isEmpty()) {
+        QTextCursor cursor(m_textView->document());
+        cursor.movePosition(QTextCursor::End);
+        const QTextCharFormat format =
+            m_highlighter && !m_grammarName.isEmpty()
+                ? formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
+                : QTextCharFormat();
+        cursor.insertText(s, format);
+    }
+    // Output, and whatever was typed before it, cannot be undone.
+    m_textView->document()->clearUndoRedoStacks();
+    refresh();
+    scrollToEndLater();
+}
+
+void KVShellViewController::scrollToEndLater()
+{
+    QPointer<KVShellTextView> textView = m_textView;
+    ZRRunOnMainQueueAfter(
+        [textView] {
+            if (textView)
+                textView->verticalScrollBar()->setValue(textView->verticalScrollBar()->maximum());
+        },
+        0, this);
+}
+
+void KVShellViewController::handleUserCommand(const QString& command)
+{
+    const QString* newest = m_history.current();
+    if (!command.isEmpty() && (!newest || *newest != command))
+        m_history.insert(command);
+    if (m_textView)
+        m_textView->closeList();
+}
+
+platform::Range KVShellViewController::rangeOfPromptInLine(const QString& line) const
+{
+    const platform::Range none{std::uint64_t(platform::NotFound), 0};
+    if (line.isEmpty())
+        return none;
+    for (const QString& prompt : prompts()) {
+        const QString mark = prompt + u' ';
+        const qsizetype at = line.indexOf(mark);
+        if (at >= 0)
+            return {std::uint64_t(at), std::uint64_t(mark.size())};
+    }
+    return none;
+}
+
+bool KVShellViewController::isOnPromptLine(QString* input) const
+{
+    if (!m_textView || m_textView->document()->isEmpty())
+        return false;
+    const platform::Range selection = m_textView->selectedRange();
+    std::uint64_t lastStart = 0;
+    lastLineText(&lastStart);
+    if (selection.isNotFound() || selection.location <= lastStart)
+        return false;
+    platform::Range lineRange;
+    const QString line = trimmedLineEnds(m_textView->getLineRangeInRange(&lineRange, selection));
+    const platform::Range mark = rangeOfPromptInLine(line);
+    if (mark.isNotFound())
+        return false;
+    if (input)
+        *input = line.mid(qsizetype(mark.location + mark.length));
+    return true;
+}
+
+bool KVShellViewController::isAtPrompt(QString* prompt) const
+{
+    if (!m_textView || m_textView->document()->isEmpty())
+        return false;
+    const platform::Range selection = m_textView->selectedRange();
+    std::uint64_t lastStart = 0;
+    const QString last = lastLineText(&lastStart);
+    if (selection.isNotFound() || selection.location <= lastStart)
+        return false;
+    for (const QString& candidate : prompts()) {
+        if (last.startsWith(candidate) && selection.location == lastStart + std::uint64_t(candidate.size()) + 1) {
+            if (prompt)
+                *prompt = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<QString> KVShellViewController::goBackInHistory()
+{
+    if (!m_history.canGoBack())
+        return std::nullopt;
+    const QString entry = *m_history.current();
+    m_history.goBackBy(1);
+    return entry;
+}
+
+QString KVShellViewController::goForwardInHistory()
+{
+    if (!m_history.canGoBack())
+        m_history.goForwardBy(1);
+    if (m_history.canGoForward())
+        return m_history.goForwardBy(1).value_or(QString());
+    return QString();
+}
+
+bool KVShellViewController::isMoveLeftToBeginningSelector(const QString& command)
+{
+    return command == QLatin1String("moveToLeftEndOfLine:") || command == QLatin1String("moveToBeginningOfLine:") ||
+           command == QLatin1String("moveToBeginningOfParagraph:") ||
+           command == QLatin1String("moveToBeginningOfDocument:");
+}
+
+bool KVShellViewController::isMoveLeftToBeginningAndModifySelector(const QString& command)
+{
+    return command == QLatin1String("moveToLeftEndOfLineAndModifySelection:") ||
+           command == QLatin1String("moveToBeginningOfLineAndModifySelection:") ||
+           command == QLatin1String("moveToBeginningOfParagraphAndModifySelection:") ||
+           command == QLatin1String("moveToBeginningOfDocumentAndModifySelection:");
+}
+
+bool KVShellViewController::isMoveLeftSelector(const QString& command)
+{
+    return command == QLatin1String("deleteBackward:") || command == QLatin1String("moveLeft:") ||
+           command == QLatin1String("moveLeftAndModifySelection:") || command == QLatin1String("moveWordLeft:") ||
+           command == QLatin1String("moveWordLeftAndModifySelection:") || isMoveLeftToBeginningSelector(command) ||
+           isMoveLeftToBeginningAndModifySelector(command);
+}
+
+bool KVShellViewController::lxviewControllerDoCommandBySelector(const QString& command)
+{
+    if (command == QLatin1String("insertNewline:") || isMoveLeftSelector(command) ||
+        command == QLatin1String("moveRight:") || command == QLatin1String("moveUp:") ||
+        command == QLatin1String("moveDown:"))
+        return textViewDoCommandBySelector(m_textView, command);
+    return false;
+}
+
+bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, const QString& command)
+{
+    if (!textView)
+        return false;
+    const auto beep = [] { platform::Presenter::instance().beep(); };
+    const auto caretToEnd = [textView] {
+        QTextCursor cursor = textView->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        textView->setTextCursor(cursor);
+        textView->ensureCursorVisible();
+    };
+    const platform::Range selection = textView->selectedRange();
+    const QStringList all = prompts();
+    const std::uint64_t primaryMark = all.isEmpty() ? 1 : std::uint64_t(all.first().size()) + 1;
+
+    if (isMoveLeftSelector(command)) {
+        if (isAtPrompt()) {
+            if (selection.length == 0) {
+                beep();
+                return true;
+            }
+            if (command == QLatin1String("moveLeftAndModifySelection:") ||
+                command == QLatin1String("moveWordLeftAndModifySelection:") ||
+                isMoveLeftToBeginningAndModifySelector(command)) {
+                beep();
+                return true;
+            }
+            if (command == QLatin1String("deleteBackward:"))
+                return false;
+            textView->setSelectedRange({selection.location, 0});
+            return true;
+        }
+        if (!isOnPromptLine())
+            return false;
+        std::uint64_t lastStart = 0;
+        const QString last = lastLineText(&lastStart);
+        if (isMoveLeftToBeginningSelector(command)) {
+            textView->setSelectedRange({lastStart + primaryMark, 0});
+            return true;
+        }
+        if (isMoveLeftToBeginningAndModifySelector(command)) {
+            const std::uint64_t length = std::uint64_t(last.size()) > primaryMark ? last.size() - primaryMark : 0;
+            textView->setSelectedRange({lastStart + primaryMark, length});
+            return true;
+        }
+        return false;
+    }
+
+    if (command == QLatin1String("insertNewline:")) {
+        if (textView->peekTrigger())
+            textView->clearTriggerStack();
+        QString input;
+        if (isOnPromptLine(&input)) {
+            clearHistoryIndex();
+            handleUserCommand(input);
+            caretToEnd();
+        }
+        return true;
+    }
+
+    if (command == QLatin1String("moveUp:")) {
+        if (!isOnPromptLine())
+            return false;
+        if (const auto entry = goBackInHistory()) {
+            clearPrompt();
+            append(*entry);
+        } else {
+            beep();
+        }
+        return true;
+    }
+
+    if (command == QLatin1String("moveDown:")) {
+        QString input;
+        if (isOnPromptLine(&input)) {
+            const QString entry = goForwardInHistory();
+            clearPrompt();
+            append(entry);
+            if (input.isEmpty())
+                beep();
+            return true;
+        }
+        if (textView->document()->isEmpty() || selection.isNotFound())
+            return false;
+        const QTextBlock block = textView->document()->findBlock(int(selection.location));
+        if (block.blockNumber() >= textView->document()->blockCount() - 2) {
+            caretToEnd();
+            return true;
+        }
+        return false;
+    }
+
+    if (command == QLatin1String("moveRight:")) {
+        if (textView->document()->isEmpty() || selection.isNotFound())
+            return false;
+        const qsizetype length = textView->toPlainText().size();
+        const QTextBlock block = textView->document()->findBlock(int(selection.location));
+        const qsizetype lineEnd = qMin<qsizetype>(block.position() + block.length(), length);
+        if (qsizetype(selection.location + selection.length) + 1 == lineEnd - 1) {
+            caretToEnd();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}

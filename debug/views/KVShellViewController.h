@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "editor/textview/LXTextViewDelegate.h"
+#include "model/locations/KVHistory.h"
+#include "platform/NotFound.h"
+#include "platform/NotificationCenter.h"
+#include "toolkit/controllers/ZRViewController.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class KVShellTextView;
+class LXSyntaxHighlighter;
+class LXTextView;
+
+// A line-oriented command shell on an editor text view. The text is a transcript: output is
+// appended at its end and its last line holds a prompt, one blank and the command being typed.
+// Return hands the command to the subclass, Up and Down walk the command history, and the
+// user's edits are confined to the prompt line. Subclasses give the prompts and decide what a
+// command does. Main thread only.
+class KVShellViewController : public ZRViewController, public LXTextViewDelegate {
+    Q_OBJECT
+
+public:
+    explicit KVShellViewController(const QString& nibName, QObject* parent = nullptr);
+    ~KVShellViewController() override;
+
+    void viewDidLoad() override;
+    // The first placement in a window finishes the editor: completion source, grammar, undo.
+    void viewDidMoveToWindow() override;
+    virtual void selectedThemeDidChange();
+
+    // Empties the transcript and starts it with a fresh primary prompt line.
+    virtual void clear();
+    // Deletes the caret's line with its line end when it begins with a prompt mark.
+    void removePrompt();
+    // Deletes the input after the prompt mark that begins the caret's line.
+    void clearPrompt();
+    // Appends output at the end of the text; it can no longer be undone.
+    virtual void append(const QString& string);
+    // Records the command in the history and closes the completion list. Subclasses call
+    // this first and then act on the command.
+    virtual void handleUserCommand(const QString& command);
+    virtual QStringList prompts() const { return {}; }
+
+    // The first prompt mark (prompt and one blank) in the line, trying the prompts in order.
+    platform::Range rangeOfPromptInLine(const QString& line) const;
+    // The caret sits directly after the prompt mark that begins the last line.
+    bool isAtPrompt(QString* prompt = nullptr) const;
+    // The selection starts on the last line, after its first character, and that line holds a
+    // prompt mark; `input` gets what follows the mark.
+    bool isOnPromptLine(QString* input = nullptr) const;
+
+    std::optional<QString> goBackInHistory();
+    QString goForwardInHistory();
+    void clearHistoryIndex() { m_history.fastForward(); }
+
+    static bool isMoveLeftSelector(const QString& command);
+    static bool isMoveLeftToBeginningSelector(const QString& command);
+    static bool isMoveLeftToBeginningAndModifySelector(const QString& command);
+
+    // The editor's questions.
+    bool lxviewControllerDoCommandBySelector(const QString& command);
+    bool lxviewControllerShouldChangeTextInRangeReplacementString() const { return isOnPromptLine(); }
+    // The shell's key rules; answers whether the command was consumed.
+    bool textViewDoCommandBySelector(LXTextView* textView, const QString& command);
+
+    LXTextView* textView() const;
+    KVShellTextView* shellTextView() const { return m_textView; }
+    // The text view's widget as the editor's view (the shell's editor has no gutter).
+    QWidget* sourceView() const;
+    KVHistory<QString>& history() { return m_history; }
+    QString grammarName() const override { return m_grammarName; }
+
+    // LXTextViewDelegate: re-highlights the transcript.
+    void refresh() override;
+
+protected:
+    // Builds the editor in the view; the console places it itself.
+    void buildEditor();
+    void setGrammarName(const QString& name);
+
+private:
+    QString lastLineText(std::uint64_t* start) const;
+    void scrollToEndLater();
+
+    QPointer<KVShellTextView> m_textView;
+    KVHistory<QString> m_history;
+    std::unique_ptr<LXSyntaxHighlighter> m_highlighter;
+    QString m_grammarName;
+    bool m_placed = false;
+    platform::ObserverToken m_themeObserver;
+};

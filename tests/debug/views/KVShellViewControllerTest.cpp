@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVShellTextView.h"
+#include "debug/views/KVShellViewController.h"
+#include "platform/Presenter.h"
+
+#include <QTest>
+#include <QTextCursor>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TestShell : public KVShellViewController {
+public:
+    explicit TestShell(QStringList prompts) : KVShellViewController(QStringLiteral("KVTestShellView")), m_prompts(std::move(prompts)) {}
+    QStringList prompts() const override { return m_prompts; }
+    void handleUserCommand(const QString& command) override
+    {
+        KVShellViewController::handleUserCommand(command);
+        commands << command;
+    }
+    QStringList commands;
+
+private:
+    QStringList m_prompts;
+};
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { make({QStringLiteral("(Pdb)")}); }
+    void make(const QStringList& prompts)
+    {
+        shell = std::make_unique<TestShell>(prompts);
+        window = std::make_unique<QWidget>();
+        shell->view()->setParent(window.get());
+        window->resize(400, 300);
+        window->show();
+    }
+    KVShellTextView* text() { return shell->shellTextView(); }
+    QString transcript() { return text()->toPlainText(); }
+    void caretToEnd()
+    {
+        QTextCursor cursor = text()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        text()->setTextCursor(cursor);
+    }
+    void command(const char* name) { text()->doCommandBySelector(QString::fromLatin1(name)); }
+
+    platform::ScopedRecordingPresenter presenter;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<TestShell> shell;
+};
+
+TEST_F(ShellTest, PromptMarksAreFoundAnywhereInTheLineTryingPromptsInOrder)
+{
+    make({QStringLiteral(">>>"), QStringLiteral("...")});
+    struct Case {
+        const char* line;
+        std::uint64_t location;
+        std::uint64_t length;
+    };
+    const std::uint64_t none = std::uint64_t(platform::NotFound);
+    const Case cases[] = {
+        {">>> x", 0, 4},   {"... x", 0, 4},  {"out >>> y", 4, 4}, {">>>x", none, 0},
+        {"", none, 0},     {"... >>> ", 4, 4}, {"plain", none, 0},
+    };
+    for (const Case& c : cases) {
+        const platform::Range r = shell->rangeOfPromptInLine(QString::fromLatin1(c.line));
+        EXPECT_EQ(r.location, c.location) << c.line;
+        EXPECT_EQ(r.length, c.length) << c.line;
+    }
+}
+
+TEST_F(ShellTest, EmptyTranscriptAllowsNoEditAndPassesUpAndDown)
+{
+    QTest::keyClicks(text(), QStringLiteral("abc"));
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(transcript(), QString());
+    EXPECT_TRUE(shell->commands.isEmpty());
+    EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveUp:")));
+    EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveDown:")));
+}
+
+TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver)
+{
+    shell->append(QStringLiteral("output\n(Pdb) "));
+    caretToEnd();
+    QTest::keyClicks(text(), QStringLiteral("p x"));
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x"));
+    QString input;
+    EXPECT_TRUE(shell->isOnPromptLine(&input));
+    EXPECT_EQ(input, QStringLiteral("p x"));
+
+    // Above the last line nothing can be typed, and Return neither breaks the line nor sends.
+    text()->setSelectedRange({2, 0});
+    QTest::keyClicks(text(), QStringLiteral("zz"));
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x"));
+    EXPECT_TRUE(shell->commands.isEmpty());
+
+    caretToEnd();
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(shell->commands, QStringList{QStringLiteral("p x")});
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x")) << "Return never inserts a line break";
+}
+
+TEST_F(ShellTest, MarkInTheMiddleOfTheLastLineMakesAPromptLine)
+{
+    shell->append(QStringLiteral("said (Pdb) next"));
+    caretToEnd();
+    QString input;
+    EXPECT_TRUE(shell->isOnPromptLine(&input));
+    EXPECT_EQ(input, QStringLiteral("next"));
+    EXPECT_FALSE(shell->isAtPrompt());
+}
+
+TEST_F(ShellTest, LeftMovesAtTheInputStartBeepAndChangeNothing)
+{
+    shell->append(QStringLiteral("(Pdb) "));
+    for (const char* name : {"moveLeft:", "moveWordLeft:", "moveToLeftEndOfLine:", "deleteBackward:",
+                             "moveLeftAndModifySelection:", "moveToBeginningOfDocument:"}) {
+        caretToEnd();
+        const int before = presenter->beeps;
+        command(name);
+        EXPECT_EQ(presenter->beeps, before + 1) << name;
+        EXPECT_EQ(transcript(), QStringLiteral("(Pdb) ")) << name;
+        EXPECT_EQ(text()->selectedRange().location, 6u) << name;
+    }
+    QString prompt;
+    EXPECT_TRUE(shell->isAtPrompt(&prompt));
+    EXPECT_EQ(prompt, QStringLiteral("(Pdb)"));
+}
+
+TEST_F(ShellTest, SelectionAtTheInputStartIsCollapsedOrDeletedButNeverGrownLeft)
+{
+    shell->append(QStringLiteral("(Pdb) where"));
+    text()->setSelectedRange({6, 3});
+    command("moveLeft:");
+    EXPECT_EQ(text()->selectedRange().location, 6u);
+    EXPECT_EQ(text()->selectedRange().length, 0u);
+
+    text()->setSelectedRange({6, 3});
+    const int before = presenter->beeps;
+    command("moveLeftAndModifySelection:");
+    EXPECT_EQ(presenter->beeps, before + 1);
+    EXPECT_EQ(text()->selectedRange().length, 3u);
+
+    command("deleteBackward:");
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) re"));
+}
+
+TEST_F(ShellTest, ToBeginningMovesStopAtTheInputStart)
+{
+    shell->append(QStringLiteral("first\n(Pdb) step"));
+    text()->setSelectedRange({15, 0});
+    command("moveToLeftEndOfLineAndModifySelection:");
+    EXPECT_EQ(text()->selectedRange().location, 12u);
+    EXPECT_EQ(text()->selectedRange().length, 4u) << "from the input start to the end of the text";
+
+    text()->setSelectedRange({14, 0});
+    command("moveToBeginningOfLine:");
+    EXPECT_EQ(text()->selectedRange().location, 12u);
+    EXPECT_EQ(text()->selectedRange().length, 0u);
+
+    // Off the prompt line the editor moves as usual.
+    text()->setSelectedRange({3, 0});
+    command("moveLeft:");
+    EXPECT_EQ(text()->selectedRange().location, 2u);
+}
+
+TEST_F(ShellTest, HistoryStoresEachNewCommandOnceAndWalksBackAndForth)
+{
+    shell->append(QStringLiteral("(Pdb) "));
+    const auto type = [this](const QString& line) {
+        caretToEnd();
+        QTest::keyClicks(text(), line);
+        QTest::keyClick(text(), Qt::Key_Return);
+        shell->append(QStringLiteral("\n(Pdb) "));
+    };
+    type(QStringLiteral("a"));
+    type(QStringLiteral("b"));
+    type(QStringLiteral("b"));
+    type(QString());
+    EXPECT_EQ(shell->commands, (QStringList{"a", "b", "b", ""}));
+    EXPECT_EQ(shell->history().list(), (QStringList{"", "a", "b"}));
+
+    const auto input = [this] {
+        QString in;
+        shell->isOnPromptLine(&in);
+        return in;
+    };
+    caretToEnd();
+    command("moveUp:");
+    EXPECT_EQ(input(), QStringLiteral("b"));
+    command("moveUp:");
+    EXPECT_EQ(input(), QStringLiteral("a"));
+    int before = presenter->beeps;
+    command("moveUp:");
+    EXPECT_EQ(presenter->beeps, before + 1) << "the oldest entry";
+    EXPECT_EQ(input(), QStringLiteral("a"));
+    command("moveDown:");
+    EXPECT_EQ(input(), QStringLiteral("b"));
+    command("moveDown:");
+    EXPECT_EQ(input(), QString());
+    before = presenter->beeps;
+    command("moveDown:");
+    EXPECT_EQ(presenter->beeps, before + 1) << "Down with an empty input";
+
+    // From the fresh state Up shows the newest and Down shows it again.
+    shell->clearHistoryIndex();
+    command("moveUp:");
+    EXPECT_EQ(input(), QStringLiteral("b"));
+    command("moveDown:");
+    EXPECT_EQ(input(), QStringLiteral("b"));
+}
+
+TEST_F(ShellTest, AppendFoldsLeadingLineBreaks)
+{
+    struct Case {
+        const char* existing;
+        const char* appended;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "\r\n\r\n\r\nx", "\nx"},
+        {"out\n", "\r\n\r\n\r\nx", "out\nx"},
+        {"out", "\r\n\r\nx", "out\nx"},
+        {"out\n", "\nmore", "out\nmore"},
+        {"out", "\r\nline\r\nnext", "out\nline\nnext"},
+    };
+    for (const Case& c : cases) {
+        shell->shellTextView()->document()->setPlainText(QString::fromLatin1(c.existing));
+        shell->append(QString::fromLatin1(c.appended));
+        EXPECT_EQ(transcript(), QString::fromLatin1(c.expected)) << c.appended;
+    }
+}
+
+TEST_F(ShellTest, OutputAndEarlierTypingCannotBeUndone)
+{
+    shell->append(QStringLiteral("(Pdb) "));
+    caretToEnd();
+    QTest::keyClicks(text(), QStringLiteral("ab"));
+    shell->append(QStringLiteral("\nout"));
+    text()->undo();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) ab\nout"));
+}
+
+TEST_F(ShellTest, ClearAndPromptRemoval)
+{
+    shell->append(QStringLiteral("old output"));
+    shell->clear();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) "));
+    caretToEnd();
+    QTest::keyClicks(text(), QStringLiteral("typed"));
+    shell->clearPrompt();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) "));
+    shell->append(QStringLiteral("\n(Pdb) "));
+    caretToEnd();
+    shell->removePrompt();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) "));
+}
+
+TEST_F(ShellTest, DownNearTheEndAndRightBeforeTheLineEndJumpToTheEnd)
+{
+    shell->append(QStringLiteral("one\ntwo\nthree\n(Pdb) "));
+    text()->setSelectedRange({0, 0});
+    EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveDown:")));
+    text()->setSelectedRange({9, 0}); // on "three", the line above the last
+    EXPECT_TRUE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveDown:")));
+    EXPECT_EQ(text()->selectedRange().location, std::uint64_t(transcript().size()));
+
+    text()->setSelectedRange({2, 0}); // two before the end of "one\n", line end included
+    EXPECT_TRUE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveRight:")));
+    EXPECT_EQ(text()->selectedRange().location, std::uint64_t(transcript().size()));
+    text()->setSelectedRange({0, 0});
+    EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveRight:")));
+}
+
+} // namespace
