@@ -1,0 +1,505 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/viewcontroller/LXViewController.h"
+
+#include "editor/gutter/LXGutterView.h"
+#include "editor/support/LXEditorFunctions.h"
+#include "editor/textview/LXTextView.h"
+#include "editor/viewcontroller/LXContainerView.h"
+#include "editor/viewcontroller/LXViewControllerDelegate.h"
+#include "model/notifications/KVNotifications.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr auto kNotFound = std::uint64_t(platform::NotFound);
+// Text parsed before the visible text, so the parser starts with some context.
+constexpr std::uint64_t kBackOff = 800;
+
+// Used while no grammar is set: the fixed-pitch font at 11 points, black on white, and the
+// platform's selection colours.
+const LXTextStylePtr& fallbackDefaultStyle() {
+    static const LXTextStylePtr style = [] {
+        auto s = std::make_shared<LXTextStyle>();
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSizeF(11);
+        s->font = font;
+        s->foregroundColor = QColor(Qt::black);
+        s->backgroundColor = QColor(Qt::white);
+        return LXTextStylePtr(s);
+    }();
+    return style;
+}
+
+const LXTextStylePtr& fallbackSelectionStyle() {
+    static const LXTextStylePtr style = [] {
+        auto s = std::make_shared<LXTextStyle>();
+        s->font = fallbackDefaultStyle()->font;
+        const QPalette palette = QApplication::palette();
+        s->foregroundColor = palette.color(QPalette::HighlightedText);
+        s->backgroundColor = palette.color(QPalette::Highlight);
+        return LXTextStylePtr(s);
+    }();
+    return style;
+}
+
+} // namespace
+
+QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style) {
+    QTextCharFormat format;
+    if (!style)
+        return format;
+    if (style->font)
+        format.setFont(*style->font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    if (style->foregroundColor)
+        format.setForeground(*style->foregroundColor);
+    if (style->backgroundColor)
+        format.setBackground(*style->backgroundColor);
+    if (style->bold)
+        format.setFontWeight(QFont::Bold);
+    if (style->italic)
+        format.setFontItalic(true);
+    if (style->underlineStyle && *style->underlineStyle != 0)
+        format.setFontUnderline(true);
+    return format;
+}
+
+LXViewController::LXViewController(QObject* parent) : QObject(parent) {
+    // The layout the editor's interface description would give: gutter at the left, the text
+    // (its own scroll view) filling the rest.
+    m_view = new LXContainerView();
+    m_gutterView = new LXGutterView(m_view);
+    m_textView = new LXTextView(m_view);
+    m_view->setGutterView(m_gutterView);
+    m_view->setScrollView(m_textView);
+    m_view->resize(600, 400);
+
+    // Loading.
+    m_textView->setViewController(this);
+    m_textView->setEnableDefinitionLinking(m_enableDefinitionLinking);
+    m_textView->document()->setDocumentMargin(4);
+    m_textView->setCurrentCharFormat(LXCharFormatForStyle(defaultAttributes()));
+    connect(m_textView->document(), &QTextDocument::contentsChange, this,
+            [this](int, int removed, int added) {
+                if (!m_settingText && (removed != 0 || added != 0))
+                    textDidChange();
+            });
+    // Layout and scrolling of the text move the gutter's lines.
+    connect(m_textView, &QPlainTextEdit::blockCountChanged, this, [this] { renderGutterLater(); });
+    connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        renderGutterLater();
+        if (m_textView)
+            m_textView->closeList();
+    });
+    connect(m_textView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { renderGutterNow(); });
+    renderGutterNow();
+    m_observers.add(platform::NotificationCenter::instance().addObserver(
+        KVSelectedThemeDidChangeNotification, nullptr, this,
+        [this](const platform::Notification&) { reloadStylesheets(); }));
+}
+
+LXViewController::~LXViewController() {
+    m_observers.clear();
+    m_delegate = nullptr;
+    if (m_gutterView)
+        m_gutterView->setDelegate(nullptr);
+    if (m_textView)
+        m_textView->setViewController(nullptr);
+    // The view may have been placed in a window; it goes with its editor all the same.
+    delete m_view.data();
+    m_highlighter.reset();
+}
+
+// --- Styles and grammar data ---
+
+LXTextStylePtr LXViewController::defaultAttributes() {
+    if (m_grammarName.isEmpty() || !m_highlighter)
+        return fallbackDefaultStyle();
+    if (auto style = m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
+        return style;
+    return fallbackDefaultStyle();
+}
+
+LXTextStylePtr LXViewController::selectionAttributes() {
+    if (!m_grammarName.isEmpty() && m_highlighter)
+        if (auto style = m_highlighter->selectionAttributesForGrammarNamed(m_grammarName))
+            return style;
+    return fallbackSelectionStyle();
+}
+
+LXTextStylePtr LXViewController::focusAttributes() {
+    if (!m_grammarName.isEmpty() && m_highlighter)
+        if (auto style = m_highlighter->focusAttributesForGrammarNamed(m_grammarName))
+            return style;
+    return fallbackSelectionStyle();
+}
+
+#define LX_GRAMMAR_STRING(getter, highlighterGetter)                                                         \
+    QString LXViewController::getter() const {                                                               \
+        if (m_grammarName.isEmpty() || !m_highlighter)                                                       \
+            return {};                                                                                       \
+        return m_highlighter->highlighterGetter(m_grammarName);                                              \
+    }
+LX_GRAMMAR_STRING(statementTerminator, statementTerminatorForGrammarNamed)
+LX_GRAMMAR_STRING(singleLineCommentMarker, singleLineCommentMarkerForGrammarNamed)
+LX_GRAMMAR_STRING(multiLineCommentStartMarker, multiLineCommentStartMarkerForGrammarNamed)
+LX_GRAMMAR_STRING(multiLineCommentEndMarker, multiLineCommentEndMarkerForGrammarNamed)
+LX_GRAMMAR_STRING(blockStartMarker, blockStartMarkerForGrammarNamed)
+LX_GRAMMAR_STRING(blockEndMarker, blockEndMarkerForGrammarNamed)
+#undef LX_GRAMMAR_STRING
+
+QString LXViewController::braces() const {
+    if (m_grammarName.isEmpty() || !m_highlighter)
+        return {};
+    return m_highlighter->bracesForGrammarNamed(m_grammarName).trimmed();
+}
+
+void LXViewController::setGrammarNameAttributeProvider(const QString& grammarName,
+                                                       LXSyntaxHighlighterAttributesProvider* provider) {
+    m_grammarName = grammarName;
+    resetWithAttributeProvider(provider);
+    setSourceString(sourceString(), m_sourceStringEncoding, false);
+    if (m_textView)
+        m_textView->viewport()->update();
+}
+
+void LXViewController::reloadStylesheets() {
+    resetWithAttributeProvider(m_provider);
+    m_refreshType = 1;
+    refresh();
+    if (m_textView)
+        m_textView->viewport()->update();
+}
+
+void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider) {
+    m_provider = provider;
+    if (m_grammarName.isEmpty() || !m_textView)
+        return;
+    m_highlighter = std::make_unique<LXSyntaxHighlighter>();
+    m_highlighter->setCacheParsers(true);
+    m_highlighter->setAttributesProvider(provider);
+
+    QPalette palette = m_textView->palette();
+    const LXTextStylePtr def = defaultAttributes();
+    m_textView->setCurrentCharFormat(LXCharFormatForStyle(def));
+    if (def->font)
+        m_textView->setFont(*def->font);
+    if (def->backgroundColor)
+        palette.setColor(QPalette::Base, *def->backgroundColor);
+    if (def->foregroundColor)
+        palette.setColor(QPalette::Text, *def->foregroundColor);
+    const LXTextStylePtr selection = selectionAttributes();
+    if (selection->backgroundColor)
+        palette.setColor(QPalette::Highlight, *selection->backgroundColor);
+    m_textView->setPalette(palette);
+}
+
+// --- Text ---
+
+QString LXViewController::sourceString() const {
+    return m_textView ? m_textView->toPlainText() : QString();
+}
+
+void LXViewController::setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo) {
+    if (!m_textView)
+        return;
+    m_sourceStringEncoding = encoding;
+    m_refreshType = 1;
+    m_textView->clearDefTokenRange();
+    {
+        const bool wasSetting = m_settingText;
+        m_settingText = true;
+        QTextDocument* document = m_textView->document();
+        if (clearUndo) {
+            const bool undoEnabled = document->isUndoRedoEnabled();
+            document->setUndoRedoEnabled(false); // drops every registered step
+            m_textView->setPlainText(text);
+            document->setUndoRedoEnabled(undoEnabled);
+        } else {
+            // One undoable replacement of the whole text.
+            QTextCursor cursor(document);
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(text);
+        }
+        m_settingText = wasSetting;
+    }
+    m_textView->setSelectedRange({0, 0});
+    refresh();
+    renderGutterNow();
+}
+
+void LXViewController::setEnableDefinitionLinking(bool f) {
+    m_enableDefinitionLinking = f;
+    if (m_textView)
+        m_textView->setEnableDefinitionLinking(f);
+}
+
+void LXViewController::setHasGutterView(bool has) {
+    m_hasGutterView = has;
+    if (has || !m_gutterView)
+        return;
+    m_gutterView->setDelegate(nullptr);
+    m_view->setGutterView(nullptr);
+    delete m_gutterView.data();
+    m_view->layoutSubviews();
+}
+
+// --- The debugger's line ---
+
+void LXViewController::highlightLineNumber(std::uint64_t line, bool scrollToVisible) {
+    if (m_gutterView && m_gutterView->highlightedLineNumber() != line)
+        m_gutterView->setHighlightedLineNumber(line);
+    if (!m_textView)
+        return;
+    if (m_textView->highlightedLineNumber() != line)
+        m_textView->setHighlightedLineNumber(line);
+    if (!scrollToVisible || line == 0 || line == kNotFound)
+        return;
+    const QTextBlock block = m_textView->document()->findBlockByNumber(int(line - 1));
+    if (!block.isValid())
+        return;
+    const platform::Range lineRange = m_textView->rangeOfLine(line);
+    const platform::Range visible = m_textView->visibleRange();
+    if (lineRange.location >= visible.location &&
+        lineRange.location + lineRange.length <= visible.location + visible.length)
+        return;
+    // Scrolled so the line stands about a third from the top.
+    QScrollBar* bar = m_textView->verticalScrollBar();
+    const int lineHeight = std::max(1, m_textView->fontMetrics().lineSpacing());
+    const int visibleLines = std::max(1, m_textView->viewport()->height() / lineHeight);
+    bar->setValue(std::max(0, block.firstLineNumber() - visibleLines / 3));
+}
+
+QColor LXViewController::invertedDefaultBackground(double alpha) {
+    const LXTextStylePtr def = defaultAttributes();
+    QColor colour = LXInvertedColor(def->backgroundColor.value_or(QColor(Qt::white)));
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+QColor LXViewController::triggerBackgroundRenderColor() {
+    return invertedDefaultBackground(0.7);
+}
+QColor LXViewController::highlightFillColor() {
+    return invertedDefaultBackground(0.1);
+}
+QColor LXViewController::highlightStrokeColor() {
+    return invertedDefaultBackground(0.3);
+}
+
+// --- Highlighting ---
+
+void LXViewController::refresh() {
+    if (m_suppressHighlighting || m_grammarName.isEmpty() || !m_textView || !m_highlighter)
+        return;
+    const QString text = m_textView->toPlainText();
+    const auto n = std::uint64_t(text.size());
+    if (n == 0)
+        return;
+    if (m_useDefaultAttributes) {
+        m_refreshType = 0;
+        applyStyleToAll(defaultAttributes());
+        return;
+    }
+    const platform::Range selection = m_textView->selectedRange();
+    if (selection.location == kNotFound || selection.location + selection.length > n)
+        return;
+
+    QTextDocument* document = m_textView->document();
+    // The content end of the lines the selection touches, without their line end.
+    const std::uint64_t selectionEnd =
+        selection.length > 0 ? selection.location + selection.length - 1 : selection.location;
+    const QTextBlock firstCaretBlock = document->findBlock(int(selection.location));
+    const QTextBlock lastCaretBlock = document->findBlock(int(selectionEnd));
+    const auto caretLineStart = std::uint64_t(firstCaretBlock.position());
+    const auto contentEnd = std::uint64_t(lastCaretBlock.position() + lastCaretBlock.text().size());
+
+    std::uint64_t start = 0;
+    std::uint64_t end = n;
+    const auto lineStartBefore = [&](std::uint64_t location) {
+        const std::uint64_t back = location - std::min(location, kBackOff);
+        return std::uint64_t(document->findBlock(int(back)).position());
+    };
+    if (m_refreshType == 0) {
+        const platform::Range visible = m_textView->visibleRange();
+        start = lineStartBefore(visible.location);
+        end = caretLineStart > visible.location ? contentEnd : visible.location + visible.length;
+    } else if (m_refreshType == 2) {
+        const platform::Range visible = m_textView->paddedVisibleRange();
+        start = lineStartBefore(visible.location);
+        end = visible.location + visible.length;
+    }
+    m_refreshType = 0;
+    end = std::min(end, n);
+    if (start >= end)
+        return;
+
+    const auto runs = m_highlighter->highlightedStringForStringOfGrammar(
+        text.mid(qsizetype(start), qsizetype(end - start)), m_grammarName);
+    if (!runs)
+        return;
+    // A parse that had to resynchronise styles reliably only from that point: the text before
+    // it keeps the styles it had.
+    std::uint64_t skip = 0;
+    if (start > 0 && m_highlighter->advance() > 0)
+        skip = std::min(m_highlighter->advance(), end - start);
+    LXHighlightRuns absolute;
+    for (const LXHighlightRun& run : *runs) {
+        const std::uint64_t runEnd = run.offset + run.length;
+        if (runEnd <= skip)
+            continue;
+        LXHighlightRun moved = run;
+        moved.offset = std::max(run.offset, skip) + start;
+        moved.length = runEnd + start - moved.offset;
+        absolute.append(moved);
+    }
+    applyRuns(start + skip, end, absolute);
+    m_textView->setTokenizer(m_highlighter->tokenizer());
+}
+
+void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs) {
+    QTextDocument* document = m_textView->document();
+    m_lastRefreshedRange = {start, end - start};
+    if (start >= end)
+        return;
+    int runIndex = 0;
+    for (QTextBlock block = document->findBlock(int(start)); block.isValid(); block = block.next()) {
+        const auto blockStart = std::uint64_t(block.position());
+        if (blockStart >= end)
+            break;
+        const std::uint64_t blockEnd = blockStart + std::uint64_t(block.length());
+        const std::uint64_t from = std::max(start, blockStart) - blockStart;
+        const std::uint64_t to = std::min(end, blockEnd) - blockStart;
+        // The block's styles outside the re-styled stretch stay.
+        QList<QTextLayout::FormatRange> formats;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            const auto a = std::uint64_t(range.start);
+            const auto b = a + std::uint64_t(range.length);
+            if (a < from) {
+                QTextLayout::FormatRange head = range;
+                head.length = int(std::min(b, from) - a);
+                formats.append(head);
+            }
+            if (b > to) {
+                QTextLayout::FormatRange tail = range;
+                tail.start = int(std::max(a, to));
+                tail.length = int(b - std::max(a, to));
+                formats.append(tail);
+            }
+        }
+        while (runIndex < runs.size() && runs[runIndex].offset + runs[runIndex].length <= blockStart)
+            ++runIndex;
+        for (int i = runIndex; i < runs.size() && runs[i].offset < blockEnd; ++i) {
+            const std::uint64_t a = std::max(runs[i].offset, blockStart) - blockStart;
+            const std::uint64_t b = std::min(runs[i].offset + runs[i].length, blockEnd) - blockStart;
+            if (b <= a)
+                continue;
+            QTextLayout::FormatRange range;
+            range.start = int(a);
+            range.length = int(b - a);
+            range.format = LXCharFormatForStyle(runs[i].style);
+            formats.append(range);
+        }
+        std::sort(formats.begin(), formats.end(),
+                  [](const auto& x, const auto& y) { return x.start < y.start; });
+        block.layout()->setFormats(formats);
+    }
+    const bool wasSetting = m_settingText;
+    m_settingText = true; // a restyle is no edit
+    document->markContentsDirty(int(start), int(end - start));
+    m_settingText = wasSetting;
+}
+
+void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
+    QTextDocument* document = m_textView->document();
+    const QTextCharFormat format = LXCharFormatForStyle(style);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout::FormatRange range;
+        range.start = 0;
+        range.length = block.length();
+        range.format = format;
+        block.layout()->setFormats({range});
+    }
+    m_lastRefreshedRange = {0, std::uint64_t(document->characterCount())};
+    const bool wasSetting = m_settingText;
+    m_settingText = true;
+    document->markContentsDirty(0, document->characterCount());
+    m_settingText = wasSetting;
+}
+
+// --- Text-view delegate ---
+
+bool LXViewController::textViewShouldChangeTextInRange(platform::Range range, const QString& replacement) {
+    return m_delegate ? m_delegate->lxviewControllerShouldChangeTextInRange(*this, range, replacement) : true;
+}
+
+bool LXViewController::textViewDoCommandBySelector(const QString& selector) {
+    if (m_textView && m_textView->isListShown() && m_textView->acceptCompletion())
+        return true;
+    return m_delegate ? m_delegate->lxviewControllerDoCommandBySelector(*this, selector) : false;
+}
+
+void LXViewController::textDidChange() {
+    highlightLineNumber(0, false);
+    if (m_textView && m_textView->wasJustSpace())
+        return;
+    refresh();
+    renderGutterLater();
+}
+
+// --- Gutter ---
+
+void LXViewController::renderGutterNow() {
+    m_needsRenderGutter = false;
+    if (!m_textView || !m_view)
+        return;
+    QList<QRectF> rects;
+    std::uint64_t first = 0;
+    const std::uint64_t lines = m_textView->getRectsOfVisibleLines(&rects, &first);
+    if (m_gutterView) {
+        // Viewport rectangles into the gutter's coordinates.
+        const int dy = m_textView->viewport()->mapTo(m_view, QPoint(0, 0)).y() - m_gutterView->y();
+        for (QRectF& rect : rects)
+            rect = QRectF(0, rect.y() + dy, m_gutterView->width(), rect.height());
+        m_gutterView->setLineNumberRects(rects);
+        m_gutterView->setStartLineNumber(first);
+        m_gutterView->update();
+    }
+    m_view->setNumberOfLines(lines);
+    m_view->layoutSubviews();
+}
+
+void LXViewController::renderGutterLater() {
+    m_needsRenderGutter = true;
+    QPointer<LXViewController> self(this);
+    LXPerformOnMainQueueAfterDelay(
+        [self] {
+            if (self && self->m_needsRenderGutter)
+                self->renderGutterNow();
+        },
+        0);
+}
+
+void LXViewController::moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) {
+    if (m_gutterView)
+        m_gutterView->moveBreakpointsAfterLineBy(line, delta);
+}
+
+void LXViewController::deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) {
+    if (m_gutterView)
+        m_gutterView->deleteBreakpointsInLineRange(location, length);
+}
+
+void LXViewController::captureBreakpointsForUndo() {
+    if (m_gutterView)
+        m_gutterView->captureBreakpointsForUndo();
+}

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/textview/LXTextViewDelegate.h"
+#include "parsing/grammars/minicss/LXTextStyle.h"
+#include "platform/NotificationCenter.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <cstdint>
+#include <memory>
+
+class LXContainerView;
+class LXGutterView;
+class LXTextView;
+class LXViewControllerDelegate;
+
+// The text format a theme style paints with.
+QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);
+
+// One source editor: the text view beside its gutter, and the highlighter that re-styles the
+// text after every change. Styles go onto the text's layout (per block), never into the
+// document, so highlighting neither changes nor undoes what the user wrote.
+class LXViewController : public QObject, public LXTextViewDelegate {
+    Q_OBJECT
+
+public:
+    explicit LXViewController(QObject* parent = nullptr);
+    ~LXViewController() override;
+    // The editor with its container, gutter and text view built.
+    static std::unique_ptr<LXViewController> initWithDefaultNib() {
+        return std::make_unique<LXViewController>();
+    }
+
+    // The editor's whole view (gutter and text); the owner places it.
+    LXContainerView* view() const { return m_view; }
+    LXTextView* textView() const { return m_textView; }
+    LXGutterView* gutterView() const { return m_gutterView; }
+    LXViewControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(LXViewControllerDelegate* delegate) { m_delegate = delegate; }
+
+    // Styles of the grammar, or the built-in ones without a grammar.
+    LXTextStylePtr defaultAttributes();
+    LXTextStylePtr selectionAttributes();
+    LXTextStylePtr focusAttributes();
+
+    QString grammarName() const override { return m_grammarName; }
+    QString statementTerminator() const override;
+    QString singleLineCommentMarker() const override;
+    QString multiLineCommentStartMarker() const override;
+    QString multiLineCommentEndMarker() const override;
+    QString blockStartMarker() const override;
+    QString blockEndMarker() const override;
+    QString braces() const override;
+
+    void setGrammarNameAttributeProvider(const QString& grammarName,
+                                         LXSyntaxHighlighterAttributesProvider* provider);
+    void reloadStylesheets();
+
+    QString sourceString() const;
+    std::uint64_t sourceStringEncoding() const { return m_sourceStringEncoding; }
+    void setSourceString(const QString& text, std::uint64_t encoding) {
+        setSourceString(text, encoding, true);
+    }
+    void setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo);
+
+    // The debugger's current line (1-based, 0 for none).
+    void highlightLineNumber(std::uint64_t line) { highlightLineNumber(line, true); }
+    void highlightLineNumber(std::uint64_t line, bool scrollToVisible);
+
+    QColor triggerBackgroundFlagColor() const { return Qt::transparent; }
+    QColor triggerBackgroundRenderColor();
+    QColor highlightFillColor();
+    QColor highlightStrokeColor();
+
+    bool hasGutterView() const { return m_hasGutterView; }
+    void setHasGutterView(bool has);
+    bool useDefaultAttributes() const { return m_useDefaultAttributes; }
+    void setUseDefaultAttributes(bool f) { m_useDefaultAttributes = f; }
+    bool suppressHighlighting() const { return m_suppressHighlighting; }
+    void setSuppressHighlighting(bool suppress) override { m_suppressHighlighting = suppress; }
+    bool enableDefinitionLinking() const { return m_enableDefinitionLinking; }
+    void setEnableDefinitionLinking(bool f);
+    int refreshType() const { return m_refreshType; }
+    void setRefreshType(int type) override { m_refreshType = type; }
+    LXSyntaxHighlighter* highlighter() const { return m_highlighter.get(); }
+    bool needsRenderGutter() const { return m_needsRenderGutter; }
+
+    // Re-highlights the part of the text that refreshType() names (0 visible, 2 padded visible,
+    // 1 all), then goes back to 0.
+    void refresh() override;
+    // The range re-styled last (start and end, after any resynchronisation); for tests.
+    platform::Range lastRefreshedRange() const { return m_lastRefreshedRange; }
+
+    void renderGutterNow() override;
+    void renderGutterLater() override;
+    void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) override;
+    void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) override;
+    void captureBreakpointsForUndo() override;
+
+    // Text-view delegate answers.
+    bool textViewShouldChangeTextInRange(platform::Range range, const QString& replacement);
+    bool textViewDoCommandBySelector(const QString& selector);
+    void textDidChange();
+
+private:
+    void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
+    void applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
+    void applyStyleToAll(const LXTextStylePtr& style);
+    QColor invertedDefaultBackground(double alpha);
+
+    QPointer<LXContainerView> m_view;
+    QPointer<LXTextView> m_textView;
+    QPointer<LXGutterView> m_gutterView;
+    LXViewControllerDelegate* m_delegate = nullptr;
+    LXSyntaxHighlighterAttributesProvider* m_provider = nullptr;
+    std::unique_ptr<LXSyntaxHighlighter> m_highlighter;
+    QString m_grammarName;
+    std::uint64_t m_sourceStringEncoding = 0;
+    bool m_hasGutterView = true;
+    bool m_useDefaultAttributes = false;
+    bool m_suppressHighlighting = false;
+    bool m_enableDefinitionLinking = false;
+    bool m_needsRenderGutter = false;
+    bool m_settingText = false;
+    int m_refreshType = 0;
+    platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
+    platform::ObserverTokens m_observers;
+};

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/viewcontroller/LXViewController.h"
+#include "editor/gutter/LXGutterView.h"
+#include "editor/gutter/LXGutterViewDelegate.h"
+#include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/textview/LXTextView.h"
+#include "editor/themes/KVThemeManager.h"
+#include "editor/viewcontroller/LXContainerView.h"
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "model/notifications/KVNotifications.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SettingsStore.h"
+#include "platform/UndoManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kFile = QStringLiteral("/project/src/main.py");
+
+void writeTheme(const QDir& dir, const QString& name, const char* keywordColour) {
+    QFile file(dir.filePath(name + QStringLiteral(".css")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(".default { color: #000000; background-color: #ffffff; font: 11px monospace; }\n"
+                          ".selection { color: #000000; background-color: #b4d5fe; }\n"
+                          "keyword, functionKeyword { color: ") +
+               keywordColour +
+               "; font-style: bold; }\nstring { color: #00aa00; }\ncomment { font-style: italic; }\n");
+}
+
+// The owner of a file's breakpoints, as the workspace window is: every gutter change is first
+// made undoable by putting a copy of the collection back.
+class BreakpointOwner : public QObject, public LXGutterViewDelegate {
+public:
+    explicit BreakpointOwner(platform::UndoManager& undo) : undo(undo) {}
+
+    void restore(const KVBreakpointCollection& previous) {
+        const KVBreakpointCollection current = collection.copy();
+        undo.registerUndo(this, [this, current] { restore(current); });
+        collection = previous;
+    }
+    void captureBreakpointsForUndoInGutterView(LXGutterView&) override {
+        const KVBreakpointCollection previous = collection.copy();
+        undo.registerUndo(this, [this, previous] { restore(previous); });
+    }
+    void gutterViewDidAddBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override {
+        captureBreakpointsForUndoInGutterView(gutter);
+        collection.addBreakpoint(breakpoint);
+    }
+    void gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override {
+        captureBreakpointsForUndoInGutterView(gutter);
+        collection.removeBreakpoint(breakpoint);
+    }
+    void gutterViewDidToggleBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override {
+        captureBreakpointsForUndoInGutterView(gutter);
+        collection.setBreakpointEnabled(breakpoint, !breakpoint.enabled());
+    }
+    QString filePathForGutterView(LXGutterView&) override { return kFile; }
+    std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView&) override {
+        return collection.breakpointsDictionaryForFile(kFile);
+    }
+    bool breakpointsEnabledForGutterView(LXGutterView&) override { return true; }
+    LXTextStylePtr defaultAttributesForGutterView(LXGutterView&) override { return {}; }
+    KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView&) override { return &collection; }
+
+    QList<quint64> lines() const { return collection.breakpointsDictionaryForFile(kFile).keys(); }
+
+    platform::UndoManager& undo;
+    KVBreakpointCollection collection;
+};
+
+class LXViewControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::SettingsStore::instance().setValue(QStringLiteral("LXTabWidth"), 4);
+        platform::SettingsStore::instance().setValue(QStringLiteral("LXConvertTabsToSpaces"), true);
+        ASSERT_TRUE(themes.isValid());
+        writeTheme(QDir(themes.path()), QStringLiteral("Default"), "#ff0000");
+        writeTheme(QDir(themes.path()), QStringLiteral("Night"), "#0000ff");
+        manager = std::make_unique<KVThemeManager>(themes.path());
+        manager->setSelectedTheme(manager->themeNamed(QStringLiteral("Default")));
+        controller = LXViewController::initWithDefaultNib();
+        controller->gutterView()->setMinimumNumberOfColumns(3);
+        controller->view()->resize(500, 300);
+        controller->view()->show();
+        controller->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
+    }
+
+    LXTextView& text() { return *controller->textView(); }
+
+    // The highlighter's runs for the whole text, from a highlighter of its own.
+    LXHighlightRuns expectedRuns() {
+        LXSyntaxHighlighter highlighter;
+        highlighter.setAttributesProvider(manager.get());
+        auto runs = highlighter.highlightedStringForStringOfGrammar(text().string(), QStringLiteral("py"));
+        return runs.value_or(LXHighlightRuns{});
+    }
+
+    // Every run must be a format range of its block with the run's style, and the blocks hold
+    // nothing else.
+    void expectStyledAsHighlighted() {
+        const LXHighlightRuns runs = expectedRuns();
+        ASSERT_FALSE(runs.isEmpty());
+        int formatCount = 0;
+        for (QTextBlock block = text().document()->begin(); block.isValid(); block = block.next())
+            for (const auto& range : block.layout()->formats())
+                if (range.length > 0)
+                    ++formatCount;
+        int pieces = 0;
+        for (const LXHighlightRun& run : runs) {
+            for (QTextBlock block = text().document()->findBlock(int(run.offset));
+                 block.isValid() && std::uint64_t(block.position()) < run.offset + run.length;
+                 block = block.next()) {
+                const auto from = std::max<std::uint64_t>(run.offset, block.position()) - block.position();
+                const auto to =
+                    std::min<std::uint64_t>(run.offset + run.length, block.position() + block.length()) -
+                    block.position();
+                if (to <= from)
+                    continue;
+                ++pieces;
+                bool found = false;
+                for (const auto& range : block.layout()->formats())
+                    found |= std::uint64_t(range.start) == from && std::uint64_t(range.length) == to - from &&
+                             range.format == LXCharFormatForStyle(run.style);
+                EXPECT_TRUE(found) << run.selector.toStdString() << " at " << run.offset;
+            }
+        }
+        EXPECT_EQ(formatCount, pieces);
+    }
+
+    // The foreground of the first format range that covers `offset`.
+    QColor colourAt(std::uint64_t offset) {
+        const QTextBlock block = text().document()->findBlock(int(offset));
+        const auto local = int(offset) - block.position();
+        for (const auto& range : block.layout()->formats())
+            if (local >= range.start && local < range.start + range.length)
+                return range.format.foreground().color();
+        return {};
+    }
+
+    QTemporaryDir themes;
+    std::unique_ptr<KVThemeManager> manager;
+    std::unique_ptr<LXViewController> controller;
+};
+
+} // namespace
+
+TEST_F(LXViewControllerTest, TypingAPythonLineGivesTheHighlightersStylesWithoutTouchingTheText) {
+    controller->setSourceString(QStringLiteral("import os\n\n"), 4);
+    text().setSelectedRange({11, 0});
+    const QString line = QStringLiteral("def f(x): return 'a' if x else None  # note");
+    for (const QChar c : line)
+        text().insertText(QString(c));
+    const QString typed = text().string();
+    const int undoSteps = text().document()->availableUndoSteps();
+    expectStyledAsHighlighted();
+    EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("def"))), QColor(0xff, 0, 0));
+
+    // Restyling neither changes the text nor adds anything to undo.
+    controller->setRefreshType(1);
+    controller->refresh();
+    EXPECT_EQ(text().string(), typed);
+    EXPECT_EQ(text().document()->availableUndoSteps(), undoSteps);
+    EXPECT_EQ(controller->sourceStringEncoding(), 4u);
+}
+
+TEST_F(LXViewControllerTest, ASelectedThemeChangeRestylesEveryEditor) {
+    auto second = LXViewController::initWithDefaultNib();
+    second->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
+    const QString source = QStringLiteral("while True:\n    pass\n");
+    controller->setSourceString(source, 4);
+    second->setSourceString(source, 4);
+    EXPECT_EQ(colourAt(0), QColor(0xff, 0, 0));
+
+    manager->setSelectedTheme(manager->themeNamed(QStringLiteral("Night")));
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    EXPECT_EQ(colourAt(0), QColor(0, 0, 0xff));
+    expectStyledAsHighlighted();
+    for (const auto& range : second->textView()->document()->begin().layout()->formats()) {
+        if (range.start == 0) {
+            EXPECT_EQ(range.format.foreground().color(), QColor(0, 0, 0xff));
+        }
+    }
+    EXPECT_EQ(text().string(), source);
+    // The theme's background and selection become the text view's.
+    EXPECT_EQ(text().palette().color(QPalette::Highlight), QColor(0xb4, 0xd5, 0xfe));
+}
+
+TEST_F(LXViewControllerTest, GutterClicksUndoInStepWithTyping) {
+    platform::UndoManager undo;
+    BreakpointOwner owner(undo);
+    controller->gutterView()->setDelegate(&owner);
+    const QString source = QStringLiteral("a = 1\nb = 2\nc = 3\n");
+    controller->setSourceString(source, 4);
+    undo.joinTextDocument(controller->textView(), text().document());
+    controller->renderGutterNow();
+
+    text().setSelectedRange({5, 0});
+    text().insertText(QStringLiteral("0"));
+    QCoreApplication::processEvents();
+    const QString typed = text().string();
+    ASSERT_EQ(typed, QStringLiteral("a = 10\nb = 2\nc = 3\n"));
+
+    const auto rect = controller->gutterView()->rectForLineNumber(2);
+    ASSERT_TRUE(rect);
+    QTest::mouseClick(controller->gutterView(), Qt::LeftButton, {}, rect->center().toPoint());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(owner.lines(), QList<quint64>{2});
+    EXPECT_EQ(owner.breakpointCollectionForGutterView(*controller->gutterView()), &owner.collection);
+
+    undo.undo(); // the click
+    EXPECT_TRUE(owner.lines().isEmpty());
+    EXPECT_EQ(text().string(), typed);
+    undo.undo(); // the typing
+    EXPECT_EQ(text().string(), source);
+    undo.redo();
+    EXPECT_EQ(text().string(), typed);
+    EXPECT_TRUE(owner.lines().isEmpty());
+    undo.redo();
+    EXPECT_EQ(owner.lines(), QList<quint64>{2});
+    controller->gutterView()->setDelegate(nullptr);
+}
+
+TEST_F(LXViewControllerTest, TypingRestylesFromNearTheVisibleTextToTheEndOfTheCaretLine) {
+    QString source;
+    for (int i = 1; i <= 400; ++i)
+        source += QStringLiteral("value_%1 = compute(%1, 'text')\n").arg(i);
+    controller->setSourceString(source, 4);
+    EXPECT_EQ(controller->lastRefreshedRange().location, 0u); // a new text is styled whole
+    controller->highlightLineNumber(200);                     // scrolls line 200 into view
+    const platform::Range line200 = text().rangeOfLine(200);
+    text().setSelectedRange({line200.location + 3, 0});
+    const platform::Range visible = text().visibleRange();
+    ASSERT_GT(visible.location, 1000u);
+
+    text().insertText(QStringLiteral("x"));
+    const platform::Range restyled = controller->lastRefreshedRange();
+    const std::uint64_t lineEnd = line200.location + line200.length; // the caret line, one longer
+    // From the start of the line 800 characters above the visible text.
+    EXPECT_EQ(std::uint64_t(text().document()->findBlock(int(visible.location - 800)).position()),
+              restyled.location);
+    EXPECT_LE(restyled.location + restyled.length,
+              std::max<std::uint64_t>(lineEnd, visible.location + visible.length + 1));
+
+    // A typed space restyles nothing.
+    const platform::Range before = controller->lastRefreshedRange();
+    text().setSelectedRange({0, 0});
+    text().insertText(QStringLiteral(" "));
+    EXPECT_EQ(controller->lastRefreshedRange(), before);
+    // Text changes clear the debugger's line.
+    EXPECT_EQ(text().highlightedLineNumber(), 0u);
+    EXPECT_EQ(controller->gutterView()->highlightedLineNumber(), 0u);
+}
+
+TEST_F(LXViewControllerTest, DebuggerLineIsShownAndClearedWithoutScrolling) {
+    QString source;
+    for (int i = 1; i <= 300; ++i)
+        source += QStringLiteral("x = %1\n").arg(i);
+    controller->setSourceString(source, 4);
+    controller->highlightLineNumber(250);
+    EXPECT_EQ(text().highlightedLineNumber(), 250u);
+    EXPECT_EQ(controller->gutterView()->highlightedLineNumber(), 250u);
+    const platform::Range visible = text().visibleRange();
+    const platform::Range line = text().rangeOfLine(250);
+    EXPECT_GE(line.location, visible.location);
+    EXPECT_LE(line.location + line.length, visible.location + visible.length);
+    const int scrolled = text().verticalScrollBar()->value();
+    controller->highlightLineNumber(0, true);
+    EXPECT_EQ(text().highlightedLineNumber(), 0u);
+    EXPECT_EQ(controller->gutterView()->highlightedLineNumber(), 0u);
+    EXPECT_EQ(text().verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(LXViewControllerTest, GrammarsWithoutParserAndPlainFilesKeepTheirText) {
+    controller->setGrammarNameAttributeProvider(QStringLiteral("c"), manager.get());
+    controller->setSourceString(QStringLiteral("int main() { return 0; }\n"), 4);
+    EXPECT_TRUE(text().document()->begin().layout()->formats().isEmpty());
+    EXPECT_EQ(controller->braces(), QString());
+
+    controller->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
+    controller->setUseDefaultAttributes(true);
+    controller->setSourceString(QStringLiteral("def f(): pass\n"), 4);
+    const auto formats = text().document()->begin().layout()->formats();
+    ASSERT_EQ(formats.size(), 1);
+    EXPECT_EQ(formats.first().format, LXCharFormatForStyle(controller->defaultAttributes()));
+    EXPECT_EQ(controller->braces(),
+              controller->highlighter()->bracesForGrammarNamed(QStringLiteral("py")).trimmed());
+}
+
+TEST(LXContainerView, GutterWidthFollowsTheDigitsOfTheLineCount) {
+    struct Case {
+        quint64 minimum;
+        quint64 lines;
+        quint64 columns;
+    };
+    const Case cases[] = {{2, 0, 2},
+                          {2, 9, 2},
+                          {2, 99, 2},
+                          {2, 100, 3},
+                          {3, 999, 3},
+                          {3, 1000, 4},
+                          {3, quint64(platform::NotFound), 3},
+                          {2, 1, 2}};
+    for (const Case& c : cases) {
+        LXContainerView container;
+        container.resize(400, 200);
+        auto* gutter = new LXGutterView(&container);
+        gutter->setMinimumNumberOfColumns(c.minimum);
+        container.setGutterView(gutter);
+        container.setNumberOfLines(c.lines);
+        container.layoutSubviews();
+        EXPECT_EQ(container.numberOfColumns(), c.columns) << c.minimum << " " << c.lines;
+        EXPECT_EQ(container.gutterWidth(),
+                  std::round(22 + double(c.columns) * LXGutterView::columnSize().width()));
+        EXPECT_EQ(gutter->width(), int(container.gutterWidth()));
+    }
+    // Growing within the same number of digits lays nothing out again.
+    LXContainerView container;
+    auto* gutter = new LXGutterView(&container);
+    container.setGutterView(gutter);
+    container.setNumberOfLines(9);
+    container.layoutSubviews();
+    gutter->setGeometry(0, 0, 5, 5);
+    container.setNumberOfLines(99);
+    container.layoutSubviews();
+    EXPECT_EQ(gutter->width(), 5);
+}
+
+TEST_F(LXViewControllerTest, WithoutGutterTheTextFillsTheView) {
+    controller->setHasGutterView(false);
+    EXPECT_EQ(controller->gutterView(), nullptr);
+    controller->setSourceString(QStringLiteral("print(1)\n"), 4);
+    EXPECT_EQ(controller->view()->gutterWidth(), 0);
+    EXPECT_EQ(text().x(), 0);
+    EXPECT_EQ(text().width(), controller->view()->width());
+}
