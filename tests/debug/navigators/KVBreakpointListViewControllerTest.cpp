@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/navigators/KVBreakpointListViewController.h"
+
+#include "model/notifications/KVNotifications.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListDelegate : public KVBreakpointListViewControllerDelegate {
+public:
+    QList<QPair<QString, quint64>> activations;
+    void breakpointListViewControllerDidActivateFileAtPathLineNumber(KVBreakpointListViewController*,
+                                                                    const QString& path, quint64 line) override
+    {
+        activations.append({path, line});
+    }
+    QString absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) override
+    {
+        return path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/proj/src/") + path;
+    }
+};
+
+// A project document, a collection and the page over them, as the window sets them up.
+struct Page {
+    QObject document;
+    KVBreakpointCollection collection;
+    ListDelegate delegate;
+    KVBreakpointListViewController controller;
+    int notifications = 0;
+    platform::ObserverToken observer;
+
+    explicit Page(const QList<LXBreakpoint>& breakpoints)
+    {
+        for (const LXBreakpoint& b : breakpoints)
+            collection.addBreakpoint(b);
+        controller.setDelegate(&delegate);
+        controller.setCollection(&collection);
+        controller.setDocument(&document);
+        observer = platform::NotificationCenter::instance().addObserver(
+            KVBreakpointsDidChangeNotification, &document, [this](const platform::Notification&) { ++notifications; });
+        controller.view();
+    }
+    QTreeWidget* outline() { return controller.outlineView(); }
+    QTreeWidgetItem* row(int file, int breakpoint = -1)
+    {
+        QTreeWidgetItem* item = outline()->topLevelItem(file);
+        return breakpoint < 0 ? item : item->child(breakpoint);
+    }
+};
+
+LXBreakpoint bp(const QString& file, quint64 line, bool enabled)
+{
+    return LXBreakpoint(0, file, QString(), line, enabled);
+}
+
+TEST(KVBreakpointListViewController, ShowsBreakpointsGroupedByFileWithTheirCheckBoxes)
+{
+    Page page({bp("main.py", 12, true), bp("main.py", 3, false), bp("/opt/lib/other.py", 7, true)});
+    EXPECT_EQ(page.controller.title(), QStringLiteral("Breakpoints"));
+    QTreeWidget* outline = page.outline();
+    ASSERT_EQ(outline->topLevelItemCount(), 2);
+    // Files in plain order: the absolute path first, shown by its last component.
+    EXPECT_EQ(page.row(0)->text(1), QStringLiteral("other.py"));
+    EXPECT_EQ(page.row(1)->text(1), QStringLiteral("main.py"));
+    EXPECT_FALSE(page.row(1)->icon(1).isNull());
+    ASSERT_EQ(page.row(1)->childCount(), 2);
+    EXPECT_EQ(page.row(1, 0)->text(1), QStringLiteral("line 3"));
+    EXPECT_EQ(page.row(1, 1)->text(1), QStringLiteral("line 12"));
+    EXPECT_EQ(page.row(1, 0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(page.row(1, 1)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(page.row(1)->isExpanded());
+    EXPECT_FALSE(page.row(1)->flags() & Qt::ItemIsSelectable);
+}
+
+TEST(KVBreakpointListViewController, SelectingABreakpointActivatesItAndAFileRowNothing)
+{
+    Page page({bp("main.py", 12, true)});
+    page.outline()->setCurrentItem(page.row(0));
+    EXPECT_TRUE(page.delegate.activations.isEmpty());
+    EXPECT_FALSE(page.controller.hasSelection());
+    EXPECT_TRUE(page.outline()->selectedItems().isEmpty());
+
+    page.outline()->setCurrentItem(page.row(0, 0));
+    ASSERT_EQ(page.delegate.activations.size(), 1); // at once, during the selection
+    EXPECT_EQ(page.delegate.activations.first(), qMakePair(QStringLiteral("main.py"), quint64(12)));
+    EXPECT_TRUE(page.controller.hasSelection());
+}
+
+TEST(KVBreakpointListViewController, UntickingACheckBoxDisablesTheBreakpointAndAnnouncesIt)
+{
+    Page page({bp("main.py", 12, true)});
+    page.row(0, 0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(page.notifications, 1);
+    EXPECT_FALSE(page.collection.breakpointEqualTo(bp("main.py", 12, true))->enabled());
+    // The page reloads on its own notification, once the outline is done with the row.
+    QTRY_COMPARE_WITH_TIMEOUT(page.row(0, 0)->checkState(0), Qt::Unchecked, 10000);
+    page.row(0, 0)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(page.notifications, 2);
+    EXPECT_TRUE(page.collection.breakpointEqualTo(bp("main.py", 12, true))->enabled());
+    QTest::qWait(20);
+    EXPECT_EQ(page.row(0, 0)->checkState(0), Qt::Checked);
+}
+
+TEST(KVBreakpointListViewController, ContextMenuHidesItsItemsWithoutSelectionAndOffersDisableForAMix)
+{
+    Page empty({});
+    EXPECT_EQ(empty.outline()->topLevelItemCount(), 0);
+    empty.controller.contextMenuNeedsUpdate();
+    for (int tag : {1040, 1045, 1050})
+        EXPECT_FALSE(empty.controller.contextMenuItemWithTag(tag)->isVisible()) << tag;
+
+    Page page({bp("main.py", 3, false), bp("main.py", 12, true)});
+    page.row(0, 0)->setSelected(true);
+    page.row(0, 1)->setSelected(true);
+    page.controller.contextMenuNeedsUpdate();
+    for (int tag : {1040, 1045, 1050})
+        EXPECT_TRUE(page.controller.contextMenuItemWithTag(tag)->isVisible()) << tag;
+    EXPECT_EQ(page.controller.contextMenuItemWithTag(1040)->text(), QStringLiteral("Disable"));
+
+    page.controller.menuToggleEnabled();
+    EXPECT_EQ(page.notifications, 1);
+    for (const LXBreakpoint& b : page.collection.allBreakpoints())
+        EXPECT_FALSE(b.enabled()) << b.lineNumber();
+
+    page.row(0, 0)->setSelected(true);
+    page.controller.contextMenuNeedsUpdate();
+    EXPECT_EQ(page.controller.contextMenuItemWithTag(1040)->text(), QStringLiteral("Enable"));
+    page.controller.menuToggleEnabled();
+    EXPECT_TRUE(page.collection.breakpointEqualTo(bp("main.py", 3, false))->enabled());
+}
+
+TEST(KVBreakpointListViewController, DeletingTheLastBreakpointOfAFileRemovesTheFileRow)
+{
+    Page page({bp("main.py", 3, true), bp("util.py", 5, true)});
+    page.row(1, 0)->setSelected(true); // util.py's only breakpoint
+    page.row(0)->setSelected(true);    // a file row in the selection is ignored
+    page.controller.menuDelete();
+    EXPECT_EQ(page.notifications, 1);
+    EXPECT_EQ(page.collection.allFiles(), QStringList{"main.py"});
+    ASSERT_EQ(page.outline()->topLevelItemCount(), 1);
+    EXPECT_EQ(page.row(0)->text(1), QStringLiteral("main.py"));
+    EXPECT_TRUE(page.outline()->selectedItems().isEmpty());
+}
+
+TEST(KVBreakpointListViewController, ReloadsWhenTheDocumentAnnouncesAChangeOrHandsANewCollection)
+{
+    Page page({bp("main.py", 3, true)});
+    page.collection.addBreakpoint(bp("main.py", 9, true));
+    platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, &page.document);
+    EXPECT_EQ(page.row(0)->childCount(), 2);
+
+    KVBreakpointCollection replaced;
+    page.controller.setCollection(&replaced);
+    EXPECT_EQ(page.outline()->topLevelItemCount(), 0);
+}
+
+} // namespace
