@@ -289,7 +289,7 @@ void KVWebViewController::issueFind(const QString& term, bool backward)
         }
         if (result.numberOfMatches() == 0 && !term.isEmpty())
             platform::Presenter::instance().beep();
-        Q_EMIT self->findFinished(result.numberOfMatches(), result.activeMatch());
+        Q_EMIT self->findFinished(term, result.numberOfMatches(), result.activeMatch());
     });
 }
 
@@ -582,12 +582,17 @@ void KVWebViewController::didCommitLoad(const QUrl& url)
 
 void KVWebViewController::pageDidReceiveTitle(const QString& title)
 {
-    // The page reports its address as its title until it has one of its own.
-    const QUrl url = m_webView->url();
-    if (title.isEmpty() || title == url.toString() || title == url.toDisplayString())
+    // The page reports a name made from its address until it has a title of its own, so the
+    // document is asked whether it has one.
+    if (title.isEmpty())
         return;
-    m_didReceiveTitle = true;
-    setTitle(title);
+    QPointer<KVWebViewController> self(this);
+    m_webView->page()->runJavaScript(QStringLiteral("document.title"), [self, title](const QVariant& own) {
+        if (!self || own.toString().isEmpty())
+            return;
+        self->m_didReceiveTitle = true;
+        self->setTitle(own.toString());
+    });
 }
 
 void KVWebViewController::didFinishLoad(bool ok)
@@ -599,8 +604,18 @@ void KVWebViewController::didFinishLoad(bool ok)
         clearProgressInFuture();
         return;
     }
-    if (!m_didReceiveTitle)
-        setTitle(m_URLString);
+    // Asked after any title question of the page, so its answer is in by then.
+    QPointer<KVWebViewController> self(this);
+    m_webView->page()->runJavaScript(QStringLiteral("document.title"), [self](const QVariant& own) {
+        if (!self)
+            return;
+        if (!own.toString().isEmpty()) {
+            self->m_didReceiveTitle = true;
+            self->setTitle(own.toString());
+        } else if (!self->m_didReceiveTitle) {
+            self->setTitle(self->m_URLString);
+        }
+    });
     setBusy(false);
     clearProgressInFuture();
     if (!m_initialFindPanelTerm.isEmpty()) {

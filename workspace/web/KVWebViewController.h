@@ -136,8 +136,9 @@ public:
 
 Q_SIGNALS:
     void busyChanged();
-    // The page's answer to a search: how many matches, and which one is selected (from 1).
-    void findFinished(int numberOfMatches, int activeMatch);
+    // The page's answer to a search for the term (an empty term clears the marks): how many
+    // matches, and which one is selected (from 1).
+    void findFinished(const QString& term, int numberOfMatches, int activeMatch);
 
 protected:
     std::unique_ptr<QWidget> newView() override;
