@@ -347,13 +347,15 @@ void LXViewController::refresh() {
         text.mid(qsizetype(start), qsizetype(end - start)), m_grammarName);
     if (!runs)
         return;
+    LXHighlightRuns styled = *runs;
+    highlightTriggersInRuns(styled, end - start, start, selection);
     // A parse that had to resynchronise styles reliably only from that point: the text before
     // it keeps the styles it had.
     std::uint64_t skip = 0;
     if (start > 0 && m_highlighter->advance() > 0)
         skip = std::min(m_highlighter->advance(), end - start);
     LXHighlightRuns absolute;
-    for (const LXHighlightRun& run : *runs) {
+    for (const LXHighlightRun& run : styled) {
         const std::uint64_t runEnd = run.offset + run.length;
         if (runEnd <= skip)
             continue;
@@ -364,6 +366,124 @@ void LXViewController::refresh() {
     }
     applyRuns(start + skip, end, absolute);
     m_textView->setTokenizer(m_highlighter->tokenizer());
+}
+
+namespace {
+
+// `runs` with [from, to) given `style` instead, still ordered and covering once.
+LXHighlightRuns overlaidRuns(const LXHighlightRuns& runs, std::uint64_t from, std::uint64_t to,
+                             const LXTextStylePtr& style) {
+    LXHighlightRuns result;
+    bool placed = false;
+    const auto place = [&] {
+        if (!placed)
+            result.append(LXHighlightRun{from, to - from, QStringLiteral(".default"), style});
+        placed = true;
+    };
+    for (const LXHighlightRun& run : runs) {
+        const std::uint64_t end = run.offset + run.length;
+        if (end <= from || run.offset >= to) {
+            if (run.offset >= to)
+                place();
+            result.append(run);
+            continue;
+        }
+        if (run.offset < from) {
+            LXHighlightRun head = run;
+            head.length = from - run.offset;
+            result.append(head);
+        }
+        place();
+        if (end > to) {
+            LXHighlightRun tail = run;
+            tail.offset = to;
+            tail.length = end - to;
+            result.append(tail);
+        }
+    }
+    place();
+    return result;
+}
+
+} // namespace
+
+LXTextStylePtr LXViewController::placeholderAttributes() {
+    auto style = std::make_shared<LXTextStyle>(*defaultAttributes());
+    style->backgroundColor = QColor(Qt::transparent);
+    style->foregroundColor = LXInvertedColor(triggerBackgroundRenderColor());
+    return style;
+}
+
+void LXViewController::highlightTriggersInRuns(LXHighlightRuns& runs, std::uint64_t runsLength,
+                                               std::uint64_t startOffset, platform::Range selectedRange) {
+    if (!m_textView || !m_textView->peekTrigger())
+        return;
+    LXTrigger trigger = m_textView->peekTrigger()->copy();
+    m_suppressHighlighting = true;
+    const bool started = !trigger.isFirst();
+    std::int64_t p = std::int64_t(started ? selectedRange.location : trigger.offset());
+    if (!trigger.hasMoreRanges() || (!started && trigger.offset() == kNotFound))
+        return;
+    p -= std::int64_t(startOffset);
+    const LXTextStylePtr style = placeholderAttributes();
+    while (trigger.hasMoreRanges() && !trigger.isLast()) {
+        const bool skip = !started && trigger.isFirst();
+        const platform::Range range = trigger.nextRange();
+        const std::int64_t position = p + std::int64_t(range.location);
+        p = position + std::int64_t(range.length);
+        if (p > std::int64_t(runsLength)) {
+            // The snippet no longer fits its text: it is dropped.
+            QPointer<LXTextView> view = m_textView;
+            LXPerformOnMainQueueAfterDelay(
+                [view] {
+                    if (view)
+                        view->clearTriggerStack();
+                },
+                0);
+            return;
+        }
+        if (!skip && position >= 0 && range.length > 0)
+            runs = overlaidRuns(runs, std::uint64_t(position), std::uint64_t(p), style);
+    }
+}
+
+void LXViewController::highlightRanges(const QList<platform::Range>& extra,
+                                       const QList<platform::Range>& focus) {
+    if (!m_textView)
+        return;
+    m_textView->clearExtraCapsuleRendering();
+    m_textView->setExtraCapsuleRanges(extra);
+    m_textView->setFocusCapsuleRanges(focus);
+    const QTextCharFormat format = LXCharFormatForStyle(placeholderAttributes());
+    for (const platform::Range& range : extra + focus)
+        overlayFormats(range, format);
+    m_textView->viewport()->update();
+}
+
+void LXViewController::overlayFormats(platform::Range range, const QTextCharFormat& format) {
+    QTextDocument* document = m_textView->document();
+    const auto n = std::uint64_t(document->characterCount());
+    if (range.location == kNotFound || range.length == 0 || range.location >= n)
+        return;
+    const std::uint64_t end = std::min(range.location + range.length, n);
+    for (QTextBlock block = document->findBlock(int(range.location)); block.isValid(); block = block.next()) {
+        const auto blockStart = std::uint64_t(block.position());
+        if (blockStart >= end)
+            break;
+        const std::uint64_t from = std::max(range.location, blockStart) - blockStart;
+        const std::uint64_t to = std::min(end, blockStart + std::uint64_t(block.length())) - blockStart;
+        QList<QTextLayout::FormatRange> formats = block.layout()->formats();
+        QTextLayout::FormatRange over;
+        over.start = int(from);
+        over.length = int(to - from);
+        over.format = format;
+        formats.append(over); // later ranges are drawn over earlier ones
+        block.layout()->setFormats(formats);
+    }
+    const bool wasSetting = m_settingText;
+    m_settingText = true;
+    document->markContentsDirty(int(range.location), int(end - range.location));
+    m_settingText = wasSetting;
 }
 
 void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs) {

@@ -95,6 +95,18 @@ public:
     // Re-highlights the part of the text that refreshType() names (0 visible, 2 padded visible,
     // 1 all), then goes back to 0.
     void refresh() override;
+    // Gives the pending placeholders of the text view's innermost snippet in `runs` (which
+    // start at text offset `startOffset`) the placeholder text colour; stops further
+    // re-highlighting until the text view clears its snippet rendering.
+    void highlightTriggersInRuns(LXHighlightRuns& runs, std::uint64_t runsLength, std::uint64_t startOffset,
+                                 platform::Range selectedRange);
+    // Clears the snippet rendering, then marks `extra` ranges filled and `focus` ranges
+    // outlined, with their text in the placeholder colour.
+    void highlightRanges(const QList<platform::Range>& extra, const QList<platform::Range>& focus);
+    // The style of placeholder text: ".default" on a clear background, in the inverse of the
+    // capsule colour.
+    LXTextStylePtr placeholderAttributes();
+
     // The range re-styled last (start and end, after any resynchronisation); for tests.
     platform::Range lastRefreshedRange() const { return m_lastRefreshedRange; }
 
@@ -112,6 +124,7 @@ public:
 private:
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     void applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
+    void overlayFormats(platform::Range range, const QTextCharFormat& format);
     void applyStyleToAll(const LXTextStylePtr& style);
     QColor invertedDefaultBackground(double alpha);
 

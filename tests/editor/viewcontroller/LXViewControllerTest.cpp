@@ -4,6 +4,7 @@
 #include "editor/gutter/LXGutterView.h"
 #include "editor/gutter/LXGutterViewDelegate.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/support/LXEditorFunctions.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXContainerView.h"
@@ -140,14 +141,16 @@ protected:
         EXPECT_EQ(formatCount, pieces);
     }
 
-    // The foreground of the first format range that covers `offset`.
+    // The foreground drawn at `offset`: that of the last format range covering it (later
+    // ranges are drawn over earlier ones).
     QColor colourAt(std::uint64_t offset) {
         const QTextBlock block = text().document()->findBlock(int(offset));
         const auto local = int(offset) - block.position();
+        QColor colour;
         for (const auto& range : block.layout()->formats())
             if (local >= range.start && local < range.start + range.length)
-                return range.format.foreground().color();
-        return {};
+                colour = range.format.foreground().color();
+        return colour;
     }
 
     QTemporaryDir themes;
@@ -345,4 +348,65 @@ TEST_F(LXViewControllerTest, WithoutGutterTheTextFillsTheView) {
     EXPECT_EQ(controller->view()->gutterWidth(), 0);
     EXPECT_EQ(text().x(), 0);
     EXPECT_EQ(text().width(), controller->view()->width());
+}
+
+TEST_F(LXViewControllerTest, PendingSnippetPlaceholdersTakeThePlaceholderColour) {
+    controller->setSourceString(QStringLiteral("x = foo(bar, baz)\n"), 4);
+    const QColor placeholder = LXInvertedColor(controller->triggerBackgroundRenderColor());
+    struct Case {
+        const char* name;
+        std::uint64_t index;         // 0: the snippet has not started
+        platform::Range selection;   // where the caret is
+        QList<std::uint64_t> marked; // offsets in the placeholder colour
+        QList<std::uint64_t> plain;
+    };
+    const Case cases[] = {
+        {"not started: the first placeholder is the selection", 0, {8, 3}, {13}, {8}},
+        {"started: pending ones count from the caret", 1, {8, 3}, {13}, {8}},
+    };
+    for (const Case& c : cases) {
+        LXTrigger trigger =
+            LXTrigger::triggerWithStringRanges(QStringLiteral("foo(bar, baz)"), {{4, 3}, {2, 3}, {1, 0}});
+        trigger.setOffset(4);
+        if (c.index == 1) {
+            // As the text view leaves it with "bar" selected: the next one counts from there.
+            trigger.nextRange();
+            trigger.setNextRangeLocation(5);
+        }
+        text().clearTriggerStack();
+        text().pushTrigger(trigger);
+        controller->setSuppressHighlighting(false);
+        text().setSelectedRange(c.selection);
+        controller->setRefreshType(1);
+        controller->refresh();
+        EXPECT_TRUE(controller->suppressHighlighting()) << c.name;
+        for (const std::uint64_t offset : c.marked)
+            EXPECT_EQ(colourAt(offset), placeholder) << c.name << " " << offset;
+        for (const std::uint64_t offset : c.plain)
+            EXPECT_NE(colourAt(offset), placeholder) << c.name << " " << offset;
+        EXPECT_EQ(text().string(), QStringLiteral("x = foo(bar, baz)\n"));
+    }
+    // While suppressed, nothing is re-styled.
+    const platform::Range before = controller->lastRefreshedRange();
+    text().insertText(QStringLiteral("q"));
+    EXPECT_EQ(controller->lastRefreshedRange(), before);
+
+    // A snippet whose placeholders run past the text is dropped on the next turn.
+    text().clearTriggerStack();
+    text().pushTrigger(
+        LXTrigger::triggerWithStringRanges(QStringLiteral("f(a)"), {{2, 1}, {500, 3}, {1, 0}}));
+    text().triggerStack().last().setOffset(0);
+    controller->setSuppressHighlighting(false);
+    text().setSelectedRange({0, 0});
+    controller->setRefreshType(1);
+    controller->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(text().triggerStack().isEmpty(), 10000);
+
+    // Extra and focus capsules: the text view draws them, their text takes the placeholder colour.
+    controller->highlightRanges({{4, 3}}, {{14, 3}});
+    EXPECT_EQ(text().extraCapsuleRanges(), (QList<platform::Range>{{4, 3}}));
+    EXPECT_EQ(text().focusCapsuleRanges(), (QList<platform::Range>{{14, 3}}));
+    EXPECT_EQ(colourAt(5), placeholder);
+    EXPECT_EQ(colourAt(15), placeholder);
+    EXPECT_NE(colourAt(0), placeholder);
 }
