@@ -69,6 +69,10 @@ std::unique_ptr<QWidget> KVBreakpointListViewController::newView()
     outline->header()->setStretchLastSection(true);
     outline->setColumnWidth(kIconColumn, 44);
     outline->setTreePosition(kNameColumn);
+    outline->setTextElideMode(Qt::ElideRight);
+    QFont font = outline->font();
+    font.setPixelSize(11);
+    outline->setFont(font);
     m_outlineView = outline;
     connect(outline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
         if (current && !m_reloading)

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <unicode/regex.h>
@@ -18,6 +19,19 @@
 #include <mutex>
 
 namespace {
+
+// Paths are cut at their head, so the file name stays readable in a narrow navigator.
+class HeadTruncatingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideLeft;
+    }
+};
 
 const QString kColumns[] = {QStringLiteral("index"), QStringLiteral("funcName"), QStringLiteral("displayPath")};
 
@@ -99,6 +113,10 @@ std::unique_ptr<QWidget> KVStackTraceViewController::newView()
     outline->setEditTriggers(QAbstractItemView::NoEditTriggers);
     outline->setSelectionMode(QAbstractItemView::SingleSelection);
     outline->setTextElideMode(Qt::ElideRight);
+    outline->setItemDelegateForColumn(2, new HeadTruncatingDelegate(outline));
+    QFont font = outline->font();
+    font.setPixelSize(11);
+    outline->setFont(font);
     outline->header()->setStretchLastSection(true);
     outline->setColumnWidth(0, 28);
     outline->setColumnWidth(1, 120);
