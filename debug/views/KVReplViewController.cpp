@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVReplViewController.h"
+
+#include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "debug/views/KVReplViewControllerDelegate.h"
+#include "debug/views/KVShellTextView.h"
+#include "platform/NotificationCenter.h"
+#include "toolkit/utils/ZRUtilities.h"
+#include "toolkit/views/ZRView.h"
+
+#include <QPointer>
+#include <QTextCursor>
+
+KVReplViewController::KVReplViewController(QObject* parent)
+    : KVShellViewController(QStringLiteral("KVReplView"), parent)
+{
+    setTitle(QStringLiteral("REPL"));
+}
+
+KVReplViewController::~KVReplViewController()
+{
+    m_delegate = nullptr;
+    killCoprocessRunner();
+}
+
+void KVReplViewController::killCoprocessRunner()
+{
+    if (!m_coprocessRunner)
+        return;
+    m_coprocessRunner->stop(QString());
+    m_coprocessRunner->setDelegate(nullptr);
+    m_coprocessRunner.reset();
+}
+
+void KVReplViewController::viewDidLoad()
+{
+    KVShellViewController::viewDidLoad();
+}
+
+void KVReplViewController::viewDidMoveToWindow()
+{
+    KVShellViewController::viewDidMoveToWindow();
+    auto* zrView = qobject_cast<ZRView*>(view());
+    if (!zrView || !zrView->hostWindow() || m_coprocessRunner)
+        return;
+    m_coprocessRunner = std::make_unique<ZRCoprocessCodeRunner>(
+        this, QStringList{QStringLiteral(">>>"), QStringLiteral("...")}, title());
+    run();
+}
+
+QString KVReplViewController::trimmedExePath(const QString& path)
+{
+    qsizetype from = 0;
+    qsizetype to = path.size();
+    const auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
+    while (from < to && isQuote(path.at(from)))
+        ++from;
+    while (to > from && isQuote(path.at(to - 1)))
+        --to;
+    return path.mid(from, to - from);
+}
+
+void KVReplViewController::run()
+{
+    if (!m_coprocessRunner)
+        return;
+    QString workingDirectory;
+    QString exePath;
+    QMap<QString, QString> env;
+    if (m_delegate) {
+        workingDirectory = m_delegate->workingDirectoryPathForRepl(this);
+        exePath = m_delegate->pythonExePathForRepl(this);
+        env = m_delegate->environmentVariablesPathForRepl(this);
+    }
+    exePath = trimmedExePath(exePath);
+    // The executable alone, handed over as an argument vector: no shell ever reads the path.
+    m_coprocessRunner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
+        QStringList{exePath}, workingDirectory, exePath, env, true, std::nullopt, QString());
+}
+
+void KVReplViewController::append(const QString& string)
+{
+    QString s = string;
+    if (const QString* last = history().current()) {
+        const QString echo = *last + QStringLiteral("\r\n... ");
+        if (!last->isEmpty() && s.startsWith(echo))
+            s.remove(0, last->size());
+    }
+    KVShellViewController::append(s);
+}
+
+QStringList KVReplViewController::prompts() const
+{
+    return m_coprocessRunner ? m_coprocessRunner->prompts() : QStringList();
+}
+
+void KVReplViewController::handleUserCommand(const QString& command)
+{
+    KVShellViewController::handleUserCommand(command);
+    setTitle(QStringLiteral("REPL \u2013 %1").arg(command));
+    m_awaitingAnswer = true;
+    QPointer<KVReplViewController> self = this;
+    ZRRunOnMainQueueAfter(
+        [self, command] {
+            if (self && self->m_coprocessRunner)
+                self->m_coprocessRunner->performCommandIdentifier(command, QString());
+        },
+        0, this);
+}
+
+void KVReplViewController::setTitle(const QString& title)
+{
+    ZRViewController::setTitle(title);
+    ZRRunOnMainQueueAfter(
+        [this] { platform::NotificationCenter::instance().post(KVReplViewControllerTitleDidChangeNotification, this); },
+        0, this);
+}
+
+void KVReplViewController::codeRunnerWantsQuit(const QString& identifier)
+{
+    if (m_coprocessRunner)
+        m_coprocessRunner->stop(identifier);
+}
+
+void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier, const QString& text)
+{
+    Q_UNUSED(identifier);
+    // The runner takes the terminal's echo of a command away with its line end, so the answer
+    // would run on from the command the user typed: it starts on a line of its own.
+    const QString transcript = textView() ? textView()->toPlainText() : QString();
+    if (m_awaitingAnswer && !text.isEmpty() && !transcript.isEmpty() && !transcript.endsWith(u'\n') &&
+        text.at(0) != u'\r' && text.at(0) != u'\n')
+        append(QStringLiteral("\r\n"));
+    m_awaitingAnswer = false;
+    append(text);
+    if (text.endsWith(QLatin1String(">>>")))
+        append(QStringLiteral(" "));
+    ZRRunOnMainQueueAfter(
+        [this] {
+            LXTextView* view = textView();
+            if (!view)
+                return;
+            QTextCursor cursor = view->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            view->setTextCursor(cursor);
+            auto* zrView = qobject_cast<ZRView*>(this->view());
+            if (zrView && zrView->hostWindow())
+                view->setFocus();
+        },
+        0.1, this);
+}
+
+void KVReplViewController::codeRunnerMessageFromStderr(const QString& identifier, const QString& text)
+{
+    Q_UNUSED(identifier);
+    append(text);
+}

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/runner/KVCodeRunnerDelegate.h"
+#include "debug/views/KVShellViewController.h"
+
+#include <QString>
+
+#include <memory>
+
+class KVReplViewControllerDelegate;
+class ZRCoprocessCodeRunner;
+
+// Posted (object: the controller) one main-queue turn after every title change of a REPL tab.
+inline const QString KVReplViewControllerTitleDidChangeNotification =
+    QStringLiteral("KVReplViewControllerTitleDidChangeNotification");
+
+// A document tab talking to an interactive Python interpreter on a pseudo-terminal. The
+// interpreter starts the first time the tab's view is placed in a window and lives as long as
+// the controller; each command typed at the ">>>" or "..." prompt is written to it.
+class KVReplViewController : public KVShellViewController, public KVCodeRunnerDelegate {
+    Q_OBJECT
+
+public:
+    explicit KVReplViewController(QObject* parent = nullptr);
+    ~KVReplViewController() override;
+
+    KVReplViewControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(KVReplViewControllerDelegate* delegate) { m_delegate = delegate; }
+    ZRCoprocessCodeRunner* coprocessRunner() const { return m_coprocessRunner.get(); }
+
+    void killCoprocessRunner();
+    void viewDidLoad() override;
+    void viewDidMoveToWindow() override;
+    // Starts the interpreter: the delegate's executable, as the only element of the argument
+    // vector, in its working folder and environment.
+    void run();
+    void append(const QString& string) override;
+    QStringList prompts() const override;
+    void handleUserCommand(const QString& command) override;
+    void setTitle(const QString& title);
+
+    // KVCodeRunnerDelegate.
+    void codeRunnerDidStartup(const QString&) override {}
+    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
+    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
+    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
+    void codeRunnerWantsQuit(const QString& identifier) override;
+    void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
+    void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
+
+    // The executable path with surrounding single and double quotes trimmed.
+    static QString trimmedExePath(const QString& path);
+
+private:
+    KVReplViewControllerDelegate* m_delegate = nullptr;
+    std::unique_ptr<ZRCoprocessCodeRunner> m_coprocessRunner;
+    bool m_awaitingAnswer = false;
+};

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "debug/views/KVReplViewController.h"
+#include "debug/views/KVReplViewControllerDelegate.h"
+#include "debug/views/KVShellTextView.h"
+#include "platform/NotificationCenter.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Owner : public KVReplViewControllerDelegate {
+public:
+    QString folder;
+    QString exePath = QStringLiteral("/usr/bin/python3");
+    QString workingDirectoryPathForRepl(KVReplViewController*) override { return folder; }
+    QString pythonExePathForRepl(KVReplViewController*) override { return exePath; }
+    QMap<QString, QString> environmentVariablesPathForRepl(KVReplViewController*) override
+    {
+        return {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")}, {QStringLiteral("HOME"), folder},
+                {QStringLiteral("PYTHONSTARTUP"), QString()}};
+    }
+};
+
+class ReplTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        owner.folder = folder.path();
+        repl = std::make_unique<KVReplViewController>();
+        repl->setDelegate(&owner);
+        titles = platform::NotificationCenter::instance().addObserver(
+            KVReplViewControllerTitleDidChangeNotification, repl.get(),
+            [this](const platform::Notification&) { postedTitles << repl->title(); });
+    }
+    void TearDown() override
+    {
+        repl.reset();
+        window.reset();
+    }
+    void show()
+    {
+        window = std::make_unique<QWidget>();
+        repl->view()->setParent(window.get());
+        window->resize(500, 400);
+        window->show();
+    }
+    QString transcript() { return repl->shellTextView()->toPlainText(); }
+    bool atPrimaryPrompt() { return transcript().endsWith(QLatin1String(">>> ")); }
+    void type(const QString& line)
+    {
+        KVShellTextView* text = repl->shellTextView();
+        QTextCursor cursor = text->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        text->setTextCursor(cursor);
+        text->insertPlainText(line); // as typed, without the editor's bracket pairing
+        QTest::keyClick(text, Qt::Key_Return);
+    }
+
+    QTemporaryDir folder;
+    Owner owner;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<KVReplViewController> repl;
+    QStringList postedTitles;
+    platform::ObserverToken titles;
+};
+
+TEST_F(ReplTest, ATabNeverShownStartsNoInterpreter)
+{
+    repl->view();
+    QTest::qWait(50);
+    EXPECT_EQ(repl->coprocessRunner(), nullptr);
+    EXPECT_TRUE(repl->prompts().isEmpty());
+    EXPECT_EQ(postedTitles, QStringList{QStringLiteral("REPL")}) << "the initial title is announced too";
+}
+
+TEST_F(ReplTest, OnePlusOneAnswersTwoAndRetitlesTheTab)
+{
+    owner.exePath = QStringLiteral("\"/usr/bin/python3\""); // quotes around the path are dropped
+    show();
+    ASSERT_NE(repl->coprocessRunner(), nullptr);
+    EXPECT_EQ(repl->prompts(), (QStringList{QStringLiteral(">>>"), QStringLiteral("...")}));
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    EXPECT_TRUE(repl->isAtPrompt() || repl->isOnPromptLine());
+
+    type(QStringLiteral("1+1"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> 1+1\n2\n>>> ")), 10000) << transcript().toStdString();
+    EXPECT_EQ(repl->title(), QStringLiteral("REPL \u2013 1+1"));
+    QTRY_VERIFY_WITH_TIMEOUT(postedTitles.contains(QStringLiteral("REPL \u2013 1+1")), 10000);
+    EXPECT_EQ(transcript().count(QStringLiteral("1+1")), 1) << "the terminal's echo is not shown";
+
+    // An empty line gets a fresh prompt and an empty command in the title.
+    const qsizetype prompts = transcript().count(QStringLiteral(">>> "));
+    type(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().count(QStringLiteral(">>> ")) > prompts && atPrimaryPrompt(), 10000);
+    EXPECT_EQ(repl->title(), QStringLiteral("REPL \u2013 "));
+
+    // A failing command shows Python's own message.
+    type(QStringLiteral("1/0"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("ZeroDivisionError")) && atPrimaryPrompt(), 10000);
+}
+
+TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt)
+{
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    type(QStringLiteral("for i in range(2):"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("for i in range(2):\n... ")), 10000) << transcript().toStdString();
+    EXPECT_EQ(transcript().count(QStringLiteral("for i in range(2):")), 1);
+    type(QStringLiteral("  print(i * 7)"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("... ")) &&
+                                 transcript().count(QStringLiteral("... ")) >= 2,
+                             10000);
+    type(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("\n0\n7\n>>> ")), 10000);
+    EXPECT_EQ(transcript().count(QStringLiteral("print(i * 7)")), 1);
+}
+
+TEST_F(ReplTest, AnInterpreterThatEndsLeavesItsExitStatusAndTheTranscript)
+{
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    type(QStringLiteral("raise SystemExit(3)"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("Exit status: 3")), 10000) << transcript().toStdString();
+    EXPECT_TRUE(transcript().contains(QLatin1String(">>> raise SystemExit(3)")));
+}
+
+TEST_F(ReplTest, AnExecutableThatCannotStartIsReportedInTheTranscript)
+{
+    owner.exePath = folder.filePath(QStringLiteral("no such python"));
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("Exit status:")), 10000);
+}
+
+TEST(ReplPath, QuotesAroundTheExecutableAreTrimmed)
+{
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("'/usr/bin/python3'")), QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("\"/opt/my python\"")), QStringLiteral("/opt/my python"));
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("/usr/bin/python3")), QStringLiteral("/usr/bin/python3"));
+}
+
+} // namespace
