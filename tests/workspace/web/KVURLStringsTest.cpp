@@ -105,3 +105,42 @@ TEST(RecentURLs, MatchingListIsSortedCaseInsensitivelyWithoutDuplicates)
 }
 
 } // namespace
+
+#include "model/settings/KVUserDefaults.h"
+#include "workspace/web/KVDocumentationURLs.h"
+
+#include <QUrlQuery>
+
+namespace {
+
+// A looked-up word can hold anything the editor selected: it must stay the query term and
+// never add keys, a fragment or a path to the address.
+TEST(DocumentationURLs, SearchKeepsTheWordInsideTheQueryTerm)
+{
+    const QString home = QStringLiteral("file:///usr/share/doc/python3/html");
+    for (const char* word : {"print", "a&area=evil", "x#frag", "../../etc/passwd?", "caf\xC3\xA9 au lait", "%41"}) {
+        const QString w = QString::fromUtf8(word);
+        const QUrl url(KVDocumentationURLs::documentationSearchURLString(home, w));
+        ASSERT_TRUE(url.isValid()) << word;
+        EXPECT_EQ(url.path(), QStringLiteral("/usr/share/doc/python3/html/search.html")) << word;
+        EXPECT_TRUE(url.fragment().isNull()) << word;
+        const QUrlQuery query(url);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), w) << word;
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("check_keywords")), QStringLiteral("yes")) << word;
+        EXPECT_EQ(query.allQueryItemValues(QStringLiteral("area")), QStringList({QStringLiteral("default")})) << word;
+    }
+    EXPECT_EQ(KVDocumentationURLs::documentationSearchURLString(home, QStringLiteral("len")),
+              home + QStringLiteral("/search.html?q=len&check_keywords=yes&area=default"));
+}
+
+TEST(DocumentationURLs, ATabWithoutAnAddressOpensTheHome)
+{
+    KVUserDefaults& defaults = KVUserDefaults::instance();
+    const QString before = defaults.documentationHomeURLString();
+    defaults.setDocumentationHomeURLString(QStringLiteral("file:///docs"));
+    EXPECT_EQ(KVDocumentationURLs::initialURLStringForWebTab(QString()), QStringLiteral("file:///docs"));
+    EXPECT_EQ(KVDocumentationURLs::initialURLStringForWebTab(QStringLiteral("file:///x.html")), QStringLiteral("file:///x.html"));
+    defaults.setDocumentationHomeURLString(before);
+}
+
+} // namespace
