@@ -215,6 +215,7 @@ public:
     bool wasJustSpace() const { return m_wasJustSpace; }
     bool suppressCompletion() const { return m_suppressCompletion; }
     bool suppressNextListAppear() const { return m_suppressNextListAppear; }
+    void setSuppressNextListAppear(bool f) { m_suppressNextListAppear = f; }
     std::uint64_t highlightedLineNumber() const { return m_highlightedLineNumber; }
     void setHighlightedLineNumber(std::uint64_t line) {
         m_highlightedLineNumber = line;

@@ -2,11 +2,13 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/triggers/LXTrigger.h"
 #include "platform/NotFound.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class LXTextView;
 
@@ -48,11 +50,27 @@ public:
 class LXTextViewListDataSource {
 public:
     virtual ~LXTextViewListDataSource() = default;
+    // Recomputes the candidates for the typed `prefix`; false: nothing to offer.
+    virtual bool textViewCompletedString(LXTextView* view, const QString& prefix) {
+        (void)view, (void)prefix;
+        return false;
+    }
+    virtual std::uint64_t numberOfItemsInTextView(LXTextView* view) {
+        (void)view;
+        return 0;
+    }
+    // The candidate of row `index` (below the count); the view copies it before use.
+    virtual std::optional<LXTrigger> textViewObjectAtIndex(LXTextView* view, std::uint64_t index) {
+        (void)view, (void)index;
+        return std::nullopt;
+    }
 };
 
 class LXTextViewListDelegate {
 public:
     virtual ~LXTextViewListDelegate() = default;
+    // Just before a shown completion list closes.
+    virtual void textViewWillDismissPopUp(LXTextView* view) { (void)view; }
     // A Command+click on a word: go to its definition.
     virtual void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
                                                            platform::Range range) {

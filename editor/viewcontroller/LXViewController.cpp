@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/viewcontroller/LXViewController.h"
 
+#include "editor/completion/LXCompletionTextView.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/support/LXEditorFunctions.h"
 #include "editor/textview/LXTextView.h"
@@ -78,7 +79,7 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     // (its own scroll view) filling the rest.
     m_view = new LXContainerView();
     m_gutterView = new LXGutterView(m_view);
-    m_textView = new LXTextView(m_view);
+    m_textView = new LXCompletionTextView(m_view);
     m_view->setGutterView(m_gutterView);
     m_view->setScrollView(m_textView);
     m_view->resize(600, 400);

@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/completion/LXCompletionTextView.h"
+
+#include "editor/support/LXEditorFunctions.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr auto kNotFound = std::uint64_t(platform::NotFound);
+}
+
+LXCompletionTextView::LXCompletionTextView(QWidget* parent) : LXTextView(parent) {
+    m_autocompletionTimer.setSingleShot(true);
+    m_canAcceptCompletionTimer.setSingleShot(true);
+    connect(&m_autocompletionTimer, &QTimer::timeout, this, [this] { autocompletionTimerFired(); });
+    connect(&m_canAcceptCompletionTimer, &QTimer::timeout, this, [this] { m_canAcceptCompletion = true; });
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) { textChanged(position, removed, added); });
+}
+
+LXCompletionTextView::~LXCompletionTextView() {
+    m_autocompletionTimer.stop();
+    m_canAcceptCompletionTimer.stop();
+    delete m_listWindow.data();
+}
+
+bool LXCompletionTextView::autocompletionEnabled() {
+    return platform::SettingsStore::instance().boolValue(QStringLiteral("LXAutocompletionEnabled"));
+}
+
+bool LXCompletionTextView::isListShown() const {
+    return autocompletionEnabled() && listDataSource() && m_listWindow && m_listWindow->isVisible();
+}
+
+// --- Text changes and timers ---
+
+void LXCompletionTextView::textChanged(int, int removed, int added) {
+    if (m_editingInline || (removed == 0 && added == 0))
+        return;
+    clearExtraCapsuleRendering();
+    if (peekTrigger() && peekTrigger()->isLast())
+        clearTriggerRendering();
+    setIsSelectionFromTrigger(false);
+    if (suppressNextListAppear()) {
+        setSuppressNextListAppear(false); // a cut or paste never opens the list
+        return;
+    }
+    if (!autocompletionEnabled())
+        return;
+    if (isListShown())
+        autocomplete();
+    else
+        startAutocompletionTimer();
+}
+
+void LXCompletionTextView::startAutocompletionTimer() {
+    const double delay = std::max(
+        0.0, platform::SettingsStore::instance().doubleValue(QStringLiteral("LXAutocompletionDelay")));
+    m_autocompletionTimer.start(int(delay * 1000));
+}
+
+void LXCompletionTextView::autocompletionTimerFired() {
+    autocomplete();
+    m_canAcceptCompletion = false;
+    const double delay = std::max(
+        0.0, platform::SettingsStore::instance().doubleValue(QStringLiteral("LXCanAcceptCompletionDelay")));
+    m_canAcceptCompletionTimer.start(int(delay * 1000));
+}
+
+// --- The request ---
+
+void LXCompletionTextView::autocomplete() {
+    if (!listDataSource())
+        return;
+    const platform::Range selection = selectedRange();
+    platform::Range word{kNotFound, 0};
+    const QString token = getTokenRangeInRange(&word, selection);
+    if (token.isEmpty() || word.location == kNotFound || selection.location < word.location + 2 ||
+        word.location + word.length != selection.location + selection.length || selection.length != 0) {
+        removeListWindow();
+        return;
+    }
+    const QString prefix =
+        string().mid(qsizetype(word.location), qsizetype(selection.location - word.location));
+    const bool suppressed = suppressCompletion();
+    m_currentCompletionRange = {word.location, std::uint64_t(prefix.size()) + selection.length};
+    if (!listDataSource()->textViewCompletedString(this, prefix) || suppressed) {
+        m_currentCompletionRange = {word.location, std::uint64_t(prefix.size())};
+        removeListWindow();
+        return;
+    }
+    QListWidget* list = listView();
+    list->clear();
+    const std::uint64_t count = listDataSource()->numberOfItemsInTextView(this);
+    for (std::uint64_t i = 0; i < count; ++i)
+        list->addItem(stringAtListRow(int(i)));
+    if (count > 0)
+        list->setCurrentRow(0);
+    setListWindowNeedsResize();
+}
+
+QString LXCompletionTextView::stringAtListRow(int row) {
+    if (!listDataSource() || row < 0)
+        return {};
+    const auto trigger = listDataSource()->textViewObjectAtIndex(this, std::uint64_t(row));
+    return trigger ? trigger->string() : QString();
+}
+
+// --- The list window ---
+
+QFont LXCompletionTextView::selectedFont() const {
+    auto& settings = platform::SettingsStore::instance();
+    QFont font(settings.value(QStringLiteral("LXSelectedFontFamily")).toString());
+    const double size = settings.doubleValue(QStringLiteral("LXSelectedFontSize"));
+    font.setPointSizeF(size > 0 ? size : 11);
+    return font;
+}
+
+QListWidget* LXCompletionTextView::listView() {
+    if (!m_listWindow) {
+        m_listWindow = new QWidget(window(), Qt::ToolTip | Qt::FramelessWindowHint);
+        m_listWindow->setAttribute(Qt::WA_ShowWithoutActivating);
+        m_listWindow->setFocusPolicy(Qt::NoFocus);
+        auto* layout = new QVBoxLayout(m_listWindow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_listView = new QListWidget(m_listWindow);
+        m_listView->setFocusPolicy(Qt::NoFocus);
+        m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        layout->addWidget(m_listView);
+        connect(m_listView, &QListWidget::itemClicked, this, [this] {
+            m_canAcceptCompletion = true; // a click accepts at once
+            acceptCompletion();
+        });
+    }
+    const QFont font = selectedFont();
+    m_listView->setFont(font);
+    return m_listView;
+}
+
+QRect LXCompletionTextView::listViewRectForBounds() const {
+    const double size = selectedFont().pointSizeF();
+    const double width = 0.7 * size * double(std::max<std::uint64_t>(m_maxListStringLength, 1));
+    const int rows = m_listView ? m_listView->count() : 0;
+    const double height = rows * 2 * size + 4;
+    return QRect(0, 0, int(width), int(height));
+}
+
+QRect LXCompletionTextView::listWindowRect() const {
+    if (string().isEmpty() || m_currentCompletionRange.location == kNotFound)
+        return {};
+    QRect rect = listViewRectForBounds();
+    rect.setHeight(std::min(rect.height(), 190));
+    QTextCursor cursor(document());
+    cursor.setPosition(int(std::min<std::uint64_t>(m_currentCompletionRange.location, string().size())));
+    const QRect caret = cursorRect(cursor);
+    rect.moveTopLeft(viewport()->mapToGlobal(QPoint(caret.left(), caret.bottom() + 2)));
+    return rect;
+}
+
+void LXCompletionTextView::setListWindowNeedsResize() {
+    m_listWindowNeedsResize = true;
+    QPointer<LXCompletionTextView> self(this);
+    LXPerformOnMainQueueAfterDelay(
+        [self] {
+            if (self && self->m_listWindowNeedsResize) {
+                self->m_listWindowNeedsResize = false;
+                self->resizeListWindow();
+            }
+        },
+        0);
+}
+
+void LXCompletionTextView::resizeListWindow() {
+    if (string().isEmpty()) {
+        removeListWindow();
+        return;
+    }
+    QListWidget* list = listView();
+    m_maxListStringLength = 0;
+    for (int i = 0; i < list->count(); ++i)
+        m_maxListStringLength = std::max<std::uint64_t>(m_maxListStringLength, list->item(i)->text().size());
+    if (list->count() == 0)
+        return;
+    m_listWindow->setGeometry(listWindowRect());
+    addListWindow();
+}
+
+void LXCompletionTextView::addListWindow() {
+    if (m_listWindow && !m_listWindow->isVisible())
+        m_listWindow->show();
+}
+
+void LXCompletionTextView::removeListWindow() {
+    if (!m_listWindow || !m_listWindow->isVisible())
+        return;
+    if (listDelegate())
+        listDelegate()->textViewWillDismissPopUp(this);
+    m_listWindow->hide();
+}
+
+void LXCompletionTextView::escape() {
+    if (!autocompletionEnabled())
+        return;
+    if (isListShown())
+        removeListWindow();
+    else
+        autocomplete();
+}
+
+// --- Choosing ---
+
+void LXCompletionTextView::movedToIndex(int row) {
+    QListWidget* list = listView();
+    if (row < 0 || row >= list->count())
+        return;
+    list->setCurrentRow(row);
+    list->scrollToItem(list->item(row));
+    addTextFieldSelectionFromListSelection();
+    addListWindow();
+}
+
+void LXCompletionTextView::addTextFieldSelectionFromListSelection() {
+    const QString text = stringAtListRow(listView()->currentRow());
+    if (text.isEmpty() || m_currentCompletionRange.location == kNotFound)
+        return;
+    const std::uint64_t caret = selectedRange().location;
+    // Written inline: the part beyond what was typed becomes the selection.
+    m_editingInline = true;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(m_currentCompletionRange.location));
+    cursor.setPosition(int(m_currentCompletionRange.location + m_currentCompletionRange.length),
+                       QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    m_editingInline = false;
+    const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(text.size());
+    setSelectedRange({std::min(caret, end), end - std::min(caret, end)});
+    m_currentCompletionRange = {m_currentCompletionRange.location, std::uint64_t(text.size())};
+}
+
+bool LXCompletionTextView::acceptCompletion() {
+    if (!isListShown() || listView()->currentRow() < 0)
+        return false;
+    if (!m_canAcceptCompletion) {
+        m_canAcceptCompletionTimer.stop();
+        removeListWindow();
+        return false;
+    }
+    const auto candidate =
+        listDataSource()->textViewObjectAtIndex(this, std::uint64_t(listView()->currentRow()));
+    if (!candidate) {
+        removeListWindow();
+        return false;
+    }
+    LXTrigger trigger = candidate->copy();
+    trigger.setOffset(m_currentCompletionRange.location);
+    trigger.reset();
+    pushTrigger(trigger);
+    const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(trigger.string().size());
+    m_editingInline = true;
+    lxReplaceCharactersInRangeWithStringAndSelectRange(m_currentCompletionRange, trigger.string(), {end, 0});
+    m_editingInline = false;
+    if (viewController())
+        viewController()->renderGutterLater();
+    clearTriggerRendering();
+    fireCurrentTrigger();
+    removeListWindow();
+    return true;
+}
+
+// --- Events ---
+
+void LXCompletionTextView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        escape();
+        return;
+    }
+    if (isListShown() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        QListWidget* list = listView();
+        if (event->key() == Qt::Key_Up) {
+            if (list->currentRow() > 0)
+                movedToIndex(list->currentRow() - 1);
+            return;
+        }
+        if (event->key() == Qt::Key_Down) {
+            movedToIndex(list->currentRow() < 0 ? 0 : std::min(list->currentRow() + 1, list->count() - 1));
+            return;
+        }
+    }
+    LXTextView::keyPressEvent(event);
+}
+
+void LXCompletionTextView::focusOutEvent(QFocusEvent* event) {
+    removeListWindow();
+    LXTextView::focusOutEvent(event);
+}
+
+void LXCompletionTextView::mousePressEvent(QMouseEvent* event) {
+    removeListWindow();
+    LXTextView::mousePressEvent(event);
+}

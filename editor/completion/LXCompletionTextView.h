@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "editor/textview/LXTextView.h"
+
+#include <QFont>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <cstdint>
+
+class QListWidget;
+
+// The editor text view with its completion pop-up: after a pause in typing, the candidates the
+// list data source offers for the word before the caret are listed just below it; Up and Down
+// choose one (written inline), Tab or Return accept it once the list has been shown for a
+// moment, and accepting starts stepping through the candidate's placeholders.
+class LXCompletionTextView : public LXTextView {
+    Q_OBJECT
+
+public:
+    explicit LXCompletionTextView(QWidget* parent = nullptr);
+    ~LXCompletionTextView() override;
+
+    bool isListShown() const override;
+    bool acceptCompletion() override;
+    void closeList() override { removeListWindow(); }
+
+    void autocomplete();
+    void escape();
+    void removeListWindow();
+    void addListWindow();
+    void setListWindowNeedsResize();
+    void resizeListWindow();
+    void movedToIndex(int row);
+    void addTextFieldSelectionFromListSelection();
+    QString stringAtListRow(int row);
+
+    QRect listViewRectForBounds() const;
+    QRect listWindowRect() const;
+    QFont selectedFont() const;
+    QListWidget* listView();
+    QWidget* listWindow() { return m_listWindow; }
+
+    platform::Range currentCompletionRange() const { return m_currentCompletionRange; }
+    bool canAcceptCompletion() const { return m_canAcceptCompletion; }
+    void setCanAcceptCompletion(bool f) { m_canAcceptCompletion = f; }
+    std::uint64_t maxListStringLength() const { return m_maxListStringLength; }
+    const QTimer& autocompletionTimer() const { return m_autocompletionTimer; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    static bool autocompletionEnabled();
+    void textChanged(int position, int removed, int added);
+    void startAutocompletionTimer();
+    void autocompletionTimerFired();
+
+    QPointer<QWidget> m_listWindow;
+    QListWidget* m_listView = nullptr;
+    QTimer m_autocompletionTimer;
+    QTimer m_canAcceptCompletionTimer;
+    platform::Range m_currentCompletionRange{std::uint64_t(platform::NotFound), 0};
+    std::uint64_t m_maxListStringLength = 0;
+    bool m_canAcceptCompletion = false;
+    bool m_listWindowNeedsResize = false;
+    bool m_editingInline = false;
+};

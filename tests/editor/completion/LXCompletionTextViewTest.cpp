@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/completion/LXCompletionTextView.h"
+#include "parsing/grammars/python/LXPythonTokenizerSetUp.h"
+#include "parsing/tokenizer/GMTokenizer.h"
+#include "parsing/tokenizer/GMWhitespaceState.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Offers the words that start with the typed prefix; `answers` false offers nothing.
+class WordSource : public LXTextViewListDataSource {
+public:
+    bool textViewCompletedString(LXTextView*, const QString& prefix) override {
+        prefixes.append(prefix);
+        matches.clear();
+        for (const QString& word : words)
+            if (word.startsWith(prefix))
+                matches.append(LXTrigger::triggerWithTemplate(word));
+        return answers;
+    }
+    std::uint64_t numberOfItemsInTextView(LXTextView*) override { return std::uint64_t(matches.size()); }
+    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t index) override {
+        if (index >= std::uint64_t(matches.size()))
+            return std::nullopt;
+        return matches.at(qsizetype(index));
+    }
+
+    QStringList words{QStringLiteral("print"), QStringLiteral("printf(${format})"),
+                      QStringLiteral("private")};
+    QList<LXTrigger> matches;
+    QStringList prefixes;
+    bool answers = true;
+};
+
+class Dismissals : public LXTextViewListDelegate {
+public:
+    void textViewWillDismissPopUp(LXTextView*) override { ++count; }
+    int count = 0;
+};
+
+class LXCompletionTextViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& settings = platform::SettingsStore::instance();
+        settings.setValue(QStringLiteral("LXAutocompletionEnabled"), true);
+        settings.setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
+        settings.setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 0.0);
+        settings.setValue(QStringLiteral("LXTabWidth"), 4);
+        settings.setValue(QStringLiteral("LXConvertTabsToSpaces"), true);
+        auto tokenizer = std::make_shared<GMTokenizer>();
+        LXPythonTokenizerSetUp::apply(*tokenizer);
+        tokenizer->whitespaceState()->setReportsWhitespaceTokens(true);
+        view.setTokenizer(tokenizer);
+        view.setListDataSource(&source);
+        view.setListDelegate(&dismissals);
+        view.resize(400, 300);
+        view.show();
+        view.setFocus();
+    }
+
+    // Types `text` and lets the pause pass; answers whether the list then shows.
+    bool typeAndWait(const QString& text) {
+        QTest::keyClicks(&view, text);
+        // A bound that only catches a hang.
+        QDeadlineTimer deadline(10000);
+        while (view.autocompletionTimer().isActive() && !deadline.hasExpired())
+            QTest::qWait(1);
+        QCoreApplication::processEvents(); // the deferred resize
+        QCoreApplication::processEvents();
+        return view.isListShown();
+    }
+    void waitUntilAcceptable() { QTRY_VERIFY_WITH_TIMEOUT(view.canAcceptCompletion(), 10000); }
+
+    WordSource source;
+    Dismissals dismissals;
+    LXCompletionTextView view;
+};
+
+} // namespace
+
+TEST_F(LXCompletionTextViewTest, TwoTypedCharactersOpenTheListOfCandidates) {
+    EXPECT_FALSE(typeAndWait(QStringLiteral("p")));
+    EXPECT_TRUE(source.prefixes.isEmpty());
+    EXPECT_TRUE(typeAndWait(QStringLiteral("r")));
+    EXPECT_EQ(source.prefixes.last(), QStringLiteral("pr"));
+    ASSERT_EQ(view.listView()->count(), 3);
+    EXPECT_EQ(view.listView()->currentRow(), 0);
+    EXPECT_EQ(view.currentCompletionRange(), (platform::Range{0, 2}));
+    EXPECT_EQ(view.listView()->item(1)->text(), QStringLiteral("printf(format)"));
+    EXPECT_EQ(view.maxListStringLength(), 14u);
+    // Just below the word.
+    EXPECT_GT(view.listWindow()->geometry().top(), view.viewport()->mapToGlobal(QPoint(0, 0)).y());
+    // While shown, every change asks again at once.
+    QTest::keyClicks(&view, QStringLiteral("iv"));
+    EXPECT_EQ(source.prefixes.last(), QStringLiteral("priv"));
+}
+
+TEST_F(LXCompletionTextViewTest, NoListInsideAWordOrWithNothingToOffer) {
+    view.setPlainText(QStringLiteral("prxnt"));
+    view.setSelectedRange({2, 0});
+    view.autocomplete();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+
+    view.setPlainText(QString());
+    source.words.clear(); // an answer, but no candidates
+    EXPECT_FALSE(typeAndWait(QStringLiteral("pr")));
+    source.words = {QStringLiteral("print")};
+    source.answers = false;
+    EXPECT_FALSE(typeAndWait(QStringLiteral("i")));
+}
+
+TEST_F(LXCompletionTextViewTest, DownWritesTheCandidateInlineAndStopsAtTheLastRow) {
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 100000.0);
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.listView()->currentRow(), 1);
+    EXPECT_EQ(view.string(), QStringLiteral("printf(format)"));
+    EXPECT_EQ(view.selectedRange(), (platform::Range{2, 12}));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.listView()->currentRow(), 2);
+    EXPECT_EQ(view.string(), QStringLiteral("private"));
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.listView()->currentRow(), 1);
+    EXPECT_TRUE(view.isListShown());
+
+    // Tab before the list may be accepted closes it and indents as usual.
+    view.setSelectedRange({14, 0});
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_FALSE(view.isListShown());
+    EXPECT_TRUE(view.triggerStack().isEmpty());
+    EXPECT_EQ(view.string(), QStringLiteral("printf(format)    "));
+    EXPECT_GE(dismissals.count, 1);
+}
+
+TEST_F(LXCompletionTextViewTest, ReturnAcceptsTheSelectedCandidateOnceAcceptable) {
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pri")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.string(), QStringLiteral("printf(format)"));
+    EXPECT_FALSE(view.isListShown());
+    // The candidate's placeholder is selected, its snippet active.
+    EXPECT_EQ(view.selectedRange(), (platform::Range{7, 6}));
+    ASSERT_EQ(view.triggerStack().size(), 1);
+    EXPECT_EQ(view.triggerStack().last().offset(), 0u);
+}
+
+TEST_F(LXCompletionTextViewTest, PasteAndDisabledCompletionNeverOpenTheList) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("pri"));
+    view.paste();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+    EXPECT_FALSE(view.autocompletionTimer().isActive());
+
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXAutocompletionEnabled"), false);
+    EXPECT_FALSE(typeAndWait(QStringLiteral("n")));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+
+    // Escape with completion on asks at once, and closes a shown list.
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXAutocompletionEnabled"), true);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isListShown());
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_FALSE(view.isListShown());
+}
