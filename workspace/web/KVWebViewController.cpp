@@ -7,6 +7,7 @@
 #include "platform/Presenter.h"
 #include "toolkit/combo/ZRComboField.h"
 #include "toolkit/combo/ZRComboFieldTextView.h"
+#include "toolkit/utils/KVUtilities.h"
 #include "toolkit/views/ZRBar.h"
 #include "workspace/web/KVFaviconController.h"
 #include "workspace/web/KVFindPanel.h"
@@ -391,10 +392,9 @@ bool KVWebViewController::comboFieldWriteDataToPasteboard(ZRComboField&, QMimeDa
     QString title = m_webView ? m_webView->page()->title() : QString();
     if (title.isEmpty() || title == m_URLString)
         title = KVURLStrings::stringByTrimmingURLSchemePrefix(m_URLString);
-    const QUrl url(m_URLString);
-    data.setUrls({url});
-    data.setText(m_URLString);
-    data.setData(QStringLiteral("public.url-name"), title.toUtf8());
+    const std::unique_ptr<QMimeData> written(KVNewURLWithTitleMimeData(m_URLString, title, false));
+    for (const QString& format : written->formats())
+        data.setData(format, written->data(format));
     return true;
 }
 

@@ -182,7 +182,7 @@ TEST_F(WebViewControllerTest, EscapeInTheFindFieldHidesTheBarAndFocusesThePage)
     EXPECT_FALSE(controller->isTypingInFindPanel());
 }
 
-TEST(WebViewControllerLocation, GoLoadsTheTidiedLocationAndAnEmptyOneBeeps)
+TEST_F(WebViewControllerTest, GoLoadsTheTidiedLocationAndAnEmptyOneBeeps)
 {
     platform::ScopedRecordingPresenter presenter;
     RecordingWebViewController controller;
@@ -197,7 +197,7 @@ TEST(WebViewControllerLocation, GoLoadsTheTidiedLocationAndAnEmptyOneBeeps)
     EXPECT_EQ(presenter->beeps, 1);
 }
 
-TEST(WebViewControllerLocation, TypingListsAtMostTwentyTwoMatchingRecentAddresses)
+TEST_F(WebViewControllerTest, TypingListsAtMostTwentyTwoMatchingRecentAddresses)
 {
     KVRecentURLController& recent = KVRecentURLController::instance();
     recent.resetRecentURLs();
@@ -229,7 +229,7 @@ TEST(WebViewControllerLocation, TypingListsAtMostTwentyTwoMatchingRecentAddresse
     recent.resetMatchingRecentURLs();
 }
 
-TEST(WebViewControllerStatus, SaysWhereTheLinkUnderTheMouseLeads)
+TEST_F(WebViewControllerTest, SaysWhereTheLinkUnderTheMouseLeads)
 {
     RecordingWebViewController controller;
     struct Case {
@@ -246,7 +246,7 @@ TEST(WebViewControllerStatus, SaysWhereTheLinkUnderTheMouseLeads)
     }
 }
 
-TEST(WebContainerView, LaysOutThePageAboveTheFindBarAndStatusBar)
+TEST_F(WebViewControllerTest, LaysOutThePageAboveTheFindBarAndStatusBar)
 {
     KVUserDefaults& defaults = KVUserDefaults::instance();
     const bool wasVisible = defaults.statusBarVisible();
@@ -273,6 +273,46 @@ TEST(WebContainerView, LaysOutThePageAboveTheFindBarAndStatusBar)
     container->layoutSubviews();
     EXPECT_EQ(controller.webView()->geometry().bottom() + 1, 400);
     defaults.setStatusBarVisible(wasVisible);
+}
+
+} // namespace
+
+#include "toolkit/utils/KVUtilities.h"
+
+#include <QMimeData>
+#include <QToolButton>
+
+namespace {
+
+TEST_F(WebViewControllerTest, DraggingTheLocationCarriesItWithATitle)
+{
+    RecordingWebViewController controller;
+    controller.setURLString(QStringLiteral("https://docs.example/lib/index.html"));
+    QMimeData data;
+    ASSERT_TRUE(controller.comboFieldWriteDataToPasteboard(*controller.locationTextField(), data));
+    // No page title yet: the address without its scheme stands in.
+    const std::unique_ptr<QMimeData> expected(KVNewURLWithTitleMimeData(
+        QStringLiteral("https://docs.example/lib/index.html"), QStringLiteral("docs.example/lib/index.html"), false));
+    EXPECT_EQ(data.formats(), expected->formats());
+    for (const QString& format : expected->formats())
+        EXPECT_EQ(data.data(format), expected->data(format)) << format.toStdString();
+}
+
+TEST_F(WebViewControllerTest, TheReloadButtonStopsWhileBusyAndNeedsAnAddressOtherwise)
+{
+    RecordingWebViewController controller;
+    QToolButton* button = controller.reloadStopButton();
+    EXPECT_FALSE(button->isEnabled());
+    controller.setBusy(true);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Stop"));
+    controller.setBusy(false);
+    EXPECT_FALSE(button->isEnabled());
+    controller.setURLString(QStringLiteral("file:///docs/index.html"));
+    controller.setBusy(true);
+    controller.setBusy(false);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Reload"));
 }
 
 } // namespace
