@@ -131,6 +131,8 @@ QListWidget* LXCompletionTextView::listView() {
         m_listWindow = new QWidget(window(), Qt::ToolTip | Qt::FramelessWindowHint);
         m_listWindow->setAttribute(Qt::WA_ShowWithoutActivating);
         m_listWindow->setFocusPolicy(Qt::NoFocus);
+        // The list closes when its window resizes or stops being the active one.
+        window()->installEventFilter(this);
         auto* layout = new QVBoxLayout(m_listWindow);
         layout->setContentsMargins(0, 0, 0, 0);
         m_listView = new QListWidget(m_listWindow);
@@ -292,6 +294,17 @@ void LXCompletionTextView::keyPressEvent(QKeyEvent* event) {
                 movedToIndex(list->currentRow() - 1);
             return;
         }
+        const platform::Range selection = selectedRange();
+        const platform::Range completion = m_currentCompletionRange;
+        if (event->key() == Qt::Key_Backspace && selection.length > 0 &&
+            selection.location > completion.location &&
+            selection.location + selection.length == completion.location + completion.length) {
+            // Backspace over an inline suggestion takes the last typed character with it.
+            removeListWindow();
+            lxReplaceCharactersInRangeWithStringAndSelectRange({selection.location - 1, selection.length + 1},
+                                                               QString(), {selection.location - 1, 0});
+            return;
+        }
         if (event->key() == Qt::Key_Down) {
             movedToIndex(list->currentRow() < 0 ? 0 : std::min(list->currentRow() + 1, list->count() - 1));
             return;
@@ -303,6 +316,20 @@ void LXCompletionTextView::keyPressEvent(QKeyEvent* event) {
 void LXCompletionTextView::focusOutEvent(QFocusEvent* event) {
     removeListWindow();
     LXTextView::focusOutEvent(event);
+}
+
+void LXCompletionTextView::resizeEvent(QResizeEvent* event) {
+    removeListWindow();
+    LXTextView::resizeEvent(event);
+    if (viewController())
+        viewController()->renderGutterNow();
+}
+
+bool LXCompletionTextView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && watched != m_listWindow &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::WindowDeactivate))
+        removeListWindow();
+    return LXTextView::eventFilter(watched, event);
 }
 
 void LXCompletionTextView::mousePressEvent(QMouseEvent* event) {

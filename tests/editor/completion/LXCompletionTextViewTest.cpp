@@ -181,3 +181,21 @@ TEST_F(LXCompletionTextViewTest, PasteAndDisabledCompletionNeverOpenTheList) {
     QTest::keyClick(&view, Qt::Key_Escape);
     EXPECT_FALSE(view.isListShown());
 }
+
+TEST_F(LXCompletionTextViewTest, BackspaceOverAnInlineSuggestionClosesTheList) {
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 100000.0);
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+    EXPECT_EQ(view.string(), QStringLiteral("p")); // the suggestion and the last typed character
+
+    // A resize of the window closes a shown list too.
+    view.setPlainText(QString());
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    view.resize(380, 280);
+    EXPECT_FALSE(view.isListShown());
+}
