@@ -1,0 +1,284 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVConsoleViewController.h"
+
+#include "debug/views/KVShellTextView.h"
+#include "editor/themes/KVThemeManager.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
+#include "toolkit/split/IDEUberView.h"
+#include "toolkit/views/ZRColorView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Height of the control bar above the transcript.
+constexpr int controlBarHeight = 21;
+
+QToolButton* makeButton(QWidget* bar, const QString& title, int tag)
+{
+    auto* button = new QToolButton(bar);
+    button->setText(title);
+    button->setToolTip(title);
+    button->setProperty("tag", tag);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+KVConsoleViewController::KVConsoleViewController(QObject* parent)
+    : KVShellViewController(QStringLiteral("KVConsoleView"), parent)
+{
+    m_varsObserver = platform::NotificationCenter::instance().addObserver(
+        KVDebugLocalVariablesVisibleDidChangeNotification, nullptr, this,
+        [this](const platform::Notification&) { debugLocalVariablesVisibleDidChange(); });
+}
+
+KVConsoleViewController::~KVConsoleViewController()
+{
+    m_varsObserver.reset();
+    m_delegate = nullptr;
+}
+
+void KVConsoleViewController::setIsRunning(bool running)
+{
+    m_isRunning = running;
+    for (QToolButton* button : {m_continueButton.data(), m_nextButton.data(), m_stepButton.data(), m_upButton.data()}) {
+        if (button)
+            button->setEnabled(running);
+    }
+}
+
+void KVConsoleViewController::viewDidLoad()
+{
+    buildEditor();
+    QWidget* container = view();
+    auto* layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* bar = new QWidget(container);
+    bar->setFixedHeight(controlBarHeight);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 0, 4, 0);
+    m_varsButton = makeButton(bar, tr("Variables"), 100);
+    m_continueButton = makeButton(bar, tr("Continue"), 1);
+    m_nextButton = makeButton(bar, tr("Next"), 2);
+    m_stepButton = makeButton(bar, tr("Step"), 3);
+    m_upButton = makeButton(bar, tr("Up"), 4);
+    for (QToolButton* button : {m_varsButton.data(), m_continueButton.data(), m_nextButton.data(),
+                                m_stepButton.data(), m_upButton.data()})
+        barLayout->addWidget(button);
+    barLayout->addStretch(1);
+    connect(m_continueButton, &QToolButton::clicked, this, &KVConsoleViewController::continueRequested);
+    connect(m_nextButton, &QToolButton::clicked, this, &KVConsoleViewController::nextRequested);
+    connect(m_stepButton, &QToolButton::clicked, this, &KVConsoleViewController::stepRequested);
+    connect(m_upButton, &QToolButton::clicked, this, &KVConsoleViewController::upRequested);
+    connect(m_varsButton, &QToolButton::clicked, this, &KVConsoleViewController::toggleLocalVariablesRequested);
+    setIsRunning(m_isRunning);
+    layout->addWidget(bar);
+
+    m_uberView = new IDEUberView(QRect(0, controlBarHeight, container->width(),
+                                       qMax(0, container->height() - controlBarHeight)),
+                                 2, container);
+    m_uberView->setAutosaveName(QStringLiteral("consoleUberView"));
+    layout->addWidget(m_uberView, 1);
+
+    m_varsContainerView = new QWidget;
+    auto* varsLayout = new QVBoxLayout(m_varsContainerView);
+    varsLayout->setContentsMargins(0, 0, 0, 0);
+    m_varsOutlineView = new QTreeWidget(m_varsContainerView);
+    m_varsOutlineView->setHeaderHidden(true);
+    m_varsOutlineView->setRootIsDecorated(false);
+    m_varsOutlineView->setColumnCount(1);
+    varsLayout->addWidget(m_varsOutlineView);
+
+    m_uberView->setMidView(sourceView());
+    m_uberView->setLeftTopView(m_varsContainerView);
+    m_uberView->setPreferredLeftSplitWidth(360);
+
+    clearDebugInfo();
+    if (KVUserDefaults::instance().debugLocalVariablesVisible())
+        m_uberView->openLeftTopView();
+    updateThemeInVarsOutlineView();
+}
+
+void KVConsoleViewController::clear()
+{
+    if (!shellTextView())
+        return;
+    shellTextView()->document()->setPlainText(QString());
+    if (m_delegate && m_delegate->isConsoleRunning(this) && !KVUserDefaults::instance().suppressConsolePrompt())
+        append(m_delegate->promptForConsole(this) + u' ');
+}
+
+void KVConsoleViewController::menuPrintValue()
+{
+    if (!m_varsOutlineView || !m_debugInfo)
+        return;
+    const QTreeWidgetItem* item = m_varsOutlineView->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const qsizetype row = m_varsOutlineView->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+    if (row < 0 || row >= m_debugInfo->size())
+        return;
+    const QVariantMap& entry = m_debugInfo->at(row);
+    append(QStringLiteral("%1 = %2").arg(entry.value(QStringLiteral("name")).toString(),
+                                         entry.value(QStringLiteral("value")).toString()));
+    append(QStringLiteral("\n"));
+    const QStringList all = prompts();
+    append(all.isEmpty() ? QString() : all.first());
+    append(QStringLiteral(" "));
+}
+
+void KVConsoleViewController::debugLocalVariablesVisibleDidChange()
+{
+    if (!m_uberView)
+        return;
+    if (KVUserDefaults::instance().debugLocalVariablesVisible())
+        m_uberView->openLeftTopView();
+    else
+        m_uberView->closeLeftTopView();
+    if (m_varsButton)
+        m_varsButton->update();
+}
+
+void KVConsoleViewController::selectedThemeDidChange()
+{
+    KVShellViewController::selectedThemeDidChange();
+    updateThemeInVarsOutlineView();
+}
+
+void KVConsoleViewController::updateThemeInVarsOutlineView()
+{
+    if (!m_varsOutlineView)
+        return;
+    const double fontSize = KVUserDefaults::instance().selectedFontSize();
+    m_varsOutlineView->setStyleSheet(
+        QStringLiteral("QTreeView::item { height: %1px; }").arg(qRound(1.5 * (fontSize > 0 ? fontSize : 12))));
+    const KVThemePtr theme = KVThemeManager::instance().selectedTheme();
+    const LXThemeStyles styles = theme ? theme->attributes() : KVThemeManager::fallbackStyles();
+    const LXTextStylePtr base = styles.value(QStringLiteral(".default"));
+    const LXTextStylePtr selection = styles.value(QStringLiteral(".selection"));
+    QPalette palette = m_varsOutlineView->palette();
+    if (base && base->backgroundColor) {
+        palette.setColor(QPalette::Base, *base->backgroundColor);
+        if (auto* colorView = qobject_cast<ZRColorView*>(view()))
+            colorView->setColor(*base->backgroundColor);
+    }
+    if (base && base->foregroundColor)
+        palette.setColor(QPalette::Text, *base->foregroundColor);
+    if (selection && selection->backgroundColor) {
+        m_selectionColor = *selection->backgroundColor;
+        palette.setColor(QPalette::Highlight, m_selectionColor);
+    }
+    m_varsOutlineView->setPalette(palette);
+    m_varsOutlineView->viewport()->update();
+}
+
+void KVConsoleViewController::append(const QString& string)
+{
+    const QStringList all = prompts();
+    const QString trimmed = string.trimmed();
+    QString prompt;
+    if (!all.isEmpty() && trimmed == all.first() && isAtPrompt(&prompt) && prompt == all.first())
+        return;
+    KVShellViewController::append(string);
+}
+
+QStringList KVConsoleViewController::prompts() const
+{
+    if (!m_delegate)
+        return {};
+    return {m_delegate->promptForConsole(const_cast<KVConsoleViewController*>(this))};
+}
+
+void KVConsoleViewController::handleUserCommand(const QString& command)
+{
+    KVShellViewController::handleUserCommand(command);
+    if (m_delegate)
+        m_delegate->consoleUserIssuedCommand(this, command);
+}
+
+void KVConsoleViewController::displayDebugInfo(const QList<QVariantMap>& rows)
+{
+    m_debugInfo = rows;
+    reloadOutline();
+    if (m_varsOutlineView)
+        m_varsOutlineView->setEnabled(true);
+}
+
+void KVConsoleViewController::clearDebugInfo()
+{
+    m_debugInfo.reset();
+    reloadOutline();
+    if (m_varsOutlineView)
+        m_varsOutlineView->setEnabled(false);
+}
+
+std::optional<KVStyledString> KVConsoleViewController::rowTextAtIndex(qsizetype index)
+{
+    if (!m_debugInfo || index < 0 || index >= m_debugInfo->size())
+        return std::nullopt;
+    const QVariantMap& entry = m_debugInfo->at(index);
+    const QString name = entry.value(QStringLiteral("name")).toString();
+    const QString text = QStringLiteral("%1 = %2").arg(name, entry.value(QStringLiteral("value")).toString());
+    if (!m_delegate)
+        return std::nullopt;
+    std::optional<KVStyledString> styled = m_delegate->consoleHighlightedStringForString(this, text);
+    if (!styled)
+        return std::nullopt;
+    // The outline's own background shows behind every row.
+    for (QTextLayout::FormatRange& range : styled->formats)
+        range.format.clearBackground();
+    QTextCharFormat bold;
+    for (const QTextLayout::FormatRange& range : std::as_const(styled->formats)) {
+        if (range.start == 0 && range.length > 0) {
+            bold = range.format;
+            break;
+        }
+    }
+    QFont font = bold.font();
+    font.setBold(true);
+    bold.setFont(font);
+    bold.setFontWeight(QFont::Bold);
+    if (!name.isEmpty())
+        styled->formats.append({0, int(name.size()), bold});
+    return styled;
+}
+
+void KVConsoleViewController::sortDebugInfoByKey(const QString& key, bool ascending)
+{
+    if (!m_debugInfo)
+        return;
+    std::stable_sort(m_debugInfo->begin(), m_debugInfo->end(), [&](const QVariantMap& a, const QVariantMap& b) {
+        const int order = QString::compare(a.value(key).toString(), b.value(key).toString());
+        return ascending ? order < 0 : order > 0;
+    });
+    reloadOutline();
+    if (m_varsOutlineView)
+        m_varsOutlineView->clearSelection();
+}
+
+void KVConsoleViewController::reloadOutline()
+{
+    if (!m_varsOutlineView)
+        return;
+    m_varsOutlineView->clear();
+    if (!m_debugInfo)
+        return;
+    for (qsizetype i = 0; i < m_debugInfo->size(); ++i) {
+        const QVariantMap& entry = m_debugInfo->at(i);
+        auto* item = new QTreeWidgetItem(m_varsOutlineView);
+        item->setText(0, QStringLiteral("%1 = %2").arg(entry.value(QStringLiteral("name")).toString(),
+                                                      entry.value(QStringLiteral("value")).toString()));
+    }
+}

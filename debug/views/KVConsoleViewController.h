@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/views/KVConsoleViewControllerDelegate.h"
+#include "debug/views/KVShellViewController.h"
+#include "toolkit/split/IDEUberView.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVariantMap>
+
+#include <optional>
+
+
+// The debug console: the transcript of a run and its pdb conversation in a shell whose prompt
+// the window gives ("(Pdb)"), a bar with the continue, next, step and up buttons and the
+// variables toggle, and, left of the transcript, the local variables of the paused frame, one
+// row per variable showing "name = value". Main thread only.
+class KVConsoleViewController : public KVShellViewController {
+    Q_OBJECT
+
+public:
+    explicit KVConsoleViewController(QObject* parent = nullptr);
+    ~KVConsoleViewController() override;
+
+    KVConsoleViewControllerDelegate* delegate() const { return m_delegate; }
+    void setDelegate(KVConsoleViewControllerDelegate* delegate) { m_delegate = delegate; }
+    bool isRunning() const { return m_isRunning; }
+    void setIsRunning(bool running);
+
+    void viewDidLoad() override;
+    // Empties the transcript; during a run a fresh prompt line follows unless the settings
+    // suppress it.
+    void clear() override;
+    // Prints the selected variable's row followed by a fresh prompt line.
+    void menuPrintValue();
+    void debugLocalVariablesVisibleDidChange();
+    void selectedThemeDidChange() override;
+    void updateThemeInVarsOutlineView();
+    // A lone prompt arriving while the caret already waits at one is dropped.
+    void append(const QString& string) override;
+    QStringList prompts() const override;
+    void handleUserCommand(const QString& command) override;
+
+    // Rows of {"name", "value"}, in display order.
+    void displayDebugInfo(const QList<QVariantMap>& rows);
+    void clearDebugInfo();
+    const std::optional<QList<QVariantMap>>& debugInfo() const { return m_debugInfo; }
+    // The styled text of row `index`: the name in bold, no background from the theme.
+    std::optional<KVStyledString> rowTextAtIndex(qsizetype index);
+    // Reorders the rows themselves by "name" or "value", so printing takes the row shown.
+    void sortDebugInfoByKey(const QString& key, bool ascending);
+
+    IDEUberView* uberView() const { return m_uberView; }
+    QTreeWidget* varsOutlineView() const { return m_varsOutlineView; }
+    QWidget* varsContainerView() const { return m_varsContainerView; }
+    QToolButton* continueButton() const { return m_continueButton; }
+    QToolButton* nextButton() const { return m_nextButton; }
+    QToolButton* stepButton() const { return m_stepButton; }
+    QToolButton* upButton() const { return m_upButton; }
+    const QColor& selectionColor() const { return m_selectionColor; }
+
+Q_SIGNALS:
+    // The control bar's buttons; the window runs the debugger command.
+    void continueRequested();
+    void nextRequested();
+    void stepRequested();
+    void upRequested();
+    void toggleLocalVariablesRequested();
+
+private:
+    void reloadOutline();
+
+    KVConsoleViewControllerDelegate* m_delegate = nullptr;
+    bool m_isRunning = false;
+    std::optional<QList<QVariantMap>> m_debugInfo;
+    QPointer<IDEUberView> m_uberView;
+    QPointer<QTreeWidget> m_varsOutlineView;
+    QPointer<QWidget> m_varsContainerView;
+    QPointer<QToolButton> m_continueButton;
+    QPointer<QToolButton> m_nextButton;
+    QPointer<QToolButton> m_stepButton;
+    QPointer<QToolButton> m_upButton;
+    QPointer<QToolButton> m_varsButton;
+    QColor m_selectionColor;
+    platform::ObserverToken m_varsObserver;
+};

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVShellTextView.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/NotificationCenter.h"
+#include "toolkit/split/IDEUberView.h"
+
+#include <QTest>
+#include <QTextCursor>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Window : public KVConsoleViewControllerDelegate {
+public:
+    bool running = true;
+    QStringList commands;
+    void consoleUserIssuedCommand(KVConsoleViewController*, const QString& command) override { commands << command; }
+    QString promptForConsole(KVConsoleViewController*) override { return QStringLiteral("(Pdb)"); }
+    bool isConsoleRunning(KVConsoleViewController*) override { return running; }
+    std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController*, const QString& string) override
+    {
+        // A highlighter that paints a background and colours everything.
+        QTextCharFormat format;
+        format.setForeground(QColor(Qt::blue));
+        format.setBackground(QColor(Qt::yellow));
+        return KVStyledString{string, {{0, int(string.size()), format}}};
+    }
+};
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        console = std::make_unique<KVConsoleViewController>();
+        console->setDelegate(&owner);
+        window = std::make_unique<QWidget>();
+        console->view()->setParent(window.get());
+        window->resize(600, 300);
+        window->show();
+    }
+    void TearDown() override
+    {
+        KVUserDefaults::instance().setSuppressConsolePrompt(false);
+        console.reset();
+    }
+    KVShellTextView* text() { return console->shellTextView(); }
+    QString transcript() { return text()->toPlainText(); }
+    void caretToEnd()
+    {
+        QTextCursor cursor = text()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        text()->setTextCursor(cursor);
+    }
+    QList<QVariantMap> rows()
+    {
+        return {{{"name", "zeta"}, {"value", "1"}}, {{"name", "alpha"}, {"value", "'two'"}}};
+    }
+
+    Window owner;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<KVConsoleViewController> console;
+};
+
+TEST_F(ConsoleTest, ClearShowsAFreshPromptOnlyDuringARunUnlessSuppressed)
+{
+    struct Case {
+        bool running;
+        bool suppressed;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, false, ""}, Case{true, false, "(Pdb) "}, Case{true, true, ""}}) {
+        console->append(QStringLiteral("old output"));
+        owner.running = c.running;
+        KVUserDefaults::instance().setSuppressConsolePrompt(c.suppressed);
+        console->clear();
+        EXPECT_EQ(transcript(), QString::fromLatin1(c.expected)) << c.running << c.suppressed;
+    }
+}
+
+TEST_F(ConsoleTest, ALonePromptIsDroppedOnlyWhileTheCaretWaitsAtOne)
+{
+    console->append(QStringLiteral("out\n(Pdb) "));
+    caretToEnd();
+    console->append(QStringLiteral("\r\n(Pdb) \r\n"));
+    EXPECT_EQ(transcript(), QStringLiteral("out\n(Pdb) "));
+
+    QTest::keyClicks(text(), QStringLiteral("n"));
+    console->append(QStringLiteral("\r\n(Pdb) "));
+    EXPECT_EQ(transcript(), QStringLiteral("out\n(Pdb) n\n(Pdb) "));
+}
+
+TEST_F(ConsoleTest, ReturnHandsEveryInputToTheWindowEvenAnEmptyOne)
+{
+    owner.running = true;
+    console->clear();
+    caretToEnd();
+    QTest::keyClicks(text(), QStringLiteral("p x"));
+    QTest::keyClick(text(), Qt::Key_Return);
+    console->append(QStringLiteral("\r\n(Pdb) "));
+    caretToEnd();
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(owner.commands, (QStringList{QStringLiteral("p x"), QString()}));
+    EXPECT_EQ(console->prompts(), QStringList{QStringLiteral("(Pdb)")});
+}
+
+TEST_F(ConsoleTest, VariablesRowsShowNameInBoldWithoutThemeBackground)
+{
+    EXPECT_FALSE(console->varsOutlineView()->isEnabled()) << "nothing to show yet";
+    EXPECT_EQ(console->varsOutlineView()->topLevelItemCount(), 0);
+    console->displayDebugInfo(rows());
+    EXPECT_TRUE(console->varsOutlineView()->isEnabled());
+    ASSERT_EQ(console->varsOutlineView()->topLevelItemCount(), 2);
+    EXPECT_EQ(console->varsOutlineView()->topLevelItem(0)->text(0), QStringLiteral("zeta = 1"));
+
+    const auto styled = console->rowTextAtIndex(1);
+    ASSERT_TRUE(styled);
+    EXPECT_EQ(styled->text, QStringLiteral("alpha = 'two'"));
+    bool boldName = false;
+    for (const QTextLayout::FormatRange& range : styled->formats) {
+        EXPECT_FALSE(range.format.hasProperty(QTextFormat::BackgroundBrush));
+        if (range.format.fontWeight() == QFont::Bold) {
+            EXPECT_EQ(range.start, 0);
+            EXPECT_EQ(range.length, 5) << "only the name is bold";
+            EXPECT_EQ(range.format.foreground().color(), QColor(Qt::blue)) << "the highlighting stays";
+            boldName = true;
+        }
+    }
+    EXPECT_TRUE(boldName);
+
+    console->clearDebugInfo();
+    EXPECT_FALSE(console->debugInfo());
+    EXPECT_FALSE(console->varsOutlineView()->isEnabled());
+    EXPECT_FALSE(console->rowTextAtIndex(0));
+}
+
+TEST_F(ConsoleTest, PrintingAValueTakesTheRowShownAfterSorting)
+{
+    console->append(QStringLiteral("(Pdb) "));
+    console->displayDebugInfo(rows());
+    console->menuPrintValue();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) ")) << "no row selected";
+
+    console->sortDebugInfoByKey(QStringLiteral("name"), true);
+    EXPECT_EQ(console->debugInfo()->first().value("name").toString(), QStringLiteral("alpha"));
+    QTreeWidget* outline = console->varsOutlineView();
+    outline->setCurrentItem(outline->topLevelItem(0));
+    console->menuPrintValue();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "));
+}
+
+TEST_F(ConsoleTest, VariablesPaneFollowsItsSetting)
+{
+    for (const bool visible : {true, false, true}) {
+        KVUserDefaults::instance().setDebugLocalVariablesVisible(visible);
+        platform::NotificationCenter::instance().post(KVDebugLocalVariablesVisibleDidChangeNotification);
+        EXPECT_EQ(console->uberView()->isLeftTopViewOpen(), visible);
+    }
+    EXPECT_EQ(console->uberView()->leftTopView(), console->varsContainerView());
+}
+
+} // namespace
