@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/document/KVDocument.h"
+#include "toolkit/controllers/ZRViewController.h"
+#include "toolkit/tabbar/ZRTabBarController.h"
+
+#include <QTableWidget>
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class KVAction;
+class KVActionFacet;
+
+namespace Ui {
+class KVProjectSettingsView;
+}
+
+// The content of the project settings tab: the actions of the selected target's scheme on the
+// left and, for the selected action, its settings pages as tabs on the right. The pages are made
+// once per action name and kept for the life of this page.
+class KVProjectSettingsViewController : public ZRViewController {
+    Q_OBJECT
+public:
+    explicit KVProjectSettingsViewController(QObject* parent = nullptr);
+    ~KVProjectSettingsViewController() override;
+
+    KVDocument* document() const { return m_document.data(); }
+    void setDocument(KVDocument* document) { m_document = document; }
+
+    void viewDidLoad() override;
+
+    // Shows the pages of the selected row's action; without a selected row nothing changes.
+    void actionSelected();
+    // Reads the actions table again from the document.
+    void reloadData();
+
+    int numberOfRowsInTableView() const;
+
+    // A settings page of the class named `className` for `action`; none for an unknown name.
+    KVActionFacet* newFacetNamed(const QString& className, const std::shared_ptr<KVAction>& action);
+
+    QTableWidget* actionsTableView() const;
+    QWidget* actionFacetsContainerView() const;
+    QWidget* flippedView() const;
+    ZRTabBarController* actionFacetsTabBarController() const { return m_actionFacetsTabBarController; }
+    QList<ZRViewController*> facetsForActionName(const QString& name) const { return m_facetsForActionNameTab.value(name); }
+
+protected:
+    std::unique_ptr<QWidget> newView() override;
+
+private:
+    QList<std::shared_ptr<KVAction>> actions() const;
+
+    QPointer<KVDocument> m_document;
+    std::unique_ptr<Ui::KVProjectSettingsView> m_ui;
+    QPointer<ZRTabBarController> m_actionFacetsTabBarController;
+    QHash<QString, QList<ZRViewController*>> m_facetsForActionNameTab;
+};
