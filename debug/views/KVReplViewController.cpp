@@ -3,10 +3,12 @@
 #include "debug/views/KVReplViewController.h"
 
 #include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "debug/views/KVReplContainerView.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
 #include "debug/views/KVShellTextView.h"
 #include "platform/NotificationCenter.h"
 #include "toolkit/utils/ZRUtilities.h"
+#include "toolkit/views/ZRBar.h"
 #include "toolkit/views/ZRView.h"
 
 #include <QPointer>
@@ -33,9 +35,20 @@ void KVReplViewController::killCoprocessRunner()
     m_coprocessRunner.reset();
 }
 
+std::unique_ptr<QWidget> KVReplViewController::newView()
+{
+    return std::make_unique<KVReplContainerView>();
+}
+
 void KVReplViewController::viewDidLoad()
 {
-    KVShellViewController::viewDidLoad();
+    // The container places the editor above its status bar itself.
+    buildEditor();
+    if (auto* container = qobject_cast<KVReplContainerView*>(view())) {
+        container->setStatusBar(new ZRBar(container));
+        container->setScrollView(sourceView());
+        container->setNeedsLayout();
+    }
 }
 
 void KVReplViewController::viewDidMoveToWindow()

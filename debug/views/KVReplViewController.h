@@ -53,6 +53,9 @@ public:
     // The executable path with surrounding single and double quotes trimmed.
     static QString trimmedExePath(const QString& path);
 
+protected:
+    std::unique_ptr<QWidget> newView() override;
+
 private:
     KVReplViewControllerDelegate* m_delegate = nullptr;
     std::unique_ptr<ZRCoprocessCodeRunner> m_coprocessRunner;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "debug/views/KVReplContainerView.h"
 #include "debug/views/KVReplViewController.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
 #include "debug/views/KVShellTextView.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
 
 #include <QTemporaryDir>
@@ -146,6 +149,25 @@ TEST(ReplPath, QuotesAroundTheExecutableAreTrimmed)
     EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("'/usr/bin/python3'")), QStringLiteral("/usr/bin/python3"));
     EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("\"/opt/my python\"")), QStringLiteral("/opt/my python"));
     EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("/usr/bin/python3")), QStringLiteral("/usr/bin/python3"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReplTest, HidingTheStatusBarGivesTheTranscriptTheFullHeight)
+{
+    repl->view()->resize(300, 200);
+    auto* container = qobject_cast<KVReplContainerView*>(repl->view());
+    ASSERT_NE(container, nullptr);
+    for (const bool visible : {true, false, true}) {
+        KVUserDefaults::instance().setStatusBarVisible(visible);
+        platform::NotificationCenter::instance().post(KVStatusBarVisibleDidChangeNotification);
+        const int expected = visible ? 200 - KVReplContainerView::statusBarClassHeight : 200;
+        QTRY_VERIFY_WITH_TIMEOUT(repl->sourceView()->height() == expected, 10000);
+        EXPECT_EQ(container->statusBar()->isVisible(), visible && container->isVisible());
+    }
+    EXPECT_EQ(repl->coprocessRunner(), nullptr);
 }
 
 } // namespace
