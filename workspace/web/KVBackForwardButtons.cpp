@@ -19,26 +19,21 @@ constexpr int kMenuGap = 3;
 constexpr qsizetype kMaxPageHistoryItems = 16;
 } // namespace
 
-KVPressAndHoldButton::KVPressAndHoldButton(QWidget* parent)
-    : QToolButton(parent)
-{
+KVPressAndHoldButton::KVPressAndHoldButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
 }
 
-KVPressAndHoldButton::~KVPressAndHoldButton()
-{
+KVPressAndHoldButton::~KVPressAndHoldButton() {
     killTimer();
     if (m_shownMenu)
         m_shownMenu->deleteLater();
 }
 
-void KVPressAndHoldButton::killTimer()
-{
+void KVPressAndHoldButton::killTimer() {
     m_timer.reset();
 }
 
-void KVPressAndHoldButton::mousePressEvent(QMouseEvent* event)
-{
+void KVPressAndHoldButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QToolButton::mousePressEvent(event);
         return;
@@ -54,8 +49,7 @@ void KVPressAndHoldButton::mousePressEvent(QMouseEvent* event)
     setDown(true);
 }
 
-void KVPressAndHoldButton::mouseReleaseEvent(QMouseEvent* event)
-{
+void KVPressAndHoldButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QToolButton::mouseReleaseEvent(event);
         return;
@@ -70,8 +64,7 @@ void KVPressAndHoldButton::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT performAction();
 }
 
-void KVPressAndHoldButton::showMenu()
-{
+void KVPressAndHoldButton::showMenu() {
     killTimer();
     m_didShowMenu = true;
     std::unique_ptr<QMenu> built = menu();
@@ -86,20 +79,15 @@ void KVPressAndHoldButton::showMenu()
     Q_EMIT menuShown();
 }
 
-void KVPressAndHoldButton::menuDidEndTracking()
-{
+void KVPressAndHoldButton::menuDidEndTracking() {
     setDown(false);
     if (QMenu* menu = qobject_cast<QMenu*>(sender()))
         disconnect(menu, &QMenu::aboutToHide, this, &KVPressAndHoldButton::menuDidEndTracking);
 }
 
-KVBackForwardPopUpButton::KVBackForwardPopUpButton(QWidget* parent)
-    : KVPressAndHoldButton(parent)
-{
-}
+KVBackForwardPopUpButton::KVBackForwardPopUpButton(QWidget* parent) : KVPressAndHoldButton(parent) {}
 
-std::unique_ptr<QMenu> KVBackForwardPopUpButton::menu()
-{
+std::unique_ptr<QMenu> KVBackForwardPopUpButton::menu() {
     QWebEngineView* view = webView();
     if (!view)
         return nullptr;
@@ -116,7 +104,8 @@ std::unique_ptr<QMenu> KVBackForwardPopUpButton::menu()
     for (const QWebEngineHistoryItem& item : items) {
         const QString urlString = item.url().toString();
         const QString title = item.title().isEmpty() ? urlString : item.title();
-        QAction* action = menu->addAction(QIcon(KVFaviconController::instance().faviconForURL(urlString)), title);
+        QAction* action =
+            menu->addAction(QIcon(KVFaviconController::instance().faviconForURL(urlString)), title);
         connect(action, &QAction::triggered, view, [target, item] {
             if (target)
                 target->history()->goToItem(item);
@@ -125,21 +114,19 @@ std::unique_ptr<QMenu> KVBackForwardPopUpButton::menu()
     return menu;
 }
 
-KVBackForwardButton::KVBackForwardButton(QWidget* parent)
-    : KVPressAndHoldButton(parent)
-{
+KVBackForwardButton::KVBackForwardButton(QWidget* parent) : KVPressAndHoldButton(parent) {
     connect(this, &KVPressAndHoldButton::performAction, this, [this] {
         if (m_delegate)
             m_delegate->backForwardButtonPerformAction(*this, goesBack(), m_tag);
     });
 }
 
-std::unique_ptr<QMenu> KVBackForwardButton::menu()
-{
+std::unique_ptr<QMenu> KVBackForwardButton::menu() {
     const KVHistory<KVFileLocation>* history = m_delegate ? m_delegate->currentHistory() : nullptr;
     if (!history)
         return nullptr;
-    const std::optional<QList<KVFileLocation>> list = goesBack() ? history->backList() : history->forwardList();
+    const std::optional<QList<KVFileLocation>> list =
+        goesBack() ? history->backList() : history->forwardList();
     auto menu = std::make_unique<QMenu>();
     if (!list)
         return menu;
@@ -158,8 +145,7 @@ std::unique_ptr<QMenu> KVBackForwardButton::menu()
     return menu;
 }
 
-double KVBackForwardButton::imageAlpha() const
-{
+double KVBackForwardButton::imageAlpha() const {
     if (isDown())
         return 0.8;
     if (!isEnabled())
@@ -168,8 +154,7 @@ double KVBackForwardButton::imageAlpha() const
     return top && top->isActiveWindow() ? 0.6 : 0.4;
 }
 
-void KVBackForwardButton::paintEvent(QPaintEvent*)
-{
+void KVBackForwardButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(imageAlpha());
     const QSize size = iconSize();
@@ -177,8 +162,7 @@ void KVBackForwardButton::paintEvent(QPaintEvent*)
     icon().paint(&painter, target);
 }
 
-void KVBackForwardButton::changeEvent(QEvent* event)
-{
+void KVBackForwardButton::changeEvent(QEvent* event) {
     QToolButton::changeEvent(event);
     if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange)
         update();

@@ -4,8 +4,7 @@
 
 #include <QKeyEvent>
 
-void KVFindPanelSearchField::keyPressEvent(QKeyEvent* event)
-{
+void KVFindPanelSearchField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         Q_EMIT cancelOperation();
         event->accept();
@@ -19,23 +18,18 @@ void KVFindPanelSearchField::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-KVFindPanel::KVFindPanel(QWidget* parent)
-    : ZRBar(parent)
-    , m_searchField(new KVFindPanelSearchField(this))
-{
+KVFindPanel::KVFindPanel(QWidget* parent) : ZRBar(parent), m_searchField(new KVFindPanelSearchField(this)) {
     m_searchField->setPlaceholderText(tr("Find"));
     m_searchField->setClearButtonEnabled(true);
 }
 
-void KVFindPanel::awakeFromNib()
-{
+void KVFindPanel::awakeFromNib() {
     ZRBar::awakeFromNib();
     setMainTopBorderColor(QColor::fromRgbF(0.4f, 0.4f, 0.4f, 1.0f));
     setNonMainTopBorderColor(QColor::fromRgbF(0.6f, 0.6f, 0.6f, 1.0f));
 }
 
-void KVFindPanel::layoutSubviews()
-{
+void KVFindPanel::layoutSubviews() {
     const int fieldWidth = 220;
     const int fieldHeight = 20;
     m_searchField->setGeometry(qMax(0, width() - fieldWidth - 8), (height() - fieldHeight) / 2 + 1,

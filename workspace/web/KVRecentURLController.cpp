@@ -11,31 +11,26 @@ constexpr qsizetype kRecentURLLimit = 801;
 constexpr qsizetype kRecentURLTrimCount = 30;
 } // namespace
 
-KVRecentURLController& KVRecentURLController::instance()
-{
+KVRecentURLController& KVRecentURLController::instance() {
     static KVRecentURLController controller;
     return controller;
 }
 
-KVRecentURLController::KVRecentURLController()
-{
+KVRecentURLController::KVRecentURLController() {
     resetRecentURLs();
     resetMatchingRecentURLs();
 }
 
-void KVRecentURLController::resetRecentURLs()
-{
+void KVRecentURLController::resetRecentURLs() {
     m_recentURLs = QStringList();
     m_recentURLs.reserve(kRecentURLLimit);
 }
 
-void KVRecentURLController::resetMatchingRecentURLs()
-{
+void KVRecentURLController::resetMatchingRecentURLs() {
     m_matchingRecentURLs = QStringList();
 }
 
-void KVRecentURLController::addRecentURL(const QString& string)
-{
+void KVRecentURLController::addRecentURL(const QString& string) {
     if (string.isEmpty() || (!string.contains(QLatin1Char('.')) && !string.contains(QLatin1Char(' '))))
         return;
     QString url = string;
@@ -54,31 +49,28 @@ void KVRecentURLController::addRecentURL(const QString& string)
     addBaseURLForURLString(url);
 }
 
-void KVRecentURLController::addBaseURLForURLString(const QString& string)
-{
+void KVRecentURLController::addBaseURLForURLString(const QString& string) {
     const qsizetype slash = string.indexOf(QLatin1Char('/'));
     if (slash <= 0)
         return;
     addRecentURL(string.left(slash));
 }
 
-void KVRecentURLController::checkForOverTheLimit()
-{
+void KVRecentURLController::checkForOverTheLimit() {
     if (m_recentURLs.size() >= kRecentURLLimit)
         m_recentURLs.remove(0, kRecentURLTrimCount);
 }
 
-void KVRecentURLController::removeRecentURL(const QString& string)
-{
+void KVRecentURLController::removeRecentURL(const QString& string) {
     if (!string.isEmpty())
         m_recentURLs.removeAll(string);
 }
 
-void KVRecentURLController::addMatchingRecentURL(const QString& string)
-{
+void KVRecentURLController::addMatchingRecentURL(const QString& string) {
     if (string.isEmpty() || m_matchingRecentURLs.contains(string))
         return;
     m_matchingRecentURLs.append(string);
-    std::stable_sort(m_matchingRecentURLs.begin(), m_matchingRecentURLs.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(
+        m_matchingRecentURLs.begin(), m_matchingRecentURLs.end(),
+        [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
 }

@@ -6,15 +6,13 @@
 
 namespace KVURLStrings {
 
-QString stringByEnsuringURLSchemePrefix(const QString& string)
-{
+QString stringByEnsuringURLSchemePrefix(const QString& string) {
     if (hasSupportedSchemePrefix(string))
         return string;
     return QStringLiteral("http://") + string;
 }
 
-QString stringByTrimmingURLSchemePrefix(const QString& string)
-{
+QString stringByTrimmingURLSchemePrefix(const QString& string) {
     static const QStringList prefixes = {QStringLiteral("http://"), QStringLiteral("https://"),
                                          QStringLiteral("file://"), QStringLiteral("javascript:")};
     for (const QString& prefix : prefixes) {
@@ -24,32 +22,27 @@ QString stringByTrimmingURLSchemePrefix(const QString& string)
     return string;
 }
 
-QString stringByEnsuringTLDSuffix(const QString& string)
-{
+QString stringByEnsuringTLDSuffix(const QString& string) {
     if (hasTLDSuffix(string))
         return string;
     return string + QStringLiteral(".com");
 }
 
-bool hasHTTPSchemePrefix(const QString& string)
-{
+bool hasHTTPSchemePrefix(const QString& string) {
     return string.startsWith(QLatin1String("http://")) || string.startsWith(QLatin1String("https://"));
 }
 
-bool hasJavaScriptSchemePrefix(const QString& string)
-{
+bool hasJavaScriptSchemePrefix(const QString& string) {
     return string.startsWith(QLatin1String("javascript:"));
 }
 
-bool hasSupportedSchemePrefix(const QString& string)
-{
-    return hasHTTPSchemePrefix(string) || string.startsWith(QLatin1String("file://"))
-        || string.startsWith(QLatin1String("about:")) || string.startsWith(QLatin1String("file:"))
-        || hasJavaScriptSchemePrefix(string);
+bool hasSupportedSchemePrefix(const QString& string) {
+    return hasHTTPSchemePrefix(string) || string.startsWith(QLatin1String("file://")) ||
+           string.startsWith(QLatin1String("about:")) || string.startsWith(QLatin1String("file:")) ||
+           hasJavaScriptSchemePrefix(string);
 }
 
-bool hasTLDSuffix(const QString& string)
-{
+bool hasTLDSuffix(const QString& string) {
     return string.contains(QLatin1Char('.'));
 }
 

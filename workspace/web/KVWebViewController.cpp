@@ -35,24 +35,25 @@ constexpr int kMaxMatchingRecentURLs = 22;
 // Hands the location field's editing notices to the controller.
 class LocationFieldDelegate : public ZRComboFieldDelegate {
 public:
-    explicit LocationFieldDelegate(KVWebViewController& controller)
-        : m_controller(controller)
-    {
+    explicit LocationFieldDelegate(KVWebViewController& controller) : m_controller(controller) {}
+    Operations answeredOperations() const override {
+        return WriteDataToPasteboard | WillDismissPopUp | DidEscape | ControlTextDidBeginEditing |
+               ControlTextDidChange | ControlTextDidEndEditing;
     }
-    Operations answeredOperations() const override
-    {
-        return WriteDataToPasteboard | WillDismissPopUp | DidEscape | ControlTextDidBeginEditing
-            | ControlTextDidChange | ControlTextDidEndEditing;
-    }
-    bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data) override
-    {
+    bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data) override {
         return m_controller.comboFieldWriteDataToPasteboard(field, data);
     }
-    void comboFieldWillDismissPopUp(ZRComboField& field) override { m_controller.comboFieldWillDismissPopUp(field); }
+    void comboFieldWillDismissPopUp(ZRComboField& field) override {
+        m_controller.comboFieldWillDismissPopUp(field);
+    }
     void comboFieldDidEscape(ZRComboField& field) override { m_controller.comboFieldDidEscape(field); }
-    void controlTextDidBeginEditing(ZRComboField& field) override { m_controller.controlTextDidBeginEditing(field); }
+    void controlTextDidBeginEditing(ZRComboField& field) override {
+        m_controller.controlTextDidBeginEditing(field);
+    }
     void controlTextDidChange(ZRComboField& field) override { m_controller.controlTextDidChange(field); }
-    void controlTextDidEndEditing(ZRComboField& field) override { m_controller.controlTextDidEndEditing(field); }
+    void controlTextDidEndEditing(ZRComboField& field) override {
+        m_controller.controlTextDidEndEditing(field);
+    }
 
 private:
     KVWebViewController& m_controller;
@@ -61,14 +62,12 @@ private:
 } // namespace
 
 KVWebViewController::KVWebViewController(QObject* parent)
-    : ZRViewController(QStringLiteral("KVWebView"), parent)
-    , m_locationDelegate(std::make_unique<LocationFieldDelegate>(*this))
-{
+    : ZRViewController(QStringLiteral("KVWebView"), parent),
+      m_locationDelegate(std::make_unique<LocationFieldDelegate>(*this)) {
     m_favicon = defaultFavicon();
 }
 
-KVWebViewController::~KVWebViewController()
-{
+KVWebViewController::~KVWebViewController() {
     stopObservingWebView();
     if (m_locationTextField) {
         m_locationTextField->setDataSource(nullptr);
@@ -76,8 +75,7 @@ KVWebViewController::~KVWebViewController()
     }
 }
 
-QWebEngineProfile* KVWebViewController::sharedProfile()
-{
+QWebEngineProfile* KVWebViewController::sharedProfile() {
     // Kept for the life of the process: pages of closed tabs may still be going.
     static QWebEngineProfile* profile = [] {
         auto* made = new QWebEngineProfile(QStringLiteral("korvane-docs"));
@@ -89,8 +87,7 @@ QWebEngineProfile* KVWebViewController::sharedProfile()
     return profile;
 }
 
-std::unique_ptr<QWidget> KVWebViewController::newView()
-{
+std::unique_ptr<QWidget> KVWebViewController::newView() {
     auto container = std::make_unique<KVWebContainerView>();
     m_containerView = container.get();
 
@@ -148,8 +145,7 @@ std::unique_ptr<QWidget> KVWebViewController::newView()
     return container;
 }
 
-void KVWebViewController::viewDidLoad()
-{
+void KVWebViewController::viewDidLoad() {
     QWidget* v = view();
     v->setAutoFillBackground(true);
     v->setBackgroundRole(QPalette::Window);
@@ -164,20 +160,17 @@ void KVWebViewController::viewDidLoad()
     }
 }
 
-void KVWebViewController::registerForNotifications()
-{
+void KVWebViewController::registerForNotifications() {
     ZRViewController::registerForNotifications();
 }
 
-void KVWebViewController::setUpWebView()
-{
+void KVWebViewController::setUpWebView() {
     auto* page = new QWebEnginePage(sharedProfile(), m_webView);
     m_webView->setPage(page);
     startObservingWebView();
 }
 
-void KVWebViewController::startObservingWebView()
-{
+void KVWebViewController::startObservingWebView() {
     QWebEnginePage* page = m_webView->page();
     m_webViewConnections = {
         connect(page, &QWebEnginePage::loadStarted, this, &KVWebViewController::didStartLoad),
@@ -193,38 +186,34 @@ void KVWebViewController::startObservingWebView()
     m_locationTextField->setImage(m_favicon);
 }
 
-void KVWebViewController::stopObservingWebView()
-{
+void KVWebViewController::stopObservingWebView() {
     for (const QMetaObject::Connection& connection : m_webViewConnections)
         disconnect(connection);
     m_webViewConnections.clear();
 }
 
-void KVWebViewController::loadURLString(const QString& string)
-{
+void KVWebViewController::loadURLString(const QString& string) {
     setTitle(tr("Loading…"));
     view();
     m_webView->load(QUrl(string));
 }
 
-void KVWebViewController::openLocation()
-{
+void KVWebViewController::openLocation() {
     view();
     m_locationTextField->fieldEditor()->setFocus(Qt::OtherFocusReason);
 }
 
-void KVWebViewController::goToLocation()
-{
+void KVWebViewController::goToLocation() {
     if (m_URLString.isEmpty()) {
         platform::Presenter::instance().beep();
         return;
     }
-    setURLString(KVURLStrings::stringByEnsuringTLDSuffix(KVURLStrings::stringByEnsuringURLSchemePrefix(m_URLString)));
+    setURLString(
+        KVURLStrings::stringByEnsuringTLDSuffix(KVURLStrings::stringByEnsuringURLSchemePrefix(m_URLString)));
     loadURLString(m_URLString);
 }
 
-void KVWebViewController::performFindPanelAction(int tag)
-{
+void KVWebViewController::performFindPanelAction(int tag) {
     if (!m_findPanelVisible)
         showFindPanel();
     switch (tag) {
@@ -243,8 +232,7 @@ void KVWebViewController::performFindPanelAction(int tag)
     }
 }
 
-void KVWebViewController::showFindPanel()
-{
+void KVWebViewController::showFindPanel() {
     view();
     if (!m_findPanelVisible) {
         m_findPanel->searchField()->clear();
@@ -253,22 +241,19 @@ void KVWebViewController::showFindPanel()
     m_findPanel->searchField()->setFocus(Qt::OtherFocusReason);
 }
 
-void KVWebViewController::hideFindPanel()
-{
+void KVWebViewController::hideFindPanel() {
     if (m_findPanelVisible)
         toggleFindPanel();
     m_typingInFindPanel = false;
     m_webView->setFocus(Qt::OtherFocusReason);
 }
 
-void KVWebViewController::find(std::optional<int> senderTag)
-{
+void KVWebViewController::find(std::optional<int> senderTag) {
     const bool backward = senderTag.has_value() && *senderTag != FindNext;
     issueFind(m_findPanelTerm, backward);
 }
 
-void KVWebViewController::issueFind(const QString& term, bool backward)
-{
+void KVWebViewController::issueFind(const QString& term, bool backward) {
     // The page runs one search at a time: a second one would cancel the first, so a new
     // request waits for the answer to the one out and replaces any waiting before it.
     if (m_findInFlight) {
@@ -277,7 +262,8 @@ void KVWebViewController::issueFind(const QString& term, bool backward)
     }
     m_findInFlight = true;
     QPointer<KVWebViewController> self(this);
-    const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    const QWebEnginePage::FindFlags flags =
+        backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
     m_webView->page()->findText(term, flags, [self, term](const QWebEngineFindTextResult& result) {
         if (!self)
             return;
@@ -294,23 +280,20 @@ void KVWebViewController::issueFind(const QString& term, bool backward)
     });
 }
 
-void KVWebViewController::useSelectionForFind(std::optional<int> senderTag)
-{
+void KVWebViewController::useSelectionForFind(std::optional<int> senderTag) {
     m_findPanelTerm = m_webView->page()->selectedText();
     m_findPanel->searchField()->setText(m_findPanelTerm);
     find(senderTag);
 }
 
-void KVWebViewController::jumpToSelection()
-{
-    m_webView->page()->runJavaScript(QStringLiteral(
-        "(function(){var s=window.getSelection();if(!s||!s.rangeCount)return;"
-        "var n=s.getRangeAt(0).commonAncestorContainer;if(n.nodeType!==1)n=n.parentElement;"
-        "if(n)n.scrollIntoView(true);})()"));
+void KVWebViewController::jumpToSelection() {
+    m_webView->page()->runJavaScript(
+        QStringLiteral("(function(){var s=window.getSelection();if(!s||!s.rangeCount)return;"
+                       "var n=s.getRangeAt(0).commonAncestorContainer;if(n.nodeType!==1)n=n.parentElement;"
+                       "if(n)n.scrollIntoView(true);})()"));
 }
 
-void KVWebViewController::toggleFindPanel()
-{
+void KVWebViewController::toggleFindPanel() {
     view();
     m_findPanelVisible = !m_findPanelVisible;
     issueFind(QString(), false); // removes the match marks
@@ -318,14 +301,12 @@ void KVWebViewController::toggleFindPanel()
     m_containerView->layoutSubviews();
 }
 
-void KVWebViewController::findTextDidChange()
-{
+void KVWebViewController::findTextDidChange() {
     // A new term starts from where the page's search left off.
     find(FindNext);
 }
 
-void KVWebViewController::locationTextDidChange()
-{
+void KVWebViewController::locationTextDidChange() {
     KVRecentURLController& recent = KVRecentURLController::instance();
     recent.resetMatchingRecentURLs();
     const QString typed = m_locationTextField ? m_locationTextField->stringValue() : QString();
@@ -339,8 +320,7 @@ void KVWebViewController::locationTextDidChange()
     }
 }
 
-void KVWebViewController::mouseDidMoveOverLink(const QString& urlString, bool opensNewWindow)
-{
+void KVWebViewController::mouseDidMoveOverLink(const QString& urlString, bool opensNewWindow) {
     if (urlString.isEmpty()) {
         setStatusText(QString());
         return;
@@ -356,39 +336,35 @@ void KVWebViewController::mouseDidMoveOverLink(const QString& urlString, bool op
     setStatusText(format.arg(url.toString()));
 }
 
-ZRComboFieldDataSource::Operations KVWebViewController::answeredOperations() const
-{
+ZRComboFieldDataSource::Operations KVWebViewController::answeredOperations() const {
     return ZRComboFieldDataSource::IndexOfItemWithStringValue | ZRComboFieldDataSource::CompletedString;
 }
 
-std::uint64_t KVWebViewController::numberOfItemsInComboField(ZRComboField&)
-{
+std::uint64_t KVWebViewController::numberOfItemsInComboField(ZRComboField&) {
     return static_cast<std::uint64_t>(m_displayingMatchingRecentURLs ? matchingRecentURLs().size()
                                                                      : recentURLs().size());
 }
 
-QString KVWebViewController::comboFieldObjectAtIndex(ZRComboField&, std::uint64_t index)
-{
+QString KVWebViewController::comboFieldObjectAtIndex(ZRComboField&, std::uint64_t index) {
     const QStringList& list = m_displayingMatchingRecentURLs ? matchingRecentURLs() : recentURLs();
-    return index < static_cast<std::uint64_t>(list.size()) ? list.at(static_cast<qsizetype>(index)) : QString();
+    return index < static_cast<std::uint64_t>(list.size()) ? list.at(static_cast<qsizetype>(index))
+                                                           : QString();
 }
 
-std::uint64_t KVWebViewController::comboFieldIndexOfItemWithStringValue(ZRComboField&, const QString& string)
-{
+std::uint64_t KVWebViewController::comboFieldIndexOfItemWithStringValue(ZRComboField&,
+                                                                        const QString& string) {
     const QStringList& list = m_displayingMatchingRecentURLs ? matchingRecentURLs() : recentURLs();
     const qsizetype index = list.indexOf(string);
     return index < 0 ? static_cast<std::uint64_t>(platform::NotFound) : static_cast<std::uint64_t>(index);
 }
 
-std::optional<QString> KVWebViewController::comboFieldCompletedString(ZRComboField&, const QString&)
-{
+std::optional<QString> KVWebViewController::comboFieldCompletedString(ZRComboField&, const QString&) {
     if (!view()->isActiveWindow() || matchingRecentURLs().isEmpty())
         return std::nullopt;
     return matchingRecentURLs().first();
 }
 
-bool KVWebViewController::comboFieldWriteDataToPasteboard(ZRComboField&, QMimeData& data)
-{
+bool KVWebViewController::comboFieldWriteDataToPasteboard(ZRComboField&, QMimeData& data) {
     QString title = m_webView ? m_webView->page()->title() : QString();
     if (title.isEmpty() || title == m_URLString)
         title = KVURLStrings::stringByTrimmingURLSchemePrefix(m_URLString);
@@ -398,8 +374,7 @@ bool KVWebViewController::comboFieldWriteDataToPasteboard(ZRComboField&, QMimeDa
     return true;
 }
 
-void KVWebViewController::comboFieldDidEscape(ZRComboField&)
-{
+void KVWebViewController::comboFieldDidEscape(ZRComboField&) {
     const QString current = m_webView ? m_webView->url().toString() : QString();
     if (!current.isEmpty())
         setURLString(current);
@@ -407,19 +382,16 @@ void KVWebViewController::comboFieldDidEscape(ZRComboField&)
         m_webView->setFocus(Qt::OtherFocusReason);
 }
 
-void KVWebViewController::controlTextDidBeginEditing(ZRComboField&)
-{
+void KVWebViewController::controlTextDidBeginEditing(ZRComboField&) {
     KVRecentURLController::instance().resetMatchingRecentURLs();
     m_displayingMatchingRecentURLs = true;
 }
 
-void KVWebViewController::controlTextDidChange(ZRComboField&)
-{
+void KVWebViewController::controlTextDidChange(ZRComboField&) {
     locationTextDidChange();
 }
 
-void KVWebViewController::controlTextDidEndEditing(ZRComboField&)
-{
+void KVWebViewController::controlTextDidEndEditing(ZRComboField&) {
     m_displayingMatchingRecentURLs = false;
     if (!m_locationJustSent)
         m_locationTextField->setStringValue(m_URLString);
@@ -427,115 +399,96 @@ void KVWebViewController::controlTextDidEndEditing(ZRComboField&)
         m_locationJustSent = false;
 }
 
-void KVWebViewController::setTitle(const QString& title)
-{
+void KVWebViewController::setTitle(const QString& title) {
     ZRViewController::setTitle(title);
     platform::runOnMainQueueAfter(0, this, [this] {
         platform::NotificationCenter::instance().post(KVWebViewControllerTitleDidChangeNotification, this);
     });
 }
 
-void KVWebViewController::displayEstimatedProgress(double progress)
-{
+void KVWebViewController::displayEstimatedProgress(double progress) {
     if (m_locationTextField)
         m_locationTextField->setProgress(progress);
 }
 
-void KVWebViewController::clearProgressInFuture()
-{
+void KVWebViewController::clearProgressInFuture() {
     platform::runOnMainQueueAfter(0.2, this, [this] { clearProgress(); });
 }
 
-void KVWebViewController::clearProgress()
-{
+void KVWebViewController::clearProgress() {
     displayEstimatedProgress(0);
 }
 
-QPixmap KVWebViewController::defaultFavicon() const
-{
+QPixmap KVWebViewController::defaultFavicon() const {
     return KVFaviconController::instance().defaultFavicon();
 }
 
-const QStringList& KVWebViewController::recentURLs() const
-{
+const QStringList& KVWebViewController::recentURLs() const {
     return KVRecentURLController::instance().recentURLs();
 }
 
-const QStringList& KVWebViewController::matchingRecentURLs() const
-{
+const QStringList& KVWebViewController::matchingRecentURLs() const {
     return KVRecentURLController::instance().matchingRecentURLs();
 }
 
-void KVWebViewController::addRecentURL(const QString& string)
-{
+void KVWebViewController::addRecentURL(const QString& string) {
     KVRecentURLController::instance().addRecentURL(string);
 }
 
-void KVWebViewController::addMatchingRecentURL(const QString& string)
-{
+void KVWebViewController::addMatchingRecentURL(const QString& string) {
     KVRecentURLController::instance().addMatchingRecentURL(string);
 }
 
-KVWebView* KVWebViewController::webView()
-{
+KVWebView* KVWebViewController::webView() {
     view();
     return m_webView;
 }
 
-ZRComboField* KVWebViewController::locationTextField()
-{
+ZRComboField* KVWebViewController::locationTextField() {
     view();
     return m_locationTextField;
 }
 
-QToolButton* KVWebViewController::reloadStopButton()
-{
+QToolButton* KVWebViewController::reloadStopButton() {
     view();
     return m_reloadStopButton;
 }
 
-QLineEdit* KVWebViewController::findPanelSearchField()
-{
+QLineEdit* KVWebViewController::findPanelSearchField() {
     view();
     return m_findPanel->searchField();
 }
 
-KVFindPanel* KVWebViewController::findPanel()
-{
+KVFindPanel* KVWebViewController::findPanel() {
     view();
     return m_findPanel;
 }
 
-KVWebContainerView* KVWebViewController::containerView()
-{
+KVWebContainerView* KVWebViewController::containerView() {
     view();
     return m_containerView;
 }
 
-void KVWebViewController::setURLString(const QString& string)
-{
+void KVWebViewController::setURLString(const QString& string) {
     m_URLString = string;
     if (m_locationTextField && m_locationTextField->stringValue() != string)
         m_locationTextField->setStringValue(string);
     updateReloadStopButton();
 }
 
-void KVWebViewController::setFavicon(const QPixmap& favicon)
-{
+void KVWebViewController::setFavicon(const QPixmap& favicon) {
     m_favicon = favicon;
     if (m_locationTextField)
         m_locationTextField->setImage(favicon);
 }
 
-void KVWebViewController::setStatusText(const QString& text)
-{
+void KVWebViewController::setStatusText(const QString& text) {
     m_statusText = text;
     if (m_statusLabel)
         m_statusLabel->setText(text);
 }
 
-void KVWebViewController::setBusy(bool busy)
-{
+void KVWebViewController::setBusy(bool busy) {
     if (busy == m_busy)
         return;
     m_busy = busy;
@@ -543,8 +496,7 @@ void KVWebViewController::setBusy(bool busy)
     Q_EMIT busyChanged();
 }
 
-void KVWebViewController::updateReloadStopButton()
-{
+void KVWebViewController::updateReloadStopButton() {
     if (!m_reloadStopButton)
         return;
     QStyle* style = m_reloadStopButton->style();
@@ -560,8 +512,7 @@ void KVWebViewController::updateReloadStopButton()
     }
 }
 
-void KVWebViewController::didStartLoad()
-{
+void KVWebViewController::didStartLoad() {
     clearProgress();
     const QUrl requested = m_webView->page()->requestedUrl();
     if (requested.isValid())
@@ -570,8 +521,7 @@ void KVWebViewController::didStartLoad()
     setBusy(true);
 }
 
-void KVWebViewController::didCommitLoad(const QUrl& url)
-{
+void KVWebViewController::didCommitLoad(const QUrl& url) {
     setFavicon(defaultFavicon());
     m_didReceiveTitle = false;
     setURLString(url.toString());
@@ -580,8 +530,7 @@ void KVWebViewController::didCommitLoad(const QUrl& url)
     m_initialURLString.clear();
 }
 
-void KVWebViewController::pageDidReceiveTitle(const QString& title)
-{
+void KVWebViewController::pageDidReceiveTitle(const QString& title) {
     // The page reports a name made from its address until it has a title of its own, so the
     // document is asked whether it has one.
     if (title.isEmpty())
@@ -595,8 +544,7 @@ void KVWebViewController::pageDidReceiveTitle(const QString& title)
     });
 }
 
-void KVWebViewController::didFinishLoad(bool ok)
-{
+void KVWebViewController::didFinishLoad(bool ok) {
     if (!ok) {
         setTitle(tr("Load Failed"));
         setBusy(false);
@@ -627,8 +575,7 @@ void KVWebViewController::didFinishLoad(bool ok)
     }
 }
 
-void KVWebViewController::didReceiveIcon(const QIcon& icon)
-{
+void KVWebViewController::didReceiveIcon(const QIcon& icon) {
     if (icon.isNull())
         return;
     const QPixmap pixmap = icon.pixmap(16, 16);

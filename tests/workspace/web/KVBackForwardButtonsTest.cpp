@@ -25,22 +25,19 @@ public:
     KVHistory<KVFileLocation> history;
     std::vector<std::pair<bool, quint64>> moves;
     const KVHistory<KVFileLocation>* currentHistory() override { return &history; }
-    void backForwardButtonPerformAction(KVBackForwardButton&, bool back, quint64 steps) override
-    {
+    void backForwardButtonPerformAction(KVBackForwardButton&, bool back, quint64 steps) override {
         moves.emplace_back(back, steps);
     }
 };
 
-QStringList menuTitles(QMenu* menu)
-{
+QStringList menuTitles(QMenu* menu) {
     QStringList titles;
     for (QAction* action : menu->actions())
         titles.append(action->text());
     return titles;
 }
 
-TEST(BackForwardButton, AShortClickMovesOnceAndOpensNoMenu)
-{
+TEST(BackForwardButton, AShortClickMovesOnceAndOpensNoMenu) {
     FakeWindow window;
     window.history.insert(KVFileLocation(QStringLiteral("/p/a.py")));
     window.history.insert(KVFileLocation(QStringLiteral("/p/b.py")));
@@ -56,8 +53,7 @@ TEST(BackForwardButton, AShortClickMovesOnceAndOpensNoMenu)
     EXPECT_FALSE(button->isDown());
 }
 
-TEST(BackForwardButton, HoldingOpensTheHistoryBelowAndTheReleaseDoesNothing)
-{
+TEST(BackForwardButton, HoldingOpensTheHistoryBelowAndTheReleaseDoesNothing) {
     FakeWindow window;
     for (const char* path : {"/p/a.py", "/p/b.py", "/p/c.py"})
         window.history.insert(KVFileLocation(QString::fromUtf8(path)));
@@ -87,8 +83,7 @@ TEST(BackForwardButton, HoldingOpensTheHistoryBelowAndTheReleaseDoesNothing)
     EXPECT_FALSE(button->isDown());
 }
 
-TEST(BackForwardButton, ImageAlphaFollowsStateAndWindow)
-{
+TEST(BackForwardButton, ImageAlphaFollowsStateAndWindow) {
     QWidget host;
     auto* button = new KVBackForwardButton(&host);
     host.show();
@@ -108,8 +103,7 @@ TEST(BackForwardButton, ImageAlphaFollowsStateAndWindow)
     EXPECT_DOUBLE_EQ(inactive->imageAlpha(), 0.4);
 }
 
-TEST(BackForwardPopUpButton, ListsThePageHistoryNearestFirstAndGoesToTheChosenPage)
-{
+TEST(BackForwardPopUpButton, ListsThePageHistoryNearestFirstAndGoesToTheChosenPage) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir dir;
@@ -119,8 +113,9 @@ TEST(BackForwardPopUpButton, ListsThePageHistoryNearestFirstAndGoesToTheChosenPa
         QFile file(dir.filePath(QString::fromUtf8(name) + QStringLiteral(".html")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         // The second page has no title: its entry is its address.
-        file.write(qstrcmp(name, "two") == 0 ? QByteArray("<html><body>2</body></html>")
-                                             : QByteArray("<html><head><title>") + name + "</title></head></html>");
+        file.write(qstrcmp(name, "two") == 0
+                       ? QByteArray("<html><body>2</body></html>")
+                       : QByteArray("<html><head><title>") + name + "</title></head></html>");
         urls.append(QUrl::fromLocalFile(file.fileName()).toString());
     }
     QWebEngineView view;
@@ -140,7 +135,8 @@ TEST(BackForwardPopUpButton, ListsThePageHistoryNearestFirstAndGoesToTheChosenPa
     ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("one"));
     const QString secondTitle = menu->actions().at(0)->text();
-    EXPECT_TRUE(secondTitle == urls.at(1) || secondTitle.contains(QStringLiteral("two"))) << secondTitle.toStdString();
+    EXPECT_TRUE(secondTitle == urls.at(1) || secondTitle.contains(QStringLiteral("two")))
+        << secondTitle.toStdString();
 
     menu->actions().at(1)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(view.url().toString() == urls.at(0), kWait);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "workspace/web/KVRecentURLController.h"
 #include "workspace/web/KVURLStrings.h"
+#include "workspace/web/KVRecentURLController.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@ struct Typed {
 // top-level domain, which lands at the very end of the text.
 class TypedLocation : public ::testing::TestWithParam<Typed> {};
 
-TEST_P(TypedLocation, GainsSchemeAndTopLevelDomain)
-{
+TEST_P(TypedLocation, GainsSchemeAndTopLevelDomain) {
     const QString typed = QString::fromUtf8(GetParam().typed);
-    EXPECT_EQ(stringByEnsuringTLDSuffix(stringByEnsuringURLSchemePrefix(typed)), QString::fromUtf8(GetParam().loaded));
+    EXPECT_EQ(stringByEnsuringTLDSuffix(stringByEnsuringURLSchemePrefix(typed)),
+              QString::fromUtf8(GetParam().loaded));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locations, TypedLocation,
@@ -34,32 +34,32 @@ INSTANTIATE_TEST_SUITE_P(Locations, TypedLocation,
                                            Typed{"about:blank", "about:blank.com"},
                                            Typed{"HTTP://Example", "http://HTTP://Example.com"}));
 
-TEST(URLStrings, SchemePrefixes)
-{
+TEST(URLStrings, SchemePrefixes) {
     EXPECT_TRUE(hasHTTPSchemePrefix(QStringLiteral("https://a")));
     EXPECT_FALSE(hasHTTPSchemePrefix(QStringLiteral("ftp://a")));
     EXPECT_TRUE(hasJavaScriptSchemePrefix(QStringLiteral("javascript:void(0)")));
-    for (const char* supported : {"http://a", "https://a", "file://a", "file:a", "about:blank", "javascript:x"})
+    for (const char* supported :
+         {"http://a", "https://a", "file://a", "file:a", "about:blank", "javascript:x"})
         EXPECT_TRUE(hasSupportedSchemePrefix(QString::fromUtf8(supported))) << supported;
     for (const char* unsupported : {"ftp://a", "mailto:x", "Http://a", "www.a.org", ""})
         EXPECT_FALSE(hasSupportedSchemePrefix(QString::fromUtf8(unsupported))) << unsupported;
 }
 
-TEST(URLStrings, TrimmingRemovesOnlyKnownLeadingSchemes)
-{
+TEST(URLStrings, TrimmingRemovesOnlyKnownLeadingSchemes) {
     EXPECT_EQ(stringByTrimmingURLSchemePrefix(QStringLiteral("http://a.org/x")), QStringLiteral("a.org/x"));
     EXPECT_EQ(stringByTrimmingURLSchemePrefix(QStringLiteral("https://a.org")), QStringLiteral("a.org"));
     EXPECT_EQ(stringByTrimmingURLSchemePrefix(QStringLiteral("file:///tmp/a")), QStringLiteral("/tmp/a"));
     EXPECT_EQ(stringByTrimmingURLSchemePrefix(QStringLiteral("javascript:go()")), QStringLiteral("go()"));
-    EXPECT_EQ(stringByTrimmingURLSchemePrefix(QStringLiteral("HTTP://a.org")), QStringLiteral("HTTP://a.org"));
+    EXPECT_EQ(stringByTrimmingURLSchemePrefix(QStringLiteral("HTTP://a.org")),
+              QStringLiteral("HTTP://a.org"));
     EXPECT_EQ(stringByTrimmingURLSchemePrefix(QStringLiteral("ftp://a.org")), QStringLiteral("ftp://a.org"));
 }
 
-TEST(RecentURLs, StoresTheAddressTidiedAndItsHost)
-{
+TEST(RecentURLs, StoresTheAddressTidiedAndItsHost) {
     KVRecentURLController recent;
     recent.addRecentURL(QStringLiteral("http://www.example.org/docs/#intro"));
-    EXPECT_EQ(recent.recentURLs(), QStringList({QStringLiteral("example.org/docs"), QStringLiteral("example.org")}));
+    EXPECT_EQ(recent.recentURLs(),
+              QStringList({QStringLiteral("example.org/docs"), QStringLiteral("example.org")}));
 
     // Already known, in either form: nothing is added.
     recent.addRecentURL(QStringLiteral("https://example.org/docs"));
@@ -67,8 +67,7 @@ TEST(RecentURLs, StoresTheAddressTidiedAndItsHost)
     EXPECT_EQ(recent.recentURLs().size(), 2);
 }
 
-TEST(RecentURLs, IgnoresEmptyAndDotlessAddresses)
-{
+TEST(RecentURLs, IgnoresEmptyAndDotlessAddresses) {
     KVRecentURLController recent;
     recent.addRecentURL(QString());
     recent.addRecentURL(QStringLiteral("localhost"));
@@ -78,8 +77,7 @@ TEST(RecentURLs, IgnoresEmptyAndDotlessAddresses)
     EXPECT_EQ(recent.recentURLs(), QStringList({QStringLiteral("/tmp/page.html")}));
 }
 
-TEST(RecentURLs, DropsTheThirtyOldestAtTheLimit)
-{
+TEST(RecentURLs, DropsTheThirtyOldestAtTheLimit) {
     KVRecentURLController recent;
     for (int i = 0; i < 801; ++i)
         recent.addRecentURL(QStringLiteral("site%1.org").arg(i));
@@ -93,13 +91,13 @@ TEST(RecentURLs, DropsTheThirtyOldestAtTheLimit)
     EXPECT_FALSE(recent.recentURLs().contains(QStringLiteral("new.org")));
 }
 
-TEST(RecentURLs, MatchingListIsSortedCaseInsensitivelyWithoutDuplicates)
-{
+TEST(RecentURLs, MatchingListIsSortedCaseInsensitivelyWithoutDuplicates) {
     KVRecentURLController recent;
     for (const char* url : {"docs.b.org", "Docs.a.org", "docs.c.org", "docs.b.org", ""})
         recent.addMatchingRecentURL(QString::fromUtf8(url));
     EXPECT_EQ(recent.matchingRecentURLs(),
-              QStringList({QStringLiteral("Docs.a.org"), QStringLiteral("docs.b.org"), QStringLiteral("docs.c.org")}));
+              QStringList({QStringLiteral("Docs.a.org"), QStringLiteral("docs.b.org"),
+                           QStringLiteral("docs.c.org")}));
     recent.resetMatchingRecentURLs();
     EXPECT_TRUE(recent.matchingRecentURLs().isEmpty());
 }
@@ -115,10 +113,10 @@ namespace {
 
 // A looked-up word can hold anything the editor selected: it must stay the query term and
 // never add keys, a fragment or a path to the address.
-TEST(DocumentationURLs, SearchKeepsTheWordInsideTheQueryTerm)
-{
+TEST(DocumentationURLs, SearchKeepsTheWordInsideTheQueryTerm) {
     const QString home = QStringLiteral("file:///usr/share/doc/python3/html");
-    for (const char* word : {"print", "a&area=evil", "x#frag", "../../etc/passwd?", "caf\xC3\xA9 au lait", "%41"}) {
+    for (const char* word :
+         {"print", "a&area=evil", "x#frag", "../../etc/passwd?", "caf\xC3\xA9 au lait", "%41"}) {
         const QString w = QString::fromUtf8(word);
         const QUrl url(KVDocumentationURLs::documentationSearchURLString(home, w));
         ASSERT_TRUE(url.isValid()) << word;
@@ -127,19 +125,20 @@ TEST(DocumentationURLs, SearchKeepsTheWordInsideTheQueryTerm)
         const QUrlQuery query(url);
         EXPECT_EQ(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), w) << word;
         EXPECT_EQ(query.queryItemValue(QStringLiteral("check_keywords")), QStringLiteral("yes")) << word;
-        EXPECT_EQ(query.allQueryItemValues(QStringLiteral("area")), QStringList({QStringLiteral("default")})) << word;
+        EXPECT_EQ(query.allQueryItemValues(QStringLiteral("area")), QStringList({QStringLiteral("default")}))
+            << word;
     }
     EXPECT_EQ(KVDocumentationURLs::documentationSearchURLString(home, QStringLiteral("len")),
               home + QStringLiteral("/search.html?q=len&check_keywords=yes&area=default"));
 }
 
-TEST(DocumentationURLs, ATabWithoutAnAddressOpensTheHome)
-{
+TEST(DocumentationURLs, ATabWithoutAnAddressOpensTheHome) {
     KVUserDefaults& defaults = KVUserDefaults::instance();
     const QString before = defaults.documentationHomeURLString();
     defaults.setDocumentationHomeURLString(QStringLiteral("file:///docs"));
     EXPECT_EQ(KVDocumentationURLs::initialURLStringForWebTab(QString()), QStringLiteral("file:///docs"));
-    EXPECT_EQ(KVDocumentationURLs::initialURLStringForWebTab(QStringLiteral("file:///x.html")), QStringLiteral("file:///x.html"));
+    EXPECT_EQ(KVDocumentationURLs::initialURLStringForWebTab(QStringLiteral("file:///x.html")),
+              QStringLiteral("file:///x.html"));
     defaults.setDocumentationHomeURLString(before);
 }
 

@@ -34,8 +34,7 @@ public:
 
 class WebViewControllerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         // The web engine refuses to start as root with its sandbox on.
         if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -43,8 +42,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
-    QString writePage(const QString& name, const QString& html)
-    {
+    QString writePage(const QString& name, const QString& html) {
         QFile file(m_dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(html.toUtf8());
@@ -52,8 +50,7 @@ protected:
     }
 
     // A controller whose view is in a shown window, loading the address.
-    std::unique_ptr<KVWebViewController> openOn(const QString& url, const QString& findTerm = QString())
-    {
+    std::unique_ptr<KVWebViewController> openOn(const QString& url, const QString& findTerm = QString()) {
         auto controller = std::make_unique<KVWebViewController>();
         controller->setInitialURLString(url);
         controller->setInitialFindPanelTerm(findTerm);
@@ -66,10 +63,10 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(WebViewControllerTest, LoadsAPageAndTakesItsTitle)
-{
-    const QString url = writePage(QStringLiteral("index.html"),
-                                  QStringLiteral("<html><head><title>Korvane Docs</title></head><body>x</body></html>"));
+TEST_F(WebViewControllerTest, LoadsAPageAndTakesItsTitle) {
+    const QString url =
+        writePage(QStringLiteral("index.html"),
+                  QStringLiteral("<html><head><title>Korvane Docs</title></head><body>x</body></html>"));
     int titleNotices = 0;
     std::unique_ptr<KVWebViewController> controller;
     auto token = platform::NotificationCenter::instance().addObserver(
@@ -79,7 +76,8 @@ TEST_F(WebViewControllerTest, LoadsAPageAndTakesItsTitle)
         });
     controller = openOn(url);
     EXPECT_TRUE(controller->initialURLString().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(controller->title() == QStringLiteral("Korvane Docs") && !controller->busy(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->title() == QStringLiteral("Korvane Docs") && !controller->busy(),
+                             kWait);
     EXPECT_EQ(controller->URLString(), url);
     EXPECT_TRUE(controller->didReceiveTitle());
     EXPECT_EQ(controller->locationTextField()->stringValue(), url);
@@ -87,29 +85,30 @@ TEST_F(WebViewControllerTest, LoadsAPageAndTakesItsTitle)
     EXPECT_TRUE(controller->recentURLs().contains(QUrl(url).path()));
 }
 
-TEST_F(WebViewControllerTest, APageWithoutTitleIsNamedByItsAddress)
-{
-    const QString url = writePage(QStringLiteral("plain.html"), QStringLiteral("<html><body>no title</body></html>"));
+TEST_F(WebViewControllerTest, APageWithoutTitleIsNamedByItsAddress) {
+    const QString url =
+        writePage(QStringLiteral("plain.html"), QStringLiteral("<html><body>no title</body></html>"));
     auto controller = openOn(url);
     QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() != QStringLiteral("Loading…"), kWait);
     EXPECT_EQ(controller->title(), url);
     EXPECT_FALSE(controller->didReceiveTitle());
 }
 
-TEST_F(WebViewControllerTest, ALookUpOpensTheFindBarAndMarksEveryOccurrence)
-{
-    const QString url = writePage(QStringLiteral("search.html"),
-                                  QStringLiteral("<html><head><title>Search</title></head>"
-                                                 "<body><p>range one</p><p>Range two</p><p>RANGE three</p></body></html>"));
+TEST_F(WebViewControllerTest, ALookUpOpensTheFindBarAndMarksEveryOccurrence) {
+    const QString url =
+        writePage(QStringLiteral("search.html"),
+                  QStringLiteral("<html><head><title>Search</title></head>"
+                                 "<body><p>range one</p><p>Range two</p><p>RANGE three</p></body></html>"));
     auto controller = openOn(url, QStringLiteral("range"));
     int matches = -1;
     int active = -1;
-    QObject::connect(controller.get(), &KVWebViewController::findFinished, [&](const QString& term, int count, int activeMatch) {
-        if (term.isEmpty())
-            return;
-        matches = count;
-        active = activeMatch;
-    });
+    QObject::connect(controller.get(), &KVWebViewController::findFinished,
+                     [&](const QString& term, int count, int activeMatch) {
+                         if (term.isEmpty())
+                             return;
+                         matches = count;
+                         active = activeMatch;
+                     });
     QTRY_VERIFY_WITH_TIMEOUT(matches >= 0, kWait);
     EXPECT_EQ(matches, 3);
     EXPECT_EQ(active, 1);
@@ -125,15 +124,17 @@ TEST_F(WebViewControllerTest, ALookUpOpensTheFindBarAndMarksEveryOccurrence)
     EXPECT_EQ(active, 3);
 }
 
-TEST_F(WebViewControllerTest, ATermNotFoundBeepsAndAnEmptyOneDoesNot)
-{
-    const QString url = writePage(QStringLiteral("a.html"), QStringLiteral("<html><head><title>A</title></head><body>alpha</body></html>"));
+TEST_F(WebViewControllerTest, ATermNotFoundBeepsAndAnEmptyOneDoesNot) {
+    const QString url =
+        writePage(QStringLiteral("a.html"),
+                  QStringLiteral("<html><head><title>A</title></head><body>alpha</body></html>"));
     auto controller = openOn(url);
     QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("A"), kWait);
     platform::ScopedRecordingPresenter presenter;
 
     int answers = 0;
-    QObject::connect(controller.get(), &KVWebViewController::findFinished, [&](const QString&, int, int) { ++answers; });
+    QObject::connect(controller.get(), &KVWebViewController::findFinished,
+                     [&](const QString&, int, int) { ++answers; });
     controller->setFindPanelTerm(QStringLiteral("omega"));
     controller->find();
     QTRY_VERIFY_WITH_TIMEOUT(answers == 1, kWait);
@@ -145,10 +146,10 @@ TEST_F(WebViewControllerTest, ATermNotFoundBeepsAndAnEmptyOneDoesNot)
     EXPECT_EQ(presenter->beeps, 1);
 }
 
-TEST_F(WebViewControllerTest, SearchesAskedWhileOneIsOutWaitForItAndOnlyTheLastRuns)
-{
-    const QString url = writePage(QStringLiteral("b.html"),
-                                  QStringLiteral("<html><head><title>B</title></head><body>aa ab ac abc</body></html>"));
+TEST_F(WebViewControllerTest, SearchesAskedWhileOneIsOutWaitForItAndOnlyTheLastRuns) {
+    const QString url =
+        writePage(QStringLiteral("b.html"),
+                  QStringLiteral("<html><head><title>B</title></head><body>aa ab ac abc</body></html>"));
     auto controller = openOn(url);
     QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("B"), kWait);
     std::vector<int> counts;
@@ -167,9 +168,9 @@ TEST_F(WebViewControllerTest, SearchesAskedWhileOneIsOutWaitForItAndOnlyTheLastR
     EXPECT_LE(counts.size(), 2u);
 }
 
-TEST_F(WebViewControllerTest, EscapeInTheFindFieldHidesTheBarAndFocusesThePage)
-{
-    const QString url = writePage(QStringLiteral("c.html"), QStringLiteral("<html><head><title>C</title></head><body>c</body></html>"));
+TEST_F(WebViewControllerTest, EscapeInTheFindFieldHidesTheBarAndFocusesThePage) {
+    const QString url = writePage(QStringLiteral("c.html"),
+                                  QStringLiteral("<html><head><title>C</title></head><body>c</body></html>"));
     auto controller = openOn(url);
     QTRY_VERIFY_WITH_TIMEOUT(!controller->busy(), kWait);
     controller->performFindPanelAction(KVWebViewController::ShowFindPanel);
@@ -182,8 +183,7 @@ TEST_F(WebViewControllerTest, EscapeInTheFindFieldHidesTheBarAndFocusesThePage)
     EXPECT_FALSE(controller->isTypingInFindPanel());
 }
 
-TEST_F(WebViewControllerTest, GoLoadsTheTidiedLocationAndAnEmptyOneBeeps)
-{
+TEST_F(WebViewControllerTest, GoLoadsTheTidiedLocationAndAnEmptyOneBeeps) {
     platform::ScopedRecordingPresenter presenter;
     RecordingWebViewController controller;
     controller.setURLString(QStringLiteral("python"));
@@ -197,8 +197,7 @@ TEST_F(WebViewControllerTest, GoLoadsTheTidiedLocationAndAnEmptyOneBeeps)
     EXPECT_EQ(presenter->beeps, 1);
 }
 
-TEST_F(WebViewControllerTest, TypingListsAtMostTwentyTwoMatchingRecentAddresses)
-{
+TEST_F(WebViewControllerTest, TypingListsAtMostTwentyTwoMatchingRecentAddresses) {
     KVRecentURLController& recent = KVRecentURLController::instance();
     recent.resetRecentURLs();
     for (int i = 0; i < 30; ++i)
@@ -229,25 +228,24 @@ TEST_F(WebViewControllerTest, TypingListsAtMostTwentyTwoMatchingRecentAddresses)
     recent.resetMatchingRecentURLs();
 }
 
-TEST_F(WebViewControllerTest, SaysWhereTheLinkUnderTheMouseLeads)
-{
+TEST_F(WebViewControllerTest, SaysWhereTheLinkUnderTheMouseLeads) {
     RecordingWebViewController controller;
     struct Case {
         const char* url;
         bool newWindow;
         const char* status;
     };
-    for (const Case& c : {Case{"https://docs.example/a.html", false, "Go to “https://docs.example/a.html”"},
-                          Case{"javascript:void(0)", false, "Run script “javascript:void(0)”"},
-                          Case{"https://docs.example/b.html", true, "Open “https://docs.example/b.html” in a new tab"},
-                          Case{"", false, ""}}) {
+    for (const Case& c :
+         {Case{"https://docs.example/a.html", false, "Go to “https://docs.example/a.html”"},
+          Case{"javascript:void(0)", false, "Run script “javascript:void(0)”"},
+          Case{"https://docs.example/b.html", true, "Open “https://docs.example/b.html” in a new tab"},
+          Case{"", false, ""}}) {
         controller.mouseDidMoveOverLink(QString::fromUtf8(c.url), c.newWindow);
         EXPECT_EQ(controller.statusText(), QString::fromUtf8(c.status)) << c.url;
     }
 }
 
-TEST_F(WebViewControllerTest, LaysOutThePageAboveTheFindBarAndStatusBar)
-{
+TEST_F(WebViewControllerTest, LaysOutThePageAboveTheFindBarAndStatusBar) {
     KVUserDefaults& defaults = KVUserDefaults::instance();
     const bool wasVisible = defaults.statusBarVisible();
     RecordingWebViewController controller;
@@ -260,7 +258,8 @@ TEST_F(WebViewControllerTest, LaysOutThePageAboveTheFindBarAndStatusBar)
     container->setFindPanelVisible(true);
     EXPECT_EQ(container->statusBarRectForBounds(bounds), QRectF(0, 382, 600, 18));
     EXPECT_EQ(container->findPanelRectForBounds(bounds), QRectF(0, 356, 600, 26));
-    EXPECT_EQ(container->comboFieldRectForBounds(bounds), QRectF(row.x(), row.y(), 600 - (row.x() + 12), row.height()));
+    EXPECT_EQ(container->comboFieldRectForBounds(bounds),
+              QRectF(row.x(), row.y(), 600 - (row.x() + 12), row.height()));
     const QRectF page = container->browserViewRectForBounds(bounds);
     EXPECT_EQ(page.bottom(), 356);
     EXPECT_GT(page.top(), row.bottom());
@@ -284,22 +283,21 @@ TEST_F(WebViewControllerTest, LaysOutThePageAboveTheFindBarAndStatusBar)
 
 namespace {
 
-TEST_F(WebViewControllerTest, DraggingTheLocationCarriesItWithATitle)
-{
+TEST_F(WebViewControllerTest, DraggingTheLocationCarriesItWithATitle) {
     RecordingWebViewController controller;
     controller.setURLString(QStringLiteral("https://docs.example/lib/index.html"));
     QMimeData data;
     ASSERT_TRUE(controller.comboFieldWriteDataToPasteboard(*controller.locationTextField(), data));
     // No page title yet: the address without its scheme stands in.
-    const std::unique_ptr<QMimeData> expected(KVNewURLWithTitleMimeData(
-        QStringLiteral("https://docs.example/lib/index.html"), QStringLiteral("docs.example/lib/index.html"), false));
+    const std::unique_ptr<QMimeData> expected(
+        KVNewURLWithTitleMimeData(QStringLiteral("https://docs.example/lib/index.html"),
+                                  QStringLiteral("docs.example/lib/index.html"), false));
     EXPECT_EQ(data.formats(), expected->formats());
     for (const QString& format : expected->formats())
         EXPECT_EQ(data.data(format), expected->data(format)) << format.toStdString();
 }
 
-TEST_F(WebViewControllerTest, TheReloadButtonStopsWhileBusyAndNeedsAnAddressOtherwise)
-{
+TEST_F(WebViewControllerTest, TheReloadButtonStopsWhileBusyAndNeedsAnAddressOtherwise) {
     RecordingWebViewController controller;
     QToolButton* button = controller.reloadStopButton();
     EXPECT_FALSE(button->isEnabled());
@@ -313,6 +311,42 @@ TEST_F(WebViewControllerTest, TheReloadButtonStopsWhileBusyAndNeedsAnAddressOthe
     controller.setBusy(false);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->toolTip(), QStringLiteral("Reload"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WebViewControllerTest, UseSelectionForFindSearchesTheSelectedText) {
+    const QString url =
+        writePage(QStringLiteral("sel.html"),
+                  QStringLiteral("<html><head><title>Sel</title></head>"
+                                 "<body><p><span id=\"w\">beta</span> alpha beta gamma</p></body></html>"));
+    auto controller = openOn(url);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("Sel"), kWait);
+    QWebEnginePage* page = controller->webView()->page();
+    page->runJavaScript(
+        QStringLiteral("var r=document.createRange();r.selectNodeContents(document.getElementById('w'));"
+                       "getSelection().removeAllRanges();getSelection().addRange(r);"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->selectedText() == QStringLiteral("beta"), kWait);
+
+    int matches = -1;
+    QObject::connect(controller.get(), &KVWebViewController::findFinished,
+                     [&](const QString& term, int count, int) {
+                         if (term == QStringLiteral("beta"))
+                             matches = count;
+                     });
+    controller->performFindPanelAction(KVWebViewController::SetFindString);
+    EXPECT_TRUE(controller->isFindPanelVisible());
+    EXPECT_EQ(controller->findPanelTerm(), QStringLiteral("beta"));
+    EXPECT_EQ(controller->findPanelSearchField()->text(), QStringLiteral("beta"));
+    QTRY_VERIFY_WITH_TIMEOUT(matches >= 0, kWait);
+    EXPECT_EQ(matches, 2);
+
+    // Escape in the location field puts the page's address back.
+    controller->setURLString(QStringLiteral("typed"));
+    controller->comboFieldDidEscape(*controller->locationTextField());
+    EXPECT_EQ(controller->URLString(), url);
 }
 
 } // namespace
