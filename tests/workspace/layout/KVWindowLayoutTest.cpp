@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/Document.h"
+#include "platform/NotificationCenter.h"
+#include "platform/WindowController.h"
+#include "workspace/layout/KVMainWindow.h"
+#include "workspace/layout/KVMidContainerView.h"
+#include "workspace/layout/KVMidControlBar.h"
+#include "workspace/layout/KVStatusBar.h"
+#include "workspace/layout/KVWindowContainerView.h"
+#include "workspace/layout/KVWindowLayoutHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWait = 10000;
+
+// Stands in for the project window's controller.
+class FakeWindowController : public platform::WindowController, public KVWindowLayoutHost {
+public:
+    int tabs = 1;
+    bool typing = false;
+    int reloads = 0;
+
+    int tabCount() const override { return tabs; }
+    bool isTypingInFindPanel() const override { return typing; }
+    void reloadTabsListItems() override { ++reloads; }
+};
+
+// A window holding a content view with a 24-point strip and a plain (see-through) container.
+struct ContentWindow {
+    FakeWindowController controller;
+    KVMainWindow window;
+    KVWindowContainerView* content = new KVWindowContainerView;
+    QWidget* strip = new QWidget;
+    QWidget* uber = new QWidget;
+
+    ContentWindow()
+    {
+        window.setWindowController(&controller);
+        content->setTabsListView(strip);
+        content->setUberView(uber);
+        content->setTabsListViewHeight(24);
+        content->awakeFromNib();
+        window.setCentralWidget(content);
+        window.resize(400, 300);
+        content->layoutSubviews();
+    }
+};
+
+class SettingsRestorer {
+public:
+    SettingsRestorer()
+        : m_tabs(KVUserDefaults::instance().tabsListViewVisible())
+        , m_status(KVUserDefaults::instance().statusBarVisible())
+    {
+    }
+    ~SettingsRestorer()
+    {
+        KVUserDefaults::instance().setTabsListViewVisible(m_tabs);
+        KVUserDefaults::instance().setStatusBarVisible(m_status);
+    }
+
+private:
+    bool m_tabs;
+    bool m_status;
+};
+
+bool isSeparatorColour(QRgb pixel)
+{
+    const QRgb main = KVWindowContainerView::mainSeparatorColor().rgb();
+    const QRgb other = KVWindowContainerView::nonMainSeparatorColor().rgb();
+    return (pixel & 0xFFFFFF) == (main & 0xFFFFFF) || (pixel & 0xFFFFFF) == (other & 0xFFFFFF);
+}
+
+} // namespace
+
+TEST(WindowContainerView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn)
+{
+    SettingsRestorer restore;
+    struct Case {
+        int tabs;
+        bool setting;
+        int stripHeight;
+        int uberTop;
+        bool line;
+    };
+    const Case cases[] = {
+        {1, true, 1, 1, false},
+        {2, false, 1, 1, false},
+        {0, true, 1, 1, false},
+        {2, true, 24, 25, true},
+        {5, true, 24, 25, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tabs " << c.tabs << " setting " << c.setting);
+        KVUserDefaults::instance().setTabsListViewVisible(c.setting);
+        ContentWindow w;
+        w.controller.tabs = c.tabs;
+        w.content->layoutSubviews();
+        const int contentHeight = w.content->height();
+        EXPECT_EQ(w.strip->geometry(), QRect(0, 0, w.content->width(), c.stripHeight));
+        EXPECT_EQ(w.uber->geometry(), QRect(0, c.uberTop, w.content->width(), contentHeight - c.uberTop));
+        EXPECT_GE(w.controller.reloads, 1);
+
+        // The separator sits on the first pixel row under the strip, across its width.
+        const QImage image = w.content->grab().toImage();
+        const int row = c.stripHeight;
+        EXPECT_EQ(isSeparatorColour(image.pixel(5, row)), c.line);
+        EXPECT_EQ(isSeparatorColour(image.pixel(w.content->width() - 5, row)), c.line);
+        EXPECT_FALSE(isSeparatorColour(image.pixel(5, row + 1)));
+    }
+}
+
+TEST(WindowContainerView, WithoutAControllerTheStripStaysCollapsed)
+{
+    SettingsRestorer restore;
+    KVUserDefaults::instance().setTabsListViewVisible(true);
+    KVWindowContainerView content;
+    content.setTabsListViewHeight(30);
+    EXPECT_FALSE(content.isTabsListViewVisible());
+    EXPECT_EQ(content.uberViewRectForBounds(QRectF(0, 0, 200, 100)), QRectF(0, 1, 200, 99));
+}
+
+TEST(WindowContainerView, ASecondTabAndTheVisibilityNoticeLayTheStripOutAgain)
+{
+    SettingsRestorer restore;
+    KVUserDefaults::instance().setTabsListViewVisible(true);
+    ContentWindow w;
+    ASSERT_EQ(w.strip->height(), 1);
+    w.controller.tabs = 2;
+    platform::NotificationCenter::instance().post(KVTabsListViewVisibleDidChangeNotification, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(w.strip->height(), 24, kWait);
+    EXPECT_EQ(w.uber->y(), 25);
+
+    // A view that is no longer there is not laid out by a later notice.
+    delete w.content;
+    platform::NotificationCenter::instance().post(KVTabsListViewVisibleDidChangeNotification, nullptr);
+    QCoreApplication::processEvents();
+}
+
+TEST(MidContainerView, StatusBarSettingGivesItsRowsToTheInnerContainer)
+{
+    SettingsRestorer restore;
+    for (const bool visible : {true, false}) {
+        SCOPED_TRACE(visible);
+        KVUserDefaults::instance().setStatusBarVisible(visible);
+        KVMidContainerView mid;
+        auto* bar = new KVMidControlBar;
+        auto* uber = new QWidget;
+        auto* status = new KVStatusBar;
+        mid.setControlBar(bar);
+        mid.setUberView(uber);
+        mid.setStatusBar(status);
+        mid.resize(300, 200);
+        mid.layoutSubviews();
+        const int statusHeight = visible ? 18 : 0;
+        EXPECT_EQ(bar->geometry(), QRect(0, 0, 300, 22));
+        EXPECT_EQ(uber->geometry(), QRect(0, 22, 300, 200 - 22 - statusHeight));
+        EXPECT_EQ(mid.statusBarRectForBounds(QRectF(0, 0, 300, 200)), QRectF(0, 200 - statusHeight, 300, statusHeight));
+        if (visible) {
+            EXPECT_EQ(status->geometry(), QRect(0, 182, 300, 18));
+        }
+    }
+}
+
+TEST(MidContainerView, TurningTheStatusBarOffRelaysOutOnTheNotice)
+{
+    SettingsRestorer restore;
+    KVUserDefaults::instance().setStatusBarVisible(true);
+    KVMidContainerView mid;
+    auto* uber = new QWidget;
+    mid.setUberView(uber);
+    mid.awakeFromNib();
+    mid.resize(300, 200);
+    mid.layoutSubviews();
+    ASSERT_EQ(uber->height(), 160);
+    KVUserDefaults::instance().setStatusBarVisible(false);
+    platform::NotificationCenter::instance().post(KVStatusBarVisibleDidChangeNotification, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(uber->height(), 178, kWait);
+    EXPECT_EQ(uber->y(), 22);
+}
+
+TEST(StatusBars, ControlBarDrawsNoTopBorderAndStatusBarDoes)
+{
+    KVMidControlBar control;
+    control.awakeFromNib();
+    control.resize(100, 22);
+    KVStatusBar status;
+    status.awakeFromNib();
+    status.resize(100, 18);
+    // Outside a window both draw their non-main look.
+    const QImage controlImage = control.grab().toImage();
+    const QImage statusImage = status.grab().toImage();
+    // The control bar's top row is its gradient's light end; its last row the bevel line.
+    EXPECT_GT(qGray(controlImage.pixel(50, 0)), 0xDA);
+    EXPECT_EQ(qGray(controlImage.pixel(50, 21)), qGray(QColor::fromRgbF(0.7f, 0.7f, 0.7f).rgb()));
+    EXPECT_EQ(statusImage.pixel(50, 0) & 0xFFFFFF, KVStatusBar::nonMainTopBorderColor().rgb() & 0xFFFFFF);
+    EXPECT_EQ(KVStatusBar::defaultHeight(), 18);
+    EXPECT_EQ(KVMidControlBar::defaultHeight(), 22);
+}
+
+TEST(MainWindow, WebPageCannotTakeTheFocusFromTheFindBarWhileTyping)
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    FakeWindowController controller;
+    KVMainWindow window;
+    window.setWindowController(&controller);
+    auto* central = new QWidget;
+    auto* findField = new QLineEdit(central);
+    auto* otherField = new QLineEdit(central);
+    auto* web = new QWebEngineView(central);
+    findField->setGeometry(0, 0, 100, 20);
+    otherField->setGeometry(0, 30, 100, 20);
+    web->setGeometry(0, 60, 200, 100);
+    window.setCentralWidget(central);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.isActiveWindow(), kWait);
+
+    ASSERT_TRUE(window.makeFirstResponder(findField));
+    QTRY_VERIFY_WITH_TIMEOUT(findField->hasFocus(), kWait);
+    controller.typing = true;
+    EXPECT_FALSE(window.makeFirstResponder(web));
+    EXPECT_TRUE(findField->hasFocus());
+
+    // A focus change that bypasses the window (a click) is taken back.
+    web->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(findField->hasFocus(), kWait);
+
+    // Other panes still take the focus.
+    EXPECT_TRUE(window.makeFirstResponder(otherField));
+    QTRY_VERIFY_WITH_TIMEOUT(otherField->hasFocus(), kWait);
+
+    controller.typing = false;
+    EXPECT_FALSE(window.refusesFirstResponder(web));
+    EXPECT_TRUE(window.makeFirstResponder(web));
+}

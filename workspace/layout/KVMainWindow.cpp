@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/layout/KVMainWindow.h"
+
+#include "platform/Document.h"
+#include "platform/WindowController.h"
+#include "workspace/layout/KVWindowLayoutHost.h"
+
+#include <QApplication>
+
+namespace {
+
+// The web page's content: the web view itself or the widget it draws the page in.
+bool isWebPageContent(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->inherits("QWebEngineView"))
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+KVMainWindow::KVMainWindow(QWidget* parent)
+    : WTMainWindow(parent)
+{
+    // Clicks move the focus without asking the window, so a refused change is taken back.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+}
+
+KVMainWindow::~KVMainWindow() = default;
+
+bool KVMainWindow::refusesFirstResponder(const QWidget* responder) const
+{
+    if (!responder || responder->window() != this)
+        return false;
+    const KVWindowLayoutHost* host = KVWindowLayoutHostForView(this);
+    return host && host->isTypingInFindPanel() && isWebPageContent(responder);
+}
+
+bool KVMainWindow::makeFirstResponder(QWidget* responder)
+{
+    if (refusesFirstResponder(responder))
+        return false;
+    if (responder)
+        responder->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    return true;
+}
+
+void KVMainWindow::focusChanged(QWidget* old, QWidget* now)
+{
+    if (m_restoringFocus || !old || old->window() != this || !refusesFirstResponder(now))
+        return;
+    m_restoringFocus = true;
+    old->setFocus(Qt::OtherFocusReason);
+    m_restoringFocus = false;
+}
