@@ -9,6 +9,7 @@
 #include "model/project/KVTarget.h"
 #include "toolkit/controllers/ZRViewControllerView.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
+#include "toolkit/utils/ZRUtilities.h"
 
 #include "ui_KVProjectSettingsView.h"
 
@@ -42,6 +43,8 @@ std::unique_ptr<QWidget> KVProjectSettingsViewController::newView()
     m_ui->setupUi(form);
     layout->addWidget(form);
     connect(m_ui->actionsTableView, &QTableWidget::itemSelectionChanged, this, [this] { actionSelected(); });
+    connect(m_ui->actionsTableView, &QTableWidget::pressed, this,
+            [this](const QModelIndex& index) { tableViewShouldSelectRow(index.row()); });
     return view;
 }
 
@@ -78,6 +81,13 @@ QList<std::shared_ptr<KVAction>> KVProjectSettingsViewController::actions() cons
 int KVProjectSettingsViewController::numberOfRowsInTableView() const
 {
     return static_cast<int>(actions().size());
+}
+
+bool KVProjectSettingsViewController::tableViewShouldSelectRow(int row)
+{
+    if (m_ui && m_ui->actionsTableView->selectionModel()->isRowSelected(row, QModelIndex()))
+        ZRRunOnMainQueueAfter([this] { actionSelected(); }, 0, this);
+    return true;
 }
 
 void KVProjectSettingsViewController::reloadData()
@@ -137,7 +147,7 @@ void KVProjectSettingsViewController::actionSelected()
     m_actionFacetsTabBarController->setViewControllers(found.value());
 }
 
-QTableWidget* KVProjectSettingsViewController::actionsTableView() const
+KVProjectSettingsTableView* KVProjectSettingsViewController::actionsTableView() const
 {
     return m_ui ? m_ui->actionsTableView : nullptr;
 }

@@ -6,7 +6,7 @@
 #include "toolkit/controllers/ZRViewController.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
 
-#include <QTableWidget>
+#include "app/settings/KVProjectSettingsTableView.h"
 
 #include <QHash>
 #include <QList>
@@ -42,11 +42,13 @@ public:
     void reloadData();
 
     int numberOfRowsInTableView() const;
+    // A press on the row that is already selected shows its pages again on the next turn.
+    bool tableViewShouldSelectRow(int row);
 
     // A settings page of the class named `className` for `action`; none for an unknown name.
     KVActionFacet* newFacetNamed(const QString& className, const std::shared_ptr<KVAction>& action);
 
-    QTableWidget* actionsTableView() const;
+    KVProjectSettingsTableView* actionsTableView() const;
     QWidget* actionFacetsContainerView() const;
     QWidget* flippedView() const;
     ZRTabBarController* actionFacetsTabBarController() const { return m_actionFacetsTabBarController; }

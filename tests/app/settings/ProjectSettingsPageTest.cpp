@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/settings/KVActionArgumentsFacet.h"
+#include "app/settings/KVProjectSettingsTableView.h"
 #include "app/settings/KVProjectSettingsViewController.h"
 #include "model/document/KVDocument.h"
 #include "model/project/KVRunAction.h"
@@ -10,6 +11,7 @@
 #include "toolkit/tabbar/ZRTabBarController.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,6 +228,51 @@ TEST_F(ProjectSettingsPageTest, InterpreterAndCommandEditsAreUndoneAndReachThePr
     EXPECT_EQ(run->commandString(), QStringLiteral("$(PROJECT_ROOT_DIR)/tools/run.py --fast"));
     EXPECT_EQ(run->environmentVariables(), runAction()->environmentVariables());
     EXPECT_EQ(run->environmentVariables().first().value(), QStringLiteral("/usr/local/bin:/usr/bin"));
+}
+
+TEST_F(ProjectSettingsPageTest, PressingTheSelectedActionShowsItsPagesAgainOnTheNextTurn)
+{
+    const QList<ZRViewController*> pages = m_page->facetsForActionName(QStringLiteral("run"));
+    m_page->actionFacetsTabBarController()->setViewControllers({});
+    EXPECT_TRUE(m_page->tableViewShouldSelectRow(0));
+    EXPECT_TRUE(m_page->actionFacetsTabBarController()->viewControllers().isEmpty()) << "not before the next turn";
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->actionFacetsTabBarController()->viewControllers(), pages, 10000);
+}
+
+TEST_F(ProjectSettingsPageTest, SelectedActionsAreDrawnInTheColoursOfTheWindowAndFocusState)
+{
+    struct Case {
+        bool key;
+        bool focused;
+        KVProjectSettingsTableView::SelectionColors colors;
+    };
+    const Case cases[] = {
+        {true, true, {QColor(0x9BB4CE), QColor(0x708AB4), QColor(0x94AEC3)}},
+        {true, false, {QColor(0xAFBED8), QColor(0x8296B9), QColor(0xA2AFCC)}},
+        {false, true, {QColor(0xC2C2C2), QColor(0x9C9C9C), QColor(0xA8A8A8)}},
+        {false, false, {QColor(0xC2C2C2), QColor(0x9C9C9C), QColor(0xA8A8A8)}},
+    };
+    for (const Case& c : cases) {
+        const KVProjectSettingsTableView::SelectionColors colors =
+            KVProjectSettingsTableView::selectionColors(c.key, c.focused);
+        EXPECT_EQ(colors.top, c.colors.top);
+        EXPECT_EQ(colors.bottom, c.colors.bottom);
+        EXPECT_EQ(colors.line, c.colors.line);
+    }
+
+    KVProjectSettingsTableView* table = m_page->actionsTableView();
+    const KVProjectSettingsTableView::SelectionColors expected =
+        KVProjectSettingsTableView::selectionColors(table->isActiveWindow(), table->hasFocus());
+    const QImage image = table->viewport()->grab().toImage();
+    const int x = image.width() - 2;
+    const int top = table->rowViewportPosition(0);
+    EXPECT_EQ(QColor(image.pixel(x, top)), expected.line) << "a line along the row's top edge";
+    const QColor below(image.pixel(x, top + 2));
+    const QColor bottom(image.pixel(x, top + table->rowHeight(0) - 1));
+    EXPECT_GT(below.lightness(), bottom.lightness()) << "the gradient darkens downward";
+    table->clearSelection();
+    const QImage plain = table->viewport()->grab().toImage();
+    EXPECT_NE(QColor(plain.pixel(x, top)), expected.line) << "rows that are not selected are not filled";
 }
 
 TEST(ProjectSettingsPage, AProjectWithoutSelectedTargetShowsNoActions)
