@@ -2,13 +2,13 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/gutter/LXGutterView.h"
+
+#include <QAbstractScrollArea>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
-
-class LXGutterView;
-class QAbstractScrollArea;
 
 // Lays an editor's gutter and its text side by side; the gutter is as wide as the digits of
 // the text's line count need, and is laid out again only when that count of digits changes.

@@ -202,6 +202,11 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     if (selection->backgroundColor)
         palette.setColor(QPalette::Highlight, *selection->backgroundColor);
     m_textView->setPalette(palette);
+    // The debugger's line band and the placeholder capsules in the inverse of the background.
+    m_textView->setHighlightColors(highlightFillColor(), highlightStrokeColor());
+    const LXTextStylePtr focus = focusAttributes();
+    m_textView->setCapsuleColors(triggerBackgroundRenderColor(),
+                                 focus->foregroundColor.value_or(QColor(60, 60, 60)));
 }
 
 // --- Text ---

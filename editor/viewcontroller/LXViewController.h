@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/gutter/LXGutterView.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/textview/LXTextView.h"
 #include "editor/textview/LXTextViewDelegate.h"
+#include "editor/viewcontroller/LXContainerView.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
 #include "platform/NotificationCenter.h"
 
@@ -16,9 +19,6 @@
 #include <cstdint>
 #include <memory>
 
-class LXContainerView;
-class LXGutterView;
-class LXTextView;
 class LXViewControllerDelegate;
 
 // The text format a theme style paints with.

@@ -199,6 +199,10 @@ TEST_F(LXViewControllerTest, ASelectedThemeChangeRestylesEveryEditor) {
     EXPECT_EQ(text().string(), source);
     // The theme's background and selection become the text view's.
     EXPECT_EQ(text().palette().color(QPalette::Highlight), QColor(0xb4, 0xd5, 0xfe));
+    // White background: the debugger's band is black at 0.1 and 0.3.
+    QColor fill(Qt::black);
+    fill.setAlphaF(0.1f);
+    EXPECT_EQ(controller->highlightFillColor(), fill);
 }
 
 TEST_F(LXViewControllerTest, GutterClicksUndoInStepWithTyping) {
