@@ -10,6 +10,7 @@
 #include "toolkit/views/ZRColorView.h"
 
 #include <QHBoxLayout>
+#include <QAction>
 #include <QHeaderView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -100,6 +101,15 @@ void KVConsoleViewController::viewDidLoad()
     m_varsOutlineView->setRootIsDecorated(false);
     m_varsOutlineView->setColumnCount(1);
     varsLayout->addWidget(m_varsOutlineView);
+    m_contextMenu = new QMenu(m_varsOutlineView);
+    QAction* print = m_contextMenu->addAction(tr("Print Value"));
+    connect(print, &QAction::triggered, this, &KVConsoleViewController::menuPrintValue);
+    m_varsOutlineView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_varsOutlineView, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        selectForContextMenuAt(position);
+        m_varsOutlineView->setFocus();
+        m_contextMenu->popup(m_varsOutlineView->viewport()->mapToGlobal(position));
+    });
 
     m_uberView->setMidView(sourceView());
     m_uberView->setLeftTopView(m_varsContainerView);
@@ -137,6 +147,22 @@ void KVConsoleViewController::menuPrintValue()
     const QStringList all = prompts();
     append(all.isEmpty() ? QString() : all.first());
     append(QStringLiteral(" "));
+}
+
+void KVConsoleViewController::selectForContextMenuAt(const QPoint& position)
+{
+    if (!m_varsOutlineView)
+        return;
+    QTreeWidgetItem* item = m_varsOutlineView->itemAt(position);
+    if (!item) {
+        m_varsOutlineView->clearSelection();
+        return;
+    }
+    if (!item->isSelected()) {
+        m_varsOutlineView->clearSelection();
+        m_varsOutlineView->setCurrentItem(item);
+        item->setSelected(true);
+    }
 }
 
 void KVConsoleViewController::debugLocalVariablesVisibleDidChange()

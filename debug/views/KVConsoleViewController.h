@@ -7,6 +7,7 @@
 #include "toolkit/split/IDEUberView.h"
 
 #include <QColor>
+#include <QMenu>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -56,6 +57,12 @@ public:
     // Reorders the rows themselves by "name" or "value", so printing takes the row shown.
     void sortDebugInfoByKey(const QString& key, bool ascending);
 
+    // The variables' context menu; one of its items prints the selected row.
+    QMenu* contextMenu() const { return m_contextMenu; }
+    // A right click on the outline at `position` (viewport coordinates): off the rows the
+    // selection is cleared, on a row that is not selected that row alone is selected.
+    void selectForContextMenuAt(const QPoint& position);
+
     IDEUberView* uberView() const { return m_uberView; }
     QTreeWidget* varsOutlineView() const { return m_varsOutlineView; }
     QWidget* varsContainerView() const { return m_varsContainerView; }
@@ -88,5 +95,6 @@ private:
     QPointer<QToolButton> m_upButton;
     QPointer<QToolButton> m_varsButton;
     QColor m_selectionColor;
+    QPointer<QMenu> m_contextMenu;
     platform::ObserverToken m_varsObserver;
 };

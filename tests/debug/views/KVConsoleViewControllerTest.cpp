@@ -156,6 +156,31 @@ TEST_F(ConsoleTest, PrintingAValueTakesTheRowShownAfterSorting)
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "));
 }
 
+TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt)
+{
+    KVUserDefaults::instance().setDebugLocalVariablesVisible(true);
+    platform::NotificationCenter::instance().post(KVDebugLocalVariablesVisibleDidChangeNotification);
+    console->append(QStringLiteral("(Pdb) "));
+    console->displayDebugInfo(rows());
+    QTreeWidget* outline = console->varsOutlineView();
+    console->view()->resize(600, 300);
+    QTRY_VERIFY_WITH_TIMEOUT(outline->isVisible() && outline->viewport()->height() > 40, 10000)
+        << outline->isVisible() << " " << outline->viewport()->height();
+    const QPoint onSecond = outline->visualItemRect(outline->topLevelItem(1)).center();
+    console->selectForContextMenuAt(onSecond);
+    EXPECT_TRUE(outline->topLevelItem(1)->isSelected());
+    EXPECT_FALSE(outline->topLevelItem(0)->isSelected());
+    ASSERT_NE(console->contextMenu(), nullptr);
+    ASSERT_FALSE(console->contextMenu()->actions().isEmpty());
+    console->contextMenu()->actions().first()->trigger();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "));
+
+    console->selectForContextMenuAt(QPoint(5, outline->viewport()->height() - 2));
+    EXPECT_TRUE(outline->selectedItems().isEmpty()) << "a click below the rows";
+    console->contextMenu()->actions().first()->trigger();
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) ")) << "nothing selected, nothing printed";
+}
+
 TEST_F(ConsoleTest, VariablesPaneFollowsItsSetting)
 {
     for (const bool visible : {true, false, true}) {
