@@ -36,6 +36,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(root + QStringLiteral("/.config/Korvane"));
     QDir().mkpath(root + QStringLiteral("/.local/share/Korvane"));
 
+    // The documentation view's web engine shares OpenGL contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     registerBuiltIns();
