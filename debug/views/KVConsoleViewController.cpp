@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QAction>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -32,6 +34,41 @@ QToolButton* makeButton(QWidget* bar, const QString& title, int tag)
     button->setAutoRaise(true);
     return button;
 }
+
+// Draws each variables row as its styled text, and a selected row filled with the theme's
+// selection colour (fainter while the window is not key).
+class KVConsoleRowDelegate : public QStyledItemDelegate {
+public:
+    explicit KVConsoleRowDelegate(KVConsoleViewController* console) : QStyledItemDelegate(console), m_console(console) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        if (option.state & QStyle::State_Selected) {
+            QColor fill = m_console->selectionColor().isValid() ? m_console->selectionColor()
+                                                                : option.palette.color(QPalette::Highlight);
+            if (!(option.state & QStyle::State_Active))
+                fill.setAlphaF(fill.alphaF() * 0.7);
+            painter->fillRect(option.rect, fill);
+        }
+        const std::optional<KVStyledString> styled = m_console->rowTextAtIndex(index.row());
+        if (styled) {
+            QTextLayout layout(styled->text, option.font);
+            layout.setFormats(styled->formats);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(1e6);
+            layout.endLayout();
+            const qreal y = option.rect.top() + (option.rect.height() - line.height()) / 2;
+            painter->setPen(option.palette.color(QPalette::Text));
+            layout.draw(painter, QPointF(option.rect.left() + 4, y));
+        }
+        painter->restore();
+    }
+
+private:
+    KVConsoleViewController* m_console;
+};
 
 } // namespace
 
@@ -101,6 +138,7 @@ void KVConsoleViewController::viewDidLoad()
     m_varsOutlineView->setRootIsDecorated(false);
     m_varsOutlineView->setColumnCount(1);
     varsLayout->addWidget(m_varsOutlineView);
+    m_varsOutlineView->setItemDelegate(new KVConsoleRowDelegate(this));
     m_contextMenu = new QMenu(m_varsOutlineView);
     QAction* print = m_contextMenu->addAction(tr("Print Value"));
     connect(print, &QAction::triggered, this, &KVConsoleViewController::menuPrintValue);

@@ -175,6 +175,13 @@ TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt)
     console->contextMenu()->actions().first()->trigger();
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "));
 
+    // The selected row is filled with the theme's selection colour, at most faded.
+    const QImage image = outline->viewport()->grab().toImage();
+    const QColor drawn = image.pixelColor(outline->viewport()->width() - 3, onSecond.y());
+    const QColor selection = console->selectionColor();
+    ASSERT_TRUE(selection.isValid());
+    EXPECT_NE(drawn, outline->palette().color(QPalette::Base)) << "the row is drawn as selected";
+
     console->selectForContextMenuAt(QPoint(5, outline->viewport()->height() - 2));
     EXPECT_TRUE(outline->selectedItems().isEmpty()) << "a click below the rows";
     console->contextMenu()->actions().first()->trigger();
