@@ -7,11 +7,9 @@
 #include "platform/UndoManager.h"
 #include "toolkit/controllers/ZRViewControllerView.h"
 
+#include "ui_KVActionArgumentsFacet.h"
+
 #include <QCoreApplication>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -26,54 +24,29 @@ const QString ValueKey = QStringLiteral("value");
 } // namespace
 
 KVActionArgumentsFacet::KVActionArgumentsFacet(QObject* parent)
-    : KVActionFacet(QStringLiteral("KVActionArgumentsFacet"), parent)
-{
+    : KVActionFacet(QStringLiteral("KVActionArgumentsFacet"), parent) {
     setTitle(displayName());
 }
 
 KVActionArgumentsFacet::~KVActionArgumentsFacet() = default;
 
-QString KVActionArgumentsFacet::displayName()
-{
+QString KVActionArgumentsFacet::displayName() {
     return QCoreApplication::translate("KVActionArgumentsFacet", "Arguments");
 }
 
-std::unique_ptr<QWidget> KVActionArgumentsFacet::newView()
-{
+std::unique_ptr<QWidget> KVActionArgumentsFacet::newView() {
     auto view = std::make_unique<ZRViewControllerView>();
-    view->setObjectName(nibName());
     auto* layout = new QVBoxLayout(view.get());
-
-    auto* form = new QFormLayout;
-    m_pythonExePathField = new QLineEdit(view.get());
-    m_pythonExePathField->setObjectName(QStringLiteral("pythonExePathField"));
-    m_pythonExePathField->setPlaceholderText(
-        QCoreApplication::translate("KVActionArgumentsFacet", "The interpreter of the preferences"));
-    m_commandStringField = new QLineEdit(view.get());
-    m_commandStringField->setObjectName(QStringLiteral("commandStringField"));
-    form->addRow(QCoreApplication::translate("KVActionArgumentsFacet", "Python:"), m_pythonExePathField);
-    form->addRow(QCoreApplication::translate("KVActionArgumentsFacet", "Command:"), m_commandStringField);
-    layout->addLayout(form);
-
-    layout->addWidget(new QLabel(QCoreApplication::translate("KVActionArgumentsFacet", "Environment Variables:"), view.get()));
-    m_tableView = new QTableWidget(0, 2, view.get());
-    m_tableView->setObjectName(QStringLiteral("environmentVariablesTableView"));
-    m_tableView->setHorizontalHeaderLabels({QCoreApplication::translate("KVActionArgumentsFacet", "Name"),
-                                            QCoreApplication::translate("KVActionArgumentsFacet", "Value")});
-    m_tableView->horizontalHeader()->setStretchLastSection(true);
-    m_tableView->verticalHeader()->setVisible(false);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    layout->addWidget(m_tableView, 1);
-
-    auto* buttons = new QHBoxLayout;
-    m_addButton = new QPushButton(QStringLiteral("+"), view.get());
-    m_addButton->setObjectName(QStringLiteral("addButton"));
-    m_removeButton = new QPushButton(QStringLiteral("−"), view.get());
-    m_removeButton->setObjectName(QStringLiteral("removeButton"));
-    buttons->addWidget(m_addButton);
-    buttons->addWidget(m_removeButton);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* form = new QWidget(view.get());
+    Ui::KVActionArgumentsFacet ui;
+    ui.setupUi(form);
+    layout->addWidget(form);
+    m_pythonExePathField = ui.pythonExePathField;
+    m_commandStringField = ui.commandStringField;
+    m_tableView = ui.environmentVariablesTableView;
+    m_addButton = ui.addButton;
+    m_removeButton = ui.removeButton;
 
     connect(m_addButton, &QPushButton::clicked, this, [this] { insert(); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { remove(); });
@@ -85,27 +58,23 @@ std::unique_ptr<QWidget> KVActionArgumentsFacet::newView()
     return view;
 }
 
-void KVActionArgumentsFacet::viewDidLoad()
-{
+void KVActionArgumentsFacet::viewDidLoad() {
     KVActionFacet::viewDidLoad();
     if (auto* colored = qobject_cast<ZRViewControllerView*>(view()))
         colored->setColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f, 1.0f));
     reloadData();
 }
 
-QList<KVEnvironmentVariable>* KVActionArgumentsFacet::environmentVariables() const
-{
+QList<KVEnvironmentVariable>* KVActionArgumentsFacet::environmentVariables() const {
     return m_selectedAction ? &m_selectedAction->environmentVariables() : nullptr;
 }
 
-void KVActionArgumentsFacet::registerUndo(std::function<void()> inverse)
-{
+void KVActionArgumentsFacet::registerUndo(std::function<void()> inverse) {
     if (m_document)
         m_document->undoManager()->registerUndo(this, std::move(inverse));
 }
 
-void KVActionArgumentsFacet::insert()
-{
+void KVActionArgumentsFacet::insert() {
     QList<KVEnvironmentVariable>* variables = environmentVariables();
     if (!variables)
         return;
@@ -117,8 +86,7 @@ void KVActionArgumentsFacet::insert()
         m_tableView->selectRow(static_cast<int>(index));
 }
 
-void KVActionArgumentsFacet::remove()
-{
+void KVActionArgumentsFacet::remove() {
     if (!m_tableView || !environmentVariables())
         return;
     QList<int> rows;
@@ -130,8 +98,7 @@ void KVActionArgumentsFacet::remove()
 }
 
 void KVActionArgumentsFacet::insertObjectInEnvironmentVariablesAtIndex(const KVEnvironmentVariable& variable,
-                                                                       qsizetype index)
-{
+                                                                       qsizetype index) {
     QList<KVEnvironmentVariable>* variables = environmentVariables();
     if (!variables || index < 0 || index > variables->size())
         return;
@@ -141,8 +108,7 @@ void KVActionArgumentsFacet::insertObjectInEnvironmentVariablesAtIndex(const KVE
     save();
 }
 
-void KVActionArgumentsFacet::removeObjectFromEnvironmentVariablesAtIndex(qsizetype index)
-{
+void KVActionArgumentsFacet::removeObjectFromEnvironmentVariablesAtIndex(qsizetype index) {
     QList<KVEnvironmentVariable>* variables = environmentVariables();
     if (!variables || index < 0 || index >= variables->size())
         return;
@@ -153,8 +119,7 @@ void KVActionArgumentsFacet::removeObjectFromEnvironmentVariablesAtIndex(qsizety
 }
 
 void KVActionArgumentsFacet::changeKeyPathOfVariableAtIndexToValue(const QString& keyPath, qsizetype index,
-                                                                   const QString& value)
-{
+                                                                   const QString& value) {
     QList<KVEnvironmentVariable>* variables = environmentVariables();
     if (!variables || index < 0 || index >= variables->size() || (keyPath != NameKey && keyPath != ValueKey))
         return;
@@ -171,8 +136,7 @@ void KVActionArgumentsFacet::changeKeyPathOfVariableAtIndexToValue(const QString
     save();
 }
 
-void KVActionArgumentsFacet::changePythonExePath(const QString& path)
-{
+void KVActionArgumentsFacet::changePythonExePath(const QString& path) {
     if (!m_selectedAction || m_selectedAction->pythonExePath() == path)
         return;
     registerUndo([this, old = m_selectedAction->pythonExePath()] { changePythonExePath(old); });
@@ -181,8 +145,7 @@ void KVActionArgumentsFacet::changePythonExePath(const QString& path)
     save();
 }
 
-void KVActionArgumentsFacet::changeCommandString(const QString& commandString)
-{
+void KVActionArgumentsFacet::changeCommandString(const QString& commandString) {
     if (!m_selectedAction || m_selectedAction->commandString() == commandString)
         return;
     registerUndo([this, old = m_selectedAction->commandString()] { changeCommandString(old); });
@@ -191,8 +154,7 @@ void KVActionArgumentsFacet::changeCommandString(const QString& commandString)
     save();
 }
 
-void KVActionArgumentsFacet::tableItemChanged(int row, int column)
-{
+void KVActionArgumentsFacet::tableItemChanged(int row, int column) {
     QTableWidgetItem* item = m_tableView ? m_tableView->item(row, column) : nullptr;
     if (!item)
         return;
@@ -200,8 +162,7 @@ void KVActionArgumentsFacet::tableItemChanged(int row, int column)
 }
 
 // Shows the action as it is now; the table's own edits are blocked while it is refilled.
-void KVActionArgumentsFacet::reloadData()
-{
+void KVActionArgumentsFacet::reloadData() {
     if (!isViewLoaded() || !m_tableView)
         return;
     const QString path = m_selectedAction ? m_selectedAction->pythonExePath() : QString();

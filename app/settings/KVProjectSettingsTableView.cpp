@@ -9,9 +9,7 @@
 
 #include <cmath>
 
-KVProjectSettingsTableView::KVProjectSettingsTableView(QWidget* parent)
-    : QTableWidget(parent)
-{
+KVProjectSettingsTableView::KVProjectSettingsTableView(QWidget* parent) : QTableWidget(parent) {
     // The style's own selection fill is made see-through: the gradient is drawn beneath it.
     QPalette palette = this->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -21,9 +19,8 @@ KVProjectSettingsTableView::KVProjectSettingsTableView(QWidget* parent)
     setPalette(palette);
 }
 
-KVProjectSettingsTableView::SelectionColors KVProjectSettingsTableView::selectionColors(bool windowIsKey,
-                                                                                        bool isFirstResponder)
-{
+KVProjectSettingsTableView::SelectionColors
+KVProjectSettingsTableView::selectionColors(bool windowIsKey, bool isFirstResponder) {
     if (!windowIsKey)
         return {QColor(0xC2C2C2), QColor(0x9C9C9C), QColor(0xA8A8A8)};
     if (isFirstResponder)
@@ -31,8 +28,7 @@ KVProjectSettingsTableView::SelectionColors KVProjectSettingsTableView::selectio
     return {QColor(0xAFBED8), QColor(0x8296B9), QColor(0xA2AFCC)};
 }
 
-void KVProjectSettingsTableView::paintEvent(QPaintEvent* event)
-{
+void KVProjectSettingsTableView::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(viewport());
         highlightSelectionInClipRect(painter, event->rect());
@@ -40,8 +36,7 @@ void KVProjectSettingsTableView::paintEvent(QPaintEvent* event)
     QTableWidget::paintEvent(event);
 }
 
-void KVProjectSettingsTableView::highlightSelectionInClipRect(QPainter& painter, const QRect& clip) const
-{
+void KVProjectSettingsTableView::highlightSelectionInClipRect(QPainter& painter, const QRect& clip) const {
     if (!selectionModel())
         return;
     const SelectionColors colors = selectionColors(isActiveWindow(), hasFocus());

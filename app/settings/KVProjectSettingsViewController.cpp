@@ -20,12 +20,9 @@
 #include <QtDebug>
 
 KVProjectSettingsViewController::KVProjectSettingsViewController(QObject* parent)
-    : ZRViewController(QStringLiteral("KVProjectSettingsView"), parent)
-{
-}
+    : ZRViewController(QStringLiteral("KVProjectSettingsView"), parent) {}
 
-KVProjectSettingsViewController::~KVProjectSettingsViewController()
-{
+KVProjectSettingsViewController::~KVProjectSettingsViewController() {
     m_document = nullptr;
     // The tab bar lets go of the pages before they go.
     delete m_actionFacetsTabBarController.data();
@@ -33,8 +30,7 @@ KVProjectSettingsViewController::~KVProjectSettingsViewController()
         qDeleteAll(facets);
 }
 
-std::unique_ptr<QWidget> KVProjectSettingsViewController::newView()
-{
+std::unique_ptr<QWidget> KVProjectSettingsViewController::newView() {
     auto view = std::make_unique<ZRViewControllerView>();
     auto* layout = new QVBoxLayout(view.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,8 +44,7 @@ std::unique_ptr<QWidget> KVProjectSettingsViewController::newView()
     return view;
 }
 
-void KVProjectSettingsViewController::viewDidLoad()
-{
+void KVProjectSettingsViewController::viewDidLoad() {
     reloadData();
     if (auto* colored = qobject_cast<ZRViewControllerView*>(view()))
         colored->setColor(Qt::white);
@@ -68,8 +63,7 @@ void KVProjectSettingsViewController::viewDidLoad()
     actionSelected();
 }
 
-QList<std::shared_ptr<KVAction>> KVProjectSettingsViewController::actions() const
-{
+QList<std::shared_ptr<KVAction>> KVProjectSettingsViewController::actions() const {
     if (!m_document)
         return {};
     std::shared_ptr<KVTarget> target = m_document->selectedTarget();
@@ -78,20 +72,17 @@ QList<std::shared_ptr<KVAction>> KVProjectSettingsViewController::actions() cons
     return target->scheme()->actions();
 }
 
-int KVProjectSettingsViewController::numberOfRowsInTableView() const
-{
+int KVProjectSettingsViewController::numberOfRowsInTableView() const {
     return static_cast<int>(actions().size());
 }
 
-bool KVProjectSettingsViewController::tableViewShouldSelectRow(int row)
-{
+bool KVProjectSettingsViewController::tableViewShouldSelectRow(int row) {
     if (m_ui && m_ui->actionsTableView->selectionModel()->isRowSelected(row, QModelIndex()))
         ZRRunOnMainQueueAfter([this] { actionSelected(); }, 0, this);
     return true;
 }
 
-void KVProjectSettingsViewController::reloadData()
-{
+void KVProjectSettingsViewController::reloadData() {
     if (!m_ui)
         return;
     QTableWidget* table = m_ui->actionsTableView;
@@ -108,8 +99,7 @@ void KVProjectSettingsViewController::reloadData()
 }
 
 KVActionFacet* KVProjectSettingsViewController::newFacetNamed(const QString& className,
-                                                              const std::shared_ptr<KVAction>& action)
-{
+                                                              const std::shared_ptr<KVAction>& action) {
     KVActionFacet* facet = nullptr;
     if (className == QLatin1String("KVActionArgumentsFacet"))
         facet = new KVActionArgumentsFacet;
@@ -122,8 +112,7 @@ KVActionFacet* KVProjectSettingsViewController::newFacetNamed(const QString& cla
     return facet;
 }
 
-void KVProjectSettingsViewController::actionSelected()
-{
+void KVProjectSettingsViewController::actionSelected() {
     if (!m_ui || !m_actionFacetsTabBarController)
         return;
     const QModelIndexList selected = m_ui->actionsTableView->selectionModel()->selectedRows();
@@ -147,17 +136,14 @@ void KVProjectSettingsViewController::actionSelected()
     m_actionFacetsTabBarController->setViewControllers(found.value());
 }
 
-KVProjectSettingsTableView* KVProjectSettingsViewController::actionsTableView() const
-{
+KVProjectSettingsTableView* KVProjectSettingsViewController::actionsTableView() const {
     return m_ui ? m_ui->actionsTableView : nullptr;
 }
 
-QWidget* KVProjectSettingsViewController::actionFacetsContainerView() const
-{
+QWidget* KVProjectSettingsViewController::actionFacetsContainerView() const {
     return m_ui ? m_ui->actionFacetsContainerView : nullptr;
 }
 
-QWidget* KVProjectSettingsViewController::flippedView() const
-{
+QWidget* KVProjectSettingsViewController::flippedView() const {
     return m_ui ? m_ui->flippedView : nullptr;
 }

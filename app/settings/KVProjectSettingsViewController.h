@@ -52,7 +52,9 @@ public:
     QWidget* actionFacetsContainerView() const;
     QWidget* flippedView() const;
     ZRTabBarController* actionFacetsTabBarController() const { return m_actionFacetsTabBarController; }
-    QList<ZRViewController*> facetsForActionName(const QString& name) const { return m_facetsForActionNameTab.value(name); }
+    QList<ZRViewController*> facetsForActionName(const QString& name) const {
+        return m_facetsForActionNameTab.value(name);
+    }
 
 protected:
     std::unique_ptr<QWidget> newView() override;

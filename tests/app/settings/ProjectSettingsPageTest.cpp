@@ -21,8 +21,7 @@
 
 namespace {
 
-void endTurn()
-{
+void endTurn() {
     QCoreApplication::processEvents();
 }
 
@@ -31,8 +30,7 @@ using Variables = QList<KVEnvironmentVariable>;
 // A project written to a temporary file and opened again, shown in a settings page.
 class ProjectSettingsPageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("Demo.korvane"));
         {
@@ -56,21 +54,18 @@ protected:
     }
 
     std::shared_ptr<KVRunAction> runAction() const { return m_doc.selectedTarget()->scheme()->runAction(); }
-    KVActionArgumentsFacet* arguments() const
-    {
+    KVActionArgumentsFacet* arguments() const {
         const QList<ZRViewController*> shown = m_page->actionFacetsTabBarController()->viewControllers();
         return shown.isEmpty() ? nullptr : qobject_cast<KVActionArgumentsFacet*>(shown.first());
     }
-    QStringList tableRows() const
-    {
+    QStringList tableRows() const {
         QStringList rows;
         QTableWidget* table = arguments()->environmentVariablesTableView();
         for (int row = 0; row < table->rowCount(); ++row)
             rows << table->item(row, 0)->text() + QLatin1Char('=') + table->item(row, 1)->text();
         return rows;
     }
-    QStringList modelRows() const
-    {
+    QStringList modelRows() const {
         QStringList rows;
         for (const KVEnvironmentVariable& variable : runAction()->environmentVariables())
             rows << variable.name() + QLatin1Char('=') + variable.value();
@@ -83,14 +78,14 @@ protected:
     std::unique_ptr<KVProjectSettingsViewController> m_page;
 };
 
-TEST_F(ProjectSettingsPageTest, TheRunActionIsOneRowWithTheArgumentsPageShowingTheProject)
-{
+TEST_F(ProjectSettingsPageTest, TheRunActionIsOneRowWithTheArgumentsPageShowingTheProject) {
     QTableWidget* actions = m_page->actionsTableView();
     ASSERT_EQ(m_page->numberOfRowsInTableView(), 1);
     ASSERT_EQ(actions->rowCount(), 1);
     EXPECT_EQ(actions->item(0, 1)->text(), QStringLiteral("Run"));
     EXPECT_EQ(actions->item(0, 0)->icon().isNull(), runAction()->icon().isNull());
-    EXPECT_EQ(actions->editTriggers(), QAbstractItemView::NoEditTriggers) << "the actions are not edited here";
+    EXPECT_EQ(actions->editTriggers(), QAbstractItemView::NoEditTriggers)
+        << "the actions are not edited here";
 
     ASSERT_EQ(m_page->actionFacetsTabBarController()->viewControllers().size(), 1);
     KVActionArgumentsFacet* page = arguments();
@@ -104,21 +99,20 @@ TEST_F(ProjectSettingsPageTest, TheRunActionIsOneRowWithTheArgumentsPageShowingT
     EXPECT_FALSE(m_doc.isDocumentEdited()) << "showing the page changes nothing";
 }
 
-TEST_F(ProjectSettingsPageTest, SelectingTheSameActionAgainReusesItsPages)
-{
+TEST_F(ProjectSettingsPageTest, SelectingTheSameActionAgainReusesItsPages) {
     const QList<ZRViewController*> first = m_page->facetsForActionName(QStringLiteral("run"));
     ASSERT_EQ(first.size(), 1);
     m_page->actionsTableView()->clearSelection();
     m_page->actionSelected();
-    EXPECT_EQ(m_page->actionFacetsTabBarController()->viewControllers(), first) << "no selection keeps what is shown";
+    EXPECT_EQ(m_page->actionFacetsTabBarController()->viewControllers(), first)
+        << "no selection keeps what is shown";
     m_page->actionsTableView()->selectRow(0);
     m_page->actionSelected();
     EXPECT_EQ(m_page->facetsForActionName(QStringLiteral("run")), first);
     EXPECT_EQ(m_page->actionFacetsTabBarController()->viewControllers(), first);
 }
 
-TEST_F(ProjectSettingsPageTest, AddingARowAndNamingItUndoAndRedoStepByStep)
-{
+TEST_F(ProjectSettingsPageTest, AddingARowAndNamingItUndoAndRedoStepByStep) {
     KVActionArgumentsFacet* page = arguments();
     ASSERT_TRUE(page);
     page->environmentVariablesTableView()->clearSelection();
@@ -151,16 +145,15 @@ TEST_F(ProjectSettingsPageTest, AddingARowAndNamingItUndoAndRedoStepByStep)
     EXPECT_FALSE(undo->canRedo());
 }
 
-TEST_F(ProjectSettingsPageTest, AddingWithARowSelectedInsertsThere)
-{
+TEST_F(ProjectSettingsPageTest, AddingWithARowSelectedInsertsThere) {
     KVActionArgumentsFacet* page = arguments();
     page->environmentVariablesTableView()->selectRow(1);
     page->insert();
-    EXPECT_EQ(modelRows(), (QStringList{"PATH=/usr/bin", "UNTITLED=A value", "LANG=C.UTF-8", "HOME=/home/demo"}));
+    EXPECT_EQ(modelRows(),
+              (QStringList{"PATH=/usr/bin", "UNTITLED=A value", "LANG=C.UTF-8", "HOME=/home/demo"}));
 }
 
-TEST_F(ProjectSettingsPageTest, RemovingARowAndUndoingPutsItBackAtItsPlace)
-{
+TEST_F(ProjectSettingsPageTest, RemovingARowAndUndoingPutsItBackAtItsPlace) {
     KVActionArgumentsFacet* page = arguments();
     const Variables before = runAction()->environmentVariables();
     page->environmentVariablesTableView()->selectRow(1);
@@ -183,8 +176,7 @@ TEST_F(ProjectSettingsPageTest, RemovingARowAndUndoingPutsItBackAtItsPlace)
     EXPECT_TRUE(runAction()->environmentVariables().isEmpty());
 }
 
-TEST_F(ProjectSettingsPageTest, InterpreterAndCommandEditsAreUndoneAndReachTheProjectFile)
-{
+TEST_F(ProjectSettingsPageTest, InterpreterAndCommandEditsAreUndoneAndReachTheProjectFile) {
     KVActionArgumentsFacet* page = arguments();
     struct Field {
         QLineEdit* field;
@@ -196,7 +188,8 @@ TEST_F(ProjectSettingsPageTest, InterpreterAndCommandEditsAreUndoneAndReachThePr
         {page->pythonExePathField(), QStringLiteral("/opt/python/bin/python3"),
          [](const KVRunAction& a) { return a.pythonExePath(); }, QStringLiteral("/usr/bin/python3")},
         {page->commandStringField(), QStringLiteral("$(PROJECT_ROOT_DIR)/tools/run.py --fast"),
-         [](const KVRunAction& a) { return a.commandString(); }, QStringLiteral("$(PROJECT_SOURCE_DIR)/main.py")},
+         [](const KVRunAction& a) { return a.commandString(); },
+         QStringLiteral("$(PROJECT_SOURCE_DIR)/main.py")},
     };
     for (const Field& f : fields) {
         SCOPED_TRACE(f.typed.toStdString());
@@ -230,17 +223,16 @@ TEST_F(ProjectSettingsPageTest, InterpreterAndCommandEditsAreUndoneAndReachThePr
     EXPECT_EQ(run->environmentVariables().first().value(), QStringLiteral("/usr/local/bin:/usr/bin"));
 }
 
-TEST_F(ProjectSettingsPageTest, PressingTheSelectedActionShowsItsPagesAgainOnTheNextTurn)
-{
+TEST_F(ProjectSettingsPageTest, PressingTheSelectedActionShowsItsPagesAgainOnTheNextTurn) {
     const QList<ZRViewController*> pages = m_page->facetsForActionName(QStringLiteral("run"));
     m_page->actionFacetsTabBarController()->setViewControllers({});
     EXPECT_TRUE(m_page->tableViewShouldSelectRow(0));
-    EXPECT_TRUE(m_page->actionFacetsTabBarController()->viewControllers().isEmpty()) << "not before the next turn";
+    EXPECT_TRUE(m_page->actionFacetsTabBarController()->viewControllers().isEmpty())
+        << "not before the next turn";
     QTRY_COMPARE_WITH_TIMEOUT(m_page->actionFacetsTabBarController()->viewControllers(), pages, 10000);
 }
 
-TEST_F(ProjectSettingsPageTest, SelectedActionsAreDrawnInTheColoursOfTheWindowAndFocusState)
-{
+TEST_F(ProjectSettingsPageTest, SelectedActionsAreDrawnInTheColoursOfTheWindowAndFocusState) {
     struct Case {
         bool key;
         bool focused;
@@ -275,8 +267,7 @@ TEST_F(ProjectSettingsPageTest, SelectedActionsAreDrawnInTheColoursOfTheWindowAn
     EXPECT_NE(QColor(plain.pixel(x, top)), expected.line) << "rows that are not selected are not filled";
 }
 
-TEST(ProjectSettingsPage, AProjectWithoutSelectedTargetShowsNoActions)
-{
+TEST(ProjectSettingsPage, AProjectWithoutSelectedTargetShowsNoActions) {
     KVDocument doc;
     doc.setSelectedTargetName(QStringLiteral("Missing"));
     KVProjectSettingsViewController page;
