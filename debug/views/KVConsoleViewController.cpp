@@ -7,6 +7,8 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "toolkit/split/IDEUberView.h"
+#include "toolkit/utils/ZRUtilities.h"
+#include "toolkit/views/ZRBar.h"
 #include "toolkit/views/ZRColorView.h"
 
 #include <QHBoxLayout>
@@ -103,7 +105,11 @@ void KVConsoleViewController::viewDidLoad()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* bar = new QWidget(container);
+    auto* bar = new ZRBar(container);
+    bar->setMainBgGradient(ZRGradientFromRGBValues(0xEFEFEF, 0xCCCCCC));
+    bar->setMainBottomBevelColor(ZRColorFromRGBValue(0x999999));
+    bar->setNonMainBgGradient(ZRGradientFromRGBValues(0xEFEFEF, 0xDFDFDF));
+    bar->setNonMainBottomBevelColor(ZRColorFromRGBValue(0xAFAFAF));
     bar->setFixedHeight(controlBarHeight);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(4, 0, 4, 0);
