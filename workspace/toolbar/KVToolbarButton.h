@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include <QPushButton>
+
+// A square toolbar button on a textured rounded bezel whose icon KVToolbarButtonCell draws,
+// picked by the button's tag.
+class KVToolbarButton : public QPushButton {
+    Q_OBJECT
+
+public:
+    explicit KVToolbarButton(const QRect& frame, QWidget* parent = nullptr);
+
+    int tag() const { return m_tag; }
+    void setTag(int tag);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_tag = 0;
+};
