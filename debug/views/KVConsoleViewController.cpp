@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/views/KVConsoleViewController.h"
 
+#include "debug/views/KVConsoleControlButton.h"
 #include "debug/views/KVShellTextView.h"
 #include "editor/themes/KVThemeManager.h"
 #include "model/notifications/KVNotifications.h"
@@ -29,11 +30,9 @@ constexpr int controlBarHeight = 21;
 
 QToolButton* makeButton(QWidget* bar, const QString& title, int tag)
 {
-    auto* button = new QToolButton(bar);
+    auto* button = new KVConsoleControlButton(tag, bar);
     button->setText(title);
     button->setToolTip(title);
-    button->setProperty("tag", tag);
-    button->setAutoRaise(true);
     return button;
 }
 
@@ -219,6 +218,11 @@ void KVConsoleViewController::debugLocalVariablesVisibleDidChange()
         m_uberView->closeLeftTopView();
     if (m_varsButton)
         m_varsButton->update();
+}
+
+QToolButton* KVConsoleViewController::variablesButton() const
+{
+    return m_varsButton;
 }
 
 void KVConsoleViewController::selectedThemeDidChange()

@@ -70,6 +70,7 @@ public:
     QToolButton* nextButton() const { return m_nextButton; }
     QToolButton* stepButton() const { return m_stepButton; }
     QToolButton* upButton() const { return m_upButton; }
+    QToolButton* variablesButton() const;
     const QColor& selectionColor() const { return m_selectionColor; }
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVConsoleControlButton.h"
 #include "debug/views/KVConsoleViewController.h"
 #include "debug/views/KVShellTextView.h"
 #include "model/notifications/KVNotifications.h"
@@ -186,6 +187,35 @@ TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt)
     EXPECT_TRUE(outline->selectedItems().isEmpty()) << "a click below the rows";
     console->contextMenu()->actions().first()->trigger();
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) ")) << "nothing selected, nothing printed";
+}
+
+// Dark pixels in the left and right halves of the toggle's drawing.
+std::pair<int, int> darkHalves(KVConsoleControlButton* button)
+{
+    const QImage image = button->grab().toImage();
+    const QRect arrow = button->arrowRect().toRect();
+    int left = 0;
+    int right = 0;
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+        for (int x = arrow.left(); x <= arrow.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 180)
+                (x < arrow.center().x() ? left : right) += 1;
+        }
+    }
+    return {left, right};
+}
+
+TEST_F(ConsoleTest, TheVariablesToggleTrianglePointsLeftWhileThePaneIsShown)
+{
+    auto* toggle = qobject_cast<KVConsoleControlButton*>(console->variablesButton());
+    ASSERT_NE(toggle, nullptr);
+    KVUserDefaults::instance().setDebugLocalVariablesVisible(true);
+    const auto shown = darkHalves(toggle);
+    KVUserDefaults::instance().setDebugLocalVariablesVisible(false);
+    const auto hidden = darkHalves(toggle);
+    // The triangle's base is the darker, heavier side: right when pointing left.
+    EXPECT_GT(shown.second, shown.first);
+    EXPECT_GT(hidden.first, hidden.second);
 }
 
 TEST_F(ConsoleTest, VariablesPaneFollowsItsSetting)
