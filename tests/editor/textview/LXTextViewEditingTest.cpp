@@ -85,6 +85,7 @@ TEST_P(Typing, PairsBracketsAndQuotes) {
 }
 const std::pair<CommandCase, const char*> typingCases[] = {
     {{"f|", "f(|)"}, "("},           {{"f(|)", "f()|"}, ")"},
+    {{"range(2|)", "range(2)|"}, ")"},
     {{"f|)", "f)|)"}, ")"},          {{"x = |a", "x = '|a"}, "'"},
     {{"x = | ", "x = '|' "}, "'"},   {{"f(|)", "f('|')"}, "'"},
     {{"x = |", "x = '|'"}, "'"},     {{"x = 'abc|", "x = 'abc'|"}, "'"},
