@@ -7,7 +7,8 @@
 namespace {
 
 struct StatusBarColors {
-    QColor mainTopBorder = QColor(Qt::darkGray);
+    // The platform's dark grey: white at a third.
+    QColor mainTopBorder = QColor::fromRgbF(1 / 3.0f, 1 / 3.0f, 1 / 3.0f);
     QColor nonMainTopBorder = ZRColorFromRGBValue(0xAAAAAA);
     QColor mainTopBevel = ZRColorFromRGBValue(0xEEEEEE);
     QColor nonMainTopBevel = QColor::fromRgbF(0.99f, 0.99f, 0.99f);

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QWidgetAction>
 
-class KVToolbarButton;
+#include "workspace/toolbar/KVToolbarButton.h"
 
 // A toolbar item shown as a KVToolbarButton. The breakpoints item (tag 2040) is an on/off
 // toggle; every other one is a push button. Pressing the button triggers the item.

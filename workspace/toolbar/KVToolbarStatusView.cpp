@@ -21,8 +21,9 @@ struct StatusResources {
     QColor mainStroke = ZRColorFromRGBValue(0x999999);
     QColor otherStroke = ZRColorFromRGBValue(0xCCCCCC);
     QColor shadow = QColor::fromRgbF(0, 0, 0, 0.3f);
-    QColor mainText = QColor(Qt::darkGray);
-    QColor otherText = QColor(Qt::gray);
+    // The platform's dark grey and grey: white at a third and at a half.
+    QColor mainText = QColor::fromRgbF(1 / 3.0f, 1 / 3.0f, 1 / 3.0f);
+    QColor otherText = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
 };
 
 const StatusResources& resources()

@@ -246,3 +246,17 @@ TEST(ToolbarButtonCell, BreakpointsArrowIsWhiteWhenOnAndGreyWhenOff)
     const QImage blank = render(9, false, true);
     EXPECT_EQ(qAlpha(blank.pixel(14, 11)), 0);
 }
+
+TEST(ToolbarButton, TheBreakpointsToggleShowsTheWhiteArrowOnlyWhileOn)
+{
+    KVToolbarButtonItem item(KVToolbarButtonCell::BreakpointsTag);
+    item.awakeFromNib();
+    KVToolbarButton* button = item.button();
+    const QPoint inArrow = button->imageFrame().center().toPoint();
+    item.setChecked(true);
+    const QColor on = button->grab().toImage().pixelColor(inArrow);
+    item.setChecked(false);
+    const QColor off = button->grab().toImage().pixelColor(inArrow);
+    EXPECT_GT(on.lightness(), 0xE8);
+    EXPECT_LT(off.lightness(), 0xC0);
+}
