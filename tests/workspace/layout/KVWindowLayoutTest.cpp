@@ -248,4 +248,7 @@ TEST(MainWindow, WebPageCannotTakeTheFocusFromTheFindBarWhileTyping)
     controller.typing = false;
     EXPECT_FALSE(window.refusesFirstResponder(web));
     EXPECT_TRUE(window.makeFirstResponder(web));
+    // The page really can take the focus, so the refusals above were the window's doing.
+    QTRY_VERIFY_WITH_TIMEOUT(!otherField->hasFocus() && QApplication::focusWidget() != nullptr, kWait);
+    EXPECT_TRUE(web->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == web);
 }
