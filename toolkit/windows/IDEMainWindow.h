@@ -2,12 +2,10 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "platform/WindowController.h"
+
 #include <QMainWindow>
 #include <QPointer>
-
-namespace platform {
-class WindowController;
-}
 
 // The window class of the IDE's document windows. It knows the controller that made it and
 // always lets itself become a primary full-screen window.
