@@ -86,4 +86,11 @@ bool isMainWindow(const QWidget* widget)
     return widget && main && widget->window() == main;
 }
 
+void observeMainState(ObserverTokens& tokens, QObject* window, QObject* context, const NotificationHandler& handler)
+{
+    auto& center = NotificationCenter::instance();
+    tokens.add(center.addObserver(WindowDidBecomeMainNotification, window, context, handler));
+    tokens.add(center.addObserver(WindowDidResignMainNotification, window, context, handler));
+}
+
 } // namespace platform

@@ -6,13 +6,14 @@
 // activation changes; this turns them into notifications whose object is the top-level
 // window, which any view inside it can observe:
 //
-//   m_tokens.add(platform::NotificationCenter::instance().addObserver(
-//       platform::WindowDidBecomeMainNotification, window(), this, [this](auto&) { update(); }));
+//   platform::observeMainState(m_tokens, window(), this, [this](auto&) { update(); });
 //   bool main = platform::isMainWindow(this);
 //
 // The main window is the active top-level window; while a dialog or sheet that belongs to a
 // window is active, that window stays main. installMainWindowNotices() is called once at
 // start (registerBuiltIns); calling it again does nothing.
+
+#include "platform/NotificationCenter.h"
 
 #include <QString>
 
@@ -30,5 +31,9 @@ QWidget* mainWindow();
 bool isMainWindow(const QWidget* widget);
 // The window that is main while `active` is the active window (its owner for dialogs).
 QWidget* mainWindowFor(QWidget* active);
+
+// Calls `handler` when `window` (or, with none, any window) becomes or stops being main,
+// for as long as `context` lives and `tokens` hold the registrations.
+void observeMainState(ObserverTokens& tokens, QObject* window, QObject* context, const NotificationHandler& handler);
 
 } // namespace platform

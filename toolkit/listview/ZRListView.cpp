@@ -528,12 +528,8 @@ void ZRListView::observeWindow() {
             return;
     }
     m_observedWindows.append(host);
-    auto& center = platform::NotificationCenter::instance();
     const auto redisplay = [this](const platform::Notification&) { update(); };
-    m_windowObservers.add(
-        center.addObserver(platform::WindowDidBecomeMainNotification, host, this, redisplay));
-    m_windowObservers.add(
-        center.addObserver(platform::WindowDidResignMainNotification, host, this, redisplay));
+    platform::observeMainState(m_windowObservers, host, this, redisplay);
 }
 
 bool ZRListView::event(QEvent* event) {

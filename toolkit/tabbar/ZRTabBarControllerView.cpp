@@ -55,8 +55,6 @@ void ZRTabBarControllerView::viewDidMoveToWindow()
         return;
     m_observedWindow = window;
     m_observers.clear();
-    auto& center = platform::NotificationCenter::instance();
     const auto redisplay = [this](const platform::Notification&) { windowDidBecomeMain(); };
-    m_observers.add(center.addObserver(platform::WindowDidBecomeMainNotification, window, this, redisplay));
-    m_observers.add(center.addObserver(platform::WindowDidResignMainNotification, window, this, redisplay));
+    platform::observeMainState(m_observers, window, this, redisplay);
 }

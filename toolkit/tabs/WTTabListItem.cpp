@@ -22,8 +22,7 @@ WTTabListItem::WTTabListItem(QWidget* parent) : ZRListItem(reuseIdentifier(), pa
         if (parentWidget() && n.object == window())
             update();
     };
-    m_observers.add(center.addObserver(platform::WindowDidBecomeMainNotification, nullptr, this, mainStateChanged));
-    m_observers.add(center.addObserver(platform::WindowDidResignMainNotification, nullptr, this, mainStateChanged));
+    platform::observeMainState(m_observers, nullptr, this, mainStateChanged);
     m_observers.add(center.addObserver(WTTabModelDidChangeNotification, nullptr, this,
                                        [this](const platform::Notification& n) { tabModelDidChange(n); }));
 }

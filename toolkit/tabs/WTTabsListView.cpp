@@ -14,13 +14,11 @@
 WTTabsListView::WTTabsListView(QWidget* parent) : ZRListView(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    auto& center = platform::NotificationCenter::instance();
     const auto mainStateChanged = [this](const platform::Notification& n) {
         if (parentWidget() && n.object == window())
             update();
     };
-    m_observers.add(center.addObserver(platform::WindowDidBecomeMainNotification, nullptr, this, mainStateChanged));
-    m_observers.add(center.addObserver(platform::WindowDidResignMainNotification, nullptr, this, mainStateChanged));
+    platform::observeMainState(m_observers, nullptr, this, mainStateChanged);
 }
 
 WTTabsListView::~WTTabsListView()

@@ -75,10 +75,8 @@ void ZRBar::viewDidMoveToWindow()
     }
     // Registrations for an earlier window stay: a redisplay too many does no harm.
     m_observedWindows.append(window);
-    auto& center = platform::NotificationCenter::instance();
     const auto redisplay = [this](const platform::Notification&) { windowDidBecomeMain(); };
-    m_observers.add(center.addObserver(platform::WindowDidBecomeMainNotification, window, this, redisplay));
-    m_observers.add(center.addObserver(platform::WindowDidResignMainNotification, window, this, redisplay));
+    platform::observeMainState(m_observers, window, this, redisplay);
 }
 
 void ZRBar::paintEvent(QPaintEvent*)

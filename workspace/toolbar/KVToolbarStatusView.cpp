@@ -135,10 +135,8 @@ void KVToolbarStatusView::viewDidMoveToWindow()
     QWidget* window = hostWindow();
     if (!window)
         return;
-    auto& center = platform::NotificationCenter::instance();
     const auto redisplay = [this](const platform::Notification&) { windowDidBecomeMain(); };
-    m_windowObservers.add(center.addObserver(platform::WindowDidBecomeMainNotification, window, this, redisplay));
-    m_windowObservers.add(center.addObserver(platform::WindowDidResignMainNotification, window, this, redisplay));
+    platform::observeMainState(m_windowObservers, window, this, redisplay);
     bindStatusText();
 }
 
