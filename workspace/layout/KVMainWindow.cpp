@@ -28,11 +28,16 @@ KVMainWindow::KVMainWindow(QWidget* parent)
     : WTMainWindow(parent)
 {
     // Clicks move the focus without asking the window, so a refused change is taken back.
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 }
 
-KVMainWindow::~KVMainWindow() = default;
+KVMainWindow::~KVMainWindow()
+{
+    // Closing the window moves the focus while its base classes are torn down; by then this
+    // is no longer a main window that can judge the change.
+    disconnect(m_focusConnection);
+}
 
 bool KVMainWindow::refusesFirstResponder(const QWidget* responder) const
 {

@@ -26,4 +26,5 @@ private:
     void focusChanged(QWidget* old, QWidget* now);
 
     bool m_restoringFocus = false;
+    QMetaObject::Connection m_focusConnection;
 };

@@ -68,7 +68,18 @@ KVWebViewController::KVWebViewController(QObject* parent)
 }
 
 KVWebViewController::~KVWebViewController() {
+    m_tearingDown = true;
     stopObservingWebView();
+    // The page answers its outstanding questions as it goes; it must go while this object is
+    // still whole, not later from the base class's destructor.
+    delete m_webView.data();
+    // Tearing the view down moves the focus and ends editing in its fields; this controller
+    // is no longer there to hear it.
+    if (isViewLoaded()) {
+        QWidget* container = view();
+        for (QObject* child : container->findChildren<QObject*>())
+            QObject::disconnect(child, nullptr, this, nullptr);
+    }
     if (m_locationTextField) {
         m_locationTextField->setDataSource(nullptr);
         m_locationTextField->setDelegate(nullptr);
@@ -265,7 +276,7 @@ void KVWebViewController::issueFind(const QString& term, bool backward) {
     const QWebEnginePage::FindFlags flags =
         backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
     m_webView->page()->findText(term, flags, [self, term](const QWebEngineFindTextResult& result) {
-        if (!self)
+        if (!self || self->m_tearingDown)
             return;
         self->m_findInFlight = false;
         if (self->m_pendingFind) {
@@ -537,7 +548,7 @@ void KVWebViewController::pageDidReceiveTitle(const QString& title) {
         return;
     QPointer<KVWebViewController> self(this);
     m_webView->page()->runJavaScript(QStringLiteral("document.title"), [self, title](const QVariant& own) {
-        if (!self || own.toString().isEmpty())
+        if (!self || self->m_tearingDown || own.toString().isEmpty())
             return;
         self->m_didReceiveTitle = true;
         self->setTitle(own.toString());
@@ -555,7 +566,7 @@ void KVWebViewController::didFinishLoad(bool ok) {
     // Asked after any title question of the page, so its answer is in by then.
     QPointer<KVWebViewController> self(this);
     m_webView->page()->runJavaScript(QStringLiteral("document.title"), [self](const QVariant& own) {
-        if (!self)
+        if (!self || self->m_tearingDown)
             return;
         if (!own.toString().isEmpty()) {
             self->m_didReceiveTitle = true;

@@ -174,6 +174,8 @@ private:
     bool m_findPanelVisible = false;
     bool m_typingInFindPanel = false;
     bool m_didReceiveTitle = false;
+    // Set while the controller is being destroyed: page answers that arrive then are dropped.
+    bool m_tearingDown = false;
     bool m_displayingMatchingRecentURLs = false;
     bool m_locationJustSent = false;
 
