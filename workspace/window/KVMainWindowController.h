@@ -1,0 +1,632 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/console/KVConsoleStrategyPartner.h"
+#include "debug/navigators/KVBreakpointListViewControllerDelegate.h"
+#include "debug/navigators/KVStackTraceViewControllerDelegate.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
+#include "debug/views/KVConsoleViewControllerDelegate.h"
+#include "debug/views/KVReplViewControllerDelegate.h"
+#include "editor/gutter/LXGutterViewDelegate.h"
+#include "editor/textview/LXTextViewDelegate.h"
+#include "editor/triggers/LXTrigger.h"
+#include "model/document/KVDocumentWindowHost.h"
+#include "model/encoding/KVFileEncodingDialogController.h"
+#include "model/encoding/LXSource.h"
+#include "model/locations/KVFileLocation.h"
+#include "model/locations/KVHistory.h"
+#include "platform/Error.h"
+#include "platform/NotFound.h"
+#include "platform/NotificationCenter.h"
+#include "toolkit/controllers/ZRViewController.h"
+#include "toolkit/split/IDEUberView.h"
+#include "toolkit/tabbar/ZRTabBarControllerDelegate.h"
+#include "toolkit/windows/WTMainWindowController.h"
+#include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
+#include "workspace/find/KVFindViewControllerDelegate.h"
+#include "workspace/layout/KVMidContainerView.h"
+#include "workspace/layout/KVWindowContainerView.h"
+#include "workspace/layout/KVWindowLayoutHost.h"
+#include "workspace/toolbar/KVToolbarButtonItem.h"
+#include "workspace/toolbar/KVToolbarProgressItem.h"
+#include "workspace/toolbar/KVToolbarStatusItem.h"
+#include "workspace/toolbar/KVToolbarHost.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QToolBar>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class KVBreakpointListViewController;
+class KVCodeRunner;
+class KVConsoleStrategy;
+class KVConsoleViewController;
+class KVDocument;
+class KVEnvironmentVariable;
+class KVFilesystemViewController;
+class KVFindViewController;
+class KVReplViewController;
+class KVStackTraceViewController;
+class KVTabModel;
+class KVWebViewController;
+class LXTextView;
+class LXViewController;
+class QAction;
+class ZRTabBarController;
+
+// The tab types of the project window.
+inline const QString KVTabModelTypeSourceCodeFile = QStringLiteral("KVTabModelTypeSourceCodeFile");
+inline const QString KVTabModelTypeProjectSettings = QStringLiteral("KVTabModelTypeProjectSettings");
+inline const QString KVTabModelTypeREPL = QStringLiteral("KVTabModelTypeREPL");
+inline const QString KVTabModelTypeWebLocation = QStringLiteral("KVTabModelTypeWebLocation");
+// The URL string of the project settings tab and of the navigator's project row.
+inline const QString KVProjectSettingsURLString = QStringLiteral("korvane://Project Settings");
+
+// The panes the View menu shows and hides, one setting each.
+enum class KVWindowPane { TabsList, StatusBar, Navigator, Canvas, Console, DebugLocalVariables };
+
+class KVMainWindowController;
+
+// What the application layer lends the project window: the parts that live above the
+// workspace (the project settings page, the new-project and new-file sheets, the shared
+// document controller's pane toggles). The application registers them at start.
+struct KVMainWindowControllerHooks {
+    // The content of a project settings tab for the document.
+    std::function<std::unique_ptr<ZRViewController>(KVDocument*)> newProjectSettingsViewController;
+    // The New File sheet on the window, for a new file in `dirPath`.
+    std::function<void(KVMainWindowController&, const QString& dirPath)> runNewFileSheetWithDirPath;
+    // The New Project sheet on the window.
+    std::function<void(KVMainWindowController&)> editProject;
+    // Flips the pane's setting and posts its notification; without a hook the window does
+    // that itself.
+    std::function<void(KVWindowPane)> togglePaneVisible;
+};
+
+// A file's unsaved text in the window's dirty set: the text itself when no open tab holds it
+// any more, or none while an open tab of the file holds the changes.
+using KVDirtySource = std::optional<LXSource>;
+
+// The controller of the project window: one per open project document. It builds the panes
+// (navigators, editor area, console, find results, toolbar), owns every pane controller for
+// the life of the window, lays the panes out for the kind of tab that is selected, and is the
+// delegate of all of them.
+//
+// The class is large; its implementation is split by area:
+//   KVMainWindowController.cpp              construction, panes, loading, tear-down
+//   KVMainWindowController+Tabs.cpp         tabs and source files
+//   KVMainWindowController+Commands.cpp     commands, notifications, menu validation,
+//                                           navigator, find and REPL answers
+//   KVMainWindowController+Completion.cpp   completion data source and look-ups
+//   KVMainWindowController+Debug.cpp        run and debug coordination
+//   KVMainWindowController+Breakpoints.cpp  breakpoint editing and synchronisation
+class KVMainWindowController : public WTMainWindowController,
+                               public KVDocumentWindowHost,
+                               public KVWindowLayoutHost,
+                               public KVToolbarHost,
+                               public ZRTabBarControllerDelegate,
+                               public KVConsoleStrategyPartner,
+                               public KVCodeRunnerDelegate,
+                               public KVFilesystemViewControllerDelegate,
+                               public KVStackTraceViewControllerDelegate,
+                               public KVBreakpointListViewControllerDelegate,
+                               public KVConsoleViewControllerDelegate,
+                               public KVReplViewControllerDelegate,
+                               public KVFindViewControllerDelegate,
+                               public KVFileEncodingDialogControllerDelegate,
+                               public LXTextViewListDataSource,
+                               public LXTextViewListDelegate,
+                               public LXGutterViewDelegate {
+    Q_OBJECT
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // Construction, panes, loading (KVMainWindowController.cpp)
+    // ---------------------------------------------------------------------------------------
+
+    static QString nibName() { return QStringLiteral("KVWindow"); }
+    static KVMainWindowControllerHooks& hooks();
+
+    KVMainWindowController();
+    explicit KVMainWindowController(const QString& windowNibName);
+    ~KVMainWindowController() override;
+
+    // The type of tabs made without one, and the model class of every tab.
+    QString defaultType() const override { return KVTabModelTypeSourceCodeFile; }
+    WTTabModelFactory tabModelClass() const override;
+
+    KVDocument* projectDocument() const;
+
+    void setUpCompletionRunner();
+    // Made on first use when loading did not make it.
+    KVCodeRunner* completionRunner();
+
+    void setUpTabsListView();
+    void setUpOuterUberView();
+    void setUpInnerUberView();
+    void setUpToolbar();
+    void setUpFilesystemView();
+    void setUpStackTraceView();
+    void setUpBreakpointListView();
+    void setUpConsoleView();
+    void setUpFindView();
+    void setUpNavigatorTabBarController();
+    void afterWindowDidLoad();
+
+    void showConsoleView();
+    void showFindView();
+    void navigateToSourceDir();
+    void syncFilesystemViewWithSelectedTab();
+    void updateBreakpointsEnabledToolbarItem();
+    void updateWindowTitle();
+    // None when the collection holds no breakpoint at all; otherwise the property-list forms
+    // of the enabled ones (possibly none).
+    std::optional<QVariantList> allEnabledBreakpointsPlist() const;
+
+    // Restorable state: the selected navigator.
+    void encodeRestorableStateWithCoder(QVariantMap& coder) const;
+    void restoreStateWithCoder(const QVariantMap& coder);
+    void invalidateRestorableState();
+
+    // ZRTabBarControllerDelegate
+    Operations answeredOperations() const override { return DidSelectViewController; }
+    void tabBarControllerDidSelectViewController(ZRTabBarController& controller, ZRViewController* selected) override;
+
+    // KVDocumentWindowHost (tabModels, selection and absolutePathForTabModel come from the tab
+    // layer and +Tabs.cpp)
+    QList<WTTabModel*> tabModels() const override { return WTMainWindowController::tabModels(); }
+    std::uint64_t selectedTabIndex() const override { return WTMainWindowController::selectedTabIndex(); }
+    WTTabModel* selectedTabModel() const override { return WTMainWindowController::selectedTabModel(); }
+    void setSelectedTabIndex(std::uint64_t index) override { WTMainWindowController::setSelectedTabIndex(index); }
+    using WTMainWindowController::addTabModel;
+    void addTabModel(std::unique_ptr<WTTabModel> tabModel) override;
+
+    // KVWindowLayoutHost (isTypingInFindPanel is in +Commands.cpp)
+    int tabCount() const override { return int(numberOfTabs()); }
+    void reloadTabsListItems() override;
+
+    // KVToolbarHost
+    bool busy() const override { return m_busy; }
+    QString statusText() const override { return m_statusText; }
+    void setStatusText(const QString& text) override;
+    bool canStop() const override { return m_canStop; }
+    QMetaObject::Connection observeBusy(QObject* context, std::function<void(bool)> observer) override;
+    QMetaObject::Connection observeStatusText(QObject* context,
+                                              std::function<void(const QString&)> observer) override;
+
+    // Observable flags.
+    bool canGoBack() const { return m_canGoBack; }
+    void setCanGoBack(bool can);
+    bool canGoForward() const { return m_canGoForward; }
+    void setCanGoForward(bool can);
+    bool canRun() const { return m_canRun; }
+    void setCanRun(bool can);
+    void setCanStop(bool can);
+    void setBusy(bool busy);
+    void setTypingInFindPanel(bool typing) { m_typingInFindPanel = typing; }
+    bool hasHitInitialBreakPoint() const { return m_hasHitInitialBreakPoint; }
+    void setHasHitInitialBreakPoint(bool hit) { m_hasHitInitialBreakPoint = hit; }
+    // The panes shown when viewing mode began.
+    bool tabsListViewVisible() const { return m_tabsListViewVisible; }
+    bool statusBarVisible() const { return m_statusBarVisible; }
+    bool navigatorViewVisible() const { return m_navigatorViewVisible; }
+    bool consoleViewVisible() const { return m_consoleViewVisible; }
+    bool canvasViewVisible() const { return m_canvasViewVisible; }
+
+    // The panes and their controllers.
+    KVWindowContainerView* windowContainerView() const { return m_windowContainerView; }
+    KVMidContainerView* midContainerView() const { return m_midContainerView; }
+    KVToolbarButtonItem* breakpointsEnabledToolbarItem() const { return m_breakpointsEnabledToolbarItem; }
+    QToolBar* toolbar() const { return m_toolbar; }
+    IDEUberView* outerUberView() const { return m_outerUberView; }
+    IDEUberView* innerUberView() const { return m_innerUberView; }
+    ZRTabBarController* navigatorTabBarController() const { return m_navigatorTabBarController.get(); }
+    KVFilesystemViewController* filesystemViewController() const { return m_filesystemViewController.get(); }
+    KVStackTraceViewController* stackTraceViewController() const { return m_stackTraceViewController.get(); }
+    KVBreakpointListViewController* breakpointListViewController() const
+    {
+        return m_breakpointListViewController.get();
+    }
+    ZRViewController* canvasViewController() const { return m_canvasViewController; }
+    KVConsoleViewController* consoleViewController() const { return m_consoleViewController.get(); }
+    KVFindViewController* findViewController() const { return m_findViewController.get(); }
+    QObject* fileWindowController() const { return m_fileWindowController; }
+    void setFileWindowController(QObject* controller) { m_fileWindowController = controller; }
+    KVFileEncodingDialogController* fileEncodingDialogController() const
+    {
+        return m_fileEncodingDialogController.get();
+    }
+    QObject* projectWindowController() const { return m_projectWindowController; }
+    void setProjectWindowController(QObject* controller) { m_projectWindowController = controller; }
+
+    const QString& tempSourceDirPath() const { return m_tempSourceDirPath; }
+    void setTempSourceDirPath(const QString& path) { m_tempSourceDirPath = path; }
+    quint64 userSelectedStringEncoding() const { return m_userSelectedStringEncoding; }
+
+Q_SIGNALS:
+    void canGoBackChanged(bool can);
+    void canGoForwardChanged(bool can);
+    void canRunChanged(bool can);
+    void canStopChanged(bool can);
+    void busyChanged(bool busy);
+    void statusTextChanged(const QString& text);
+
+protected:
+    QWidget* makeWindow() override;
+    void windowDidLoad() override;
+    void windowWillClose() override;
+    void windowDidVirginLoad() override;
+    void updateUIForEnteringViewingMode() override;
+    void updateUIForExitingViewingMode() override;
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // Tabs and source files (KVMainWindowController+Tabs.cpp)
+    // ---------------------------------------------------------------------------------------
+
+    // The project's source folder, ending with "/"; empty while the document has no file.
+    QString sourceDirPath() const;
+    QString mainSourceFilePath() const;
+    LXViewController* selectedSourceViewController() const;
+    KVTabModel* selectedKVTabModel() const;
+    KVHistory<KVFileLocation>* currentHistory() const;
+
+    QString absolutePathForTabModel(const WTTabModel* tabModel) const override;
+    // KVBreakpointListViewControllerDelegate too.
+    QString absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) override;
+    QString absoluteSourceFilePath(const QString& path) const;
+    QString relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const;
+
+    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString,
+                                                                                const QString& type,
+                                                                                platform::Error* error) override;
+    // Gives an editor the grammar "py" with the shared theme manager's styles.
+    void updateThemeInViewController(LXViewController* viewController);
+
+    void navigateToFileLocationInCurrentTab(const KVFileLocation& location);
+    void navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location, bool select);
+    void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location, bool select,
+                                                                   bool store);
+    void navigateToProjectSettings();
+    void selectTabWithPath(const QString& path);
+    void showFindIndicatorForLineNumber(quint64 lineNumber);
+    void updateCurrentFileLocationInHistory();
+
+    // The dirty set.
+    bool isFileDirtyAtPath(const QString& path) const;
+    void putDirtySourceForFilePath(const KVDirtySource& source, const QString& path);
+    void removeDirtySourceForFilePath(const QString& path);
+    KVDirtySource dirtySourceForFilePath(const QString& path) const;
+    const QMap<QString, KVDirtySource>& dirtySet() const { return m_dirtySet; }
+    const QMap<QString, KVFileLocation>& lastFileLocByAbsPath() const { return m_lastFileLocByAbsPath; }
+
+    KVTabModel* lastModifiedTabModelForAbsolutePath(const QString& path) const;
+    std::optional<LXSource> loadSourceForFileAtPathError(const QString& path, platform::Error* error);
+    std::optional<LXSource> loadSourceFromDiskForFileAtPathError(const QString& path, platform::Error* error);
+    void storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path);
+    void saveTabModel(KVTabModel* tabModel);
+    void saveFileAtPath(const QString& path);
+    void saveSelectedTabModel() override;
+    void saveAllDirtyFiles();
+    void textDidChange();
+
+    // The encoding sheet.
+    void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
+    std::optional<LXSource> tryLoadingFileAtPathWithStringEncodingError(const QString& path,
+                                                                        platform::StringEncoding encoding,
+                                                                        platform::Error* error);
+    void dismissFileEncodingDialog(int returnCode);
+    void fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
+                                                            platform::StringEncoding encoding) override;
+    void fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController* dialog) override;
+
+    // The editor of a source tab, or none.
+    static LXViewController* sourceViewControllerOfTabModel(const WTTabModel* tabModel);
+
+protected:
+    std::unique_ptr<WTTabModel> newTabModelWithContentsOfURLString(const QString& URLString, const QString& type,
+                                                                   platform::Error* error) override;
+    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLString(const QString& URLString,
+                                                                         const QString& type,
+                                                                         platform::Error* error) override;
+    void didAddTabModelAtIndex(std::uint64_t index) override;
+    void willRemoveTabModelAtIndex(std::uint64_t index) override;
+    void didRemoveTabModel() override;
+    void didSwapTabModelsAtIndexAndIndex(std::uint64_t first, std::uint64_t second) override;
+    void selectedTabIndexWillChange() override;
+    void selectedTabIndexDidChange() override;
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // Commands, notifications, menu validation, navigator, find and REPL answers
+    // (KVMainWindowController+Commands.cpp)
+    // ---------------------------------------------------------------------------------------
+
+    void goBack(QObject* sender = nullptr);
+    void goForward(QObject* sender = nullptr);
+    void editProjectSettings(QObject* sender = nullptr);
+    void newREPLTab(QObject* sender = nullptr);
+    void newTab(QObject* sender = nullptr) override;
+    void newFile(QObject* sender = nullptr);
+    void activateConsole(QObject* sender = nullptr);
+    void hideFindView(QObject* sender = nullptr);
+    void findInFile(QObject* sender = nullptr);
+    void findAndReplaceInFile(QObject* sender = nullptr);
+    void findInProject(QObject* sender = nullptr);
+    void findAndReplaceInProject(QObject* sender = nullptr);
+    void myFindPanelAction(QObject* sender = nullptr);
+    void performFindPanelAction(QObject* sender = nullptr);
+    void showReference(QObject* sender = nullptr);
+    void showFilesystemNavigator(QObject* sender = nullptr);
+    void showStackTraceNavigator(QObject* sender = nullptr);
+    void showBreakpointListNavigator(QObject* sender = nullptr);
+    // The New File sheet for a file in `dirPath` (through the application's hook).
+    void runNewFileSheetWithDirPath(const QString& dirPath);
+    // The New Project sheet (through the application's hook).
+    void editProject(QObject* sender = nullptr);
+    // Flips a pane's setting through the application's document controller.
+    void togglePaneVisible(KVWindowPane pane);
+
+    // Enables the item by its action (the object name, "run:"); may retitle it.
+    bool validateMenuItem(QAction* item);
+    bool isTypingInFindPanel() const override;
+
+    void navigatorViewVisibleDidChange(const platform::Notification& notification);
+    void canvasViewVisibleDidChange(const platform::Notification& notification);
+    void consoleViewVisibleDidChange(const platform::Notification& notification);
+    void statusBarVisibleDidChange(const platform::Notification& notification);
+    void selectedThemeDidChange(const platform::Notification& notification);
+    void webViewControllerTitleDidChange(const platform::Notification& notification);
+    void replViewControllerTitleDidChange(const platform::Notification& notification);
+
+    // KVReplViewControllerDelegate
+    QString workingDirectoryPathForRepl(KVReplViewController* controller) override;
+    QString pythonExePathForRepl(KVReplViewController* controller) override;
+    QMap<QString, QString> environmentVariablesPathForRepl(KVReplViewController* controller) override;
+    static QMap<QString, QString> envVarsDictFromArray(const QList<std::shared_ptr<KVEnvironmentVariable>>& array);
+
+    // KVFilesystemViewControllerDelegate
+    QString projectFilePathForFilesystemViewController(KVFilesystemViewController* controller) override;
+    void filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController* controller,
+                                                       const QString& dirPath) override;
+    void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* controller,
+                                                       const QString& path) override;
+    void filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(KVFilesystemViewController* controller,
+                                                                          const QString& deletedPath,
+                                                                          const QString& activatedPath) override;
+    void filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController* controller,
+                                                            const QString& from, const QString& to) override;
+    void filesystemViewControllerDidCopyItemFromPathToPath(KVFilesystemViewController* controller,
+                                                           const QString& from, const QString& to) override;
+    void filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController* controller,
+                                                            const QString& from, const QString& to) override;
+    void filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController* controller,
+                                                           const QString& from, const QString& to) override;
+    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller,
+                                                   const QString& path) override;
+
+    // KVFindViewControllerDelegate
+    QString searchDirPathForFindViewController(KVFindViewController& controller) override;
+    QString searchFilePathForFindViewController(KVFindViewController& controller) override;
+    void findViewControllerWillSearch(KVFindViewController& controller) override;
+    void findViewControllerDidSearch(KVFindViewController& controller) override;
+    void findViewControllerWillStartReplacingInFiles(KVFindViewController& controller,
+                                                     const QStringList& paths) override;
+    void findViewControllerDidFinishReplacingInFiles(KVFindViewController& controller,
+                                                     const QStringList& paths) override;
+    std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
+                                                                  const QString& path,
+                                                                  platform::Error* error) override;
+    void findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController& controller, const LXSource& source,
+                                                        const QString& path) override;
+    void findViewControllerDidActivateFileLocation(KVFindViewController& controller,
+                                                   const KVFileLocation& location) override;
+    void findViewControllerDidDismiss(KVFindViewController& controller) override;
+
+    const std::optional<KVFileLocation>& findNextFileLocation() const { return m_findNextFileLocation; }
+    void setFindNextFileLocation(const std::optional<KVFileLocation>& location) { m_findNextFileLocation = location; }
+
+protected:
+    // The base's version-browser observers, then the window's own.
+    void registerForNotifications() override;
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // Completion data source and look-ups (KVMainWindowController+Completion.cpp)
+    // ---------------------------------------------------------------------------------------
+
+    // LXTextViewListDataSource
+    bool textViewCompletedString(LXTextView* view, const QString& prefix) override;
+    std::uint64_t numberOfItemsInTextView(LXTextView* view) override;
+    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView* view, std::uint64_t index) override;
+
+    // LXTextViewListDelegate
+    void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
+                                                   platform::Range range) override;
+    void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
+                                                    platform::Range range) override;
+
+    const QList<LXTrigger>& filteredData() const { return m_filteredData; }
+    QString documentationHomeURLString() const;
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // Run and debug (KVMainWindowController+Debug.cpp)
+    // ---------------------------------------------------------------------------------------
+
+    void run(QObject* sender = nullptr);
+    void stop(QObject* sender = nullptr);
+    void clear(QObject* sender = nullptr);
+    void contine(QObject* sender = nullptr);
+    void next(QObject* sender = nullptr);
+    void step(QObject* sender = nullptr);
+    void up(QObject* sender = nullptr);
+
+    QString evaluatedCommandString(const QString& string) const;
+    void performCommand(const QString& command);
+    void clearDebugInfo();
+    void clearLocalVarsDebugInfo();
+    void doneGatheringDebugInfo();
+    void cancelGatherDebugInfoLater();
+    void gatherDebugInfoLater();
+    void gatherDebugInfoNow();
+    void gatherStackTraceDebugInfo();
+    void gatherLocalVarsDebugInfo();
+    void killCodeRunner();
+
+    KVCodeRunner* codeRunner() const { return m_codeRunner.get(); }
+    KVConsoleStrategy* currentConsoleStrategy() const { return m_currentConsoleStrategy; }
+    KVConsoleStrategy* echoConsoleStrategy() const { return m_echoConsoleStrategy.get(); }
+    KVConsoleStrategy* filterConsoleStrategy() const { return m_filterConsoleStrategy.get(); }
+    KVConsoleStrategy* stackTraceConsoleStrategy() const { return m_stackTraceConsoleStrategy.get(); }
+    KVConsoleStrategy* localVarsConsoleStrategy() const { return m_localVarsConsoleStrategy.get(); }
+    const QHash<QString, KVConsoleStrategy*>& strategyTab() const { return m_strategyTab; }
+    quint64 stackFrameIndex() const { return m_stackFrameIndex; }
+    const QString& lastCommand() const { return m_lastCommand; }
+
+    // KVCodeRunnerDelegate
+    void codeRunnerDidStartup(const QString& identifier) override;
+    void codeRunnerDidUpdate(const QString& identifier, const QVariant& object) override;
+    void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) override;
+    void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override;
+    void codeRunnerWantsQuit(const QString& identifier) override;
+    void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
+    void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
+    QString nameForCodeRunner(KVCodeRunner* runner) override;
+
+    // KVConsoleStrategyPartner
+    QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    QString projectDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    QString sourceDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    QString promptForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy* strategy, const QString& file,
+                                                           quint64 lineNumber, bool postMortem) override;
+    void consoleStrategyPrintToConsole(KVConsoleStrategy* strategy, const QString& text) override;
+    void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
+    void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
+
+    // KVConsoleViewControllerDelegate
+    void consoleUserIssuedCommand(KVConsoleViewController* console, const QString& command) override;
+    QString promptForConsole(KVConsoleViewController* console) override;
+    bool isConsoleRunning(KVConsoleViewController* console) override;
+    std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController* console,
+                                                                    const QString& string) override;
+
+    // KVStackTraceViewControllerDelegate
+    void stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController* controller,
+                                                                       const KVFileLocation& location,
+                                                                       quint64 stackFrameIndex) override;
+    QString sourceDirPathForStackTraceViewController(KVStackTraceViewController* controller) override;
+
+public:
+    // ---------------------------------------------------------------------------------------
+    // Breakpoint editing and synchronisation (KVMainWindowController+Breakpoints.cpp)
+    // ---------------------------------------------------------------------------------------
+
+    void toggleBreakpointsEnabled(QObject* sender = nullptr);
+    void fireBreakpointsDidChange();
+    void breakpointsDidChange(const platform::Notification& notification);
+    void didSetBreakpoints() override;
+
+    // LXGutterViewDelegate
+    void captureBreakpointsForUndoInGutterView(LXGutterView& gutter) override;
+    void gutterViewDidAddBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
+    void gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
+    void gutterViewDidToggleBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
+    QString filePathForGutterView(LXGutterView& gutter) override;
+    std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView& gutter) override;
+    bool breakpointsEnabledForGutterView(LXGutterView& gutter) override;
+    LXTextStylePtr defaultAttributesForGutterView(LXGutterView& gutter) override;
+    KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView& gutter) override;
+
+    // KVBreakpointListViewControllerDelegate
+    void breakpointListViewControllerDidActivateFileAtPathLineNumber(KVBreakpointListViewController* controller,
+                                                                    const QString& path,
+                                                                    quint64 lineNumber) override;
+
+private:
+    // ---- Construction, panes, loading (KVMainWindowController.cpp) ----
+    void init();
+    QString restorableStateKey() const;
+
+    // ---- Tabs and source files (KVMainWindowController+Tabs.cpp) ----
+    void layOutForSelectedTab();
+    void observeTextViewOfSelectedTab();
+    // Hides the text view's vertical scroller and shows it again on the next turn.
+    void flashVerticalScroller(LXViewController* viewController);
+    bool writeSource(const QString& path, const QString& text, platform::StringEncoding encoding);
+
+    // ---- Commands (KVMainWindowController+Commands.cpp) ----
+
+    // ---- Completion (KVMainWindowController+Completion.cpp) ----
+
+    // ---- Run and debug (KVMainWindowController+Debug.cpp) ----
+
+    // ---- Breakpoints (KVMainWindowController+Breakpoints.cpp) ----
+
+    // ---- Fields (in the order of the window's description) ----
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
+    bool m_canRun = false;
+    bool m_canStop = false;
+    bool m_busy = false;
+    bool m_typingInFindPanel = false;
+    bool m_hasHitInitialBreakPoint = false;
+    bool m_tabsListViewVisible = false;
+    bool m_statusBarVisible = false;
+    bool m_navigatorViewVisible = false;
+    bool m_consoleViewVisible = false;
+    bool m_canvasViewVisible = false;
+    std::unique_ptr<KVCodeRunner> m_codeRunner;
+    std::unique_ptr<KVCodeRunner> m_completionRunner;
+    QPointer<KVWindowContainerView> m_windowContainerView;
+    QPointer<KVMidContainerView> m_midContainerView;
+    QPointer<KVToolbarButtonItem> m_breakpointsEnabledToolbarItem;
+    QPointer<QToolBar> m_toolbar;
+    QPointer<IDEUberView> m_outerUberView;
+    QPointer<IDEUberView> m_innerUberView;
+    std::unique_ptr<ZRTabBarController> m_navigatorTabBarController;
+    std::unique_ptr<KVFilesystemViewController> m_filesystemViewController;
+    std::unique_ptr<KVStackTraceViewController> m_stackTraceViewController;
+    std::unique_ptr<KVBreakpointListViewController> m_breakpointListViewController;
+    QPointer<ZRViewController> m_canvasViewController; // no canvas content exists; stays none
+    std::unique_ptr<KVConsoleViewController> m_consoleViewController;
+    std::unique_ptr<KVFindViewController> m_findViewController;
+    QPointer<QObject> m_fileWindowController;
+    std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
+    QPointer<QObject> m_projectWindowController;
+    QString m_statusText;
+    KVConsoleStrategy* m_currentConsoleStrategy = nullptr;
+    std::unique_ptr<KVConsoleStrategy> m_echoConsoleStrategy;
+    std::unique_ptr<KVConsoleStrategy> m_filterConsoleStrategy;
+    std::unique_ptr<KVConsoleStrategy> m_stackTraceConsoleStrategy;
+    std::unique_ptr<KVConsoleStrategy> m_localVarsConsoleStrategy;
+    QString m_tempSourceDirPath;
+    quint64 m_stackFrameIndex = 0;
+    std::optional<KVFileLocation> m_findNextFileLocation;
+    QString m_lastCommand;
+    QList<LXTrigger> m_filteredData;
+    QMap<QString, KVDirtySource> m_dirtySet;
+    QMap<QString, KVFileLocation> m_lastFileLocByAbsPath;
+    QHash<QString, KVConsoleStrategy*> m_strategyTab;
+    quint64 m_userSelectedStringEncoding = 0;
+
+    // Bookkeeping of the window itself.
+    platform::ObserverTokens m_notificationObservers;
+    QMetaObject::Connection m_textChangeConnection;
+    QString m_pendingEncodingPath;
+    QPointer<KVToolbarButtonItem> m_runToolbarItem;
+    QPointer<KVToolbarButtonItem> m_stopToolbarItem;
+    QPointer<KVToolbarProgressItem> m_progressToolbarItem;
+    QPointer<KVToolbarStatusItem> m_statusToolbarItem;
+    bool m_tearingDown = false;
+};
