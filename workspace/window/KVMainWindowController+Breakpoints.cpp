@@ -1,45 +1,160 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// The project window's breakpoint editing from the gutters and the breakpoint list, kept in
-// step with the project document and the running debugger.
+
+// Breakpoint editing and synchronisation: the gutter's questions and edits answered from the
+// project document, every change announced, and the running debugger given the enabled set
+// again after each one.
+
 #include "workspace/window/KVMainWindowController.h"
 
-void KVMainWindowController::toggleBreakpointsEnabled(QObject*) {}
-void KVMainWindowController::fireBreakpointsDidChange() {}
-void KVMainWindowController::breakpointsDidChange(const platform::Notification&) {}
-void KVMainWindowController::didSetBreakpoints() {}
+#include "debug/navigators/KVBreakpointListViewController.h"
+#include "debug/runner/KVCodeRunner.h"
+#include "editor/gutter/LXGutterView.h"
+#include "editor/themes/KVThemeManager.h"
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
+#include "model/notifications/KVNotifications.h"
+#include "workspace/toolbar/KVToolbarButtonItem.h"
 
-void KVMainWindowController::captureBreakpointsForUndoInGutterView(LXGutterView&) {}
-void KVMainWindowController::gutterViewDidAddBreakpoint(LXGutterView&, const LXBreakpoint&) {}
-void KVMainWindowController::gutterViewDidRemoveBreakpoint(LXGutterView&, const LXBreakpoint&) {}
-void KVMainWindowController::gutterViewDidToggleBreakpoint(LXGutterView&, const LXBreakpoint&) {}
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+
+// --- LXGutterViewDelegate ---
+
+void KVMainWindowController::captureBreakpointsForUndoInGutterView(LXGutterView&)
+{
+    KVDocument* document = projectDocument();
+    if (!document || !document->breakpoints())
+        return;
+    // The document keeps the collection it replaces for Undo; the edit then changes the copy.
+    document->setBreakpoints(std::make_shared<KVBreakpointCollection>(document->breakpoints()->copy()));
+}
+
+void KVMainWindowController::gutterViewDidAddBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint)
+{
+    KVDocument* document = projectDocument();
+    WTTabModel* tab = selectedTabModel();
+    if (!document || !document->breakpoints() || !tab || tab->type() != KVTabModelTypeSourceCodeFile
+        || QFileInfo(tab->URLString()).suffix() != QLatin1String("py"))
+        return;
+    if (!document->breakpoints()->addBreakpoint(breakpoint))
+        return;
+    document->setBreakpointsEnabled(true);
+    updateBreakpointsEnabledToolbarItem();
+    fireBreakpointsDidChange();
+}
+
+void KVMainWindowController::gutterViewDidRemoveBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint)
+{
+    KVDocument* document = projectDocument();
+    if (!document || !document->breakpoints())
+        return;
+    document->breakpoints()->removeBreakpoint(breakpoint);
+    fireBreakpointsDidChange();
+}
+
+void KVMainWindowController::gutterViewDidToggleBreakpoint(LXGutterView&, const LXBreakpoint& breakpoint)
+{
+    KVDocument* document = projectDocument();
+    if (!document || !document->breakpoints())
+        return;
+    // The stored breakpoint carries the state to flip; the set is changed through the collection.
+    const std::optional<LXBreakpoint> stored = document->breakpoints()->breakpointEqualTo(breakpoint);
+    if (!stored)
+        return;
+    document->breakpoints()->setBreakpointEnabled(*stored, !stored->enabled());
+    fireBreakpointsDidChange();
+}
 
 QString KVMainWindowController::filePathForGutterView(LXGutterView&)
 {
-    return {};
+    WTTabModel* tab = selectedTabModel();
+    return tab ? tab->URLString() : QString();
 }
 
-std::optional<QMap<quint64, LXBreakpoint>> KVMainWindowController::breakpointsForGutterView(LXGutterView&)
+std::optional<QMap<quint64, LXBreakpoint>> KVMainWindowController::breakpointsForGutterView(LXGutterView& gutter)
 {
-    return std::nullopt;
+    const QString path = filePathForGutterView(gutter);
+    KVDocument* document = projectDocument();
+    if (path.isEmpty() || !document || !document->breakpoints())
+        return std::nullopt;
+    const QMap<quint64, LXBreakpoint> breakpoints = document->breakpoints()->breakpointsDictionaryForFile(path);
+    if (breakpoints.isEmpty())
+        return std::nullopt;
+    return breakpoints;
 }
 
 bool KVMainWindowController::breakpointsEnabledForGutterView(LXGutterView&)
 {
-    return false;
+    KVDocument* document = projectDocument();
+    return document && document->breakpointsEnabled();
 }
 
 LXTextStylePtr KVMainWindowController::defaultAttributesForGutterView(LXGutterView&)
 {
-    return {};
+    const KVThemePtr& theme = KVThemeManager::instance().selectedTheme();
+    return theme ? theme->attributes().value(QStringLiteral(".default")) : LXTextStylePtr();
 }
 
 KVBreakpointCollection* KVMainWindowController::breakpointCollectionForGutterView(LXGutterView&)
 {
-    return nullptr;
+    KVDocument* document = projectDocument();
+    return document ? document->breakpoints().get() : nullptr;
 }
 
-void KVMainWindowController::breakpointListViewControllerDidActivateFileAtPathLineNumber(
-    KVBreakpointListViewController*, const QString&, quint64)
+// --- Commands and notifications ---
+
+void KVMainWindowController::toggleBreakpointsEnabled(QObject* sender)
 {
+    KVDocument* document = projectDocument();
+    if (!document)
+        return;
+    document->setBreakpointsEnabled(!document->breakpointsEnabled());
+    QAbstractButton* button = qobject_cast<QAbstractButton*>(sender);
+    if (!button && m_breakpointsEnabledToolbarItem)
+        button = m_breakpointsEnabledToolbarItem->button();
+    if (button) {
+        if (button->isCheckable())
+            button->setChecked(document->breakpointsEnabled());
+    }
+    fireBreakpointsDidChange();
+}
+
+void KVMainWindowController::fireBreakpointsDidChange()
+{
+    if (KVDocument* document = projectDocument())
+        platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, document);
+}
+
+void KVMainWindowController::breakpointsDidChange(const platform::Notification&)
+{
+    KVDocument* document = projectDocument();
+    if (m_codeRunner && document) {
+        m_codeRunner->setAllBreakpointsIdentifier(
+            document->breakpointsEnabled() ? allEnabledBreakpointsPlist() : std::optional<QVariantList>(),
+            identifier());
+    }
+    if (LXViewController* editor = selectedSourceViewController(); editor && editor->gutterView())
+        editor->gutterView()->update();
+}
+
+void KVMainWindowController::didSetBreakpoints()
+{
+    KVDocument* document = projectDocument();
+    if (!m_breakpointListViewController || !document)
+        return;
+    m_breakpointListViewController->setCollection(document->breakpoints().get());
+    m_breakpointListViewController->reloadData();
+}
+
+// --- KVBreakpointListViewControllerDelegate ---
+
+void KVMainWindowController::breakpointListViewControllerDidActivateFileAtPathLineNumber(
+    KVBreakpointListViewController*, const QString& path, quint64 lineNumber)
+{
+    const QString sourceDir = sourceDirPath();
+    const QString file = QDir::isAbsolutePath(path) ? path : QDir::cleanPath(sourceDir + QLatin1Char('/') + path);
+    navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber));
+    showFindIndicatorForLineNumber(lineNumber);
 }

@@ -17,6 +17,7 @@
 #include "model/locations/KVFileLocation.h"
 #include "model/locations/KVHistory.h"
 #include "platform/Error.h"
+#include "platform/MainQueue.h"
 #include "platform/NotFound.h"
 #include "platform/NotificationCenter.h"
 #include "toolkit/controllers/ZRViewController.h"
@@ -56,6 +57,7 @@ class KVEnvironmentVariable;
 class KVFilesystemViewController;
 class KVFindViewController;
 class KVReplViewController;
+class KVRunAction;
 class KVStackTraceViewController;
 class KVTabModel;
 class KVWebViewController;
@@ -570,6 +572,15 @@ private:
     // ---- Completion (KVMainWindowController+Completion.cpp) ----
 
     // ---- Run and debug (KVMainWindowController+Debug.cpp) ----
+    // The second half of run(), one main-queue turn later.
+    void startRunOnNextTurn();
+    // The run action of the selected target's scheme; none when any of them is missing.
+    std::shared_ptr<KVRunAction> selectedRunAction() const;
+    // Pending requests to gather the stack and the local variables after a stop.
+    platform::MainQueueJob m_gatherDebugInfoJob;
+    platform::MainQueueJob m_gatherLocalVarsJob;
+    // The current run runs under the debugger (breakpoints were enabled at its start).
+    bool m_runUnderDebugger = false;
 
     // ---- Breakpoints (KVMainWindowController+Breakpoints.cpp) ----
 
