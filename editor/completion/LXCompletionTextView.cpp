@@ -55,6 +55,10 @@ void LXCompletionTextView::textChanged(int, int removed, int added) {
         setSuppressNextListAppear(false); // a cut or paste never opens the list
         return;
     }
+    if (changeIsUndoOrRedo()) {
+        removeListWindow();
+        return;
+    }
     if (!autocompletionEnabled())
         return;
     if (isListShown())
@@ -267,7 +271,17 @@ bool LXCompletionTextView::acceptCompletion() {
     LXTrigger trigger = candidate->copy();
     trigger.setOffset(m_currentCompletionRange.location);
     trigger.reset();
-    pushTrigger(trigger);
+    QList<LXTrigger> stack = triggerStack();
+    if (!stack.isEmpty()) {
+        // Accepted inside a placeholder: the outer snippet goes on at its next placeholder once
+        // this one is done.
+        const platform::Range next = recalculateNextTriggerLocation({0, 0});
+        if (!next.isNotFound())
+            stack.last().setNextRangeLocation(next.location);
+    }
+    stack.append(trigger);
+    // One undo step: the new stack goes with the replacement, so undo restores both.
+    setTriggerStack(stack);
     const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(trigger.string().size());
     m_editingInline = true;
     lxReplaceCharactersInRangeWithStringAndSelectRange(m_currentCompletionRange, trigger.string(), {end, 0});

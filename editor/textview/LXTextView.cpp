@@ -111,6 +111,13 @@ bool isQuote(QChar c) {
 LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
+    // Connected before anyone else hears of an edit, so the styles beside the text and the
+    // trigger stack are in step by the time the others react.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) { textStorageDidEdit(position, removed, added); });
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { undoCommandAdded(); });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { updatePlaceholderSelectionLook(); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { updatePlaceholderSelectionLook(); });
 }
 
 LXTextView::~LXTextView() = default;
@@ -128,6 +135,8 @@ void LXTextView::setSelectedRange(platform::Range range) {
     c.setPosition(int(start));
     c.setPosition(int(end), QTextCursor::KeepAnchor);
     setTextCursor(c);
+    if (!m_triggerStack.isEmpty())
+        viewport()->update(); // the placeholder capsules near the selection
 }
 
 std::uint64_t LXTextView::tabWidth() const {
@@ -300,7 +309,7 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
         // Document, paragraph and page moves end every snippet.
-        m_triggerStack.clear();
+        clearTriggerStack();
         m_isSelectionFromTrigger = false;
         closeList();
         clearAnchorLocation();
@@ -349,6 +358,84 @@ std::optional<LXTrigger> LXTextView::popTrigger() {
     if (m_triggerStack.isEmpty())
         return std::nullopt;
     return m_triggerStack.takeLast();
+}
+
+// Snippet stacks and undo ----------------------------------------------------------------------
+
+void LXTextView::setTriggerStack(const QList<LXTrigger>& stack) {
+    if (m_stepAddedThisTurn > 0) {
+        // The text edit of this turn has been made already: it carries the change.
+        auto [step, fresh] = m_triggerStackSteps.try_emplace(m_stepAddedThisTurn);
+        if (fresh)
+            step->second.before = m_triggerStack;
+        step->second.after = stack;
+    } else {
+        if (!m_pendingStackBefore)
+            m_pendingStackBefore = m_triggerStack;
+        endTurnLater();
+    }
+    m_triggerStack = stack;
+}
+
+void LXTextView::clearTriggerStack() {
+    if (m_triggerStack.isEmpty())
+        return;
+    setTriggerStack({});
+    clearTriggerRendering();
+}
+
+void LXTextView::endTurnLater() {
+    if (m_turnEndPending)
+        return;
+    m_turnEndPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_turnEndPending = false;
+        m_pendingStackBefore.reset();
+        m_stepAddedThisTurn = -1;
+    });
+}
+
+void LXTextView::undoCommandAdded() {
+    const int steps = document()->availableUndoSteps();
+    // A new step ends the steps that could have been redone.
+    m_triggerStackSteps.erase(m_triggerStackSteps.lower_bound(steps), m_triggerStackSteps.end());
+    if (m_pendingStackBefore) {
+        m_triggerStackSteps[steps] = {*m_pendingStackBefore, m_triggerStack};
+        m_pendingStackBefore.reset();
+    }
+    m_stepAddedThisTurn = steps;
+    m_knownUndoSteps = steps;
+    m_knownRedoSteps = document()->availableRedoSteps();
+    endTurnLater();
+}
+
+void LXTextView::textStorageDidEdit(int position, int removed, int added) {
+    if (m_viewController && (removed != 0 || added != 0))
+        m_viewController->textStorageDidEdit(std::uint64_t(position), std::uint64_t(removed), std::uint64_t(added));
+    const int undoSteps = document()->availableUndoSteps();
+    const int redoSteps = document()->availableRedoSteps();
+    const bool undone = undoSteps < m_knownUndoSteps && redoSteps > m_knownRedoSteps;
+    const bool redone = undoSteps > m_knownUndoSteps && redoSteps < m_knownRedoSteps;
+    m_changeIsUndoOrRedo = undone || redone;
+    if (undone) {
+        for (auto it = m_triggerStackSteps.upper_bound(m_knownUndoSteps);
+             it != m_triggerStackSteps.begin();) {
+            --it;
+            if (it->first <= undoSteps)
+                break;
+            it->second.after = m_triggerStack;
+            m_triggerStack = it->second.before;
+        }
+    } else if (redone) {
+        for (auto it = m_triggerStackSteps.upper_bound(m_knownUndoSteps);
+             it != m_triggerStackSteps.end() && it->first <= undoSteps; ++it)
+            m_triggerStack = it->second.after;
+    } else if (undoSteps < m_knownUndoSteps) {
+        // The document's undo history was dropped.
+        m_triggerStackSteps.erase(m_triggerStackSteps.upper_bound(undoSteps), m_triggerStackSteps.end());
+    }
+    m_knownUndoSteps = undoSteps;
+    m_knownRedoSteps = redoSteps;
 }
 
 bool LXTextView::checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, const QPoint& position) {
@@ -495,26 +582,106 @@ void LXTextView::insertTab() {
 }
 
 bool LXTextView::fireCurrentTrigger() {
-    while (!m_triggerStack.isEmpty() && !m_triggerStack.last().hasMoreRanges())
-        m_triggerStack.removeLast();
     if (m_triggerStack.isEmpty())
         return false;
+    if (!m_triggerStack.last().hasMoreRanges()) {
+        popTrigger();
+        clearTriggerRendering();
+        return false;
+    }
     LXTrigger& trigger = m_triggerStack.last();
+    const bool first = trigger.isFirst();
+    platform::Range r = trigger.nextRange();
     const platform::Range sel = selectedRange();
-    const std::uint64_t base = trigger.isFirst() ? trigger.offset() : sel.location + sel.length;
-    const platform::Range r = trigger.nextRange();
-    if (r.isNotFound() || base == kNotFound)
-        return false;
-    const auto L = std::uint64_t(string().size());
-    if (base + r.location + r.length > L)
-        return false;
-    setSelectedRange({base + r.location, r.length});
-    m_isSelectionFromTrigger = r.length > 0;
-    if (!trigger.hasMoreRanges()) {
-        m_triggerStack.removeLast();
+    const std::uint64_t selectionEnd = sel.location + sel.length;
+    std::uint64_t target = kNotFound;
+    bool fired = true;
+    if (first) {
+        // The trigger's text begins where it was inserted.
+        if (trigger.offset() == kNotFound) {
+            clearTriggerStack();
+            return false;
+        }
+        target = trigger.offset() + r.location;
+    } else {
+        if (trigger.hasMoreRanges()) {
+            // Edits may have moved the next placeholder: it is wherever flagged text follows.
+            const platform::Range next = recalculateNextTriggerLocation(r);
+            if (next.isNotFound()) {
+                clearTriggerStack();
+                return false;
+            }
+            r = next;
+        }
+        fired = !(r.location == 0 && r.length == 0 && sel.length == 0 && m_triggerStack.size() == 1);
+        target = selectionEnd + r.location;
+    }
+    if (fired) {
+        if (target + r.length > std::uint64_t(string().size())) {
+            clearTriggerStack();
+            return false;
+        }
+        m_isSelectionFromTrigger = r.length != 0;
+        if (m_viewController) {
+            // The finished placeholder and the one now selected lose their placeholder look.
+            m_viewController->setDefaultAttributesInRange(sel);
+            m_viewController->setDefaultAttributesInRange({target, r.length});
+        }
+        setSelectedRange({target, r.length});
+    }
+    if (!m_triggerStack.isEmpty() && !m_triggerStack.last().hasMoreRanges()) {
+        popTrigger();
         clearTriggerRendering();
     }
-    return true;
+    updatePlaceholderSelectionLook();
+    return fired;
+}
+
+platform::Range LXTextView::recalculateNextTriggerLocation(platform::Range range) const {
+    const platform::Range none{kNotFound, 0};
+    if (!m_viewController)
+        return none;
+    const platform::Range sel = selectedRange();
+    const std::uint64_t from = sel.location + sel.length;
+    const auto L = std::uint64_t(string().size());
+    if (from >= L)
+        return none;
+    const QColor flag = m_viewController->triggerBackgroundFlagColor();
+    for (const LXBackgroundRun& run : m_viewController->backgroundRunsInRange({from, L - from})) {
+        if (run.color != flag || run.range.length == 0)
+            continue;
+        const std::uint64_t start = std::max(run.range.location, from);
+        if (start >= L)
+            break;
+        return {start - from, range.length};
+    }
+    return none;
+}
+
+platform::Range LXTextView::triggerCheckRange() const {
+    const std::uint64_t start = selectedRange().location;
+    const auto L = std::uint64_t(string().size());
+    if (start >= L)
+        return {std::min(start, L), 0};
+    return {start, std::min<std::uint64_t>(200, L - start)};
+}
+
+void LXTextView::updatePlaceholderSelectionLook() {
+    // A selected placeholder shows as its capsule: the selection itself is drawn clear.
+    const bool wanted = m_isSelectionFromTrigger && !m_triggerStack.isEmpty() && selectedRange().length > 0;
+    if (wanted == m_placeholderSelectionLook)
+        return;
+    m_placeholderSelectionLook = wanted;
+    QPalette p = palette();
+    if (wanted) {
+        m_selectionHighlight = p.color(QPalette::Highlight);
+        p.setColor(QPalette::Highlight, Qt::transparent);
+        p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    } else {
+        p.setColor(QPalette::Highlight, m_selectionHighlight);
+        p.setColor(QPalette::Inactive, QPalette::Highlight, m_selectionHighlight);
+    }
+    setPalette(p);
 }
 
 QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const {
@@ -646,7 +813,7 @@ void LXTextView::insertNewline() {
 
 void LXTextView::insertTerminatorAndNewline() {
     closeList();
-    m_triggerStack.clear();
+    clearTriggerStack();
     const platform::Range lines = fullLinesRange(selectedRange());
     const QString lineText = LXStringByTrimmingTrailingCharactersInSet(
         trimNewlines(string().mid(qsizetype(lines.location), qsizetype(lines.length))),
@@ -1257,14 +1424,14 @@ void LXTextView::moveLeft() {
 
 void LXTextView::moveUp() {
     m_isSelectionFromTrigger = false;
-    m_triggerStack.clear();
+    clearTriggerStack();
     cursorMoved();
     platformMove(QTextCursor::Up);
 }
 
 void LXTextView::moveDown() {
     m_isSelectionFromTrigger = false;
-    m_triggerStack.clear();
+    clearTriggerStack();
     cursorMoved();
     platformMove(QTextCursor::Down);
 }
@@ -1618,6 +1785,7 @@ bool LXTextView::clearExtraCapsuleRendering() {
 
 void LXTextView::clearTriggerRendering() {
     clearExtraCapsuleRendering();
+    updatePlaceholderSelectionLook();
     if (m_viewController) {
         m_viewController->setSuppressHighlighting(false);
         m_viewController->refresh();
@@ -1676,6 +1844,25 @@ void LXTextView::drawCapsule(QPainter& painter, platform::Range range, qreal rad
 }
 
 void LXTextView::paintEvent(QPaintEvent* event) {
+    if (!m_triggerStack.isEmpty()) {
+        // Pending placeholders and the selected one, as capsules behind their text.
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const qreal r = currentTriggerCapsuleRadius();
+        const platform::Range sel = selectedRange();
+        if (m_isSelectionFromTrigger && sel.length > 0) {
+            painter.setBrush(m_placeholderSelectionLook ? m_selectionHighlight : palette().color(QPalette::Highlight));
+            drawCapsule(painter, sel, r, true);
+        }
+        if (m_viewController) {
+            painter.setBrush(m_triggerBackgroundRenderColor);
+            const QColor flag = m_viewController->triggerBackgroundFlagColor();
+            for (const LXBackgroundRun& run : m_viewController->backgroundRunsInRange(triggerCheckRange()))
+                if (run.color == flag)
+                    drawCapsule(painter, run.range, r, true);
+        }
+    }
     if (!m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty()) {
         QPainter painter(viewport());
         painter.setRenderHint(QPainter::Antialiasing);

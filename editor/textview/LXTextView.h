@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -183,10 +184,23 @@ public:
 
     // Snippet placeholders, innermost last.
     QList<LXTrigger>& triggerStack() { return m_triggerStack; }
+    // Replaces the stack as part of undo: the text edit of the same event-loop turn carries the
+    // change, so undoing that edit brings the previous stack back and redoing it the new one.
+    // A change in a turn without a text edit is no undo step of its own.
+    void setTriggerStack(const QList<LXTrigger>& stack);
     void pushTrigger(const LXTrigger& trigger) { m_triggerStack.append(trigger); }
     std::optional<LXTrigger> popTrigger();
     LXTrigger* peekTrigger() { return m_triggerStack.isEmpty() ? nullptr : &m_triggerStack.last(); }
-    void clearTriggerStack() { m_triggerStack.clear(); }
+    // Drops every active snippet (undoably) and its rendering.
+    void clearTriggerStack();
+    // The offset from the selection's end to the next text in the placeholder flag colour, with
+    // `range`'s length; (not found, 0) when no such text follows.
+    platform::Range recalculateNextTriggerLocation(platform::Range range) const;
+    // Where pending placeholders are looked for to be drawn: up to 200 characters from the
+    // selection's start.
+    platform::Range triggerCheckRange() const;
+    // The text change being reported is an undo or redo of the document's text.
+    bool changeIsUndoOrRedo() const { return m_changeIsUndoOrRedo; }
 
     // Definition links: with linking on, Command or Option held over a word underlines it; a
     // click on it asks the list delegate for the definition (Command) or documentation (Option).
@@ -269,6 +283,25 @@ private:
     QList<QTextEdit::ExtraSelection> m_flashSelections;
     QList<QTextEdit::ExtraSelection> m_linkSelections;
     void updateExtraSelections() { setExtraSelections(m_flashSelections + m_linkSelections); }
+
+    // Trigger stacks carried by the text document's undo steps, keyed by the step's undo depth.
+    struct TriggerStackStep {
+        QList<LXTrigger> before;
+        QList<LXTrigger> after;
+    };
+    void textStorageDidEdit(int position, int removed, int added);
+    void undoCommandAdded();
+    void endTurnLater();
+    void updatePlaceholderSelectionLook();
+    std::map<int, TriggerStackStep> m_triggerStackSteps;
+    std::optional<QList<LXTrigger>> m_pendingStackBefore;
+    int m_stepAddedThisTurn = -1;
+    bool m_turnEndPending = false;
+    int m_knownUndoSteps = 0;
+    int m_knownRedoSteps = 0;
+    bool m_changeIsUndoOrRedo = false;
+    bool m_placeholderSelectionLook = false;
+    QColor m_selectionHighlight;
     bool m_isSelectionFromTrigger = false;
     bool m_wasJustSpace = false;
     bool m_suppressCompletion = false;

@@ -5,12 +5,20 @@
 #include "editor/triggers/LXTrigger.h"
 #include "platform/NotFound.h"
 
+#include <QColor>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
 class LXTextView;
+
+// A stretch of text whose style gives it a background colour of its own.
+struct LXBackgroundRun {
+    platform::Range range;
+    QColor color;
+};
 
 // What the text view asks of the editor view controller that owns it: the grammar's editing
 // markers, re-highlighting and breakpoint upkeep. Every answer has a harmless default, so a
@@ -43,6 +51,22 @@ public:
         (void)location, (void)length;
     }
     virtual void captureBreakpointsForUndo() {}
+
+    // The style layer's part in snippet placeholders. The text of a pending placeholder carries
+    // the flag colour as its background; the view finds placeholders by that colour alone.
+    virtual QColor triggerBackgroundFlagColor() const { return QColor(Qt::transparent); }
+    // The runs inside `range` that have a background colour, in text order.
+    virtual QList<LXBackgroundRun> backgroundRunsInRange(platform::Range range) const {
+        (void)range;
+        return {};
+    }
+    // `range` loses any placeholder look and takes the default style.
+    virtual void setDefaultAttributesInRange(platform::Range range) { (void)range; }
+    // Every edit of the text, as it happens and before anyone reacts to it: `removed` characters
+    // at `position` were replaced by `added` ones. Styles that live beside the text follow it.
+    virtual void textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
+        (void)position, (void)removed, (void)added;
+    }
 };
 
 // The completion pop-up's supplier of candidates and the receiver of its requests. The pop-up

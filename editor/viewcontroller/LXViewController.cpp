@@ -238,6 +238,7 @@ void LXViewController::setSourceString(const QString& text, std::uint64_t encodi
         }
         m_settingText = wasSetting;
     }
+    m_blockCount = m_textView->document()->blockCount();
     m_textView->setSelectedRange({0, 0});
     refresh();
     renderGutterNow();
@@ -354,6 +355,11 @@ void LXViewController::refresh() {
     if (!runs)
         return;
     LXHighlightRuns styled = *runs;
+    // The stretch's placeholder flags are found anew; without a snippet there are none at all.
+    if (m_textView->peekTrigger())
+        m_flagRanges.removeIf([&](const platform::Range& r) { return r.location < end && r.location + r.length > start; });
+    else
+        m_flagRanges.clear();
     highlightTriggersInRuns(styled, end - start, start, selection);
     // A parse that had to resynchronise styles reliably only from that point: the text before
     // it keeps the styles it had.
@@ -448,9 +454,96 @@ void LXViewController::highlightTriggersInRuns(LXHighlightRuns& runs, std::uint6
                 0);
             return;
         }
-        if (!skip && position >= 0 && range.length > 0)
+        if (!skip && position >= 0 && range.length > 0) {
             runs = overlaidRuns(runs, std::uint64_t(position), std::uint64_t(p), style);
+            addFlagRange({std::uint64_t(position) + startOffset, range.length});
+        }
     }
+}
+
+namespace {
+
+// Where a text position goes when `removed` characters at `position` become `added` ones: text
+// typed at a position goes after it, so a style ending there grows over what is typed.
+std::uint64_t mappedPosition(std::uint64_t x, std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
+    if (x >= position + removed)
+        return x + added - removed;
+    return x <= position ? x : position;
+}
+
+} // namespace
+
+void LXViewController::addFlagRange(platform::Range range) {
+    const auto at = std::lower_bound(m_flagRanges.begin(), m_flagRanges.end(), range,
+                                     [](const platform::Range& a, const platform::Range& b) { return a.location < b.location; });
+    m_flagRanges.insert(at, range);
+}
+
+QList<LXBackgroundRun> LXViewController::backgroundRunsInRange(platform::Range range) const {
+    QList<LXBackgroundRun> runs;
+    const std::uint64_t end = range.location + range.length;
+    for (const platform::Range& flag : m_flagRanges) {
+        const std::uint64_t a = std::max(flag.location, range.location);
+        const std::uint64_t b = std::min(flag.location + flag.length, end);
+        if (a < b)
+            runs.append({{a, b - a}, triggerBackgroundFlagColor()});
+    }
+    return runs;
+}
+
+void LXViewController::setDefaultAttributesInRange(platform::Range range) {
+    if (range.location == kNotFound || range.length == 0 || !m_textView)
+        return;
+    const std::uint64_t end = range.location + range.length;
+    QList<platform::Range> kept;
+    for (const platform::Range& flag : std::as_const(m_flagRanges)) {
+        const std::uint64_t flagEnd = flag.location + flag.length;
+        if (flagEnd <= range.location || flag.location >= end) {
+            kept.append(flag);
+            continue;
+        }
+        if (flag.location < range.location)
+            kept.append({flag.location, range.location - flag.location});
+        if (flagEnd > end)
+            kept.append({end, flagEnd - end});
+    }
+    m_flagRanges = kept;
+    overlayFormats(range, LXCharFormatForStyle(defaultAttributes()));
+}
+
+void LXViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
+    if (m_settingText || !m_textView)
+        return;
+    QList<platform::Range> moved;
+    for (const platform::Range& flag : std::as_const(m_flagRanges)) {
+        const std::uint64_t a = mappedPosition(flag.location, position, removed, added);
+        const std::uint64_t b = mappedPosition(flag.location + flag.length, position, removed, added);
+        if (b > a)
+            moved.append({a, b - a});
+    }
+    m_flagRanges = moved;
+    QTextDocument* document = m_textView->document();
+    const int blocks = document->blockCount();
+    if (blocks == m_blockCount) {
+        // An edit inside one line: that line's styles move with its text.
+        const QTextBlock block = document->findBlock(int(position));
+        if (block.isValid() && block.layout()) {
+            const auto base = std::uint64_t(block.position());
+            QList<QTextLayout::FormatRange> formats;
+            for (QTextLayout::FormatRange range : block.layout()->formats()) {
+                const std::uint64_t a = mappedPosition(base + std::uint64_t(range.start), position, removed, added);
+                const std::uint64_t b =
+                    mappedPosition(base + std::uint64_t(range.start + range.length), position, removed, added);
+                if (b <= a)
+                    continue;
+                range.start = int(a - base);
+                range.length = int(b - a);
+                formats.append(range);
+            }
+            block.layout()->setFormats(formats);
+        }
+    }
+    m_blockCount = blocks;
 }
 
 void LXViewController::highlightRanges(const QList<platform::Range>& extra,
@@ -460,8 +553,11 @@ void LXViewController::highlightRanges(const QList<platform::Range>& extra,
     m_textView->clearExtraCapsuleRendering();
     m_textView->setExtraCapsuleRanges(extra);
     m_textView->setFocusCapsuleRanges(focus);
-    const QTextCharFormat format = LXCharFormatForStyle(placeholderAttributes());
-    for (const platform::Range& range : extra + focus)
+    // The filled capsules' text takes the placeholder colour so it reads on them; focus capsules
+    // are outlines around text that keeps its colour. Neither gets the placeholder flag.
+    QTextCharFormat format = LXCharFormatForStyle(placeholderAttributes());
+    format.clearBackground();
+    for (const platform::Range& range : extra)
         overlayFormats(range, format);
     m_textView->viewport()->update();
 }

@@ -74,7 +74,14 @@ public:
     void highlightLineNumber(std::uint64_t line) { highlightLineNumber(line, true); }
     void highlightLineNumber(std::uint64_t line, bool scrollToVisible);
 
-    QColor triggerBackgroundFlagColor() const { return Qt::transparent; }
+    QColor triggerBackgroundFlagColor() const override { return Qt::transparent; }
+    // The pending placeholders carry the flag colour as their background.
+    QList<LXBackgroundRun> backgroundRunsInRange(platform::Range range) const override;
+    void setDefaultAttributesInRange(platform::Range range) override;
+    // Placeholder flags and the styles of an edited line follow the edit until the next
+    // re-highlight (which, while a snippet is being filled, may be a while).
+    void textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) override;
+    const QList<platform::Range>& placeholderFlagRanges() const { return m_flagRanges; }
     QColor triggerBackgroundRenderColor();
     QColor highlightFillColor();
     QColor highlightStrokeColor();
@@ -123,6 +130,7 @@ public:
 
 private:
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
+    void addFlagRange(platform::Range range);
     void applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);
     void applyStyleToAll(const LXTextStylePtr& style);
@@ -144,5 +152,7 @@ private:
     bool m_settingText = false;
     int m_refreshType = 0;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
+    QList<platform::Range> m_flagRanges; // sorted, disjoint
+    int m_blockCount = 1;
     platform::ObserverTokens m_observers;
 };

@@ -229,6 +229,7 @@ TEST_F(TextViewTest, SnippetPlaceholdersAreSteppedByTabAndReturnAndOptionReturnD
         LXTrigger::triggerWithStringRanges(QStringLiteral("f(a, b)"), {{2, 1}, {2, 1}, {1, 0}});
     trigger.setOffset(0);
     view->triggerStack().append(trigger);
+    controller.flags = {{5, 1}};
     view->insertTab();
     EXPECT_EQ(state(), QStringLiteral("f(«a», b)"));
     EXPECT_TRUE(view->isSelectionFromTrigger());
@@ -238,6 +239,7 @@ TEST_F(TextViewTest, SnippetPlaceholdersAreSteppedByTabAndReturnAndOptionReturnD
 
     trigger.reset();
     view->triggerStack().append(trigger);
+    controller.flags = {{5, 1}};
     view->insertTab();
     view->insertTab();
     ASSERT_EQ(state(), QStringLiteral("f(a, «b»)"));

@@ -34,6 +34,19 @@ public:
         deletions.emplace_back(location, length);
     }
 
+    // Pending placeholders, as the style layer would flag them.
+    QList<LXBackgroundRun> backgroundRunsInRange(platform::Range range) const override {
+        QList<LXBackgroundRun> runs;
+        for (const platform::Range& flag : flags)
+            if (flag.location >= range.location && flag.location < range.location + range.length)
+                runs.append({flag, triggerBackgroundFlagColor()});
+        return runs;
+    }
+    void setDefaultAttributesInRange(platform::Range range) override {
+        flags.removeIf([&](const platform::Range& flag) { return flag.location == range.location; });
+    }
+
+    QList<platform::Range> flags;
     int refreshes = 0;
     int captures = 0;
     std::vector<int> refreshTypes;

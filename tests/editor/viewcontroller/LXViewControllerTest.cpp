@@ -406,11 +406,13 @@ TEST_F(LXViewControllerTest, PendingSnippetPlaceholdersTakeThePlaceholderColour)
     controller->refresh();
     QTRY_VERIFY_WITH_TIMEOUT(text().triggerStack().isEmpty(), 10000);
 
-    // Extra and focus capsules: the text view draws them, their text takes the placeholder colour.
+    // Extra and focus capsules: the text view draws them; the text of the filled ones takes the
+    // placeholder colour, that inside an outline keeps its own.
     controller->highlightRanges({{4, 3}}, {{14, 3}});
     EXPECT_EQ(text().extraCapsuleRanges(), (QList<platform::Range>{{4, 3}}));
     EXPECT_EQ(text().focusCapsuleRanges(), (QList<platform::Range>{{14, 3}}));
     EXPECT_EQ(colourAt(5), placeholder);
-    EXPECT_EQ(colourAt(15), placeholder);
+    EXPECT_NE(colourAt(15), placeholder);
+    EXPECT_TRUE(controller->placeholderFlagRanges().isEmpty()) << "capsules are no pending placeholders";
     EXPECT_NE(colourAt(0), placeholder);
 }
