@@ -2,11 +2,15 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/navigators/KVBreakpointListViewController.h"
 
+#include "debug/navigators/KVBreakpointCell.h"
 #include "debug/navigators/KVNavigatorContainerView.h"
 #include "debug/navigators/KVTabBarBreakpointButtonCell.h"
 #include "model/locations/KVFileLocation.h"
 #include "model/notifications/KVNotifications.h"
 #include "platform/MainQueue.h"
+#include "platform/MainWindowState.h"
+#include "platform/PropertyList.h"
+#include "toolkit/views/ZRView.h"
 #include "toolkit/tabbar/KVNavTabBarItem.h"
 #include "toolkit/utils/KVUtilities.h"
 
@@ -19,8 +23,8 @@ namespace {
 
 constexpr int kIconColumn = 0;
 constexpr int kNameColumn = 1;
-constexpr int kBreakpointRole = Qt::UserRole + 1;
-constexpr int kPathRole = Qt::UserRole + 2;
+constexpr int kBreakpointRole = KVBreakpointCell::BreakpointRole;
+constexpr int kPathRole = KVBreakpointCell::PathRole;
 
 } // namespace
 
@@ -70,6 +74,7 @@ std::unique_ptr<QWidget> KVBreakpointListViewController::newView()
     outline->setColumnWidth(kIconColumn, 44);
     outline->setTreePosition(kNameColumn);
     outline->setTextElideMode(Qt::ElideRight);
+    outline->setItemDelegateForColumn(kNameColumn, new KVBreakpointCell(outline));
     QFont font = outline->font();
     font.setPixelSize(11);
     outline->setFont(font);
@@ -133,6 +138,42 @@ void KVBreakpointListViewController::viewWillAppear(bool animated)
 {
     Q_UNUSED(animated);
     reloadData();
+}
+
+void KVBreakpointListViewController::viewDidMoveToWindow()
+{
+    auto* zrView = qobject_cast<ZRView*>(view());
+    QWidget* window = zrView ? zrView->hostWindow() : nullptr;
+    if (!window || m_observedWindow == window)
+        return;
+    m_observedWindow = window;
+    m_mainStateObservers.clear();
+    platform::observeMainState(m_mainStateObservers, window, this, [this](const platform::Notification& notice) {
+        if (notice.name == platform::WindowDidBecomeMainNotification)
+            windowDidBecomeMain();
+    });
+}
+
+void KVBreakpointListViewController::windowDidBecomeMain()
+{
+    reloadData();
+}
+
+QByteArray KVBreakpointListViewController::outlineViewPersistentObjectForItem(const QTreeWidgetItem* item)
+{
+    if (const std::optional<LXBreakpoint> breakpoint = breakpointForItem(item)) {
+        platform::Result<QByteArray> data = platform::propertyListToXml(breakpoint->asPlist());
+        return data ? *data : QByteArray();
+    }
+    return item ? item->data(kNameColumn, kPathRole).toString().toUtf8() : QByteArray();
+}
+
+QVariant KVBreakpointListViewController::outlineViewItemForPersistentObject(const QByteArray& data)
+{
+    // A breakpoint was saved as a property list; a file path as its plain text.
+    if (platform::Result<QVariant> object = platform::propertyListFromXml(data))
+        return *object;
+    return QString::fromUtf8(data);
 }
 
 std::optional<LXBreakpoint> KVBreakpointListViewController::breakpointForItem(const QTreeWidgetItem* item)

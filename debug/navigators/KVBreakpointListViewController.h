@@ -50,6 +50,14 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // In a window: the page reloads whenever that window becomes main.
+    void viewDidMoveToWindow() override;
+    void windowDidBecomeMain();
+
+    // The saved form of a row (a file path as UTF-8 text, a breakpoint as the XML property
+    // list of its asPlist()) and the object read back from it.
+    static QByteArray outlineViewPersistentObjectForItem(const QTreeWidgetItem* item);
+    static QVariant outlineViewItemForPersistentObject(const QByteArray& data);
     void reloadData();
     void fireBreakpointsDidChange();
 
@@ -84,4 +92,6 @@ private:
     bool m_reloading = false;
     bool m_changingItem = false;
     platform::ObserverToken m_breakpointsObserver;
+    platform::ObserverTokens m_mainStateObservers;
+    QPointer<QWidget> m_observedWindow;
 };

@@ -4,6 +4,7 @@
 
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/MainWindowState.h"
 
 KVNavigatorContainerView::KVNavigatorContainerView(int scrollViewTopOffset, QWidget* parent)
     : ZRViewControllerView(parent), m_topOffset(scrollViewTopOffset)
@@ -55,4 +56,14 @@ void KVNavigatorContainerView::layoutSubviews()
         m_statusBar->setVisible(statusBarHeight() > 0);
     }
     update();
+}
+
+void KVNavigatorContainerView::viewDidMoveToWindow()
+{
+    ZRViewControllerView::viewDidMoveToWindow();
+    if (QWidget* window = hostWindow())
+        platform::observeMainState(m_mainStateObservers, window, this, [this](const platform::Notification&) {
+            if (hostWindow())
+                update();
+        });
 }

@@ -30,8 +30,13 @@ public:
     QRect statusBarRectForBounds(const QRect& bounds) const;
     int statusBarHeight() const;
 
+protected:
+    // In a window: redrawn whenever the window becomes or stops being main.
+    void viewDidMoveToWindow() override;
+
 private:
     int m_topOffset = 0;
+    platform::ObserverTokens m_mainStateObservers;
     QPointer<QWidget> m_scrollView;
     QPointer<QWidget> m_statusBar;
     platform::ObserverToken m_statusBarObserver;

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/navigators/KVBreakpointListViewController.h"
+#include "debug/navigators/KVBreakpointCell.h"
 
 #include "model/notifications/KVNotifications.h"
+#include "platform/MainWindowState.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+#include <QImage>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,81 @@ TEST(KVBreakpointListViewController, ReloadsWhenTheDocumentAnnouncesAChangeOrHan
     KVBreakpointCollection replaced;
     page.controller.setCollection(&replaced);
     EXPECT_EQ(page.outline()->topLevelItemCount(), 0);
+}
+
+TEST(KVBreakpointListViewController, ReloadsWhenItsWindowBecomesMain)
+{
+    Page page({bp("main.py", 3, true)});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(page.controller.view());
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(page.controller.view()->window() == &window, 10000);
+    QCoreApplication::processEvents(); // the move hooks
+    page.collection.addBreakpoint(bp("util.py", 5, true)); // changed without a notice
+    ASSERT_EQ(page.outline()->topLevelItemCount(), 1);
+    platform::NotificationCenter::instance().post(platform::WindowDidResignMainNotification, &window);
+    EXPECT_EQ(page.outline()->topLevelItemCount(), 1);
+    platform::NotificationCenter::instance().post(platform::WindowDidBecomeMainNotification, &window);
+    EXPECT_EQ(page.outline()->topLevelItemCount(), 2);
+}
+
+TEST(KVBreakpointListViewController, RowsSaveAsTheirPathOrTheirBreakpointsPropertyList)
+{
+    Page page({bp("main.py", 3, true)});
+    const QByteArray file = KVBreakpointListViewController::outlineViewPersistentObjectForItem(page.row(0));
+    EXPECT_EQ(file, QByteArray("main.py"));
+    EXPECT_EQ(KVBreakpointListViewController::outlineViewItemForPersistentObject(file).toString(),
+              QStringLiteral("main.py"));
+    const QByteArray line = KVBreakpointListViewController::outlineViewPersistentObjectForItem(page.row(0, 0));
+    ASSERT_TRUE(line.startsWith("<?xml"));
+    const QVariant back = KVBreakpointListViewController::outlineViewItemForPersistentObject(line);
+    EXPECT_EQ(LXBreakpoint::fromPlist(back.toMap()), bp("main.py", 3, true));
+}
+
+TEST(KVBreakpointCell, PlacesTheIconAndTheTextInTheRow)
+{
+    const QRect row(10, 20, 200, 18);
+    EXPECT_EQ(KVBreakpointCell::imageRectForBounds(row), QRect(15, 20, 16, 16));
+    EXPECT_EQ(KVBreakpointCell::titleRectForBounds(row, true), QRect(35, 22, 175, 15));
+    EXPECT_EQ(KVBreakpointCell::titleRectForBounds(row, false), QRect(14, 22, 196, 15));
+    const QPalette palette;
+    EXPECT_EQ(KVBreakpointCell::textStyle(palette, false).font.pixelSize(), 11);
+    EXPECT_FALSE(KVBreakpointCell::textStyle(palette, false).shadow);
+    EXPECT_EQ(KVBreakpointCell::textStyle(palette, true).color, palette.color(QPalette::HighlightedText));
+    EXPECT_TRUE(KVBreakpointCell::textStyle(palette, true).shadow);
+}
+
+// The leftmost column of `rect` in `image` whose pixels differ from the row's background.
+int firstInkedColumn(const QImage& image, const QRect& rect)
+{
+    const QRgb background = image.pixel(rect.right() - 1, rect.center().y());
+    for (int x = rect.left(); x < rect.right(); ++x)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            if (image.pixel(x, y) != background)
+                return x - rect.left();
+    return -1;
+}
+
+TEST(KVBreakpointCell, DrawsAFileWithItsIconAndABreakpointAsItsLineOnly)
+{
+    Page page({bp("main.py", 3, true), bp("/nowhere/else.py", 7, true)});
+    QTreeWidget* outline = page.outline();
+    outline->resize(260, 200);
+    outline->show();
+    const QImage image = outline->viewport()->grab().toImage();
+    // The name column of main.py (resolved: with icon) and of its "line 3".
+    const QModelIndex fileIndex = outline->model()->index(1, 1);
+    const QRect file = outline->visualRect(fileIndex);
+    const QRect line = outline->visualRect(outline->model()->index(0, 1, fileIndex.siblingAtColumn(0)));
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_FALSE(line.isEmpty());
+    const int fileInk = firstInkedColumn(image, file);
+    const int lineInk = firstInkedColumn(image, line);
+    EXPECT_GE(fileInk, 5);
+    EXPECT_LT(fileInk, 21) << "the icon stands 5 points in";
+    EXPECT_GE(lineInk, 4);
+    EXPECT_LT(lineInk, 12) << "a breakpoint's text starts without an icon";
 }
 
 } // namespace
