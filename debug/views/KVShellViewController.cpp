@@ -143,6 +143,11 @@ LXTextView* KVShellViewController::textView() const
     return m_textView;
 }
 
+KVShellTextView* KVShellViewController::shellTextView() const
+{
+    return m_textView;
+}
+
 QWidget* KVShellViewController::sourceView() const
 {
     return m_textView;

@@ -72,7 +72,7 @@ public:
     bool textViewDoCommandBySelector(LXTextView* textView, const QString& command);
 
     LXTextView* textView() const;
-    KVShellTextView* shellTextView() const { return m_textView; }
+    KVShellTextView* shellTextView() const;
     // The text view's widget as the editor's view (the shell's editor has no gutter).
     QWidget* sourceView() const;
     KVHistory<QString>& history() { return m_history; }
