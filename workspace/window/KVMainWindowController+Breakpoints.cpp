@@ -111,13 +111,10 @@ void KVMainWindowController::toggleBreakpointsEnabled(QObject* sender)
     if (!document)
         return;
     document->setBreakpointsEnabled(!document->breakpointsEnabled());
-    QAbstractButton* button = qobject_cast<QAbstractButton*>(sender);
-    if (!button && m_breakpointsEnabledToolbarItem)
-        button = m_breakpointsEnabledToolbarItem->button();
-    if (button) {
-        if (button->isCheckable())
-            button->setChecked(document->breakpointsEnabled());
-    }
+    // The pressed button shows the new state; the toolbar item always does.
+    if (auto* button = qobject_cast<QAbstractButton*>(sender); button && button->isCheckable())
+        button->setChecked(document->breakpointsEnabled());
+    updateBreakpointsEnabledToolbarItem();
     fireBreakpointsDidChange();
 }
 
