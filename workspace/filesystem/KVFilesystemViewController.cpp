@@ -9,6 +9,8 @@
 #include "toolkit/tabbar/KVNavTabBarItem.h"
 #include "toolkit/tabbar/KVTabBarFilesystemButtonCell.h"
 #include "workspace/filesystem/KVFilesystemContainerView.h"
+#include "workspace/filesystem/KVFilesystemItemCell.h"
+#include "workspace/filesystem/KVFilesystemNavBar.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
@@ -23,8 +25,11 @@
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QHBoxLayout>
 #include <QMimeData>
+#include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
 
@@ -174,13 +179,15 @@ QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) cons
         return item->relativePath();
     case Qt::ToolTipRole:
         return item->fullPath();
+    case KVFilesystemItemCell::ObjectValueRole:
+        return isProjectRow ? m_controller.projectTitle() : item->fullPath();
     case Qt::DecorationRole: {
         const bool dirty = m_controller.delegate() &&
                            m_controller.delegate()->filesystemViewControllerIsItemDirtyAtPath(nullptr, item->fullPath());
         return dirty ? KVDarkenedIconForFilePath(item->fullPath()) : KVIconForFilePath(item->fullPath());
     }
     case Qt::SizeHintRole:
-        return isProjectRow ? QSize(0, 28) : QVariant();
+        return isProjectRow ? QSize(0, KVFilesystemItemCell::projectItemCellHeight()) : QVariant();
     default:
         return {};
     }
@@ -371,8 +378,15 @@ void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu)
 
 void KVFilesystemViewController::updateNavBar()
 {
-    if (m_pwdItem)
-        navPopUpButtonMenuNeedsUpdate(m_navPopUpButtonMenu);
+    if (!m_pwdItem)
+        return;
+    navPopUpButtonMenuNeedsUpdate(m_navPopUpButtonMenu);
+    // The pop-up shows its selected entry: the current folder.
+    if (m_navPopUpButton && !m_navPopUpButtonMenu->actions().isEmpty()) {
+        const QAction* current = m_navPopUpButtonMenu->actions().first();
+        m_navPopUpButton->setText(current->text());
+        m_navPopUpButton->setIcon(current->icon());
+    }
 }
 
 void KVFilesystemViewController::menuNavigate(QAction* entry)
@@ -396,8 +410,43 @@ void KVFilesystemViewController::menuOpenWith()
 std::unique_ptr<QWidget> KVFilesystemViewController::newView()
 {
     auto view = std::make_unique<KVFilesystemContainerView>();
-    auto* outline = new KVNavigatorOutlineView(view.get());
+    // The pane's body: the bar with the two pop-ups above the outline.
+    auto* body = new QWidget(view.get());
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    auto* bar = new KVFilesystemNavBar(body);
+    bar->awakeFromNib();
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 0, 4, 1);
+    auto* navButton = new QToolButton(bar);
+    navButton->setObjectName(QStringLiteral("navPopUpButton"));
+    navButton->setMenu(m_navPopUpButtonMenu);
+    navButton->setPopupMode(QToolButton::InstantPopup);
+    navButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    navButton->setAutoRaise(true);
+    navButton->setIconSize(QSize(16, 16));
+    auto* actionButton = new QToolButton(bar);
+    actionButton->setObjectName(QStringLiteral("actionPopUpButton"));
+    actionButton->setMenu(m_actionPopUpButtonMenu);
+    actionButton->setPopupMode(QToolButton::InstantPopup);
+    actionButton->setAutoRaise(true);
+    actionButton->setText(QStringLiteral("\u2699"));
+    actionButton->setToolTip(tr("Action"));
+    connect(m_actionPopUpButtonMenu, &QMenu::aboutToShow, this,
+            [this] { actionPopUpButtonMenuNeedsUpdate(m_actionPopUpButtonMenu); });
+    barLayout->addWidget(navButton);
+    barLayout->addStretch(1);
+    barLayout->addWidget(actionButton);
+    bodyLayout->addWidget(bar);
+    m_navBar = bar;
+    m_navPopUpButton = navButton;
+    m_actionPopUpButton = actionButton;
+
+    auto* outline = new KVNavigatorOutlineView(body);
+    bodyLayout->addWidget(outline);
     outline->setObjectName(QStringLiteral("outlineView"));
+    outline->setItemDelegate(new KVFilesystemItemCell(outline));
     outline->setHeaderHidden(true);
     outline->setSelectionMode(QAbstractItemView::SingleSelection);
     outline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
@@ -405,7 +454,7 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView()
     outline->setDefaultDropAction(Qt::MoveAction);
     outline->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* statusBar = new QWidget(view.get());
-    view->setScrollView(outline);
+    view->setScrollView(body);
     view->setStatusBar(statusBar);
     // The menu opens on the next turn, after the click has been fully handled.
     connect(outline, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -423,6 +472,7 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView()
 
 void KVFilesystemViewController::viewDidLoad()
 {
+    updateNavBar();
     if (m_outlineView && m_sourceDirItem)
         m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
     restoreExpandedItems();

@@ -4,10 +4,12 @@
 
 #include "toolkit/controllers/ZRViewController.h"
 #include "workspace/filesystem/KVFilesystemItem.h"
+#include "workspace/filesystem/KVFilesystemNavBar.h"
 
 #include <QAbstractItemModel>
 #include <QMenu>
 #include <QPointer>
+#include <QToolButton>
 #include <QTreeView>
 
 class KVFilesystemViewController;
@@ -120,6 +122,11 @@ public:
     QString projectTitle() const;
 
     QTreeView* outlineView() const { return m_outlineView; }
+    // The bar above the outline with the folder pop-up (showing the current folder) and the
+    // action pop-up.
+    KVFilesystemNavBar* navBar() const { return m_navBar; }
+    QToolButton* navPopUpButton() const { return m_navPopUpButton; }
+    QToolButton* actionPopUpButton() const { return m_actionPopUpButton; }
     KVFilesystemOutlineModel* model() const { return m_model; }
     const KVFilesystemItemRef& projItem() const { return m_projItem; }
     const KVFilesystemItemRef& sourceDirItem() const { return m_sourceDirItem; }
@@ -138,6 +145,9 @@ private:
     void selectItem(const KVFilesystemItemRef& item);
 
     QPointer<QTreeView> m_outlineView;
+    QPointer<KVFilesystemNavBar> m_navBar;
+    QPointer<QToolButton> m_navPopUpButton;
+    QPointer<QToolButton> m_actionPopUpButton;
     QMenu* m_actionPopUpButtonMenu = nullptr;
     QMenu* m_navPopUpButtonMenu = nullptr;
     QPointer<QWidget> m_window;

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/filesystem/KVFilesystemItemCell.h"
+
+#include "model/locations/KVFileLocation.h"
+#include "platform/Images.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QPainter>
+
+KVFilesystemItemCell::KVFilesystemItemCell(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QRect KVFilesystemItemCell::imageRectForBounds(const QRect& bounds)
+{
+    return QRect(bounds.x() + 5, bounds.y(), 16, 16);
+}
+
+QRect KVFilesystemItemCell::projectImageRectForBounds(const QRect& bounds)
+{
+    return QRect(bounds.x() + 5, bounds.y() + 3, 22, 22);
+}
+
+QRect KVFilesystemItemCell::titleRectForBounds(const QRect& bounds)
+{
+    return QRect(bounds.x() + 25, bounds.y() + 2, bounds.width() - 25, bounds.height() - 3);
+}
+
+QRect KVFilesystemItemCell::projectTitleRectForBounds(const QRect& bounds)
+{
+    return QRect(bounds.x() + 31, bounds.y() + 7, bounds.width() - 31, bounds.height() - 3);
+}
+
+QRect KVFilesystemItemCell::editRectForBounds(const QRect& bounds)
+{
+    return titleRectForBounds(bounds).adjusted(-2, 0, 0, 0);
+}
+
+KVFilesystemItemCell::TextStyle KVFilesystemItemCell::textStyle(const QPalette& palette, bool bold, bool highlighted)
+{
+    TextStyle style;
+    style.font = QApplication::font();
+    style.font.setPixelSize(11);
+    style.font.setBold(bold);
+    style.color = palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
+    style.shadow = highlighted;
+    return style;
+}
+
+void KVFilesystemItemCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // The row's background as the view draws it (the navigator draws its own selection).
+    QStyleOptionViewItem panel = option;
+    initStyleOption(&panel, index);
+    panel.text.clear();
+    panel.icon = QIcon();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+
+    const QString value = index.data(ObjectValueRole).toString();
+    if (value.isEmpty())
+        return;
+    const QRect frame = option.rect;
+    const bool highlighted = option.state & QStyle::State_Selected;
+    const bool projectRow = !QDir::isAbsolutePath(value);
+    QIcon icon;
+    QRect iconRect;
+    QRect titleRect;
+    if (projectRow) {
+        icon = QIcon(platform::imageNamed(QStringLiteral("korvanedoc")));
+        iconRect = projectImageRectForBounds(frame);
+        titleRect = projectTitleRectForBounds(frame);
+    } else {
+        // The model's icon already says whether the file has unsaved changes.
+        icon = index.data(Qt::DecorationRole).value<QIcon>();
+        iconRect = imageRectForBounds(frame);
+        titleRect = titleRectForBounds(frame);
+    }
+    if (!icon.isNull())
+        icon.paint(painter, iconRect);
+
+    const TextStyle text = textStyle(option.palette, projectRow, highlighted);
+    const QString name = QFontMetrics(text.font).elidedText(KVLastPathComponent(value), Qt::ElideRight, titleRect.width());
+    painter->save();
+    painter->setFont(text.font);
+    if (text.shadow) {
+        painter->setPen(QColor(0, 0, 0, 102));
+        painter->drawText(titleRect.translated(0, 1), Qt::AlignLeft | Qt::AlignTop, name);
+    }
+    painter->setPen(text.color);
+    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignTop, name);
+    painter->restore();
+}
+
+void KVFilesystemItemCell::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const
+{
+    Q_UNUSED(index);
+    // The name is edited where it is drawn.
+    const QRect rect = editRectForBounds(option.rect);
+    editor->setGeometry(rect.x(), option.rect.y(), rect.width(), option.rect.height());
+}
