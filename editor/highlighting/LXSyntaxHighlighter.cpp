@@ -180,19 +180,57 @@ void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
     m_attributes.insert(textSelector, text);
     m_textStyle = text;
     m_ruleStack.clear();
-    m_ruleStackStyles.clear();
-    m_ruleInfo.clear();
+    m_ruleStackSlots.clear();
+    m_ruleInfos.clear();
+    m_ruleInfoIndex.clear();
+    m_ruleCache.fill(RuleCacheEntry());
+    m_slots.clear();
+    m_slots.push_back({textSelector, m_textStyle});
     m_advance = 0;
-    m_runs.clear();
+    m_pending.clear();
 }
 
 const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfo(const GMParser& parser, const QString& ruleName)
 {
-    auto it = m_ruleInfo.find(ruleName.constData());
-    if (it == m_ruleInfo.end() || it->name.constData() != ruleName.constData())
-        it = m_ruleInfo.insert(ruleName.constData(),
-                               {ruleName, m_attributes.value(ruleName), ruleName == parser.startRuleName()});
-    return *it;
+    const QChar* key = ruleName.constData();
+    RuleCacheEntry& cached = m_ruleCache[(reinterpret_cast<std::uintptr_t>(key) >> 4) & (m_ruleCache.size() - 1)];
+    if (cached.key == key)
+        return m_ruleInfos[std::size_t(cached.index)];
+    auto it = m_ruleInfoIndex.constFind(key);
+    int index = it == m_ruleInfoIndex.cend() ? -1 : *it;
+    if (index < 0 || m_ruleInfos[std::size_t(index)].name.constData() != key) {
+        RuleInfo info{ruleName, -1, ruleName == parser.startRuleName()};
+        if (const LXTextStylePtr style = m_attributes.value(ruleName)) {
+            info.slot = int(m_slots.size());
+            m_slots.push_back({ruleName, style});
+        }
+        index = int(m_ruleInfos.size());
+        m_ruleInfos.push_back(std::move(info));
+        m_ruleInfoIndex.insert(key, index);
+    }
+    cached = {key, index};
+    return m_ruleInfos[std::size_t(index)];
+}
+
+std::uint32_t LXSyntaxHighlighter::slotForRule(const RuleInfo& info) const
+{
+    if (info.slot >= 0)
+        return std::uint32_t(info.slot);
+    for (auto it = m_ruleStackSlots.rbegin(); it != m_ruleStackSlots.rend(); ++it) {
+        if (*it >= 0)
+            return std::uint32_t(*it);
+    }
+    return 0;
+}
+
+std::uint32_t LXSyntaxHighlighter::slotForSelectorStyle(const QString& selector, const LXTextStylePtr& style)
+{
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slots[i].style == style && m_slots[i].selector == selector)
+            return std::uint32_t(i);
+    }
+    m_slots.push_back({selector, style});
+    return std::uint32_t(m_slots.size() - 1);
 }
 
 LXTextStylePtr LXSyntaxHighlighter::styleForSelector(const QString& selector, QString* chosen) const
@@ -201,10 +239,11 @@ LXTextStylePtr LXSyntaxHighlighter::styleForSelector(const QString& selector, QS
         *chosen = selector;
         return style;
     }
-    for (qsizetype i = m_ruleStack.size() - 1; i >= 0; --i) {
-        if (const LXTextStylePtr& style = m_ruleStackStyles.at(i)) {
-            *chosen = m_ruleStack.at(i);
-            return style;
+    for (auto it = m_ruleStackSlots.rbegin(); it != m_ruleStackSlots.rend(); ++it) {
+        if (*it >= 0) {
+            const StyleSlot& slot = m_slots[std::size_t(*it)];
+            *chosen = slot.selector;
+            return slot.style;
         }
     }
     *chosen = textSelector;
@@ -253,20 +292,13 @@ void LXSyntaxHighlighter::parserDidMatchLeaf(GMParser& parser, const QString& ru
     GMAssembly* assembly = parser.assembly();
     if (!assembly)
         return;
-    const RuleInfo& info = ruleInfo(parser, ruleName);
-    if (info.style) {
-        consumeTokensWithStyle(info.style, info.name, *assembly);
-        return;
-    }
-    QString chosen;
-    const LXTextStylePtr style = styleForSelector(ruleName, &chosen);
-    consumeTokensWithStyle(style, chosen, *assembly);
+    consumeTokensWithSlot(slotForRule(ruleInfo(parser, ruleName)), *assembly);
 }
 
 void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QString& ruleName)
 {
     m_ruleStack.append(ruleName);
-    m_ruleStackStyles.append(ruleInfo(parser, ruleName).style);
+    m_ruleStackSlots.push_back(ruleInfo(parser, ruleName).slot);
 }
 
 void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString& ruleName)
@@ -275,12 +307,12 @@ void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString
         const RuleInfo& info = ruleInfo(parser, ruleName);
         if (info.isStart)
             parserDidMatchStart(parser, *assembly);
-        else if (info.style && !assembly->isStackEmpty())
-            consumeTokensWithStyle(info.style, info.name, *assembly);
+        else if (info.slot >= 0 && !assembly->isStackEmpty())
+            consumeTokensWithSlot(std::uint32_t(info.slot), *assembly);
     }
     if (!m_ruleStack.isEmpty()) {
         m_ruleStack.removeLast();
-        m_ruleStackStyles.removeLast();
+        m_ruleStackSlots.pop_back();
     }
 }
 
@@ -298,19 +330,18 @@ void LXSyntaxHighlighter::parserDidFailToMatch(GMParser&, GMAssembly& assembly)
 
 // --- Painting.
 
-void LXSyntaxHighlighter::appendToken(const QVariant& object, const LXTextStylePtr& style, const QString& selector)
+void LXSyntaxHighlighter::appendToken(const QVariant& object, std::uint32_t slot)
 {
     const GMToken* token = tokenIn(object);
     if (!token || token->offset() == static_cast<std::uint64_t>(platform::NotFound) || token->stringValue().isEmpty())
         return;
-    m_runs.append({token->offset(), static_cast<std::uint64_t>(token->stringValue().size()), selector, style});
+    m_pending.push_back({token->offset(), static_cast<std::uint32_t>(token->stringValue().size()), slot});
 }
 
 void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
 {
-    const LXTextStylePtr text = m_textStyle;
     for (const QVariant& object : std::as_const(assembly.stack()))
-        appendToken(object, text, textSelector);
+        appendToken(object, 0);
     assembly.stack().clear();
 }
 
@@ -318,34 +349,44 @@ void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& se
 {
     QString chosen;
     const LXTextStylePtr style = styleForSelector(selector, &chosen);
-    consumeTokensWithStyle(style, chosen, assembly);
+    consumeTokensWithSlot(slotForSelectorStyle(chosen, style), assembly);
 }
 
-void LXSyntaxHighlighter::consumeTokensWithStyle(const LXTextStylePtr& style, const QString& selector,
-                                                 GMAssembly& assembly)
+void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly)
 {
     QVariantList& stack = assembly.stack();
-    const LXTextStylePtr& text = m_textStyle;
+    const QVariant* objects = std::as_const(stack).constData();
+    qsizetype i = stack.size();
+    const std::size_t first = m_pending.size();
     // Whitespace is never styled by a rule.
-    while (!stack.isEmpty() && isWhitespace(stack.last()))
-        appendToken(stack.takeLast(), text, textSelector);
+    while (i > 0 && isWhitespace(objects[i - 1]))
+        appendToken(objects[--i], 0);
 
     bool took = false;
     std::uint64_t earliest = 0;
-    while (!stack.isEmpty()) {
-        const QVariant object = stack.takeLast();
+    while (i > 0) {
+        const QVariant& object = objects[--i];
         if (isWhitespace(object)) {
-            appendToken(object, text, textSelector);
+            appendToken(object, 0);
             break;
         }
-        appendToken(object, style, selector);
+        appendToken(object, slot);
         if (const GMToken* token = tokenIn(object)) {
             took = true;
             earliest = token->offset();
         }
     }
-    while (!stack.isEmpty() && isWhitespace(stack.last()))
-        appendToken(stack.takeLast(), text, textSelector);
+    while (i > 0 && isWhitespace(objects[i - 1]))
+        appendToken(objects[--i], 0);
+    stack.erase(stack.cbegin() + i, stack.cend());
+
+    // Taken from the top of the stack down, the runs came last token first: turn them round,
+    // so that the runs of a whole parse are nearly in order already.
+    const auto begin = m_pending.begin() + std::ptrdiff_t(first);
+    if (std::adjacent_find(begin, m_pending.end(), [](const PendingRun& a, const PendingRun& b) {
+            return a.offset <= b.offset;
+        }) == m_pending.end())
+        std::reverse(begin, m_pending.end());
 
     if (m_advance == armed && took)
         m_advance = earliest;
@@ -353,25 +394,47 @@ void LXSyntaxHighlighter::consumeTokensWithStyle(const LXTextStylePtr& style, co
 
 LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
 {
-    std::stable_sort(m_runs.begin(), m_runs.end(),
-                     [](const LXHighlightRun& a, const LXHighlightRun& b) { return a.offset < b.offset; });
-    const LXTextStylePtr text = m_textStyle;
+    // Into offset order, keeping runs of one offset in the order they came. Nearly all are in
+    // order already, so an insertion sort does it in about one pass; should the runs be far
+    // out of order, a merge sort takes over.
+    const auto byOffset = [](const PendingRun& a, const PendingRun& b) { return a.offset < b.offset; };
+    std::size_t budget = 16 * m_pending.size() + 64;
+    bool sorted = true;
+    for (std::size_t i = 1; i < m_pending.size() && sorted; ++i) {
+        if (!byOffset(m_pending[i], m_pending[i - 1]))
+            continue;
+        const PendingRun run = m_pending[i];
+        std::size_t j = i;
+        while (j > 0 && byOffset(run, m_pending[j - 1])) {
+            m_pending[j] = m_pending[j - 1];
+            --j;
+            if (--budget == 0) {
+                sorted = false;
+                break;
+            }
+        }
+        m_pending[j] = run;
+    }
+    if (!sorted)
+        std::stable_sort(m_pending.begin(), m_pending.end(), byOffset);
+
+    const StyleSlot& text = m_slots.front();
     LXHighlightRuns runs;
-    runs.reserve(m_runs.size());
+    runs.reserve(qsizetype(m_pending.size()));
     std::uint64_t cursor = 0;
-    for (LXHighlightRun& run : m_runs) {
-        std::uint64_t end = std::min(run.offset + run.length, textLength);
+    for (const PendingRun& run : m_pending) {
+        const std::uint64_t end = std::min(run.offset + run.length, textLength);
         if (end <= cursor)
             continue;
         if (run.offset > cursor)
-            runs.append({cursor, run.offset - cursor, textSelector, text});
-        run.offset = std::max(run.offset, cursor);
-        run.length = end - run.offset;
-        runs.append(std::move(run));
+            runs.append({cursor, run.offset - cursor, text.selector, text.style});
+        const std::uint64_t offset = std::max(run.offset, cursor);
+        const StyleSlot& slot = m_slots[run.slot];
+        runs.append({offset, end - offset, slot.selector, slot.style});
         cursor = end;
     }
     if (cursor < textLength)
-        runs.append({cursor, textLength - cursor, textSelector, text});
-    m_runs.clear();
+        runs.append({cursor, textLength - cursor, text.selector, text.style});
+    m_pending.clear();
     return runs;
 }

@@ -11,9 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class GMAssembly;
 class GMParser;
@@ -104,17 +106,33 @@ public:
     double defaultTabInterval() const { return m_defaultTabInterval; }
 
 private:
+    // A selector and its style as the runs of one highlight name them; slot 0 is ".text".
+    struct StyleSlot {
+        QString selector;
+        LXTextStylePtr style;
+    };
+    // A run as it is gathered during the parse: small and plain, so that gathering and putting
+    // in order cost little; the slot says its selector and style.
+    struct PendingRun {
+        std::uint64_t offset;
+        std::uint32_t length;
+        std::uint32_t slot;
+    };
     // What the current styles say about one rule name. Rule names come from the grammar's own
     // tables, so they are looked up by their text's address; the entry keeps the text alive,
     // so an address seen again is the same name.
     struct RuleInfo {
         QString name;
-        LXTextStylePtr style;
+        int slot = -1; // the slot of the rule's own style; -1 when the theme has none
         bool isStart = false;
     };
     const RuleInfo& ruleInfo(const GMParser& parser, const QString& ruleName);
-    void consumeTokensWithStyle(const LXTextStylePtr& style, const QString& selector, GMAssembly& assembly);
-    void appendToken(const QVariant& object, const LXTextStylePtr& style, const QString& selector);
+    // The slot of the rule's own style, else of the innermost enclosing rule that has one, else
+    // ".text".
+    std::uint32_t slotForRule(const RuleInfo& info) const;
+    std::uint32_t slotForSelectorStyle(const QString& selector, const LXTextStylePtr& style);
+    void consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly);
+    void appendToken(const QVariant& object, std::uint32_t slot);
     LXTextStylePtr styleForSelector(const QString& selector, QString* chosen) const;
     LXHighlightRuns finishedRuns(std::uint64_t textLength);
 
@@ -125,14 +143,23 @@ private:
     std::uint64_t m_advance = 0;
     std::shared_ptr<GMTokenizer> m_tokenizer;
     QStringList m_ruleStack;
-    // The styles of m_ruleStack's rules (none where a rule has no style).
-    QList<LXTextStylePtr> m_ruleStackStyles;
-    QHash<const QChar*, RuleInfo> m_ruleInfo;
+    // The style slots of m_ruleStack's rules (-1 where a rule has no style).
+    std::vector<int> m_ruleStackSlots;
+    std::vector<RuleInfo> m_ruleInfos;
+    QHash<const QChar*, int> m_ruleInfoIndex;
+    // A small direct-mapped cache in front of m_ruleInfoIndex: a parse names few rules, each
+    // very often.
+    struct RuleCacheEntry {
+        const QChar* key = nullptr;
+        int index = -1;
+    };
+    std::array<RuleCacheEntry, 256> m_ruleCache{};
     QHash<QString, std::shared_ptr<GMParser>> m_parserCache;
     std::shared_ptr<GMParser> m_uncachedParser;
     QHash<QString, LXThemeStyles> m_attrsCache;
     LXThemeStyles m_attributes;
     LXTextStylePtr m_textStyle;
-    LXHighlightRuns m_runs;
+    std::vector<StyleSlot> m_slots;
+    std::vector<PendingRun> m_pending;
     double m_defaultTabInterval = 0;
 };
