@@ -17,8 +17,35 @@ void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(
         m_rootNode->add(endMarker);
     // A grammar's set-up adds the same markers at every parse: the marker trie made for a
     // start marker stays good while its descriptors stay the same.
-    if (m_collection.add(GMDelimitDescriptor(start, endMarker, allowed)))
+    if (m_collection.add(GMDelimitDescriptor(start, endMarker, allowed))) {
         m_markerTries.remove(start);
+        m_startEntries.clear();
+    }
+}
+
+const GMDelimitState::StartEntry& GMDelimitState::startEntryFor(const GMSymbolNode& node) {
+    const QString& marker = node.pathFromRoot();
+    auto it = m_startEntries.find(&node);
+    if (it != m_startEntries.end() && it->second.marker == marker)
+        return it->second;
+    StartEntry entry;
+    entry.marker = marker;
+    entry.candidates = m_collection.descriptorsForStartMarker(marker);
+    if (!entry.candidates.isEmpty()) {
+        entry.trie = &localTrieFor(marker, entry.candidates);
+        for (const GMDelimitDescriptor& d : std::as_const(entry.candidates))
+            entry.kindTexts.append(d.startMarker() + QLatin1Char(',') + d.endMarker());
+    }
+    return m_startEntries.insert_or_assign(&node, std::move(entry)).first->second;
+}
+
+const QString& GMDelimitState::kindTextFor(const StartEntry& entry, const GMDelimitDescriptor& chosen) const {
+    for (qsizetype i = 0; i < entry.candidates.size(); ++i) {
+        if (entry.candidates.at(i) == chosen)
+            return entry.kindTexts.at(i);
+    }
+    static const QString none;
+    return none;
 }
 
 const GMSymbolRootNode& GMDelimitState::localTrieFor(const QString& start,
@@ -43,20 +70,20 @@ GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r,
         return f ? f->nextTokenFromReaderStartingWithTokenizer(r, c, t) : nullptr;
     };
 
-    const QString m = m_rootNode->nextSymbolStartingWith(r, c);
-    QList<GMDelimitDescriptor> candidates;
-    if (!m.isEmpty())
-        candidates = m_collection.descriptorsForStartMarker(m);
-    if (m.isEmpty() || candidates.isEmpty()) {
-        if (m.size() > 1)
-            r.unread(std::uint64_t(m.size() - 1));
+    const GMSymbolNode* node = m_rootNode->nextNodeStartingWith(r, c);
+    const StartEntry* entry = node ? &startEntryFor(*node) : nullptr;
+    if (!entry || entry->candidates.isEmpty()) {
+        if (node && node->pathFromRoot().size() > 1)
+            r.unread(std::uint64_t(node->pathFromRoot().size() - 1));
         return fallBack();
     }
+    const QString& m = entry->marker;
+    QList<GMDelimitDescriptor> candidates = entry->candidates;
 
     resetWithReader(r);
     m_offset = r.offset() - std::uint64_t(m.size());
     appendString(m);
-    const GMSymbolRootNode& trie = localTrieFor(m, candidates);
+    const GMSymbolRootNode& trie = *entry->trie;
     int depth = 0;
 
     const GMDelimitDescriptor* closing = nullptr; // the descriptor that completes the token
@@ -74,10 +101,10 @@ GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r,
                 continue;
             }
             if (e != -1) {
-                const QString path = trie.nextSymbolStartingWith(r, e);
-                if (!path.isEmpty()) {
-                    if (path.size() > 1)
-                        r.unread(std::uint64_t(path.size() - 1));
+                if (const GMSymbolNode* marker = trie.nextNodeStartingWith(r, e)) {
+                    const qsizetype size = marker->pathFromRoot().size();
+                    if (size > 1)
+                        r.unread(std::uint64_t(size - 1));
                     append('\\');
                     append(e);
                     ch = r.read();
@@ -97,8 +124,8 @@ GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r,
             break;
         }
 
-        const QString w = trie.nextSymbolStartingWith(r, ch);
-        if (!w.isEmpty()) {
+        if (const GMSymbolNode* marker = trie.nextNodeStartingWith(r, ch)) {
+            const QString& w = marker->pathFromRoot();
             for (const GMDelimitDescriptor& d : candidates) {
                 const bool distinct = d.startMarker() != d.endMarker();
                 if (m_allowsNestedMarkers && w == d.startMarker() && distinct) {
@@ -157,12 +184,13 @@ GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r,
         if (atEnd && m_balancesEOFTerminatedStrings)
             appendString(chosen.endMarker());
     } else {
-        r.unread(std::uint64_t(m_stringbuf.size() - 1));
+        r.unread(std::uint64_t(m_buffer.size() - 1));
         return fallBack();
     }
 
     GMTokenPtr token = makeToken(GMTokenTypeDelimitedString);
-    token->setTokenKind(
-        t.tokenKindForStringValue(chosen.startMarker() + QLatin1Char(',') + chosen.endMarker()));
+    const QString& kindText = kindTextFor(*entry, chosen);
+    token->setTokenKind(t.tokenKindForStringValue(
+        kindText.isNull() ? chosen.startMarker() + QLatin1Char(',') + chosen.endMarker() : kindText));
     return token;
 }

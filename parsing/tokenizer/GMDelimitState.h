@@ -7,9 +7,11 @@
 #include "parsing/tokenizer/GMTokenizerState.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 // Reads strings from a registered start marker to its end marker (Python's prefixed and
 // triple-quoted strings, the debugger's "***" lines, bracketed stretches for brace matching).
@@ -34,6 +36,7 @@ public:
     void setCollection(const GMDelimitDescriptorCollection& c) {
         m_collection = c;
         m_markerTries.clear();
+        m_startEntries.clear();
     }
 
 private:
@@ -41,9 +44,23 @@ private:
     // made on first use and kept until the descriptors change.
     const GMSymbolRootNode& localTrieFor(const QString& start, const QList<GMDelimitDescriptor>& candidates);
 
+    // What one node of the marker trie stands for as a start marker: its descriptors (none when
+    // it is only part of a longer marker), their marker trie, and for each the "start,end" text
+    // whose grammar kind its tokens get. Made on first use and kept until the descriptors
+    // change; looked up by node, checked by the marker's text.
+    struct StartEntry {
+        QString marker;
+        QList<GMDelimitDescriptor> candidates;
+        const GMSymbolRootNode* trie = nullptr;
+        QStringList kindTexts;
+    };
+    const StartEntry& startEntryFor(const GMSymbolNode& node);
+    const QString& kindTextFor(const StartEntry& entry, const GMDelimitDescriptor& chosen) const;
+
     bool m_balancesEOFTerminatedStrings = false;
     bool m_allowsNestedMarkers = false;
     std::unique_ptr<GMSymbolRootNode> m_rootNode;
     GMDelimitDescriptorCollection m_collection;
     QHash<QString, std::shared_ptr<GMSymbolRootNode>> m_markerTries;
+    std::unordered_map<const GMSymbolNode*, StartEntry> m_startEntries;
 };

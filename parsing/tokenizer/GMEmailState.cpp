@@ -23,7 +23,7 @@ GMTokenPtr GMEmailState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, G
             text.chop(1);
             r.unread();
         }
-        GMTokenPtr token = std::make_shared<GMToken>(GMTokenTypeEmail, text, 0);
+        GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeEmail, text, 0);
         token->setOffset(m_offset);
         return token;
     }

@@ -84,6 +84,13 @@ void GMNumberState::checkForPositiveNegativeFromReaderStartingWith(GMReader& r, 
 }
 
 void GMNumberState::checkForPrefixFromReaderStartingWith(GMReader& r, GMChar cin) {
+    if (!m_prefixRootNode->child(cin)) {
+        // No prefix begins with this character (most numbers, and every "." and "-").
+        m_base = 10;
+        m_prefix = QString();
+        m_c = cin;
+        return;
+    }
     const QString p = m_prefixRootNode->nextSymbolStartingWith(r, cin);
     const std::uint64_t radix = radixForPrefix(p);
     if (radix >= 2) {

@@ -16,7 +16,7 @@ GMTokenPtr GMQuoteState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, G
                     append(q);
                 break;
             }
-            r.unread(std::uint64_t(m_stringbuf.size() - 1));
+            r.unread(std::uint64_t(m_buffer.size() - 1));
             GMTokenizerState* f = nextTokenizerStateForTokenizer(q, t);
             return f ? f->nextTokenFromReaderStartingWithTokenizer(r, q, t) : nullptr;
         }

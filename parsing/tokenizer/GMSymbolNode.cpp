@@ -73,10 +73,9 @@ void GMSymbolRootNode::removeWithFirstRestParent(GMChar c, QStringView rest, GMS
     parent->removeChild(c);
 }
 
-QString GMSymbolRootNode::nextSymbolStartingWith(GMReader& r, GMChar cin) const {
+const GMSymbolNode* GMSymbolRootNode::nextNodeStartingWith(GMReader& r, GMChar cin) const {
     // The greedy walk: follow children while the input spells a path. When it leaves the trie
-    // below the root, the character that left is pushed back. The text read is the path of
-    // the node where the walk ends, kept on the node, so no text is built.
+    // below the root, the character that left is pushed back.
     const GMSymbolNode* p = this;
     GMChar c = cin;
     for (;;) {
@@ -84,14 +83,22 @@ QString GMSymbolRootNode::nextSymbolStartingWith(GMReader& r, GMChar cin) const 
         if (child) {
             const GMChar n = r.read();
             if (n == -1)
-                return child->pathFromRoot();
+                return child;
             p = child;
             c = n;
             continue;
         }
         if (p == this)
-            return reportsAddedSymbolsOnly() ? QString() : QString(QChar(char16_t(c & 0xFFFF)));
+            return nullptr;
         r.unread();
-        return p->pathFromRoot();
+        return p;
     }
+}
+
+QString GMSymbolRootNode::nextSymbolStartingWith(GMReader& r, GMChar cin) const {
+    // The text read is the path of the node where the walk ends, kept on the node, so no text
+    // is built.
+    if (const GMSymbolNode* node = nextNodeStartingWith(r, cin))
+        return node->pathFromRoot();
+    return reportsAddedSymbolsOnly() ? QString() : QString(QChar(char16_t(cin & 0xFFFF)));
 }

@@ -70,6 +70,9 @@ public:
     // after the first are consumed, the first one that leaves the path is pushed back. Empty
     // when the root reports added symbols only and `cin` begins no path.
     QString nextSymbolStartingWith(GMReader& r, GMChar cin) const;
+    // The same walk, answering the node where it ends (its pathFromRoot() is the text read);
+    // none when `cin` begins no path.
+    const GMSymbolNode* nextNodeStartingWith(GMReader& r, GMChar cin) const;
 
 private:
     void addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent);

@@ -22,11 +22,12 @@ void GMSymbolState::prevent(GMChar c) {
 }
 
 GMTokenPtr GMSymbolState::symbolTokenWith(GMChar c) const {
-    return symbolTokenWithSymbol(QString(QChar(char16_t(c & 0xFFFF))));
+    const char16_t unit = char16_t(c & 0xFFFF);
+    return symbolTokenWithSymbol(tokenText(QStringView(&unit, 1)));
 }
 
 GMTokenPtr GMSymbolState::symbolTokenWithSymbol(const QString& symbol) const {
-    GMTokenPtr token = std::make_shared<GMToken>(GMTokenTypeSymbol, symbol, 0);
+    GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, symbol, 0);
     token->setOffset(m_offset);
     return token;
 }

@@ -2,27 +2,30 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "parsing/tokenizer/GMToken.h"
 
+#include "parsing/tokenizer/GMTokenPool.h"
 #include "parsing/tokenizer/GramletAdditions.h"
 
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
-GMToken::GMToken(std::int64_t tokenType, const QString& stringValue, double doubleValue)
+GMToken::GMToken(std::int64_t tokenType, QString stringValue, double doubleValue)
     : m_isNumber(tokenType == GMTokenTypeNumber), m_isQuotedString(tokenType == GMTokenTypeQuotedString),
       m_isSymbol(tokenType == GMTokenTypeSymbol), m_isWord(tokenType == GMTokenTypeWord),
       m_isWhitespace(tokenType == GMTokenTypeWhitespace), m_isComment(tokenType == GMTokenTypeComment),
       m_isDelimitedString(tokenType == GMTokenTypeDelimitedString), m_isURL(tokenType == GMTokenTypeURL),
       m_isEmail(tokenType == GMTokenTypeEmail), m_tokenType(tokenType), m_doubleValue(doubleValue),
-      m_stringValue(stringValue) {}
+      m_stringValue(std::move(stringValue)) {}
 
-GMToken::GMToken(std::int64_t tokenType, const QString& stringValue, double doubleValue, ImmutableTag)
-    : GMToken(tokenType, stringValue, doubleValue) {
+GMToken::GMToken(std::int64_t tokenType, QString stringValue, double doubleValue, ImmutableTag)
+    : GMToken(tokenType, std::move(stringValue), doubleValue) {
     m_immutable = true;
 }
 
-GMTokenPtr GMToken::tokenWithTokenTypeStringValueDoubleValue(std::int64_t tokenType,
-                                                             const QString& stringValue, double doubleValue) {
-    return std::make_shared<GMToken>(tokenType, stringValue, doubleValue);
+GMTokenPtr GMToken::tokenWithTokenTypeStringValueDoubleValue(std::int64_t tokenType, QString stringValue,
+                                                             double doubleValue) {
+    return std::allocate_shared<GMToken>(GMTokenPoolAllocator<GMToken>(), tokenType, std::move(stringValue),
+                                         doubleValue);
 }
 
 const GMTokenPtr& GMToken::EOFToken() {
@@ -41,8 +44,8 @@ bool GMToken::isEqualIgnoringCase(const GMToken& other, bool ignoringCase) const
 }
 
 QVariant GMToken::value() const {
-    if (m_value.isValid())
-        return m_value;
+    if (m_value && m_value->isValid())
+        return *m_value;
     QVariant made = m_isNumber ? QVariant(m_doubleValue) : QVariant(m_stringValue);
     if (!m_immutable)
         m_value = made;

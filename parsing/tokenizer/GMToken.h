@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // What kind of text a token holds.
 enum GMTokenType : std::int64_t {
@@ -35,11 +36,11 @@ using GMTokenPtr = std::shared_ptr<GMToken>;
 // the tokenizer stamps offset and line after making one, a parser its kind.
 class GMToken : public std::enable_shared_from_this<GMToken> {
 public:
-    GMToken(std::int64_t tokenType, const QString& stringValue, double doubleValue);
+    GMToken(std::int64_t tokenType, QString stringValue, double doubleValue);
     virtual ~GMToken() = default;
 
-    static GMTokenPtr tokenWithTokenTypeStringValueDoubleValue(std::int64_t tokenType,
-                                                               const QString& stringValue,
+    // A new token; its memory comes from the token pool (GMTokenPool.h).
+    static GMTokenPtr tokenWithTokenTypeStringValueDoubleValue(std::int64_t tokenType, QString stringValue,
                                                                double doubleValue);
     // The one end-of-input token of the process.
     static const GMTokenPtr& EOFToken();
@@ -113,7 +114,7 @@ public:
 
 protected:
     struct ImmutableTag {};
-    GMToken(std::int64_t tokenType, const QString& stringValue, double doubleValue, ImmutableTag);
+    GMToken(std::int64_t tokenType, QString stringValue, double doubleValue, ImmutableTag);
 
 private:
     bool m_isNumber = false;
@@ -129,7 +130,8 @@ private:
     std::int64_t m_tokenType = GMTokenTypeInvalid;
     double m_doubleValue = 0;
     QString m_stringValue;
-    mutable QVariant m_value;
+    // Set only once asked for or given, so that the many tokens that never are cost nothing.
+    mutable std::optional<QVariant> m_value;
     std::uint64_t m_offset = static_cast<std::uint64_t>(platform::NotFound);
     std::uint64_t m_lineNumber = static_cast<std::uint64_t>(platform::NotFound);
     std::int64_t m_tokenKind = 0;

@@ -6,6 +6,7 @@
 #include "parsing/tokenizer/GMTokenizer.h"
 #include "parsing/tokenizer/GMTokenizerException.h"
 
+#include <algorithm>
 #include <vector>
 
 GMTokenizerState::~GMTokenizerState() = default;
@@ -15,7 +16,7 @@ GMTokenPtr GMTokenizerState::nextTokenFromReaderStartingWithTokenizer(GMReader&,
 }
 
 void GMTokenizerState::resetWithReader(GMReader& r) {
-    m_stringbuf.resize(0);
+    m_buffer.clear();
     m_offset = r.offset() > 0 ? r.offset() - 1 : 0;
 }
 
@@ -40,8 +41,64 @@ GMTokenizerState* GMTokenizerState::nextTokenizerStateForTokenizer(GMChar c, GMT
     return t.defaultTokenizerStateFor(c);
 }
 
+namespace {
+
+constexpr qsizetype maxSharedSpaces = 64;
+
+// Texts over storage that is never freed, so that copies share them without counting
+// references.
+struct SharedTexts {
+    QString ascii[128];
+    QString indents[maxSharedSpaces + 1]; // a line break and i spaces
+    QString spaces[maxSharedSpaces + 1];  // i spaces
+
+    static QString permanent(char16_t first, char16_t rest, qsizetype length) {
+        char16_t* text = new char16_t[std::size_t(length) + 1];
+        text[0] = first;
+        std::fill(text + 1, text + length, rest);
+        text[length] = 0;
+        return QString::fromRawData(reinterpret_cast<const QChar*>(text), length);
+    }
+    SharedTexts() {
+        for (char16_t c = 0; c < 128; ++c)
+            ascii[c] = permanent(c, c, 1);
+        for (qsizetype i = 0; i <= maxSharedSpaces; ++i) {
+            indents[i] = permanent(u'\n', u' ', i + 1);
+            if (i > 0)
+                spaces[i] = permanent(u' ', u' ', i);
+        }
+    }
+};
+
+const SharedTexts& sharedTexts() {
+    static const SharedTexts texts;
+    return texts;
+}
+
+} // namespace
+
+QString GMTokenizerState::tokenText(QStringView text) {
+    const qsizetype n = text.size();
+    if (n == 0 || n > maxSharedSpaces + 1)
+        return text.toString();
+    const char16_t first = text.front().unicode();
+    if (n == 1 && first < 128)
+        return sharedTexts().ascii[first];
+    if (first != u'\n' && first != u' ')
+        return text.toString();
+    for (qsizetype i = 1; i < n; ++i) {
+        if (text[i] != u' ')
+            return text.toString();
+    }
+    if (first == u'\n')
+        return sharedTexts().indents[n - 1];
+    if (n <= maxSharedSpaces)
+        return sharedTexts().spaces[n];
+    return text.toString();
+}
+
 GMTokenPtr GMTokenizerState::makeToken(std::int64_t type, double value) const {
-    GMTokenPtr token = std::make_shared<GMToken>(type, bufferedString(), value);
+    GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(type, tokenText(QStringView(m_buffer.data(), qsizetype(m_buffer.size()))), value);
     token->setOffset(m_offset);
     return token;
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class GMReader;
 class GMTokenizer;
@@ -32,9 +33,11 @@ public:
 
     // Starts a token: an empty buffer, the offset at the character already read.
     virtual void resetWithReader(GMReader& r);
-    virtual void append(GMChar c) { m_stringbuf.append(QChar(char16_t(c & 0xFFFF))); }
-    void appendString(const QString& s) { m_stringbuf.append(s); }
-    QString bufferedString() const { return QString(m_stringbuf.constData(), m_stringbuf.size()); }
+    virtual void append(GMChar c) { m_buffer.push_back(char16_t(c & 0xFFFF)); }
+    void appendString(const QString& s) {
+        m_buffer.append(reinterpret_cast<const char16_t*>(s.constData()), std::size_t(s.size()));
+    }
+    QString bufferedString() const { return QString::fromUtf16(m_buffer.data(), qsizetype(m_buffer.size())); }
 
     // Per-character fallbacks for first..last (both in 0..255; nothing when first > last).
     void setFallbackStateFromTo(const GMTokenizerStatePtr& state, GMChar first, GMChar last);
@@ -46,8 +49,15 @@ public:
     void setDisabled(bool disabled) { m_disabled = disabled; }
     const GMTokenizerStatePtr& fallbackState() const { return m_fallbackState; }
     void setFallbackState(const GMTokenizerStatePtr& state) { m_fallbackState = state; }
-    const QString& stringbuf() const { return m_stringbuf; }
-    void setStringbuf(const QString& s) { m_stringbuf = s; }
+    // The text buffered so far.
+    const QString& stringbuf() const {
+        m_stringbuf = bufferedString();
+        return m_stringbuf;
+    }
+    void setStringbuf(const QString& s) {
+        m_buffer.clear();
+        appendString(s);
+    }
     std::uint64_t offset() const { return m_offset; }
     void setOffset(std::uint64_t offset) { m_offset = offset; }
     using FallbackTable = std::array<GMTokenizerStatePtr, 256>;
@@ -60,14 +70,21 @@ public:
     // Every state this one links to (fallbacks, sub-states), for the tokenizer's tear-down.
     virtual void collectLinkedStates(std::vector<GMTokenizerState*>& out) const;
 
+    // A token's text. The commonest short texts (one ASCII character; a line break followed by
+    // up to 64 spaces; up to 64 spaces) are shared texts made once, so that the many tokens
+    // that hold them cost no text of their own; any other text is copied.
+    static QString tokenText(QStringView text);
+
 protected:
     // A token of `type` with the buffered text, at this state's offset.
     GMTokenPtr makeToken(std::int64_t type, double value = 0) const;
 
-    QString m_stringbuf;
+    // The token's text as it is read, a plain buffer so that adding a character costs little.
+    std::u16string m_buffer;
     std::uint64_t m_offset = 0;
 
 private:
+    mutable QString m_stringbuf; // what stringbuf() answers
     bool m_disabled = false;
     GMTokenizerStatePtr m_fallbackState;
     std::unique_ptr<FallbackTable> m_fallbackStates;

@@ -53,7 +53,7 @@ GMTokenPtr GMURLState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMC
         text.chop(1);
         r.unread();
     }
-    GMTokenPtr token = std::make_shared<GMToken>(GMTokenTypeURL, text, 0);
+    GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeURL, text, 0);
     token->setOffset(m_offset);
     return token;
 }

@@ -39,8 +39,9 @@ GMTokenPtr GMWordState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GM
             c = r.read();
         if (c != -1)
             r.unread();
-        GMTokenPtr token = std::make_shared<GMToken>(
-            GMTokenTypeWord, r.string().mid(qsizetype(m_offset), qsizetype(r.offset() - m_offset)), 0);
+        GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(
+            GMTokenTypeWord,
+            tokenText(QStringView(r.string()).mid(qsizetype(m_offset), qsizetype(r.offset() - m_offset))), 0);
         token->setOffset(m_offset);
         return token;
     }
