@@ -116,6 +116,12 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // --write-generated FILE: writes the generated 50,000-line file, for timing other
+    // highlighters on the same text.
+    if (argc == 3 && qstrcmp(argv[1], "--write-generated") == 0) {
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        return out.open(QIODevice::WriteOnly) && out.write(generated50k()) == generated50k().size() ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+
 namespace {
 
 QByteArray fileSource(const char* path) {
@@ -146,4 +148,17 @@ BENCHMARK(BM_TokenizePydecimalPythonSetUp)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // --write-generated FILE: writes the generated 50,000-line file, for timing other tools on
+    // the same text.
+    if (argc == 3 && std::strcmp(argv[1], "--write-generated") == 0) {
+        QFile out(QString::fromLocal8Bit(argv[2]));
+        return out.open(QIODevice::WriteOnly) && out.write(generated50k()) == generated50k().size() ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
