@@ -419,7 +419,8 @@ LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
         std::stable_sort(m_pending.begin(), m_pending.end(), byOffset);
 
     const StyleSlot& text = m_slots.front();
-    LXHighlightRuns runs;
+    LXHighlightRuns& runs = m_runs;
+    runs.clear();
     runs.reserve(qsizetype(m_pending.size()));
     std::uint64_t cursor = 0;
     for (const PendingRun& run : m_pending) {

@@ -161,5 +161,8 @@ private:
     LXTextStylePtr m_textStyle;
     std::vector<StyleSlot> m_slots;
     std::vector<PendingRun> m_pending;
+    // The runs of the last highlight, shared with the caller; once the caller has let go of
+    // them, their memory serves the next highlight.
+    LXHighlightRuns m_runs;
     double m_defaultTabInterval = 0;
 };

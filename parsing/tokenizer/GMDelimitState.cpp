@@ -11,10 +11,21 @@ GMDelimitState::GMDelimitState() : m_rootNode(std::make_unique<GMSymbolRootNode>
 
 void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(
     const QString& start, const QString& end, const std::optional<GMCharacterSet>& allowed) {
-    m_rootNode->add(start);
+    const GMSymbolNode* startNode = m_rootNode->addPath(start);
     const QString endMarker = end.isNull() ? QStringLiteral("") : end;
     if (!endMarker.isEmpty())
         m_rootNode->add(endMarker);
+    // A grammar's set-up adds the same markers at every parse: one its start marker's entry
+    // already holds changes nothing.
+    if (startNode) {
+        const auto it = m_startEntries.find(startNode);
+        if (it != m_startEntries.end() && it->second.marker == start) {
+            for (const GMDelimitDescriptor& d : std::as_const(it->second.candidates)) {
+                if (d.endMarker() == endMarker && d.characterSet() == allowed && d.startMarker() == start)
+                    return;
+            }
+        }
+    }
     // A grammar's set-up adds the same markers at every parse: the marker trie made for a
     // start marker stays good while its descriptors stay the same.
     if (m_collection.add(GMDelimitDescriptor(start, endMarker, allowed))) {

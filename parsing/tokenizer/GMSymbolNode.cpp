@@ -40,18 +40,32 @@ GMSymbolNode* GMSymbolNode::addChild(GMChar c, bool reportsAddedSymbolsOnly) {
 }
 
 void GMSymbolRootNode::add(const QString& s) {
-    if (s.isEmpty())
-        return;
-    addWithFirstRestParent(s.at(0).unicode(), QStringView(s).mid(1), this);
+    addPath(s);
 }
 
-void GMSymbolRootNode::addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent) {
+GMSymbolNode* GMSymbolRootNode::addPath(QStringView s) {
+    if (s.isEmpty())
+        return nullptr;
+    return addWithFirstRestParent(s.at(0).unicode(), s.mid(1), this);
+}
+
+const GMSymbolNode* GMSymbolRootNode::nodeFor(QStringView s) const {
+    const GMSymbolNode* node = this;
+    for (QChar c : s) {
+        node = node->child(c.unicode());
+        if (!node)
+            return nullptr;
+    }
+    return node == this ? nullptr : node;
+}
+
+GMSymbolNode* GMSymbolRootNode::addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent) {
     for (;;) {
         GMSymbolNode* node = parent->child(c);
         if (!node)
             node = parent->addChild(c, reportsAddedSymbolsOnly());
         if (rest.isEmpty())
-            return;
+            return node;
         c = rest.at(0).unicode();
         rest = rest.mid(1);
         parent = node;

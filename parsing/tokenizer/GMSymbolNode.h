@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -47,7 +48,13 @@ public:
     // is linked in; what a walk through the trie that ends here has read.
     const QString& pathFromRoot() const { return m_pathFromRoot; }
 
+    // A mark the trie's user may leave on a node to remember what it found out about its path
+    // (the symbol state notes there that the path is an added symbol); 0 until set.
+    std::uint64_t mark() const { return m_mark; }
+    void setMark(std::uint64_t mark) const { m_mark = mark; }
+
 private:
+    mutable std::uint64_t m_mark = 0;
     bool m_reportsAddedSymbolsOnly = false;
     GMChar m_character;
     QString m_pathFromRoot;
@@ -63,6 +70,10 @@ public:
     GMSymbolRootNode() : GMSymbolNode(nullptr, -1) {}
 
     void add(const QString& s);
+    // Adds the path and answers its last node (none for an empty text).
+    GMSymbolNode* addPath(QStringView s);
+    // The node at the end of the path, if the trie holds it.
+    const GMSymbolNode* nodeFor(QStringView s) const;
     // Cuts the trie at the symbol's first character (for symbols of two or more characters):
     // every path beginning with that character goes.
     void remove(const QString& s);
@@ -75,6 +86,6 @@ public:
     const GMSymbolNode* nextNodeStartingWith(GMReader& r, GMChar cin) const;
 
 private:
-    void addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent);
+    GMSymbolNode* addWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent);
     void removeWithFirstRestParent(GMChar c, QStringView rest, GMSymbolNode* parent);
 };

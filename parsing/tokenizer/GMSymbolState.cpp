@@ -4,16 +4,42 @@
 
 #include "parsing/tokenizer/GMReader.h"
 
-GMSymbolState::GMSymbolState() : m_rootNode(std::make_unique<GMSymbolRootNode>()) {}
+#include <atomic>
+
+GMSymbolState::GMSymbolState() : m_rootNode(std::make_unique<GMSymbolRootNode>()) {
+    renewMark();
+}
+
+void GMSymbolState::renewMark() {
+    // Unique over all symbol states, so that a trie handed from one state to another carries
+    // no note that the other could take for its own.
+    static std::atomic<std::uint64_t> lastMark{0};
+    m_mark = ++lastMark;
+}
+
+bool GMSymbolState::isAddedSymbol(const GMSymbolNode& node) const {
+    if (node.mark() == m_mark)
+        return true;
+    if (!m_addedSymbols.contains(node.pathFromRoot()))
+        return false;
+    node.setMark(m_mark);
+    return true;
+}
 
 void GMSymbolState::add(const QString& symbol) {
-    m_rootNode->add(symbol);
+    // A grammar's set-up adds the same symbols at every parse: a marked path is in the set.
+    GMSymbolNode* node = m_rootNode->addPath(symbol);
+    if (node && node->mark() == m_mark)
+        return;
     m_addedSymbols.insert(symbol);
+    if (node)
+        node->setMark(m_mark);
 }
 
 void GMSymbolState::remove(const QString& symbol) {
     m_rootNode->remove(symbol);
     m_addedSymbols.remove(symbol);
+    renewMark();
 }
 
 void GMSymbolState::prevent(GMChar c) {
@@ -34,12 +60,11 @@ GMTokenPtr GMSymbolState::symbolTokenWithSymbol(const QString& symbol) const {
 
 GMTokenPtr GMSymbolState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
     resetWithReader(r);
-    QString s = m_rootNode->nextSymbolStartingWith(r, cin);
     // Back off from the longest path to the longest added symbol, returning characters.
-    while (s.size() >= 2) {
-        if (m_addedSymbols.contains(s))
-            return symbolTokenWithSymbol(s);
-        s.chop(1);
+    for (const GMSymbolNode* node = m_rootNode->nextNodeStartingWith(r, cin);
+         node && node->pathFromRoot().size() >= 2; node = node->parent()) {
+        if (isAddedSymbol(*node))
+            return symbolTokenWithSymbol(node->pathFromRoot());
         r.unread();
     }
     if (!isPrevented(cin))

@@ -30,11 +30,24 @@ public:
     GMTokenPtr nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) override;
 
     GMSymbolRootNode& rootNode() { return *m_rootNode; }
-    void setRootNode(std::unique_ptr<GMSymbolRootNode> root) { m_rootNode = std::move(root); }
+    void setRootNode(std::unique_ptr<GMSymbolRootNode> root) {
+        m_rootNode = std::move(root);
+        renewMark();
+    }
     const QSet<QString>& addedSymbols() const { return m_addedSymbols; }
-    void setAddedSymbols(const QSet<QString>& symbols) { m_addedSymbols = symbols; }
+    void setAddedSymbols(const QSet<QString>& symbols) {
+        m_addedSymbols = symbols;
+        renewMark();
+    }
 
 private:
+    // Whether the node's path is an added symbol. A node found to be one is marked with this
+    // state's current mark, so that the set is asked once; the mark is renewed (which forgets
+    // every note) whenever the set or the trie is replaced or a symbol removed.
+    bool isAddedSymbol(const GMSymbolNode& node) const;
+    void renewMark();
+
+    std::uint64_t m_mark = 0;
     std::array<bool, 128> m_prevented{};
     std::unique_ptr<GMSymbolRootNode> m_rootNode;
     QSet<QString> m_addedSymbols;
