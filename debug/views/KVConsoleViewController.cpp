@@ -168,7 +168,7 @@ void KVConsoleViewController::clear()
 {
     if (!shellTextView())
         return;
-    shellTextView()->document()->setPlainText(QString());
+    editAsOutput([this] { shellTextView()->document()->setPlainText(QString()); });
     if (m_delegate && m_delegate->isConsoleRunning(this) && !KVUserDefaults::instance().suppressConsolePrompt())
         append(m_delegate->promptForConsole(this) + u' ');
 }

@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QTextCursor>
 
-KVShellTextView::KVShellTextView(QWidget* parent) : LXTextView(parent) {}
+KVShellTextView::KVShellTextView(QWidget* parent) : LXCompletionTextView(parent) {}
 
 QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event)
 {
@@ -45,6 +45,16 @@ QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event)
 
 void KVShellTextView::keyPressEvent(QKeyEvent* event)
 {
+    if (isListShown() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // The completion list takes Return once it may be accepted, and the arrows always.
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && acceptCompletion())
+            return;
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            LXCompletionTextView::keyPressEvent(event);
+            return;
+        }
+    }
     const QString command = commandForKeyEvent(event);
     if (!command.isEmpty() && m_commandHandler && m_commandHandler(command))
         return;
@@ -58,18 +68,18 @@ void KVShellTextView::keyPressEvent(QKeyEvent* event)
                         !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
     if (edits && !mayEdit())
         return;
-    LXTextView::keyPressEvent(event);
+    LXCompletionTextView::keyPressEvent(event);
 }
 
 bool KVShellTextView::canInsertFromMimeData(const QMimeData* source) const
 {
-    return mayEdit() && LXTextView::canInsertFromMimeData(source);
+    return mayEdit() && LXCompletionTextView::canInsertFromMimeData(source);
 }
 
 void KVShellTextView::insertFromMimeData(const QMimeData* source)
 {
     if (mayEdit())
-        LXTextView::insertFromMimeData(source);
+        LXCompletionTextView::insertFromMimeData(source);
 }
 
 void KVShellTextView::doCommandBySelector(const QString& command)

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include "editor/textview/LXTextView.h"
+#include "editor/completion/LXCompletionTextView.h"
 
 #include <QString>
 
@@ -11,11 +11,12 @@
 class QKeyEvent;
 class QMimeData;
 
-// The text view of a shell: an editor text view whose keys are first turned into the named
-// editing commands ("insertNewline:", "moveLeft:" …) and offered to the shell, and whose edits
-// by the user happen only while the shell allows them. Output the shell appends goes straight
-// to the document and is never asked about.
-class KVShellTextView : public LXTextView {
+// The text view of a shell: an editor text view, with the editor's completion pop-up, whose keys
+// are first turned into the named editing commands ("insertNewline:", "moveLeft:" …) and
+// offered to the shell, and whose edits by the user happen only while the shell allows them.
+// While the pop-up shows, Return and the arrow keys work it first. Output the shell appends
+// goes straight to the document and is never asked about.
+class KVShellTextView : public LXCompletionTextView {
     Q_OBJECT
 
 public:

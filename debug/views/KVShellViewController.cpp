@@ -125,8 +125,11 @@ void KVShellViewController::viewDidMoveToWindow()
 void KVShellViewController::setGrammarName(const QString& name)
 {
     m_grammarName = name;
-    if (!m_highlighter)
+    if (!m_highlighter) {
         m_highlighter = LXSyntaxHighlighter::syntaxHighlighter();
+        // One parser per grammar, kept: it also carries the grammar's editing markers.
+        m_highlighter->setCacheParsers(true);
+    }
     m_highlighter->setAttributesProvider(&KVThemeManager::instance());
     m_highlighter->clearAttrsCache();
     refresh();
@@ -153,14 +156,52 @@ QWidget* KVShellViewController::sourceView() const
     return m_textView;
 }
 
+#define KV_SHELL_GRAMMAR_STRING(getter, highlighterGetter)                                                  \
+    QString KVShellViewController::getter() const                                                              \
+    {                                                                                                          \
+        return m_highlighter && !m_grammarName.isEmpty() ? m_highlighter->highlighterGetter(m_grammarName)     \
+                                                         : QString();                                          \
+    }
+KV_SHELL_GRAMMAR_STRING(statementTerminator, statementTerminatorForGrammarNamed)
+KV_SHELL_GRAMMAR_STRING(singleLineCommentMarker, singleLineCommentMarkerForGrammarNamed)
+KV_SHELL_GRAMMAR_STRING(multiLineCommentStartMarker, multiLineCommentStartMarkerForGrammarNamed)
+KV_SHELL_GRAMMAR_STRING(multiLineCommentEndMarker, multiLineCommentEndMarkerForGrammarNamed)
+KV_SHELL_GRAMMAR_STRING(blockStartMarker, blockStartMarkerForGrammarNamed)
+KV_SHELL_GRAMMAR_STRING(blockEndMarker, blockEndMarkerForGrammarNamed)
+#undef KV_SHELL_GRAMMAR_STRING
+
+QString KVShellViewController::braces() const
+{
+    return m_highlighter && !m_grammarName.isEmpty() ? m_highlighter->bracesForGrammarNamed(m_grammarName).trimmed()
+                                                     : QString();
+}
+
+void KVShellViewController::editAsOutput(const std::function<void()>& edit)
+{
+    if (!m_textView) {
+        edit();
+        return;
+    }
+    const bool wasOutput = m_editingAsOutput;
+    m_editingAsOutput = true;
+    m_textView->setTextChangesAreOutput(true);
+    edit();
+    m_textView->setTextChangesAreOutput(wasOutput);
+    m_editingAsOutput = wasOutput;
+}
+
+void KVShellViewController::textStorageDidEdit(std::uint64_t, std::uint64_t, std::uint64_t)
+{
+    if (m_editingAsOutput || !m_textView)
+        return;
+    refreshFrom(m_textView->document()->blockCount() - 1);
+}
+
 void KVShellViewController::refresh()
 {
     if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
         return;
-    QTextDocument* document = m_textView->document();
-    const QString text = m_textView->toPlainText();
     const QTextCharFormat base = formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
-    const auto runs = m_highlighter->highlightedStringForStringOfGrammar(text, m_grammarName);
     if (!base.font().family().isEmpty())
         m_textView->setFont(base.font());
     if (base.hasProperty(QTextFormat::BackgroundBrush)) {
@@ -170,10 +211,24 @@ void KVShellViewController::refresh()
             palette.setColor(QPalette::Text, base.foreground().color());
         m_textView->setPalette(palette);
     }
+    refreshFrom(0);
+}
+
+void KVShellViewController::refreshFrom(int firstBlock)
+{
+    if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
+        return;
+    QTextDocument* document = m_textView->document();
+    const QTextBlock first = document->findBlockByNumber(std::max(0, firstBlock));
+    if (!first.isValid())
+        return;
+    const qsizetype offset = first.position();
+    const QString text = m_textView->toPlainText().mid(offset);
+    const auto runs = m_highlighter->highlightedStringForStringOfGrammar(text, m_grammarName);
     // Styles are layout formats, so highlighting never becomes an edit of the transcript.
     qsizetype runIndex = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const qsizetype start = block.position();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const qsizetype start = block.position() - offset;
         const qsizetype end = start + block.length() - 1;
         QList<QTextLayout::FormatRange> ranges;
         if (runs) {
@@ -194,7 +249,10 @@ void KVShellViewController::refresh()
         if (block.layout())
             block.layout()->setFormats(ranges);
     }
-    document->markContentsDirty(0, document->characterCount());
+    document->markContentsDirty(int(offset), document->characterCount() - int(offset));
+    // Bracket matching, pairing and word moves read the text with the grammar's tokenizer.
+    if (m_highlighter->tokenizer())
+        m_textView->setTokenizer(m_highlighter->tokenizer());
 }
 
 QString KVShellViewController::lastLineText(std::uint64_t* start) const
@@ -212,7 +270,7 @@ void KVShellViewController::clear()
 {
     if (!m_textView)
         return;
-    m_textView->document()->setPlainText(QString());
+    editAsOutput([this] { m_textView->document()->setPlainText(QString()); });
     const QStringList all = prompts();
     append(all.isEmpty() ? QString() : all.first());
     append(QStringLiteral(" "));
@@ -237,7 +295,7 @@ void KVShellViewController::removePrompt()
         cursor.setPosition(block.position() - 1);
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
     }
-    cursor.removeSelectedText();
+    editAsOutput([&cursor] { cursor.removeSelectedText(); });
 }
 
 void KVShellViewController::clearPrompt()
@@ -253,7 +311,7 @@ void KVShellViewController::clearPrompt()
     QTextCursor cursor(m_textView->document());
     cursor.setPosition(block.position() + int(mark.length));
     cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    editAsOutput([&cursor] { cursor.removeSelectedText(); });
     m_textView->setTextCursor(cursor);
 }
 
@@ -281,7 +339,7 @@ void KVShellViewController::append(const QString& string)
             m_highlighter && !m_grammarName.isEmpty()
                 ? formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
                 : QTextCharFormat();
-        cursor.insertText(s, format);
+        editAsOutput([&] { cursor.insertText(s, format); });
     }
     // Output, and whatever was typed before it, cannot be undone.
     m_textView->document()->clearUndoRedoStacks();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -77,17 +78,34 @@ public:
     QWidget* sourceView() const;
     KVHistory<QString>& history() { return m_history; }
     QString grammarName() const override { return m_grammarName; }
+    // The grammar's editing markers, so the prompt line pairs and steps over brackets and
+    // quotes as the editor does; empty before the grammar is set.
+    QString statementTerminator() const override;
+    QString singleLineCommentMarker() const override;
+    QString multiLineCommentStartMarker() const override;
+    QString multiLineCommentEndMarker() const override;
+    QString blockStartMarker() const override;
+    QString blockEndMarker() const override;
+    QString braces() const override;
 
-    // LXTextViewDelegate: re-highlights the transcript.
+    // LXTextViewDelegate: re-highlights the transcript and hands the grammar's tokenizer to
+    // the text view.
     void refresh() override;
+    // What the user types is styled as it is typed: the last line is re-highlighted.
+    void textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) override;
 
 protected:
     // Builds the editor in the view; the console places it itself.
     void buildEditor();
     void setGrammarName(const QString& name);
 
+    // Runs `edit`, a change of the transcript that is output rather than typing.
+    void editAsOutput(const std::function<void()>& edit);
+
 private:
     QString lastLineText(std::uint64_t* start) const;
+    // Re-highlights the blocks from `first` to the end.
+    void refreshFrom(int firstBlock);
     void scrollToEndLater();
 
     QPointer<KVShellTextView> m_textView;
@@ -95,5 +113,6 @@ private:
     std::unique_ptr<LXSyntaxHighlighter> m_highlighter;
     QString m_grammarName;
     bool m_placed = false;
+    bool m_editingAsOutput = false;
     platform::ObserverToken m_themeObserver;
 };

@@ -45,7 +45,7 @@ bool LXCompletionTextView::isListShown() const {
 // --- Text changes and timers ---
 
 void LXCompletionTextView::textChanged(int, int removed, int added) {
-    if (m_editingInline || (removed == 0 && added == 0))
+    if (m_editingInline || m_textChangesAreOutput || (removed == 0 && added == 0))
         return;
     clearExtraCapsuleRendering();
     if (peekTrigger() && peekTrigger()->isLast())

@@ -49,6 +49,10 @@ public:
     void setCanAcceptCompletion(bool f) { m_canAcceptCompletion = f; }
     std::uint64_t maxListStringLength() const { return m_maxListStringLength; }
     const QTimer& autocompletionTimer() const { return m_autocompletionTimer; }
+    // While set, text changes are not the user's typing (a shell's output, say): they never
+    // ask for completions.
+    bool textChangesAreOutput() const { return m_textChangesAreOutput; }
+    void setTextChangesAreOutput(bool f) { m_textChangesAreOutput = f; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -72,4 +76,5 @@ private:
     bool m_canAcceptCompletion = false;
     bool m_listWindowNeedsResize = false;
     bool m_editingInline = false;
+    bool m_textChangesAreOutput = false;
 };

@@ -3,9 +3,12 @@
 #include "debug/views/KVShellTextView.h"
 #include "debug/views/KVShellViewController.h"
 #include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -278,6 +281,109 @@ TEST_F(ShellTest, DownNearTheEndAndRightBeforeTheLineEndJumpToTheEnd)
     EXPECT_EQ(text()->selectedRange().location, std::uint64_t(transcript().size()));
     text()->setSelectedRange({0, 0});
     EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveRight:")));
+}
+
+// A window whose owner answers completions, as the workspace window does.
+class CompletingWindow : public QWidget, public LXTextViewListDataSource {
+public:
+    bool textViewCompletedString(LXTextView*, const QString& prefix) override
+    {
+        prefixes << prefix;
+        return true;
+    }
+    std::uint64_t numberOfItemsInTextView(LXTextView*) override { return 1; }
+    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t) override
+    {
+        return LXTrigger::triggerWithTemplate(QStringLiteral("print"));
+    }
+    QStringList prefixes;
+};
+
+class PlacedShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& settings = platform::SettingsStore::instance();
+        settings.setValue(QStringLiteral("LXAutocompletionEnabled"), true);
+        settings.setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
+        settings.setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 0.0);
+        shell = std::make_unique<TestShell>(QStringList{QStringLiteral(">>>"), QStringLiteral("...")});
+        shell->view()->setParent(&window);
+        window.resize(400, 300);
+        window.show();
+        // The first placement in a window gives the editor its grammar.
+        QTRY_COMPARE_WITH_TIMEOUT(shell->grammarName(), QStringLiteral("py"), 10000);
+        shell->append(QStringLiteral(">>> "));
+        caretToEnd();
+        text()->setFocus();
+    }
+    void TearDown() override
+    {
+        shell.reset();
+        auto& settings = platform::SettingsStore::instance();
+        for (const char* key : {"LXAutocompletionEnabled", "LXAutocompletionDelay", "LXCanAcceptCompletionDelay"})
+            settings.setValue(QString::fromLatin1(key), QVariant());
+    }
+    KVShellTextView* text() { return shell->shellTextView(); }
+    QString state()
+    {
+        QString t = text()->toPlainText();
+        return t.insert(qsizetype(text()->selectedRange().location), u'|');
+    }
+    void caretToEnd()
+    {
+        QTextCursor cursor = text()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        text()->setTextCursor(cursor);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    platform::ScopedRecordingPresenter presenter;
+    CompletingWindow window;
+    std::unique_ptr<TestShell> shell;
+};
+
+TEST_F(PlacedShellTest, ThePromptLinePairsAndStepsOverBracketsAndQuotesAsTheEditorDoes)
+{
+    QTest::keyClicks(text(), QStringLiteral("len("));
+    EXPECT_EQ(state(), QStringLiteral(">>> len(|)"));
+    QTest::keyClicks(text(), QStringLiteral("'ab"));
+    EXPECT_EQ(state(), QStringLiteral(">>> len('ab|')"));
+    QTest::keyClicks(text(), QStringLiteral("')"));
+    EXPECT_EQ(state(), QStringLiteral(">>> len('ab')|")) << "the typed closers are stepped over";
+    // The typed command is styled as it is typed.
+    const QTextBlock last = text()->document()->lastBlock();
+    const int column = last.length() - 2;
+    bool styled = false;
+    for (const QTextLayout::FormatRange& range : last.layout()->formats())
+        styled |= range.start <= column && column < range.start + range.length;
+    EXPECT_TRUE(styled);
+    QTest::keyClick(text(), Qt::Key_Escape); // no completion list in the way
+    settle();
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(shell->commands, QStringList{QStringLiteral("len('ab')")});
+}
+
+TEST_F(PlacedShellTest, TheCompletionListTakesReturnFirstAndOutputNeverOpensIt)
+{
+    QTest::keyClicks(text(), QStringLiteral("pr"));
+    QTRY_VERIFY_WITH_TIMEOUT(text()->isListShown() && text()->canAcceptCompletion(), 10000);
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(state(), QStringLiteral(">>> print|"));
+    EXPECT_TRUE(shell->commands.isEmpty()) << "the Return accepted the candidate";
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(shell->commands, QStringList{QStringLiteral("print")});
+
+    window.prefixes.clear();
+    shell->append(QStringLiteral("\n>>> pr"));
+    caretToEnd();
+    settle();
+    EXPECT_FALSE(text()->isListShown());
+    EXPECT_TRUE(window.prefixes.isEmpty()) << "output is not typing";
 }
 
 } // namespace
