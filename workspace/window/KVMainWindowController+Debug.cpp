@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 namespace {
 
@@ -138,15 +139,23 @@ void KVMainWindowController::startRunOnNextTurn()
         interpreter = KVUserDefaults::instance().pythonExePath();
     interpreter = standardizedPath(trimmedOfQuotes(interpreter));
 
+    QMap<QString, QString> env;
+    for (const KVEnvironmentVariable& variable : action->environmentVariables())
+        env.insert(variable.name(), variable.value());
+    // A bare interpreter name is looked up as a shell would: on the run's PATH, else on ours.
+    if (!interpreter.isEmpty() && !interpreter.contains(QLatin1Char('/'))) {
+        const QString searchPath = env.value(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        const QString found =
+            QStandardPaths::findExecutable(interpreter, searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts));
+        if (!found.isEmpty())
+            interpreter = found;
+    }
+
     // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
     // a path can change the command.
     const QStringList argumentVector = breakpointsEnabled
                                            ? QStringList{interpreter, QStringLiteral("-m"), QStringLiteral("pdb"), script}
                                            : QStringList{interpreter, script};
-
-    QMap<QString, QString> env;
-    for (const KVEnvironmentVariable& variable : action->environmentVariables())
-        env.insert(variable.name(), variable.value());
 
     m_runUnderDebugger = breakpointsEnabled;
     m_codeRunner = std::make_unique<ZRCoprocessCodeRunner>(this, QStringList{kPdbPrompt}, QString());
