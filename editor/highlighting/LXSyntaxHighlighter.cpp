@@ -332,14 +332,28 @@ void LXSyntaxHighlighter::parserDidFailToMatch(GMParser&, GMAssembly& assembly)
 
 void LXSyntaxHighlighter::appendToken(const QVariant& object, std::uint32_t slot)
 {
-    const GMToken* token = tokenIn(object);
-    if (!token || token->offset() == static_cast<std::uint64_t>(platform::NotFound) || token->stringValue().isEmpty())
+    if (const GMToken* token = tokenIn(object))
+        appendToken(*token, slot);
+}
+
+void LXSyntaxHighlighter::appendToken(const GMToken& token, std::uint32_t slot)
+{
+    if (token.offset() == static_cast<std::uint64_t>(platform::NotFound) || token.stringValue().isEmpty())
         return;
-    m_pending.push_back({token->offset(), static_cast<std::uint32_t>(token->stringValue().size()), slot});
+    m_pending.push_back({token.offset(), static_cast<std::uint32_t>(token.stringValue().size()), slot});
 }
 
 void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
 {
+    if (assembly.onlyConsumedOnStack()) {
+        std::vector<GMTokenPtr>& tokens = assembly.consumedOnTop();
+        for (const GMTokenPtr& token : tokens) {
+            if (token)
+                appendToken(*token, 0);
+        }
+        tokens.clear();
+        return;
+    }
     for (const QVariant& object : std::as_const(assembly.stack()))
         appendToken(object, 0);
     assembly.stack().clear();
@@ -354,10 +368,56 @@ void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& se
 
 void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly)
 {
-    QVariantList& stack = assembly.stack();
+    const std::size_t first = m_pending.size();
+    if (assembly.onlyConsumedOnStack())
+        consumeConsumedTokensWithSlot(slot, assembly.consumedOnTop());
+    else
+        consumeStackObjectsWithSlot(slot, assembly.stack());
+
+    // Taken from the top of the stack down, the runs came last token first: turn them round,
+    // so that the runs of a whole parse are nearly in order already.
+    const auto begin = m_pending.begin() + std::ptrdiff_t(first);
+    if (std::adjacent_find(begin, m_pending.end(), [](const PendingRun& a, const PendingRun& b) {
+            return a.offset <= b.offset;
+        }) == m_pending.end())
+        std::reverse(begin, m_pending.end());
+}
+
+// The stack holds nothing but consumed tokens: the same walk over the plain token handles.
+void LXSyntaxHighlighter::consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens)
+{
+    const auto isSpace = [](const GMTokenPtr& token) { return token && token->isWhitespace(); };
+    std::size_t i = tokens.size();
+    // Whitespace is never styled by a rule.
+    while (i > 0 && isSpace(tokens[i - 1]))
+        appendToken(*tokens[--i], 0);
+
+    bool took = false;
+    std::uint64_t earliest = 0;
+    while (i > 0) {
+        const GMTokenPtr& token = tokens[--i];
+        if (!token)
+            continue;
+        if (token->isWhitespace()) {
+            appendToken(*token, 0);
+            break;
+        }
+        appendToken(*token, slot);
+        took = true;
+        earliest = token->offset();
+    }
+    while (i > 0 && isSpace(tokens[i - 1]))
+        appendToken(*tokens[--i], 0);
+    tokens.erase(tokens.begin() + std::ptrdiff_t(i), tokens.end());
+
+    if (m_advance == armed && took)
+        m_advance = earliest;
+}
+
+void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack)
+{
     const QVariant* objects = std::as_const(stack).constData();
     qsizetype i = stack.size();
-    const std::size_t first = m_pending.size();
     // Whitespace is never styled by a rule.
     while (i > 0 && isWhitespace(objects[i - 1]))
         appendToken(objects[--i], 0);
@@ -379,14 +439,6 @@ void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& 
     while (i > 0 && isWhitespace(objects[i - 1]))
         appendToken(objects[--i], 0);
     stack.erase(stack.cbegin() + i, stack.cend());
-
-    // Taken from the top of the stack down, the runs came last token first: turn them round,
-    // so that the runs of a whole parse are nearly in order already.
-    const auto begin = m_pending.begin() + std::ptrdiff_t(first);
-    if (std::adjacent_find(begin, m_pending.end(), [](const PendingRun& a, const PendingRun& b) {
-            return a.offset <= b.offset;
-        }) == m_pending.end())
-        std::reverse(begin, m_pending.end());
 
     if (m_advance == armed && took)
         m_advance = earliest;

@@ -5,6 +5,7 @@
 #include "editor/highlighting/LXSyntaxHighlighterAttributesProvider.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
 #include "parsing/parser/GMParserDelegate.h"
+#include "parsing/tokenizer/GMToken.h"
 
 #include <QHash>
 #include <QList>
@@ -132,7 +133,10 @@ private:
     std::uint32_t slotForRule(const RuleInfo& info) const;
     std::uint32_t slotForSelectorStyle(const QString& selector, const LXTextStylePtr& style);
     void consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly);
+    void consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens);
+    void consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack);
     void appendToken(const QVariant& object, std::uint32_t slot);
+    void appendToken(const GMToken& token, std::uint32_t slot);
     LXTextStylePtr styleForSelector(const QString& selector, QString* chosen) const;
     LXHighlightRuns finishedRuns(std::uint64_t textLength);
 

@@ -9,21 +9,43 @@ void GMAssembly::consume(const GMTokenPtr& token) {
         return;
     if (!m_preservesWhitespaceTokens && token->isWhitespace())
         return;
-    m_stack.append(QVariant::fromValue(token));
+    m_consumedOnTop.push_back(token);
     ++m_index;
     if (m_gathersConsumedTokens)
         m_tokens.append(token);
 }
 
+void GMAssembly::moveConsumedOntoStack() const {
+    if (m_consumedOnTop.empty())
+        return;
+    for (GMTokenPtr& token : m_consumedOnTop)
+        m_stack.append(QVariant::fromValue(std::move(token)));
+    m_consumedOnTop.clear();
+}
+
 void GMAssembly::push(const QVariant& object) {
-    if (object.isValid())
-        m_stack.append(object);
+    if (!object.isValid())
+        return;
+    moveConsumedOntoStack();
+    m_stack.append(object);
 }
 
 QVariant GMAssembly::pop() {
+    if (!m_consumedOnTop.empty()) {
+        QVariant top = QVariant::fromValue(std::move(m_consumedOnTop.back()));
+        m_consumedOnTop.pop_back();
+        return top;
+    }
     if (m_stack.isEmpty())
         return QVariant();
     return m_stack.takeLast();
+}
+
+void GMAssembly::discardTop() {
+    if (!m_consumedOnTop.empty())
+        m_consumedOnTop.pop_back();
+    else if (!m_stack.isEmpty())
+        m_stack.removeLast();
 }
 
 GMTokenPtr GMAssembly::tokenFromObject(const QVariant& object) {
@@ -39,6 +61,7 @@ QString GMAssembly::descriptionOfObject(const QVariant& object) {
 }
 
 QVariantList GMAssembly::objectsAbove(const QVariant& fence) {
+    moveConsumedOntoStack();
     const GMTokenPtr fenceToken = tokenFromObject(fence);
     QVariantList out;
     while (!m_stack.isEmpty()) {
@@ -93,6 +116,7 @@ QString GMAssembly::lastConsumedObjectsJoinedByString(std::uint64_t n, const QSt
 }
 
 QString GMAssembly::description() const {
+    moveConsumedOntoStack();
     QStringList parts;
     for (const QVariant& object : m_stack)
         parts << descriptionOfObject(object);

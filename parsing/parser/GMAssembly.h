@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The working stack of one parse. The parser pushes every token it consumes outside a trial;
 // delegates pop tokens and push the values they build (any QVariant; tokens are held as
@@ -26,7 +27,17 @@ public:
     void pushToken(const GMTokenPtr& token) { push(QVariant::fromValue(token)); }
     // None when the stack is empty.
     QVariant pop();
-    bool isStackEmpty() const { return m_stack.isEmpty(); }
+    // Pops and drops the top object, if any.
+    void discardTop();
+    bool isStackEmpty() const { return m_stack.isEmpty() && m_consumedOnTop.empty(); }
+
+    // The tokens consumed since the stack was last read or written otherwise, oldest first: the
+    // top of the stack, kept as plain token handles so that consuming costs no QVariant. A
+    // delegate that takes consumed tokens off the top may work on them here (removing from the
+    // end); anything else that reads or writes the stack first moves them onto it.
+    std::vector<GMTokenPtr>& consumedOnTop() { return m_consumedOnTop; }
+    // True when nothing lies on the stack below consumedOnTop().
+    bool onlyConsumedOnStack() const { return m_stack.isEmpty(); }
     // Pops down to the first object equal to the fence (tokens compare as tokens), which stays
     // on the stack; answers the popped objects, topmost first. Without such a fence the stack
     // ends empty.
@@ -42,9 +53,18 @@ public:
     // A token's text, else the object's text.
     static QString descriptionOfObject(const QVariant& object);
 
-    QVariantList& stack() { return m_stack; }
-    const QVariantList& stack() const { return m_stack; }
-    void setStack(const QVariantList& stack) { m_stack = stack; }
+    QVariantList& stack() {
+        moveConsumedOntoStack();
+        return m_stack;
+    }
+    const QVariantList& stack() const {
+        moveConsumedOntoStack();
+        return m_stack;
+    }
+    void setStack(const QVariantList& stack) {
+        m_consumedOnTop.clear();
+        m_stack = stack;
+    }
     const QVariant& target() const { return m_target; }
     void setTarget(const QVariant& target) { m_target = target; }
     bool preservesWhitespaceTokens() const { return m_preservesWhitespaceTokens; }
@@ -62,7 +82,11 @@ public:
     void setTokens(const QList<GMTokenPtr>& tokens) { m_tokens = tokens; }
 
 private:
-    QVariantList m_stack;
+    void moveConsumedOntoStack() const;
+
+    // The stack is m_stack with m_consumedOnTop above it.
+    mutable QVariantList m_stack;
+    mutable std::vector<GMTokenPtr> m_consumedOnTop;
     QVariant m_target;
     bool m_preservesWhitespaceTokens = false;
     bool m_gathersConsumedTokens = false;

@@ -334,7 +334,7 @@ void GMParser::consume(const GMTokenPtr& token) {
 
 void GMParser::discard() {
     if (!isSpeculating() && m_assembly)
-        m_assembly->pop();
+        m_assembly->discardTop();
 }
 
 // ---------------------------------------------------------------------------------------------

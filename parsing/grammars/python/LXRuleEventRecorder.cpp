@@ -41,6 +41,18 @@ QString LXRuleEventRecorder::quoted(const QString& text) {
 }
 
 void LXRuleEventRecorder::takeFrom(GMAssembly& assembly) {
+    if (assembly.onlyConsumedOnStack()) {
+        std::vector<GMTokenPtr>& tokens = assembly.consumedOnTop();
+        for (GMTokenPtr& token : tokens) {
+            if (!token)
+                continue;
+            if (!token->isWhitespace())
+                m_pending.push_back(token);
+            m_taken.append(std::move(token));
+        }
+        tokens.clear();
+        return;
+    }
     QVariantList& stack = assembly.stack();
     if (stack.isEmpty())
         return;

@@ -57,6 +57,41 @@ TEST(GMAssembly, objectsAboveAFence) {
     EXPECT_TRUE(a.isStackEmpty());
 }
 
+// Consumed tokens wait above the stack as plain handles; every way of reading or writing the
+// stack must see them in their place, and delegates that take them directly must find them.
+TEST(GMAssembly, consumedTokensKeepTheirPlaceOnTheStack) {
+    GMAssembly a;
+    a.consume(word("a"));
+    a.consume(word("b"));
+    EXPECT_FALSE(a.isStackEmpty());
+    EXPECT_TRUE(a.onlyConsumedOnStack());
+    ASSERT_EQ(a.consumedOnTop().size(), 2u);
+    EXPECT_EQ(a.consumedOnTop().back()->stringValue(), "b");
+
+    a.push(QVariant(1));
+    a.consume(word("c"));
+    EXPECT_FALSE(a.onlyConsumedOnStack());
+    EXPECT_EQ(a.description(), "[a, b, 1, c]");
+    EXPECT_EQ(texts(a.stack()), QStringList({"a", "b", "1", "c"}));
+
+    a.consume(word("d"));
+    EXPECT_EQ(GMAssembly::descriptionOfObject(a.pop()), "d");
+    a.discardTop(); // c
+    EXPECT_EQ(a.pop().toInt(), 1);
+    a.consume(word("e"));
+    a.discardTop(); // e
+    EXPECT_EQ(texts(a.objectsAbove(QVariant::fromValue(word("a")))), QStringList({"b"}));
+    EXPECT_EQ(texts(a.stack()), QStringList({"a"}));
+
+    a.consume(word("f"));
+    a.setStack({QVariant(2)});
+    EXPECT_EQ(texts(a.stack()), QStringList({"2"})) << "a new stack replaces the consumed tokens too";
+    a.discardTop();
+    a.discardTop();
+    EXPECT_TRUE(a.isStackEmpty());
+    EXPECT_EQ(a.objectsConsumed(), 6u);
+}
+
 TEST(GMAssembly, gatheredTokens) {
     GMAssembly a;
     EXPECT_EQ(a.consumedObjectsJoinedByString(","), "");
