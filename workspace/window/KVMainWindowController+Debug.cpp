@@ -118,6 +118,9 @@ void KVMainWindowController::run(QObject*)
 
 void KVMainWindowController::startRunOnNextTurn()
 {
+    // Stopped before it began.
+    if (!m_canStop)
+        return;
     KVDocument* document = projectDocument();
     const std::shared_ptr<KVRunAction> action = selectedRunAction();
     if (!document || !action) {
