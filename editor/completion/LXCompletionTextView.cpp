@@ -97,6 +97,7 @@ void LXCompletionTextView::autocomplete() {
     const QString prefix =
         string().mid(qsizetype(word.location), qsizetype(selection.location - word.location));
     const bool suppressed = suppressCompletion();
+    setSuppressCompletion(false);
     m_currentCompletionRange = {word.location, std::uint64_t(prefix.size()) + selection.length};
     if (!listDataSource()->textViewCompletedString(this, prefix) || suppressed) {
         m_currentCompletionRange = {word.location, std::uint64_t(prefix.size())};

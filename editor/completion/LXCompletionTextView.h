@@ -27,6 +27,7 @@ public:
     bool isListShown() const override;
     bool acceptCompletion() override;
     void closeList() override { removeListWindow(); }
+    void killAutocompletionTimer() override { m_autocompletionTimer.stop(); }
 
     void autocomplete();
     void escape();

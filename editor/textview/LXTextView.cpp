@@ -1386,16 +1386,44 @@ void LXTextView::flashIfCrossedBrace(bool movedRight) {
 
 bool LXTextView::cursorMoved() {
     m_isSelectionFromTrigger = false;
+    bool consumed = false;
+    if (isListShown()) {
+        // The move takes back the pop-up's inline suggestion instead of moving.
+        closeList();
+        QTextCursor c = textCursor();
+        if (c.hasSelection()) {
+            c.removeSelectedText();
+            setTextCursor(c);
+        }
+        consumed = true;
+    }
+    killAutocompletionTimer();
     closeList();
     if (selectedRange().length == 0)
         clearAnchorLocation();
-    return false;
+    updateTriggerAttrs();
+    return consumed;
 }
 
 void LXTextView::cursorMovedForward() {
     m_isSelectionFromTrigger = false;
+    if (isListShown()) {
+        // The inline suggestion stays as typed text.
+        closeList();
+        if (m_viewController)
+            m_viewController->refresh();
+    }
     if (selectedRange().length == 0)
         clearAnchorLocation();
+    updateTriggerAttrs();
+}
+
+void LXTextView::updateTriggerAttrs() {
+    if (m_triggerStack.isEmpty())
+        return;
+    if (m_viewController)
+        m_viewController->setDefaultAttributesInRange(selectedRange());
+    viewport()->update();
 }
 
 void LXTextView::platformMove(QTextCursor::MoveOperation op, bool collapse) {

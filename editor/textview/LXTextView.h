@@ -226,8 +226,10 @@ public:
     virtual bool acceptCompletion() { return false; }
     virtual bool isListShown() const { return false; }
     virtual void closeList() {}
+    virtual void killAutocompletionTimer() {}
     bool wasJustSpace() const { return m_wasJustSpace; }
     bool suppressCompletion() const { return m_suppressCompletion; }
+    void setSuppressCompletion(bool f) { m_suppressCompletion = f; }
     bool suppressNextListAppear() const { return m_suppressNextListAppear; }
     void setSuppressNextListAppear(bool f) { m_suppressNextListAppear = f; }
     std::uint64_t highlightedLineNumber() const { return m_highlightedLineNumber; }
@@ -253,8 +255,10 @@ private:
     QChar charAt(std::int64_t index) const;
     void insertTyped(const QString& text);
     void moveBreakpoints(std::uint64_t line, std::int64_t delta);
+    // The preludes of the moves: backward (answers whether it consumed the key) and forward.
     bool cursorMoved();
     void cursorMovedForward();
+    void updateTriggerAttrs();
     void platformMove(QTextCursor::MoveOperation op, bool collapseTo = true);
     void scrollRangeToVisible(platform::Range range);
     platform::Range fullLinesRange(platform::Range range) const;

@@ -199,3 +199,40 @@ TEST_F(LXCompletionTextViewTest, BackspaceOverAnInlineSuggestionClosesTheList) {
     view.resize(380, 280);
     EXPECT_FALSE(view.isListShown());
 }
+
+TEST_F(LXCompletionTextViewTest, LeftTakesBackTheInlineSuggestionAndRightKeepsIt)
+{
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 100000.0);
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(view.string(), QStringLiteral("pr"));
+    EXPECT_EQ(view.selectedRange(), (platform::Range{2, 0})) << "the key is spent on the suggestion";
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+    EXPECT_FALSE(view.autocompletionTimer().isActive());
+
+    ASSERT_TRUE(typeAndWait(QStringLiteral("i")));
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.string(), QStringLiteral("printf(format)"));
+    EXPECT_EQ(view.selectedRange(), (platform::Range{14, 0}));
+    EXPECT_FALSE(view.isListShown());
+}
+
+TEST_F(LXCompletionTextViewTest, AfterABackspaceClosedTheListEscapeStillAsksAtOnce)
+{
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pri")));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown()) << "a deletion closes the list";
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isListShown());
+    EXPECT_EQ(source.prefixes.last(), QStringLiteral("pr"));
+}
