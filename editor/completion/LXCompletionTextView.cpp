@@ -250,6 +250,7 @@ void LXCompletionTextView::addTextFieldSelectionFromListSelection() {
                        QTextCursor::KeepAnchor);
     cursor.insertText(text);
     m_editingInline = false;
+    m_inlineUndoStep = document()->availableUndoSteps();
     const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(text.size());
     setSelectedRange({std::min(caret, end), end - std::min(caret, end)});
     m_currentCompletionRange = {m_currentCompletionRange.location, std::uint64_t(text.size())};
@@ -281,12 +282,22 @@ bool LXCompletionTextView::acceptCompletion() {
             stack.last().setNextRangeLocation(next.location);
     }
     stack.append(trigger);
-    // One undo step: the new stack goes with the replacement, so undo restores both.
-    setTriggerStack(stack);
     const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(trigger.string().size());
-    m_editingInline = true;
-    lxReplaceCharactersInRangeWithStringAndSelectRange(m_currentCompletionRange, trigger.string(), {end, 0});
-    m_editingInline = false;
+    const QString current =
+        string().mid(qsizetype(m_currentCompletionRange.location), qsizetype(m_currentCompletionRange.length));
+    if (current == trigger.string() && m_inlineUndoStep > 0 && m_inlineUndoStep == document()->availableUndoSteps()) {
+        // The candidate is written inline already: its writing is the acceptance's undo step,
+        // so undo goes back to what was typed, with the stack before.
+        setTriggerStackInUndoStep(stack, m_inlineUndoStep);
+        setSelectedRange({end, 0});
+    } else {
+        // One undo step: the new stack goes with the replacement, so undo restores both.
+        setTriggerStack(stack);
+        m_editingInline = true;
+        lxReplaceCharactersInRangeWithStringAndSelectRange(m_currentCompletionRange, trigger.string(), {end, 0});
+        m_editingInline = false;
+    }
+    m_inlineUndoStep = -1;
     if (viewController())
         viewController()->renderGutterLater();
     clearTriggerRendering();

@@ -78,4 +78,5 @@ private:
     bool m_listWindowNeedsResize = false;
     bool m_editingInline = false;
     bool m_textChangesAreOutput = false;
+    int m_inlineUndoStep = -1; // the undo depth right after the last inline suggestion
 };

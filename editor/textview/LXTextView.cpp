@@ -377,6 +377,14 @@ void LXTextView::setTriggerStack(const QList<LXTrigger>& stack) {
     m_triggerStack = stack;
 }
 
+void LXTextView::setTriggerStackInUndoStep(const QList<LXTrigger>& stack, int undoStep) {
+    auto [step, fresh] = m_triggerStackSteps.try_emplace(undoStep);
+    if (fresh)
+        step->second.before = m_triggerStack;
+    step->second.after = stack;
+    m_triggerStack = stack;
+}
+
 void LXTextView::clearTriggerStack() {
     if (m_triggerStack.isEmpty())
         return;
@@ -417,6 +425,7 @@ void LXTextView::textStorageDidEdit(int position, int removed, int added) {
     const bool undone = undoSteps < m_knownUndoSteps && redoSteps > m_knownRedoSteps;
     const bool redone = undoSteps > m_knownUndoSteps && redoSteps < m_knownRedoSteps;
     m_changeIsUndoOrRedo = undone || redone;
+    const QList<LXTrigger> stackBefore = m_triggerStack;
     if (undone) {
         for (auto it = m_triggerStackSteps.upper_bound(m_knownUndoSteps);
              it != m_triggerStackSteps.begin();) {
@@ -436,6 +445,8 @@ void LXTextView::textStorageDidEdit(int position, int removed, int added) {
     }
     m_knownUndoSteps = undoSteps;
     m_knownRedoSteps = redoSteps;
+    if (m_changeIsUndoOrRedo && m_viewController && !(m_triggerStack == stackBefore))
+        m_viewController->setSuppressHighlighting(false); // the snippets' look is worked out anew
 }
 
 bool LXTextView::checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, const QPoint& position) {

@@ -239,6 +239,8 @@ public:
     }
 
 protected:
+    // Replaces the stack as part of the text document's undo step at depth `undoStep`.
+    void setTriggerStackInUndoStep(const QList<LXTrigger>& stack, int undoStep);
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

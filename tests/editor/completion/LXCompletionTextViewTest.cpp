@@ -236,3 +236,20 @@ TEST_F(LXCompletionTextViewTest, AfterABackspaceClosedTheListEscapeStillAsksAtOn
     EXPECT_TRUE(view.isListShown());
     EXPECT_EQ(source.prefixes.last(), QStringLiteral("pr"));
 }
+
+TEST_F(LXCompletionTextViewTest, AcceptingTheCandidateWrittenInlineUndoesBackToWhatWasTyped)
+{
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.selectedRange(), (platform::Range{7, 6}));
+    ASSERT_EQ(view.triggerStack().size(), 1);
+    view.undo();
+    EXPECT_EQ(view.string(), QStringLiteral("pr")) << "one undo takes the whole acceptance back";
+    EXPECT_TRUE(view.triggerStack().isEmpty());
+    view.redo();
+    EXPECT_EQ(view.string(), QStringLiteral("printf(format)"));
+    EXPECT_EQ(view.triggerStack().size(), 1);
+}

@@ -183,6 +183,8 @@ TEST_F(LXSnippetPlaceholderTest, AnAcceptanceIsOneUndoStepWithItsSnippetAndUndoC
     undo.undo();
     EXPECT_EQ(view().string(), QStringLiteral("x = fu"));
     EXPECT_TRUE(view().triggerStack().isEmpty());
+    EXPECT_FALSE(controller->suppressHighlighting()) << "highlighting goes on once the snippet is gone";
+    EXPECT_TRUE(controller->placeholderFlagRanges().isEmpty());
     settle();
     EXPECT_FALSE(view().isListShown()) << "an undo never opens the list";
 
