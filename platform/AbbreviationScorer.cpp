@@ -40,25 +40,23 @@ double scoreAbbreviation(const QString& candidate, const QString& abbreviation, 
         return 0.0;
 
     const bool fuzzy = fuzziness > 0.0 && fuzziness < 1.0;
-    const QString foldedCandidate = candidate.toCaseFolded();
-    const QString foldedAbbreviation = abbreviation.toCaseFolded();
-    // Case folding keeps UTF-16 lengths for everything but a few ligatures; compare per unit
-    // only when it did, else fall back to plain case-insensitive units.
-    const bool sameShape = foldedCandidate.size() == candidate.size() &&
-                           foldedAbbreviation.size() == abbreviation.size();
+    // Per UTF-16 unit, folded one at a time: no copies of the strings are made.
+    const auto indexOfFolded = [&candidate](QChar wanted, qsizetype from) -> qsizetype {
+        const QChar folded = wanted.toCaseFolded();
+        for (qsizetype i = from; i < candidate.size(); ++i) {
+            if (candidate.at(i).toCaseFolded() == folded)
+                return i;
+        }
+        return -1;
+    };
 
     double worth = 0.0;
     double missFactor = 1.0;
     qsizetype found = 0;
-    qsizetype from = 0;     // where the search for the next character starts
+    qsizetype from = 0;      // where the search for the next character starts
     qsizetype previous = -1; // index of the previous match
     for (qsizetype i = 0; i < abbreviation.size(); ++i) {
-        qsizetype at = -1;
-        if (sameShape) {
-            at = foldedCandidate.indexOf(foldedAbbreviation.at(i), from);
-        } else {
-            at = candidate.indexOf(abbreviation.at(i), from, Qt::CaseInsensitive);
-        }
+        const qsizetype at = indexOfFolded(abbreviation.at(i), from);
         if (at < 0) {
             if (!fuzzy)
                 return 0.0;
