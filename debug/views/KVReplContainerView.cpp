@@ -4,6 +4,7 @@
 
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/MainWindowState.h"
 
 KVReplContainerView::KVReplContainerView(QWidget* parent) : ZRViewControllerView(parent)
 {
@@ -53,4 +54,14 @@ void KVReplContainerView::setStatusBar(QWidget* view)
     if (view)
         view->setParent(this);
     layoutSubviews();
+}
+
+void KVReplContainerView::viewDidMoveToWindow()
+{
+    ZRViewControllerView::viewDidMoveToWindow();
+    if (QWidget* window = hostWindow())
+        platform::observeMainState(m_mainStateObservers, window, this, [this](const platform::Notification&) {
+            if (hostWindow())
+                update();
+        });
 }

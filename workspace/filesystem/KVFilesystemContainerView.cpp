@@ -4,6 +4,7 @@
 
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/MainWindowState.h"
 
 namespace {
 constexpr int StatusBarClassHeight = 18;
@@ -41,4 +42,14 @@ void KVFilesystemContainerView::layoutSubviews()
         m_statusBar->setVisible(statusBarHeight() > 0);
     }
     update();
+}
+
+void KVFilesystemContainerView::viewDidMoveToWindow()
+{
+    ZRViewControllerView::viewDidMoveToWindow();
+    if (QWidget* window = hostWindow())
+        platform::observeMainState(m_mainStateObservers, window, this, [this](const platform::Notification&) {
+            if (hostWindow())
+                update();
+        });
 }

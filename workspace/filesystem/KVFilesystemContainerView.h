@@ -27,7 +27,12 @@ public:
     QWidget* statusBar() const { return m_statusBar; }
     void setStatusBar(QWidget* bar) { m_statusBar = bar; setNeedsLayout(); }
 
+protected:
+    // In a window: redrawn whenever the window becomes or stops being main.
+    void viewDidMoveToWindow() override;
+
 private:
+    platform::ObserverTokens m_mainStateObservers;
     QPointer<QWidget> m_scrollView;
     QPointer<QWidget> m_statusBar;
     platform::ObserverToken m_statusBarObserver;
