@@ -18,12 +18,9 @@ void GMDelimitState::addStartMarkerEndMarkerAllowedCharacterSet(
     // A grammar's set-up adds the same markers at every parse: one its start marker's entry
     // already holds changes nothing.
     if (startNode) {
-        const auto it = m_startEntries.find(startNode);
-        if (it != m_startEntries.end() && it->second.marker == start) {
-            for (const GMDelimitDescriptor& d : std::as_const(it->second.candidates)) {
-                if (d.endMarker() == endMarker && d.characterSet() == allowed && d.startMarker() == start)
-                    return;
-            }
+        for (const GMDelimitDescriptor& d : std::as_const(startEntryFor(*startNode).candidates)) {
+            if (d.endMarker() == endMarker && d.characterSet() == allowed && d.startMarker() == start)
+                return;
         }
     }
     // A grammar's set-up adds the same markers at every parse: the marker trie made for a

@@ -35,8 +35,22 @@ GMSymbolNode* GMSymbolNode::addChild(GMChar c, bool reportsAddedSymbolsOnly) {
     node->setReportsAddedSymbolsOnly(reportsAddedSymbolsOnly);
     GMSymbolNode* raw = node.get();
     raw->m_pathFromRoot = m_pathFromRoot + QChar(char16_t(c & 0xFFFF));
-    m_children[char16_t(c & 0xFFFF)] = std::move(node);
+    const char16_t unit = char16_t(c & 0xFFFF);
+    const auto it = std::lower_bound(m_children.begin(), m_children.end(), unit,
+                                     [](const Child& child, char16_t u) { return child.character < u; });
+    if (it != m_children.end() && it->character == unit)
+        it->node = std::move(node);
+    else
+        m_children.insert(it, Child{unit, std::move(node)});
     return raw;
+}
+
+void GMSymbolNode::removeChild(GMChar c) {
+    const char16_t unit = char16_t(c & 0xFFFF);
+    const auto it = std::lower_bound(m_children.begin(), m_children.end(), unit,
+                                     [](const Child& child, char16_t u) { return child.character < u; });
+    if (it != m_children.end() && it->character == unit)
+        m_children.erase(it);
 }
 
 void GMSymbolRootNode::add(const QString& s) {

@@ -6,9 +6,11 @@
 
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 class GMReader;
 
@@ -24,14 +26,22 @@ public:
     void determineAncestry();
     QString description() const { return QStringLiteral("<GMSymbolNode %1>").arg(m_ancestry); }
 
+    struct Child {
+        char16_t character;
+        std::unique_ptr<GMSymbolNode> node;
+    };
+
     // The child for `c` (its low 16 bits), or none.
     GMSymbolNode* child(GMChar c) const {
-        const auto it = m_children.find(char16_t(c & 0xFFFF));
-        return it == m_children.end() ? nullptr : it->second.get();
+        const char16_t unit = char16_t(c & 0xFFFF);
+        const auto it = std::lower_bound(m_children.begin(), m_children.end(), unit,
+                                         [](const Child& child, char16_t u) { return child.character < u; });
+        return it != m_children.end() && it->character == unit ? it->node.get() : nullptr;
     }
     GMSymbolNode* addChild(GMChar c, bool reportsAddedSymbolsOnly);
-    void removeChild(GMChar c) { m_children.erase(char16_t(c & 0xFFFF)); }
-    const std::unordered_map<char16_t, std::unique_ptr<GMSymbolNode>>& children() const { return m_children; }
+    void removeChild(GMChar c);
+    // In character order; a node has few children, so a sorted array finds one fastest.
+    const std::vector<Child>& children() const { return m_children; }
 
     const QString& ancestry() const { return m_ancestry; }
     void setAncestry(const QString& a) { m_ancestry = a; }
@@ -60,7 +70,7 @@ private:
     QString m_pathFromRoot;
     QString m_ancestry;
     GMSymbolNode* m_parent;
-    std::unordered_map<char16_t, std::unique_ptr<GMSymbolNode>> m_children;
+    std::vector<Child> m_children;
     QString m_string;
 };
 
