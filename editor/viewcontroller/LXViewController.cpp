@@ -357,9 +357,9 @@ void LXViewController::refresh() {
     LXHighlightRuns styled = *runs;
     // The stretch's placeholder flags are found anew; without a snippet there are none at all.
     if (m_textView->peekTrigger())
-        m_flagRanges.removeIf([&](const platform::Range& r) { return r.location < end && r.location + r.length > start; });
+        m_flags.removeTouching(start, end);
     else
-        m_flagRanges.clear();
+        m_flags.clear();
     highlightTriggersInRuns(styled, end - start, start, selection);
     // A parse that had to resynchronise styles reliably only from that point: the text before
     // it keeps the styles it had.
@@ -456,72 +456,26 @@ void LXViewController::highlightTriggersInRuns(LXHighlightRuns& runs, std::uint6
         }
         if (!skip && position >= 0 && range.length > 0) {
             runs = overlaidRuns(runs, std::uint64_t(position), std::uint64_t(p), style);
-            addFlagRange({std::uint64_t(position) + startOffset, range.length});
+            m_flags.add({std::uint64_t(position) + startOffset, range.length});
         }
     }
 }
 
-namespace {
-
-// Where a text position goes when `removed` characters at `position` become `added` ones: text
-// typed at a position goes after it, so a style ending there grows over what is typed.
-std::uint64_t mappedPosition(std::uint64_t x, std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
-    if (x >= position + removed)
-        return x + added - removed;
-    return x <= position ? x : position;
-}
-
-} // namespace
-
-void LXViewController::addFlagRange(platform::Range range) {
-    const auto at = std::lower_bound(m_flagRanges.begin(), m_flagRanges.end(), range,
-                                     [](const platform::Range& a, const platform::Range& b) { return a.location < b.location; });
-    m_flagRanges.insert(at, range);
-}
-
 QList<LXBackgroundRun> LXViewController::backgroundRunsInRange(platform::Range range) const {
-    QList<LXBackgroundRun> runs;
-    const std::uint64_t end = range.location + range.length;
-    for (const platform::Range& flag : m_flagRanges) {
-        const std::uint64_t a = std::max(flag.location, range.location);
-        const std::uint64_t b = std::min(flag.location + flag.length, end);
-        if (a < b)
-            runs.append({{a, b - a}, triggerBackgroundFlagColor()});
-    }
-    return runs;
+    return m_flags.runsInRange(range, triggerBackgroundFlagColor());
 }
 
 void LXViewController::setDefaultAttributesInRange(platform::Range range) {
     if (range.location == kNotFound || range.length == 0 || !m_textView)
         return;
-    const std::uint64_t end = range.location + range.length;
-    QList<platform::Range> kept;
-    for (const platform::Range& flag : std::as_const(m_flagRanges)) {
-        const std::uint64_t flagEnd = flag.location + flag.length;
-        if (flagEnd <= range.location || flag.location >= end) {
-            kept.append(flag);
-            continue;
-        }
-        if (flag.location < range.location)
-            kept.append({flag.location, range.location - flag.location});
-        if (flagEnd > end)
-            kept.append({end, flagEnd - end});
-    }
-    m_flagRanges = kept;
+    m_flags.subtract(range);
     overlayFormats(range, LXCharFormatForStyle(defaultAttributes()));
 }
 
 void LXViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
     if (m_settingText || !m_textView)
         return;
-    QList<platform::Range> moved;
-    for (const platform::Range& flag : std::as_const(m_flagRanges)) {
-        const std::uint64_t a = mappedPosition(flag.location, position, removed, added);
-        const std::uint64_t b = mappedPosition(flag.location + flag.length, position, removed, added);
-        if (b > a)
-            moved.append({a, b - a});
-    }
-    m_flagRanges = moved;
+    m_flags.followEdit(position, removed, added);
     QTextDocument* document = m_textView->document();
     const int blocks = document->blockCount();
     if (blocks == m_blockCount) {
@@ -531,9 +485,9 @@ void LXViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t 
             const auto base = std::uint64_t(block.position());
             QList<QTextLayout::FormatRange> formats;
             for (QTextLayout::FormatRange range : block.layout()->formats()) {
-                const std::uint64_t a = mappedPosition(base + std::uint64_t(range.start), position, removed, added);
+                const std::uint64_t a = LXPlaceholderFlags::mappedPosition(base + std::uint64_t(range.start), position, removed, added);
                 const std::uint64_t b =
-                    mappedPosition(base + std::uint64_t(range.start + range.length), position, removed, added);
+                    LXPlaceholderFlags::mappedPosition(base + std::uint64_t(range.start + range.length), position, removed, added);
                 if (b <= a)
                     continue;
                 range.start = int(a - base);

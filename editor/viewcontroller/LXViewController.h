@@ -4,6 +4,7 @@
 
 #include "editor/gutter/LXGutterView.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/textview/LXPlaceholderFlags.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/viewcontroller/LXContainerView.h"
@@ -81,7 +82,7 @@ public:
     // Placeholder flags and the styles of an edited line follow the edit until the next
     // re-highlight (which, while a snippet is being filled, may be a while).
     void textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) override;
-    const QList<platform::Range>& placeholderFlagRanges() const { return m_flagRanges; }
+    const QList<platform::Range>& placeholderFlagRanges() const { return m_flags.ranges(); }
     QColor triggerBackgroundRenderColor();
     QColor highlightFillColor();
     QColor highlightStrokeColor();
@@ -130,7 +131,6 @@ public:
 
 private:
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
-    void addFlagRange(platform::Range range);
     void applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);
     void applyStyleToAll(const LXTextStylePtr& style);
@@ -152,7 +152,7 @@ private:
     bool m_settingText = false;
     int m_refreshType = 0;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
-    QList<platform::Range> m_flagRanges; // sorted, disjoint
+    LXPlaceholderFlags m_flags;
     int m_blockCount = 1;
     platform::ObserverTokens m_observers;
 };
