@@ -190,8 +190,19 @@ void KVShellViewController::editAsOutput(const std::function<void()>& edit)
     m_editingAsOutput = wasOutput;
 }
 
-void KVShellViewController::textStorageDidEdit(std::uint64_t, std::uint64_t, std::uint64_t)
+QList<LXBackgroundRun> KVShellViewController::backgroundRunsInRange(platform::Range range) const
 {
+    return m_flags.runsInRange(range, triggerBackgroundFlagColor());
+}
+
+void KVShellViewController::setDefaultAttributesInRange(platform::Range range)
+{
+    m_flags.subtract(range);
+}
+
+void KVShellViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added)
+{
+    m_flags.followEdit(position, removed, added);
     if (m_editingAsOutput || !m_textView)
         return;
     refreshFrom(m_textView->document()->blockCount() - 1);
@@ -212,6 +223,30 @@ void KVShellViewController::refresh()
         m_textView->setPalette(palette);
     }
     refreshFrom(0);
+    // The innermost snippet's pending placeholders, once per snippet rendering.
+    LXTrigger* trigger = m_textView->peekTrigger();
+    if (!trigger) {
+        m_flags.clear();
+        m_placeholdersFound = false;
+    } else if (!m_placeholdersFound) {
+        m_placeholdersFound = true;
+        const auto pending = LXPlaceholderFlags::pendingPlaceholders(
+            trigger->copy(), m_textView->selectedRange(), std::uint64_t(m_textView->toPlainText().size()));
+        m_flags.clear();
+        if (pending) {
+            for (const platform::Range& range : *pending)
+                m_flags.add(range);
+        } else {
+            // The snippet no longer fits its text: it is dropped.
+            QPointer<KVShellTextView> view = m_textView;
+            ZRRunOnMainQueueAfter(
+                [view] {
+                    if (view)
+                        view->clearTriggerStack();
+                },
+                0, this);
+        }
+    }
 }
 
 void KVShellViewController::refreshFrom(int firstBlock)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/textview/LXPlaceholderFlags.h"
 #include "editor/textview/LXTextViewDelegate.h"
 #include "model/locations/KVHistory.h"
 #include "platform/NotFound.h"
@@ -93,6 +94,13 @@ public:
     void refresh() override;
     // What the user types is styled as it is typed: the last line is re-highlighted.
     void textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) override;
+    // The pending placeholders of a snippet accepted at the prompt carry the placeholder flag,
+    // so Tab finds them as in the editor. They are worked out by a full refresh while the text
+    // view lets them be (it clears the snippet rendering) and then follow the edits.
+    QList<LXBackgroundRun> backgroundRunsInRange(platform::Range range) const override;
+    void setDefaultAttributesInRange(platform::Range range) override;
+    void setSuppressHighlighting(bool suppress) override { m_placeholdersFound = suppress; }
+    const QList<platform::Range>& placeholderFlagRanges() const { return m_flags.ranges(); }
 
 protected:
     // Builds the editor in the view; the console places it itself.
@@ -114,5 +122,7 @@ private:
     QString m_grammarName;
     bool m_placed = false;
     bool m_editingAsOutput = false;
+    bool m_placeholdersFound = false;
+    LXPlaceholderFlags m_flags;
     platform::ObserverToken m_themeObserver;
 };

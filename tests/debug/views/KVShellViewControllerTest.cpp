@@ -294,7 +294,8 @@ public:
     std::uint64_t numberOfItemsInTextView(LXTextView*) override { return 1; }
     std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t) override
     {
-        return LXTrigger::triggerWithTemplate(QStringLiteral("print"));
+        return LXTrigger::triggerWithTemplate(prefixes.last().startsWith(u'f') ? QStringLiteral("func(${first}, ${second})")
+                                                                           : QStringLiteral("print"));
     }
     QStringList prefixes;
 };
@@ -384,6 +385,23 @@ TEST_F(PlacedShellTest, TheCompletionListTakesReturnFirstAndOutputNeverOpensIt)
     settle();
     EXPECT_FALSE(text()->isListShown());
     EXPECT_TRUE(window.prefixes.isEmpty()) << "output is not typing";
+}
+
+TEST_F(PlacedShellTest, TabStepsThroughTheSnippetOfAnAcceptedCompletion)
+{
+    QTest::keyClicks(text(), QStringLiteral("fu"));
+    QTRY_VERIFY_WITH_TIMEOUT(text()->isListShown() && text()->canAcceptCompletion(), 10000);
+    QTest::keyClick(text(), Qt::Key_Return);
+    ASSERT_EQ(text()->textCursor().selectedText(), QStringLiteral("first"));
+    QTest::keyClicks(text(), QStringLiteral("12345"));
+    QTest::keyClick(text(), Qt::Key_Escape);
+    settle();
+    QTest::keyClick(text(), Qt::Key_Tab);
+    EXPECT_EQ(text()->textCursor().selectedText(), QStringLiteral("second"));
+    QTest::keyClick(text(), Qt::Key_Tab);
+    EXPECT_EQ(state(), QStringLiteral(">>> func(12345, second)|"));
+    EXPECT_TRUE(text()->triggerStack().isEmpty());
+    EXPECT_TRUE(shell->commands.isEmpty());
 }
 
 } // namespace
