@@ -176,6 +176,16 @@ QString KVShellViewController::braces() const
                                                      : QString();
 }
 
+QString KVShellViewController::overrideFontFamily() const
+{
+    return m_highlighter ? m_highlighter->overrideFontFamily() : QString();
+}
+
+double KVShellViewController::overrideFontSize() const
+{
+    return m_highlighter ? m_highlighter->overrideFontSize() : -1;
+}
+
 void KVShellViewController::editAsOutput(const std::function<void()>& edit)
 {
     if (!m_textView) {

@@ -88,6 +88,8 @@ public:
     QString blockStartMarker() const override;
     QString blockEndMarker() const override;
     QString braces() const override;
+    QString overrideFontFamily() const override;
+    double overrideFontSize() const override;
 
     // LXTextViewDelegate: re-highlights the transcript and hands the grammar's tokenizer to
     // the text view.

@@ -125,8 +125,11 @@ QString LXCompletionTextView::stringAtListRow(int row) {
 
 QFont LXCompletionTextView::selectedFont() const {
     auto& settings = platform::SettingsStore::instance();
-    QFont font(settings.value(QStringLiteral("LXSelectedFontFamily")).toString());
-    const double size = settings.doubleValue(QStringLiteral("LXSelectedFontSize"));
+    const QString overrideFamily = viewController() ? viewController()->overrideFontFamily() : QString();
+    const double overrideSize = viewController() ? viewController()->overrideFontSize() : -1;
+    QFont font(overrideFamily.isEmpty() ? settings.value(QStringLiteral("LXSelectedFontFamily")).toString()
+                                        : overrideFamily);
+    const double size = overrideSize >= 0 ? overrideSize : settings.doubleValue(QStringLiteral("LXSelectedFontSize"));
     font.setPointSizeF(size > 0 ? size : 11);
     return font;
 }

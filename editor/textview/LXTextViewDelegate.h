@@ -52,6 +52,11 @@ public:
     }
     virtual void captureBreakpointsForUndo() {}
 
+    // The highlighter's font override (an empty family, a size below 0: none); the completion
+    // list takes it before the selected-font settings.
+    virtual QString overrideFontFamily() const { return {}; }
+    virtual double overrideFontSize() const { return -1; }
+
     // The style layer's part in snippet placeholders. The text of a pending placeholder carries
     // the flag colour as its background; the view finds placeholders by that colour alone.
     virtual QColor triggerBackgroundFlagColor() const { return QColor(Qt::transparent); }

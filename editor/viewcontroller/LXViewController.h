@@ -75,6 +75,10 @@ public:
     void highlightLineNumber(std::uint64_t line) { highlightLineNumber(line, true); }
     void highlightLineNumber(std::uint64_t line, bool scrollToVisible);
 
+    QString overrideFontFamily() const override {
+        return m_highlighter ? m_highlighter->overrideFontFamily() : QString();
+    }
+    double overrideFontSize() const override { return m_highlighter ? m_highlighter->overrideFontSize() : -1; }
     QColor triggerBackgroundFlagColor() const override { return Qt::transparent; }
     // The pending placeholders carry the flag colour as their background.
     QList<LXBackgroundRun> backgroundRunsInRange(platform::Range range) const override;

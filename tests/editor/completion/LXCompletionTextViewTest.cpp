@@ -253,3 +253,42 @@ TEST_F(LXCompletionTextViewTest, AcceptingTheCandidateWrittenInlineUndoesBackToW
     EXPECT_EQ(view.string(), QStringLiteral("printf(format)"));
     EXPECT_EQ(view.triggerStack().size(), 1);
 }
+
+namespace {
+class FontOverride : public LXTextViewDelegate {
+public:
+    QString overrideFontFamily() const override { return family; }
+    double overrideFontSize() const override { return size; }
+    QString family;
+    double size = -1;
+};
+} // namespace
+
+TEST_F(LXCompletionTextViewTest, TheListTakesTheHighlightersFontOverTheSelectedFont)
+{
+    auto& settings = platform::SettingsStore::instance();
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Serif"));
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), 13.0);
+    FontOverride controller;
+    view.setViewController(&controller);
+    struct Case {
+        const char* family;
+        double size;
+        const char* expectedFamily;
+        double expectedSize;
+    };
+    const Case cases[] = {
+        {"", -1, "DejaVu Serif", 13},
+        {"DejaVu Sans Mono", -1, "DejaVu Sans Mono", 13},
+        {"", 9, "DejaVu Serif", 9},
+    };
+    for (const Case& c : cases) {
+        controller.family = QString::fromLatin1(c.family);
+        controller.size = c.size;
+        EXPECT_EQ(view.selectedFont().family(), QString::fromLatin1(c.expectedFamily)) << c.family << c.size;
+        EXPECT_EQ(view.selectedFont().pointSizeF(), c.expectedSize) << c.family << c.size;
+    }
+    view.setViewController(nullptr);
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
+}
