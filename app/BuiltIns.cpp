@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/BuiltIns.h"
+#include "app/documents/KVProjectWindowHooks.h"
 #include "app/sheets/AppResources.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/PlatformBuiltIns.h"
@@ -12,4 +13,5 @@ void registerBuiltIns()
     WTTabListItemStyleFlat::registerStyle();
     KVUserDefaults::setUpUserDefaults();
     registerAppResources();
+    KVRegisterProjectWindowHooks();
 }

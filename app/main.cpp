@@ -9,28 +9,16 @@
 #include "platform/InstanceChannel.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowController.h"
+#include "workspace/window/KVMainWindowController.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QTextStream>
 
 #include <unistd.h>
 
-namespace {
-
-// Whether any open project shows a window of its own.
-bool anyDocumentWindow(const KVDocumentController& controller)
-{
-    for (const platform::Document* document : controller.documents()) {
-        if (!document->windowControllers().isEmpty())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -68,26 +56,11 @@ int main(int argc, char* argv[])
     KVDocumentController controller(&application);
     controller.startListeningForOtherInstances();
 
-    // The project window is not built yet: until it is, projects show in this plain window,
-    // which also carries the application's menus.
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvane"));
-    auto* label = new QLabel(QObject::tr("Korvane"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(900, 600);
-    KVBuildMainMenu(window.menuBar(), application, controller);
-    const auto showPlaceholder = [&] {
-        if (!anyDocumentWindow(controller)) {
-            QStringList names;
-            for (const platform::Document* document : controller.documents())
-                names << document->displayName();
-            label->setText(names.isEmpty() ? QObject::tr("Korvane") : names.join(QLatin1Char('\n')));
-            window.show();
-        }
+    // Every project window carries the application's menus.
+    KVMainWindowController::hooks().windowDidLoad = [&](KVMainWindowController& window) {
+        if (auto* mainWindow = qobject_cast<QMainWindow*>(window.window()))
+            KVBuildMainMenu(mainWindow->menuBar(), application, controller);
     };
-    QObject::connect(&controller, &platform::DocumentController::documentAdded, &window,
-                     [&](platform::Document*) { showPlaceholder(); });
 
     if (!paths.isEmpty())
         controller.handleArguments(paths);
@@ -95,8 +68,6 @@ int main(int argc, char* argv[])
         controller.reopenDocumentsOpenAtLastQuit();
     if (controller.documents().isEmpty() && controller.applicationShouldOpenUntitledFile())
         controller.openUntitledDocument();
-    if (!controller.welcomeWindowController() || !controller.welcomeWindowController()->window()->isVisible())
-        showPlaceholder();
 
     application.finishLaunching();
     controller.applicationDidFinishLaunching();

@@ -6,7 +6,7 @@
 #include "app/sheets/KVFileWindowController.h"
 #include "app/sheets/KVProjectSheetsHost.h"
 #include "app/sheets/KVProjectWindowController.h"
-#include "app/sheets/KVTrash.h"
+#include "workspace/filesystem/KVFilesystemTrash.h"
 #include "model/document/KVDocument.h"
 #include "model/locations/KVFileLocation.h"
 #include "model/settings/KVUserDefaults.h"

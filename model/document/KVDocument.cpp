@@ -240,7 +240,12 @@ bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& di
         dict.insert(SelectedTargetNameKey, m_selectedTargetName);
     QVariantList tabs;
     QVariant selectedTabIndex = qint64(0);
-    if (KVDocumentWindowHost* host = windowHost()) {
+    if (!m_tempTabModels.empty()) {
+        // Tabs read from the file that no window has taken yet are kept, not dropped.
+        for (const std::unique_ptr<KVTabModel>& tab : m_tempTabModels)
+            tabs.append(tab->asPlist());
+        selectedTabIndex = KVPlistUnsigned(m_tempSelectedTabIndex);
+    } else if (KVDocumentWindowHost* host = windowHost()) {
         for (WTTabModel* tab : host->tabModels()) {
             if (auto* kvTab = qobject_cast<KVTabModel*>(tab))
                 tabs.append(kvTab->asPlist());

@@ -4,17 +4,138 @@
 // where a source file's text comes from, the unsaved text kept per file, and saving.
 #include "workspace/window/KVMainWindowController.h"
 
+#include "debug/views/KVShellTextView.h"
+#include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVReplViewController.h"
+#include "editor/completion/LXCompletionTextView.h"
+#include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
+#include "model/encoding/KVFileEncodingDetector.h"
+#include "model/encoding/KVTextCoding.h"
+#include "model/settings/KVUserDefaults.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/ExtendedAttributes.h"
+#include "platform/MainQueue.h"
+#include "workspace/filesystem/KVFilesystemViewController.h"
+#include "workspace/find/KVFindViewController.h"
+#include "workspace/layout/KVMainWindow.h"
+#include "workspace/web/KVURLStrings.h"
+#include "workspace/web/KVWebViewController.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTreeView>
+
+namespace {
+
+Q_LOGGING_CATEGORY(windowTabsLog, "korvane.workspace.window")
+
+constexpr platform::StringEncoding kUTF8 = 4;
+
+QString tildeAbbreviated(const QString& path)
+{
+    const QString home = QDir::homePath();
+    if (!home.isEmpty() && (path == home || path.startsWith(home + QLatin1Char('/'))))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
+bool isAbsoluteOrAddress(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) || KVURLStrings::hasSupportedSchemePrefix(path);
+}
+
+// "." and ".." resolved, keeping a trailing "/".
+QString cleanedPath(const QString& path)
+{
+    if (path.isEmpty())
+        return path;
+    QString cleaned = QDir::cleanPath(path);
+    if (path.endsWith(QLatin1Char('/')) && !cleaned.endsWith(QLatin1Char('/')))
+        cleaned += QLatin1Char('/');
+    return cleaned;
+}
+
+} // namespace
+
+// ---- Paths ---------------------------------------------------------------------------------
 
 QString KVMainWindowController::sourceDirPath() const
 {
-    return {};
+    QString dir;
+    if (!m_tempSourceDirPath.isEmpty()) {
+        dir = m_tempSourceDirPath;
+    } else {
+        const KVDocument* doc = projectDocument();
+        if (!doc || doc->filePath().isEmpty())
+            return {};
+        QString name = doc->sourceDirName();
+        if (name.isEmpty())
+            name = KVUserDefaults::instance().defaultSourceDirName();
+        dir = QFileInfo(doc->filePath()).absolutePath() + QLatin1Char('/') + name;
+    }
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
 }
 
 QString KVMainWindowController::mainSourceFilePath() const
 {
-    return {};
+    const QString dir = sourceDirPath();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("main.py");
+}
+
+bool KVMainWindowController::isInsideSourceDir(const QString& path) const
+{
+    const QString dir = sourceDirPath();
+    if (dir.isEmpty() || !path.startsWith(QLatin1Char('/')))
+        return false;
+    const QString cleanedDir = cleanedPath(dir);
+    const QString cleaned = QDir::cleanPath(path);
+    return cleaned.startsWith(cleanedDir) && cleaned.size() > cleanedDir.size();
+}
+
+QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabModel) const
+{
+    if (!tabModel)
+        return {};
+    const QString& URLString = tabModel->URLString();
+    if (isAbsoluteOrAddress(URLString))
+        return URLString;
+    return absoluteSourceFilePath(URLString);
+}
+
+QString KVMainWindowController::absoluteSourceFilePathForRelativeSourceFilePath(const QString& path)
+{
+    return absoluteSourceFilePath(path);
+}
+
+QString KVMainWindowController::absoluteSourceFilePath(const QString& path) const
+{
+    if (path == KVProjectSettingsURLString)
+        return path;
+    return sourceDirPath() + path;
+}
+
+QString KVMainWindowController::relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const
+{
+    return path.mid(sourceDirPath().size());
+}
+
+// ---- Tab lookups ---------------------------------------------------------------------------
+
+LXViewController* KVMainWindowController::sourceViewControllerOfTabModel(const WTTabModel* tabModel)
+{
+    if (!tabModel || tabModel->type() != KVTabModelTypeSourceCodeFile)
+        return nullptr;
+    return qobject_cast<LXViewController*>(tabModel->representedObject());
 }
 
 LXViewController* KVMainWindowController::selectedSourceViewController() const
@@ -29,34 +150,68 @@ KVTabModel* KVMainWindowController::selectedKVTabModel() const
 
 KVHistory<KVFileLocation>* KVMainWindowController::currentHistory() const
 {
-    return nullptr;
-}
-
-LXViewController* KVMainWindowController::sourceViewControllerOfTabModel(const WTTabModel* tabModel)
-{
-    if (!tabModel || tabModel->type() != KVTabModelTypeSourceCodeFile)
+    const KVTabModel* tab = selectedKVTabModel();
+    if (!tab || tab->type() != KVTabModelTypeSourceCodeFile)
         return nullptr;
-    return qobject_cast<LXViewController*>(tabModel->representedObject());
+    return tab->history();
 }
 
-QString KVMainWindowController::absolutePathForTabModel(const WTTabModel*) const
+KVTabModel* KVMainWindowController::lastModifiedTabModelForAbsolutePath(const QString& path) const
 {
-    return {};
+    const QString stored = isInsideSourceDir(path) ? relativeSourceFilePathForAbsoluteSourceFilePath(path) : path;
+    QList<KVTabModel*> showing;
+    for (WTTabModel* tab : WTMainWindowController::tabModels()) {
+        if (tab->URLString() == stored) {
+            if (auto* model = qobject_cast<KVTabModel*>(tab))
+                showing.append(model);
+        }
+    }
+    return KVTabModel::lastModified(showing);
 }
 
-QString KVMainWindowController::absoluteSourceFilePathForRelativeSourceFilePath(const QString& path)
+void KVMainWindowController::navigateToProjectSettings()
 {
-    return absoluteSourceFilePath(path);
+    const QList<WTTabModel*> tabs = WTMainWindowController::tabModels();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        if (tabs.at(i)->type() == KVTabModelTypeProjectSettings) {
+            setSelectedTabIndex(std::uint64_t(i));
+            return;
+        }
+    }
+    platform::Error error;
+    if (!addTabWithContentsOfURLString(KVProjectSettingsURLString, KVTabModelTypeProjectSettings, &error))
+        qCWarning(windowTabsLog, "%s", qPrintable(error.description()));
 }
 
-QString KVMainWindowController::absoluteSourceFilePath(const QString& path) const
+void KVMainWindowController::selectTabWithPath(const QString& path)
 {
-    return path;
+    const QList<WTTabModel*> tabs = WTMainWindowController::tabModels();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        if (tabs.at(i)->type() == KVTabModelTypeSourceCodeFile && absolutePathForTabModel(tabs.at(i)) == path) {
+            setSelectedTabIndex(std::uint64_t(i));
+            return;
+        }
+    }
+    platform::Error error;
+    if (!addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error))
+        qCWarning(windowTabsLog, "%s", qPrintable(error.description()));
 }
 
-QString KVMainWindowController::relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const
+// ---- Tab content ---------------------------------------------------------------------------
+
+std::unique_ptr<WTTabModel> KVMainWindowController::newTabModelWithContentsOfURLString(const QString& URLString,
+                                                                                      const QString& type,
+                                                                                      platform::Error* error)
 {
-    return path;
+    auto model = std::make_unique<KVTabModel>();
+    const QString dir = sourceDirPath();
+    QString stored = URLString;
+    if (!dir.isEmpty() && URLString.startsWith(dir))
+        stored = URLString.mid(dir.size());
+    model->initWithURLStringType(stored, type);
+    model->setDocument(tabbedDocument());
+    model->setRepresentedObject(newRepresentedObjectWithContentsOfURLString(URLString, type, error).release());
+    return model;
 }
 
 std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContentsOfURLStringTypeError(
@@ -65,7 +220,313 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
     return newRepresentedObjectWithContentsOfURLString(URLString, type, error);
 }
 
-void KVMainWindowController::updateThemeInViewController(LXViewController*) {}
+std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContentsOfURLString(const QString& URLString,
+                                                                                             const QString& type,
+                                                                                             platform::Error* error)
+{
+    if (type == KVTabModelTypeSourceCodeFile) {
+        std::unique_ptr<LXViewController> editor = LXViewController::initWithDefaultNib();
+        editor->setEnableDefinitionLinking(true);
+        editor->gutterView()->setMinimumNumberOfColumns(3);
+        editor->textView()->setListDataSource(this);
+        editor->textView()->setListDelegate(this);
+        updateThemeInViewController(editor.get());
+        const QString path = isAbsoluteOrAddress(URLString) ? URLString : absoluteSourceFilePath(URLString);
+        platform::Error loadError;
+        if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, &loadError)) {
+            setEditorSource(editor.get(), source->text(), source->encoding(), true);
+        } else if (!loadError.failureReason.isEmpty() || !loadError.domain.isEmpty()) {
+            presentFileEncodingDialogForFileAtPath(loadError, path);
+            platform::setError(error, loadError);
+        }
+        editor->gutterView()->setDelegate(this);
+        return editor;
+    }
+    if (type == KVTabModelTypeProjectSettings) {
+        if (!hooks().newProjectSettingsViewController)
+            return nullptr;
+        return hooks().newProjectSettingsViewController(projectDocument());
+    }
+    if (type == KVTabModelTypeREPL) {
+        auto repl = std::make_unique<KVReplViewController>();
+        repl->setDelegate(this);
+        m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
+            KVReplViewControllerTitleDidChangeNotification, repl.get(), this,
+            [this](const platform::Notification& notification) { replViewControllerTitleDidChange(notification); }));
+        return repl;
+    }
+    if (type == KVTabModelTypeWebLocation) {
+        auto web = std::make_unique<KVWebViewController>();
+        web->setInitialURLString(URLString.isEmpty() ? documentationHomeURLString() : URLString);
+        m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
+            KVWebViewControllerTitleDidChangeNotification, web.get(), this,
+            [this](const platform::Notification& notification) { webViewControllerTitleDidChange(notification); }));
+        return web;
+    }
+    return nullptr;
+}
+
+void KVMainWindowController::updateThemeInViewController(LXViewController* viewController)
+{
+    if (viewController)
+        viewController->setGrammarNameAttributeProvider(QStringLiteral("py"), &KVThemeManager::instance());
+}
+
+void KVMainWindowController::setEditorSource(LXViewController* editor, const QString& text, quint64 encoding,
+                                             bool clearUndo)
+{
+    if (!editor)
+        return;
+    const bool was = m_settingEditorText;
+    m_settingEditorText = true;
+    editor->setSourceString(text, encoding, clearUndo);
+    m_settingEditorText = was;
+}
+
+// ---- Hooks of the tab layer ----------------------------------------------------------------
+
+void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel)
+{
+    unbindTabModel(tabModel);
+    QList<QMetaObject::Connection> connections;
+    if (tabModel->type() == KVTabModelTypeWebLocation) {
+        if (auto* web = qobject_cast<KVWebViewController*>(tabModel->representedObject())) {
+            const auto follow = [tabModel, web] {
+                if (!web->URLString().isEmpty() && tabModel->URLString() != web->URLString()) {
+                    if (auto* model = qobject_cast<KVTabModel*>(tabModel))
+                        model->setURLStringStoreInHistory(web->URLString(), false);
+                    else
+                        tabModel->setURLString(web->URLString());
+                }
+                if (!web->title().isEmpty())
+                    tabModel->setTitle(web->title());
+            };
+            connections.append(connect(web, &ZRViewController::titleChanged, tabModel, follow));
+            follow();
+        }
+    } else if (tabModel->type() == KVTabModelTypeREPL) {
+        if (auto* repl = qobject_cast<KVReplViewController*>(tabModel->representedObject())) {
+            const auto follow = [tabModel, repl] {
+                if (!repl->title().isEmpty())
+                    tabModel->setTitle(repl->title());
+            };
+            connections.append(connect(repl, &ZRViewController::titleChanged, tabModel, follow));
+            follow();
+        }
+    }
+    if (!connections.isEmpty())
+        m_tabBindings.insert(tabModel, connections);
+}
+
+void KVMainWindowController::unbindTabModel(WTTabModel* tabModel)
+{
+    for (const QMetaObject::Connection& connection : m_tabBindings.take(tabModel))
+        disconnect(connection);
+}
+
+void KVMainWindowController::saveProjectDocument()
+{
+    KVDocument* doc = projectDocument();
+    if (!doc || doc->filePath().isEmpty())
+        return;
+    doc->saveDocument([](const platform::Result<void>& saved) {
+        if (!saved)
+            qCWarning(windowTabsLog, "%s", qPrintable(saved.error().description()));
+    });
+}
+
+void KVMainWindowController::didAddTabModelAtIndex(std::uint64_t index)
+{
+    if (m_windowContainerView)
+        m_windowContainerView->setNeedsLayout();
+    WTTabModel* tab = tabModelAtIndex(index);
+    if (tab) {
+        bindTabModelToContent(tab);
+        if (tab->type() == KVTabModelTypeSourceCodeFile) {
+            const auto* model = qobject_cast<KVTabModel*>(tab);
+            const KVFileLocation* current = model && model->history() ? model->history()->current() : nullptr;
+            if (current && current->hasVisibleRange())
+                navigateToFileLocationInCurrentTab(KVFileLocation(*current));
+        }
+    }
+    saveProjectDocument();
+    invalidateRestorableState();
+}
+
+void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index)
+{
+    WTTabModel* tab = tabModelAtIndex(index);
+    if (!tab)
+        return;
+    unbindTabModel(tab);
+    LXViewController* editor = sourceViewControllerOfTabModel(tab);
+    if (!editor)
+        return;
+    const QString path = absolutePathForTabModel(tab);
+    if (isFileDirtyAtPath(path) && lastModifiedTabModelForAbsolutePath(path) == tab)
+        putDirtySourceForFilePath(LXSource(editor->sourceString(), editor->sourceStringEncoding()), path);
+    editor->textView()->setListDataSource(nullptr);
+    editor->textView()->setListDelegate(nullptr);
+    if (tab == selectedTabModel())
+        disconnect(m_textChangeConnection);
+}
+
+void KVMainWindowController::didRemoveTabModel()
+{
+    if (m_windowContainerView)
+        m_windowContainerView->setNeedsLayout();
+    saveProjectDocument();
+    invalidateRestorableState();
+}
+
+void KVMainWindowController::didSwapTabModelsAtIndexAndIndex(std::uint64_t, std::uint64_t)
+{
+    saveProjectDocument();
+    invalidateRestorableState();
+}
+
+void KVMainWindowController::selectedTabIndexWillChange()
+{
+    if (LXViewController* editor = selectedSourceViewController())
+        editor->textView()->closeList();
+    disconnect(m_textChangeConnection);
+}
+
+void KVMainWindowController::selectedTabIndexDidChange()
+{
+    layOutForSelectedTab();
+}
+
+void KVMainWindowController::observeTextViewOfSelectedTab()
+{
+    disconnect(m_textChangeConnection);
+    LXViewController* editor = selectedSourceViewController();
+    if (!editor)
+        return;
+    m_textChangeConnection = connect(editor->textView()->document(), &QTextDocument::contentsChange, this,
+                                     [this](int, int removed, int added) {
+                                         if (!m_settingEditorText && (removed != 0 || added != 0))
+                                             textDidChange();
+                                     });
+}
+
+void KVMainWindowController::flashVerticalScroller(LXViewController* viewController)
+{
+    if (!viewController)
+        return;
+    LXTextView* textView = viewController->textView();
+    textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QPointer<LXTextView> guarded(textView);
+    platform::runOnMainQueueAfter(0, this, [guarded] {
+        if (guarded)
+            guarded->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    });
+}
+
+void KVMainWindowController::layOutForSelectedTab()
+{
+    WTTabModel* tab = selectedTabModel();
+    if (!tab || !m_outerUberView || !m_innerUberView)
+        return;
+    const KVUserDefaults& settings = KVUserDefaults::instance();
+    const QString& type = tab->type();
+    QWidget* innerMid = nullptr;
+    QWidget* outerMid = nullptr;
+    bool navigatorOpen = false;
+    bool canvasOpen = false;
+    bool consoleInBottom = false;
+
+    if (type == KVTabModelTypeProjectSettings) {
+        if (auto* settingsPage = qobject_cast<ZRViewController*>(tab->representedObject())) {
+            innerMid = settingsPage->view();
+            innerMid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        }
+        outerMid = m_midContainerView;
+        navigatorOpen = settings.navigatorViewVisible();
+        syncFilesystemViewWithSelectedTab();
+    } else if (type == KVTabModelTypeSourceCodeFile) {
+        LXViewController* editor = sourceViewControllerOfTabModel(tab);
+        if (editor) {
+            LXTextView* textView = editor->textView();
+            textView->closeList();
+            textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            const QPointer<LXTextView> guarded(textView);
+            platform::runOnMainQueueAfter(0, this, [this, guarded] {
+                if (!guarded)
+                    return;
+                guarded->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+                if (m_canStop)
+                    return;
+                QWidget* focus = window() ? window()->focusWidget() : nullptr;
+                const QTreeView* outline = m_filesystemViewController ? m_filesystemViewController->outlineView() : nullptr;
+                if (outline && focus && (focus == outline || outline->isAncestorOf(focus)))
+                    return;
+                if (auto* mainWindow = qobject_cast<KVMainWindow*>(window()))
+                    mainWindow->makeFirstResponder(guarded);
+                else
+                    guarded->setFocus();
+            });
+            const QString path = absolutePathForTabModel(tab);
+            if (isFileDirtyAtPath(path)) {
+                if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, nullptr))
+                    setEditorSource(editor, source->text(), source->encoding(), true);
+            }
+            observeTextViewOfSelectedTab();
+            innerMid = editor->view();
+        }
+        outerMid = m_midContainerView;
+        navigatorOpen = settings.navigatorViewVisible();
+        canvasOpen = settings.canvasViewVisible();
+        consoleInBottom = settings.consoleViewVisible();
+    } else if (type == KVTabModelTypeREPL) {
+        if (auto* repl = qobject_cast<KVReplViewController*>(tab->representedObject())) {
+            outerMid = repl->view();
+            if (LXTextView* textView = repl->textView()) {
+                textView->closeList();
+                if (auto* mainWindow = qobject_cast<KVMainWindow*>(window()))
+                    mainWindow->makeFirstResponder(textView);
+                else
+                    textView->setFocus();
+            }
+        }
+    } else if (type == KVTabModelTypeWebLocation) {
+        if (auto* web = qobject_cast<KVWebViewController*>(tab->representedObject()))
+            outerMid = web->view();
+    }
+
+    updateWindowTitle();
+    const KVHistory<KVFileLocation>* history = currentHistory();
+    setCanGoBack(history && history->canGoBack());
+    setCanGoForward(history && history->canGoForward());
+
+    if (navigatorOpen) {
+        m_outerUberView->openLeftTopView(nullptr);
+        navigateToSourceDir();
+        syncFilesystemViewWithSelectedTab();
+    } else {
+        m_outerUberView->closeLeftTopView(nullptr);
+    }
+    if (canvasOpen)
+        m_outerUberView->openRightTopView(nullptr);
+    else
+        m_outerUberView->closeRightTopView(nullptr);
+    if (consoleInBottom && m_consoleViewController) {
+        m_innerUberView->setBottomView(m_consoleViewController->view());
+        m_innerUberView->openBottomView(nullptr);
+    } else {
+        m_innerUberView->setBottomView(nullptr);
+        m_innerUberView->closeBottomView(nullptr);
+    }
+    if (innerMid)
+        m_innerUberView->setMidView(innerMid);
+    if (outerMid)
+        m_outerUberView->setMidView(outerMid);
+    m_outerUberView->update();
+    if (m_windowContainerView)
+        m_windowContainerView->setNeedsLayout();
+}
+
+// ---- Opening a location in the current tab -------------------------------------------------
 
 void KVMainWindowController::navigateToFileLocationInCurrentTab(const KVFileLocation& location)
 {
@@ -77,18 +538,137 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelect(const K
     navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, select, true);
 }
 
-void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation&, bool,
-                                                                                       bool)
+void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
+                                                                                       bool select, bool store)
 {
+    const QString dir = sourceDirPath();
+    QString target = location.URLString();
+    if (!target.startsWith(QLatin1Char('/')) && !(!dir.isEmpty() && target.startsWith(dir)))
+        target = dir + target;
+    const QString stored = !dir.isEmpty() && target.startsWith(dir) ? target.mid(dir.size()) : target;
+
+    // Without an editor in the selected tab (no tab, settings, an interpreter or a web page), the
+    // file's own tab is selected, or made, and the location opens there.
+    if (!selectedSourceViewController()) {
+        selectTabWithPath(target);
+        if (!selectedSourceViewController())
+            return;
+    }
+
+    KVTabModel* tab = selectedKVTabModel();
+    LXViewController* editor = selectedSourceViewController();
+    LXTextView* textView = editor->textView();
+    const QString tabPath = absolutePathForTabModel(tab);
+
+    // The text the tab leaves is kept.
+    if (isFileDirtyAtPath(tabPath))
+        putDirtySourceForFilePath(LXSource(editor->sourceString(), editor->sourceStringEncoding()), tabPath);
+
+    const bool sameFile = stored == tab->URLString();
+    if (!sameFile && store)
+        updateCurrentFileLocationInHistory();
+
+    const QString extension = QFileInfo(target).suffix();
+    if (extension == QLatin1String("py") || extension == QLatin1String("h")) {
+        const QString grammar = extension == QLatin1String("py") ? QStringLiteral("py") : QStringLiteral("c");
+        editor->setUseDefaultAttributes(false);
+        if (editor->grammarName() != grammar)
+            editor->setGrammarNameAttributeProvider(grammar, &KVThemeManager::instance());
+    } else {
+        editor->setUseDefaultAttributes(true);
+    }
+
+    if (!sameFile) {
+        textView->setHighlightedLineNumber(0);
+        platform::Error error;
+        const std::optional<LXSource> source = loadSourceForFileAtPathError(target, &error);
+        if (!source && (!error.failureReason.isEmpty() || !error.domain.isEmpty()))
+            presentFileEncodingDialogForFileAtPath(error, target);
+        flashVerticalScroller(editor);
+        tab->setURLStringStoreInHistory(stored, store);
+        setEditorSource(editor, source ? source->text() : QString(), source ? source->encoding() : kUTF8, true);
+        setSelectedTabIndex(selectedTabIndex());
+        const KVHistory<KVFileLocation>* history = currentHistory();
+        setCanGoBack(history && history->canGoBack());
+        setCanGoForward(history && history->canGoForward());
+        updateWindowTitle();
+    } else if (editor->useDefaultAttributes()) {
+        editor->setRefreshType(1);
+        editor->refresh();
+    }
+
+    const std::uint64_t length = std::uint64_t(textView->string().size());
+    if (location.hasSelectedRange()) {
+        const platform::Range selected = location.selectedRange();
+        if (selected.location + selected.length >= length)
+            return;
+        if (select)
+            textView->setSelectedRange(selected);
+        scrollRangeIntoViewIfHidden(textView, location.hasVisibleRange() ? location.visibleRange() : selected);
+        return;
+    }
+    platform::Range range = textView->rangeOfNonWhitespaceInLine(location.lineNumber());
+    if (range.isNotFound())
+        range = textView->rangeOfLine(location.lineNumber());
+    if (!select || range.isNotFound())
+        return;
+    const platform::Range caret{range.location + range.length, 0};
+    textView->setSelectedRange(caret);
+    scrollRangeIntoViewIfHidden(textView, caret);
 }
 
-void KVMainWindowController::navigateToProjectSettings() {}
-void KVMainWindowController::selectTabWithPath(const QString&) {}
-void KVMainWindowController::showFindIndicatorForLineNumber(quint64) {}
-void KVMainWindowController::updateCurrentFileLocationInHistory() {}
+void KVMainWindowController::scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range)
+{
+    if (!textView || range.isNotFound())
+        return;
+    QTextDocument* document = textView->document();
+    const int position = int(qMin<std::uint64_t>(range.location, std::uint64_t(qMax(0, document->characterCount() - 1))));
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    const QRect rect = textView->cursorRect(cursor);
+    const QRect viewport = textView->viewport()->rect();
+    if (rect.top() >= 0 && rect.bottom() <= viewport.height())
+        return;
+    // The scroll bar counts lines: put the line a third of the way down.
+    const int line = cursor.blockNumber();
+    const int lineHeight = qMax(1, rect.height());
+    const int visibleLines = qMax(1, viewport.height() / lineHeight);
+    textView->verticalScrollBar()->setValue(qMax(0, line - visibleLines / 3));
+}
+
+void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber)
+{
+    LXViewController* editor = selectedSourceViewController();
+    if (!editor)
+        return;
+    LXTextView* textView = editor->textView();
+    const platform::Range range = textView->rangeOfNonWhitespaceInLine(lineNumber);
+    if (range.isNotFound())
+        return;
+    scrollRangeIntoViewIfHidden(textView, range);
+    textView->showFindIndicatorForRange(range);
+}
+
+void KVMainWindowController::updateCurrentFileLocationInHistory()
+{
+    KVTabModel* tab = selectedKVTabModel();
+    LXViewController* editor = sourceViewControllerOfTabModel(tab);
+    if (!editor || !tab->history())
+        return;
+    KVFileLocation* current = tab->history()->current();
+    if (!current)
+        return;
+    current->setSelectedRange(editor->textView()->selectedRange());
+    current->setVisibleRange(editor->textView()->visibleRange());
+    m_lastFileLocByAbsPath.insert(absolutePathForTabModel(tab), *current);
+}
+
+// ---- Unsaved text --------------------------------------------------------------------------
 
 bool KVMainWindowController::isFileDirtyAtPath(const QString& path) const
 {
+    if (path == KVProjectSettingsURLString || !isAbsoluteOrAddress(path))
+        return false;
     return m_dirtySet.contains(path);
 }
 
@@ -107,71 +687,249 @@ KVDirtySource KVMainWindowController::dirtySourceForFilePath(const QString& path
     return m_dirtySet.value(path);
 }
 
-KVTabModel* KVMainWindowController::lastModifiedTabModelForAbsolutePath(const QString&) const
+void KVMainWindowController::textDidChange()
 {
-    return nullptr;
+    KVTabModel* tab = selectedKVTabModel();
+    if (!tab)
+        return;
+    const QString path = absolutePathForTabModel(tab);
+    putDirtySourceForFilePath(std::nullopt, path);
+    tab->modified();
+    if (m_filesystemViewController)
+        m_filesystemViewController->reloadItemAtPath(path);
+    if (m_findViewController)
+        m_findViewController->setCanReplace(false);
 }
+
+void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path)
+{
+    if (LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path))) {
+        setEditorSource(editor, source.text(), source.encoding(), true);
+        putDirtySourceForFilePath(std::nullopt, path);
+        return;
+    }
+    putDirtySourceForFilePath(source, path);
+}
+
+// ---- Where text comes from -----------------------------------------------------------------
 
 std::optional<LXSource> KVMainWindowController::loadSourceForFileAtPathError(const QString& path,
                                                                              platform::Error* error)
 {
+    if (isInsideSourceDir(path)) {
+        const auto kept = m_dirtySet.constFind(path);
+        if (kept != m_dirtySet.constEnd() && kept.value())
+            return *kept.value();
+        if (LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path)))
+            return LXSource(editor->sourceString(), editor->sourceStringEncoding());
+    }
     return loadSourceFromDiskForFileAtPathError(path, error);
 }
 
-std::optional<LXSource> KVMainWindowController::loadSourceFromDiskForFileAtPathError(const QString&,
-                                                                                     platform::Error*)
+std::optional<LXSource> KVMainWindowController::loadSourceFromDiskForFileAtPathError(const QString& path,
+                                                                                     platform::Error* error)
 {
-    return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = platform::Error{QCoreApplication::applicationName(), 0,
+                                     tr("The file “%1” couldn’t be opened: %2").arg(path, file.errorString()),
+                                     {}, {}};
+            qCWarning(windowTabsLog, "Could not open script file `%s`", qPrintable(path));
+            qCWarning(windowTabsLog, "%s", qPrintable(error->description()));
+        }
+        return std::nullopt;
+    }
+    const QByteArray data = file.readAll();
+    const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(data, path);
+    if (encoding == 0) {
+        const QString message =
+            tr("Could not detect text encoding for script file:\n\n «%1»").arg(tildeAbbreviated(path));
+        qCWarning(windowTabsLog, "%s", qPrintable(message));
+        if (error)
+            *error = platform::Error{QCoreApplication::applicationName(), 0, message, tildeAbbreviated(path), {}};
+        return std::nullopt;
+    }
+    const platform::Result<QString> text = KVDecodeText(data, encoding);
+    if (!text) {
+        if (error) {
+            qCWarning(windowTabsLog, "Could not open script file `%s`", qPrintable(path));
+            qCWarning(windowTabsLog, "%s", qPrintable(text.error().description()));
+        }
+        return std::nullopt;
+    }
+    return LXSource(text.value(), encoding);
 }
 
-void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource&, const QString&) {}
-void KVMainWindowController::saveTabModel(KVTabModel*) {}
-void KVMainWindowController::saveFileAtPath(const QString&) {}
-void KVMainWindowController::saveSelectedTabModel() {}
-void KVMainWindowController::saveAllDirtyFiles() {}
-void KVMainWindowController::textDidChange() {}
+// ---- Saving --------------------------------------------------------------------------------
 
-void KVMainWindowController::presentFileEncodingDialogForFileAtPath(const platform::Error&, const QString&) {}
-
-std::optional<LXSource> KVMainWindowController::tryLoadingFileAtPathWithStringEncodingError(const QString&,
-                                                                                            platform::StringEncoding,
-                                                                                            platform::Error*)
+bool KVMainWindowController::writeSource(const QString& path, const QString& text, platform::StringEncoding encoding)
 {
-    return std::nullopt;
+    const platform::Result<QByteArray> encoded = KVEncodeText(text, encoding == 0 ? kUTF8 : encoding);
+    if (!encoded) {
+        qCWarning(windowTabsLog, "%s", qPrintable(encoded.error().description()));
+        return false;
+    }
+    // The attribute that names the encoding goes with the old file when it is replaced.
+    const platform::Result<QByteArray> attribute =
+        platform::readExtendedAttribute(path, platform::TextEncodingAttributeName);
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly) || save.write(encoded.value()) != encoded.value().size()) {
+        save.cancelWriting();
+        qCWarning(windowTabsLog, "%s", qPrintable(tr("The file “%1” couldn’t be written: %2").arg(path, save.errorString())));
+        return false;
+    }
+    if (!save.commit()) {
+        qCWarning(windowTabsLog, "%s", qPrintable(tr("The file “%1” couldn’t be written: %2").arg(path, save.errorString())));
+        return false;
+    }
+    if (attribute) {
+        const platform::Result<void> copied =
+            platform::writeExtendedAttribute(path, platform::TextEncodingAttributeName, attribute.value());
+        if (!copied)
+            qCWarning(windowTabsLog, "%s", qPrintable(copied.error().description()));
+    }
+    return true;
 }
 
-void KVMainWindowController::dismissFileEncodingDialog(int) {}
+void KVMainWindowController::saveTabModel(KVTabModel* tabModel)
+{
+    if (!sourceViewControllerOfTabModel(tabModel))
+        return;
+    const QString path = absolutePathForTabModel(tabModel);
+    // Only changed files are written, so a file whose text could not be read is never
+    // replaced by the empty editor that stands for it.
+    if (!isInsideSourceDir(path) || !isFileDirtyAtPath(path))
+        return;
+    // The latest text of the file is in its most recently changed tab.
+    LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path));
+    if (!editor)
+        editor = sourceViewControllerOfTabModel(tabModel);
+    // The unsaved text stays kept when it cannot be written.
+    if (writeSource(path, editor->sourceString(), editor->sourceStringEncoding()))
+        removeDirtySourceForFilePath(path);
+}
+
+void KVMainWindowController::saveFileAtPath(const QString& path)
+{
+    if (!isInsideSourceDir(path))
+        return;
+    const KVDirtySource source = dirtySourceForFilePath(path);
+    if (!source)
+        return;
+    if (writeSource(path, source->text(), source->encoding()))
+        removeDirtySourceForFilePath(path);
+}
+
+void KVMainWindowController::saveSelectedTabModel()
+{
+    if (numberOfTabs() == 0)
+        return;
+    LXViewController* editor = selectedSourceViewController();
+    if (!editor)
+        return;
+    editor->textView()->closeList();
+    KVTabModel* tab = selectedKVTabModel();
+    saveTabModel(tab);
+    if (m_filesystemViewController)
+        m_filesystemViewController->reloadItemAtPath(absolutePathForTabModel(tab));
+}
+
+void KVMainWindowController::saveAllDirtyFiles()
+{
+    if (numberOfTabs() != 0) {
+        if (LXViewController* editor = selectedSourceViewController())
+            editor->textView()->closeList();
+    }
+    const QStringList paths = m_dirtySet.keys();
+    for (WTTabModel* tab : WTMainWindowController::tabModels()) {
+        if (auto* model = qobject_cast<KVTabModel*>(tab))
+            saveTabModel(model);
+    }
+    for (const QString& path : paths) {
+        if (m_dirtySet.contains(path))
+            saveFileAtPath(path);
+    }
+    const QString dir = sourceDirPath();
+    if (m_filesystemViewController && !dir.isEmpty())
+        m_filesystemViewController->reloadItemAtPath(dir.chopped(1));
+}
+
+// ---- The encoding sheet --------------------------------------------------------------------
+
+void KVMainWindowController::presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path)
+{
+    Q_UNUSED(error);
+    platform::runOnMainQueueAfter(0, this, [this, path] {
+        if (m_fileEncodingDialogController)
+            m_fileEncodingDialogController->setDelegate(nullptr);
+        m_fileEncodingDialogController = std::make_unique<KVFileEncodingDialogController>();
+        m_fileEncodingDialogController->setDelegate(this);
+        m_fileEncodingDialogController->setFilePath(path);
+        QDialog* sheet = m_fileEncodingDialogController->window();
+        connect(sheet, &QDialog::finished, this, [this, path](int code) {
+            // The sheet's end goes on after the dialog has finished its own work.
+            platform::runOnMainQueueAfter(0, this, [this, code, path] { encodingSheetDidEnd(code, path); });
+        });
+        m_fileEncodingDialogController->beginSheetModalForWindow(window());
+    });
+}
+
+void KVMainWindowController::encodingSheetDidEnd(int returnCode, const QString& path)
+{
+    if (m_fileEncodingDialogController && m_fileEncodingDialogController->filePath() == path) {
+        m_fileEncodingDialogController->setDelegate(nullptr);
+        m_fileEncodingDialogController.reset();
+    }
+    if (returnCode != 1)
+        return;
+    platform::Error error;
+    const std::optional<LXSource> source =
+        tryLoadingFileAtPathWithStringEncodingError(path, m_userSelectedStringEncoding, &error);
+    if (!source) {
+        presentFileEncodingDialogForFileAtPath(error, path);
+        return;
+    }
+    // The text goes to the tab of that file (the selected one when no tab shows it).
+    LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path));
+    if (!editor)
+        editor = selectedSourceViewController();
+    setEditorSource(editor, source->text(), source->encoding(), true);
+}
+
+std::optional<LXSource> KVMainWindowController::tryLoadingFileAtPathWithStringEncodingError(
+    const QString& path, platform::StringEncoding encoding, platform::Error* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform::setError(error, platform::Error{QCoreApplication::applicationName(), 0,
+                                                  tr("The file “%1” couldn’t be opened: %2").arg(path, file.errorString()),
+                                                  {}, {}});
+        return std::nullopt;
+    }
+    const platform::Result<QString> text = KVDecodeText(file.readAll(), encoding);
+    if (!text) {
+        platform::setError(error, text.error());
+        return std::nullopt;
+    }
+    return LXSource(text.value(), encoding);
+}
+
+void KVMainWindowController::dismissFileEncodingDialog(int returnCode)
+{
+    if (m_fileEncodingDialogController && m_fileEncodingDialogController->window())
+        m_fileEncodingDialogController->window()->done(returnCode);
+}
+
 void KVMainWindowController::fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController*,
-                                                                                platform::StringEncoding)
+                                                                                platform::StringEncoding encoding)
 {
-}
-void KVMainWindowController::fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController*) {}
-
-std::unique_ptr<WTTabModel> KVMainWindowController::newTabModelWithContentsOfURLString(const QString& URLString,
-                                                                                      const QString& type,
-                                                                                      platform::Error* error)
-{
-    return WTMainWindowController::newTabModelWithContentsOfURLString(URLString, type, error);
+    m_userSelectedStringEncoding = encoding;
+    dismissFileEncodingDialog(1);
 }
 
-std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContentsOfURLString(const QString&,
-                                                                                             const QString&,
-                                                                                             platform::Error*)
+void KVMainWindowController::fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController*)
 {
-    return {};
-}
-
-void KVMainWindowController::didAddTabModelAtIndex(std::uint64_t) {}
-void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t) {}
-void KVMainWindowController::didRemoveTabModel() {}
-void KVMainWindowController::didSwapTabModelsAtIndexAndIndex(std::uint64_t, std::uint64_t) {}
-void KVMainWindowController::selectedTabIndexWillChange() {}
-void KVMainWindowController::selectedTabIndexDidChange() {}
-void KVMainWindowController::layOutForSelectedTab() {}
-void KVMainWindowController::observeTextViewOfSelectedTab() {}
-void KVMainWindowController::flashVerticalScroller(LXViewController*) {}
-
-bool KVMainWindowController::writeSource(const QString&, const QString&, platform::StringEncoding)
-{
-    return false;
+    m_userSelectedStringEncoding = 0;
+    dismissFileEncodingDialog(0);
 }

@@ -1,21 +1,81 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+// The project window's construction: the window with its toolbar, the two split containers
+// and the panes in them, the navigator tab bar, the first-run frame, viewing mode, the
+// restorable state and tear-down.
 #include "workspace/window/KVMainWindowController.h"
 
 #include "debug/console/KVConsoleStrategyEcho.h"
 #include "debug/console/KVConsoleStrategyFilter.h"
 #include "debug/console/KVConsoleStrategyLocalVars.h"
 #include "debug/console/KVConsoleStrategyStackTrace.h"
+#include "debug/interpreter/KVPythonInterpreterRunner.h"
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/KVCodeRunner.h"
 #include "debug/views/KVShellTextView.h"
 #include "debug/views/KVConsoleViewController.h"
+#include "editor/gutter/LXGutterView.h"
+#include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/DocumentController.h"
+#include "platform/MainQueue.h"
+#include "platform/SettingsStore.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
+#include "toolkit/tabs/WTTabListItemStyle.h"
+#include "toolkit/tabs/WTTabsListView.h"
+#include "toolkit/tabs/WTTabsListViewController.h"
+#include "toolkit/utils/ZRUtilities.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
+#include "workspace/layout/KVMainWindow.h"
+#include "workspace/layout/KVMidControlBar.h"
+#include "workspace/layout/KVStatusBar.h"
+#include "workspace/toolbar/KVToolbarButtonCell.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QScreen>
+
+#include <limits>
+
+namespace {
+
+// The largest single-precision value: a bottom pane without a height limit.
+constexpr double kNoHeightLimit = double(std::numeric_limits<float>::max());
+
+// The run and stop buttons' icons, drawn here as the window has no artwork for them.
+QIcon runIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(9, 6);
+    triangle.lineTo(26, 16);
+    triangle.lineTo(9, 26);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(0x44, 0x44, 0x44));
+    return QIcon(pixmap);
+}
+
+QIcon stopIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(8, 8, 16, 16), QColor(0x44, 0x44, 0x44));
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 KVMainWindowControllerHooks& KVMainWindowController::hooks()
 {
@@ -44,7 +104,52 @@ void KVMainWindowController::init()
         m_strategyTab.insert(QString::fromLatin1(word), m_echoConsoleStrategy.get());
 }
 
-KVMainWindowController::~KVMainWindowController() = default;
+KVMainWindowController::~KVMainWindowController()
+{
+    m_tearingDown = true;
+    platform::cancelMainQueueJobs(this);
+    m_notificationObservers.clear();
+    disconnect(m_textChangeConnection);
+    if (m_navigatorTabBarController)
+        m_navigatorTabBarController->setDelegate(nullptr);
+    if (m_filesystemViewController)
+        m_filesystemViewController->setDelegate(nullptr);
+    if (m_stackTraceViewController)
+        m_stackTraceViewController->setDelegate(nullptr);
+    if (m_breakpointListViewController)
+        m_breakpointListViewController->setDelegate(nullptr);
+    if (m_consoleViewController) {
+        m_consoleViewController->setDelegate(nullptr);
+        disconnect(this, &KVMainWindowController::canStopChanged, m_consoleViewController.get(), nullptr);
+    }
+    if (m_findViewController)
+        m_findViewController->setDelegate(nullptr);
+    for (WTTabModel* tab : WTMainWindowController::tabModels()) {
+        if (LXViewController* editor = sourceViewControllerOfTabModel(tab)) {
+            editor->gutterView()->setDelegate(nullptr);
+            editor->textView()->setListDataSource(nullptr);
+            editor->textView()->setListDelegate(nullptr);
+        }
+    }
+    if (m_codeRunner)
+        m_codeRunner->setDelegate(nullptr);
+    if (m_completionRunner)
+        m_completionRunner->setDelegate(nullptr);
+    if (m_fileEncodingDialogController)
+        m_fileEncodingDialogController->setDelegate(nullptr);
+    m_fileEncodingDialogController.reset();
+    // The panes go before the window that holds their views.
+    m_navigatorTabBarController.reset();
+    m_filesystemViewController.reset();
+    m_stackTraceViewController.reset();
+    m_breakpointListViewController.reset();
+    m_consoleViewController.reset();
+    m_findViewController.reset();
+    m_codeRunner.reset();
+    m_completionRunner.reset();
+    m_currentConsoleStrategy = nullptr;
+    m_strategyTab.clear();
+}
 
 WTTabModelFactory KVMainWindowController::tabModelClass() const
 {
@@ -56,7 +161,137 @@ KVDocument* KVMainWindowController::projectDocument() const
     return qobject_cast<KVDocument*>(document());
 }
 
-void KVMainWindowController::setUpCompletionRunner() {}
+// ---- The window ----------------------------------------------------------------------------
+
+QWidget* KVMainWindowController::makeWindow()
+{
+    auto* window = new KVMainWindow;
+    window->setWindowController(this);
+    window->resize(1100, 750);
+
+    m_windowContainerView = new KVWindowContainerView(window);
+    m_windowContainerView->awakeFromNib();
+    window->setCentralWidget(m_windowContainerView);
+
+    m_midContainerView = new KVMidContainerView(m_windowContainerView);
+    auto* controlBar = new KVMidControlBar;
+    controlBar->awakeFromNib();
+    m_midContainerView->setControlBar(controlBar);
+    auto* statusBar = new KVStatusBar;
+    statusBar->awakeFromNib();
+    m_midContainerView->setStatusBar(statusBar);
+    m_midContainerView->awakeFromNib();
+
+    setUpToolbar();
+    return window;
+}
+
+void KVMainWindowController::setUpToolbar()
+{
+    // Called while the window is made, so it is found through its content view.
+    auto* window = m_windowContainerView ? qobject_cast<QMainWindow*>(m_windowContainerView->window()) : nullptr;
+    if (!window || m_toolbar)
+        return;
+    m_toolbar = new QToolBar(tr("Toolbar"), window);
+    m_toolbar->setObjectName(QStringLiteral("KVWindowToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    m_runToolbarItem = new KVToolbarButtonItem(0, m_toolbar);
+    m_runToolbarItem->setObjectName(QStringLiteral("run:"));
+    m_runToolbarItem->setIcon(runIcon());
+    m_runToolbarItem->setToolTip(tr("Run"));
+    m_runToolbarItem->awakeFromNib();
+    connect(m_runToolbarItem, &QAction::triggered, this, [this] { run(m_runToolbarItem); });
+    m_runToolbarItem->setEnabled(m_canRun);
+    connect(this, &KVMainWindowController::canRunChanged, m_runToolbarItem, &QAction::setEnabled);
+
+    m_stopToolbarItem = new KVToolbarButtonItem(0, m_toolbar);
+    m_stopToolbarItem->setObjectName(QStringLiteral("stop:"));
+    m_stopToolbarItem->setIcon(stopIcon());
+    m_stopToolbarItem->setToolTip(tr("Stop"));
+    m_stopToolbarItem->awakeFromNib();
+    connect(m_stopToolbarItem, &QAction::triggered, this, [this] { stop(m_stopToolbarItem); });
+    m_stopToolbarItem->setEnabled(m_canStop);
+    connect(this, &KVMainWindowController::canStopChanged, m_stopToolbarItem, &QAction::setEnabled);
+
+    m_breakpointsEnabledToolbarItem = new KVToolbarButtonItem(KVToolbarButtonCell::BreakpointsTag, m_toolbar);
+    m_breakpointsEnabledToolbarItem->setObjectName(QStringLiteral("toggleBreakpointsEnabled:"));
+    m_breakpointsEnabledToolbarItem->setToolTip(tr("Activate or deactivate breakpoints"));
+    m_breakpointsEnabledToolbarItem->awakeFromNib();
+    connect(m_breakpointsEnabledToolbarItem->button(), &QPushButton::clicked, this,
+            [this] { toggleBreakpointsEnabled(m_breakpointsEnabledToolbarItem->button()); });
+
+    m_progressToolbarItem = new KVToolbarProgressItem(m_toolbar);
+    m_progressToolbarItem->awakeFromNib();
+    m_statusToolbarItem = new KVToolbarStatusItem(m_toolbar);
+    m_statusToolbarItem->awakeFromNib();
+
+    m_toolbar->addAction(m_runToolbarItem);
+    m_toolbar->addAction(m_stopToolbarItem);
+    m_toolbar->addAction(m_breakpointsEnabledToolbarItem);
+    auto* leading = new QWidget(m_toolbar);
+    leading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(leading);
+    m_toolbar->addAction(m_statusToolbarItem);
+    auto* trailing = new QWidget(m_toolbar);
+    trailing->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolbar->addWidget(trailing);
+    m_toolbar->addAction(m_progressToolbarItem);
+    if (QWidget* progress = m_toolbar->widgetForAction(m_progressToolbarItem))
+        progress->setFixedSize(32, 32);
+    window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+}
+
+// ---- Loading -------------------------------------------------------------------------------
+
+void KVMainWindowController::windowDidLoad()
+{
+    // First-run check, notifications, viewing mode, then the tab strip.
+    WTMainWindowController::windowDidLoad();
+
+    platform::DocumentController* documents = platform::DocumentController::instance();
+    if (documents && documents->documents().size() == 1 && documents->documents().first() == document())
+        setUpCompletionRunner();
+
+    updateBreakpointsEnabledToolbarItem();
+    setUpTabsListView();
+    setUpOuterUberView();
+    setUpInnerUberView();
+    setUpFilesystemView();
+    setUpStackTraceView();
+    setUpBreakpointListView();
+    // The canvas pane has no content.
+    setUpConsoleView();
+    setUpFindView();
+
+    m_windowContainerView->setNeedsLayout();
+    m_windowContainerView->layoutSubviews();
+
+    setCanRun(true);
+    setCanStop(false);
+
+    // The document's saved tabs come back now; the platform's own call after loading then
+    // finds nothing left to restore.
+    if (platform::Document* doc = document())
+        doc->windowControllerDidLoadWindow(this);
+
+    // Read before the navigator bar's first selection stores the state anew.
+    const QVariantMap state = platform::SettingsStore::instance().value(restorableStateKey()).toMap();
+    setUpNavigatorTabBarController();
+    if (!state.isEmpty())
+        restoreStateWithCoder(state);
+    if (hooks().windowDidLoad)
+        hooks().windowDidLoad(*this);
+    afterWindowDidLoad();
+}
+
+void KVMainWindowController::setUpCompletionRunner()
+{
+    m_completionRunner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
+                                                                     QStringLiteral("COMPLETION"));
+}
 
 KVCodeRunner* KVMainWindowController::completionRunner()
 {
@@ -65,49 +300,210 @@ KVCodeRunner* KVMainWindowController::completionRunner()
     return m_completionRunner.get();
 }
 
-void KVMainWindowController::setUpTabsListView() {}
-void KVMainWindowController::setUpOuterUberView() {}
-void KVMainWindowController::setUpInnerUberView() {}
-void KVMainWindowController::setUpToolbar() {}
-void KVMainWindowController::setUpFilesystemView() {}
-void KVMainWindowController::setUpStackTraceView() {}
-void KVMainWindowController::setUpBreakpointListView() {}
-void KVMainWindowController::setUpConsoleView() {}
-void KVMainWindowController::setUpFindView() {}
-void KVMainWindowController::setUpNavigatorTabBarController() {}
-void KVMainWindowController::afterWindowDidLoad() {}
-void KVMainWindowController::showConsoleView() {}
-void KVMainWindowController::showFindView() {}
-void KVMainWindowController::navigateToSourceDir() {}
-void KVMainWindowController::syncFilesystemViewWithSelectedTab() {}
-void KVMainWindowController::updateBreakpointsEnabledToolbarItem() {}
-void KVMainWindowController::updateWindowTitle() {}
+void KVMainWindowController::setUpTabsListView()
+{
+    WTTabsListViewController* strip = tabsListViewController();
+    if (!strip || !m_windowContainerView)
+        return;
+    strip->useStyleNamed(QStringLiteral("Flat"));
+    if (const WTTabListItemStyle* style = strip->listItemStyle())
+        m_windowContainerView->setTabsListViewHeight(style->preferredTabItemFixedExtent());
+    strip->setAllowsTabTitleEditing(false);
+    if (WTTabsListView* list = strip->listView()) {
+        list->setOrientation(1);
+        list->setWantsTopBorder(true);
+        list->setBackgroundGradient(ZRGradientFromRGBValues(0x9F9F9F, 0xAFAFAF));
+        list->setNonMainBackgroundGradient(ZRGradientFromRGBValues(0xCCCCCC, 0xCFCFCF));
+        list->update();
+        list->reloadData();
+    }
+    m_windowContainerView->setTabsListView(strip->view());
+}
+
+void KVMainWindowController::setUpOuterUberView()
+{
+    // The window has not laid out its content yet: the containers start at the window's size,
+    // so that their panes open at their preferred sizes rather than squeezed.
+    if (QWidget* window = this->window())
+        m_windowContainerView->resize(window->size());
+    m_midContainerView->resize(m_windowContainerView->size());
+    m_outerUberView = new IDEUberView(m_windowContainerView->rect(), 2, m_windowContainerView);
+    m_outerUberView->setAutosaveName(QStringLiteral("outer"));
+    m_outerUberView->setMaxLeftSplitWidth(600);
+    m_outerUberView->setPreferredLeftSplitWidth(220);
+    m_outerUberView->restoreSplitPositions();
+    m_windowContainerView->setUberView(m_outerUberView);
+}
+
+void KVMainWindowController::setUpInnerUberView()
+{
+    m_innerUberView = new IDEUberView(m_midContainerView->rect(), 2, m_midContainerView);
+    m_innerUberView->setAutosaveName(QStringLiteral("inner"));
+    m_innerUberView->setPreferredBottomSplitHeight(200);
+    m_innerUberView->setMaxBottomSplitHeight(kNoHeightLimit);
+    m_innerUberView->restoreSplitPositions();
+    m_midContainerView->setUberView(m_innerUberView);
+    m_outerUberView->setMidView(m_midContainerView);
+}
+
+void KVMainWindowController::setUpFilesystemView()
+{
+    m_filesystemViewController = std::make_unique<KVFilesystemViewController>();
+    m_filesystemViewController->setDelegate(this);
+    navigateToSourceDir();
+}
+
+void KVMainWindowController::setUpStackTraceView()
+{
+    m_stackTraceViewController = std::make_unique<KVStackTraceViewController>();
+    m_stackTraceViewController->setDelegate(this);
+}
+
+void KVMainWindowController::setUpBreakpointListView()
+{
+    m_breakpointListViewController = std::make_unique<KVBreakpointListViewController>();
+    m_breakpointListViewController->setDelegate(this);
+    if (KVDocument* doc = projectDocument()) {
+        m_breakpointListViewController->setDocument(doc);
+        m_breakpointListViewController->setCollection(doc->breakpoints().get());
+    }
+}
+
+void KVMainWindowController::setUpConsoleView()
+{
+    m_consoleViewController = std::make_unique<KVConsoleViewController>();
+    m_consoleViewController->setDelegate(this);
+    m_consoleViewController->setIsRunning(m_canStop);
+    connect(this, &KVMainWindowController::canStopChanged, m_consoleViewController.get(),
+            &KVConsoleViewController::setIsRunning);
+    showConsoleView();
+}
+
+void KVMainWindowController::setUpFindView()
+{
+    m_findViewController = std::make_unique<KVFindViewController>();
+    m_findViewController->setDelegate(this);
+}
+
+void KVMainWindowController::setUpNavigatorTabBarController()
+{
+    m_navigatorTabBarController = std::make_unique<ZRTabBarController>();
+    m_navigatorTabBarController->setDelegate(this);
+    m_outerUberView->setLeftTopView(m_navigatorTabBarController->view());
+    m_outerUberView->setMaxLeftSplitWidth(600);
+    m_outerUberView->setPreferredLeftSplitWidth(220);
+    m_navigatorTabBarController->setViewControllers(
+        {m_filesystemViewController.get(), m_stackTraceViewController.get(), m_breakpointListViewController.get()});
+    const WTTabModel* selected = selectedTabModel();
+    const bool navigatorTab = !selected || selected->type() == KVTabModelTypeSourceCodeFile ||
+                              selected->type() == KVTabModelTypeProjectSettings;
+    if (KVUserDefaults::instance().navigatorViewVisible() && navigatorTab) {
+        showFilesystemNavigator(nullptr);
+        m_outerUberView->openLeftTopView(nullptr);
+    }
+}
+
+void KVMainWindowController::afterWindowDidLoad()
+{
+    if (numberOfTabs() == 0)
+        platform::runOnMainQueueAfter(0.4, this, [this] { editProject(nullptr); });
+}
+
+// ---- Panes ---------------------------------------------------------------------------------
+
+void KVMainWindowController::showConsoleView()
+{
+    if (!m_consoleViewController || !m_innerUberView)
+        return;
+    QWidget* console = m_consoleViewController->view();
+    if (m_innerUberView->bottomView() == console)
+        return;
+    if (KVUserDefaults::instance().consoleViewVisible())
+        m_innerUberView->openBottomView(nullptr);
+    m_innerUberView->setBottomView(console);
+    m_innerUberView->setMaxBottomSplitHeight(kNoHeightLimit);
+    m_innerUberView->setPreferredBottomSplitHeight(200);
+}
+
+void KVMainWindowController::showFindView()
+{
+    if (!m_findViewController || !m_innerUberView)
+        return;
+    QWidget* find = m_findViewController->view();
+    if (m_innerUberView->bottomView() != find) {
+        m_innerUberView->setBottomView(find);
+        m_innerUberView->setMaxBottomSplitHeight(kNoHeightLimit);
+        m_innerUberView->setPreferredBottomSplitHeight(200);
+        if (KVUserDefaults::instance().consoleViewVisible())
+            m_innerUberView->openBottomView(nullptr);
+    }
+    if (QComboBox* field = m_findViewController->searchComboBox()) {
+        if (auto* window = qobject_cast<KVMainWindow*>(this->window()))
+            window->makeFirstResponder(field);
+        else
+            field->setFocus();
+    }
+}
+
+void KVMainWindowController::navigateToSourceDir()
+{
+    const QString dir = sourceDirPath();
+    if (dir.isEmpty() || !m_filesystemViewController)
+        return;
+    m_filesystemViewController->changeDir(dir);
+    syncFilesystemViewWithSelectedTab();
+}
+
+void KVMainWindowController::syncFilesystemViewWithSelectedTab()
+{
+    if (!m_filesystemViewController || !m_filesystemViewController->isViewLoaded())
+        return;
+    const WTTabModel* selected = selectedTabModel();
+    if (!selected)
+        return;
+    m_filesystemViewController->selectItemAtPath(absolutePathForTabModel(selected));
+}
+
+void KVMainWindowController::updateBreakpointsEnabledToolbarItem()
+{
+    const KVDocument* doc = projectDocument();
+    if (!m_breakpointsEnabledToolbarItem || !doc)
+        return;
+    m_breakpointsEnabledToolbarItem->setChecked(doc->breakpointsEnabled());
+    if (KVToolbarButton* button = m_breakpointsEnabledToolbarItem->button())
+        button->setChecked(doc->breakpointsEnabled());
+}
+
+void KVMainWindowController::updateWindowTitle()
+{
+    synchronizeWindowTitleWithDocumentName();
+}
 
 std::optional<QVariantList> KVMainWindowController::allEnabledBreakpointsPlist() const
 {
-    return std::nullopt;
+    const KVDocument* doc = projectDocument();
+    if (!doc || !doc->breakpoints())
+        return std::nullopt;
+    const QList<LXBreakpoint> all = doc->breakpoints()->allBreakpoints();
+    if (all.isEmpty())
+        return std::nullopt;
+    QVariantList enabled;
+    for (const LXBreakpoint& breakpoint : all) {
+        if (breakpoint.enabled())
+            enabled.append(breakpoint.asPlist());
+    }
+    return enabled;
 }
 
-void KVMainWindowController::encodeRestorableStateWithCoder(QVariantMap&) const {}
-void KVMainWindowController::restoreStateWithCoder(const QVariantMap&) {}
-void KVMainWindowController::invalidateRestorableState() {}
-
-QString KVMainWindowController::restorableStateKey() const
+void KVMainWindowController::reloadTabsListItems()
 {
-    return {};
+    if (WTTabsListViewController* strip = tabsListViewController()) {
+        if (WTTabsListView* list = strip->listView())
+            list->reloadData();
+    }
 }
 
-void KVMainWindowController::tabBarControllerDidSelectViewController(ZRTabBarController&, ZRViewController*)
-{
-    invalidateRestorableState();
-}
-
-void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
-{
-    WTMainWindowController::addTabModel(std::shared_ptr<WTTabModel>(std::move(tabModel)));
-}
-
-void KVMainWindowController::reloadTabsListItems() {}
+// ---- Flags ---------------------------------------------------------------------------------
 
 void KVMainWindowController::setStatusText(const QString& text)
 {
@@ -168,21 +564,167 @@ void KVMainWindowController::setBusy(bool busy)
     Q_EMIT busyChanged(busy);
 }
 
-QWidget* KVMainWindowController::makeWindow()
+// ---- Tabs the document restores ------------------------------------------------------------
+
+void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
 {
-    return WTMainWindowController::makeWindow();
+    WTMainWindowController::addTabModel(std::shared_ptr<WTTabModel>(std::move(tabModel)));
 }
 
-void KVMainWindowController::windowDidLoad()
-{
-    WTMainWindowController::windowDidLoad();
-}
+// ---- Hooks of the window-controller layers -------------------------------------------------
 
 void KVMainWindowController::windowWillClose()
 {
+    if (document())
+        saveAllDirtyFiles();
     WTMainWindowController::windowWillClose();
 }
 
-void KVMainWindowController::windowDidVirginLoad() {}
-void KVMainWindowController::updateUIForEnteringViewingMode() {}
-void KVMainWindowController::updateUIForExitingViewingMode() {}
+void KVMainWindowController::windowDidVirginLoad()
+{
+    WTMainWindowController::windowDidVirginLoad();
+    QWidget* window = this->window();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!window || !screen)
+        return;
+    const QRect visible = screen->availableGeometry();
+    const int dx = int(visible.width() * 0.025);
+    const int dy = int(visible.height() * 0.025);
+    window->setGeometry(visible.adjusted(dx, dy, -dx, -dy));
+}
+
+void KVMainWindowController::updateUIForEnteringViewingMode()
+{
+    WTMainWindowController::updateUIForEnteringViewingMode();
+    KVUserDefaults& settings = KVUserDefaults::instance();
+    m_tabsListViewVisible = settings.tabsListViewVisible();
+    if (m_tabsListViewVisible)
+        togglePaneVisible(KVWindowPane::TabsList);
+    m_statusBarVisible = settings.statusBarVisible();
+    if (m_statusBarVisible)
+        togglePaneVisible(KVWindowPane::StatusBar);
+    m_navigatorViewVisible = settings.navigatorViewVisible();
+    if (m_navigatorViewVisible)
+        togglePaneVisible(KVWindowPane::Navigator);
+    m_consoleViewVisible = settings.consoleViewVisible();
+    if (m_consoleViewVisible)
+        togglePaneVisible(KVWindowPane::Console);
+    m_canvasViewVisible = settings.canvasViewVisible();
+    if (m_canvasViewVisible)
+        togglePaneVisible(KVWindowPane::Canvas);
+}
+
+void KVMainWindowController::updateUIForExitingViewingMode()
+{
+    WTMainWindowController::updateUIForExitingViewingMode();
+    if (m_tabsListViewVisible)
+        togglePaneVisible(KVWindowPane::TabsList);
+    if (m_statusBarVisible)
+        togglePaneVisible(KVWindowPane::StatusBar);
+    if (m_navigatorViewVisible)
+        togglePaneVisible(KVWindowPane::Navigator);
+    if (m_consoleViewVisible)
+        togglePaneVisible(KVWindowPane::Console);
+    if (m_canvasViewVisible)
+        togglePaneVisible(KVWindowPane::Canvas);
+}
+
+// ---- Restorable state ----------------------------------------------------------------------
+
+void KVMainWindowController::encodeRestorableStateWithCoder(QVariantMap& coder) const
+{
+    QVariantMap state;
+    if (m_navigatorTabBarController)
+        state.insert(QStringLiteral("navigatorTabBarController.selectedIndex"),
+                     QVariant::fromValue<quint64>(m_navigatorTabBarController->selectedIndex()));
+    coder.insert(QString::fromLatin1(staticMetaObject.className()), state);
+}
+
+void KVMainWindowController::restoreStateWithCoder(const QVariantMap& coder)
+{
+    const QVariantMap state = coder.value(QString::fromLatin1(staticMetaObject.className())).toMap();
+    if (state.isEmpty() || !m_navigatorTabBarController)
+        return;
+    const QVariant value = state.value(QStringLiteral("navigatorTabBarController.selectedIndex"));
+    bool ok = false;
+    const quint64 index = value.toULongLong(&ok);
+    if (!ok || index == quint64(platform::NotFound) ||
+        index >= quint64(m_navigatorTabBarController->viewControllers().size()))
+        return;
+    m_navigatorTabBarController->setSelectedIndex(index);
+}
+
+// The platform keeps no per-window restoration archive, so the window's state is stored in
+// the user settings under the project file's path.
+QString KVMainWindowController::restorableStateKey() const
+{
+    const platform::Document* doc = document();
+    if (!doc || doc->filePath().isEmpty())
+        return {};
+    return QStringLiteral("KVMainWindowController-%1").arg(doc->filePath());
+}
+
+void KVMainWindowController::invalidateRestorableState()
+{
+    // Nothing to keep until the navigator bar exists, and nothing while the window goes.
+    const QString key = restorableStateKey();
+    if (key.isEmpty() || m_tearingDown || !m_navigatorTabBarController)
+        return;
+    QVariantMap coder;
+    encodeRestorableStateWithCoder(coder);
+    platform::SettingsStore::instance().setValue(key, coder);
+}
+
+void KVMainWindowController::tabBarControllerDidSelectViewController(ZRTabBarController&, ZRViewController*)
+{
+    invalidateRestorableState();
+}
+
+// ---- Hooks lent by the application ---------------------------------------------------------
+
+void KVMainWindowController::runNewFileSheetWithDirPath(const QString& dirPath)
+{
+    if (hooks().runNewFileSheetWithDirPath)
+        hooks().runNewFileSheetWithDirPath(*this, dirPath);
+}
+
+void KVMainWindowController::editProject(QObject*)
+{
+    if (hooks().editProject)
+        hooks().editProject(*this);
+}
+
+void KVMainWindowController::togglePaneVisible(KVWindowPane pane)
+{
+    if (hooks().togglePaneVisible && hooks().togglePaneVisible(pane))
+        return;
+    KVUserDefaults& settings = KVUserDefaults::instance();
+    QString notification;
+    switch (pane) {
+    case KVWindowPane::TabsList:
+        settings.setTabsListViewVisible(!settings.tabsListViewVisible());
+        notification = KVTabsListViewVisibleDidChangeNotification;
+        break;
+    case KVWindowPane::StatusBar:
+        settings.setStatusBarVisible(!settings.statusBarVisible());
+        notification = KVStatusBarVisibleDidChangeNotification;
+        break;
+    case KVWindowPane::Navigator:
+        settings.setNavigatorViewVisible(!settings.navigatorViewVisible());
+        notification = KVNavigatorViewVisibleDidChangeNotification;
+        break;
+    case KVWindowPane::Canvas:
+        settings.setCanvasViewVisible(!settings.canvasViewVisible());
+        notification = KVCanvasViewVisibleDidChangeNotification;
+        break;
+    case KVWindowPane::Console:
+        settings.setConsoleViewVisible(!settings.consoleViewVisible());
+        notification = KVConsoleViewVisibleDidChangeNotification;
+        break;
+    case KVWindowPane::DebugLocalVariables:
+        settings.setDebugLocalVariablesVisible(!settings.debugLocalVariablesVisible());
+        notification = KVDebugLocalVariablesVisibleDidChangeNotification;
+        break;
+    }
+    platform::NotificationCenter::instance().post(notification, nullptr);
+}

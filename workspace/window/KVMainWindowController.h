@@ -89,9 +89,11 @@ struct KVMainWindowControllerHooks {
     std::function<void(KVMainWindowController&, const QString& dirPath)> runNewFileSheetWithDirPath;
     // The New Project sheet on the window.
     std::function<void(KVMainWindowController&)> editProject;
-    // Flips the pane's setting and posts its notification; without a hook the window does
-    // that itself.
-    std::function<void(KVWindowPane)> togglePaneVisible;
+    // Flips the pane's setting and posts its notification; false when it cannot (no document
+    // controller), and the window does that itself.
+    std::function<bool(KVWindowPane)> togglePaneVisible;
+    // Finishes a window that has just loaded (the application's menus).
+    std::function<void(KVMainWindowController&)> windowDidLoad;
 };
 
 // A file's unsaved text in the window's dirty set: the text itself when no open tab holds it
@@ -173,6 +175,13 @@ public:
     // None when the collection holds no breakpoint at all; otherwise the property-list forms
     // of the enabled ones (possibly none).
     std::optional<QVariantList> allEnabledBreakpointsPlist() const;
+
+    // Hooks lent by the application (defined with the construction): the New File sheet for a
+    // file in `dirPath`, the New Project sheet, and a pane's setting flipped through the
+    // application's document controller.
+    void runNewFileSheetWithDirPath(const QString& dirPath);
+    void editProject(QObject* sender = nullptr);
+    void togglePaneVisible(KVWindowPane pane);
 
     // Restorable state: the selected navigator.
     void encodeRestorableStateWithCoder(QVariantMap& coder) const;
@@ -371,13 +380,6 @@ public:
     void showFilesystemNavigator(QObject* sender = nullptr);
     void showStackTraceNavigator(QObject* sender = nullptr);
     void showBreakpointListNavigator(QObject* sender = nullptr);
-    // The New File sheet for a file in `dirPath` (through the application's hook).
-    void runNewFileSheetWithDirPath(const QString& dirPath);
-    // The New Project sheet (through the application's hook).
-    void editProject(QObject* sender = nullptr);
-    // Flips a pane's setting through the application's document controller.
-    void togglePaneVisible(KVWindowPane pane);
-
     // Enables the item by its action (the object name, "run:"); may retitle it.
     bool validateMenuItem(QAction* item);
     bool isTypingInFindPanel() const override;
@@ -566,6 +568,15 @@ private:
     // Hides the text view's vertical scroller and shows it again on the next turn.
     void flashVerticalScroller(LXViewController* viewController);
     bool writeSource(const QString& path, const QString& text, platform::StringEncoding encoding);
+    // Whether the path lies inside the source folder once "." and ".." are resolved.
+    bool isInsideSourceDir(const QString& path) const;
+    // Sets an editor's text without it counting as the user's change.
+    void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
+    void bindTabModelToContent(WTTabModel* tabModel);
+    void unbindTabModel(WTTabModel* tabModel);
+    void saveProjectDocument();
+    void encodingSheetDidEnd(int returnCode, const QString& path);
+    void scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range);
 
     // ---- Commands (KVMainWindowController+Commands.cpp) ----
 
@@ -634,6 +645,8 @@ private:
     // Bookkeeping of the window itself.
     platform::ObserverTokens m_notificationObservers;
     QMetaObject::Connection m_textChangeConnection;
+    QHash<const WTTabModel*, QList<QMetaObject::Connection>> m_tabBindings;
+    bool m_settingEditorText = false;
     QString m_pendingEncodingPath;
     QPointer<KVToolbarButtonItem> m_runToolbarItem;
     QPointer<KVToolbarButtonItem> m_stopToolbarItem;
