@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,7 +118,21 @@ TEST_F(LXSnippetPlaceholderTest, TabStepsThroughPlaceholdersFoundByTheirFlagWhat
     // The selected placeholder shows as its capsule: the selection itself is clear meanwhile.
     const QColor highlight = QColor(0xb4d5fe);
     EXPECT_EQ(view().palette().color(QPalette::Highlight).alpha(), 0);
-    view().grab();
+    // Pending placeholders are drawn as filled capsules behind their text; other text is not.
+    const QImage image = view().viewport()->grab().toImage();
+    const auto darkShare = [&](platform::Range range) {
+        const QList<QRectF> rects = view().rectsForRange(range);
+        if (rects.isEmpty())
+            return -1.0;
+        const QRect r = rects.first().toAlignedRect().intersected(image.rect());
+        int dark = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                dark += qGray(image.pixel(x, y)) < 160;
+        return double(dark) / double(r.width() * r.height());
+    };
+    EXPECT_GT(darkShare({12, 6}), 0.5) << "the capsule of \"second\"";
+    EXPECT_LT(darkShare({0, 4}), 0.5) << "\"func\" is plain text";
 
     QTest::keyClicks(&view(), QStringLiteral("a_much_longer_value"));
     QTest::keyClick(&view(), Qt::Key_Escape); // no list for what was typed
