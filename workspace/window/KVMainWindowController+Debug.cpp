@@ -190,6 +190,22 @@ void KVMainWindowController::stop(QObject*)
     setBusy(false);
 }
 
+void KVMainWindowController::connectConsoleControlBar()
+{
+    KVConsoleViewController* console = m_consoleViewController.get();
+    if (!console)
+        return;
+    // Once only, however often it is called.
+    disconnect(console, &KVConsoleViewController::continueRequested, this, nullptr);
+    disconnect(console, &KVConsoleViewController::nextRequested, this, nullptr);
+    disconnect(console, &KVConsoleViewController::stepRequested, this, nullptr);
+    disconnect(console, &KVConsoleViewController::upRequested, this, nullptr);
+    connect(console, &KVConsoleViewController::continueRequested, this, [this] { contine(nullptr); });
+    connect(console, &KVConsoleViewController::nextRequested, this, [this] { next(nullptr); });
+    connect(console, &KVConsoleViewController::stepRequested, this, [this] { step(nullptr); });
+    connect(console, &KVConsoleViewController::upRequested, this, [this] { up(nullptr); });
+}
+
 void KVMainWindowController::killCodeRunner()
 {
     if (!m_codeRunner)

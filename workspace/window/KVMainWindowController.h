@@ -486,6 +486,9 @@ public:
     void gatherStackTraceDebugInfo();
     void gatherLocalVarsDebugInfo();
     void killCodeRunner();
+    // The console's continue, next, step and up buttons run those commands; called once the
+    // console exists.
+    void connectConsoleControlBar();
 
     KVCodeRunner* codeRunner() const { return m_codeRunner.get(); }
     KVConsoleStrategy* currentConsoleStrategy() const { return m_currentConsoleStrategy; }
