@@ -689,6 +689,8 @@ void LXTextView::updatePlaceholderSelectionLook() {
         p.setColor(QPalette::Highlight, Qt::transparent);
         p.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
     } else {
+        if (p.color(QPalette::Highlight).alpha() != 0)
+            return; // a new palette (a theme change) came meanwhile
         p.setColor(QPalette::Highlight, m_selectionHighlight);
         p.setColor(QPalette::Inactive, QPalette::Highlight, m_selectionHighlight);
     }
