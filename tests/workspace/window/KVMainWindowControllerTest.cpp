@@ -16,6 +16,7 @@
 #include "workspace/layout/KVMidContainerView.h"
 #include "workspace/layout/KVWindowContainerView.h"
 #include "workspace/toolbar/KVToolbarButtonItem.h"
+#include "workspace/web/KVWebViewController.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -602,4 +603,48 @@ TEST(ProjectWindowTabs, TextHandedInGoesToTheFilesTabOrIsKeptForIt)
     window->putDirtySourceForFilePath(std::nullopt, QStringLiteral("relative.py"));
     EXPECT_FALSE(window->isFileDirtyAtPath(KVProjectSettingsURLString));
     EXPECT_FALSE(window->isFileDirtyAtPath(QStringLiteral("relative.py")));
+}
+
+TEST(ProjectWindowTabs, AddingAndRemovingTabsSavesTheProjectsTabList)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "\n"}, {QStringLiteral("b.py"), "\n"}});
+    ASSERT_TRUE(project.open());
+    const std::uint64_t index = addTab(project.controller, project.sourcePath(QStringLiteral("b.py")));
+    EXPECT_TRUE(ProjectWindow::readFile(project.projectFilePath).contains("<string>b.py</string>"));
+    project.controller->removeTabModel(project.controller->tabModelAtIndex(index));
+    EXPECT_FALSE(ProjectWindow::readFile(project.projectFilePath).contains("<string>b.py</string>"));
+}
+
+TEST(ProjectWindowTabs, TabContentFollowsTheTabType)
+{
+    ProjectWindow project;
+    ASSERT_TRUE(project.open());
+    platform::Error error;
+    // A web tab without an address opens the documentation home.
+    std::unique_ptr<QObject> web =
+        project.controller->newRepresentedObjectWithContentsOfURLString(QString(), KVTabModelTypeWebLocation, &error);
+    auto* page = qobject_cast<KVWebViewController*>(web.get());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->initialURLString(), KVUserDefaults::instance().documentationHomeURLString());
+    std::unique_ptr<QObject> address = project.controller->newRepresentedObjectWithContentsOfURLString(
+        QStringLiteral("https://docs.python.org/3/"), KVTabModelTypeWebLocation, &error);
+    EXPECT_EQ(qobject_cast<KVWebViewController*>(address.get())->initialURLString(),
+              QStringLiteral("https://docs.python.org/3/"));
+
+    std::unique_ptr<QObject> repl =
+        project.controller->newRepresentedObjectWithContentsOfURLString(QStringLiteral("REPL"), KVTabModelTypeREPL, &error);
+    ASSERT_TRUE(qobject_cast<KVReplViewController*>(repl.get()));
+    EXPECT_EQ(qobject_cast<KVReplViewController*>(repl.get())->delegate(), project.controller);
+
+    std::unique_ptr<QObject> editor = project.controller->newRepresentedObjectWithContentsOfURLString(
+        project.sourcePath(QStringLiteral("main.py")), KVTabModelTypeSourceCodeFile, &error);
+    auto* source = qobject_cast<LXViewController*>(editor.get());
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->sourceString(), QStringLiteral("print('hello')\n"));
+    EXPECT_TRUE(source->enableDefinitionLinking());
+    EXPECT_EQ(source->grammarName(), QStringLiteral("py"));
+    EXPECT_EQ(source->textView()->listDataSource(), project.controller);
+
+    EXPECT_FALSE(project.controller->newRepresentedObjectWithContentsOfURLString(QStringLiteral("x"),
+                                                                                  QStringLiteral("Unknown"), &error));
 }
