@@ -45,6 +45,9 @@ void* GMTokenPool::allocateBlock() {
     if (FreeBlock* block = list.head) {
         list.head = block->next;
         --list.count;
+        // Blocks dropped in a burst lie cold in memory: fetch the next one's link early.
+        if (list.head)
+            __builtin_prefetch(list.head);
         return block;
     }
     return ::operator new(blockSize);

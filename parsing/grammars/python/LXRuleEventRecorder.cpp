@@ -72,7 +72,7 @@ void LXRuleEventRecorder::takeFrom(GMAssembly& assembly) {
 }
 
 void LXRuleEventRecorder::record(EventType type, const QString& ruleName) {
-    Event event{type, ruleName, m_coloured.size(), 0};
+    Event event{ruleName, std::uint32_t(m_coloured.size()), 0, type};
     switch (type) {
     case EventType::DidMatchLeaf:
         // A leaf's token is the last one pushed; tokens below it belong to the rule around it.
@@ -84,7 +84,7 @@ void LXRuleEventRecorder::record(EventType type, const QString& ruleName) {
         break;
     case EventType::DidMatchInterior:
     case EventType::DidFailToMatch:
-        event.tokenCount = m_pending.size();
+        event.tokenCount = std::uint32_t(m_pending.size());
         for (GMTokenPtr& token : m_pending)
             m_coloured.push_back(std::move(token));
         m_pending.clear();

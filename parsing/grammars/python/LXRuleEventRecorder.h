@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -19,14 +20,21 @@
 // trace tool, the grammar tests and the benchmarks.
 class LXRuleEventRecorder : public GMParserDelegate {
 public:
-    enum class EventType { WillMatchLeaf, DidMatchLeaf, WillMatchInterior, DidMatchInterior, DidFailToMatch };
+    enum class EventType : std::uint8_t {
+        WillMatchLeaf,
+        DidMatchLeaf,
+        WillMatchInterior,
+        DidMatchInterior,
+        DidFailToMatch
+    };
 
+    // Small, since a parse records about one event for every two or three characters.
     struct Event {
-        EventType type;
         QString ruleName; // empty for DidFailToMatch
         // What the event colours (did-events and recoveries): tokensOf() gives them.
-        std::size_t firstToken = 0;
-        std::size_t tokenCount = 0;
+        std::uint32_t firstToken = 0;
+        std::uint32_t tokenCount = 0;
+        EventType type;
     };
 
     bool respondsToCallback(GMParserCallback) const override { return true; }
