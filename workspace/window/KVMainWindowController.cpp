@@ -376,6 +376,7 @@ void KVMainWindowController::setUpConsoleView()
     m_consoleViewController->setIsRunning(m_canStop);
     connect(this, &KVMainWindowController::canStopChanged, m_consoleViewController.get(),
             &KVConsoleViewController::setIsRunning);
+    connectConsoleControlBar();
     showConsoleView();
 }
 
