@@ -4,51 +4,474 @@
 // navigator, the find pane and the interpreter tabs.
 #include "workspace/window/KVMainWindowController.h"
 
+#include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVReplViewController.h"
+#include "debug/views/KVShellTextView.h"
+#include "editor/textview/LXTextView.h"
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "model/breakpoints/LXBreakpoint.h"
+#include "model/document/KVDocument.h"
+#include "model/notifications/KVNotifications.h"
 #include "model/project/KVEnvironmentVariable.h"
+#include "model/project/KVRunAction.h"
+#include "model/settings/KVUserDefaults.h"
+#include "model/tabs/KVTabModel.h"
+#include "platform/Presenter.h"
+#include "toolkit/tabbar/ZRTabBarController.h"
+#include "toolkit/tabs/WTTabsListViewController.h"
+#include "workspace/filesystem/KVFilesystemViewController.h"
+#include "workspace/find/KVFindViewController.h"
+#include "workspace/layout/KVMainWindow.h"
+#include "workspace/web/KVWebViewController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTextCursor>
+#include <QTextDocument>
 
-void KVMainWindowController::goBack(QObject*) {}
-void KVMainWindowController::goForward(QObject*) {}
-void KVMainWindowController::editProjectSettings(QObject*) {}
-void KVMainWindowController::newREPLTab(QObject*) {}
-void KVMainWindowController::newTab(QObject*) {}
-void KVMainWindowController::newFile(QObject*) {}
-void KVMainWindowController::activateConsole(QObject*) {}
-void KVMainWindowController::hideFindView(QObject*) {}
-void KVMainWindowController::findInFile(QObject*) {}
-void KVMainWindowController::findAndReplaceInFile(QObject*) {}
-void KVMainWindowController::findInProject(QObject*) {}
-void KVMainWindowController::findAndReplaceInProject(QObject*) {}
-void KVMainWindowController::myFindPanelAction(QObject*) {}
-void KVMainWindowController::performFindPanelAction(QObject*) {}
-void KVMainWindowController::showReference(QObject*) {}
-void KVMainWindowController::showFilesystemNavigator(QObject*) {}
-void KVMainWindowController::showStackTraceNavigator(QObject*) {}
-void KVMainWindowController::showBreakpointListNavigator(QObject*) {}
+namespace {
 
-bool KVMainWindowController::validateMenuItem(QAction*)
+Q_LOGGING_CATEGORY(commandsLog, "korvane.workspace.window")
+
+void beep()
 {
+    platform::Presenter::instance().beep();
+}
+
+void logError(const platform::Error& error)
+{
+    qCWarning(commandsLog, "%s", qUtf8Printable(error.description()));
+}
+
+// The find-panel tags the window forwards (menu items carry them as their "tag" property).
+enum FindPanelTag { ShowFindPanel = 1, FindNext = 2, FindPrevious = 3, SetFindString = 7, ReplaceInFile = 12 };
+
+// The navigator tab bar's pages.
+enum NavigatorIndex : std::uint64_t { FilesystemNavigator = 0, StackTraceNavigator = 1, BreakpointNavigator = 2 };
+
+KVWebViewController* webViewControllerOfTabModel(const WTTabModel* tabModel)
+{
+    if (!tabModel || tabModel->type() != KVTabModelTypeWebLocation)
+        return nullptr;
+    return qobject_cast<KVWebViewController*>(tabModel->representedObject());
+}
+
+KVReplViewController* replViewControllerOfTabModel(const WTTabModel* tabModel)
+{
+    if (!tabModel || tabModel->type() != KVTabModelTypeREPL)
+        return nullptr;
+    return qobject_cast<KVReplViewController*>(tabModel->representedObject());
+}
+
+} // namespace
+
+// ---- Helpers ---------------------------------------------------------------------------------
+
+int KVMainWindowController::senderTag(const QObject* sender, int fallback)
+{
+    if (!sender)
+        return fallback;
+    bool ok = false;
+    const int tag = sender->property("tag").toInt(&ok);
+    return ok ? tag : fallback;
+}
+
+void KVMainWindowController::makeFirstResponder(QWidget* responder)
+{
+    if (!responder)
+        return;
+    if (auto* window = qobject_cast<KVMainWindow*>(isWindowLoaded() ? this->window() : nullptr))
+        window->makeFirstResponder(responder);
+    else
+        responder->setFocus(Qt::OtherFocusReason);
+}
+
+void KVMainWindowController::textViewPerformFindPanelAction(LXTextView* textView, int tag)
+{
+    if (!textView)
+        return;
+    switch (tag) {
+    case SetFindString: {
+        const platform::Range selection = textView->selectedRange();
+        if (selection.length == 0 || !m_findViewController) {
+            beep();
+            return;
+        }
+        m_findViewController->setSearchText(
+            textView->string().mid(qsizetype(selection.location), qsizetype(selection.length)));
+        return;
+    }
+    case FindNext:
+    case FindPrevious: {
+        const QString term = m_findViewController ? m_findViewController->searchText() : QString();
+        if (term.isEmpty()) {
+            beep();
+            return;
+        }
+        const QTextDocument::FindFlags flags =
+            tag == FindPrevious ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+        QTextDocument* document = textView->document();
+        QTextCursor found = document->find(term, textView->textCursor(), flags);
+        if (found.isNull()) {
+            // Wrap around once.
+            QTextCursor start(document);
+            if (tag == FindPrevious)
+                start.movePosition(QTextCursor::End);
+            found = document->find(term, start, flags);
+        }
+        if (found.isNull()) {
+            beep();
+            return;
+        }
+        const platform::Range range{std::uint64_t(found.selectionStart()),
+                                    std::uint64_t(found.selectionEnd() - found.selectionStart())};
+        textView->setSelectedRange(range);
+        textView->ensureCursorVisible();
+        textView->showFindIndicatorForRange(range);
+        return;
+    }
+    default:
+        beep();
+        return;
+    }
+}
+
+void KVMainWindowController::moveInHistory(bool back, quint64 steps)
+{
+    KVHistory<KVFileLocation>* history = currentHistory();
+    if (!history || !(back ? history->canGoBack() : history->canGoForward()))
+        return;
+    updateCurrentFileLocationInHistory();
+    const std::optional<KVFileLocation> location = back ? history->goBackBy(steps) : history->goForwardBy(steps);
+    if (location)
+        navigateToFileLocationInCurrentTabAndSelectStoreInHistory(*location, true, false);
+    // The history may have moved within one file, which does not refresh the flags.
+    KVHistory<KVFileLocation>* current = currentHistory();
+    setCanGoBack(current && current->canGoBack());
+    setCanGoForward(current && current->canGoForward());
+}
+
+// ---- Commands --------------------------------------------------------------------------------
+
+void KVMainWindowController::goBack(QObject* sender)
+{
+    moveInHistory(true, quint64(std::max(1, senderTag(sender, 1))));
+}
+
+void KVMainWindowController::goForward(QObject* sender)
+{
+    moveInHistory(false, quint64(std::max(1, senderTag(sender, 1))));
+}
+
+void KVMainWindowController::editProjectSettings(QObject*)
+{
+    navigateToProjectSettings();
+    syncFilesystemViewWithSelectedTab();
+}
+
+void KVMainWindowController::newREPLTab(QObject*)
+{
+    platform::Error error;
+    if (!addTabWithContentsOfURLString(QStringLiteral("REPL"), KVTabModelTypeREPL, &error))
+        logError(error);
+}
+
+void KVMainWindowController::newTab(QObject*)
+{
+    QString path;
+    platform::Range range{0, 0};
+    if (LXViewController* editor = selectedSourceViewController()) {
+        path = absolutePathForTabModel(selectedTabModel());
+        range = editor->textView()->selectedRange();
+    } else {
+        path = mainSourceFilePath();
+    }
+    platform::Error error;
+    if (!addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error)) {
+        logError(error);
+        return;
+    }
+    LXViewController* editor = selectedSourceViewController();
+    if (!editor)
+        return;
+    LXTextView* textView = editor->textView();
+    if (range.end() > std::uint64_t(textView->string().size()))
+        return;
+    textView->setSelectedRange(range);
+    textView->ensureCursorVisible();
+}
+
+void KVMainWindowController::newFile(QObject*)
+{
+    runNewFileSheetWithDirPath(sourceDirPath());
+}
+
+void KVMainWindowController::activateConsole(QObject*)
+{
+    if (!KVUserDefaults::instance().consoleViewVisible())
+        togglePaneVisible(KVWindowPane::Console);
+    showConsoleView();
+    if (!m_consoleViewController)
+        return;
+    LXTextView* textView = m_consoleViewController->textView();
+    if (!textView)
+        return;
+    makeFirstResponder(textView);
+    textView->setSelectedRange({std::uint64_t(textView->string().size()), 0});
+}
+
+void KVMainWindowController::hideFindView(QObject*)
+{
+    showConsoleView();
+    if (LXViewController* editor = selectedSourceViewController())
+        makeFirstResponder(editor->textView());
+}
+
+void KVMainWindowController::showFindViewWithScope(bool entireProject)
+{
+    if (!selectedSourceViewController()) {
+        beep();
+        return;
+    }
+    showFindView();
+    if (m_findViewController)
+        m_findViewController->setSearchEntireProject(entireProject);
+}
+
+void KVMainWindowController::findInFile(QObject*)
+{
+    showFindViewWithScope(false);
+}
+
+void KVMainWindowController::findAndReplaceInFile(QObject*)
+{
+    showFindViewWithScope(false);
+}
+
+void KVMainWindowController::findInProject(QObject*)
+{
+    showFindViewWithScope(true);
+}
+
+void KVMainWindowController::findAndReplaceInProject(QObject*)
+{
+    showFindViewWithScope(true);
+}
+
+void KVMainWindowController::myFindPanelAction(QObject* sender)
+{
+    const int tag = senderTag(sender, 0);
+    switch (tag) {
+    case FindNext:
+    case FindPrevious:
+    case SetFindString:
+        if (LXViewController* editor = selectedSourceViewController()) {
+            hideFindView(sender);
+            textViewPerformFindPanelAction(editor->textView(), tag);
+        } else if (KVWebViewController* web = webViewControllerOfTabModel(selectedTabModel())) {
+            web->performFindPanelAction(tag);
+        }
+        return;
+    case ReplaceInFile:
+        findAndReplaceInFile(sender);
+        return;
+    default:
+        performFindPanelAction(sender);
+        return;
+    }
+}
+
+void KVMainWindowController::performFindPanelAction(QObject* sender)
+{
+    const int tag = senderTag(sender, ShowFindPanel);
+    const WTTabModel* selected = selectedTabModel();
+    if (selectedSourceViewController()) {
+        QWidget* consoleView = m_consoleViewController && m_consoleViewController->isViewLoaded()
+                                   ? m_consoleViewController->view()
+                                   : nullptr;
+        LXTextView* consoleText = consoleView ? m_consoleViewController->textView() : nullptr;
+        QWidget* responder = QApplication::focusWidget();
+        const bool inConsole =
+            responder && consoleView &&
+            (responder == consoleText || responder == consoleView || consoleView->isAncestorOf(responder));
+        if (inConsole)
+            textViewPerformFindPanelAction(consoleText, tag);
+        else
+            findInFile(sender);
+    } else if (KVWebViewController* web = webViewControllerOfTabModel(selected)) {
+        web->performFindPanelAction(tag);
+    } else if (KVReplViewController* repl = replViewControllerOfTabModel(selected)) {
+        textViewPerformFindPanelAction(repl->isViewLoaded() ? repl->textView() : nullptr, tag);
+    }
+}
+
+void KVMainWindowController::showReference(QObject*)
+{
+    const QString home = documentationHomeURLString();
+    const QList<WTTabModel*> models = tabModels();
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        if (KVWebViewController* web = webViewControllerOfTabModel(models.at(i));
+            web && models.at(i)->URLString().endsWith(home)) {
+            setSelectedTabIndex(std::uint64_t(i));
+            web->openLocation();
+            return;
+        }
+    }
+    platform::Error error;
+    if (!addTabWithContentsOfURLString(home, KVTabModelTypeWebLocation, &error))
+        logError(error);
+    if (KVWebViewController* web = webViewControllerOfTabModel(selectedTabModel()))
+        web->openLocation();
+}
+
+void KVMainWindowController::showNavigatorAtIndex(std::uint64_t index)
+{
+    if (!KVUserDefaults::instance().navigatorViewVisible())
+        togglePaneVisible(KVWindowPane::Navigator);
+    if (m_navigatorTabBarController)
+        m_navigatorTabBarController->setSelectedIndex(index);
+}
+
+void KVMainWindowController::showFilesystemNavigator(QObject*)
+{
+    showNavigatorAtIndex(FilesystemNavigator);
+    navigateToSourceDir();
+}
+
+void KVMainWindowController::showStackTraceNavigator(QObject*)
+{
+    showNavigatorAtIndex(StackTraceNavigator);
+}
+
+void KVMainWindowController::showBreakpointListNavigator(QObject*)
+{
+    showNavigatorAtIndex(BreakpointNavigator);
+}
+
+// ---- Menu validation -------------------------------------------------------------------------
+
+bool KVMainWindowController::validateMenuItem(QAction* item)
+{
+    if (!item)
+        return false;
+    const QString action = item->objectName();
+    if (action == QLatin1String("run:"))
+        return m_canRun;
+    if (action == QLatin1String("stop:") || action == QLatin1String("contine:") || action == QLatin1String("next:") ||
+        action == QLatin1String("step:") || action == QLatin1String("up:"))
+        return m_canStop;
+    if (action == QLatin1String("toggleBreakpointsEnabled:")) {
+        const KVDocument* document = projectDocument();
+        item->setText(document && document->breakpointsEnabled() ? tr("Deactivate Breakpoints")
+                                                                 : tr("Activate Breakpoints"));
+        return true;
+    }
+    if (action == QLatin1String("goBack:"))
+        return m_canGoBack;
+    if (action == QLatin1String("goForward:"))
+        return m_canGoForward;
+    if (action == QLatin1String("findInProject:") || action == QLatin1String("findAndReplaceInProject:"))
+        return selectedSourceViewController() != nullptr;
     return true;
 }
 
 bool KVMainWindowController::isTypingInFindPanel() const
 {
-    return false;
+    const KVWebViewController* web = webViewControllerOfTabModel(selectedTabModel());
+    return web && web->isTypingInFindPanel();
 }
+
+// ---- Notifications ---------------------------------------------------------------------------
 
 void KVMainWindowController::registerForNotifications()
 {
     WTMainWindowController::registerForNotifications();
+    auto& center = platform::NotificationCenter::instance();
+    const auto observe = [&](const QString& name, QObject* object,
+                             void (KVMainWindowController::*handler)(const platform::Notification&)) {
+        m_notificationObservers.add(center.addObserver(
+            name, object, this, [this, handler](const platform::Notification& note) { (this->*handler)(note); }));
+    };
+    observe(KVNavigatorViewVisibleDidChangeNotification, nullptr, &KVMainWindowController::navigatorViewVisibleDidChange);
+    observe(KVCanvasViewVisibleDidChangeNotification, nullptr, &KVMainWindowController::canvasViewVisibleDidChange);
+    observe(KVConsoleViewVisibleDidChangeNotification, nullptr, &KVMainWindowController::consoleViewVisibleDidChange);
+    observe(KVStatusBarVisibleDidChangeNotification, nullptr, &KVMainWindowController::statusBarVisibleDidChange);
+    observe(KVSelectedThemeDidChangeNotification, nullptr, &KVMainWindowController::selectedThemeDidChange);
+    if (KVDocument* document = projectDocument())
+        observe(KVBreakpointsDidChangeNotification, document, &KVMainWindowController::breakpointsDidChange);
 }
 
-void KVMainWindowController::navigatorViewVisibleDidChange(const platform::Notification&) {}
-void KVMainWindowController::canvasViewVisibleDidChange(const platform::Notification&) {}
-void KVMainWindowController::consoleViewVisibleDidChange(const platform::Notification&) {}
-void KVMainWindowController::statusBarVisibleDidChange(const platform::Notification&) {}
-void KVMainWindowController::selectedThemeDidChange(const platform::Notification&) {}
-void KVMainWindowController::webViewControllerTitleDidChange(const platform::Notification&) {}
-void KVMainWindowController::replViewControllerTitleDidChange(const platform::Notification&) {}
+// The pane follows its setting: a plain flip would open a pane the layout had closed (a REPL
+// or web tab closes the navigator) when the setting is turned off.
+void KVMainWindowController::navigatorViewVisibleDidChange(const platform::Notification&)
+{
+    if (!m_outerUberView)
+        return;
+    if (KVUserDefaults::instance().navigatorViewVisible())
+        m_outerUberView->openLeftTopView();
+    else
+        m_outerUberView->closeLeftTopView();
+}
+
+void KVMainWindowController::canvasViewVisibleDidChange(const platform::Notification&)
+{
+    if (!m_outerUberView)
+        return;
+    if (KVUserDefaults::instance().canvasViewVisible())
+        m_outerUberView->openRightTopView();
+    else
+        m_outerUberView->closeRightTopView();
+}
+
+void KVMainWindowController::consoleViewVisibleDidChange(const platform::Notification&)
+{
+    if (!m_innerUberView || !m_consoleViewController)
+        return;
+    QWidget* console = m_consoleViewController->view();
+    if (console && console->parentWidget()) {
+        if (KVUserDefaults::instance().consoleViewVisible())
+            m_innerUberView->openBottomView();
+        else
+            m_innerUberView->closeBottomView();
+        return;
+    }
+    m_innerUberView->setBottomView(console);
+    m_innerUberView->openBottomView();
+}
+
+void KVMainWindowController::statusBarVisibleDidChange(const platform::Notification&)
+{
+    if (m_midContainerView)
+        m_midContainerView->setNeedsLayout();
+}
+
+void KVMainWindowController::selectedThemeDidChange(const platform::Notification&)
+{
+    for (const WTTabModel* model : tabModels()) {
+        if (LXViewController* editor = sourceViewControllerOfTabModel(model))
+            updateThemeInViewController(editor);
+    }
+}
+
+void KVMainWindowController::webViewControllerTitleDidChange(const platform::Notification&)
+{
+    if (tabsListViewController())
+        tabsListViewController()->updateAllTabModels();
+    updateWindowTitle();
+}
+
+void KVMainWindowController::replViewControllerTitleDidChange(const platform::Notification&)
+{
+    if (tabsListViewController())
+        tabsListViewController()->updateAllTabModels();
+    updateWindowTitle();
+}
+
+// ---- REPL answers ----------------------------------------------------------------------------
 
 QString KVMainWindowController::workingDirectoryPathForRepl(KVReplViewController*)
 {
@@ -57,38 +480,100 @@ QString KVMainWindowController::workingDirectoryPathForRepl(KVReplViewController
 
 QString KVMainWindowController::pythonExePathForRepl(KVReplViewController*)
 {
-    return {};
+    if (const std::shared_ptr<KVRunAction> action = selectedRunAction(); action && !action->pythonExePath().isEmpty())
+        return action->pythonExePath();
+    return KVUserDefaults::instance().pythonExePath();
 }
 
 QMap<QString, QString> KVMainWindowController::environmentVariablesPathForRepl(KVReplViewController*)
 {
+    if (const std::shared_ptr<KVRunAction> action = selectedRunAction())
+        return envVarsDictFromArray(action->environmentVariables());
     return {};
 }
 
-QMap<QString, QString>
-KVMainWindowController::envVarsDictFromArray(const QList<std::shared_ptr<KVEnvironmentVariable>>&)
+QMap<QString, QString> KVMainWindowController::envVarsDictFromArray(const QList<KVEnvironmentVariable>& array)
 {
-    return {};
+    QMap<QString, QString> variables;
+    for (const KVEnvironmentVariable& variable : array)
+        variables.insert(variable.name(), variable.value());
+    return variables;
 }
+
+// ---- File navigator answers ------------------------------------------------------------------
 
 QString KVMainWindowController::projectFilePathForFilesystemViewController(KVFilesystemViewController*)
 {
-    return {};
+    const KVDocument* document = projectDocument();
+    return document ? document->filePath() : QString();
 }
 
 void KVMainWindowController::filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController*,
-                                                                           const QString&)
+                                                                           const QString& dirPath)
 {
+    runNewFileSheetWithDirPath(dirPath);
 }
 
 void KVMainWindowController::filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController*,
-                                                                           const QString&)
+                                                                           const QString& path)
 {
+    if (path == KVProjectSettingsURLString) {
+        navigateToProjectSettings();
+        return;
+    }
+    // Only a source tab can show the file: from the settings page (and from a REPL or web tab)
+    // the first source tab takes over, or a new one is made for the file.
+    if (!selectedSourceViewController()) {
+        const QList<WTTabModel*> models = tabModels();
+        const auto source = std::find_if(models.begin(), models.end(), [](const WTTabModel* model) {
+            return model->type() == KVTabModelTypeSourceCodeFile;
+        });
+        if (source != models.end()) {
+            setSelectedTabIndex(std::uint64_t(source - models.begin()));
+        } else {
+            platform::Error error;
+            if (!addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error))
+                logError(error);
+        }
+        if (!selectedSourceViewController())
+            return;
+    }
+    const KVFileLocation location =
+        m_lastFileLocByAbsPath.contains(path)
+            ? m_lastFileLocByAbsPath.value(path)
+            : KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(path, {0, 0}, {0, 0});
+    const bool store = path != absolutePathForTabModel(selectedTabModel());
+    navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, store);
 }
 
 void KVMainWindowController::filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
-    KVFilesystemViewController*, const QString&, const QString&)
+    KVFilesystemViewController*, const QString& deletedPath, const QString& activatedPath)
 {
+    if (KVDocument* document = projectDocument()) {
+        const QString file = LXBreakpoint::fileForPath(deletedPath, sourceDirPath());
+        if (!document->breakpoints()->breakpointsForFile(file).isEmpty()) {
+            auto breakpoints = std::make_shared<KVBreakpointCollection>(document->breakpoints()->copy());
+            breakpoints->removeBreakpointsForFile(file);
+            document->setBreakpoints(breakpoints);
+            platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, document);
+        }
+    }
+    // The current tab moves on first: removing a tab saves the document, which saves the
+    // selected tab's file, and that must not write the deleted file again.
+    if (selectedSourceViewController()) {
+        const QString next = activatedPath.isEmpty() ? mainSourceFilePath() : activatedPath;
+        navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+            KVFileLocation::fileLocationWithURLStringLineNumber(next, 1), true, true);
+    }
+    const WTTabModel* selected = selectedTabModel();
+    for (const WTTabModel* model : tabModels()) {
+        if (model != selected && model->type() == KVTabModelTypeSourceCodeFile &&
+            absolutePathForTabModel(model) == deletedPath)
+            removeTabModel(model);
+    }
+    // The file is gone: its unsaved text must not bring it back at the next save.
+    if (!lastModifiedTabModelForAbsolutePath(deletedPath))
+        removeDirtySourceForFilePath(deletedPath);
 }
 
 void KVMainWindowController::filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController*,
@@ -102,13 +587,66 @@ void KVMainWindowController::filesystemViewControllerDidCopyItemFromPathToPath(K
 }
 
 void KVMainWindowController::filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController*,
-                                                                                const QString&, const QString&)
+                                                                                const QString& from,
+                                                                                const QString& to)
 {
+    if (QFileInfo(from).isDir()) {
+        if (KVDocument* document = projectDocument())
+            document->saveDocument();
+        saveAllDirtyFiles();
+        return;
+    }
+    if (!isFileDirtyAtPath(from))
+        return;
+    if (const std::optional<LXSource> source = loadSourceForFileAtPathError(from, nullptr))
+        storeInMemorySourceForFileAtPath(*source, to);
 }
 
 void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController*,
-                                                                               const QString&, const QString&)
+                                                                               const QString& from,
+                                                                               const QString& to)
 {
+    if (QFileInfo(to).isDir())
+        return;
+    if (KVDocument* document = projectDocument()) {
+        const QString fromFile = LXBreakpoint::fileForPath(from, sourceDirPath());
+        const QString toFile = LXBreakpoint::fileForPath(to, sourceDirPath());
+        const QSet<LXBreakpoint> moved = document->breakpoints()->breakpointsForFile(fromFile);
+        if (!moved.isEmpty()) {
+            auto breakpoints = std::make_shared<KVBreakpointCollection>(document->breakpoints()->copy());
+            breakpoints->removeBreakpointsForFile(fromFile);
+            for (LXBreakpoint breakpoint : moved) {
+                breakpoint.setFile(toFile);
+                breakpoints->addBreakpoint(breakpoint);
+            }
+            document->setBreakpoints(breakpoints);
+            platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, document);
+        }
+    }
+
+    const std::optional<LXSource> source = loadSourceForFileAtPathError(to, nullptr);
+    if (KVTabModel* shown = lastModifiedTabModelForAbsolutePath(from)) {
+        const std::uint64_t index = indexOfTabModel(shown);
+        platform::Error error;
+        std::unique_ptr<WTTabModel> replacement =
+            newTabModelWithContentsOfURLString(to, KVTabModelTypeSourceCodeFile, &error);
+        if (!error.domain.isEmpty() || error.code != 0)
+            logError(error);
+        if (replacement) {
+            removeTabModel(shown);
+            std::shared_ptr<WTTabModel> added(std::move(replacement));
+            addTabModelAtIndex(added, index);
+            if (LXViewController* editor = sourceViewControllerOfTabModel(added.get()); editor && source) {
+                editor->setSourceString(source->text(), source->encoding(), true);
+                // The new tab holds the moved file's unsaved text from now on.
+                if (dirtySourceForFilePath(to))
+                    putDirtySourceForFilePath(std::nullopt, to);
+            }
+        }
+    }
+    // The old path is gone: text kept for it must not write it again at the next save.
+    if (!lastModifiedTabModelForAbsolutePath(from))
+        removeDirtySourceForFilePath(from);
 }
 
 bool KVMainWindowController::filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*,
@@ -117,6 +655,8 @@ bool KVMainWindowController::filesystemViewControllerIsItemDirtyAtPath(KVFilesys
     return isFileDirtyAtPath(path);
 }
 
+// ---- Find pane answers -----------------------------------------------------------------------
+
 QString KVMainWindowController::searchDirPathForFindViewController(KVFindViewController&)
 {
     return sourceDirPath();
@@ -124,13 +664,60 @@ QString KVMainWindowController::searchDirPathForFindViewController(KVFindViewCon
 
 QString KVMainWindowController::searchFilePathForFindViewController(KVFindViewController&)
 {
-    return {};
+    const WTTabModel* selected = selectedTabModel();
+    return selected ? absolutePathForTabModel(selected) : QString();
 }
 
-void KVMainWindowController::findViewControllerWillSearch(KVFindViewController&) {}
-void KVMainWindowController::findViewControllerDidSearch(KVFindViewController&) {}
-void KVMainWindowController::findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&) {}
-void KVMainWindowController::findViewControllerDidFinishReplacingInFiles(KVFindViewController&, const QStringList&) {}
+void KVMainWindowController::findViewControllerWillSearch(KVFindViewController&)
+{
+    if (KVDocument* document = projectDocument())
+        document->saveDocument();
+    saveAllDirtyFiles();
+}
+
+void KVMainWindowController::findViewControllerDidSearch(KVFindViewController& controller)
+{
+    if (controller.searchEntireProject())
+        return;
+    LXViewController* editor = selectedSourceViewController();
+    if (!editor)
+        return;
+    const QList<KVFileLocation> results =
+        controller.searchResults().value(absolutePathForTabModel(selectedTabModel()));
+    if (results.isEmpty())
+        return;
+    KVFileLocation location = results.first();
+    if (m_findNextFileLocation) {
+        location = *m_findNextFileLocation;
+        m_findNextFileLocation.reset();
+    }
+    controller.selectResultFileLocation(location);
+    findViewControllerDidActivateFileLocation(controller, location);
+    if (LXViewController* shown = selectedSourceViewController())
+        makeFirstResponder(shown->textView());
+}
+
+void KVMainWindowController::findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&)
+{
+}
+
+void KVMainWindowController::findViewControllerDidFinishReplacingInFiles(KVFindViewController&,
+                                                                         const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        KVTabModel* tab = lastModifiedTabModelForAbsolutePath(path);
+        LXViewController* editor = sourceViewControllerOfTabModel(tab);
+        if (!editor)
+            continue;
+        platform::Error error;
+        const std::optional<LXSource> source = loadSourceFromDiskForFileAtPathError(path, &error);
+        if (!source) {
+            logError(error);
+            continue;
+        }
+        editor->setSourceString(source->text(), source->encoding(), true);
+    }
+}
 
 std::optional<LXSource> KVMainWindowController::findViewControllerSourceForFileAtPath(KVFindViewController&,
                                                                                       const QString& path,
@@ -146,8 +733,21 @@ void KVMainWindowController::findViewControllerDidUpdateSourceForFileAtPath(KVFi
     storeInMemorySourceForFileAtPath(source, path);
 }
 
-void KVMainWindowController::findViewControllerDidActivateFileLocation(KVFindViewController&, const KVFileLocation&)
+void KVMainWindowController::findViewControllerDidActivateFileLocation(KVFindViewController&,
+                                                                       const KVFileLocation& location)
 {
+    if (!selectedSourceViewController()) {
+        const QString& path = location.URLString();
+        selectTabWithPath(QFileInfo(path).isAbsolute() ? path : absoluteSourceFilePath(path));
+    }
+    if (!selectedSourceViewController())
+        return;
+    navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, false);
+    if (LXViewController* editor = selectedSourceViewController())
+        editor->textView()->showFindIndicatorForRange(editor->textView()->selectedRange());
 }
 
-void KVMainWindowController::findViewControllerDidDismiss(KVFindViewController&) {}
+void KVMainWindowController::findViewControllerDidDismiss(KVFindViewController&)
+{
+    hideFindView(nullptr);
+}

@@ -64,6 +64,7 @@ class KVWebViewController;
 class LXTextView;
 class LXViewController;
 class QAction;
+class QMimeData;
 class ZRTabBarController;
 
 // The tab types of the project window.
@@ -107,7 +108,8 @@ using KVDirtySource = std::optional<LXSource>;
 //
 // The class is large; its implementation is split by area:
 //   KVMainWindowController.cpp              construction, panes, loading, tear-down
-//   KVMainWindowController+Tabs.cpp         tabs and source files
+//   KVMainWindowController+Tabs.cpp         tabs: their content, layout and navigation
+//   KVMainWindowController+SourceFiles.cpp  unsaved text, loading, saving, the encoding sheet
 //   KVMainWindowController+Commands.cpp     commands, notifications, menu validation,
 //                                           navigator, find and REPL answers
 //   KVMainWindowController+Completion.cpp   completion data source and look-ups
@@ -281,7 +283,7 @@ protected:
 
 public:
     // ---------------------------------------------------------------------------------------
-    // Tabs and source files (KVMainWindowController+Tabs.cpp)
+    // Tabs and source files (KVMainWindowController+Tabs.cpp, +SourceFiles.cpp)
     // ---------------------------------------------------------------------------------------
 
     // The project's source folder, ending with "/"; empty while the document has no file.
@@ -396,7 +398,8 @@ public:
     QString workingDirectoryPathForRepl(KVReplViewController* controller) override;
     QString pythonExePathForRepl(KVReplViewController* controller) override;
     QMap<QString, QString> environmentVariablesPathForRepl(KVReplViewController* controller) override;
-    static QMap<QString, QString> envVarsDictFromArray(const QList<std::shared_ptr<KVEnvironmentVariable>>& array);
+    // Name to value, in array order, so a later variable of the same name wins.
+    static QMap<QString, QString> envVarsDictFromArray(const QList<KVEnvironmentVariable>& array);
 
     // KVFilesystemViewControllerDelegate
     QString projectFilePathForFilesystemViewController(KVFilesystemViewController* controller) override;
@@ -461,6 +464,35 @@ public:
 
     const QList<LXTrigger>& filteredData() const { return m_filteredData; }
     QString documentationHomeURLString() const;
+
+    // Recomputes the candidates for the typed prefix and answers the inline completion: with
+    // fuzzy matching the first candidate's text, else the first whose specifier begins with
+    // the prefix; none when there is no such candidate.
+    std::optional<QString> completedStringForTextView(LXTextView* view, const QString& prefix);
+    // The interpreter's candidates followed by the snippets, by score (highest first, stable).
+    QList<LXTrigger> textViewFilteredDataForPrefixGivenRangeIncludeDomainSpecific(LXTextView* view,
+                                                                                  const QString& prefix,
+                                                                                  platform::Range range,
+                                                                                  bool includeDomainSpecific);
+    // Jedi's completions at the range, scored against the prefix; none for an empty prefix or
+    // text, or when the interpreter has nothing.
+    std::optional<QList<LXTrigger>> textViewJediFilteredDataForPrefixGivenRange(LXTextView* view,
+                                                                               const QString& prefix,
+                                                                               platform::Range range);
+    // The snippet table's matches for the prefix; none for an empty prefix.
+    std::optional<QList<LXTrigger>> customFilteredDataForPrefixIncludeDomainSpecific(const QString& prefix,
+                                                                                     bool includeDomainSpecific);
+    // The snippet table, whatever the flag. Shared by every window; scores stay on it.
+    static QList<LXTrigger>& currentTriggers(bool includeDomainSpecific);
+    static QList<LXTrigger>& pythonTriggers();
+    static QList<LXTrigger>& allTriggers();
+    // Stores the score, 0.01 lower for a text that begins with "_" (private names rank later).
+    static void setScoreOnTrigger(double score, LXTrigger& trigger);
+    // Asks the interpreter where the word at the range is defined and opens that place; a beep
+    // for a built-in, a compiled module or no answer.
+    void searchPythonSourceForInRange(const QString& word, platform::Range range);
+    // Writes the documentation home's address; always true.
+    bool textViewWriteDataToPasteboard(LXTextView* view, QMimeData& data);
 
 public:
     // ---------------------------------------------------------------------------------------
@@ -582,6 +614,17 @@ private:
     void scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range);
 
     // ---- Commands (KVMainWindowController+Commands.cpp) ----
+    // The "tag" property a menu item or button carries; `fallback` without one.
+    static int senderTag(const QObject* sender, int fallback);
+    // Gives the widget the keyboard focus through the window's rules.
+    void makeFirstResponder(QWidget* responder);
+    // The find-panel commands of a text view (source, console, REPL): find next (2) and previous
+    // (3) the find pane's search text, wrapping around; use the selection for find (7).
+    void textViewPerformFindPanelAction(LXTextView* textView, int tag);
+    void moveInHistory(bool back, quint64 steps);
+    // The find pane with that scope; a beep outside a source tab.
+    void showFindViewWithScope(bool entireProject);
+    void showNavigatorAtIndex(std::uint64_t index);
 
     // ---- Completion (KVMainWindowController+Completion.cpp) ----
 

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "tests/workspace/windowcommands/CommandsWindowFixture.h"
+
+#include "app/application/KVApplication.h"
+#include "app/application/KVMainMenu.h"
+#include "app/documents/KVDocumentController.h"
+#include "toolkit/split/IDEUberView.h"
+#include "workspace/find/KVFindViewController.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+using korvane::testing::CommandsWindowFixture;
+
+namespace {
+
+class MainMenuWindowCommands : public CommandsWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CommandsWindowFixture::SetUp();
+        ASSERT_TRUE(m_support.isValid());
+        m_application = std::make_unique<KVApplication>(m_support.path());
+        m_controller = std::make_unique<KVDocumentController>(m_application.get());
+    }
+    void TearDown() override
+    {
+        CommandsWindowFixture::TearDown();
+        m_controller.reset();
+        m_application.reset();
+    }
+
+    // The menu bar of the project window, filled with the application's menus.
+    QMenuBar* buildMenuBar()
+    {
+        auto* window = qobject_cast<QMainWindow*>(m_window->window());
+        if (!window)
+            return nullptr;
+        KVBuildMainMenu(window->menuBar(), *m_application, *m_controller);
+        return window->menuBar();
+    }
+
+    static QMenu* menuTitled(QMenuBar* bar, const QString& title)
+    {
+        for (QAction* action : bar->actions()) {
+            if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
+    static QAction* command(QMenu* menu, const char* name, int tag = -1)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String(name) &&
+                (tag < 0 || action->property("tag").toInt() == tag))
+                return action;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir m_support;
+    std::unique_ptr<KVApplication> m_application;
+    std::unique_ptr<KVDocumentController> m_controller;
+};
+
+} // namespace
+
+TEST_F(MainMenuWindowCommands, EveryWindowCommandIsInTheMenus)
+{
+    openProject();
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    struct Entry {
+        const char* menu;
+        const char* command;
+        int tag;
+    };
+    const Entry entries[] = {
+        {"File", "newTab:", -1},        {"File", "newREPLTab:", -1},       {"File", "newFile:", -1},
+        {"File", "editProjectSettings:", -1},
+        {"Find", "findInFile:", -1},    {"Find", "findAndReplaceInFile:", -1}, {"Find", "findInProject:", -1},
+        {"Find", "findAndReplaceInProject:", -1}, {"Find", "myFindPanelAction:", 2},
+        {"Find", "myFindPanelAction:", 3}, {"Find", "myFindPanelAction:", 7},
+        {"Navigate", "goBack:", 1},     {"Navigate", "goForward:", 1},    {"Navigate", "showFilesystemNavigator:", -1},
+        {"Navigate", "showStackTraceNavigator:", -1}, {"Navigate", "showBreakpointListNavigator:", -1},
+        {"Navigate", "activateConsole:", -1}, {"Navigate", "showReference:", -1},
+        {"Debug", "run:", -1},          {"Debug", "stop:", -1},           {"Debug", "contine:", -1},
+        {"Debug", "next:", -1},         {"Debug", "step:", -1},           {"Debug", "up:", -1},
+        {"Debug", "clear:", -1},        {"Debug", "toggleBreakpointsEnabled:", -1},
+    };
+    QList<QKeySequence> shortcuts;
+    for (const Entry& entry : entries) {
+        QMenu* menu = menuTitled(bar, QString::fromUtf8(entry.menu));
+        ASSERT_NE(menu, nullptr) << entry.menu;
+        QAction* action = command(menu, entry.command, entry.tag);
+        ASSERT_NE(action, nullptr) << entry.command << " " << entry.tag;
+        ASSERT_FALSE(action->shortcut().isEmpty()) << entry.command;
+        EXPECT_FALSE(shortcuts.contains(action->shortcut())) << entry.command;
+        shortcuts << action->shortcut();
+    }
+    // The menus that were there keep their places.
+    EXPECT_EQ(bar->actions().at(0)->menu(), menuTitled(bar, QStringLiteral("File")));
+    EXPECT_EQ(bar->actions().at(1)->menu(), menuTitled(bar, QStringLiteral("View")));
+}
+
+TEST_F(MainMenuWindowCommands, MenusAreValidatedByTheProjectWindowAndRoutedToIt)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(KVFrontMainWindowController(bar, *m_controller), m_window);
+    QMenu* debug = menuTitled(bar, QStringLiteral("Debug"));
+    ASSERT_NE(debug, nullptr);
+    QAction* run = command(debug, "run:");
+    QAction* stop = command(debug, "stop:");
+    QAction* breakpoints = command(debug, "toggleBreakpointsEnabled:");
+
+    m_document->setBreakpointsEnabled(false);
+    Q_EMIT debug->aboutToShow();
+    EXPECT_TRUE(run->isEnabled());
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(breakpoints->text(), QStringLiteral("Activate Breakpoints"));
+    breakpoints->trigger();
+    EXPECT_TRUE(m_document->breakpointsEnabled());
+    Q_EMIT debug->aboutToHide();
+    EXPECT_TRUE(stop->isEnabled()); // so that its shortcut is heard, and checked when it fires
+    Q_EMIT debug->aboutToShow();
+    EXPECT_EQ(breakpoints->text(), QStringLiteral("Deactivate Breakpoints"));
+    Q_EMIT debug->aboutToHide();
+
+    // A command that does not apply beeps and does nothing.
+    const int beeps = m_presenter->beeps;
+    stop->trigger();
+    EXPECT_EQ(m_presenter->beeps, beeps + 1);
+
+    // Routed commands act on the window.
+    QMenu* find = menuTitled(bar, QStringLiteral("Find"));
+    command(find, "findInProject:")->trigger();
+    EXPECT_EQ(m_window->innerUberView()->bottomView(), m_window->findViewController()->view());
+    const std::uint64_t tabs = m_window->numberOfTabs();
+    command(menuTitled(bar, QStringLiteral("File")), "newTab:")->trigger();
+    EXPECT_EQ(m_window->numberOfTabs(), tabs + 1);
+}
+
+TEST_F(MainMenuWindowCommands, WithoutAProjectWindowCommandsBeep)
+{
+    QMainWindow plain;
+    KVBuildMainMenu(plain.menuBar(), *m_application, *m_controller);
+    EXPECT_EQ(KVFrontMainWindowController(plain.menuBar(), *m_controller), nullptr);
+    QMenu* debug = menuTitled(plain.menuBar(), QStringLiteral("Debug"));
+    ASSERT_NE(debug, nullptr);
+    Q_EMIT debug->aboutToShow();
+    EXPECT_FALSE(command(debug, "run:")->isEnabled());
+    Q_EMIT debug->aboutToHide();
+    const int beeps = m_presenter->beeps;
+    command(debug, "run:")->trigger();
+    EXPECT_EQ(m_presenter->beeps, beeps + 1);
+}

@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "CommandsWindowFixture.h"
+
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVShellTextView.h"
+#include "model/project/KVEnvironmentVariable.h"
+#include "toolkit/split/IDEUberView.h"
+#include "toolkit/tabbar/ZRTabBarController.h"
+#include "workspace/find/KVFindViewController.h"
+
+#include <QAction>
+#include <QTest>
+
+using korvane::testing::CommandsWindowFixture;
+
+namespace {
+
+class WindowCommands : public CommandsWindowFixture {
+protected:
+    // A menu item of that command, as the main menu makes it.
+    static std::unique_ptr<QAction> item(const char* command, int tag = -1)
+    {
+        auto action = std::make_unique<QAction>();
+        action->setObjectName(QLatin1String(command));
+        if (tag >= 0)
+            action->setProperty("tag", tag);
+        return action;
+    }
+
+    bool validates(const char* command) { return m_window->validateMenuItem(item(command).get()); }
+
+    quint64 historyCursor() const
+    {
+        const auto* tab = m_window->selectedKVTabModel();
+        return tab && tab->history() ? tab->history()->cursor() : 0;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowCommands, MenuItemsFollowTheSelectedTabAndTheRunState)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    struct Case {
+        const char* command;
+        bool inSourceTab;
+    };
+    const Case sourceCases[] = {
+        {"run:", true},           {"stop:", false},         {"contine:", false},       {"next:", false},
+        {"step:", false},         {"up:", false},           {"goBack:", false},         {"goForward:", false},
+        {"findInProject:", true}, {"findAndReplaceInProject:", true}, {"findInFile:", true}, {"newTab:", true},
+    };
+    for (const Case& c : sourceCases)
+        EXPECT_EQ(validates(c.command), c.inSourceTab) << c.command;
+
+    m_window->setCanStop(true);
+    m_window->setCanRun(false);
+    EXPECT_TRUE(validates("stop:"));
+    EXPECT_TRUE(validates("up:"));
+    EXPECT_FALSE(validates("run:"));
+    m_window->setCanStop(false);
+    m_window->setCanRun(true);
+
+    // A web tab: the project-wide find is off, the file find beeps and shows nothing.
+    addTab(QString(), KVTabModelTypeWebLocation);
+    ASSERT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeWebLocation);
+    EXPECT_FALSE(validates("findInProject:"));
+    EXPECT_FALSE(validates("findAndReplaceInProject:"));
+    EXPECT_TRUE(validates("findInFile:")); // not validated: it beeps instead
+    const int beeps = m_presenter->beeps;
+    m_window->findInFile(item("findInFile:").get());
+    m_window->findInProject(item("findInProject:").get());
+    EXPECT_EQ(m_presenter->beeps, beeps + 2);
+    EXPECT_NE(m_window->innerUberView()->bottomView(), m_window->findViewController()->view());
+}
+
+TEST_F(WindowCommands, BreakpointsItemTitleFollowsTheDocument)
+{
+    openProject();
+    auto toggle = item("toggleBreakpointsEnabled:");
+    m_document->setBreakpointsEnabled(false);
+    EXPECT_TRUE(m_window->validateMenuItem(toggle.get()));
+    EXPECT_EQ(toggle->text(), QStringLiteral("Activate Breakpoints"));
+    m_window->toggleBreakpointsEnabled(toggle.get());
+    ASSERT_TRUE(m_document->breakpointsEnabled());
+    EXPECT_TRUE(m_window->validateMenuItem(toggle.get()));
+    EXPECT_EQ(toggle->text(), QStringLiteral("Deactivate Breakpoints"));
+}
+
+TEST_F(WindowCommands, GoBackMovesAsManyStepsAsTheSendersTag)
+{
+    const QStringList names = {QStringLiteral("a.py"), QStringLiteral("b.py"), QStringLiteral("c.py"),
+                               QStringLiteral("d.py")};
+    for (const QString& name : names)
+        writeSource(name, "# " + name.toUtf8() + "\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    for (const QString& name : names)
+        m_window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(sourcePath(name), 1));
+    ASSERT_EQ(selectedPath(), sourcePath(QStringLiteral("d.py")));
+    ASSERT_TRUE(m_window->canGoBack());
+    EXPECT_TRUE(validates("goBack:"));
+    const quint64 cursor = historyCursor();
+
+    m_window->goBack(item("goBack:", 3).get());
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("a.py")));
+    EXPECT_EQ(historyCursor(), cursor - 3);
+    EXPECT_TRUE(m_window->canGoForward());
+    EXPECT_EQ(textView()->string(), QStringLiteral("# a.py\n"));
+
+    m_window->goForward(item("goForward:", 1).get());
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("b.py")));
+    m_window->goForward(item("goForward:", 9).get()); // as far as it goes
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("d.py")));
+    EXPECT_FALSE(m_window->canGoForward());
+    EXPECT_FALSE(validates("goForward:"));
+}
+
+TEST_F(WindowCommands, ActivatingTheShownFileKeepsHistoryAndText)
+{
+    writeSource(QStringLiteral("lib.py"), "def helper():\n    return 1\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    textView()->setSelectedRange({0, 0});
+    textView()->insertText(QStringLiteral("# edited\n"));
+    const QString edited = textView()->string();
+    textView()->setSelectedRange({2, 4});
+    m_window->updateCurrentFileLocationInHistory();
+    const quint64 cursor = historyCursor();
+
+    m_window->filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
+                                                            sourcePath(QStringLiteral("main.py")));
+    EXPECT_EQ(historyCursor(), cursor);
+    EXPECT_EQ(textView()->string(), edited);
+    EXPECT_EQ(textView()->selectedRange(), (platform::Range{2, 4}));
+
+    // Another file is a new history entry.
+    m_window->filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
+                                                            sourcePath(QStringLiteral("lib.py")));
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("lib.py")));
+    EXPECT_EQ(historyCursor(), cursor + 1);
+    // The project row opens the settings page.
+    m_window->filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
+                                                            KVProjectSettingsURLString);
+    EXPECT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeProjectSettings);
+}
+
+TEST_F(WindowCommands, DeletingAFileClosesItsBackgroundTabsAndShowsTheNextFile)
+{
+    writeSource(QStringLiteral("gone.py"), "x = 1\n");
+    writeSource(QStringLiteral("next.py"), "y = 2\n");
+    openProject();
+    addTab(QStringLiteral("gone.py"));
+    addTab(QStringLiteral("main.py"));
+    addTab(QStringLiteral("gone.py"));
+    addTab(QStringLiteral("gone.py"));
+    textView()->insertText(QStringLiteral("# unsaved\n"));
+    m_document->breakpoints()->addBreakpoint(LXBreakpoint(0, QStringLiteral("gone.py"), QString(), 1, true));
+    ASSERT_TRUE(QFile::remove(sourcePath(QStringLiteral("gone.py"))));
+
+    m_window->filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
+        m_window->filesystemViewController(), sourcePath(QStringLiteral("gone.py")), sourcePath(QStringLiteral("next.py")));
+    EXPECT_EQ(tabPaths(), (QStringList{sourcePath(QStringLiteral("main.py")), sourcePath(QStringLiteral("next.py"))}));
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("next.py")));
+    EXPECT_EQ(textView()->string(), QStringLiteral("y = 2\n"));
+    EXPECT_TRUE(m_document->breakpoints()->breakpointsForFile(QStringLiteral("gone.py")).isEmpty());
+
+    // The unsaved text of the deleted file does not bring it back.
+    m_window->saveAllDirtyFiles();
+    EXPECT_FALSE(QFile::exists(sourcePath(QStringLiteral("gone.py"))));
+
+    // Without a next file the current tab shows the main file.
+    writeSource(QStringLiteral("gone2.py"), "z = 3\n");
+    m_window->navigateToFileLocationInCurrentTab(
+        KVFileLocation::fileLocationWithURLStringLineNumber(sourcePath(QStringLiteral("gone2.py")), 1));
+    ASSERT_TRUE(QFile::remove(sourcePath(QStringLiteral("gone2.py"))));
+    m_window->filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
+        m_window->filesystemViewController(), sourcePath(QStringLiteral("gone2.py")), QString());
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
+}
+
+TEST_F(WindowCommands, MovingAFileNoTabShowsMovesItsBreakpointsOnly)
+{
+    writeSource(QStringLiteral("lib.py"), "a = 1\nb = 2\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    m_document->breakpoints()->addBreakpoint(LXBreakpoint(0, QStringLiteral("lib.py"), QString(), 2, true));
+    m_document->breakpoints()->addBreakpoint(LXBreakpoint(0, QStringLiteral("main.py"), QString(), 1, true));
+    const QStringList before = tabPaths();
+    const QString from = sourcePath(QStringLiteral("lib.py"));
+    const QString to = sourcePath(QStringLiteral("pkg/util.py"));
+    ASSERT_TRUE(QDir().mkpath(sourcePath(QStringLiteral("pkg"))));
+
+    m_window->filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    ASSERT_TRUE(QFile::rename(from, to));
+    m_window->filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+
+    const auto& breakpoints = *m_document->breakpoints();
+    EXPECT_TRUE(breakpoints.breakpointsForFile(QStringLiteral("lib.py")).isEmpty());
+    ASSERT_EQ(breakpoints.breakpointsForFile(QStringLiteral("pkg/util.py")).size(), 1);
+    EXPECT_EQ(breakpoints.breakpointsForFile(QStringLiteral("pkg/util.py")).begin()->lineNumber(), 2u);
+    EXPECT_EQ(breakpoints.breakpointsForFile(QStringLiteral("main.py")).size(), 1);
+    EXPECT_EQ(tabPaths(), before);
+}
+
+TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText)
+{
+    writeSource(QStringLiteral("lib.py"), "a = 1\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    addTab(QStringLiteral("lib.py"));
+    textView()->setSelectedRange({0, 0});
+    textView()->insertText(QStringLiteral("# moved\n"));
+    const QString from = sourcePath(QStringLiteral("lib.py"));
+    const QString to = sourcePath(QStringLiteral("renamed.py"));
+
+    m_window->filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    ASSERT_TRUE(QFile::rename(from, to));
+    m_window->filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+
+    EXPECT_EQ(tabPaths(), (QStringList{sourcePath(QStringLiteral("main.py")), to}));
+    EXPECT_EQ(selectedPath(), to);
+    EXPECT_EQ(textView()->string(), QStringLiteral("# moved\na = 1\n"));
+    EXPECT_FALSE(textView()->document()->isUndoAvailable());
+    m_window->saveAllDirtyFiles();
+    EXPECT_EQ(readFile(to), QByteArray("# moved\na = 1\n"));
+    EXPECT_FALSE(QFile::exists(from)); // the old path is not written again
+}
+
+TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared)
+{
+    writeSource(QStringLiteral("lib.py"), "old = 1\n");
+    openProject();
+    addTab(QStringLiteral("lib.py"));
+    addTab(QStringLiteral("main.py"));
+    const QString path = sourcePath(QStringLiteral("lib.py"));
+    // The find pane has rewritten the file on disk.
+    writeSource(QStringLiteral("lib.py"), "new = 1\n");
+
+    m_window->findViewControllerDidFinishReplacingInFiles(*m_window->findViewController(), {path});
+    LXViewController* background = KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(0));
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->textView()->string(), QStringLiteral("new = 1\n"));
+    EXPECT_FALSE(background->textView()->document()->isUndoAvailable());
+
+    m_window->saveAllDirtyFiles();
+    EXPECT_EQ(readFile(path), QByteArray("new = 1\n"));
+    m_window->setSelectedTabIndex(0);
+    EXPECT_EQ(textView()->string(), QStringLiteral("new = 1\n"));
+}
+
+TEST_F(WindowCommands, ShowingANavigatorTurnsItsSettingOnFirst)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    auto& defaults = KVUserDefaults::instance();
+    m_window->togglePaneVisible(KVWindowPane::Navigator);
+    if (defaults.navigatorViewVisible())
+        m_window->togglePaneVisible(KVWindowPane::Navigator);
+    ASSERT_FALSE(defaults.navigatorViewVisible());
+    EXPECT_FALSE(m_window->outerUberView()->isLeftTopViewOpen());
+
+    struct Case {
+        void (KVMainWindowController::*show)(QObject*);
+        std::uint64_t index;
+    };
+    const Case cases[] = {{&KVMainWindowController::showBreakpointListNavigator, 2},
+                          {&KVMainWindowController::showStackTraceNavigator, 1},
+                          {&KVMainWindowController::showFilesystemNavigator, 0}};
+    for (const Case& c : cases) {
+        (m_window->*c.show)(nullptr);
+        EXPECT_TRUE(defaults.navigatorViewVisible());
+        EXPECT_TRUE(m_window->outerUberView()->isLeftTopViewOpen());
+        EXPECT_EQ(m_window->navigatorTabBarController()->selectedIndex(), c.index);
+    }
+}
+
+TEST_F(WindowCommands, ActivatingTheConsoleTakesTheBottomPaneBackFromFind)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    m_window->findInProject(nullptr);
+    EXPECT_EQ(m_window->innerUberView()->bottomView(), m_window->findViewController()->view());
+    EXPECT_TRUE(m_window->findViewController()->searchEntireProject());
+    m_window->findInFile(nullptr);
+    EXPECT_FALSE(m_window->findViewController()->searchEntireProject());
+
+    m_window->activateConsole(nullptr);
+    EXPECT_EQ(m_window->innerUberView()->bottomView(), m_window->consoleViewController()->view());
+    EXPECT_TRUE(KVUserDefaults::instance().consoleViewVisible());
+    EXPECT_TRUE(m_window->innerUberView()->isBottomViewOpen());
+}
+
+TEST_F(WindowCommands, FindNextSearchesTheFindPanesTextInTheEditor)
+{
+    writeSource(QStringLiteral("lib.py"), "spam = 1\neggs = spam\n");
+    openProject();
+    addTab(QStringLiteral("lib.py"));
+    m_window->findViewController()->setSearchText(QStringLiteral("spam"));
+    textView()->setSelectedRange({0, 0});
+
+    m_window->myFindPanelAction(item("myFindPanelAction:", 2).get());
+    EXPECT_EQ(textView()->selectedRange(), (platform::Range{0, 4}));
+    m_window->myFindPanelAction(item("myFindPanelAction:", 2).get());
+    EXPECT_EQ(textView()->selectedRange(), (platform::Range{16, 4}));
+    m_window->myFindPanelAction(item("myFindPanelAction:", 2).get()); // wraps around
+    EXPECT_EQ(textView()->selectedRange(), (platform::Range{0, 4}));
+    m_window->myFindPanelAction(item("myFindPanelAction:", 3).get());
+    EXPECT_EQ(textView()->selectedRange(), (platform::Range{16, 4}));
+
+    textView()->setSelectedRange({9, 4});
+    m_window->myFindPanelAction(item("myFindPanelAction:", 7).get());
+    EXPECT_EQ(m_window->findViewController()->searchText(), QStringLiteral("eggs"));
+
+    m_window->findViewController()->setSearchText(QStringLiteral("absent"));
+    const int beeps = m_presenter->beeps;
+    m_window->myFindPanelAction(item("myFindPanelAction:", 2).get());
+    EXPECT_EQ(m_presenter->beeps, beeps + 1);
+}
+
+TEST_F(WindowCommands, InterpreterTabsRunTheProjectsInterpreterInItsEnvironment)
+{
+    openProject();
+    auto action = m_document->selectedTarget()->scheme()->runAction();
+    action->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("A"), QStringLiteral("1")),
+                                     KVEnvironmentVariable(QStringLiteral("B"), QStringLiteral("2")),
+                                     KVEnvironmentVariable(QStringLiteral("A"), QStringLiteral("3"))});
+    EXPECT_EQ(m_window->pythonExePathForRepl(nullptr), QStringLiteral("/usr/bin/python3"));
+    const QMap<QString, QString> expected{{QStringLiteral("A"), QStringLiteral("3")},
+                                          {QStringLiteral("B"), QStringLiteral("2")}};
+    EXPECT_EQ(m_window->environmentVariablesPathForRepl(nullptr), expected);
+    EXPECT_EQ(m_window->workingDirectoryPathForRepl(nullptr), sourceDir());
+
+    action->setPythonExePath(QString());
+    KVUserDefaults::instance().setPythonExePath(QStringLiteral("/opt/python"));
+    EXPECT_EQ(m_window->pythonExePathForRepl(nullptr), QStringLiteral("/opt/python"));
+}
+
+TEST_F(WindowCommands, SearchingTheCurrentFileShowsItsFirstHitOrTheOneAskedFor)
+{
+    writeSource(QStringLiteral("lib.py"), "spam = 1\neggs = spam\nham = spam\n");
+    openProject();
+    addTab(QStringLiteral("lib.py"));
+    m_window->findInFile(nullptr);
+    KVFindViewController* find = m_window->findViewController();
+    find->setSearchText(QStringLiteral("spam"));
+    find->search();
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy() && find->searchResults().size() == 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), (platform::Range{0, 4}), kWait);
+
+    // A location asked for beforehand wins over the first hit, once.
+    const QList<KVFileLocation> hits = find->searchResults().first();
+    ASSERT_EQ(hits.size(), 3);
+    m_window->setFindNextFileLocation(hits.at(2));
+    find->search();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findNextFileLocation().has_value(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), hits.at(2).selectedRange(), kWait);
+    EXPECT_EQ(hits.at(2).selectedRange(), (platform::Range{27, 4}));
+}

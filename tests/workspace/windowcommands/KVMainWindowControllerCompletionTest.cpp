@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "CommandsWindowFixture.h"
+
+#include "platform/SettingsStore.h"
+#include "workspace/web/KVWebViewController.h"
+
+#include <QTest>
+
+using korvane::testing::CommandsWindowFixture;
+
+namespace {
+
+class WindowCompletion : public CommandsWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CommandsWindowFixture::SetUp();
+        m_fuzzyBefore = platform::SettingsStore::instance().boolValue(FuzzyKey);
+    }
+    void TearDown() override
+    {
+        setFuzzy(m_fuzzyBefore);
+        CommandsWindowFixture::TearDown();
+    }
+
+    static inline const QString FuzzyKey = QStringLiteral("LXAutocompletionFuzzyMatch");
+    static void setFuzzy(bool on) { platform::SettingsStore::instance().setValue(FuzzyKey, on); }
+
+    // Puts the text in the selected editor with the caret at its end.
+    void type(const QString& text)
+    {
+        ASSERT_NE(editor(), nullptr);
+        editor()->setSourceString(text, platform::UTF8StringEncoding, true);
+        textView()->setSelectedRange({std::uint64_t(text.size()), 0});
+    }
+
+    static QStringList specifiersOf(const QList<LXTrigger>& triggers)
+    {
+        QStringList specifiers;
+        for (const LXTrigger& trigger : triggers)
+            specifiers << trigger.specifier();
+        return specifiers;
+    }
+
+    bool m_fuzzyBefore = false;
+};
+
+} // namespace
+
+TEST(WindowSnippets, TableHoldsTheThirtySixPythonSnippetsInOrder)
+{
+    const QStringList specifiers = {
+        "dir",   "def",     "function", "def",   "method",  "init",     "del",   "cmp",    "getattr",
+        "setattr", "hash",  "repr",     "str",   "unicode", "file",     "builtins", "package", "class",
+        "bases", "dict",    "name",     "main",  "debug",   "main",     "class", "range",  "forin",
+        "forin", "if",      "elif",     "else",  "while",   "from",     "import", "importas", "print"};
+    const QList<LXTrigger>& table = KVMainWindowController::pythonTriggers();
+    ASSERT_EQ(table.size(), 36);
+    EXPECT_EQ(&KVMainWindowController::allTriggers(), &table);
+    EXPECT_EQ(&KVMainWindowController::currentTriggers(false), &table);
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table.at(i).specifier(), specifiers.at(i)) << i;
+        EXPECT_TRUE(table.at(i).wantsExactMatch()) << i;
+    }
+    // Templates lose their "${" "}" marks; each placeholder becomes a range, and the caret's
+    // last stop one more.
+    struct Case {
+        qsizetype index;
+        const char* string;
+        qsizetype ranges;
+    };
+    const Case cases[] = {{0, "dir()", 1}, {1, "def function(arg):", 3}, {23, "if __name__ == '__main__':", 1},
+                          {35, "print(value)", 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.at(c.index).string(), QString::fromUtf8(c.string)) << c.index;
+        EXPECT_EQ(table.at(c.index).ranges().size(), c.ranges) << c.index;
+    }
+}
+
+TEST(WindowSnippets, ScoreOfAPrivateNameIsLowered)
+{
+    LXTrigger plain = LXTrigger::triggerWithStringRanges(QStringLiteral("name"), {});
+    LXTrigger dunder = LXTrigger::triggerWithStringRanges(QStringLiteral("__name__"), {});
+    KVMainWindowController::setScoreOnTrigger(0.8, plain);
+    KVMainWindowController::setScoreOnTrigger(0.8, dunder);
+    EXPECT_DOUBLE_EQ(plain.score(), 0.8);
+    EXPECT_DOUBLE_EQ(dunder.score(), 0.79);
+}
+
+TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    KVMainWindowController& window = *m_window;
+    setFuzzy(true);
+    EXPECT_FALSE(window.customFilteredDataForPrefixIncludeDomainSpecific(QString(), true).has_value());
+    // Exact-match snippets need two characters.
+    EXPECT_TRUE(window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("d"), true)->isEmpty());
+
+    auto fuzzy = window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("de"), true);
+    ASSERT_TRUE(fuzzy.has_value());
+    EXPECT_EQ(specifiersOf(*fuzzy), (QStringList{"def", "def", "del", "debug"}));
+    const std::vector<double> scores = {1.0, 1.0, 1.0, 0.99};
+    for (qsizetype i = 0; i < fuzzy->size(); ++i)
+        EXPECT_DOUBLE_EQ(fuzzy->at(i).score(), scores.at(std::size_t(i))) << i;
+
+    // Ranked: the private name comes last, and the inline completion is the first candidate.
+    type(QStringLiteral("de"));
+    ASSERT_TRUE(window.textViewCompletedString(textView(), QStringLiteral("de")));
+    QList<LXTrigger> snippets;
+    std::copy_if(window.filteredData().begin(), window.filteredData().end(), std::back_inserter(snippets),
+                 [](const LXTrigger& t) { return t.wantsExactMatch(); });
+    EXPECT_EQ(specifiersOf(snippets), (QStringList{"def", "def", "del", "debug"}));
+    EXPECT_EQ(window.completedStringForTextView(textView(), QStringLiteral("de")),
+              window.filteredData().first().string());
+
+    // Off: the same four, scores left as they were; the inline completion is the first whose
+    // specifier begins with the prefix.
+    setFuzzy(false);
+    auto plain = window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("de"), true);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(specifiersOf(*plain), (QStringList{"def", "def", "del", "debug"}));
+    EXPECT_DOUBLE_EQ(plain->last().score(), 0.99);
+    const auto completed = window.completedStringForTextView(textView(), QStringLiteral("de"));
+    ASSERT_TRUE(completed.has_value());
+    const auto first = std::find_if(window.filteredData().begin(), window.filteredData().end(),
+                                    [](const LXTrigger& t) { return t.specifier().startsWith(QStringLiteral("de")); });
+    ASSERT_NE(first, window.filteredData().end());
+    EXPECT_EQ(*completed, first->string());
+    // A single letter offers snippets without fuzzy matching.
+    EXPECT_FALSE(window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("d"), true)->isEmpty());
+}
+
+TEST_F(WindowCompletion, APrefixLongerThanASpecifierNeverMatchesIt)
+{
+    openProject();
+    for (const bool fuzzy : {true, false}) {
+        setFuzzy(fuzzy);
+        const auto matches = m_window->customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("importx"), true);
+        ASSERT_TRUE(matches.has_value());
+        EXPECT_FALSE(specifiersOf(*matches).contains(QStringLiteral("import"))) << fuzzy;
+        const auto longer = m_window->customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("import"), true);
+        EXPECT_TRUE(specifiersOf(*longer).contains(QStringLiteral("importas"))) << fuzzy;
+    }
+}
+
+TEST_F(WindowCompletion, ObjectPastTheEndIsNone)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    setFuzzy(true);
+    type(QStringLiteral("wh"));
+    m_window->textViewCompletedString(textView(), QStringLiteral("wh"));
+    const std::uint64_t count = m_window->numberOfItemsInTextView(textView());
+    ASSERT_GT(count, 0u);
+    EXPECT_TRUE(m_window->textViewObjectAtIndex(textView(), count - 1).has_value());
+    EXPECT_FALSE(m_window->textViewObjectAtIndex(textView(), count).has_value());
+    EXPECT_FALSE(m_window->textViewObjectAtIndex(textView(), std::uint64_t(-1)).has_value());
+}
+
+TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    setFuzzy(true);
+    const QString text = QStringLiteral("import os\n\ndef greet_user(name):\n    return name\n\nvalue = 1\ngreet_u");
+    type(text);
+    const platform::Range caret{std::uint64_t(text.size()), 0};
+
+    const auto calls = m_window->textViewJediFilteredDataForPrefixGivenRange(textView(), QStringLiteral("greet_u"), caret);
+    ASSERT_TRUE(calls.has_value());
+    ASSERT_FALSE(calls->isEmpty());
+    const LXTrigger& greet = calls->first();
+    EXPECT_EQ(greet.string(), QStringLiteral("greet_user(name)"));
+    EXPECT_EQ(greet.specifier(), QStringLiteral("greet_user("));
+    EXPECT_FALSE(greet.wantsExactMatch());
+    EXPECT_FALSE(greet.ranges().isEmpty());
+    EXPECT_GE(greet.score(), 0.5);
+
+    const QString attribute = QStringLiteral("import os\nos.pat");
+    type(attribute);
+    const auto names = m_window->textViewJediFilteredDataForPrefixGivenRange(
+        textView(), QStringLiteral("pat"), {std::uint64_t(attribute.size()), 0});
+    ASSERT_TRUE(names.has_value());
+    const auto path = std::find_if(names->begin(), names->end(),
+                                   [](const LXTrigger& t) { return t.string() == QStringLiteral("path"); });
+    ASSERT_NE(path, names->end());
+    EXPECT_EQ(path->specifier(), QStringLiteral("path"));
+    EXPECT_TRUE(path->ranges().isEmpty());
+
+    // The interpreter's candidates come first among equals, and make the inline completion.
+    type(text);
+    EXPECT_EQ(m_window->completedStringForTextView(textView(), QStringLiteral("greet_u")),
+              QStringLiteral("greet_user(name)"));
+    // Nothing to ask without a prefix.
+    EXPECT_FALSE(m_window->textViewJediFilteredDataForPrefixGivenRange(textView(), QString(), caret).has_value());
+}
+
+TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt)
+{
+    writeSource(QStringLiteral("helpers.py"), "# helpers\n\ndef shout(text):\n    return text.upper()\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    const QString text = QStringLiteral("from helpers import shout\nprint(len('a'))\nshout('x')\n");
+    type(text);
+    const int beeps = m_presenter->beeps;
+    const qsizetype len = text.indexOf(QStringLiteral("len"));
+    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("len"),
+                                                        {std::uint64_t(len), 3});
+    EXPECT_EQ(m_presenter->beeps, beeps + 1);
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
+    EXPECT_EQ(textView()->string(), text);
+
+    const qsizetype shout = text.lastIndexOf(QStringLiteral("shout"));
+    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
+                                                        {std::uint64_t(shout), 5});
+    EXPECT_EQ(m_presenter->beeps, beeps + 1);
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("helpers.py")));
+    EXPECT_EQ(textView()->lineNumberForGlyphAtIndex(textView()->selectedRange().location), 3u);
+}
+
+TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    type(QStringLiteral("a&b"));
+    LXTextView* source = textView();
+    m_window->textViewWantsDocumentationForStringInRange(source, QStringLiteral("a&b#c"), {0, 3});
+    const WTTabModel* tab = m_window->selectedTabModel();
+    ASSERT_EQ(tab->type(), KVTabModelTypeWebLocation);
+    auto* web = qobject_cast<KVWebViewController*>(tab->representedObject());
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->initialFindPanelTerm(), QStringLiteral("a&b#c"));
+    const QString home = KVUserDefaults::instance().documentationHomeURLString();
+    EXPECT_EQ(tab->URLString(), home + QStringLiteral("/search.html?q=a%26b%23c&check_keywords=yes&area=default"));
+
+    // Only the selected source tab's text view asks.
+    const std::uint64_t tabs = m_window->numberOfTabs();
+    m_window->textViewWantsDocumentationForStringInRange(source, QStringLiteral("len"), {0, 3});
+    EXPECT_EQ(m_window->numberOfTabs(), tabs);
+}
