@@ -1,0 +1,332 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// Running and debugging a real /usr/bin/python3 child from a project window: stops at
+// breakpoints with their stack and variables, tracebacks of a plain run, Stop, repeated
+// commands and outer frames.
+#include "tests/workspace/windowdebug/DebugWindowFixture.h"
+
+#include "debug/navigators/KVStackTraceViewController.h"
+#include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "platform/Presenter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+using namespace korvane::testing;
+
+namespace {
+
+class RunAndDebug : public DebugWindowFixture {};
+
+const QByteArray kAddScript = "def add(a, b):\n"
+                              "    c = a + b\n"
+                              "    d = c * 2\n"
+                              "    e = d + 1\n"
+                              "    return e\n"
+                              "\n"
+                              "total = add(2, 3)\n"
+                              "print('total', total)\n";
+
+} // namespace
+
+TEST_F(RunAndDebug, ABreakpointStopShowsTheLineStackAndVariablesAndQuitFinishes)
+{
+    writeSource("main.py", kAddScript);
+    addBreakpoint(2);
+    openProject();
+    QSignalSpy statuses(m_window, &KVMainWindowController::statusTextChanged);
+
+    m_window->run();
+    EXPECT_FALSE(m_window->canRun());
+    EXPECT_TRUE(m_window->canStop());
+    EXPECT_TRUE(m_window->busy());
+
+    // The debugger's stop before the first line is passed with "c"; the breakpoint is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    EXPECT_TRUE(m_window->hasHitInitialBreakPoint());
+    EXPECT_EQ(markedLine(), 2u);
+    EXPECT_EQ(m_window->selectedTabModel()->URLString(), QStringLiteral("main.py"));
+    EXPECT_EQ(localValue("a"), QStringLiteral("2"));
+    EXPECT_EQ(localValue("b"), QStringLiteral("3"));
+    EXPECT_FALSE(localValue("__name__")); // double-underscore names are left out
+    EXPECT_TRUE(consoleText().endsWith(QStringLiteral("(Pdb) "))) << qPrintable(consoleText());
+
+    const std::optional<QVariantList>& frames = m_window->stackTraceViewController()->debugInfo();
+    ASSERT_TRUE(frames.has_value());
+    ASSERT_GE(frames->size(), 2);
+    const QVariantMap innermost = frames->first().toMap();
+    EXPECT_EQ(innermost.value("funcName").toString(), QStringLiteral("add()"));
+    EXPECT_EQ(innermost.value("lineNum").toString(), QStringLiteral("2"));
+    EXPECT_EQ(innermost.value("absPath").toString(), sourceDir() + QStringLiteral("main.py"));
+    EXPECT_EQ(frames->at(1).toMap().value("funcName").toString(), QStringLiteral("<module>()"));
+
+    // Continue runs to the script's end; pdb then restarts it and stops at its first line.
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("total 11")) && markedLine() == 1u
+                                 && isPausedAndGathered(),
+                             kWait);
+    // Quitting the debugger ends the run.
+    m_window->consoleUserIssuedCommand(console(), QStringLiteral("q"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+    EXPECT_TRUE(isIdle());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("Exit status: 0")));
+    EXPECT_FALSE(m_window->stackTraceViewController()->debugInfo().has_value());
+    EXPECT_FALSE(console()->debugInfo().has_value());
+    EXPECT_EQ(markedLine(), 0u);
+
+    QStringList seen;
+    for (const QList<QVariant>& change : statuses)
+        seen << change.first().toString();
+    EXPECT_TRUE(seen.contains(QStringLiteral("Paused…")));
+    EXPECT_EQ(seen.last(), QStringLiteral("Finished Running."));
+}
+
+TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails)
+{
+    writeSource("main.py", "print('before')\n"
+                           "def boom():\n"
+                           "    raise ValueError('bad')\n"
+                           "boom()\n");
+    openProject();
+    ASSERT_FALSE(m_document->breakpointsEnabled());
+    QSignalSpy statuses(m_window, &KVMainWindowController::statusTextChanged);
+
+    m_window->run();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(m_window->codeRunner(), nullptr);
+    // The last File clause's line stays marked after the failure.
+    EXPECT_EQ(markedLine(), 3u);
+    QStringList seen;
+    for (const QList<QVariant>& change : statuses)
+        seen << change.first().toString();
+    EXPECT_EQ(seen.mid(seen.size() - 2), (QStringList{QStringLiteral("Paused…"), QStringLiteral("Failed.")}));
+    // The program's output and its traceback are printed, and the exit status after them.
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("before"))) << qPrintable(consoleText());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("Exit status: 1"))) << qPrintable(consoleText());
+    EXPECT_FALSE(m_window->stackTraceViewController()->debugInfo().has_value());
+}
+
+TEST_F(RunAndDebug, AnUncaughtExceptionUnderTheDebuggerIsAPostMortemStop)
+{
+    writeSource("main.py", "def boom():\n"
+                           "    raise ValueError('bad')\n"
+                           "boom()\n");
+    m_document->setBreakpointsEnabled(true); // under the debugger, without any breakpoint
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…")
+                                 && console()->debugInfo().has_value()
+                                 && m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy(),
+                             kWait);
+    EXPECT_EQ(markedLine(), 2u);
+    EXPECT_TRUE(m_window->canStop());
+    EXPECT_TRUE(m_window->canRun());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());
+    EXPECT_FALSE(consoleText().contains(QStringLiteral("will restart the program"))) << qPrintable(consoleText());
+    m_window->stop();
+    EXPECT_TRUE(isIdle());
+}
+
+TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
+{
+    writeSource("main.py", kAddScript);
+    addBreakpoint(3);
+    openProject();
+
+    // Stopped before the child was started: none is.
+    m_window->run();
+    m_window->stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->codeRunner(), nullptr);
+    EXPECT_TRUE(isIdle());
+
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+
+    m_window->stop();
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(m_window->codeRunner(), nullptr);
+    EXPECT_EQ(markedLine(), 0u);
+    const QString text = consoleText();
+    // The killed child's end is never reported to the window.
+    QTest::qWait(500);
+    EXPECT_EQ(consoleText(), text);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+
+    // Stop without a run does nothing.
+    m_window->stop();
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+
+    // Running again while paused stops the paused run first.
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    ZRCoprocessCodeRunner* first = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner());
+    ASSERT_NE(first, nullptr);
+    const pid_t firstChild = first->childPid();
+    m_window->run();
+    EXPECT_NE(m_window->statusText(), QStringLiteral("Paused…"));
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    EXPECT_EQ(markedLine(), 3u);
+    const auto* second = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner());
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->childPid(), firstChild);
+    EXPECT_NE(::kill(firstChild, 0), 0); // the first child is gone
+    m_window->stop();
+}
+
+TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt)
+{
+    writeSource("main.py", kAddScript);
+    addBreakpoint(2);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+
+    m_window->consoleUserIssuedCommand(console(), QStringLiteral("n"));
+    EXPECT_EQ(m_window->lastCommand(), QStringLiteral("n"));
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
+    EXPECT_EQ(localValue("c"), QStringLiteral("5"));
+
+    // The console's Next button does the same.
+    m_window->connectConsoleControlBar();
+    m_window->connectConsoleControlBar(); // twice is once
+    console()->nextButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 4u && isPausedAndGathered(), kWait);
+
+    const QString before = consoleText();
+    m_window->consoleUserIssuedCommand(console(), QStringLiteral("  "));
+    EXPECT_EQ(consoleText(), before + QStringLiteral("n"));
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
+    EXPECT_EQ(localValue("e"), QStringLiteral("11"));
+    EXPECT_EQ(m_window->lastCommand(), QStringLiteral("n"));
+}
+
+TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
+{
+    writeSource("main.py", "def inner(x):\n"
+                           "    y = x + 1\n"
+                           "    return y\n"
+                           "def middle(m):\n"
+                           "    return inner(m * 10)\n"
+                           "def outer(o):\n"
+                           "    return middle(o + 1)\n"
+                           "outer(4)\n");
+    addBreakpoint(2);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    EXPECT_EQ(localValue("x"), QStringLiteral("50"));
+    const std::optional<QVariantList> frames = m_window->stackTraceViewController()->debugInfo();
+    ASSERT_TRUE(frames && frames->size() >= 3);
+    const QVariantMap outerFrame = frames->at(2).toMap();
+    ASSERT_EQ(outerFrame.value("funcName").toString(), QStringLiteral("outer()"));
+
+    // The debugger goes up two frames, prints and comes back down, in one command line.
+    m_window->stackTraceViewControllerDidActivateFileLocationStackFrameIndex(
+        m_window->stackTraceViewController(),
+        KVFileLocation::fileLocationWithURLStringLineNumber(outerFrame.value("absPath").toString(), 7), 2);
+    EXPECT_EQ(m_window->stackFrameIndex(), 2u);
+    EXPECT_FALSE(console()->debugInfo().has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(localValue("o").has_value(), kWait);
+    EXPECT_EQ(localValue("o"), QStringLiteral("4"));
+    EXPECT_FALSE(localValue("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy(), kWait);
+
+    // Stop reports are ignored while an outer frame is selected.
+    const quint64 marked = markedLine();
+    m_window->consoleStrategyDidBreakInFileLineNumberPostMortem(nullptr, sourceDir() + "main.py", 5, false);
+    EXPECT_EQ(markedLine(), marked);
+
+    // Next clears the frame choice; the debugger, back in the innermost frame, steps there.
+    m_window->next();
+    EXPECT_EQ(m_window->stackFrameIndex(), 0u);
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
+    EXPECT_EQ(localValue("y"), QStringLiteral("51"));
+}
+
+TEST_F(RunAndDebug, WithTheVariablesHiddenOnlyTheStackIsGathered)
+{
+    writeSource("main.py", kAddScript);
+    addBreakpoint(2);
+    openProject();
+    KVUserDefaults::instance().setDebugLocalVariablesVisible(false);
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->stackTraceViewController()->debugInfo().has_value()
+                                 && m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy(),
+                             kWait);
+    EXPECT_EQ(markedLine(), 2u);
+    EXPECT_FALSE(console()->debugInfo().has_value());
+    m_window->stop();
+}
+
+TEST_F(RunAndDebug, ARunWithoutARunActionBeepsAndDoesNotStart)
+{
+    writeSource("main.py", kAddScript);
+    openProject();
+    platform::ScopedRecordingPresenter presenter;
+    m_document->selectedTarget()->setScheme(nullptr);
+    m_window->run();
+    EXPECT_EQ(presenter->beeps, 1);
+    EXPECT_TRUE(isIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->codeRunner(), nullptr);
+
+    // A run that is already going cannot be started again.
+    m_window->setCanRun(false);
+    m_window->run();
+    EXPECT_EQ(presenter->beeps, 2);
+}
+
+TEST_F(RunAndDebug, ThePathsOfTheCommandStringAreEvaluated)
+{
+    openProject(false);
+    const QString source = sourceDir();
+    const QString root = m_projectDir;
+    const struct {
+        QString command;
+        QString evaluated;
+    } cases[] = {
+        {"$(PROJECT_SOURCE_DIR)/main.py", source + "main.py"},
+        {"$(PROJECT_ROOT_DIR)/tools/../run.py", root + "/run.py"},
+        {"$(PROJECT_SOURCE_DIR)./lib//x.py", source + "lib/x.py"},
+        {"$(project_source_dir)/main.py", "$(project_source_dir)/main.py"},
+        {"/opt/a/./b/../c.py", "/opt/a/c.py"},
+        {"$(PROJECT_ROOT_DIR) $(PROJECT_ROOT_DIR)", root + " " + root},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_window->evaluatedCommandString(c.command), c.evaluated) << qPrintable(c.command);
+}
+
+TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre)
+{
+    // The script's folder name would end a quoted shell word and start a command.
+    const QString odd = QStringLiteral("it's $(echo x) \"here\"");
+    ASSERT_TRUE(QDir().mkpath(sourceDir() + odd));
+    writeSource(odd + "/s.py", "import os, sys\n"
+                               "print('argv', sys.argv[1:], 'ran', sys.argv[0].endswith('s.py'))\n"
+                               "print('env', os.environ.get('GREETING'), 'PATH' in os.environ)\n");
+    openProject(false);
+    runAction()->setCommandString(QStringLiteral("'$(PROJECT_SOURCE_DIR)/") + odd + QStringLiteral("/s.py'"));
+    runAction()->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hi"))});
+    m_window->run();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("argv [] ran True"))) << qPrintable(consoleText());
+    // The child's environment is exactly the run action's variables.
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("env hi False"))) << qPrintable(consoleText());
+}
+
+TEST_F(RunAndDebug, ABareInterpreterNameIsFoundOnTheRunsPath)
+{
+    writeSource("main.py", "import sys\nprint('ran by', sys.executable)\n");
+    openProject(false);
+    runAction()->setPythonExePath(QStringLiteral("\"python3\""));
+    runAction()->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("PATH"), QStringLiteral("/usr/bin"))});
+    m_window->run();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("ran by /usr/bin/python3"))) << qPrintable(consoleText());
+}
