@@ -48,13 +48,13 @@ QVariant GMToken::value() const {
         return *m_value;
     QVariant made = m_isNumber ? QVariant(m_doubleValue) : QVariant(m_stringValue);
     if (!m_immutable)
-        m_value = made;
+        m_value = std::make_unique<QVariant>(made);
     return made;
 }
 
 void GMToken::setValue(const QVariant& value) {
     if (!m_immutable)
-        m_value = value;
+        m_value = std::make_unique<QVariant>(value);
 }
 
 QString GMToken::quotedStringValue() const {

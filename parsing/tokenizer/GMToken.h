@@ -117,21 +117,21 @@ protected:
     GMToken(std::int64_t tokenType, QString stringValue, double doubleValue, ImmutableTag);
 
 private:
-    bool m_isNumber = false;
-    bool m_isQuotedString = false;
-    bool m_isSymbol = false;
-    bool m_isWord = false;
-    bool m_isWhitespace = false;
-    bool m_isComment = false;
-    bool m_isDelimitedString = false;
-    bool m_isURL = false;
-    bool m_isEmail = false;
-    bool m_immutable = false;
+    bool m_isNumber : 1 = false;
+    bool m_isQuotedString : 1 = false;
+    bool m_isSymbol : 1 = false;
+    bool m_isWord : 1 = false;
+    bool m_isWhitespace : 1 = false;
+    bool m_isComment : 1 = false;
+    bool m_isDelimitedString : 1 = false;
+    bool m_isURL : 1 = false;
+    bool m_isEmail : 1 = false;
+    bool m_immutable : 1 = false;
     std::int64_t m_tokenType = GMTokenTypeInvalid;
     double m_doubleValue = 0;
     QString m_stringValue;
-    // Set only once asked for or given, so that the many tokens that never are cost nothing.
-    mutable std::optional<QVariant> m_value;
+    // Made only once asked for or given, so that the many tokens that never are carry none.
+    mutable std::unique_ptr<QVariant> m_value;
     std::uint64_t m_offset = static_cast<std::uint64_t>(platform::NotFound);
     std::uint64_t m_lineNumber = static_cast<std::uint64_t>(platform::NotFound);
     std::int64_t m_tokenKind = 0;
