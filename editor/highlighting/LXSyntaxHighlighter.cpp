@@ -179,7 +179,7 @@ void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
     text->backgroundColor.reset();
     m_attributes.insert(textSelector, text);
     m_textStyle = text;
-    m_ruleStack.clear();
+    m_ruleStackRules.clear();
     m_ruleStackSlots.clear();
     m_ruleInfos.clear();
     m_ruleInfoIndex.clear();
@@ -210,6 +210,14 @@ const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfo(const GMParse
     }
     cached = {key, index};
     return m_ruleInfos[std::size_t(index)];
+}
+
+const QStringList& LXSyntaxHighlighter::ruleStack() const
+{
+    m_ruleStackNames.clear();
+    for (int rule : m_ruleStackRules)
+        m_ruleStackNames.append(m_ruleInfos[std::size_t(rule)].name);
+    return m_ruleStackNames;
 }
 
 std::uint32_t LXSyntaxHighlighter::slotForRule(const RuleInfo& info) const
@@ -297,8 +305,9 @@ void LXSyntaxHighlighter::parserDidMatchLeaf(GMParser& parser, const QString& ru
 
 void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QString& ruleName)
 {
-    m_ruleStack.append(ruleName);
-    m_ruleStackSlots.push_back(ruleInfo(parser, ruleName).slot);
+    const RuleInfo& info = ruleInfo(parser, ruleName);
+    m_ruleStackRules.push_back(int(&info - m_ruleInfos.data()));
+    m_ruleStackSlots.push_back(info.slot);
 }
 
 void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString& ruleName)
@@ -310,8 +319,8 @@ void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString
         else if (info.slot >= 0 && !assembly->isStackEmpty())
             consumeTokensWithSlot(std::uint32_t(info.slot), *assembly);
     }
-    if (!m_ruleStack.isEmpty()) {
-        m_ruleStack.removeLast();
+    if (!m_ruleStackRules.empty()) {
+        m_ruleStackRules.pop_back();
         m_ruleStackSlots.pop_back();
     }
 }

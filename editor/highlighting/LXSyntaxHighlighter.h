@@ -101,7 +101,8 @@ public:
     void setAdvance(std::uint64_t advance) { m_advance = advance; }
     // The tokenizer of the parser used last, for the editor's word and bracket work.
     const std::shared_ptr<GMTokenizer>& tokenizer() const { return m_tokenizer; }
-    const QStringList& ruleStack() const { return m_ruleStack; }
+    // The interior rules the parser is inside, outermost first.
+    const QStringList& ruleStack() const;
     const LXThemeStyles& attributes() const { return m_attributes; }
     // The tab interval of the styles read without provider.
     double defaultTabInterval() const { return m_defaultTabInterval; }
@@ -146,9 +147,11 @@ private:
     QString m_overrideFontFamily;
     std::uint64_t m_advance = 0;
     std::shared_ptr<GMTokenizer> m_tokenizer;
-    QStringList m_ruleStack;
-    // The style slots of m_ruleStack's rules (-1 where a rule has no style).
+    // The rules of the rule stack, as indexes into m_ruleInfos, and their style slots (-1 where
+    // a rule has no style).
+    std::vector<int> m_ruleStackRules;
     std::vector<int> m_ruleStackSlots;
+    mutable QStringList m_ruleStackNames; // what ruleStack() answers
     std::vector<RuleInfo> m_ruleInfos;
     QHash<const QChar*, int> m_ruleInfoIndex;
     // A small direct-mapped cache in front of m_ruleInfoIndex: a parse names few rules, each

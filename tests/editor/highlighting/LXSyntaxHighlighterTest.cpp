@@ -50,6 +50,28 @@ void expectCoverage(const LXHighlightRuns& runs, const QString& text)
 const char* leafTheme = ".default { color: #000000; background-color: #ffffff; font: 12px Menlo; }\n"
                         "functionKeyword, functionName, openParen, functionParam, closeParen, colon { color: #ff0000; }\n";
 
+// The rule stack as the highlighter's callbacks see it: the interior rules around the token.
+TEST(LXSyntaxHighlighter, RuleStackHoldsTheInteriorRulesAroundALeaf)
+{
+    class Recording : public LXSyntaxHighlighter {
+    public:
+        void parserDidMatchLeaf(GMParser& parser, const QString& ruleName) override
+        {
+            stacks.append(ruleName + QLatin1Char(':') + ruleStack().join(QLatin1Char('/')));
+            LXSyntaxHighlighter::parserDidMatchLeaf(parser, ruleName);
+        }
+        QStringList stacks;
+    };
+    FixedProvider provider(QStringLiteral(".default { color: #000000; }\n"));
+    Recording highlighter;
+    highlighter.setAttributesProvider(&provider);
+    ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("def f(x):\n"), QStringLiteral("py")));
+    ASSERT_GE(highlighter.stacks.size(), 2);
+    EXPECT_EQ(highlighter.stacks.at(0), "functionKeyword:program/element/definition/functionDef");
+    EXPECT_EQ(highlighter.stacks.at(1), "functionName:program/element/definition/functionDef/functionNameAny");
+    EXPECT_TRUE(highlighter.ruleStack().isEmpty()) << "every rule has ended";
+}
+
 } // namespace
 
 TEST(LXSyntaxHighlighter, AFunctionHeaderGivesARunPerRuleWithWhitespaceInText)
