@@ -5,6 +5,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "toolkit/utils/ZRUtilities.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,10 +41,73 @@ QRectF KVConsoleControlButton::arrowRectForBorderRect(const QRectF& box)
             std::round(inset.height())};
 }
 
+QImage KVConsoleControlButton::imageForTag(int tag)
+{
+    // The debugger buttons' glyphs, drawn once in dark grey on a transparent 16-point square:
+    // continue (play and bar), next (an arrow over the line), step (an arrow into the line), up.
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = ZRColorFromRGBValue(0x333333);
+    p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    switch (tag) {
+    case 1: // continue
+        path.moveTo(3, 3);
+        path.lineTo(11, 8);
+        path.lineTo(3, 13);
+        path.closeSubpath();
+        p.fillPath(path, ink);
+        p.drawLine(QPointF(13, 3), QPointF(13, 13));
+        break;
+    case 2: // next: over the line
+        path.moveTo(3, 10);
+        path.cubicTo(3, 2, 13, 2, 13, 8);
+        p.drawPath(path);
+        p.drawLine(QPointF(13, 8), QPointF(10.5, 6));
+        p.drawLine(QPointF(13, 8), QPointF(14.8, 5.5));
+        p.drawLine(QPointF(2, 13.5), QPointF(14, 13.5));
+        break;
+    case 3: // step: down into the line
+        p.drawLine(QPointF(8, 2), QPointF(8, 10));
+        p.drawLine(QPointF(8, 10), QPointF(5, 7));
+        p.drawLine(QPointF(8, 10), QPointF(11, 7));
+        p.drawLine(QPointF(2, 13.5), QPointF(14, 13.5));
+        break;
+    case 4: // up: out to the caller
+        p.drawLine(QPointF(8, 14), QPointF(8, 3));
+        p.drawLine(QPointF(8, 3), QPointF(4.5, 6.5));
+        p.drawLine(QPointF(8, 3), QPointF(11.5, 6.5));
+        break;
+    default:
+        return {};
+    }
+    return image;
+}
+
 void KVConsoleControlButton::paintEvent(QPaintEvent* event)
 {
     if (m_tag != variablesToggleTag) {
-        QToolButton::paintEvent(event);
+        // The button's image in its square, with the alpha of its state; no image, no drawing.
+        static const QImage images[4] = {imageForTag(1), imageForTag(2), imageForTag(3), imageForTag(4)};
+        if (m_tag < 1 || m_tag > 4) {
+            QToolButton::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        if (isDown()) {
+            QLinearGradient background(0, 0, 0, height());
+            background.setColorAt(0, ZRColorFromRGBValue(0xDDDDDD));
+            background.setColorAt(1, ZRColorFromRGBValue(0xBBBBBB));
+            painter.fillRect(rect(), background);
+        }
+        const QImage& image = images[m_tag - 1];
+        const QSizeF size = image.deviceIndependentSize();
+        const QPointF origin((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
+        painter.setOpacity(imageAlpha());
+        painter.drawImage(QPointF(std::round(origin.x()), std::round(origin.y())), image);
         return;
     }
     QPainter painter(this);

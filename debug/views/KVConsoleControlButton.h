@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QToolButton>
 
@@ -18,6 +19,8 @@ public:
     int tag() const { return m_tag; }
     // 1 while pressed; else 0.85 in the active window, 0.6 in others; 0.5 when disabled.
     double imageAlpha() const;
+    // The image of a debugger button (tags 1 continue, 2 next, 3 step, 4 up); none for others.
+    static QImage imageForTag(int tag);
     static QRectF borderRectForBounds(const QRectF& r);
     static QRectF arrowRectForBorderRect(const QRectF& box);
     // Where the toggle's triangle is drawn.

@@ -218,6 +218,32 @@ TEST_F(ConsoleTest, TheVariablesToggleTrianglePointsLeftWhileThePaneIsShown)
     EXPECT_GT(hidden.first, hidden.second);
 }
 
+TEST_F(ConsoleTest, DebuggerButtonsDrawTheirOwnImagesInsideTheirBounds)
+{
+    // Four different glyphs, each whole inside the button: no pixel of ink touches its edge.
+    QList<QImage> drawn;
+    for (QToolButton* button : {console->continueButton(), console->nextButton(), console->stepButton(),
+                                console->upButton()}) {
+        const QImage image = button->grab().toImage();
+        int ink = 0;
+        int edgeInk = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) >= 150)
+                    continue;
+                ++ink;
+                if (x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1)
+                    ++edgeInk;
+            }
+        }
+        EXPECT_GT(ink, 10) << button->toolTip().toStdString();
+        EXPECT_EQ(edgeInk, 0) << button->toolTip().toStdString();
+        EXPECT_FALSE(drawn.contains(image)) << button->toolTip().toStdString();
+        drawn.append(image);
+    }
+    EXPECT_TRUE(KVConsoleControlButton::imageForTag(KVConsoleControlButton::variablesToggleTag).isNull());
+}
+
 TEST_F(ConsoleTest, VariablesPaneFollowsItsSetting)
 {
     for (const bool visible : {true, false, true}) {
