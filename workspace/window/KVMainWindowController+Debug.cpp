@@ -133,8 +133,11 @@ void KVMainWindowController::startRunOnNextTurn()
     }
 
     const bool breakpointsEnabled = document->breakpointsEnabled();
+    // A debugger run always gets a list, empty while the project has no breakpoint yet: the
+    // runner takes breakpoint changes only in a run that started with one.
     const std::optional<QVariantList> breakpoints =
-        breakpointsEnabled ? allEnabledBreakpointsPlist() : std::optional<QVariantList>();
+        breakpointsEnabled ? std::optional<QVariantList>(allEnabledBreakpointsPlist().value_or(QVariantList()))
+                           : std::optional<QVariantList>();
 
     const QString script = trimmedOfQuotes(evaluatedCommandString(action->commandString()));
     QString interpreter = action->pythonExePath();

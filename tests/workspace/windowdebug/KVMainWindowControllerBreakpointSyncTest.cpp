@@ -49,3 +49,27 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
                              kWait);
     m_window->stop();
 }
+
+TEST_F(BreakpointSync, FirstBreakpointAddedDuringADebugRunIsSetAtTheNextPrompt)
+{
+    // Breakpoints are on but the project has none yet: the run is still a debugger run, so a
+    // breakpoint added during it is put in at the debugger's next prompt. That prompt is the
+    // one before the first line when the window's "c" has not gone yet, else the one after the
+    // restart at the end of the loop.
+    writeSource("main.py", kLoopScript);
+    openProject();
+    m_window->toggleBreakpointsEnabled();
+    ASSERT_TRUE(m_window->projectDocument()->breakpointsEnabled());
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->hasHitInitialBreakPoint(), kWait);
+    m_window->captureBreakpointsForUndoInGutterView(gutter());
+    m_window->gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && (markedLine() == 2u || markedLine() == 1u), kWait);
+    if (markedLine() == 1u) {
+        EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
+        m_window->contine();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered() && localValue("i") == QStringLiteral("0"),
+                             kWait);
+    m_window->stop();
+}
