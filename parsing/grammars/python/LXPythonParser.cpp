@@ -181,7 +181,11 @@ const QString& LXPythonParser::ruleName(Rule rule) {
         std::array<QString, LXPythonTables::ruleCount> n;
         for (int i = 0; i < LXPythonTables::ruleCount; ++i) {
             const QString name = QString::fromLatin1(LXPythonTables::rules[i].name);
-            char16_t* text = new char16_t[std::size_t(name.size()) + 1];
+            // Padded on both sides: Qt's hashing reads whole 16-byte blocks around short texts,
+            // which must not reach outside the allocation.
+            constexpr std::size_t pad = 8;
+            char16_t* block = new char16_t[std::size_t(name.size()) + 1 + 2 * pad]();
+            char16_t* text = block + pad;
             std::copy(name.utf16(), name.utf16() + name.size() + 1, text);
             n[std::size_t(i)] = QString::fromRawData(reinterpret_cast<const QChar*>(text), name.size());
         }
