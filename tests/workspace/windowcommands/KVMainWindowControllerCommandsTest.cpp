@@ -13,6 +13,8 @@
 #include <QAction>
 #include <QTest>
 
+#include <functional>
+
 using korvane::testing::CommandsWindowFixture;
 
 namespace {
@@ -264,14 +266,14 @@ TEST_F(WindowCommands, ShowingANavigatorTurnsItsSettingOnFirst)
     EXPECT_FALSE(m_window->outerUberView()->isLeftTopViewOpen());
 
     struct Case {
-        void (KVMainWindowController::*show)(QObject*);
+        std::function<void(KVMainWindowController&)> show;
         std::uint64_t index;
     };
-    const Case cases[] = {{&KVMainWindowController::showBreakpointListNavigator, 2},
-                          {&KVMainWindowController::showStackTraceNavigator, 1},
-                          {&KVMainWindowController::showFilesystemNavigator, 0}};
+    const Case cases[] = {{[](KVMainWindowController& w) { w.showBreakpointListNavigator(nullptr); }, 2},
+                          {[](KVMainWindowController& w) { w.showStackTraceNavigator(nullptr); }, 1},
+                          {[](KVMainWindowController& w) { w.showFilesystemNavigator(nullptr); }, 0}};
     for (const Case& c : cases) {
-        (m_window->*c.show)(nullptr);
+        c.show(*m_window);
         EXPECT_TRUE(defaults.navigatorViewVisible());
         EXPECT_TRUE(m_window->outerUberView()->isLeftTopViewOpen());
         EXPECT_EQ(m_window->navigatorTabBarController()->selectedIndex(), c.index);

@@ -112,8 +112,10 @@ TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff)
     std::copy_if(window.filteredData().begin(), window.filteredData().end(), std::back_inserter(snippets),
                  [](const LXTrigger& t) { return t.wantsExactMatch(); });
     EXPECT_EQ(specifiersOf(snippets), (QStringList{"def", "def", "del", "debug"}));
-    EXPECT_EQ(window.completedStringForTextView(textView(), QStringLiteral("de")),
-              window.filteredData().first().string());
+    // Asked first: asking recomputes the candidates the comparison reads.
+    const std::optional<QString> completedFuzzy =
+        window.completedStringForTextView(textView(), QStringLiteral("de"));
+    EXPECT_EQ(completedFuzzy, window.filteredData().first().string());
 
     // Off: the same four, scores left as they were; the inline completion is the first whose
     // specifier begins with the prefix.
