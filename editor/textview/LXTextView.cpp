@@ -1804,7 +1804,7 @@ std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
 
 bool LXTextView::clearExtraCapsuleRendering() {
     const bool had = !m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty();
-    int refreshType = 0;
+    int refreshType = 1;
     if (had) {
         std::uint64_t first = kNotFound, last = 0;
         for (const platform::Range& r : m_extraCapsuleRanges) {
@@ -1819,7 +1819,8 @@ bool LXTextView::clearExtraCapsuleRendering() {
         m_focusCapsuleRanges.clear();
         viewport()->update();
     }
-    if (m_viewController)
+    // With nothing cleared, a refresh already asked for (the whole text after new text) stays.
+    if (had && m_viewController)
         m_viewController->setRefreshType(refreshType);
     return had;
 }

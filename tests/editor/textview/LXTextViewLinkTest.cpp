@@ -156,7 +156,8 @@ TEST_F(TextViewTest, CapsulesLieOverTheirTextAndDroppingThemChoosesHowMuchToRehi
     EXPECT_TRUE(view->clearExtraCapsuleRendering());
     EXPECT_TRUE(view->extraCapsuleRanges().isEmpty());
     EXPECT_TRUE(view->focusCapsuleRanges().isEmpty());
-    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{0, 2}));
+    // Nothing to drop leaves the refresh already asked for alone (new text asks for the whole).
+    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{2}));
 }
 
 } // namespace

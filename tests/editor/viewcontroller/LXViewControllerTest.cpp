@@ -416,3 +416,18 @@ TEST_F(LXViewControllerTest, PendingSnippetPlaceholdersTakeThePlaceholderColour)
     EXPECT_TRUE(controller->placeholderFlagRanges().isEmpty()) << "capsules are no pending placeholders";
     EXPECT_NE(colourAt(0), placeholder);
 }
+
+TEST_F(LXViewControllerTest, NewTextInAnEditorNotYetShownIsStyledWhole) {
+    // A tab's editor gets its file before its view is placed in the window, when only the first
+    // line would count as visible.
+    const auto fresh = LXViewController::initWithDefaultNib();
+    fresh->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
+    QFile f(QStringLiteral(KORVANE_SOURCE_DIR "/examples/Hello/source/main.py"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    fresh->setSourceString(QString::fromUtf8(f.readAll()), 4);
+    int unstyled = 0;
+    for (QTextBlock block = fresh->textView()->document()->begin(); block.isValid(); block = block.next())
+        if (!block.text().trimmed().isEmpty() && block.layout()->formats().isEmpty())
+            ++unstyled;
+    EXPECT_EQ(unstyled, 0);
+}
