@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "debug/navigators/KVNavigatorContainerView.h"
+#include "debug/views/KVStatusBarContainerView.h"
 
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainWindowState.h"
 
-KVNavigatorContainerView::KVNavigatorContainerView(int scrollViewTopOffset, QWidget* parent)
+KVStatusBarContainerView::KVStatusBarContainerView(int scrollViewTopOffset, QWidget* parent)
     : ZRViewControllerView(parent), m_topOffset(scrollViewTopOffset)
 {
     m_statusBarObserver = platform::NotificationCenter::instance().addObserver(
@@ -14,7 +14,7 @@ KVNavigatorContainerView::KVNavigatorContainerView(int scrollViewTopOffset, QWid
         [this](const platform::Notification&) { setNeedsLayout(); });
 }
 
-void KVNavigatorContainerView::setScrollView(QWidget* view)
+void KVStatusBarContainerView::setScrollView(QWidget* view)
 {
     m_scrollView = view;
     if (view)
@@ -22,7 +22,7 @@ void KVNavigatorContainerView::setScrollView(QWidget* view)
     layoutSubviews();
 }
 
-void KVNavigatorContainerView::setStatusBar(QWidget* view)
+void KVStatusBarContainerView::setStatusBar(QWidget* view)
 {
     m_statusBar = view;
     if (view)
@@ -30,23 +30,23 @@ void KVNavigatorContainerView::setStatusBar(QWidget* view)
     layoutSubviews();
 }
 
-int KVNavigatorContainerView::statusBarHeight() const
+int KVStatusBarContainerView::statusBarHeight() const
 {
     return KVUserDefaults::instance().statusBarVisible() ? kStatusBarHeight : 0;
 }
 
-QRect KVNavigatorContainerView::scrollViewRectForBounds(const QRect& bounds) const
+QRect KVStatusBarContainerView::scrollViewRectForBounds(const QRect& bounds) const
 {
-    return QRect(0, -m_topOffset, bounds.width(), bounds.height() - statusBarHeight() + m_topOffset);
+    return QRect(0, -m_topOffset, bounds.width(), qMax(0, bounds.height() - statusBarHeight() + m_topOffset));
 }
 
-QRect KVNavigatorContainerView::statusBarRectForBounds(const QRect& bounds) const
+QRect KVStatusBarContainerView::statusBarRectForBounds(const QRect& bounds) const
 {
     const int height = statusBarHeight();
     return QRect(0, bounds.height() - height, bounds.width(), height);
 }
 
-void KVNavigatorContainerView::layoutSubviews()
+void KVStatusBarContainerView::layoutSubviews()
 {
     const QRect bounds = rect();
     if (m_scrollView)
@@ -58,7 +58,7 @@ void KVNavigatorContainerView::layoutSubviews()
     update();
 }
 
-void KVNavigatorContainerView::viewDidMoveToWindow()
+void KVStatusBarContainerView::viewDidMoveToWindow()
 {
     ZRViewControllerView::viewDidMoveToWindow();
     if (QWidget* window = hostWindow())
