@@ -185,12 +185,13 @@ void KVMainWindowController::stop(QObject*)
         m_codeRunner->stop(identifier());
     killCodeRunner();
     clearDebugInfo();
-    setStatusText(tr("Stopped."));
     if (m_consoleViewController)
         m_consoleViewController->removePrompt();
     setCanRun(true);
     setCanStop(false);
+    // The activity display empties the status when it stops, so the status comes after it.
     setBusy(false);
+    setStatusText(tr("Stopped."));
 }
 
 void KVMainWindowController::connectConsoleControlBar()
@@ -357,10 +358,10 @@ void KVMainWindowController::codeRunnerDidSucceed(const QString&, const QVariant
 {
     clearDebugInfo();
     m_currentConsoleStrategy = m_filterConsoleStrategy.get();
-    setStatusText(tr("Finished Running."));
     setCanRun(true);
     setCanStop(false);
     setBusy(false);
+    setStatusText(tr("Finished Running."));
     if (LXViewController* editor = selectedSourceViewController(); editor && editor->textView())
         editor->textView()->setFocus();
 }
@@ -374,12 +375,12 @@ void KVMainWindowController::codeRunnerDidFail(const QString&, const platform::E
     if (m_codeRunner)
         m_codeRunner->stop(identifier());
     killCodeRunner();
-    setStatusText(tr("Failed."));
     if (m_consoleViewController)
         m_consoleViewController->removePrompt();
     setCanRun(true);
     setCanStop(false);
     setBusy(false);
+    setStatusText(tr("Failed."));
     if (LXViewController* editor = selectedSourceViewController(); editor && editor->textView())
         editor->textView()->setFocus();
 }

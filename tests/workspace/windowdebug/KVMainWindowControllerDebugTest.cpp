@@ -179,6 +179,25 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     m_window->stop();
 }
 
+TEST_F(RunAndDebug, StoppingAScriptThatHasPrintedNothingSaysStoppedAndEndsItsChild)
+{
+    writeSource("main.py", "import time\n"
+                           "while True:\n"
+                           "    time.sleep(0.05)\n");
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->codeRunner()
+                                 && dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid() > 0,
+                             kWait);
+    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid();
+    ASSERT_TRUE(m_window->busy()); // nothing has been printed yet
+
+    m_window->stop();
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, kWait);
+}
+
 TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt)
 {
     writeSource("main.py", kAddScript);
