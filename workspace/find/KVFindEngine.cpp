@@ -339,8 +339,10 @@ platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const Q
     if (bytes.isEmpty())
         return false;
 
-    const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(
-        bytes.left(KVFileEncodingDetector::prefixLength), path);
+    // The whole file goes to the detector, as when the search read it: it looks at the first
+    // bytes only, but needs to know that the file goes on after a character they cut.
+    const platform::StringEncoding encoding =
+        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
     if (encoding == platform::NoStringEncoding)
         return findError(QStringLiteral("The text encoding of “%1” couldn’t be determined; it was left unchanged.").arg(path));
     platform::Result<QString> text = KVDecodeText(bytes, encoding);

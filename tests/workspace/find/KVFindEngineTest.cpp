@@ -218,6 +218,8 @@ TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCann
     } encodings[] = {
         {"utf-8", platform::UTF8StringEncoding, QByteArray()},
         {"utf-8 with mark", platform::UTF8StringEncoding, QByteArray("\xEF\xBB\xBF")},
+        // The file's first bytes end inside a four-byte character.
+        {"utf-8 cut early", platform::UTF8StringEncoding, QByteArray("# caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x98\x80\n")},
         {"utf-16le with mark", 0x94000100, QByteArray()},
     };
     for (const auto& c : encodings) {

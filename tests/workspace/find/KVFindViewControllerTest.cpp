@@ -61,7 +61,7 @@ public:
         }
         const QByteArray bytes = f.readAll();
         const platform::StringEncoding encoding =
-            KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes.left(15), path);
+            KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
         platform::Result<QString> text = KVDecodeText(bytes, encoding ? encoding : platform::UTF8StringEncoding);
         if (!text) {
             platform::setError(error, text.error());
