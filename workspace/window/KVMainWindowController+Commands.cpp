@@ -626,6 +626,20 @@ void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(K
 
     const std::optional<LXSource> source = loadSourceForFileAtPathError(to, nullptr);
     if (KVTabModel* shown = lastModifiedTabModelForAbsolutePath(from)) {
+        // The file's other tabs follow it first, with its latest text: left on the old path
+        // they would write the moved file back there (removing the tab below saves already).
+        const QString stored = isInsideSourceDir(to) ? relativeSourceFilePathForAbsoluteSourceFilePath(to) : to;
+        for (WTTabModel* model : tabModels()) {
+            auto* tab = qobject_cast<KVTabModel*>(model);
+            if (!tab || tab == shown || tab->type() != KVTabModelTypeSourceCodeFile ||
+                absolutePathForTabModel(tab) != from)
+                continue;
+            tab->setURLStringStoreInHistory(stored, false);
+            if (LXViewController* editor = sourceViewControllerOfTabModel(tab); editor && source)
+                editor->setSourceString(source->text(), source->encoding(), true);
+        }
+        if (tabsListViewController())
+            tabsListViewController()->updateAllTabModels();
         const std::uint64_t index = indexOfTabModel(shown);
         platform::Error error;
         std::unique_ptr<WTTabModel> replacement =
@@ -638,6 +652,8 @@ void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(K
             addTabModelAtIndex(added, index);
             if (LXViewController* editor = sourceViewControllerOfTabModel(added.get()); editor && source) {
                 editor->setSourceString(source->text(), source->encoding(), true);
+                if (auto* tab = qobject_cast<KVTabModel*>(added.get()))
+                    tab->modified();
                 // The new tab holds the moved file's unsaved text from now on.
                 if (dirtySourceForFilePath(to))
                     putDirtySourceForFilePath(std::nullopt, to);

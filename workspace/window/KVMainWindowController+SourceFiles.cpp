@@ -135,6 +135,9 @@ std::optional<LXSource> KVMainWindowController::loadSourceFromDiskForFileAtPathE
         if (error) {
             qCWarning(windowSourcesLog, "Could not open script file `%s`", qPrintable(path));
             qCWarning(windowSourcesLog, "%s", qPrintable(text.error().description()));
+            // The detector looks at the first bytes only; bytes further on that do not decode
+            // ask for an encoding as an undetected one does, instead of an empty tab.
+            *error = text.error();
         }
         return std::nullopt;
     }

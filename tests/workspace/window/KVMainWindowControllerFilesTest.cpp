@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "tests/workspace/window/ProjectWindowFixture.h"
+
+#include "editor/textview/LXTextView.h"
+#include "model/tabs/KVTabModel.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using korvane::testing::ProjectWindow;
+
+namespace {
+
+constexpr int kWait = 10000;
+
+QString textOf(LXViewController* editor)
+{
+    return editor ? editor->sourceString() : QStringLiteral("<no editor>");
+}
+
+void typeAtEnd(LXViewController* editor, const QString& text)
+{
+    LXTextView* view = editor->textView();
+    view->setSelectedRange({std::uint64_t(view->string().size()), 0});
+    view->insertText(text);
+}
+
+std::uint64_t addTab(KVMainWindowController* controller, const QString& path)
+{
+    platform::Error error;
+    controller->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
+    return controller->selectedTabIndex();
+}
+
+} // namespace
+
+TEST(ProjectWindowFiles, MovingAShownFileMovesEveryTabOfItAndNeverWritesTheOldPath)
+{
+    // Which tab is selected when the file moves: the one typed in, or the other tab of the file.
+    for (const bool typedTabSelected : {true, false}) {
+        SCOPED_TRACE(typedTabSelected);
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("a.py"), "a\n"}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString from = project.sourcePath(QStringLiteral("a.py"));
+        const QString to = project.sourcePath(QStringLiteral("b.py"));
+        const std::uint64_t other = addTab(window, from);
+        const std::uint64_t typed = addTab(window, from);
+        ASSERT_NE(other, typed);
+        typeAtEnd(project.editorAt(typed), QStringLiteral("typed\n"));
+        window->setSelectedTabIndex(typedTabSelected ? typed : other);
+
+        window->filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+        ASSERT_TRUE(QFile::rename(from, to));
+        window->filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
+        for (const std::uint64_t index : {other, typed}) {
+            EXPECT_EQ(window->absolutePathForTabModel(window->tabModelAtIndex(index)), to) << index;
+            EXPECT_EQ(window->tabModelAtIndex(index)->title(), QStringLiteral("b.py")) << index;
+            EXPECT_EQ(textOf(project.editorAt(index)), QStringLiteral("a\ntyped\n")) << index;
+        }
+        window->saveAllDirtyFiles();
+        EXPECT_FALSE(QFileInfo::exists(from));
+        EXPECT_EQ(ProjectWindow::readFile(to), QByteArray("a\ntyped\n"));
+    }
+}
+
+TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncoding)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("mixed.py"), "# plain ascii start\nname = 'caf\xe9'\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("mixed.py"));
+    platform::Error error;
+    EXPECT_FALSE(window->loadSourceFromDiskForFileAtPathError(path, &error));
+    EXPECT_FALSE(error.failureReason.isEmpty());
+
+    addTab(window, path);
+    QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+    window->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+    EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("# plain ascii start\nname = 'café'\n"));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("# plain ascii start\nname = 'caf\xe9'\n"));
+}
