@@ -72,7 +72,9 @@ int main(int argc, char* argv[])
     application.finishLaunching();
     controller.applicationDidFinishLaunching();
     QObject::connect(&app, &QApplication::aboutToQuit, &controller, [&] {
-        controller.rememberDocumentsOpenAtQuit();
+        // The Quit command remembered them before it closed their windows.
+        if (!controller.hasRememberedDocumentsAtQuit())
+            controller.rememberDocumentsOpenAtQuit();
         controller.applicationWillTerminate();
     });
     return app.exec();

@@ -119,6 +119,25 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                              platform::Presenter::instance().runModalAlert(
                                  KVDocument::alertForFailedOpen(path, opened.error()));
                      });
+    // Saves the front project and the selected tab's source file.
+    QObject::connect(addCommand(file, tr("Save"), "saveDocument:", QKeySequence::Save), &QAction::triggered,
+                     &controller, [menuBar, &controller] {
+                         KVMainWindowController* window = KVFrontMainWindowController(menuBar, controller);
+                         platform::Document* document = window ? window->document() : nullptr;
+                         if (!document || document->filePath().isEmpty()) {
+                             platform::Presenter::instance().beep();
+                             return;
+                         }
+                         document->saveDocument([](const platform::Result<void>& saved) {
+                             if (saved)
+                                 return;
+                             platform::Alert alert;
+                             alert.style = platform::Alert::Critical;
+                             alert.messageText = saved.error().failureReason;
+                             alert.addButton(QCoreApplication::translate("KVMainMenu", "OK"));
+                             platform::Presenter::instance().runModalAlert(alert);
+                         });
+                     });
     file->addSeparator();
     using C = KVMainWindowController;
     addWindowCommands(file, menuBar, controller,
@@ -134,8 +153,8 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                      &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
     QObject::connect(addCommand(file, tr("Close"), "closeTab:", QKeySequence::Close), &QAction::triggered,
                      &controller, [&controller, file] { controller.closeTab(file); });
-    QObject::connect(addCommand(file, tr("Quit"), "terminate:", QKeySequence::Quit), &QAction::triggered, qApp,
-                     &QApplication::closeAllWindows);
+    QObject::connect(addCommand(file, tr("Quit"), "terminate:", QKeySequence::Quit), &QAction::triggered,
+                     &controller, [&controller, file] { controller.terminate(file); });
 
     QMenu* view = menuBar->addMenu(tr("&View"));
     struct Toggle {

@@ -11,9 +11,13 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 #include "platform/WindowController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
 
 namespace {
 
@@ -99,6 +103,33 @@ void KVDocumentController::applicationWillTerminate()
 {
     if (m_userScripts)
         m_userScripts->runShutdownItems();
+}
+
+void KVDocumentController::terminate(QObject*)
+{
+    const QVariant previous = platform::SettingsStore::instance().value(DocumentsOpenAtQuitKey);
+    rememberDocumentsOpenAtQuit();
+    QApplication::closeAllWindows();
+    if (!documents().isEmpty()) {
+        // A window refused to close: the application goes on as it was.
+        platform::SettingsStore::instance().setValue(DocumentsOpenAtQuitKey, previous);
+        return;
+    }
+    m_rememberedDocumentsAtQuit = true;
+    QCoreApplication::quit();
+}
+
+void KVDocumentController::handleArguments(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-')) || !QFileInfo(argument).isFile())
+            continue;
+        const platform::Result<platform::Document*> opened = openDocumentWithContentsOfPath(argument, true);
+        if (!opened) {
+            qCWarning(korvaneAppLog, "%s", qUtf8Printable(opened.error().description()));
+            platform::Presenter::instance().runModalAlert(KVDocument::alertForFailedOpen(argument, opened.error()));
+        }
+    }
 }
 
 bool KVDocumentController::applicationShouldOpenUntitledFile()

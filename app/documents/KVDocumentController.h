@@ -44,6 +44,15 @@ public:
     virtual void applicationDidFinishLaunching();
     // Quit: runs every shutdown script before returning.
     virtual void applicationWillTerminate();
+    // The Quit command: remembers the open projects for the next launch, then closes every
+    // window (each asks about its unsaved changes) and quits. When a window stays open (the
+    // user cancelled), nothing quits.
+    void terminate(QObject* sender);
+    // True once the Quit command has remembered the projects, so the quit need not do it again.
+    bool hasRememberedDocumentsAtQuit() const { return m_rememberedDocumentsAtQuit; }
+    // Opens the projects named on the command line or by a second process; one that cannot be
+    // opened is reported in an alert.
+    void handleArguments(const QStringList& arguments) override;
     // With KVShowWelcomeWindowOnLaunch on, shows the welcome window and answers false.
     bool applicationShouldOpenUntitledFile();
     // Updates come from the package manager: no check is made.
@@ -72,4 +81,5 @@ public:
 private:
     std::unique_ptr<IDEUserScripts> m_userScripts;
     std::unique_ptr<KVWelcomeWindowController> m_welcomeWindowController;
+    bool m_rememberedDocumentsAtQuit = false;
 };

@@ -10,6 +10,7 @@
 #include "model/document/KVDocument.h"
 #include "model/locations/KVFileLocation.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/DocumentController.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 
@@ -247,9 +248,11 @@ bool KVProjectSheetsController::saveProjectToDirectory(const QString& path)
     platform::runOnMainQueueAfterCancellable(0, this, [this, movedDocument, projectFile] {
         if (!movedDocument)
             return;
-        movedDocument->moveToPath(projectFile, [self = QPointer(this)](const platform::Result<void>& moved) {
+        movedDocument->moveToPath(projectFile, [self = QPointer(this), projectFile](const platform::Result<void>& moved) {
             if (!moved)
                 qCWarning(korvaneAppLog, "%s", qUtf8Printable(moved.error().description()));
+            else if (platform::DocumentController* controller = platform::DocumentController::instance())
+                controller->noteNewRecentDocumentPath(projectFile);
             if (self)
                 self->m_host->navigateToSourceDir();
         });

@@ -8,11 +8,14 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -191,4 +194,81 @@ TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey)
     controller.showWelcomeWindow(nullptr);
     EXPECT_EQ(controller.welcomeWindowController()->window(), welcome);
     EXPECT_TRUE(welcome->isVisible());
+}
+
+namespace {
+
+// A project file with its main.py open in a tab, in a folder of its own under `root`.
+QString writeProject(const QString& root, const QString& name)
+{
+    const QString folder = QDir(root).filePath(name);
+    QDir().mkpath(folder + QStringLiteral("/source"));
+    QFile main(folder + QStringLiteral("/source/main.py"));
+    main.open(QIODevice::WriteOnly);
+    main.write("print(1)\n");
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".korvane");
+    QFile project(path);
+    project.open(QIODevice::WriteOnly);
+    project.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                  "<key>sourceDirName</key><string>source</string>\n"
+                  "<key>tabs</key><array><dict><key>URLString</key><string>main.py</string>"
+                  "<key>type</key><string>KVTabModelTypeSourceCodeFile</string></dict></array>\n"
+                  "<key>version</key><integer>2</integer>\n</dict>\n</plist>\n");
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+TEST_F(DocumentController, QuitRemembersTheOpenProjectsUnlessAWindowStaysOpen)
+{
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir root;
+    auto& settings = platform::SettingsStore::instance();
+    settings.setValue(platform::DocumentController::QuitAlwaysKeepsWindowsKey, true);
+    settings.setValue(platform::DocumentController::DocumentsOpenAtQuitKey, QStringList{QStringLiteral("/earlier")});
+    const QString first = writeProject(root.path(), QStringLiteral("First"));
+    const QString second = writeProject(root.path(), QStringLiteral("Second Project"));
+    ASSERT_TRUE(controller.openDocumentWithContentsOfPath(first, true));
+    ASSERT_TRUE(controller.openDocumentWithContentsOfPath(second, true));
+
+    // The user cancels the question about the second project's unsaved changes.
+    controller.documentForPath(second)->updateChangeCount(platform::Document::ChangeDone);
+    presenter->answers.push_back(platform::AlertThirdButtonReturn);
+    controller.terminate(nullptr);
+    EXPECT_FALSE(controller.hasRememberedDocumentsAtQuit());
+    EXPECT_NE(controller.documentForPath(second), nullptr);
+    EXPECT_EQ(controller.documentsToReopen(), QStringList{QStringLiteral("/earlier")});
+
+    // Answered "Don't Save", the quit goes on and the next launch reopens both.
+    ASSERT_TRUE(controller.openDocumentWithContentsOfPath(first, true));
+    controller.documentForPath(second)->updateChangeCount(platform::Document::ChangeDone);
+    presenter->answers.push_back(platform::AlertSecondButtonReturn);
+    controller.terminate(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_TRUE(controller.hasRememberedDocumentsAtQuit());
+    QStringList reopened = controller.documentsToReopen();
+    reopened.sort();
+    EXPECT_EQ(reopened, (QStringList{first, second}));
+}
+
+TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAndLeftAlone)
+{
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir root;
+    const QByteArray corrupt = "<?xml version=\"1.0\"?><plist><dict><key>tabs</key><array>";
+    const QString path = root.filePath(QStringLiteral("Broken.korvane"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(corrupt);
+    file.close();
+
+    controller.handleArguments({path});
+    EXPECT_TRUE(controller.documents().isEmpty());
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("The project \u201cBroken.korvane\u201d could not be opened."));
+    EXPECT_FALSE(presenter->alerts.front().alert.informativeText.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), corrupt);
 }

@@ -160,3 +160,22 @@ TEST_F(MainMenuWindowCommands, WithoutAProjectWindowCommandsBeep)
     command(debug, "run:")->trigger();
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
 }
+
+TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QAction* save = command(menuTitled(bar, QStringLiteral("File")), "saveDocument:");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+
+    textView()->setSelectedRange({0, 0});
+    textView()->insertText(QStringLiteral("x = 1\n"));
+    m_document->updateChangeCount(platform::Document::ChangeDone);
+    save->trigger();
+    EXPECT_EQ(readFile(sourcePath(QStringLiteral("main.py"))), QByteArray("x = 1\nprint('main')\n"));
+    EXPECT_FALSE(m_document->isDocumentEdited());
+    EXPECT_FALSE(m_window->isFileDirtyAtPath(sourcePath(QStringLiteral("main.py"))));
+}

@@ -4,6 +4,7 @@
 
 #include "app/sheets/KVProjectSheetsController.h"
 #include "app/sheets/KVProjectWindowController.h"
+#include "platform/DocumentController.h"
 #include "platform/Presenter.h"
 
 #include <QDialog>
@@ -167,4 +168,24 @@ TEST_F(NewProjectSheet, ProjectFolderThatCannotBeMadeAlerts)
     EXPECT_FALSE(sheets.saveProjectToDirectory(blocker + QStringLiteral("/Demo")));
     EXPECT_EQ(presenter->messageTexts(), QStringList{QStringLiteral("Could not create project “Demo”")});
     EXPECT_TRUE(host.tabs.isEmpty());
+}
+
+TEST_F(NewProjectSheet, ANewProjectIsListedAmongTheRecentProjects)
+{
+    platform::DocumentController documents;
+    ASSERT_EQ(platform::DocumentController::instance(), &documents);
+    documents.clearRecentDocuments();
+    // A name with blanks and letters beyond ASCII, as the welcome window lists it later.
+    const QString name = QStringLiteral("My Pr\u00f8ject \u00e9");
+    presenter->folderPaths.push_back(parent.path() + QStringLiteral("/"));
+    KVProjectWindowController* sheet = typeName(QStringLiteral("x"));
+    sheet->nameTextField()->setText(name);
+    sheet->okButton()->click();
+
+    const QString project = parent.filePath(name);
+    QTRY_VERIFY_WITH_TIMEOUT(projectMade(project), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(documents.recentDocumentPaths(),
+                              QStringList{QFileInfo(project + QLatin1Char('/') + name + QStringLiteral(".korvane"))
+                                              .canonicalFilePath()},
+                              10000);
 }
