@@ -269,6 +269,11 @@ QList<KVFileLocation> hitsInText(const KVFindParameters& parameters, const QStri
     return maker.takeHits();
 }
 
+bool isValidSearch(const KVFindParameters& parameters, platform::Error* error)
+{
+    return !parameters.useRegex() || compileRegex(parameters, error) != nullptr;
+}
+
 bool shouldExclude(const QString& name, const KVPatternList& excludePatterns)
 {
     if (name.startsWith(QLatin1Char('.')))

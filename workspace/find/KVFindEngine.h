@@ -35,6 +35,10 @@ const Attributes& attributes();
 QList<KVFileLocation> hitsInText(const KVFindParameters& parameters, const QString& path, const QString& text,
                                  platform::Error* error = nullptr);
 
+// Whether the parameters' search text can be searched for: a regular expression must compile
+// (`error` then says why not); literal text always can.
+bool isValidSearch(const KVFindParameters& parameters, platform::Error* error = nullptr);
+
 // Whether an entry name is left out of a search: it begins with "." or an exclude pattern
 // matches it (the first pattern that matches decides).
 bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);

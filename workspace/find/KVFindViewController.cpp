@@ -202,6 +202,22 @@ void KVFindViewController::search()
         platform::Presenter::instance().beep();
         return;
     }
+    const KVFindParameters parameters = currentFindParameters();
+    platform::Error invalid;
+    if (!KVFindEngine::isValidSearch(parameters, &invalid)) {
+        // Said as such: "No Results" would tell the user that the text is not in the project.
+        platform::Presenter::instance().beep();
+        m_searchResultFilenames.clear();
+        m_searchResults.clear();
+        reloadOutline();
+        m_emptyResultSet = true;
+        setCanReplace(false);
+        if (m_resultCountLabel) {
+            m_resultCountLabel->setText(tr("Invalid Regular Expression"));
+            m_resultCountLabel->setToolTip(invalid.failureReason);
+        }
+        return;
+    }
     setBusy(true);
     m_emptyResultSet = false;
     setCanReplace(false);
@@ -213,7 +229,6 @@ void KVFindViewController::search()
     m_searchResults.clear();
     reloadOutline();
 
-    const KVFindParameters parameters = currentFindParameters();
     const std::shared_ptr<const KVPatternList> excludes = KVUserDefaults::instance().excludeFilePatterns();
     const std::shared_ptr<JobState> job = newJob();
     platform::runOnGlobalQueue([parameters, excludes, job] {
@@ -273,9 +288,11 @@ void KVFindViewController::updateResultCountLabel()
     qsizetype total = 0;
     for (const QList<KVFileLocation>& hits : std::as_const(m_searchResults))
         total += hits.size();
-    if (m_resultCountLabel)
+    if (m_resultCountLabel) {
         m_resultCountLabel->setText(total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total))
                                               : tr("No Results"));
+        m_resultCountLabel->setToolTip(QString());
+    }
 }
 
 void KVFindViewController::replace()
@@ -337,6 +354,16 @@ void KVFindViewController::didCompleteReplace(const QStringList& replacedPaths, 
     }
     setCanReplace(false);
     setBusy(false);
+    // A replace that left files as they were is not reported as done.
+    if (!skipped.isEmpty()) {
+        platform::Presenter::instance().beep();
+        if (m_resultCountLabel) {
+            m_resultCountLabel->setText(skipped.size() == 1
+                                            ? tr("1 File Left Unchanged")
+                                            : tr("%1 Files Left Unchanged").arg(skipped.size()));
+            m_resultCountLabel->setToolTip(skipped.join(QLatin1Char('\n')));
+        }
+    }
 }
 
 void KVFindViewController::performNextPrev(bool forward)

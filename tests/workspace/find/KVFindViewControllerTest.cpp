@@ -227,6 +227,35 @@ TEST_F(KVFindViewControllerTest, RegexReplaceChangesEveryMatchWithGroupsAndRepor
     EXPECT_EQ(readFile(path("a/z.py")), broken);
     ASSERT_EQ(window.skipped.size(), 1);
     EXPECT_TRUE(window.skipped.first().contains(path("a/z.py")));
+    // The pane says so too, and gives the reason.
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("1 File Left Unchanged"));
+    EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(path("a/z.py")));
+    EXPECT_GE(presenter->beeps, 1);
+}
+
+TEST_F(KVFindViewControllerTest, AnInvalidRegularExpressionOrReplacementIsShownNotReportedAsNoResults)
+{
+    KVUserDefaults::instance().setFindInProjectUseRegex(true);
+    searchFor(QStringLiteral("def"));
+    ASSERT_TRUE(controller.canReplace());
+
+    searchFor(QStringLiteral("(def"));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("Invalid Regular Expression"));
+    EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(QStringLiteral("(def")));
+    EXPECT_EQ(presenter->beeps, 1);
+    // The earlier results are gone and cannot be replaced with the broken expression.
+    EXPECT_TRUE(controller.searchResultFilenames().isEmpty());
+    EXPECT_EQ(controller.outlineView()->numberOfRows(), 0);
+    EXPECT_FALSE(controller.canReplace());
+
+    // A replacement naming a group the expression lacks changes no file, and says so.
+    searchFor(QStringLiteral("d(e)f"));
+    controller.setReplaceText(QStringLiteral("$7"));
+    controller.replace();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+    EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("2 Files Left Unchanged"));
+    EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(QStringLiteral("$7")));
 }
 
 TEST_F(KVFindViewControllerTest, NextAndPreviousStepThroughHitsWithAndWithoutWrapAround)
