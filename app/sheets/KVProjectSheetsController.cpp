@@ -301,6 +301,14 @@ void KVProjectSheetsController::orderOutFileSheet()
         if (m_fileWindowController)
             m_fileWindowController->window()->hide();
         m_fileWindowController.reset();
+        // The project window takes the keyboard back, so its menu shortcuts work again.
+        platform::runOnMainQueueAfterCancellable(0, this, [this] {
+            if (QWidget* window = m_host->sheetsHostWindow()) {
+                window->raise();
+                window->activateWindow();
+            }
+            m_host->focusSelectedSourceEditor();
+        });
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/sheets/KVProjectSheetsController.h"
 #include "platform/Presenter.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
@@ -156,4 +157,23 @@ TEST_F(FileSheet, CancelOrdersTheSheetOut)
     sheet->cancelButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(sheets.fileWindowController() == nullptr, 10000);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST_F(FileSheet, TheProjectWindowTakesTheKeyboardBackWhenTheSheetEnds)
+{
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed);
+        host.window->show();
+        host.window->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), host.window.get(), 10000);
+        const int focusRequests = host.focusRequests;
+        KVFileWindowController* sheet = openSheet();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), sheet->window(), 10000);
+        QTest::keyClicks(sheet->filenameTextField(), confirmed ? QStringLiteral("typed") : QStringLiteral("x"));
+        (confirmed ? sheet->okButton() : sheet->cancelButton())->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sheets.fileWindowController() == nullptr, 10000);
+        // Menu shortcuts such as Save work again, and typing goes on in the editor.
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), host.window.get(), 10000);
+        EXPECT_EQ(host.focusRequests, focusRequests + 1);
+    }
 }
