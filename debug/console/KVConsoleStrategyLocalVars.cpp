@@ -14,9 +14,22 @@ bool isTrimmed(QChar c)
 
 } // namespace
 
-void KVConsoleStrategyLocalVars::handleMessagefromStdoutWithPartner(const QString& message,
+void KVConsoleStrategyLocalVars::reset()
+{
+    m_pieces.clear();
+}
+
+void KVConsoleStrategyLocalVars::handleMessagefromStdoutWithPartner(const QString& piece,
                                                                    KVConsoleStrategyPartner& partner)
 {
+    const QString message = m_pieces.isEmpty() || piece.contains(startFlag()) ? piece : m_pieces + piece;
+    m_pieces.clear();
+    if (!message.contains(endFlag())) {
+        if (const qsizetype startAt = message.lastIndexOf(startFlag()); startAt >= 0)
+            m_pieces = message.mid(startAt);
+        return;
+    }
+
     qsizetype begin = 0;
     qsizetype end = message.size();
     while (begin < end && isTrimmed(message.at(begin)))

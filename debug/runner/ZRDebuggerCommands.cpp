@@ -66,9 +66,15 @@ std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& 
 
 QString ZRDebuggerCommands::localVariablesCommand(quint64 stackFrameIndex)
 {
+    // Each value goes through a repr that cannot fail: one object whose repr raises (common
+    // half-way through its __init__) would otherwise make the whole print fail and hide every
+    // variable. The helper comes in through the outermost iterable, the only part of the
+    // comprehension evaluated in the frame's own scope.
     const QString statement =
-        QStringLiteral("print('%1'+('%2'.join([__key___+'='+repr(__val___) for __key___,__val___ in "
-                       "locals().items() if __key___[:2]!='__']))+'%3')")
+        QStringLiteral("print('%1'+('%2'.join([__key___+'='+__repr___(__val___) for (__key___,__val___),__repr___ in "
+                       "zip(list(locals().items()),__import__('itertools').repeat((lambda __d___:exec(\"def r(v):"
+                       "\\n try:\\n  return repr(v)\\n except Exception as e:\\n  return '<repr failed: %s>' % "
+                       "type(e).__name__\",__d___) or __d___['r'])({}))) if __key___[:2]!='__']))+'%3')")
             .arg(QStringLiteral("___START___"), QStringLiteral("___SEP___"), QStringLiteral("___END___"));
     if (stackFrameIndex == 0)
         return statement;

@@ -343,6 +343,7 @@ void KVMainWindowController::gatherLocalVarsDebugInfo()
         return;
     }
     m_currentConsoleStrategy = m_localVarsConsoleStrategy.get();
+    m_currentConsoleStrategy->reset();
     if (m_codeRunner)
         m_codeRunner->performCommandIdentifier(ZRDebuggerCommands::localVariablesCommand(m_stackFrameIndex),
                                                identifier());

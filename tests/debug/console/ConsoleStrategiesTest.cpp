@@ -236,6 +236,39 @@ TEST(KVConsoleStrategyLocalVars, ReportsTheTextBetweenTheMarkers)
     }
 }
 
+TEST(KVConsoleStrategyLocalVars, JoinsAPrintoutThatCameInPieces)
+{
+    struct Case {
+        QStringList pieces;
+        QStringList reported;
+    };
+    const Case cases[] = {
+        {{"___START___a=[1, 2", ", 3]___SEP___b=", "2___END___\r\n(Pdb) "}, {"a=[1, 2, 3]___SEP___b=2"}},
+        {{"___START___a=1___SE", "P___b=2___EN", "D___\r\n(Pdb) "}, {"a=1___SEP___b=2"}},
+        // Output before a printout starts is not part of it.
+        {{"stray", "___END___\r\n(Pdb) "}, {""}},
+        // A printout given up half-way is dropped when the next one starts.
+        {{"___START___old=1", "___START___new=2", "___END___"}, {"new=2"}},
+        {{"___START___old=1", "___START___new=2___END___"}, {"new=2"}},
+    };
+    for (const Case& c : cases) {
+        Partner partner;
+        KVConsoleStrategyLocalVars strategy;
+        for (const QString& piece : c.pieces)
+            strategy.handleMessagefromStdoutWithPartner(piece, partner);
+        EXPECT_EQ(partner.localVars, c.reported) << c.pieces.join('|').toStdString();
+        EXPECT_TRUE(partner.printed.isEmpty());
+    }
+
+    // Reset forgets a printout in progress.
+    Partner partner;
+    KVConsoleStrategyLocalVars strategy;
+    strategy.handleMessagefromStdoutWithPartner("___START___a=1", partner);
+    strategy.reset();
+    strategy.handleMessagefromStdoutWithPartner("b=2___END___", partner);
+    EXPECT_EQ(partner.localVars, QStringList{"b=2"});
+}
+
 TEST(KVConsoleStrategyStackTrace, GathersUpToThePrompt)
 {
     Partner partner;

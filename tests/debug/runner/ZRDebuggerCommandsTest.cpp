@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(ZRDebuggerCommands, BreakpointCommandsUseResolvedAbsolutePathsAndRefuseInjections)
 {
@@ -41,10 +44,36 @@ TEST(ZRDebuggerCommands, BreakpointCommandsUseResolvedAbsolutePathsAndRefuseInje
     }
 }
 
-TEST(ZRDebuggerCommands, LocalVariablesCommandForInnerAndOuterFrames)
+TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaisesInItsRepr)
 {
     const QString statement = ZRDebuggerCommands::localVariablesCommand(0);
-    EXPECT_EQ(statement, "print('___START___'+('___SEP___'.join([__key___+'='+repr(__val___) for __key___,__val___ in "
-                         "locals().items() if __key___[:2]!='__']))+'___END___')");
+    // One debugger command line.
+    EXPECT_FALSE(statement.contains(QLatin1Char('\n')));
+    EXPECT_FALSE(statement.contains(QLatin1String(";;")));
     EXPECT_EQ(ZRDebuggerCommands::localVariablesCommand(2), "u 2;; " + statement + ";; d 2");
+
+    // Run the way the debugger runs a statement: compiled as one line, in a function frame.
+    const char* script = "import sys\n"
+                         "class Half:\n"
+                         "    def __repr__(self):\n"
+                         "        return 'Half(%d)' % self.n\n"
+                         "def probe(statement):\n"
+                         "    half = Half()\n"
+                         "    word = 'caf\\u00e9'\n"
+                         "    __hidden = 2\n"
+                         "    frame = sys._getframe()\n"
+                         "    exec(compile(statement + '\\n', '<stdin>', 'single'), frame.f_globals, frame.f_locals)\n"
+                         "probe(sys.argv[1])\n";
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), statement});
+    ASSERT_TRUE(python.waitForFinished(10000));
+    const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    ASSERT_TRUE(out.startsWith(QLatin1String("___START___")) && out.endsWith(QLatin1String("___END___")))
+        << out.toStdString();
+    const QStringList parts = out.mid(11, out.size() - 20).split(QStringLiteral("___SEP___"));
+    EXPECT_TRUE(parts.contains(QStringLiteral("half=<repr failed: AttributeError>"))) << out.toStdString();
+    EXPECT_TRUE(parts.contains(QStringLiteral("word='caf\u00e9'"))) << out.toStdString();
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.startsWith("frame=<frame"); }));
+    EXPECT_FALSE(out.contains(QLatin1String("__hidden")));
 }

@@ -268,6 +268,47 @@ TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
     EXPECT_EQ(localValue("y"), QStringLiteral("51"));
 }
 
+TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
+{
+    // One value whose repr raises must not hide the others, nor leave the console without
+    // its prompt.
+    writeSource("main.py", "class Half:\n"
+                           "    def __repr__(self):\n"
+                           "        return 'Half(%d)' % self.n\n"
+                           "class Lines:\n"
+                           "    def __repr__(self):\n"
+                           "        return 'two\\nlines'\n"
+                           "half = Half()\n"
+                           "lines = Lines()\n"
+                           "pair = {'k': 'a=b'}\n"
+                           "big = list(range(30000))\n"
+                           "word = 'caf\\u00e9'\n"
+                           "x = 1\n");
+    addBreakpoint(12);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    EXPECT_EQ(markedLine(), 12u);
+    const struct {
+        const char* name;
+        QString value;
+    } cases[] = {
+        {"pair", QStringLiteral("{'k': 'a=b'}")},
+        {"word", QStringLiteral("'caf\u00e9'")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localValue(c.name), c.value) << c.name;
+    // A repr holding a line end keeps it (as the terminal writes it).
+    EXPECT_EQ(localValue("lines").value_or(QString()).remove(QLatin1Char('\r')), QStringLiteral("two\nlines"));
+    ASSERT_TRUE(localValue("half").has_value());
+    EXPECT_TRUE(localValue("half")->contains(QStringLiteral("AttributeError"))) << qPrintable(*localValue("half"));
+    ASSERT_TRUE(localValue("big").has_value());
+    EXPECT_TRUE(localValue("big")->startsWith(QStringLiteral("[0, 1, 2"))) << qPrintable(localValue("big")->left(80));
+    EXPECT_TRUE(localValue("big")->endsWith(QStringLiteral("29999]")));
+    EXPECT_TRUE(consoleText().endsWith(QStringLiteral("(Pdb) "))) << qPrintable(consoleText().right(200));
+    m_window->stop();
+}
+
 TEST_F(RunAndDebug, WithTheVariablesHiddenOnlyTheStackIsGathered)
 {
     writeSource("main.py", kAddScript);
