@@ -31,6 +31,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <climits>
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
 
 namespace {
@@ -59,11 +62,28 @@ QString withArguments(QString format, const QStringList& arguments)
     return format;
 }
 
-// Copies a file or a whole folder; stops at the first failure.
+// The target of a link exactly as stored in it (a relative target stays relative).
+QString storedLinkTarget(const QString& path)
+{
+    const QByteArray local = QFile::encodeName(path);
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(local.constData(), target.data(), size_t(target.size()));
+    if (length < 0 || length >= target.size())
+        return QString();
+    target.truncate(length);
+    return QFile::decodeName(target);
+}
+
+// Copies a file or a whole folder; stops at the first failure. A link is copied as a link to
+// the same target: following one to a folder could copy the folder into itself.
 bool copyRecursively(const QString& from, const QString& to)
 {
     const QFileInfo info(from);
-    if (!info.isDir() || info.isSymLink())
+    if (info.isSymLink()) {
+        const QString target = storedLinkTarget(from);
+        return !target.isEmpty() && QFile::link(target, to);
+    }
+    if (!info.isDir())
         return QFile::copy(from, to);
     if (!QDir().mkdir(to))
         return false;

@@ -78,6 +78,12 @@ void touch(const QString& path, const QByteArray& bytes = QByteArray())
     file.write(bytes);
 }
 
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class KVFilesystemViewControllerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -219,6 +225,27 @@ TEST_F(KVFilesystemViewControllerTest, CopyAndMoveNeverLeaveTheCurrentFolder)
                                          QStringLiteral("didCopy ") + at("pkg") + QStringLiteral(" ") + at("pkg2"),
                                          QStringLiteral("willMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py"),
                                          QStringLiteral("didMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py")}));
+}
+
+TEST_F(KVFilesystemViewControllerTest, CopyingAFolderKeepsTheLinksInItAsLinks)
+{
+    touch(at("lib/a.py"), "a");
+    const struct {
+        const char* name;
+        const char* target;
+    } links[] = {{"self", "."}, {"alias.py", "a.py"}, {"gone.py", "missing.py"}, {"up", "../pkg"}};
+    for (const auto& link : links)
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(link.target), at("lib/") + QString::fromLatin1(link.name)));
+
+    EXPECT_TRUE(controller.copyItem(at("lib"), at("lib copy")));
+    EXPECT_EQ(fileText(at("lib copy/a.py")), QByteArray("a"));
+    for (const auto& link : links) {
+        const QString copied = at("lib copy/") + QString::fromLatin1(link.name);
+        EXPECT_TRUE(QFileInfo(copied).isSymLink()) << link.name;
+        EXPECT_EQ(QFile::symLinkTarget(copied), QFileInfo(at("lib copy/") + QString::fromLatin1(link.target)).absoluteFilePath())
+            << link.name;
+    }
+    EXPECT_TRUE(QFileInfo(at("lib/self")).isSymLink());
 }
 
 TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUntilTheFirstClash)
