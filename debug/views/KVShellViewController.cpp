@@ -188,6 +188,7 @@ double KVShellViewController::overrideFontSize() const
 
 void KVShellViewController::editAsOutput(const std::function<void()>& edit)
 {
+    m_sentLineStart.reset();
     if (!m_textView) {
         edit();
         return;
@@ -433,7 +434,7 @@ bool KVShellViewController::isOnPromptLine(QString* input) const
     const platform::Range selection = m_textView->selectedRange();
     std::uint64_t lastStart = 0;
     lastLineText(&lastStart);
-    if (selection.isNotFound() || selection.location <= lastStart)
+    if (selection.isNotFound() || selection.location <= lastStart || m_sentLineStart == lastStart)
         return false;
     platform::Range lineRange;
     const QString line = trimmedLineEnds(m_textView->getLineRangeInRange(&lineRange, selection));
@@ -452,7 +453,7 @@ bool KVShellViewController::isAtPrompt(QString* prompt) const
     const platform::Range selection = m_textView->selectedRange();
     std::uint64_t lastStart = 0;
     const QString last = lastLineText(&lastStart);
-    if (selection.isNotFound() || selection.location <= lastStart)
+    if (selection.isNotFound() || selection.location <= lastStart || m_sentLineStart == lastStart)
         return false;
     for (const QString& candidate : prompts()) {
         if (last.startsWith(candidate) && selection.location == lastStart + std::uint64_t(candidate.size()) + 1) {
@@ -569,6 +570,9 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
         if (isOnPromptLine(&input)) {
             clearHistoryIndex();
             handleUserCommand(input);
+            std::uint64_t lastStart = 0;
+            lastLineText(&lastStart);
+            m_sentLineStart = lastStart;
             caretToEnd();
         }
         return true;

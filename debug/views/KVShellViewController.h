@@ -56,7 +56,8 @@ public:
     // The caret sits directly after the prompt mark that begins the last line.
     bool isAtPrompt(QString* prompt = nullptr) const;
     // The selection starts on the last line, after its first character, and that line holds a
-    // prompt mark; `input` gets what follows the mark.
+    // prompt mark; `input` gets what follows the mark. A line whose command Return has sent
+    // counts as none until output arrives, so the command is neither sent again nor run on.
     bool isOnPromptLine(QString* input = nullptr) const;
 
     std::optional<QString> goBackInHistory();
@@ -125,6 +126,8 @@ private:
     bool m_placed = false;
     bool m_editingAsOutput = false;
     bool m_placeholdersFound = false;
+    // Start of the last line when Return sent its command; cleared by any output.
+    std::optional<std::uint64_t> m_sentLineStart;
     LXPlaceholderFlags m_flags;
     platform::ObserverToken m_themeObserver;
 };

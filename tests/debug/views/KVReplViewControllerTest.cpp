@@ -128,6 +128,29 @@ TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt)
     EXPECT_EQ(transcript().count(QStringLiteral("print(i * 7)")), 1);
 }
 
+TEST_F(ReplTest, ReturnWhileACommandRunsNeitherRepeatsItNorJoinsTheNextToIt)
+{
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    KVShellTextView* text = repl->shellTextView();
+    type(QStringLiteral("import time; time.sleep(0.3); print('slept')"));
+    // The line just sent is no prompt line any more: Return and typing before the answer
+    // send nothing.
+    EXPECT_FALSE(repl->isOnPromptLine());
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("2+2"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("slept\n>>> ")), 10000) << transcript().toStdString();
+
+    // Commands are answered in order, so anything sent twice would show before this answer.
+    type(QStringLiteral("print('done')"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("done\n>>> ")), 10000) << transcript().toStdString();
+    EXPECT_EQ(transcript().count(QStringLiteral("slept")), 2) << transcript().toStdString(); // the command and its answer
+    EXPECT_FALSE(transcript().contains(QLatin1String("2+2"))) << transcript().toStdString();
+    EXPECT_TRUE(transcript().contains(QLatin1String(">>> import time; time.sleep(0.3); print('slept')\nslept\n>>> print('done')\ndone\n>>> ")))
+        << transcript().toStdString();
+}
+
 TEST_F(ReplTest, AnInterpreterThatEndsLeavesItsExitStatusAndTheTranscript)
 {
     show();

@@ -109,6 +109,18 @@ TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver)
     QTest::keyClick(text(), Qt::Key_Return);
     EXPECT_EQ(shell->commands, QStringList{QStringLiteral("p x")});
     EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x")) << "Return never inserts a line break";
+
+    // The sent line takes nothing more until output arrives: neither typing nor Return.
+    EXPECT_FALSE(shell->isOnPromptLine());
+    QTest::keyClicks(text(), QStringLiteral("zz"));
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x"));
+    EXPECT_EQ(shell->commands, QStringList{QStringLiteral("p x")});
+    shell->append(QStringLiteral("\n1\n(Pdb) "));
+    caretToEnd();
+    QTest::keyClicks(text(), QStringLiteral("n"));
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(shell->commands, (QStringList{QStringLiteral("p x"), QStringLiteral("n")}));
 }
 
 TEST_F(ShellTest, MarkInTheMiddleOfTheLastLineMakesAPromptLine)
