@@ -3,10 +3,14 @@
 #include "editor/completion/LXCompletionTextView.h"
 
 #include "editor/support/LXEditorFunctions.h"
+#include "platform/FontCatalog.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTextBlock>
@@ -14,9 +18,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr auto kNotFound = std::uint64_t(platform::NotFound);
+// The list grows with its rows up to this height, then scrolls.
+constexpr int kMaxListHeight = 190;
 }
 
 LXCompletionTextView::LXCompletionTextView(QWidget* parent) : LXTextView(parent) {
@@ -107,8 +114,11 @@ void LXCompletionTextView::autocomplete() {
     QListWidget* list = listView();
     list->clear();
     const std::uint64_t count = listDataSource()->numberOfItemsInTextView(this);
-    for (std::uint64_t i = 0; i < count; ++i)
-        list->addItem(stringAtListRow(int(i)));
+    const QSize rowSize(0, listRowHeight());
+    for (std::uint64_t i = 0; i < count; ++i) {
+        auto* item = new QListWidgetItem(stringAtListRow(int(i)), list);
+        item->setSizeHint(rowSize);
+    }
     if (count > 0)
         list->setCurrentRow(0);
     setListWindowNeedsResize();
@@ -123,14 +133,23 @@ QString LXCompletionTextView::stringAtListRow(int row) {
 
 // --- The list window ---
 
-QFont LXCompletionTextView::selectedFont() const {
-    auto& settings = platform::SettingsStore::instance();
-    const QString overrideFamily = viewController() ? viewController()->overrideFontFamily() : QString();
+double LXCompletionTextView::selectedFontSize() const {
     const double overrideSize = viewController() ? viewController()->overrideFontSize() : -1;
-    QFont font(overrideFamily.isEmpty() ? settings.value(QStringLiteral("LXSelectedFontFamily")).toString()
-                                        : overrideFamily);
-    const double size = overrideSize >= 0 ? overrideSize : settings.doubleValue(QStringLiteral("LXSelectedFontSize"));
-    font.setPointSizeF(size > 0 ? size : 11);
+    const double size =
+        overrideSize >= 0 ? overrideSize : platform::SettingsStore::instance().doubleValue(QStringLiteral("LXSelectedFontSize"));
+    return size > 0 ? size : 11;
+}
+
+QFont LXCompletionTextView::selectedFont() const {
+    const QString overrideFamily = viewController() ? viewController()->overrideFontFamily() : QString();
+    const QString family = overrideFamily.isEmpty()
+                               ? platform::SettingsStore::instance().value(QStringLiteral("LXSelectedFontFamily")).toString()
+                               : overrideFamily;
+    // Sized as the editor's own text is, a point being a pixel, so the list reads like the text.
+    if (const auto font = platform::FontCatalog::font(family, QString(), selectedFontSize()))
+        return *font;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qMax(1, qRound(selectedFontSize())));
     return font;
 }
 
@@ -159,18 +178,34 @@ QListWidget* LXCompletionTextView::listView() {
 }
 
 QRect LXCompletionTextView::listViewRectForBounds() const {
-    const double size = selectedFont().pointSizeF();
-    const double width = 0.7 * size * double(std::max<std::uint64_t>(m_maxListStringLength, 1));
+    const double size = selectedFontSize();
     const int rows = m_listView ? m_listView->count() : 0;
-    const double height = rows * 2 * size + 4;
-    return QRect(0, 0, int(width), int(height));
+    double width = 0.7 * size * double(std::max<std::uint64_t>(m_maxListStringLength, 1));
+    const double height = rows * listRowHeight() + 4;
+    if (m_listView) {
+        // Never narrower than the longest candidate needs, frame, row margins and, when the
+        // list is cut to its highest, the scroller included: a candidate is never cut short.
+        const QFontMetricsF metrics(selectedFont());
+        double longest = 0;
+        for (int i = 0; i < rows; ++i)
+            longest = std::max(longest, metrics.horizontalAdvance(m_listView->item(i)->text()));
+        double needed = std::ceil(longest) + 2 * m_listView->frameWidth() + 2 * metrics.averageCharWidth();
+        if (height > kMaxListHeight)
+            needed += m_listView->verticalScrollBar()->sizeHint().width();
+        width = std::max(width, needed);
+    }
+    return QRect(0, 0, int(std::ceil(width)), int(height));
+}
+
+int LXCompletionTextView::listRowHeight() const {
+    return int(std::lround(2 * selectedFontSize()));
 }
 
 QRect LXCompletionTextView::listWindowRect() const {
     if (string().isEmpty() || m_currentCompletionRange.location == kNotFound)
         return {};
     QRect rect = listViewRectForBounds();
-    rect.setHeight(std::min(rect.height(), 190));
+    rect.setHeight(std::min(rect.height(), kMaxListHeight));
     QTextCursor cursor(document());
     cursor.setPosition(int(std::min<std::uint64_t>(m_currentCompletionRange.location, string().size())));
     const QRect caret = cursorRect(cursor);

@@ -41,7 +41,11 @@ public:
 
     QRect listViewRectForBounds() const;
     QRect listWindowRect() const;
+    // The list's font: the highlighter's override family and size, else the selected font.
     QFont selectedFont() const;
+    double selectedFontSize() const;
+    // Every row is twice the font size high.
+    int listRowHeight() const;
     QListWidget* listView();
     QWidget* listWindow() { return m_listWindow; }
 

@@ -286,9 +286,48 @@ TEST_F(LXCompletionTextViewTest, TheListTakesTheHighlightersFontOverTheSelectedF
         controller.family = QString::fromLatin1(c.family);
         controller.size = c.size;
         EXPECT_EQ(view.selectedFont().family(), QString::fromLatin1(c.expectedFamily)) << c.family << c.size;
-        EXPECT_EQ(view.selectedFont().pointSizeF(), c.expectedSize) << c.family << c.size;
+        // Sized as the editor's text is: a point is a pixel.
+        EXPECT_EQ(view.selectedFont().pixelSize(), int(c.expectedSize)) << c.family << c.size;
     }
     view.setViewController(nullptr);
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
+}
+
+TEST_F(LXCompletionTextViewTest, EveryCandidateFitsTheListWithRowsTwiceTheFontSize)
+{
+    auto& settings = platform::SettingsStore::instance();
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Sans Mono"));
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), 12.0);
+    struct Case {
+        QStringList words;
+        QString typed;
+    };
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QStringLiteral("pathconf_names_%1(path, name)").arg(i);
+    const Case cases[] = {
+        {{QStringLiteral("path"), QStringLiteral("pathconf(${path}, ${name})"), QStringLiteral("pardir")},
+         QStringLiteral("pa")},
+        {{QStringLiteral("pa")}, QStringLiteral("pa")},
+        {many, QStringLiteral("pa")}, // more rows than the list's height: it scrolls
+    };
+    for (const Case& c : cases) {
+        view.setPlainText(QString());
+        source.words = c.words;
+        ASSERT_TRUE(typeAndWait(c.typed));
+        QListWidget* list = view.listView();
+        EXPECT_EQ(list->font().pixelSize(), 12);
+        const QFontMetrics metrics(list->font());
+        for (int row = 0; row < list->count(); ++row) {
+            const QRect rect = list->visualItemRect(list->item(row));
+            EXPECT_EQ(rect.height(), 24) << row;
+            EXPECT_LE(metrics.horizontalAdvance(list->item(row)->text()), list->viewport()->width())
+                << qPrintable(list->item(row)->text());
+        }
+        EXPECT_LE(view.listWindow()->height(), 190);
+        view.removeListWindow();
+    }
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
 }
