@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class QMenu;
+#include <QMenu>
 class QWebEngineView;
 
 // A back or forward button: a short click performs its action; holding it 0.3 s opens a

@@ -9,6 +9,7 @@
 #include "toolkit/combo/ZRComboFieldTextView.h"
 #include "toolkit/utils/KVUtilities.h"
 #include "toolkit/views/ZRBar.h"
+#include "workspace/web/KVBackForwardButtons.h"
 #include "workspace/web/KVFaviconController.h"
 #include "workspace/web/KVFindPanel.h"
 #include "workspace/web/KVRecentURLController.h"
@@ -106,6 +107,18 @@ std::unique_ptr<QWidget> KVWebViewController::newView() {
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(4);
+    m_backButton = new KVBackForwardPopUpButton(row);
+    m_forwardButton = new KVBackForwardPopUpButton(row);
+    m_forwardButton->setGoesBack(false);
+    for (KVBackForwardPopUpButton* button : {m_backButton.data(), m_forwardButton.data()}) {
+        button->setWebViewProvider([this]() -> QWebEngineView* { return m_webView; });
+        button->setEnabled(false);
+        rowLayout->addWidget(button);
+    }
+    m_backButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowBack));
+    m_backButton->setToolTip(tr("Back"));
+    m_forwardButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowForward));
+    m_forwardButton->setToolTip(tr("Forward"));
     m_reloadStopButton = new QToolButton(row);
     m_reloadStopButton->setAutoRaise(true);
     m_locationTextField = new ZRComboField(row);
@@ -130,6 +143,14 @@ std::unique_ptr<QWidget> KVWebViewController::newView() {
     container->setStatusBar(statusBar);
     container->awakeFromNib();
 
+    connect(m_backButton, &KVPressAndHoldButton::performAction, this, [this] {
+        if (m_webView)
+            m_webView->back();
+    });
+    connect(m_forwardButton, &KVPressAndHoldButton::performAction, this, [this] {
+        if (m_webView)
+            m_webView->forward();
+    });
     connect(m_reloadStopButton, &QToolButton::clicked, this, [this] {
         if (!m_webView)
             return;
@@ -465,6 +486,16 @@ QToolButton* KVWebViewController::reloadStopButton() {
     return m_reloadStopButton;
 }
 
+KVBackForwardPopUpButton* KVWebViewController::backButton() {
+    view();
+    return m_backButton;
+}
+
+KVBackForwardPopUpButton* KVWebViewController::forwardButton() {
+    view();
+    return m_forwardButton;
+}
+
 QLineEdit* KVWebViewController::findPanelSearchField() {
     view();
     return m_findPanel->searchField();
@@ -507,7 +538,16 @@ void KVWebViewController::setBusy(bool busy) {
     Q_EMIT busyChanged();
 }
 
+void KVWebViewController::updateBackForwardButtons() {
+    QWebEngineHistory* history = m_webView && m_webView->page() ? m_webView->history() : nullptr;
+    if (m_backButton)
+        m_backButton->setEnabled(history && history->canGoBack());
+    if (m_forwardButton)
+        m_forwardButton->setEnabled(history && history->canGoForward());
+}
+
 void KVWebViewController::updateReloadStopButton() {
+    updateBackForwardButtons();
     if (!m_reloadStopButton)
         return;
     QStyle* style = m_reloadStopButton->style();
@@ -524,6 +564,7 @@ void KVWebViewController::updateReloadStopButton() {
 }
 
 void KVWebViewController::didStartLoad() {
+    m_loadFailed = false;
     clearProgress();
     const QUrl requested = m_webView->page()->requestedUrl();
     if (requested.isValid())
@@ -544,11 +585,11 @@ void KVWebViewController::didCommitLoad(const QUrl& url) {
 void KVWebViewController::pageDidReceiveTitle(const QString& title) {
     // The page reports a name made from its address until it has a title of its own, so the
     // document is asked whether it has one.
-    if (title.isEmpty())
+    if (title.isEmpty() || m_loadFailed)
         return;
     QPointer<KVWebViewController> self(this);
     m_webView->page()->runJavaScript(QStringLiteral("document.title"), [self, title](const QVariant& own) {
-        if (!self || self->m_tearingDown || own.toString().isEmpty())
+        if (!self || self->m_tearingDown || self->m_loadFailed || own.toString().isEmpty())
             return;
         self->m_didReceiveTitle = true;
         self->setTitle(own.toString());
@@ -556,7 +597,9 @@ void KVWebViewController::pageDidReceiveTitle(const QString& title) {
 }
 
 void KVWebViewController::didFinishLoad(bool ok) {
+    updateBackForwardButtons();
     if (!ok) {
+        m_loadFailed = true;
         setTitle(tr("Load Failed"));
         setBusy(false);
         m_initialFindPanelTerm.clear();
@@ -566,7 +609,7 @@ void KVWebViewController::didFinishLoad(bool ok) {
     // Asked after any title question of the page, so its answer is in by then.
     QPointer<KVWebViewController> self(this);
     m_webView->page()->runJavaScript(QStringLiteral("document.title"), [self](const QVariant& own) {
-        if (!self || self->m_tearingDown)
+        if (!self || self->m_tearingDown || self->m_loadFailed)
             return;
         if (!own.toString().isEmpty()) {
             self->m_didReceiveTitle = true;

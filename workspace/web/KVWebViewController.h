@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class KVBackForwardPopUpButton;
 class KVFindPanel;
 class KVWebContainerView;
 class QLabel;
@@ -108,6 +109,10 @@ public:
     KVWebView* webView();
     ZRComboField* locationTextField();
     QToolButton* reloadStopButton();
+    // The page-history buttons before the location field: a click goes one page back or
+    // forward, holding one lists the history.
+    KVBackForwardPopUpButton* backButton();
+    KVBackForwardPopUpButton* forwardButton();
     QLineEdit* findPanelSearchField();
     KVFindPanel* findPanel();
     KVWebContainerView* containerView();
@@ -148,6 +153,7 @@ private:
     void startObservingWebView();
     void stopObservingWebView();
     void updateReloadStopButton();
+    void updateBackForwardButtons();
     void issueFind(const QString& term, bool backward);
 
     // Page events.
@@ -160,6 +166,8 @@ private:
     QPointer<KVWebView> m_webView;
     QPointer<ZRComboField> m_locationTextField;
     QPointer<QToolButton> m_reloadStopButton;
+    QPointer<KVBackForwardPopUpButton> m_backButton;
+    QPointer<KVBackForwardPopUpButton> m_forwardButton;
     QPointer<KVFindPanel> m_findPanel;
     QPointer<QLabel> m_statusLabel;
     QPointer<KVWebContainerView> m_containerView;
@@ -174,6 +182,9 @@ private:
     bool m_findPanelVisible = false;
     bool m_typingInFindPanel = false;
     bool m_didReceiveTitle = false;
+    // The last load failed: the title stays "Load Failed" whatever the engine's error page
+    // calls itself, until the next load starts.
+    bool m_loadFailed = false;
     // Set while the controller is being destroyed: page answers that arrive then are dropped.
     bool m_tearingDown = false;
     bool m_displayingMatchingRecentURLs = false;

@@ -6,6 +6,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
 #include "toolkit/combo/ZRComboField.h"
+#include "workspace/web/KVBackForwardButtons.h"
 #include "workspace/web/KVFindPanel.h"
 #include "workspace/web/KVRecentURLController.h"
 #include "workspace/web/KVWebContainerView.h"
@@ -14,6 +15,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineHistory>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -347,6 +350,54 @@ TEST_F(WebViewControllerTest, UseSelectionForFindSearchesTheSelectedText) {
     controller->setURLString(QStringLiteral("typed"));
     controller->comboFieldDidEscape(*controller->locationTextField());
     EXPECT_EQ(controller->URLString(), url);
+}
+
+TEST_F(WebViewControllerTest, AnAddressThatCannotBeReachedStaysNamedLoadFailed) {
+    // There is no network here: the host is never found, and the engine shows its own error
+    // page, whose title may arrive after the failure.
+    auto controller = openOn(QStringLiteral("http://docs.example.invalid/3/"), QStringLiteral("print"));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("Load Failed"), kWait);
+    EXPECT_TRUE(controller->initialFindPanelTerm().isEmpty());
+    EXPECT_FALSE(controller->isFindPanelVisible());
+    QWebEnginePage* page = controller->webView()->page();
+    Q_EMIT page->titleChanged(QStringLiteral("docs.example.invalid"));
+    bool answered = false;
+    page->runJavaScript(QStringLiteral("document.title"), [&](const QVariant&) { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, kWait);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->title(), QStringLiteral("Load Failed"));
+    EXPECT_TRUE(controller->reloadStopButton()->isEnabled());
+}
+
+TEST_F(WebViewControllerTest, BackAndForwardButtonsStepThroughThePageHistory) {
+    const QString one = writePage(QStringLiteral("one.html"),
+                                  QStringLiteral("<html><head><title>one</title></head><body>1</body></html>"));
+    const QString two = writePage(QStringLiteral("two.html"),
+                                  QStringLiteral("<html><head><title>two</title></head><body>2</body></html>"));
+    auto controller = openOn(one);
+    KVBackForwardPopUpButton* back = controller->backButton();
+    KVBackForwardPopUpButton* forward = controller->forwardButton();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_TRUE(back->goesBack());
+    EXPECT_FALSE(forward->goesBack());
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("one"), kWait);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    controller->loadURLString(two);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("two"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(back->isEnabled(), kWait);
+    EXPECT_FALSE(forward->isEnabled());
+    EXPECT_EQ(back->webView(), controller->webView());
+
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->URLString() == one && controller->title() == QStringLiteral("one"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(forward->isEnabled() && !back->isEnabled(), kWait);
+
+    QTest::mouseClick(forward, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->URLString() == two && controller->title() == QStringLiteral("two"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(back->isEnabled() && !forward->isEnabled(), kWait);
 }
 
 } // namespace
