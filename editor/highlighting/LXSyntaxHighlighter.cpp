@@ -170,6 +170,14 @@ LXThemeStyles LXSyntaxHighlighter::myAttributesForGrammarNamed(const QString& gr
     return styles;
 }
 
+double LXSyntaxHighlighter::defaultTabIntervalForGrammarNamed(const QString& grammarName)
+{
+    if (m_attributesProvider)
+        return m_attributesProvider->syntaxHighlighterDefaultTabInterval(*this);
+    myAttributesForGrammarNamed(grammarName);
+    return m_defaultTabInterval;
+}
+
 void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
 {
     m_attributes = attributes;

@@ -106,6 +106,9 @@ public:
     const LXThemeStyles& attributes() const { return m_attributes; }
     // The tab interval of the styles read without provider.
     double defaultTabInterval() const { return m_defaultTabInterval; }
+    // The tab interval of the grammar's styles: the provider's, else that of the styles read
+    // without provider.
+    double defaultTabIntervalForGrammarNamed(const QString& grammarName);
 
 private:
     // A selector and its style as the runs of one highlight name them; slot 0 is ".text".

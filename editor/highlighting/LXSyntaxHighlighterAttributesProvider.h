@@ -14,4 +14,10 @@ public:
     virtual ~LXSyntaxHighlighterAttributesProvider() = default;
     virtual LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter& highlighter,
                                                                      const QString& grammarName) = 0;
+    // The distance between tab stops that goes with those styles, in points; 0 leaves the
+    // text view's own.
+    virtual double syntaxHighlighterDefaultTabInterval(LXSyntaxHighlighter& highlighter) {
+        (void)highlighter;
+        return 0;
+    }
 };

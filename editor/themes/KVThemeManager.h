@@ -57,6 +57,7 @@ public:
     // used) times "LXTabWidth" (4 when below 1) times a half, rounded; read afresh each time, so
     // a change of font or width shows at once.
     double defaultTabInterval() const;
+    double syntaxHighlighterDefaultTabInterval(LXSyntaxHighlighter&) override { return defaultTabInterval(); }
     // The same rule for a given font size.
     static double tabIntervalForFontSize(double size);
 

@@ -194,6 +194,9 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     m_textView->setCurrentCharFormat(LXCharFormatForStyle(def));
     if (def->font)
         m_textView->setFont(*def->font);
+    // Tabs in the text are as wide as the styles say, not the text view's own default.
+    if (const double interval = m_highlighter->defaultTabIntervalForGrammarNamed(m_grammarName); interval > 0)
+        m_textView->setTabStopDistance(interval);
     if (def->backgroundColor)
         palette.setColor(QPalette::Base, *def->backgroundColor);
     if (def->foregroundColor)

@@ -431,3 +431,30 @@ TEST_F(LXViewControllerTest, NewTextInAnEditorNotYetShownIsStyledWhole) {
             ++unstyled;
     EXPECT_EQ(unstyled, 0);
 }
+
+TEST_F(LXViewControllerTest, TabsAreAsWideAsTheThemesTabIntervalForTheEditorFont) {
+    auto& settings = platform::SettingsStore::instance();
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Sans Mono"));
+    struct Case {
+        double fontSize;
+        int tabWidth;
+        qreal interval; // size × width × 0.5, rounded
+    };
+    const Case cases[] = {{12, 4, 24}, {18, 4, 36}, {13, 3, 20}};
+    for (const Case& c : cases) {
+        settings.setValue(QStringLiteral("LXSelectedFontSize"), c.fontSize);
+        settings.setValue(QStringLiteral("LXTabWidth"), c.tabWidth);
+        platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+        controller->setSourceString(QStringLiteral("\tx = 1\n"), 4);
+        EXPECT_EQ(text().tabStopDistance(), c.interval) << c.fontSize << " " << c.tabWidth;
+        // The tab is drawn that wide: the character after it starts at the first stop.
+        QTextCursor before(text().document());
+        QTextCursor after(text().document());
+        after.setPosition(1);
+        EXPECT_NEAR(text().cursorRect(after).left() - text().cursorRect(before).left(), c.interval, 1)
+            << c.fontSize << " " << c.tabWidth;
+    }
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
+    settings.setValue(QStringLiteral("LXTabWidth"), 4);
+}
