@@ -1774,7 +1774,16 @@ QRectF LXTextView::rectForLine(std::uint64_t line) const {
     const QTextBlock block = document()->findBlockByNumber(int(line - 1));
     if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
         return {};
-    return blockBoundingGeometry(block);
+    return lineRectOfBlock(block);
+}
+
+QRectF LXTextView::lineRectOfBlock(const QTextBlock& block) const {
+    // The block's own lines: the last block's bounding rectangle also holds the margin below
+    // the text.
+    QRectF rect = blockBoundingGeometry(block);
+    if (block.layout() && block.layout()->lineCount() > 0)
+        rect.setHeight(block.layout()->boundingRect().height());
+    return rect;
 }
 
 std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
@@ -1790,7 +1799,7 @@ std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
     const QPointF offset = contentOffset();
     const int bottom = viewport()->rect().bottom();
     for (; block.isValid(); block = block.next()) {
-        const QRectF r = blockBoundingGeometry(block).translated(offset);
+        const QRectF r = lineRectOfBlock(block).translated(offset);
         if (r.top() > bottom)
             break;
         rects->append(r);

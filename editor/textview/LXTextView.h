@@ -23,6 +23,7 @@
 class GMTokenizer;
 class GMToken;
 class QPainter;
+class QTextBlock;
 
 // The text view of every editor: a plain-text editor with Python editing habits. Tab and
 // Return indent, Command+Shift+Return ends a statement, brackets and quotes come in pairs,
@@ -146,6 +147,8 @@ public:
     platform::Range paddedVisibleRange() const;
     // The rectangle of a 1-based line in content coordinates; empty when there is none.
     QRectF rectForLine(std::uint64_t line) const;
+    // The rectangle of a block's lines in content coordinates, without the margins around the text.
+    QRectF lineRectOfBlock(const QTextBlock& block) const;
     // For the gutter: the viewport rectangles of the visible lines, the first one's number, and
     // the line number the gutter sizes its column for.
     std::uint64_t getRectsOfVisibleLines(QList<QRectF>* rects, std::uint64_t* startingLineNumber) const;

@@ -274,6 +274,26 @@ TEST_F(TextViewTest, GutterRectanglesCoverEveryVisibleLineAndTheEmptyLastOne) {
     EXPECT_TRUE(view->rectForLine(0).isEmpty());
 }
 
+TEST_F(TextViewTest, TheLastLinesRectangleIsAsHighAsEveryOtherLine) {
+    // The margin below the text is no part of the last line: its number and the debugger's band
+    // sit on it as on any other line.
+    for (const char* text : {"a\nb\nc", "a\nb\nc\n", "a"}) {
+        set(QString::fromLatin1(text));
+        QList<QRectF> rects;
+        std::uint64_t first = 0;
+        view->getRectsOfVisibleLines(&rects, &first);
+        ASSERT_FALSE(rects.isEmpty());
+        const qreal lineHeight = view->fontMetrics().lineSpacing();
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            EXPECT_NEAR(rects[i].height(), lineHeight, 1) << text << " line " << i + 1;
+            if (i > 0)
+                EXPECT_EQ(rects[i].top(), rects[i - 1].bottom()) << text << " line " << i + 1;
+        }
+        const auto lines = std::uint64_t(view->document()->blockCount());
+        EXPECT_EQ(view->rectForLine(lines).height(), view->rectForLine(1).height()) << text;
+    }
+}
+
 TEST_F(TextViewTest, VisibleRangesOfAShortTextCoverIt) {
     set(QStringLiteral("a = 1\nb = 2\n"));
     const platform::Range visible = view->visibleRange();
