@@ -23,19 +23,17 @@ QRect frameOf(double x, double y, double width, double height) {
 double IDEUberView::splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitView& splitView,
                                                                double proposed, int) {
     // A divider drag starts: the next resize captures the drag-start record again.
-    if (&splitView == m_verticalSplitView)
-        m_columnDragStart.middle = -1;
-    else
-        m_rowDragStart.middle = -1;
+    IDEUberViewDragStart& start = &splitView == m_verticalSplitView ? m_columnDragStart : m_rowDragStart;
+    start.middle = -1;
+    start.afterDrag = true;
     return proposed;
 }
 
 double IDEUberView::splitViewConstrainMaxCoordinateOfSubviewAt(IDEUberViewSplitView& splitView,
                                                                double proposed, int) {
-    if (&splitView == m_verticalSplitView)
-        m_columnDragStart.middle = -1;
-    else
-        m_rowDragStart.middle = -1;
+    IDEUberViewDragStart& start = &splitView == m_verticalSplitView ? m_columnDragStart : m_rowDragStart;
+    start.middle = -1;
+    start.afterDrag = true;
     return proposed;
 }
 

@@ -76,13 +76,13 @@ double IDEUberViewConstrainSubpaneDivider(const IDEUberViewSubpaneDividerFacts& 
 IDEUberViewResizeLayout IDEUberViewResizeSplit(const IDEUberViewResizeFacts& f, IDEUberViewDragStart& start) {
     const double w = f.extent;
     const double t = f.thickness;
-    if (start.middle == -1) {
+    if (start.middle == -1 && (start.afterDrag || f.middleCurrent > 0)) {
         start.middle = f.middleCurrent;
         start.trailingRatio = ratio(f.leadingCurrent, f.trailingCurrent);
         start.leadingRatio = ratio(f.trailingCurrent, f.leadingCurrent);
     }
-    const double captured = start.middle;
-    const bool collapsed = captured <= 0;
+    // Not captured yet: the side regions keep their stored sizes.
+    const bool collapsed = start.middle != -1 && start.middle <= 0;
 
     const auto whole = [](double v) { return std::isfinite(v) ? std::max(0.0, std::trunc(v)) : 0.0; };
     const double l = whole(collapsed ? f.leadingCurrent : f.leadingStored);

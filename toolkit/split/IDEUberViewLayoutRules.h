@@ -58,6 +58,9 @@ struct IDEUberViewDragStart {
     double leadingRatio = -1;
     // leading ÷ trailing (the "right ratio" for columns, "bottom ratio" for rows).
     double trailingRatio = -1;
+    // Whether a divider drag asked for the capture. Before the first drag a middle of 0 is one
+    // not laid out yet, not one the user collapsed, so it is not captured.
+    bool afterDrag = false;
 
     void reset() { *this = IDEUberViewDragStart(); }
 };

@@ -264,6 +264,11 @@ void KVMainWindowController::encodingSheetDidEnd(int returnCode, const QString& 
         m_fileEncodingDialogController->setDelegate(nullptr);
         m_fileEncodingDialogController.reset();
     }
+    // The window takes the keyboard back from the sheet, so its menu shortcuts work again.
+    if (QWidget* projectWindow = window()) {
+        projectWindow->raise();
+        projectWindow->activateWindow();
+    }
     if (returnCode != 1)
         return;
     platform::Error error;

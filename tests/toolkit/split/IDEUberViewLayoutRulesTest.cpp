@@ -188,6 +188,7 @@ TEST(IDEUberViewLayoutRules, ACollapsedMiddleStaysAtZeroAndTheSidesShareByTheCap
         f.middleCurrent = 0;
         f.trailingCurrent = c.right;
         IDEUberViewDragStart start;
+        start.afterDrag = true; // the middle was dragged to 0
         const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(f, start);
         EXPECT_EQ(layout, c.expected) << c.name;
         EXPECT_EQ(start.middle, 0) << c.name;
@@ -221,4 +222,24 @@ TEST(IDEUberViewLayoutRules, TheFirstResizeAfterADragCapturesTheMiddleAndTheRati
     f.middleCurrent = 10;
     IDEUberViewResizeSplit(f, start);
     EXPECT_EQ(start.middle, 500);
+}
+
+TEST(IDEUberViewLayoutRules, BeforeAnyDragAMiddleNotLaidOutYetIsNotTakenForACollapsedOne) {
+    IDEUberViewResizeFacts f;
+    f.extent = 1100;
+    f.thickness = 1;
+    f.leadingOpen = true;
+    f.leadingCurrent = 1099;
+    f.middleCurrent = 0;
+    f.leadingStored = 300;
+    IDEUberViewDragStart start;
+    const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(f, start);
+    EXPECT_EQ(layout.leadingExtent, 300);
+    EXPECT_EQ(layout.middleExtent, 799);
+    EXPECT_EQ(start.middle, -1);
+    // The first resize with a laid-out middle captures it.
+    f.leadingCurrent = 300;
+    f.middleCurrent = 799;
+    IDEUberViewResizeSplit(f, start);
+    EXPECT_EQ(start.middle, 799);
 }

@@ -4,7 +4,10 @@
 
 #include "editor/textview/LXTextView.h"
 #include "model/tabs/KVTabModel.h"
+#include "toolkit/split/IDEUberView.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,4 +87,53 @@ TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncodi
     EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("# plain ascii start\nname = 'café'\n"));
     window->saveAllDirtyFiles();
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("# plain ascii start\nname = 'caf\xe9'\n"));
+}
+
+TEST(ProjectWindowFiles, TheWindowTakesTheKeyboardBackWhenTheEncodingSheetEnds)
+{
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen);
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("latin.py"), "caf\xe9\n"}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        window->window()->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window->window(), kWait);
+        addTab(window, project.sourcePath(QStringLiteral("latin.py")));
+        QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+        KVFileEncodingDialogController* sheet = window->fileEncodingDialogController();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), sheet->window(), kWait);
+        if (chosen)
+            window->fileEncodingDialogControllerDidSelectStringEncoding(sheet, 5);
+        else
+            window->fileEncodingDialogControllerDidCancel(sheet);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window->window(), kWait);
+    }
+}
+
+TEST(ProjectWindowFiles, AProjectReopenedWithoutTheCanvasKeepsTheNavigatorAtItsWidth)
+{
+    // The settings page shows no canvas; a source tab shows none with the canvas turned off.
+    struct Case {
+        const char* name;
+        int selectedTab;
+        bool canvasVisible;
+    };
+    for (const Case& c : {Case{"settings page", 1, true}, Case{"source without canvas", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        korvane::testing::PaneSettingsRestorer restore;
+        KVUserDefaults::instance().setNavigatorViewVisible(true);
+        KVUserDefaults::instance().setCanvasViewVisible(c.canvasVisible);
+        platform::SettingsStore::instance().setValue(QStringLiteral("outer-IDEUberViewLeftViewWidth"), 300.0);
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}}, {QStringLiteral("main.py"), KVProjectSettingsURLString},
+                              c.selectedTab);
+        ASSERT_TRUE(project.open());
+        IDEUberView* outer = project.controller->outerUberView();
+        project.controller->window()->resize(1400, 900);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(outer->leftSuperview()->width(), 300);
+        EXPECT_GT(outer->midSuperview()->width(), 1000);
+        EXPECT_EQ(platform::SettingsStore::instance().value(QStringLiteral("outer-IDEUberViewLeftViewWidth")).toDouble(),
+                  300.0);
+    }
 }
