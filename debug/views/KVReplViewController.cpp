@@ -112,7 +112,6 @@ void KVReplViewController::handleUserCommand(const QString& command)
 {
     KVShellViewController::handleUserCommand(command);
     setTitle(QStringLiteral("REPL \u2013 %1").arg(command));
-    m_awaitingAnswer = true;
     QPointer<KVReplViewController> self = this;
     ZRRunOnMainQueueAfter(
         [self, command] {
@@ -139,13 +138,6 @@ void KVReplViewController::codeRunnerWantsQuit(const QString& identifier)
 void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier, const QString& text)
 {
     Q_UNUSED(identifier);
-    // The runner takes the terminal's echo of a command away with its line end, so the answer
-    // would run on from the command the user typed: it starts on a line of its own.
-    const QString transcript = textView() ? textView()->toPlainText() : QString();
-    if (m_awaitingAnswer && !text.isEmpty() && !transcript.isEmpty() && !transcript.endsWith(u'\n') &&
-        text.at(0) != u'\r' && text.at(0) != u'\n')
-        append(QStringLiteral("\r\n"));
-    m_awaitingAnswer = false;
     append(text);
     if (text.endsWith(QLatin1String(">>>")))
         append(QStringLiteral(" "));

@@ -59,5 +59,4 @@ protected:
 private:
     KVReplViewControllerDelegate* m_delegate = nullptr;
     std::unique_ptr<ZRCoprocessCodeRunner> m_coprocessRunner;
-    bool m_awaitingAnswer = false;
 };

@@ -369,6 +369,10 @@ void KVShellViewController::append(const QString& string)
     while (s.size() >= 4 && s.startsWith(QLatin1String("\r\n\r\n")))
         s.remove(0, 2);
     const QString current = m_textView->toPlainText();
+    // The terminal does not echo commands, so the first output after one has no line end of
+    // its own in front: it starts a line of its own rather than running on from the command.
+    if (m_sentLineStart && !s.isEmpty() && !isLineEnd(s.at(0)) && !current.isEmpty() && !isLineEnd(current.back()))
+        s.prepend(u'\n');
     if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && !current.isEmpty() && current.endsWith(u'\n')) {
         qsizetype i = 0;
         while (i < s.size() && isLineEnd(s.at(i)))

@@ -116,11 +116,18 @@ TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver)
     QTest::keyClick(text(), Qt::Key_Return);
     EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x"));
     EXPECT_EQ(shell->commands, QStringList{QStringLiteral("p x")});
-    shell->append(QStringLiteral("\n1\n(Pdb) "));
+    // The answer starts on a line of its own.
+    shell->append(QStringLiteral("1\n(Pdb) "));
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x\n1\n(Pdb) "));
     caretToEnd();
     QTest::keyClicks(text(), QStringLiteral("n"));
     QTest::keyClick(text(), Qt::Key_Return);
     EXPECT_EQ(shell->commands, (QStringList{QStringLiteral("p x"), QStringLiteral("n")}));
+    shell->append(QStringLiteral("\r\n(Pdb) "));
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x\n1\n(Pdb) n\n(Pdb) "));
+    // Output that comes without a command before it runs on as it is.
+    shell->append(QStringLiteral("more"));
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x\n1\n(Pdb) n\n(Pdb) more"));
 }
 
 TEST_F(ShellTest, MarkInTheMiddleOfTheLastLineMakesAPromptLine)

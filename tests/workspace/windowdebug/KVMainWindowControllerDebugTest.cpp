@@ -11,6 +11,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 
 #include <csignal>
 
@@ -223,6 +224,34 @@ TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt)
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("e"), QStringLiteral("11"));
     EXPECT_EQ(m_window->lastCommand(), QStringLiteral("n"));
+}
+
+TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn)
+{
+    writeSource("main.py", kAddScript);
+    addBreakpoint(2);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    KVShellTextView* text = console()->shellTextView();
+    const auto type = [&](const QString& line) {
+        QTextCursor cursor = text->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        text->setTextCursor(cursor);
+        QTest::keyClicks(text, line);
+        QTest::keyClick(text, Qt::Key_Return);
+    };
+    type(QStringLiteral("p a + b"));
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith(QStringLiteral("(Pdb) p a + b\n5\n(Pdb) ")), kWait)
+        << qPrintable(consoleText());
+    type(QStringLiteral("p nothing"));
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith(QStringLiteral("(Pdb) p nothing\n*** NameError: name 'nothing' is not defined\n(Pdb) ")),
+                             kWait)
+        << qPrintable(consoleText());
+    type(QStringLiteral("n"));
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
+    EXPECT_TRUE(consoleText().endsWith(QStringLiteral("(Pdb) n\n(Pdb) "))) << qPrintable(consoleText());
+    m_window->stop();
 }
 
 TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
