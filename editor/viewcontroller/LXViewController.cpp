@@ -98,6 +98,7 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     connect(m_textView, &QPlainTextEdit::blockCountChanged, this, [this] { renderGutterLater(); });
     connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         renderGutterLater();
+        styleUnstyledVisibleLinesLater();
         if (m_textView)
             m_textView->closeList();
     });
@@ -633,6 +634,39 @@ void LXViewController::textDidChange() {
         return;
     refresh();
     renderGutterLater();
+    styleUnstyledVisibleLinesLater();
+}
+
+void LXViewController::styleUnstyledVisibleLinesLater() {
+    if (m_needsStyleCheck)
+        return;
+    m_needsStyleCheck = true;
+    QPointer<LXViewController> self(this);
+    LXPerformOnMainQueueAfterDelay(
+        [self] {
+            if (self)
+                self->styleUnstyledVisibleLines();
+        },
+        0);
+}
+
+void LXViewController::styleUnstyledVisibleLines() {
+    m_needsStyleCheck = false;
+    if (!m_textView || m_suppressHighlighting || m_grammarName.isEmpty() || m_useDefaultAttributes ||
+        m_refreshType != 0)
+        return;
+    // Lines that a block edit or its undo put back without styles (only the text around the
+    // caret is restyled then) are styled once they come into view.
+    const platform::Range visible = m_textView->visibleRange();
+    const auto end = visible.location + visible.length;
+    for (QTextBlock block = m_textView->document()->findBlock(int(visible.location));
+         block.isValid() && std::uint64_t(block.position()) <= end; block = block.next()) {
+        if (block.layout() && block.layout()->formats().isEmpty() && !block.text().trimmed().isEmpty()) {
+            m_refreshType = 2;
+            refresh();
+            return;
+        }
+    }
 }
 
 // --- Gutter ---

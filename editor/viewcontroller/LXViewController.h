@@ -132,8 +132,11 @@ public:
     bool textViewShouldChangeTextInRange(platform::Range range, const QString& replacement);
     bool textViewDoCommandBySelector(const QString& selector);
     void textDidChange();
+    // Restyles the text around the visible lines when one of them shows without styles.
+    void styleUnstyledVisibleLines();
 
 private:
+    void styleUnstyledVisibleLinesLater();
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     void applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);
@@ -153,6 +156,7 @@ private:
     bool m_suppressHighlighting = false;
     bool m_enableDefinitionLinking = false;
     bool m_needsRenderGutter = false;
+    bool m_needsStyleCheck = false;
     bool m_settingText = false;
     int m_refreshType = 0;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};

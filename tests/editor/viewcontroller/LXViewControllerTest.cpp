@@ -458,3 +458,44 @@ TEST_F(LXViewControllerTest, TabsAreAsWideAsTheThemesTabIntervalForTheEditorFont
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
     settings.setValue(QStringLiteral("LXTabWidth"), 4);
 }
+
+TEST_F(LXViewControllerTest, LinesRewrittenByABlockCommandOrItsUndoAreStyledWhenScrolledIntoView) {
+    QString source;
+    for (int i = 0; i < 300; ++i)
+        source += QStringLiteral("def f%1(x):\n    return 'a'  # note\n").arg(i);
+    const auto unstyledVisibleLines = [&] {
+        QCoreApplication::processEvents();
+        int count = 0;
+        const platform::Range visible = text().visibleRange();
+        for (QTextBlock block = text().document()->findBlock(int(visible.location));
+             block.isValid() && std::uint64_t(block.position()) <= visible.location + visible.length;
+             block = block.next())
+            if (!block.text().trimmed().isEmpty() && block.layout()->formats().isEmpty())
+                ++count;
+        return count;
+    };
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{"comment", Qt::Key_Slash, Qt::ControlModifier},
+                          {"indent", Qt::Key_BracketRight, Qt::ControlModifier},
+                          {"delete", Qt::Key_Backspace, Qt::NoModifier}};
+    for (const Case& c : cases) {
+        for (const bool undo : {false, true}) {
+            controller->setSourceString(source, 4);
+            text().selectAll();
+            QTest::keyClick(&text(), c.key, c.modifiers);
+            if (undo)
+                QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(unstyledVisibleLines(), 0) << c.name << " undo " << undo;
+            QScrollBar* bar = text().verticalScrollBar();
+            for (const int value : {0, bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(value);
+                EXPECT_EQ(unstyledVisibleLines(), 0) << c.name << " undo " << undo << " at " << value;
+            }
+        }
+    }
+    EXPECT_EQ(text().string(), source);
+}
