@@ -140,6 +140,42 @@ void ZRCoprocessCodeRunner::appendApplyingBackspaces(QString& held, const QStrin
     }
 }
 
+QString ZRCoprocessCodeRunner::withoutTerminalControls(const QString& text)
+{
+    constexpr char16_t escape = 0x1b;
+    if (!text.contains(QChar(escape)))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        if (text.at(i).unicode() != escape) {
+            out += text.at(i++);
+            continue;
+        }
+        ++i; // the escape
+        if (i >= size)
+            break;
+        const char16_t kind = text.at(i++).unicode();
+        if (kind == u'[') {
+            // Parameters and intermediates up to the final character.
+            while (i < size && !(text.at(i).unicode() >= 0x40 && text.at(i).unicode() <= 0x7e))
+                ++i;
+            ++i;
+        } else if (kind == u']' || kind == u'P' || kind == u'_' || kind == u'^') {
+            // A string ended by the bell or by escape and backslash.
+            while (i < size && text.at(i).unicode() != 0x07
+                   && !(text.at(i).unicode() == escape && i + 1 < size && text.at(i + 1) == u'\\'))
+                ++i;
+            i += i < size && text.at(i).unicode() == escape ? 2 : 1;
+        } else if (kind == u'(' || kind == u')' || kind == u'*' || kind == u'+' || kind == u'#' || kind == u'%') {
+            ++i; // a character-set or line-size choice: one character more
+        }
+        // Any other kind is a two-character sequence, already passed.
+    }
+    return out;
+}
+
 // Main thread.
 
 void ZRCoprocessCodeRunner::runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
@@ -288,7 +324,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     const auto deliver = [&](bool needsInput, qsizetype length) {
         if (held.isEmpty())
             return true;
-        ZRPauseRecord record{held.left(length), false, needsInput, std::nullopt};
+        ZRPauseRecord record{withoutTerminalControls(held.left(length)), false, needsInput, std::nullopt};
         held.remove(0, length);
         if (!m_debugSync.pauseWithInfo(std::move(record)))
             return false;
@@ -360,7 +396,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
 
     if (!conversationOver && !held.isEmpty()) {
         // Reading is over whatever the answer says.
-        if (m_debugSync.pauseWithInfo({held, false, false, std::nullopt}))
+        if (m_debugSync.pauseWithInfo({withoutTerminalControls(held), false, false, std::nullopt}))
             m_debugSync.awaitResume();
     }
     if (conversationOver || m_stopRequested)

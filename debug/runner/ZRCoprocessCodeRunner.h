@@ -66,6 +66,9 @@ public:
     // Applies each backspace of `text` to the character before it in `held` (never across a
     // line end), then appends the rest.
     static void appendApplyingBackspaces(QString& held, const QString& text);
+    // The text without the terminal's control sequences (colours, cursor moves, window
+    // titles), which the child writes since it runs on a terminal and the console cannot show.
+    static QString withoutTerminalControls(const QString& text);
 
 private:
     struct DelegateLink;

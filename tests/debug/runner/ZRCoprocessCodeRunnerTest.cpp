@@ -83,6 +83,11 @@ TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd)
         {"import sys; sys.stdout.write('50%\\b\\b\\b100%\\n')", {"100%\r\n", "\nExit status: 0\n"}, 1, 0},
         {"import os, time; os.write(1, b'\\xc3'); time.sleep(0.05); os.write(1, b'\\xa9!\\xff\\n')",
          {QString::fromUtf8("\xc3\xa9!\xef\xbf\xbd\r\n"), "\nExit status: 0\n"}, 1, 0},
+        // Terminal control sequences are not shown, even when written in two parts.
+        {"print('\\033[1;31mred\\033[0m plain \\033[2K\\033(Bdone')", {"red plain done\r\n", "\nExit status: 0\n"}, 1, 0},
+        {"import sys; sys.stdout.write('\\033]0;title\\007after \\033]2;t\\033\\\\x\\n')", {"after x\r\n", "\nExit status: 0\n"}, 1, 0},
+        {"import os, time; os.write(1, b'\\x1b['); time.sleep(0.05); os.write(1, b'32mgreen\\n')",
+         {"green\r\n", "\nExit status: 0\n"}, 1, 0},
     };
     for (const Case& c : cases) {
         Session session;
