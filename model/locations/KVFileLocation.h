@@ -12,11 +12,14 @@
 
 #include <compare>
 
-// A text with character formats over ranges of it: the preview line of a find result.
-struct KVAttributedText {
+// A text with character formats over ranges of it: the preview line of a find result. Its own
+// name keeps it apart from the editor's one-format text of the same short name, which the
+// linker would otherwise take for the same type.
+struct KVPreviewText {
     QString text;
     QList<QTextLayout::FormatRange> formats;
 };
+using KVAttributedText = KVPreviewText;
 
 // A place in a file: its URL string (a path relative to the source folder, or absolute), a line
 // number and the selected and visible character ranges ({not found, 0} meaning none). The record
@@ -48,8 +51,8 @@ public:
     void setSelectedRange(platform::Range range) { m_selectedRange = range; }
     platform::Range visibleRange() const { return m_visibleRange; }
     void setVisibleRange(platform::Range range) { m_visibleRange = range; }
-    const KVAttributedText& preview() const { return m_preview; }
-    void setPreview(const KVAttributedText& preview) { m_preview = preview; }
+    const KVPreviewText& preview() const { return m_preview; }
+    void setPreview(const KVPreviewText& preview) { m_preview = preview; }
     const QIcon& icon() const { return m_icon; }
     void setIcon(const QIcon& icon) { m_icon = icon; }
     bool selected() const { return m_selected; }
@@ -74,7 +77,7 @@ private:
     quint64 m_lineNumber = 0;
     platform::Range m_selectedRange;
     platform::Range m_visibleRange;
-    KVAttributedText m_preview;
+    KVPreviewText m_preview;
     QIcon m_icon;
     bool m_selected = false;
 };

@@ -236,3 +236,19 @@ TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
     EXPECT_EQ(application.preferencesWindow(), window);
     EXPECT_TRUE(window->isVisible());
 }
+
+TEST(Application, EveryPreferencePaneCanBeShownAndDrawn)
+{
+    QTemporaryDir temp;
+    KVApplication application(temp.path());
+    application.showPreferencesPanel(nullptr);
+    platform::PreferencesWindow* window = application.preferencesWindow();
+    ASSERT_NE(window, nullptr);
+    for (platform::PreferencePane* pane : window->panes()) {
+        SCOPED_TRACE(pane->identifier().toStdString());
+        ASSERT_TRUE(window->selectPane(pane->identifier()));
+        // Drawing reads every cell, such as the theme rules' names in their own styles.
+        EXPECT_FALSE(window->grab().isNull());
+    }
+    window->close();
+}
