@@ -17,7 +17,9 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 namespace KVFindEngine {
 namespace {
@@ -71,6 +73,50 @@ quint64 countLineEnds(const QString& text, qsizetype from, qsizetype to)
     return count;
 }
 
+// Counts the "\r\n" pairs whose "\n" lies in [from, to).
+qsizetype countCarriageReturnLineFeeds(const QString& text, qsizetype from, qsizetype to)
+{
+    qsizetype count = 0;
+    for (qsizetype i = std::max<qsizetype>(from, 1); i < to; ++i)
+        if (text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r'))
+            ++count;
+    return count;
+}
+
+// Hit ranges count characters as an editor holds the text, where "\r\n" is one line end.
+// This gives the ranges of the file's own text back, for ranges in ascending order.
+QList<platform::Range> textRangesForEditorRanges(const QString& text, const QList<platform::Range>& ranges)
+{
+    QList<platform::Range> result;
+    result.reserve(ranges.size());
+    qsizetype textIndex = 0;
+    quint64 editorIndex = 0;
+    auto advanceTo = [&](quint64 target) {
+        while (editorIndex < target && textIndex < text.size()) {
+            const bool pair = text.at(textIndex) == QLatin1Char('\r') && textIndex + 1 < text.size() &&
+                              text.at(textIndex + 1) == QLatin1Char('\n');
+            textIndex += pair ? 2 : 1;
+            ++editorIndex;
+        }
+        return editorIndex == target ? textIndex : text.size() + 1;
+    };
+    for (const platform::Range& range : ranges) {
+        if (range.isNotFound() || range.location < editorIndex) {
+            result.append(range);
+            continue;
+        }
+        const qsizetype start = advanceTo(range.location);
+        const quint64 startEditorIndex = editorIndex;
+        const qsizetype savedTextIndex = textIndex;
+        const qsizetype end = advanceTo(range.location + range.length);
+        result.append(platform::Range{quint64(start), quint64(end >= start ? end - start : 0)});
+        // The next range may begin inside this one.
+        textIndex = savedTextIndex;
+        editorIndex = startEditorIndex;
+    }
+    return result;
+}
+
 int decimalDigits(quint64 value)
 {
     int digits = 1;
@@ -89,12 +135,14 @@ public:
     void add(qsizetype location, qsizetype length)
     {
         m_line += countLineEnds(m_text, m_countedTo, location);
+        m_pairsBefore += countCarriageReturnLineFeeds(m_text, m_countedTo, location);
         m_countedTo = location;
         if (m_fieldWidth == 0)
             m_fieldWidth = std::max(3, decimalDigits(m_line));
 
+        const qsizetype pairsInside = countCarriageReturnLineFeeds(m_text, location, location + length);
         KVFileLocation hit = KVFileLocation::fileLocationWithURLStringSelectedRange(
-            m_path, platform::Range{quint64(location), quint64(length)});
+            m_path, platform::Range{quint64(location - m_pairsBefore), quint64(length - pairsInside)});
         hit.setLineNumber(m_line);
         hit.setSelected(true);
         hit.setPreview(preview(location, length));
@@ -140,6 +188,7 @@ private:
     const QString& m_text;
     QList<KVFileLocation> m_hits;
     quint64 m_line = 1;
+    qsizetype m_pairsBefore = 0;
     qsizetype m_countedTo = 0;
     int m_fieldWidth = 0;
 };
@@ -318,11 +367,23 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
 
     const Qt::CaseSensitivity cs = parameters.matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QString result = text;
-    for (qsizetype i = hits.size() - 1; i >= 0; --i) {
-        const KVFileLocation& hit = hits.at(i);
+    // The hits in text order, each with its range in this text.
+    QList<qsizetype> order(hits.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return hits.at(a).selectedRange().location < hits.at(b).selectedRange().location;
+    });
+    QList<platform::Range> editorRanges;
+    for (qsizetype index : order)
+        editorRanges.append(hits.at(index).selectedRange());
+    const QList<platform::Range> textRanges = text.contains(QLatin1String("\r\n"))
+                                                  ? textRangesForEditorRanges(text, editorRanges)
+                                                  : editorRanges;
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        const KVFileLocation& hit = hits.at(order.at(i));
         if (!hit.selected() || hit.selectedRange().isNotFound())
             continue;
-        const platform::Range range = hit.selectedRange();
+        const platform::Range range = textRanges.at(i);
         if (range.end() > quint64(result.size()))
             continue;
         const QStringView found = QStringView(result).mid(qsizetype(range.location), qsizetype(range.length));

@@ -92,6 +92,33 @@ TEST(KVFindEngine, HitsCarryLineNumberRangePreviewAndBoldMatch)
     EXPECT_EQ(second.start, 5 + 12);
 }
 
+TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndReplaceKeepsTheLineEnds)
+{
+    // An editor holds each "\r\n" as one line end: the hits count characters as it does.
+    const QString text = QStringLiteral("x = 1\r\ny = 2\r\ndef handler():\r\n\r\n    handler = 1\r\n");
+    const QString inEditor = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const struct {
+        bool regex;
+        QString search;
+    } cases[] = {{false, QStringLiteral("handler")}, {true, QStringLiteral("h\\w+r")}};
+    for (const auto& c : cases) {
+        const KVFindParameters p = params(c.search, false, c.regex, QStringLiteral("worker"));
+        QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/crlf.py"), text);
+        ASSERT_EQ(hits.size(), 2) << c.regex;
+        for (const KVFileLocation& hit : hits)
+            EXPECT_EQ(inEditor.mid(qsizetype(hit.selectedRange().location), qsizetype(hit.selectedRange().length)),
+                      QStringLiteral("handler"))
+                << c.regex;
+        EXPECT_EQ(hits[0].lineNumber(), 3u);
+        EXPECT_EQ(hits[1].lineNumber(), 5u);
+        EXPECT_EQ(previews(hits)[1], QStringLiteral("  5: handler = 1\r\n"));
+        hits[0].setSelected(false);
+        const QString expected = c.regex ? QStringLiteral("x = 1\r\ny = 2\r\ndef worker():\r\n\r\n    worker = 1\r\n")
+                                         : QStringLiteral("x = 1\r\ny = 2\r\ndef handler():\r\n\r\n    worker = 1\r\n");
+        EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), expected) << c.regex;
+    }
+}
+
 TEST(KVFindEngine, LineNumberFieldWidthIsFixedByTheFilesFirstHit)
 {
     const struct {
