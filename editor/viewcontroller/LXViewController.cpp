@@ -216,13 +216,22 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
 // --- Text ---
 
 QString LXViewController::sourceString() const {
-    return m_textView ? m_textView->toPlainText() : QString();
+    if (!m_textView)
+        return QString();
+    QString text = m_textView->toPlainText();
+    // The text view holds its lines with line feeds alone; the file's own line ends go back.
+    if (m_crlfLineEnds)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
 }
 
 void LXViewController::setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo) {
     if (!m_textView)
         return;
     m_sourceStringEncoding = encoding;
+    // A file whose lines end in carriage return and line feed is given back with them.
+    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+    m_crlfLineEnds = firstLineEnd > 0 && text.at(firstLineEnd - 1) == QLatin1Char('\r');
     m_refreshType = 1;
     m_textView->clearDefTokenRange();
     {

@@ -64,6 +64,8 @@ public:
                                          LXSyntaxHighlighterAttributesProvider* provider);
     void reloadStylesheets();
 
+    // The text as it is to be saved: with the line ends the text was set with (line feeds, or
+    // carriage return and line feed pairs when its first line ended so).
     QString sourceString() const;
     std::uint64_t sourceStringEncoding() const { return m_sourceStringEncoding; }
     void setSourceString(const QString& text, std::uint64_t encoding) {
@@ -157,6 +159,7 @@ private:
     bool m_enableDefinitionLinking = false;
     bool m_needsRenderGutter = false;
     bool m_needsStyleCheck = false;
+    bool m_crlfLineEnds = false;
     bool m_settingText = false;
     int m_refreshType = 0;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};

@@ -499,3 +499,28 @@ TEST_F(LXViewControllerTest, LinesRewrittenByABlockCommandOrItsUndoAreStyledWhen
     }
     EXPECT_EQ(text().string(), source);
 }
+
+TEST_F(LXViewControllerTest, TheTextComesBackWithTheLineEndsItWasSetWith) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString typed; // after typing "x" at the start of the second line
+    };
+    const Case cases[] = {
+        {"line feeds", QStringLiteral("a = 1\nb = 2\n"), QStringLiteral("a = 1\nxb = 2\n")},
+        {"carriage returns and line feeds", QStringLiteral("a = 1\r\nb = 2\r\n"), QStringLiteral("a = 1\r\nxb = 2\r\n")},
+        {"no line end", QStringLiteral("a = 1"), QStringLiteral("a = 1")},
+    };
+    for (const Case& c : cases) {
+        controller->setSourceString(c.text, 4);
+        EXPECT_EQ(controller->sourceString(), c.text) << c.name;
+        // A new grammar sets the text again; its line ends stay.
+        controller->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
+        EXPECT_EQ(controller->sourceString(), c.text) << c.name;
+        if (text().document()->blockCount() > 1) {
+            text().setSelectedRange({std::uint64_t(text().document()->findBlockByNumber(1).position()), 0});
+            text().insertText(QStringLiteral("x"));
+        }
+        EXPECT_EQ(controller->sourceString(), c.typed) << c.name;
+    }
+}
