@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/application/KVApplication.h"
 
+#include "app/settings/KVGeneralPreferences.h"
+
 // The Themes pane's header keeps pointers to these views; it needs them complete.
 #include "editor/preferences/KVColorPickerButtonCell.h"
 #include "editor/preferences/KVFontPickerTextField.h"
@@ -77,6 +79,7 @@ void KVApplication::myChangeFont(const FontConversion& convertFont)
 std::unique_ptr<platform::PreferencesWindow> KVApplication::makePreferencesWindow()
 {
     auto window = std::make_unique<platform::PreferencesWindow>();
+    window->addPane(new KVGeneralPreferences);
     window->addPane(new KVThemePreferences);
     window->addPane(new KVTextEditingPreferences);
     return window;

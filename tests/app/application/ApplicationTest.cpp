@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/application/KVApplication.h"
+#include "platform/PreferencePane.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PreferencesWindow.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "editor/preferences/KVThemePreferences.h"
 
@@ -230,7 +234,7 @@ TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
     platform::PreferencesWindow* window = application.preferencesWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->panes().size(), 2u);
+    EXPECT_EQ(window->panes().size(), 3u);
     window->close();
     application.showPreferencesPanel(nullptr);
     EXPECT_EQ(application.preferencesWindow(), window);
@@ -250,5 +254,36 @@ TEST(Application, EveryPreferencePaneCanBeShownAndDrawn)
         // Drawing reads every cell, such as the theme rules' names in their own styles.
         EXPECT_FALSE(window->grab().isNull());
     }
+    window->close();
+}
+
+TEST(Application, TheGeneralPaneEditsTheLaunchAndNewProjectSettings)
+{
+    QTemporaryDir temp;
+    KVApplication application(temp.path());
+    application.showPreferencesPanel(nullptr);
+    platform::PreferencesWindow* window = application.preferencesWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->selectPane(QStringLiteral("KVGeneralPreferences")));
+    platform::PreferencePane* pane = window->pane(QStringLiteral("KVGeneralPreferences"));
+    auto& settings = KVUserDefaults::instance();
+    const bool welcome = settings.showWelcomeWindowOnLaunch();
+    const QString python = settings.pythonExePath();
+
+    auto* check = qobject_cast<QCheckBox*>(pane->controlForKey(QStringLiteral("KVShowWelcomeWindowOnLaunch")));
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->isChecked(), welcome);
+    check->click();
+    EXPECT_EQ(settings.showWelcomeWindowOnLaunch(), !welcome);
+    auto* field = qobject_cast<QLineEdit*>(pane->controlForKey(QStringLiteral("KVPythonExePath")));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), python);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(settings.pythonExePath(), QStringLiteral("/usr/bin/python3"));
+    for (const char* key : {"KVDefaultSourceDirName", "KVDocumentationHomeURLString"})
+        EXPECT_NE(qobject_cast<QLineEdit*>(pane->controlForKey(QLatin1String(key))), nullptr) << key;
+    settings.setShowWelcomeWindowOnLaunch(welcome);
+    settings.setPythonExePath(python);
     window->close();
 }

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "app/settings/KVGeneralPreferences.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLineEdit>
+
+KVGeneralPreferences::KVGeneralPreferences(QWidget* parent)
+    : IDEBasePreferences(QStringLiteral("KVGeneralPreferences"), tr("General"), {}, parent)
+{
+}
+
+KVGeneralPreferences::~KVGeneralPreferences() = default;
+
+void KVGeneralPreferences::loadView()
+{
+    auto* form = new QFormLayout(this);
+    const auto bound = [](QWidget* control, const char* name, const char* key) {
+        control->setObjectName(QLatin1String(name));
+        control->setProperty(settingsKeyProperty, QLatin1String(key));
+        return control;
+    };
+    form->addRow(bound(new QCheckBox(tr("Show the welcome window at launch"), this), "showWelcomeWindowCheckBox",
+                       "KVShowWelcomeWindowOnLaunch"));
+    form->addRow(tr("Python interpreter:"),
+                 bound(new QLineEdit(this), "pythonExePathField", "KVPythonExePath"));
+    form->addRow(tr("Source folder of new projects:"),
+                 bound(new QLineEdit(this), "defaultSourceDirNameField", "KVDefaultSourceDirName"));
+    form->addRow(tr("Documentation home page:"),
+                 bound(new QLineEdit(this), "documentationHomeField", "KVDocumentationHomeURLString"));
+}
