@@ -166,6 +166,7 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
         {"toggleTabsListViewVisible:", "Hide Tab Bar", &KVDocumentController::toggleTabsListViewVisible},
         {"toggleStatusBarVisible:", "Hide Status Bar", &KVDocumentController::toggleStatusBarVisible},
         {"toggleNavigatorVisible:", "Hide Navigator", &KVDocumentController::toggleNavigatorVisible},
+        {"toggleCanvasViewVisible:", "Canvas", &KVDocumentController::toggleCanvasViewVisible},
         {"toggleConsoleViewVisible:", "Hide Debug Area", &KVDocumentController::toggleConsoleViewVisible},
         {"toggleDebugLocalVaraiblesVisible:", "Hide Local Variables",
          &KVDocumentController::toggleDebugLocalVaraiblesVisible},

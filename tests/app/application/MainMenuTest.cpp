@@ -66,3 +66,20 @@ TEST(MainMenu, ViewMenuTitlesFollowTheSettingsWhenItOpens)
     console->trigger();
     EXPECT_EQ(defaults.consoleViewVisible(), before);
 }
+
+TEST(MainMenu, ViewMenuTurnsTheCanvasOnAndOff)
+{
+    QTemporaryDir support;
+    KVApplication application(support.path());
+    KVDocumentController controller(&application);
+    QMenuBar menuBar;
+    KVBuildMainMenu(&menuBar, application, controller);
+    QAction* canvas = findCommand(menuBar.actions().at(1)->menu(), "toggleCanvasViewVisible:");
+    ASSERT_NE(canvas, nullptr);
+    auto& defaults = KVUserDefaults::instance();
+    const bool before = defaults.canvasViewVisible();
+    canvas->trigger();
+    EXPECT_EQ(defaults.canvasViewVisible(), !before);
+    canvas->trigger();
+    EXPECT_EQ(defaults.canvasViewVisible(), before);
+}
