@@ -23,6 +23,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTableView>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -234,6 +235,17 @@ void KVThemePreferences::loadView() {
         header->resizeSection(column, column == 2 ? 84 : 64);
     }
     header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // However small the window, a dozen rules show with every column and a readable name,
+    // beside a handful of themes.
+    int fixedColumns = 0;
+    for (int column = 1; column < header->count(); ++column)
+        fixedColumns += header->sectionSize(column);
+    const int scroller = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = 2 * m_themeRulesTableView->frameWidth();
+    const int rowsHeight = 12 * m_themeRulesTableView->verticalHeader()->defaultSectionSize() +
+                           header->sizeHint().height() + frame + scroller;
+    m_themeRulesTableView->setMinimumSize(fixedColumns + 160 + scroller + frame, rowsHeight);
+    names->setMinimumSize(140, rowsHeight);
     tables->addWidget(m_themeRulesTableView, 3);
     layout->addLayout(tables, 1);
 

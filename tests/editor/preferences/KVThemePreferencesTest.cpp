@@ -280,3 +280,18 @@ TEST_F(KVThemePreferencesTest, ClickingTheFontFieldAnnouncesItOnTheNextTurn) {
     ASSERT_EQ(senders.size(), 1u);
     EXPECT_EQ(senders.front(), &field);
 }
+
+TEST_F(KVThemePreferencesTest, AtItsSmallestThePaneStillShowsSeveralThemesAndRulesWithTheirColumns) {
+    KVThemePreferences pane(*m_manager);
+    pane.ensureLoaded();
+    pane.resize(pane.minimumSizeHint());
+    pane.show();
+    QCoreApplication::processEvents();
+    QTableView* names = pane.themeNamesTableView();
+    KVThemeRulesTableView* rules = pane.themeRulesTableView();
+    EXPECT_GE(names->viewport()->height(), 6 * names->verticalHeader()->defaultSectionSize());
+    EXPECT_GE(rules->viewport()->height(), 10 * rules->verticalHeader()->defaultSectionSize());
+    // Every column of the rules fits beside the names without scrolling sideways.
+    EXPECT_GE(rules->viewport()->width(), rules->horizontalHeader()->length());
+    EXPECT_GE(rules->columnWidth(0), 120);
+}
