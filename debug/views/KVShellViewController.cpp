@@ -18,6 +18,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 bool isLineEnd(QChar c)
@@ -221,6 +223,11 @@ void KVShellViewController::textStorageDidEdit(std::uint64_t position, std::uint
 
 void KVShellViewController::refresh()
 {
+    refreshStartingAtBlock(0);
+}
+
+void KVShellViewController::refreshStartingAtBlock(int firstBlock)
+{
     if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
         return;
     const QTextCharFormat base = formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
@@ -233,7 +240,7 @@ void KVShellViewController::refresh()
             palette.setColor(QPalette::Text, base.foreground().color());
         m_textView->setPalette(palette);
     }
-    refreshFrom(0);
+    refreshFrom(firstBlock);
     // The innermost snippet's pending placeholders, once per snippet rendering.
     LXTrigger* trigger = m_textView->peekTrigger();
     if (!trigger) {
@@ -382,6 +389,9 @@ void KVShellViewController::append(const QString& string)
     // The document keeps lines apart by blocks: a terminal's CR LF is one line break.
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(u'\r', u'\n');
+    // Output only adds at the end: the lines before the one it starts on keep their styles,
+    // so a long run is not highlighted again from its first line at every piece.
+    const int firstChangedBlock = std::max(0, m_textView->document()->blockCount() - 1);
     if (!s.isEmpty()) {
         QTextCursor cursor(m_textView->document());
         cursor.movePosition(QTextCursor::End);
@@ -393,7 +403,7 @@ void KVShellViewController::append(const QString& string)
     }
     // Output, and whatever was typed before it, cannot be undone.
     m_textView->document()->clearUndoRedoStacks();
-    refresh();
+    refreshStartingAtBlock(firstChangedBlock);
     scrollToEndLater();
 }
 

@@ -115,6 +115,8 @@ protected:
 
 private:
     QString lastLineText(std::uint64_t* start) const;
+    // refresh(), re-highlighting from the block `firstBlock` on.
+    void refreshStartingAtBlock(int firstBlock);
     // Re-highlights the blocks from `first` to the end.
     void refreshFrom(int firstBlock);
     void scrollToEndLater();

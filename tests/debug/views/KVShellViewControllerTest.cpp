@@ -388,6 +388,30 @@ TEST_F(PlacedShellTest, ThePromptLinePairsAndStepsOverBracketsAndQuotesAsTheEdit
     EXPECT_EQ(shell->commands, QStringList{QStringLiteral("len('ab')")});
 }
 
+TEST_F(PlacedShellTest, OutputIsStyledFromTheLineItStartsOnAndEarlierLinesKeepTheirStyles)
+{
+    const auto styledAt = [this](int blockNumber, int column) {
+        const QTextBlock block = text()->document()->findBlockByNumber(blockNumber);
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.start <= column && column < range.start + range.length)
+                return true;
+        }
+        return false;
+    };
+    shell->append(QStringLiteral("\nprint('a')\n"));
+    ASSERT_EQ(text()->document()->findBlockByNumber(1).text(), QStringLiteral("print('a')"));
+    ASSERT_TRUE(styledAt(1, 7)); // inside the string
+    const QList<QTextLayout::FormatRange> before = text()->document()->findBlockByNumber(1).layout()->formats();
+
+    // A piece that goes on with the last line restyles that line as a whole.
+    shell->append(QStringLiteral("x = 1; "));
+    shell->append(QStringLiteral("def f(): pass\n"));
+    ASSERT_EQ(text()->document()->findBlockByNumber(2).text(), QStringLiteral("x = 1; def f(): pass"));
+    EXPECT_TRUE(styledAt(2, 8)); // the keyword that came in the second piece
+    EXPECT_TRUE(styledAt(2, 4)); // the number that came in the first
+    EXPECT_EQ(text()->document()->findBlockByNumber(1).layout()->formats(), before);
+}
+
 TEST_F(PlacedShellTest, TheCompletionListTakesReturnFirstAndOutputNeverOpensIt)
 {
     QTest::keyClicks(text(), QStringLiteral("pr"));
