@@ -1752,11 +1752,21 @@ QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::
 }
 
 platform::Range LXTextView::visibleRange() const {
-    const QRect r = viewport()->rect();
-    const int first = cursorForPosition(r.topLeft()).position();
-    const int last = cursorForPosition(r.bottomRight()).block().position() +
-                     cursorForPosition(r.bottomRight()).block().length() - 1;
-    const int end = std::min(last, document()->characterCount() - 1);
+    // Whole lines, walked by their geometry: asked while the text is being changed (an undo, a
+    // block command), a hit test would still read the lines laid out before the change.
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        block = document()->firstBlock();
+    const int first = block.position();
+    const qreal bottom = viewport()->rect().bottom();
+    const QPointF offset = contentOffset();
+    QTextBlock last = block;
+    for (; block.isValid(); block = block.next()) {
+        if (block != last && blockBoundingGeometry(block).translated(offset).top() > bottom)
+            break;
+        last = block;
+    }
+    const int end = std::min(last.position() + last.length() - 1, document()->characterCount() - 1);
     return {std::uint64_t(first), std::uint64_t(std::max(0, end - first))};
 }
 

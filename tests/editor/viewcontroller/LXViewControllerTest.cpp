@@ -524,3 +524,31 @@ TEST_F(LXViewControllerTest, TheTextComesBackWithTheLineEndsItWasSetWith) {
         EXPECT_EQ(controller->sourceString(), c.typed) << c.name;
     }
 }
+
+namespace {
+QStringList g_warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
+} // namespace
+
+TEST_F(LXViewControllerTest, UndoingABlockCommandOverAScrolledTextWarnsOfNothing) {
+    QString source;
+    for (int i = 0; i < 300; ++i)
+        source += QStringLiteral("def f%1(x):\n    return 'a'  # note\n").arg(i);
+    controller->setSourceString(source, 4);
+    text().verticalScrollBar()->setValue(text().verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    text().selectAll();
+    QTest::keyClick(&text(), Qt::Key_Slash, Qt::ControlModifier);
+    QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(text().string(), source);
+    EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1Char('\n')));
+}
