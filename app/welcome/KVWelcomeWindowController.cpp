@@ -4,8 +4,10 @@
 
 #include "app/application/AppLog.h"
 #include "app/welcome/KVWelcomeTableCellView.h"
+#include "model/document/KVDocument.h"
 #include "platform/DocumentController.h"
 #include "platform/Images.h"
+#include "platform/Presenter.h"
 #include "ui_KVWelcomeWindow.h"
 
 #include <QCoreApplication>
@@ -180,12 +182,19 @@ void KVWelcomeWindowController::doubleClick(int clickedRow)
     }
     QPointer<KVWelcomeWindowController> self(this);
     controller->openDocumentWithContentsOfPath(path, true,
-                                               [self](platform::Document*, bool, const platform::Error* error) {
-                                                   if (error)
-                                                       qCWarning(korvaneAppLog, "%s",
-                                                                 qUtf8Printable(error->description()));
+                                               [self, path](platform::Document*, bool, const platform::Error* error) {
+                                                   if (!error) {
+                                                       if (self)
+                                                           self->m_busy = false;
+                                                       return;
+                                                   }
+                                                   qCWarning(korvaneAppLog, "%s", qUtf8Printable(error->description()));
+                                                   // With no window left the application would end without a
+                                                   // word: the welcome window comes back and says what failed.
                                                    if (self)
-                                                       self->m_busy = false;
+                                                       self->showWindow(nullptr);
+                                                   platform::Presenter::instance().runModalAlert(
+                                                       KVDocument::alertForFailedOpen(path, *error));
                                                });
 }
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/welcome/KVWelcomeTableCellView.h"
 #include "app/welcome/KVWelcomeWindowController.h"
+#include "platform/Presenter.h"
 #include "platform/Document.h"
 #include "platform/DocumentController.h"
 
@@ -121,14 +122,19 @@ TEST_F(WelcomeWindow, DoubleClickOnNoRowDoesNothing)
     EXPECT_TRUE(welcome.window()->isVisible());
 }
 
-TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedLeavesTheWindowClosedAndNotBusy)
+TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack)
 {
+    // Closed for good, the welcome window would leave no window and the application would end.
+    platform::ScopedRecordingPresenter presenter;
     controller.noteNewRecentDocumentPath(QDir::home().filePath(QStringLiteral("gone/Gone.korvane")));
     welcome.showWindow(nullptr);
     welcome.doubleClick(0);
     EXPECT_TRUE(controller.documents().isEmpty());
-    EXPECT_FALSE(welcome.window()->isVisible());
+    EXPECT_TRUE(welcome.window()->isVisible());
     EXPECT_FALSE(welcome.isBusy());
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("The project \u201cGone.korvane\u201d could not be opened."));
 }
 
 TEST_F(WelcomeWindow, NewProjectWorksWithNoRecentProjects)
