@@ -54,6 +54,10 @@ struct KVFindViewController::JobState {
     KVFindViewController* controller = nullptr;
     KVFindViewControllerDelegate* delegate = nullptr;
     std::atomic<bool> cancelled = false;
+    // Files handed to the main thread and not shown yet; the search is complete only when
+    // none is left (main thread: the completion waiting for them).
+    std::atomic<int> pendingDeliveries = 0;
+    bool completionWaiting = false;
 };
 
 KVFindViewController::KVFindViewController(QObject* parent) : ZRViewController(QStringLiteral("KVFindView"), parent)
@@ -246,26 +250,53 @@ void KVFindViewController::search()
         };
         callbacks.deliver = [job](const QString& path, const QList<KVFileLocation>& hits) {
             QMutexLocker lock(&job->mutex);
-            if (KVFindViewController* controller = job->controller)
-                platform::runOnMainQueueAfter(0, controller, [controller, hits, path] {
+            if (KVFindViewController* controller = job->controller) {
+                ++job->pendingDeliveries;
+                platform::runOnMainQueueAfter(0, controller, [controller, job, hits, path] {
+                    --job->pendingDeliveries;
+                    // A later search has started: this one's files are not its results.
+                    if (controller->m_job != job)
+                        return;
                     controller->incrementalSearchResults(hits, path);
+                    if (job->completionWaiting && job->pendingDeliveries == 0)
+                        controller->didCompleteSearch();
                 });
+            }
         };
         KVFindEngine::search(parameters, excludes ? *excludes : KVPatternList(), callbacks);
         QMutexLocker lock(&job->mutex);
         if (KVFindViewController* controller = job->controller)
-            platform::runOnMainQueueAfter(0.1, controller, [controller] { controller->didCompleteSearch(); });
+            platform::runOnMainQueueAfter(0.1, controller, [controller, job] {
+                if (controller->m_job != job)
+                    return;
+                // Files still on their way come first; the last of them completes the search.
+                if (job->pendingDeliveries > 0)
+                    job->completionWaiting = true;
+                else
+                    controller->didCompleteSearch();
+            });
     });
 }
 
 void KVFindViewController::incrementalSearchResults(const QList<KVFileLocation>& hits, const QString& path)
 {
-    if (!m_searchResultFilenames.contains(path)) {
+    const bool known = m_searchResultFilenames.contains(path);
+    if (!known) {
         m_searchResultFilenames.append(path);
         std::sort(m_searchResultFilenames.begin(), m_searchResultFilenames.end());
     }
     m_searchResults.insert(path, hits);
-    reloadOutline();
+    if (known || !m_outlineView) {
+        reloadOutline();
+        return;
+    }
+    // Only the new file's rows are made: rebuilding every row for each file would grow with
+    // the square of the results and hold up the window during a large search.
+    m_reloading = true;
+    QTreeWidgetItem* fileItem = newFileItem(path);
+    m_outlineView->insertTopLevelItem(int(m_searchResultFilenames.indexOf(path)), fileItem);
+    fileItem->setExpanded(true);
+    m_reloading = false;
 }
 
 void KVFindViewController::didCompleteSearch()
@@ -525,28 +556,35 @@ void KVFindViewController::reloadOutline()
         return;
     m_reloading = true;
     m_outlineView->clear();
-    const KVFindEngine::Attributes& formats = KVFindEngine::attributes();
-    for (const QString& path : std::as_const(m_searchResultFilenames)) {
-        auto* fileItem = new QTreeWidgetItem(m_outlineView);
-        fileItem->setData(TitleColumn, Qt::DisplayRole, abbreviatedPath(path));
-        fileItem->setData(TitleColumn, PathRole, path);
-        fileItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
-                          QVariant::fromValue(KVAttributedText{abbreviatedPath(path),
-                                                               {{0, int(abbreviatedPath(path).size()), formats.fileTitle}}}));
-        fileItem->setFlags(Qt::ItemIsEnabled);
-        const QList<KVFileLocation>& hits = m_searchResults[path];
-        for (qsizetype i = 0; i < hits.size(); ++i) {
-            auto* hitItem = new QTreeWidgetItem(fileItem);
-            hitItem->setData(TitleColumn, Qt::DisplayRole, hits[i].preview().text.trimmed());
-            hitItem->setData(TitleColumn, KVFindResultsCell::FormatRole, QVariant::fromValue(hits[i].preview()));
-            hitItem->setData(TitleColumn, PathRole, path);
-            hitItem->setData(TitleColumn, HitIndexRole, qlonglong(i));
-            hitItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-            hitItem->setCheckState(SelectedColumn, hits[i].selected() ? Qt::Checked : Qt::Unchecked);
-        }
-    }
+    QList<QTreeWidgetItem*> fileItems;
+    for (const QString& path : std::as_const(m_searchResultFilenames))
+        fileItems.append(newFileItem(path));
+    m_outlineView->addTopLevelItems(fileItems);
     m_outlineView->expandAll();
     m_reloading = false;
+}
+
+QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const
+{
+    const KVFindEngine::Attributes& formats = KVFindEngine::attributes();
+    auto* fileItem = new QTreeWidgetItem;
+    fileItem->setData(TitleColumn, Qt::DisplayRole, abbreviatedPath(path));
+    fileItem->setData(TitleColumn, PathRole, path);
+    fileItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
+                      QVariant::fromValue(KVAttributedText{abbreviatedPath(path),
+                                                           {{0, int(abbreviatedPath(path).size()), formats.fileTitle}}}));
+    fileItem->setFlags(Qt::ItemIsEnabled);
+    const QList<KVFileLocation> hits = m_searchResults.value(path);
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        auto* hitItem = new QTreeWidgetItem(fileItem);
+        hitItem->setData(TitleColumn, Qt::DisplayRole, hits[i].preview().text.trimmed());
+        hitItem->setData(TitleColumn, KVFindResultsCell::FormatRole, QVariant::fromValue(hits[i].preview()));
+        hitItem->setData(TitleColumn, PathRole, path);
+        hitItem->setData(TitleColumn, HitIndexRole, qlonglong(i));
+        hitItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        hitItem->setCheckState(SelectedColumn, hits[i].selected() ? Qt::Checked : Qt::Unchecked);
+    }
+    return fileItem;
 }
 
 void KVFindViewController::fillComboBox(QComboBox* box, const QStringList& history, const QString& text)

@@ -100,6 +100,8 @@ private:
 
     void setBusy(bool busy);
     void reloadOutline();
+    // A results row for the file with a row for each of its hits.
+    QTreeWidgetItem* newFileItem(const QString& path) const;
     void fillComboBox(QComboBox* box, const QStringList& history, const QString& text);
     static void addToHistory(QStringList& history, const QString& text);
     const KVFileLocation* hitForItem(const QTreeWidgetItem* item) const;

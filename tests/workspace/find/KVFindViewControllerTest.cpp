@@ -356,6 +356,40 @@ TEST_F(KVFindViewControllerTest, ReplaceDoesNotWriteThroughALinkThatLeadsOutOfTh
     EXPECT_TRUE(window.skipped.first().contains(path("linked.py")));
 }
 
+TEST(KVFindViewControllerLargeProject, TheSearchEndsOnlyAfterEveryFilesHitsAreShown)
+{
+    // Many files with many hits: the main thread is busy showing them while the search goes on.
+    QTemporaryDir dir;
+    QByteArray body;
+    for (int line = 0; line < 20; ++line)
+        body += "self.value = self\n";
+    const int files = 600;
+    for (int i = 0; i < files; ++i)
+        writeFile(dir.filePath(QStringLiteral("p%1/m%2.py").arg(i / 40).arg(i)), body);
+    writeFile(dir.filePath(QStringLiteral("other.py")), "needle\n");
+    FakeWindow window;
+    window.dir = dir.path();
+    KVUserDefaults::instance().setFindInProjectUseRegex(false);
+    KVFindViewController controller;
+    controller.setDelegate(&window);
+    controller.view()->resize(600, 400);
+    controller.setSearchText(QStringLiteral("self"));
+    controller.search();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 120000);
+    EXPECT_EQ(controller.searchResultFilenames().size(), files);
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("%1 Results").arg(files * 40));
+    EXPECT_EQ(controller.outlineView()->numberOfRows(), files * 41);
+    EXPECT_EQ(window.calls.count(QStringLiteral("didSearch")), 1);
+
+    // The next search shows its own hits only.
+    controller.setSearchText(QStringLiteral("needle"));
+    controller.search();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 120000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.searchResultFilenames(), QStringList{dir.filePath(QStringLiteral("other.py"))});
+    EXPECT_EQ(controller.outlineView()->numberOfRows(), 2);
+}
+
 TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryTheirCheckBox)
 {
     const QString home = QDir::homePath() + QStringLiteral("/findrows");
