@@ -318,7 +318,9 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
         break;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && !command && !control && text.at(0).isPrint()) {
+    // The first character, not code unit: an emoji or other character beyond the first plane
+    // arrives as a surrogate pair and is typed like any other.
+    if (!text.isEmpty() && !command && !control && QChar::isPrint(text.toUcs4().value(0))) {
         insertText(text);
         return;
     }

@@ -341,3 +341,15 @@ TEST_F(TextViewTest, UndoAndRedoTellTheViewControllerAndRefreshTheVisibleText) {
 }
 
 } // namespace
+
+TEST_F(TextViewTest, ACharacterBeyondTheFirstPlaneIsTypedLikeAnyOther) {
+    // Typed after a space, it is no typed space itself: the controller re-highlights for it.
+    set(QStringLiteral("# note|"));
+    view->insertText(QStringLiteral(" "));
+    ASSERT_TRUE(view->wasJustSpace());
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, emoji);
+    QApplication::sendEvent(view.get(), &press);
+    EXPECT_FALSE(view->wasJustSpace());
+    EXPECT_EQ(state(), QStringLiteral("# note ") + emoji + QStringLiteral("|"));
+}
