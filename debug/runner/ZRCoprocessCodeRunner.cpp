@@ -297,7 +297,13 @@ void ZRCoprocessCodeRunner::wakeReader()
 void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QString& workingDirectory,
                                   const QMap<QString, QString>& env, bool pausing)
 {
-    ZRPttyCoprocess child(workingDirectory, argumentVector, env);
+    // The console shows no terminal's screen: a child told nothing else is told it writes to
+    // a dumb terminal, so that help() and other pagers print their text instead of waiting
+    // for keys that never come.
+    QMap<QString, QString> childEnv = env;
+    if (!childEnv.contains(QStringLiteral("TERM")))
+        childEnv.insert(QStringLiteral("TERM"), QStringLiteral("dumb"));
+    ZRPttyCoprocess child(workingDirectory, argumentVector, childEnv);
     platform::Error error;
     const pid_t pid = child.spawnWithError(&error);
     {

@@ -297,6 +297,26 @@ TEST(ZRCoprocessCodeRunner, ReplAnswersAtItsPrompts)
     EXPECT_EQ(session.probe.messages.last(), "\nExit status: 4\n");
 }
 
+TEST(ZRCoprocessCodeRunner, HelpPrintsItsTextInsteadOfWaitingInAPager)
+{
+    // PATH lets the interpreter find a pager if it goes looking for one.
+    Session session({">>>", "..."});
+    session.start({python}, QDir::tempPath(), true, std::nullopt, {{"PATH", "/usr/bin:/bin"}});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 1; }));
+    EXPECT_TRUE(session.ask("help(len)", ">>> ").contains("Return the number of items in a container."));
+    EXPECT_EQ(session.ask("import os; os.environ['TERM']", ">>> "), "'dumb'\r\n>>> ");
+    session.runner->stop(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+
+    // A terminal type the run asks for is kept.
+    Session own({">>>", "..."});
+    own.start({python}, QDir::tempPath(), true, std::nullopt, {{"TERM", "xterm"}});
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return own.probe.prompts(">>> ") == 1; }));
+    EXPECT_EQ(own.ask("import os; os.environ['TERM']", ">>> "), "'xterm'\r\n>>> ");
+    own.runner->stop(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return own.probe.ended(); }));
+}
+
 TEST(ZRCoprocessCodeRunner, StopEndsAnEndlessLoopAndTheProgramsItStarted)
 {
     for (const bool debug : {false, true}) {
