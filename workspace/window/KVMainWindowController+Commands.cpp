@@ -606,8 +606,10 @@ void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(K
                                                                                const QString& from,
                                                                                const QString& to)
 {
-    if (QFileInfo(to).isDir())
+    if (QFileInfo(to).isDir()) {
+        moveTabsOfFilesInFolder(from, to);
         return;
+    }
     if (KVDocument* document = projectDocument()) {
         const QString fromFile = LXBreakpoint::fileForPath(from, sourceDirPath());
         const QString toFile = LXBreakpoint::fileForPath(to, sourceDirPath());
@@ -663,6 +665,35 @@ void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(K
     // The old path is gone: text kept for it must not write it again at the next save.
     if (!lastModifiedTabModelForAbsolutePath(from))
         removeDirtySourceForFilePath(from);
+}
+
+void KVMainWindowController::moveTabsOfFilesInFolder(const QString& from, const QString& to)
+{
+    // The tabs of the files inside go with the folder, and so does text not yet written, so
+    // that later saves write the files where they are now.
+    const QString oldPrefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
+    const QString newPrefix = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
+    bool retitled = false;
+    for (WTTabModel* model : tabModels()) {
+        auto* tab = qobject_cast<KVTabModel*>(model);
+        if (!tab || tab->type() != KVTabModelTypeSourceCodeFile)
+            continue;
+        const QString path = absolutePathForTabModel(tab);
+        if (!path.startsWith(oldPrefix))
+            continue;
+        const QString moved = newPrefix + path.mid(oldPrefix.size());
+        tab->setURLStringStoreInHistory(isInsideSourceDir(moved) ? relativeSourceFilePathForAbsoluteSourceFilePath(moved)
+                                                                 : moved,
+                                        false);
+        retitled = true;
+    }
+    const QStringList kept = m_dirtySet.keys();
+    for (const QString& path : kept) {
+        if (path.startsWith(oldPrefix))
+            m_dirtySet.insert(newPrefix + path.mid(oldPrefix.size()), m_dirtySet.take(path));
+    }
+    if (retitled && tabsListViewController())
+        tabsListViewController()->updateAllTabModels();
 }
 
 bool KVMainWindowController::filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*,

@@ -605,6 +605,8 @@ private:
     bool writeSource(const QString& path, const QString& text, platform::StringEncoding encoding);
     // Whether the path lies inside the source folder once "." and ".." are resolved.
     bool isInsideSourceDir(const QString& path) const;
+    // Points the tabs and unsaved text of the files inside a moved folder at their new paths.
+    void moveTabsOfFilesInFolder(const QString& from, const QString& to);
     // Sets an editor's text without it counting as the user's change.
     void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
     void bindTabModelToContent(WTTabModel* tabModel);

@@ -69,6 +69,29 @@ TEST(ProjectWindowFiles, MovingAShownFileMovesEveryTabOfItAndNeverWritesTheOldPa
     }
 }
 
+TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("pkg/a.py"), "a\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString from = project.sourcePath(QStringLiteral("pkg"));
+    const QString to = project.sourcePath(QStringLiteral("lib"));
+    const std::uint64_t index = addTab(window, project.sourcePath(QStringLiteral("pkg/a.py")));
+
+    window->filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+    ASSERT_TRUE(QDir().rename(from, to));
+    window->filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
+    EXPECT_EQ(window->absolutePathForTabModel(window->tabModelAtIndex(index)), project.sourcePath(QStringLiteral("lib/a.py")));
+    EXPECT_EQ(window->tabModelAtIndex(index)->URLString(), QStringLiteral("lib/a.py"));
+
+    // Typing and saving writes the file where it is now; the old folder does not come back.
+    window->setSelectedTabIndex(index);
+    typeAtEnd(project.editorAt(index), QStringLiteral("b\n"));
+    window->saveAllDirtyFiles();
+    EXPECT_FALSE(QFileInfo::exists(from));
+    EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("lib/a.py"))), QByteArray("a\nb\n"));
+}
+
 TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncoding)
 {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
