@@ -752,9 +752,7 @@ void KVMainWindowController::findViewControllerDidFinishReplacingInFiles(KVFindV
                                                                          const QStringList& paths)
 {
     for (const QString& path : paths) {
-        KVTabModel* tab = lastModifiedTabModelForAbsolutePath(path);
-        LXViewController* editor = sourceViewControllerOfTabModel(tab);
-        if (!editor)
+        if (!lastModifiedTabModelForAbsolutePath(path))
             continue;
         platform::Error error;
         const std::optional<LXSource> source = loadSourceFromDiskForFileAtPathError(path, &error);
@@ -762,7 +760,14 @@ void KVMainWindowController::findViewControllerDidFinishReplacingInFiles(KVFindV
             logError(error);
             continue;
         }
-        editor->setSourceString(source->text(), source->encoding(), true);
+        // Every tab of the file takes the new text, so none writes the old one back later.
+        for (WTTabModel* model : tabModels()) {
+            auto* tab = qobject_cast<KVTabModel*>(model);
+            if (!tab || tab->type() != KVTabModelTypeSourceCodeFile || absolutePathForTabModel(tab) != path)
+                continue;
+            if (LXViewController* editor = sourceViewControllerOfTabModel(tab))
+                editor->setSourceString(source->text(), source->encoding(), true);
+        }
     }
 }
 

@@ -237,16 +237,22 @@ TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared)
     writeSource(QStringLiteral("lib.py"), "old = 1\n");
     openProject();
     addTab(QStringLiteral("lib.py"));
+    addTab(QStringLiteral("lib.py"));
     addTab(QStringLiteral("main.py"));
     const QString path = sourcePath(QStringLiteral("lib.py"));
     // The find pane has rewritten the file on disk.
     writeSource(QStringLiteral("lib.py"), "new = 1\n");
 
     m_window->findViewControllerDidFinishReplacingInFiles(*m_window->findViewController(), {path});
-    LXViewController* background = KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(0));
-    ASSERT_NE(background, nullptr);
-    EXPECT_EQ(background->textView()->string(), QStringLiteral("new = 1\n"));
-    EXPECT_FALSE(background->textView()->document()->isUndoAvailable());
+    // Every tab of the file takes the new text: one left with the old text would write it
+    // back over the replacement at its next save.
+    for (std::uint64_t index : {0u, 1u}) {
+        LXViewController* background =
+            KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(index));
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->textView()->string(), QStringLiteral("new = 1\n")) << "tab " << index;
+        EXPECT_FALSE(background->textView()->document()->isUndoAvailable());
+    }
 
     m_window->saveAllDirtyFiles();
     EXPECT_EQ(readFile(path), QByteArray("new = 1\n"));
