@@ -284,7 +284,8 @@ void IDEUberView::restoreBottomSplitPosition() {
     const QRect mid = m_midSuperview->geometry();
     const double midHeight = std::max(0.0, h - topHeight - b - t);
     setFrame(m_midSuperview, mid.x(), mid.y(), mid.width(), midHeight);
-    setFrame(m_bottomSuperview, m_bottomSuperview->x(), mid.y() + midHeight + t, 10000, b);
+    // As wide as the column now: a wider pane would stay so until the window is next resized.
+    setFrame(m_bottomSuperview, m_bottomSuperview->x(), mid.y() + midHeight + t, m_horizontalSplitView->width(), b);
 }
 
 void IDEUberView::restoreLeftTopSplitPosition() {

@@ -153,6 +153,8 @@ TEST(IDEUberView, ClientViewsFillTheirPanesAndFollowThem) {
     auto* console = new QLabel(QStringLiteral("console"));
     u.setBottomView(console);
     u.openBottomView();
+    // Before any layout pass the opened pane is already no wider than its column.
+    EXPECT_EQ(u.bottomSuperview()->width(), u.horizontalSplitView()->width());
     settle();
     EXPECT_EQ(u.bottomSuperview()->height(), 175);
     EXPECT_EQ(console->geometry(), QRect(0, 0, 1000, 175));
