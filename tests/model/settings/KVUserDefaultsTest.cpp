@@ -78,6 +78,8 @@ TEST(KVUserDefaults, DefaultsSuitLinux)
     EXPECT_EQ(defaults.documentationHomeURLString(), QStringLiteral("https://docs.python.org/3/"));
     EXPECT_EQ(store().integerValue(QStringLiteral("LXTabWidth")), 4);
     EXPECT_TRUE(store().boolValue(QStringLiteral("LXConvertTabsToSpaces")));
+    // The canvas pane has no content, so a new user does not get an empty column.
+    EXPECT_FALSE(defaults.canvasViewVisible());
     const std::shared_ptr<const KVPatternList> patterns = defaults.excludeFilePatterns();
     const auto excluded = [&](const QString& name) {
         for (const auto& pattern : *patterns)
