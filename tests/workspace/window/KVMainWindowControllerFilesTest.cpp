@@ -13,29 +13,14 @@
 #include <gtest/gtest.h>
 
 using korvane::testing::ProjectWindow;
+using korvane::testing::addTab;
+using korvane::testing::openSourceTab;
+using korvane::testing::textOf;
+using korvane::testing::typeAtEnd;
 
 namespace {
 
 constexpr int kWait = 10000;
-
-QString textOf(LXViewController* editor)
-{
-    return editor ? editor->sourceString() : QStringLiteral("<no editor>");
-}
-
-void typeAtEnd(LXViewController* editor, const QString& text)
-{
-    LXTextView* view = editor->textView();
-    view->setSelectedRange({std::uint64_t(view->string().size()), 0});
-    view->insertText(text);
-}
-
-std::uint64_t addTab(KVMainWindowController* controller, const QString& path)
-{
-    platform::Error error;
-    controller->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
-    return controller->selectedTabIndex();
-}
 
 } // namespace
 
@@ -103,7 +88,7 @@ TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncodi
     EXPECT_FALSE(window->loadSourceFromDiskForFileAtPathError(path, &error));
     EXPECT_FALSE(error.failureReason.isEmpty());
 
-    addTab(window, path);
+    openSourceTab(window, path);
     QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
     window->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5);
     QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
@@ -121,7 +106,7 @@ TEST(ProjectWindowFiles, TheWindowTakesTheKeyboardBackWhenTheEncodingSheetEnds)
         KVMainWindowController* window = project.controller;
         window->window()->activateWindow();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window->window(), kWait);
-        addTab(window, project.sourcePath(QStringLiteral("latin.py")));
+        openSourceTab(window, project.sourcePath(QStringLiteral("latin.py")));
         QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
         KVFileEncodingDialogController* sheet = window->fileEncodingDialogController();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), sheet->window(), kWait);

@@ -28,31 +28,13 @@
 
 using korvane::testing::PaneSettingsRestorer;
 using korvane::testing::ProjectWindow;
+using korvane::testing::addTab;
+using korvane::testing::textOf;
+using korvane::testing::typeAtEnd;
 
 namespace {
 
 constexpr int kWait = 10000;
-
-QString textOf(LXViewController* editor)
-{
-    return editor ? editor->sourceString() : QStringLiteral("<no editor>");
-}
-
-// Types at the end of the editor's text, as the user would.
-void typeAtEnd(LXViewController* editor, const QString& text)
-{
-    LXTextView* view = editor->textView();
-    view->setSelectedRange({std::uint64_t(view->string().size()), 0});
-    view->insertText(text);
-}
-
-std::uint64_t addTab(KVMainWindowController* controller, const QString& path)
-{
-    platform::Error error;
-    EXPECT_TRUE(controller->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error))
-        << error.description().toStdString();
-    return controller->selectedTabIndex();
-}
 
 } // namespace
 

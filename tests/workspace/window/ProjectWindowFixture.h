@@ -12,6 +12,7 @@
 // Project sheet that follows a window without tabs is only counted; closing the window (at
 // the end of the test at the latest) saves unsaved files as the window does.
 
+#include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
 #include "model/settings/KVUserDefaults.h"
@@ -28,6 +29,8 @@
 #include <QWidget>
 
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace korvane::testing {
 
@@ -209,5 +212,36 @@ private:
     // What the application registers at start.
     KVDocument::WindowControllerFactory m_previousFactory = [] { return new KVMainWindowController; };
 };
+
+// An editor's text, or a marker when there is no editor.
+inline QString textOf(LXViewController* editor)
+{
+    return editor ? editor->sourceString() : QStringLiteral("<no editor>");
+}
+
+// Types at the end of the editor's text, as the user would.
+inline void typeAtEnd(LXViewController* editor, const QString& text)
+{
+    LXTextView* view = editor->textView();
+    view->setSelectedRange({std::uint64_t(view->string().size()), 0});
+    view->insertText(text);
+}
+
+// Opens a source tab of the file, which may fail to decode, and answers the selected tab's index.
+inline std::uint64_t openSourceTab(KVMainWindowController* controller, const QString& path)
+{
+    platform::Error error;
+    controller->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
+    return controller->selectedTabIndex();
+}
+
+// Opens a source tab of a readable file and answers the selected tab's index.
+inline std::uint64_t addTab(KVMainWindowController* controller, const QString& path)
+{
+    platform::Error error;
+    EXPECT_TRUE(controller->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error))
+        << error.description().toStdString();
+    return controller->selectedTabIndex();
+}
 
 } // namespace korvane::testing
