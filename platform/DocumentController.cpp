@@ -219,47 +219,25 @@ void DocumentController::setMaximumRecentDocumentCount(int count)
 
 bool DocumentController::reviewUnsavedDocumentsBeforeQuit()
 {
+    // What the user chose not to save is forgotten only once the quit goes ahead.
+    QList<Document*> dropped;
     for (Document* doc : documents()) {
-        if (!doc->isDocumentEdited())
-            continue;
-        Alert alert;
-        alert.messageText = QCoreApplication::translate("DocumentController", "Do you want to save the changes made to the document “%1”?")
-                                .arg(doc->displayName());
-        alert.informativeText = QCoreApplication::translate("DocumentController", "Your changes will be lost if you don't save them.");
-        alert.addButton(QCoreApplication::translate("DocumentController", "Save"));
-        alert.addButton(QCoreApplication::translate("DocumentController", "Don't Save"));
-        alert.addButton(QCoreApplication::translate("DocumentController", "Cancel"));
-        const int answer = Presenter::instance().runModalAlert(alert);
-        if (answer == AlertSecondButtonReturn)
-            continue;
-        if (answer != AlertFirstButtonReturn)
+        const QString pathBefore = doc->filePath();
+        QWidget* window = doc->windowControllers().isEmpty() ? nullptr : doc->windowControllers().first()->window();
+        switch (doc->reviewUnsavedChanges(window)) {
+        case Document::ReviewAnswer::Cancel:
             return false;
-        QString path = doc->filePath();
-        if (path.isEmpty()) {
-            QWidget* window = doc->windowControllers().isEmpty() ? nullptr : doc->windowControllers().first()->window();
-            path = Presenter::instance().runSavePanel(window, doc->displayName(), QString());
-            if (path.isEmpty())
-                return false;
+        case Document::ReviewAnswer::DontSave:
+            dropped.append(doc);
+            break;
+        case Document::ReviewAnswer::Saved:
+            if (pathBefore.isEmpty() && !doc->filePath().isEmpty())
+                noteNewRecentDocumentPath(doc->filePath());
+            break;
         }
-        bool saved = false;
-        std::optional<Error> failure;
-        doc->saveToPath(path, doc->fileType(), Document::SaveOperationSave, [&](const Result<void>& result) {
-            saved = result.ok();
-            if (!saved)
-                failure = result.error();
-        });
-        if (!saved) {
-            Alert failed;
-            failed.style = Alert::Critical;
-            failed.messageText = failure ? failure->failureReason : QString();
-            failed.addButton(QCoreApplication::translate("DocumentController", "OK"));
-            Presenter::instance().runModalAlert(failed);
-            return false;
-        }
-        if (doc->filePath() != path)
-            continue;
-        noteNewRecentDocumentPath(path);
     }
+    for (Document* doc : dropped)
+        doc->discardUnsavedChanges();
     return true;
 }
 
@@ -286,7 +264,8 @@ int DocumentController::reopenDocumentsOpenAtLastQuit()
 {
     int opened = 0;
     for (const QString& path : documentsToReopen()) {
-        if (!QFileInfo::exists(path))
+        // Only regular files: reading a FIFO or a device left in the list would block start-up.
+        if (!QFileInfo(path).isFile())
             continue;
         const Result<Document*> doc = openDocumentWithContentsOfPath(path, true);
         if (doc.ok())

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace platform;
 using platform::testing::TextDocument;
 using platform::testing::TextDocumentController;
@@ -188,6 +190,17 @@ TEST_F(DocumentControllerTest, DocumentsOpenAtQuitReopenAtTheNextLaunch)
     EXPECT_EQ(next.reopenDocumentsOpenAtLastQuit(), 1);
     ASSERT_EQ(next.documents().size(), 1);
     EXPECT_EQ(next.frontDocument()->filePath(), paths[1]);
+
+    // Only regular files are opened: a FIFO or a folder in the list would block start-up, or
+    // fail, instead of being passed over.
+    const QString fifo = m_dir.filePath(QStringLiteral("fifo.korvane"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = m_dir.filePath(QStringLiteral("folder.korvane"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SettingsStore::instance().setValue(DocumentController::DocumentsOpenAtQuitKey, QStringList{fifo, folder});
+    TextDocumentController third;
+    EXPECT_EQ(third.reopenDocumentsOpenAtLastQuit(), 0);
+    EXPECT_TRUE(third.documents().isEmpty());
 }
 
 TEST_F(DocumentControllerTest, ClosingTheLastWindowForgetsTheDocument)
