@@ -259,7 +259,9 @@ bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& di
 
 bool KVDocument::isAcceptableSourceDirName(const QString& name)
 {
-    return !name.contains(QLatin1Char('/')) && name != QLatin1String("..");
+    // "" and "." would make the project's own folder the source folder, and ".." its parent.
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
 }
 
 bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMap& dict, platform::Error*)
@@ -276,7 +278,8 @@ bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMa
     const std::optional<QString> sourceDirName = reader.string(SourceDirNameKey);
     if (!sourceDirName) {
         m_sourceDirName = QStringLiteral("source");
-    } else if (isAcceptableSourceDirName(*sourceDirName)) {
+    } else if (sourceDirName->isEmpty() || isAcceptableSourceDirName(*sourceDirName)) {
+        // An empty name stands for the default folder name of the settings.
         m_sourceDirName = *sourceDirName;
     } else {
         reader.recordProblem(SourceDirNameKey, "is not a single folder name; the default source folder is used");

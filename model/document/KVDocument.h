@@ -128,7 +128,8 @@ public:
 
     const QString& sourceDirName() const { return m_sourceDirName; }
     void setSourceDirName(const QString& name) { m_sourceDirName = name; }
-    // A name the project file may give its source folder: one path component (not "..").
+    // A name the project file may give its source folder: one folder beside the project file
+    // (not empty, ".", ".." or a path).
     static bool isAcceptableSourceDirName(const QString& name);
 
     const Targets& targets() const { return m_targets; }

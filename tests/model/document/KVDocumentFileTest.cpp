@@ -166,7 +166,7 @@ TEST_F(KVDocumentFileTest, ASourceFolderOutsideTheProjectIsRefused)
     KVUserDefaults::instance().setDefaultSourceDirName(QStringLiteral("fallback"));
     const Case cases[] = {
         {QStringLiteral("src"), QStringLiteral("src")},
-        {QStringLiteral("."), QStringLiteral(".")},
+        {QStringLiteral("."), QStringLiteral("fallback")},
         {QStringLiteral(""), QStringLiteral("")},
         {QStringLiteral("my code"), QStringLiteral("my code")},
         {QStringLiteral(".."), QStringLiteral("fallback")},
