@@ -4,6 +4,7 @@
 
 #include "platform/Assert.h"
 #include "platform/ExtendedAttributes.h"
+#include "platform/Presenter.h"
 #include "platform/UndoManager.h"
 #include "platform/WindowController.h"
 
@@ -246,6 +247,101 @@ void Document::close()
 
 void Document::windowControllerDidLoadWindow(WindowController*)
 {
+}
+
+bool Document::hasUnsavedChanges() const
+{
+    if (isDocumentEdited())
+        return true;
+    for (const WindowController* controller : windowControllers()) {
+        if (!controller->unsavedItemNames().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// "a.py, b.py and c.py"; long lists end with the number of the others.
+QString listedNames(const QStringList& names)
+{
+    constexpr qsizetype shown = 8;
+    if (names.size() == 1)
+        return names.first();
+    if (names.size() <= shown)
+        return QCoreApplication::translate("Document", "%1 and %2")
+            .arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
+    return QCoreApplication::translate("Document", "%1 and %n others", nullptr, int(names.size() - shown))
+        .arg(names.mid(0, shown).join(QStringLiteral(", ")));
+}
+
+void showSaveFailure(const Error& error)
+{
+    Alert failed;
+    failed.style = Alert::Critical;
+    failed.messageText = error.failureReason;
+    failed.addButton(QCoreApplication::translate("Document", "OK"));
+    Presenter::instance().runModalAlert(failed);
+}
+
+} // namespace
+
+Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window)
+{
+    QStringList items;
+    for (const WindowController* controller : windowControllers())
+        items += controller->unsavedItemNames();
+    if (!isDocumentEdited() && items.isEmpty())
+        return ReviewAnswer::Saved;
+
+    Alert alert;
+    alert.messageText = QCoreApplication::translate("Document", "Do you want to save the changes made to the document “%1”?")
+                            .arg(displayName());
+    const QString lost = QCoreApplication::translate("Document", "Your changes will be lost if you don't save them.");
+    alert.informativeText =
+        items.isEmpty() ? lost
+                        : QCoreApplication::translate("Document", "Unsaved changes in %1.\n\n%2").arg(listedNames(items), lost);
+    alert.addButton(QCoreApplication::translate("Document", "Save"));
+    alert.addButton(QCoreApplication::translate("Document", "Don't Save"));
+    alert.addButton(QCoreApplication::translate("Document", "Cancel"));
+    const int answer = Presenter::instance().runModalAlert(alert);
+    if (answer == AlertSecondButtonReturn)
+        return ReviewAnswer::DontSave;
+    if (answer != AlertFirstButtonReturn)
+        return ReviewAnswer::Cancel;
+
+    if (isDocumentEdited()) {
+        QString path = filePath();
+        if (path.isEmpty())
+            path = Presenter::instance().runSavePanel(window, displayName(), QString());
+        if (path.isEmpty())
+            return ReviewAnswer::Cancel;
+        std::optional<Error> failure;
+        bool saved = false;
+        saveToPath(path, fileType(), SaveOperationSave, [&](const Result<void>& result) {
+            saved = result.ok();
+            if (!saved)
+                failure = result.error();
+        });
+        if (!saved) {
+            showSaveFailure(failure.value_or(Error{}));
+            return ReviewAnswer::Cancel;
+        }
+    }
+    for (WindowController* controller : windowControllers()) {
+        const Result<void> written = controller->saveUnsavedItems();
+        if (!written) {
+            showSaveFailure(written.error());
+            return ReviewAnswer::Cancel;
+        }
+    }
+    return ReviewAnswer::Saved;
+}
+
+void Document::discardUnsavedChanges()
+{
+    for (WindowController* controller : windowControllers())
+        controller->discardUnsavedItems();
 }
 
 } // namespace platform

@@ -57,6 +57,18 @@ public:
     bool isDocumentEdited() const { return m_changeCount != 0; }
     void updateChangeCount(ChangeType change);
 
+    // Whether closing would lose anything: the document's own edits or what its windows hold
+    // unsaved (WindowController::unsavedItemNames).
+    bool hasUnsavedChanges() const;
+    enum class ReviewAnswer { Saved, DontSave, Cancel };
+    // Asks about the unsaved changes (Save / Don't Save / Cancel), naming the windows' unsaved
+    // items. Save writes the document when it is edited (asking where when it is untitled) and
+    // the windows' items; a save that fails shows why and answers Cancel. Nothing unsaved
+    // answers Saved without asking. Don't Save changes nothing yet: the caller discards.
+    ReviewAnswer reviewUnsavedChanges(QWidget* window);
+    // The windows forget their unsaved items (after Don't Save).
+    void discardUnsavedChanges();
+
     // The file format; the defaults give no data and read nothing.
     virtual Result<QByteArray> dataOfType(const QString& type);
     virtual Result<void> readFromData(const QByteArray& data, const QString& type);

@@ -103,28 +103,18 @@ void WindowController::synchronizeWindowTitleWithDocumentName()
 bool WindowController::windowShouldClose()
 {
     Document* doc = m_document.data();
-    if (!doc || doc->isClosing() || !doc->isDocumentEdited() || doc->windowControllers().size() > 1)
+    if (!doc || doc->isClosing() || doc->windowControllers().size() > 1)
         return true;
-    Alert alert;
-    alert.messageText = QCoreApplication::translate("WindowController", "Do you want to save the changes made to the document “%1”?")
-                            .arg(doc->displayName());
-    alert.informativeText = QCoreApplication::translate("WindowController", "Your changes will be lost if you don't save them.");
-    alert.addButton(QCoreApplication::translate("WindowController", "Save"));
-    alert.addButton(QCoreApplication::translate("WindowController", "Don't Save"));
-    alert.addButton(QCoreApplication::translate("WindowController", "Cancel"));
-    const int answer = Presenter::instance().runModalAlert(alert);
-    if (answer == AlertSecondButtonReturn)
+    switch (doc->reviewUnsavedChanges(m_window)) {
+    case Document::ReviewAnswer::Saved:
         return true;
-    if (answer != AlertFirstButtonReturn)
-        return false;
-    QString path = doc->filePath();
-    if (path.isEmpty())
-        path = Presenter::instance().runSavePanel(m_window, doc->displayName(), QString());
-    if (path.isEmpty())
-        return false;
-    bool saved = false;
-    doc->saveToPath(path, doc->fileType(), Document::SaveOperationSave, [&saved](const Result<void>& result) { saved = result.ok(); });
-    return saved;
+    case Document::ReviewAnswer::DontSave:
+        doc->discardUnsavedChanges();
+        return true;
+    case Document::ReviewAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void WindowController::performClose()

@@ -14,14 +14,18 @@
 //   document->addWindowController(new ProjectWindowController);
 //   controller->showWindow();
 //
-// Closing the last window of a document closes the document; an edited document first asks
-// (Save / Don't Save / Cancel) through the presenter.
+// Closing the last window of a document closes the document; a document with unsaved changes
+// (its own edits, or what its windows hold, such as unsaved files) first asks (Save / Don't
+// Save / Cancel) through the presenter.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include "platform/Error.h"
 #include "platform/NotificationCenter.h"
+
+#include <QStringList>
 
 class QWidget;
 
@@ -60,12 +64,21 @@ public:
     virtual QString windowTitleForDocumentDisplayName(const QString& displayName) const;
     void synchronizeWindowTitleWithDocumentName();
 
+    // What the window holds besides its document that closing would lose (unsaved files, say):
+    // the names the close question shows; none here.
+    virtual QStringList unsavedItemNames() const { return {}; }
+    // Writes those items; the error of the first that could not be written.
+    virtual Result<void> saveUnsavedItems() { return {}; }
+    // Forgets them: the user chose not to save them.
+    virtual void discardUnsavedItems() {}
+
 protected:
     // Makes the window (a QMainWindow here); called once.
     virtual QWidget* makeWindow();
     virtual void windowWillLoad() {}
     virtual void windowDidLoad() {}
-    // False keeps the window open. Here: an edited document's last window asks the user.
+    // False keeps the window open. Here: the last window of a document with unsaved changes
+    // asks the user (Document::reviewUnsavedChanges).
     virtual bool windowShouldClose();
     virtual void windowWillClose() {}
     virtual void windowDidBecomeMain() {}

@@ -118,5 +118,5 @@ void WTDraggableTabsListViewController::listViewDraggingSessionEndedAtPointOpera
                                                                                      Qt::DropAction) {
     WTMainWindowController* controller = mainWindowController();
     if (controller && controller->numberOfTabs() == 0)
-        controller->close();
+        controller->performClose();
 }

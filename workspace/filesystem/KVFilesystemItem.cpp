@@ -3,6 +3,7 @@
 #include "workspace/filesystem/KVFilesystemItem.h"
 
 #include "model/settings/KVUserDefaults.h"
+#include "model/support/KVPaths.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -34,11 +35,6 @@ QString lastPathComponent(const QString& path)
     while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
         trimmed.chop(1);
     return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString joined(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 } // namespace
@@ -167,7 +163,7 @@ const KVFilesystemItemList& KVFilesystemItem::children()
     for (const QString& name : names) {
         if (name.startsWith(QLatin1Char('.')) || shouldExclude(name))
             continue;
-        list->append(itemWithFullPath(joined(m_fullPath, name)));
+        list->append(itemWithFullPath(KVJoinedPath(m_fullPath, name)));
     }
     m_children = list;
     return *m_children;

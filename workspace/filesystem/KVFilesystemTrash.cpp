@@ -16,15 +16,3 @@ platform::Result<void> KVMoveItemToTrash(const QString& path)
     return platform::Error{QCoreApplication::applicationName(), 0,
                            QStringLiteral("“%1” couldn’t be moved to the Trash.").arg(path), {}, {}};
 }
-
-bool KVPathIsInsideFolder(const QString& path, const QString& folder)
-{
-    if (path.isEmpty() || folder.isEmpty() || !QDir::isAbsolutePath(path) || !QDir::isAbsolutePath(folder))
-        return false;
-    const QString cleanPath = QDir::cleanPath(path);
-    const QString cleanFolder = QDir::cleanPath(folder);
-    if (cleanPath == cleanFolder)
-        return true;
-    const QString prefix = cleanFolder.endsWith(QLatin1Char('/')) ? cleanFolder : cleanFolder + QLatin1Char('/');
-    return cleanPath.startsWith(prefix);
-}

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "model/support/KVPaths.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -9,7 +10,3 @@
 // Moves a file or folder to the desktop's Trash; a move that does not land in the Trash folder
 // (Qt reports a relative place when the data folder is missing) is a failure.
 platform::Result<void> KVMoveItemToTrash(const QString& path);
-
-// Whether `path` is `folder` or lies below it, comparing whole path components of the cleaned
-// absolute paths ("/p/src2" is not inside "/p/src").
-bool KVPathIsInsideFolder(const QString& path, const QString& folder);

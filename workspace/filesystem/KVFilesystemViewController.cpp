@@ -43,11 +43,6 @@ QString parentFolder(const QString& path)
     return QFileInfo(QDir::cleanPath(path)).path();
 }
 
-QString joined(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 // Fills the "%@" places of a format in order (the formats keep the system's own placeholders).
 QString withArguments(QString format, const QStringList& arguments)
 {
@@ -89,7 +84,7 @@ bool copyRecursively(const QString& from, const QString& to)
         return false;
     const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names)
-        if (!copyRecursively(joined(from, name), joined(to, name)))
+        if (!copyRecursively(KVJoinedPath(from, name), KVJoinedPath(to, name)))
             return false;
     return true;
 }
@@ -730,7 +725,7 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
     const bool wasExpanded = m_outlineView && m_model &&
                              m_outlineView->isExpanded(m_model->indexForItem(item->shared_from_this()));
     const QString oldPath = item->fullPath();
-    const QString newPath = joined(parentFolder(oldPath), name);
+    const QString newPath = KVJoinedPath(parentFolder(oldPath), name);
     if (!moveItem(oldPath, newPath))
         return false;
     KVFilesystemItemRef parent = KVFilesystemItem::itemWithFullPath(parentFolder(oldPath));
@@ -821,7 +816,7 @@ bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesys
     bool result = true;
     QString firstDestination;
     for (const KVFilesystemItemRef& item : KVFilesystemItem::unarchiveItems(archive)) {
-        const QString destination = joined(folder->fullPath(), QFileInfo(QDir::cleanPath(item->fullPath())).fileName());
+        const QString destination = KVJoinedPath(folder->fullPath(), QFileInfo(QDir::cleanPath(item->fullPath())).fileName());
         result = copyOrMove(copy, item->fullPath(), destination);
         if (firstDestination.isEmpty())
             firstDestination = destination;
@@ -862,11 +857,11 @@ void KVFilesystemViewController::menuNewFolder()
                                      ? m_pwdItem
                                      : m_pwdItem->descendantAtFullPath(folder);
     QString name = tr("Untitled Folder");
-    for (unsigned long n = 1; QFileInfo::exists(joined(folder, name)) || QFileInfo(joined(folder, name)).isSymLink(); ++n)
+    for (unsigned long n = 1; QFileInfo::exists(KVJoinedPath(folder, name)) || QFileInfo(KVJoinedPath(folder, name)).isSymLink(); ++n)
         name = tr("Untitled Folder %lu").replace(QStringLiteral("%lu"), QString::number(n));
-    const QString path = joined(folder, name);
+    const QString path = KVJoinedPath(folder, name);
     if (QDir().mkdir(path)) {
-        QFile init(joined(path, QStringLiteral("__init__.py")));
+        QFile init(KVJoinedPath(path, QStringLiteral("__init__.py")));
         if (init.open(QIODevice::WriteOnly))
             init.close();
     } else {
@@ -935,23 +930,33 @@ void KVFilesystemViewController::menuDelete()
                                            ? m_sourceDirItem
                                            : KVFilesystemItem::itemWithFullPath(parentFolder(deletedPath));
     const platform::Result<void> trashed = KVMoveItemToTrash(deletedPath);
-    if (!trashed)
+    if (!trashed) {
+        // Nothing was deleted: the window hears nothing, the user is told.
         qCWarning(korvaneFilesystemLog, "%s", qPrintable(trashed.error().description()));
+        platform::Alert failed;
+        failed.style = platform::Alert::Critical;
+        failed.messageText = withArguments(tr("“%@” couldn’t be moved to the trash."), {name});
+        failed.informativeText = trashed.error().failureReason;
+        failed.addButton(tr("OK"));
+        platform::Presenter::instance().runModalAlert(failed);
+        return;
+    }
     parent->reloadChildren();
     reloadData();
 
-    // The row that takes the deleted one's place stays selected.
+    // The row that takes the deleted one's place stays selected. The window hears of every
+    // deletion, file or folder, so that it closes the tabs of what went and forgets their
+    // unsaved text; the next file is given when that row holds one.
     KVFilesystemItemRef next;
     if (oldRow >= 0 && parent->numberOfChildren() > 0)
         next = parent->childAtIndex(std::min<qsizetype>(oldRow, parent->numberOfChildren() - 1));
-    if (next) {
+    if (next)
         selectItem(next);
-        if (next->isLeaf() && m_delegate)
-            m_delegate->filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(this, deletedPath,
-                                                                                         next->fullPath());
-    } else if (m_outlineView) {
+    else if (m_outlineView)
         m_outlineView->clearSelection();
-    }
+    if (m_delegate)
+        m_delegate->filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
+            this, deletedPath, next && next->isLeaf() ? next->fullPath() : QString());
 }
 
 void KVFilesystemViewController::menuRevealInFinder()

@@ -4,7 +4,7 @@
 
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
-#include "platform/ExtendedAttributes.h"
+#include "model/encoding/KVTextFileWriter.h"
 #include "workspace/find/KVFindLog.h"
 
 #include <QCoreApplication>
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QSaveFile>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -423,30 +422,9 @@ platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const Q
     if (replaced == text.value())
         return false;
 
-    platform::Result<QByteArray> encoded = KVEncodeText(replaced, encoding);
-    if (!encoded)
-        return findError(QStringLiteral("The new text of “%1” can’t be written in its encoding; it was left unchanged. %2")
-                             .arg(path, encoded.error().description()));
-
-    // The attribute that names the encoding goes with the old file when it is replaced.
-    const platform::Result<QByteArray> attribute =
-        platform::readExtendedAttribute(path, platform::TextEncodingAttributeName);
-
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly))
-        return findError(QStringLiteral("The file “%1” couldn’t be written: %2").arg(path, save.errorString()));
-    if (save.write(encoded.value()) != encoded.value().size()) {
-        save.cancelWriting();
-        return findError(QStringLiteral("The file “%1” couldn’t be written: %2").arg(path, save.errorString()));
-    }
-    if (!save.commit())
-        return findError(QStringLiteral("The file “%1” couldn’t be written: %2").arg(path, save.errorString()));
-    if (attribute) {
-        const platform::Result<void> written =
-            platform::writeExtendedAttribute(path, platform::TextEncodingAttributeName, attribute.value());
-        if (!written)
-            qCWarning(korvaneFindLog, "%s", qPrintable(written.error().description()));
-    }
+    const platform::Result<void> written = KVWriteTextFile(path, replaced, encoding);
+    if (!written)
+        return written.error();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "workspace/find/KVFindViewController.h"
 
 #include "model/settings/KVUserDefaults.h"
+#include "model/support/KVPaths.h"
 #include "platform/Images.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
@@ -36,16 +37,6 @@ constexpr int TitleColumn = 0;
 constexpr int SelectedColumn = 1;
 constexpr int PathRole = Qt::UserRole + 1;
 constexpr int HitIndexRole = Qt::UserRole + 2;
-
-QString abbreviatedPath(const QString& path)
-{
-    const QString home = QDir::homePath();
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
 
 } // namespace
 
@@ -568,11 +559,11 @@ QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const
 {
     const KVFindEngine::Attributes& formats = KVFindEngine::attributes();
     auto* fileItem = new QTreeWidgetItem;
-    fileItem->setData(TitleColumn, Qt::DisplayRole, abbreviatedPath(path));
+    fileItem->setData(TitleColumn, Qt::DisplayRole, KVTildeAbbreviatedPath(path));
     fileItem->setData(TitleColumn, PathRole, path);
     fileItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
-                      QVariant::fromValue(KVAttributedText{abbreviatedPath(path),
-                                                           {{0, int(abbreviatedPath(path).size()), formats.fileTitle}}}));
+                      QVariant::fromValue(KVAttributedText{KVTildeAbbreviatedPath(path),
+                                                           {{0, int(KVTildeAbbreviatedPath(path).size()), formats.fileTitle}}}));
     fileItem->setFlags(Qt::ItemIsEnabled);
     const QList<KVFileLocation> hits = m_searchResults.value(path);
     for (qsizetype i = 0; i < hits.size(); ++i) {

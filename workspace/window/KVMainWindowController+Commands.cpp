@@ -16,6 +16,7 @@
 #include "model/project/KVEnvironmentVariable.h"
 #include "model/project/KVRunAction.h"
 #include "model/settings/KVUserDefaults.h"
+#include "model/support/KVPaths.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/Presenter.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
@@ -549,31 +550,45 @@ void KVMainWindowController::filesystemViewControllerDidActivateItemAtPath(KVFil
 void KVMainWindowController::filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
     KVFilesystemViewController*, const QString& deletedPath, const QString& activatedPath)
 {
+    // What was deleted may be a folder: everything at or below it went.
+    const auto isGone = [&deletedPath](const QString& path) { return KVPathIsInsideFolder(path, deletedPath); };
     if (KVDocument* document = projectDocument()) {
-        const QString file = LXBreakpoint::fileForPath(deletedPath, sourceDirPath());
-        if (!document->breakpoints()->breakpointsForFile(file).isEmpty()) {
+        QSet<QString> files;
+        for (const LXBreakpoint& breakpoint : document->breakpoints()->allBreakpoints()) {
+            const QString& file = breakpoint.file();
+            if (isGone(QFileInfo(file).isAbsolute() ? file : absoluteSourceFilePath(file)))
+                files.insert(file);
+        }
+        if (!files.isEmpty()) {
             auto breakpoints = std::make_shared<KVBreakpointCollection>(document->breakpoints()->copy());
-            breakpoints->removeBreakpointsForFile(file);
+            for (const QString& file : files)
+                breakpoints->removeBreakpointsForFile(file);
             document->setBreakpoints(breakpoints);
             platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, document);
         }
     }
-    // The current tab moves on first: removing a tab saves the document, which saves the
-    // selected tab's file, and that must not write the deleted file again.
-    if (selectedSourceViewController()) {
+    // The unsaved text of the deleted files goes first, so that no tab keeps it when it moves
+    // on or closes, and no later save brings a file back.
+    m_sourceFiles->removeDirtySourcesAtOrBelowPath(deletedPath);
+
+    const auto showsGoneFile = [&](const WTTabModel* model) {
+        return model && model->type() == KVTabModelTypeSourceCodeFile && isGone(absolutePathForTabModel(model));
+    };
+    // The current tab moves on to the file the navigator shows next (the main file without one),
+    // or closes when that file does not exist either.
+    if (selectedSourceViewController() && (showsGoneFile(selectedTabModel()) || !activatedPath.isEmpty())) {
         const QString next = activatedPath.isEmpty() ? mainSourceFilePath() : activatedPath;
-        navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
-            KVFileLocation::fileLocationWithURLStringLineNumber(next, 1), true, true);
+        if (QFileInfo(next).isFile())
+            navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+                KVFileLocation::fileLocationWithURLStringLineNumber(next, 1), true, true);
+        else if (showsGoneFile(selectedTabModel()))
+            removeTabModel(selectedTabModel());
     }
-    const WTTabModel* selected = selectedTabModel();
     for (const WTTabModel* model : tabModels()) {
-        if (model != selected && model->type() == KVTabModelTypeSourceCodeFile &&
-            absolutePathForTabModel(model) == deletedPath)
+        if (showsGoneFile(model))
             removeTabModel(model);
     }
-    // The file is gone: its unsaved text must not bring it back at the next save.
-    if (!lastModifiedTabModelForAbsolutePath(deletedPath))
-        removeDirtySourceForFilePath(deletedPath);
+    m_sourceFiles->removeDirtySourcesAtOrBelowPath(deletedPath);
 }
 
 void KVMainWindowController::filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController*,
@@ -587,19 +602,15 @@ void KVMainWindowController::filesystemViewControllerDidCopyItemFromPathToPath(K
 }
 
 void KVMainWindowController::filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController*,
-                                                                                const QString& from,
-                                                                                const QString& to)
+                                                                                const QString& from, const QString&)
 {
     if (QFileInfo(from).isDir()) {
         if (KVDocument* document = projectDocument())
             document->saveDocument();
         saveAllDirtyFiles();
-        return;
     }
-    if (!isFileDirtyAtPath(from))
-        return;
-    if (const std::optional<LXSource> source = loadSourceForFileAtPathError(from, nullptr))
-        storeInMemorySourceForFileAtPath(*source, to);
+    // A file's unsaved text follows it only once the move has happened (a failed rename leaves
+    // it under the old path).
 }
 
 void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController*,
@@ -609,6 +620,11 @@ void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(K
     if (QFileInfo(to).isDir()) {
         moveTabsOfFilesInFolder(from, to);
         return;
+    }
+    // The unsaved text, still in memory under the old path, goes to the new one.
+    if (isFileDirtyAtPath(from)) {
+        if (const std::optional<LXSource> kept = loadSourceForFileAtPathError(from, nullptr))
+            storeInMemorySourceForFileAtPath(*kept, to);
     }
     if (KVDocument* document = projectDocument()) {
         const QString fromFile = LXBreakpoint::fileForPath(from, sourceDirPath());
@@ -687,11 +703,7 @@ void KVMainWindowController::moveTabsOfFilesInFolder(const QString& from, const 
                                         false);
         retitled = true;
     }
-    const QStringList kept = m_dirtySet.keys();
-    for (const QString& path : kept) {
-        if (path.startsWith(oldPrefix))
-            m_dirtySet.insert(newPrefix + path.mid(oldPrefix.size()), m_dirtySet.take(path));
-    }
+    m_sourceFiles->moveDirtySourcesOfFolder(from, to);
     if (retitled && tabsListViewController())
         tabsListViewController()->updateAllTabModels();
 }

@@ -1,70 +1,40 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// The project window's source files: the unsaved text kept per file, where a file's text comes
-// from, saving, and the sheet that asks for an encoding that could not be detected.
+// The project window's side of its source files: what the window does when the selected editor's
+// text changes or files are saved, and the operations of the source-file store it owns.
 #include "workspace/window/KVMainWindowController.h"
 
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
-#include "model/encoding/KVFileEncodingDetector.h"
-#include "model/encoding/KVTextCoding.h"
 #include "model/tabs/KVTabModel.h"
-#include "platform/ExtendedAttributes.h"
-#include "platform/MainQueue.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
-#include "workspace/web/KVURLStrings.h"
-
-#include <QCoreApplication>
-#include <QDialog>
-#include <QDir>
-#include <QFile>
-#include <QLoggingCategory>
-#include <QSaveFile>
-
-namespace {
-
-Q_LOGGING_CATEGORY(windowSourcesLog, "korvane.workspace.window")
-
-constexpr platform::StringEncoding kUTF8 = 4;
-
-QString tildeAbbreviated(const QString& path)
-{
-    const QString home = QDir::homePath();
-    if (!home.isEmpty() && (path == home || path.startsWith(home + QLatin1Char('/'))))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
-
-bool isAbsoluteOrAddress(const QString& path)
-{
-    return path.startsWith(QLatin1Char('/')) || KVURLStrings::hasSupportedSchemePrefix(path);
-}
-
-} // namespace
 
 // ---- Unsaved text --------------------------------------------------------------------------
 
 bool KVMainWindowController::isFileDirtyAtPath(const QString& path) const
 {
-    if (path == KVProjectSettingsURLString || !isAbsoluteOrAddress(path))
-        return false;
-    return m_dirtySet.contains(path);
+    return m_sourceFiles->isFileDirtyAtPath(path);
 }
 
 void KVMainWindowController::putDirtySourceForFilePath(const KVDirtySource& source, const QString& path)
 {
-    m_dirtySet.insert(path, source);
+    m_sourceFiles->putDirtySourceForFilePath(source, path);
 }
 
 void KVMainWindowController::removeDirtySourceForFilePath(const QString& path)
 {
-    m_dirtySet.remove(path);
+    m_sourceFiles->removeDirtySourceForFilePath(path);
 }
 
 KVDirtySource KVMainWindowController::dirtySourceForFilePath(const QString& path) const
 {
-    return m_dirtySet.value(path);
+    return m_sourceFiles->dirtySourceForFilePath(path);
+}
+
+const QMap<QString, KVDirtySource>& KVMainWindowController::dirtySet() const
+{
+    return m_sourceFiles->dirtySet();
 }
 
 void KVMainWindowController::textDidChange()
@@ -81,132 +51,40 @@ void KVMainWindowController::textDidChange()
         m_findViewController->setCanReplace(false);
 }
 
-void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path)
-{
-    if (LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path))) {
-        setEditorSource(editor, source.text(), source.encoding(), true);
-        putDirtySourceForFilePath(std::nullopt, path);
-        return;
-    }
-    putDirtySourceForFilePath(source, path);
-}
-
 // ---- Where text comes from -----------------------------------------------------------------
 
 std::optional<LXSource> KVMainWindowController::loadSourceForFileAtPathError(const QString& path,
                                                                              platform::Error* error)
 {
-    if (isInsideSourceDir(path)) {
-        const auto kept = m_dirtySet.constFind(path);
-        if (kept != m_dirtySet.constEnd() && kept.value())
-            return *kept.value();
-        if (LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path)))
-            return LXSource(editor->sourceString(), editor->sourceStringEncoding());
-    }
-    return loadSourceFromDiskForFileAtPathError(path, error);
+    return m_sourceFiles->loadSourceForFileAtPath(path, error);
 }
 
 std::optional<LXSource> KVMainWindowController::loadSourceFromDiskForFileAtPathError(const QString& path,
                                                                                      platform::Error* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) {
-            *error = platform::Error{QCoreApplication::applicationName(), 0,
-                                     tr("The file “%1” couldn’t be opened: %2").arg(path, file.errorString()),
-                                     {}, {}};
-            qCWarning(windowSourcesLog, "Could not open script file `%s`", qPrintable(path));
-            qCWarning(windowSourcesLog, "%s", qPrintable(error->description()));
-        }
-        return std::nullopt;
-    }
-    const QByteArray data = file.readAll();
-    const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(data, path);
-    if (encoding == 0) {
-        const QString message =
-            tr("Could not detect text encoding for script file:\n\n «%1»").arg(tildeAbbreviated(path));
-        qCWarning(windowSourcesLog, "%s", qPrintable(message));
-        if (error)
-            *error = platform::Error{QCoreApplication::applicationName(), 0, message, tildeAbbreviated(path), {}};
-        return std::nullopt;
-    }
-    const platform::Result<QString> text = KVDecodeText(data, encoding);
-    if (!text) {
-        if (error) {
-            qCWarning(windowSourcesLog, "Could not open script file `%s`", qPrintable(path));
-            qCWarning(windowSourcesLog, "%s", qPrintable(text.error().description()));
-            // The detector looks at the first bytes only; bytes further on that do not decode
-            // ask for an encoding as an undetected one does, instead of an empty tab.
-            *error = text.error();
-        }
-        return std::nullopt;
-    }
-    return LXSource(text.value(), encoding);
+    return m_sourceFiles->loadSourceFromDiskForFileAtPath(path, error);
+}
+
+void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path)
+{
+    m_sourceFiles->storeInMemorySourceForFileAtPath(source, path);
 }
 
 // ---- Saving --------------------------------------------------------------------------------
 
-bool KVMainWindowController::writeSource(const QString& path, const QString& text, platform::StringEncoding encoding)
-{
-    const platform::Result<QByteArray> encoded = KVEncodeText(text, encoding == 0 ? kUTF8 : encoding);
-    if (!encoded) {
-        qCWarning(windowSourcesLog, "%s", qPrintable(encoded.error().description()));
-        return false;
-    }
-    // The attribute that names the encoding goes with the old file when it is replaced.
-    const platform::Result<QByteArray> attribute =
-        platform::readExtendedAttribute(path, platform::TextEncodingAttributeName);
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly) || save.write(encoded.value()) != encoded.value().size()) {
-        save.cancelWriting();
-        qCWarning(windowSourcesLog, "%s", qPrintable(tr("The file “%1” couldn’t be written: %2").arg(path, save.errorString())));
-        return false;
-    }
-    if (!save.commit()) {
-        qCWarning(windowSourcesLog, "%s", qPrintable(tr("The file “%1” couldn’t be written: %2").arg(path, save.errorString())));
-        return false;
-    }
-    if (attribute) {
-        const platform::Result<void> copied =
-            platform::writeExtendedAttribute(path, platform::TextEncodingAttributeName, attribute.value());
-        if (!copied)
-            qCWarning(windowSourcesLog, "%s", qPrintable(copied.error().description()));
-    }
-    return true;
-}
-
 void KVMainWindowController::saveTabModel(KVTabModel* tabModel)
 {
-    if (!sourceViewControllerOfTabModel(tabModel))
-        return;
-    const QString path = absolutePathForTabModel(tabModel);
-    // Only changed files are written, so a file whose text could not be read is never
-    // replaced by the empty editor that stands for it.
-    if (!isInsideSourceDir(path) || !isFileDirtyAtPath(path))
-        return;
-    // The latest text of the file is in its most recently changed tab.
-    LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path));
-    if (!editor)
-        editor = sourceViewControllerOfTabModel(tabModel);
-    // The unsaved text stays kept when it cannot be written.
-    if (writeSource(path, editor->sourceString(), editor->sourceStringEncoding()))
-        removeDirtySourceForFilePath(path);
+    m_sourceFiles->saveTabModel(tabModel);
 }
 
 void KVMainWindowController::saveFileAtPath(const QString& path)
 {
-    if (!isInsideSourceDir(path))
-        return;
-    const KVDirtySource source = dirtySourceForFilePath(path);
-    if (!source)
-        return;
-    if (writeSource(path, source->text(), source->encoding()))
-        removeDirtySourceForFilePath(path);
+    m_sourceFiles->saveFileAtPath(path);
 }
 
 void KVMainWindowController::saveSelectedTabModel()
 {
-    if (numberOfTabs() == 0)
+    if (numberOfTabs() == 0 || m_savingTabList)
         return;
     LXViewController* editor = selectedSourceViewController();
     if (!editor)
@@ -220,104 +98,67 @@ void KVMainWindowController::saveSelectedTabModel()
 
 void KVMainWindowController::saveAllDirtyFiles()
 {
+    writeAllDirtyFiles();
+}
+
+QList<platform::Error> KVMainWindowController::writeAllDirtyFiles()
+{
     if (numberOfTabs() != 0) {
         if (LXViewController* editor = selectedSourceViewController())
             editor->textView()->closeList();
     }
-    const QStringList paths = m_dirtySet.keys();
-    for (WTTabModel* tab : WTMainWindowController::tabModels()) {
-        if (auto* model = qobject_cast<KVTabModel*>(tab))
-            saveTabModel(model);
-    }
-    for (const QString& path : paths) {
-        if (m_dirtySet.contains(path))
-            saveFileAtPath(path);
-    }
+    const QList<platform::Error> failures = m_sourceFiles->saveAllDirtyFiles(WTMainWindowController::tabModels());
     const QString dir = sourceDirPath();
     if (m_filesystemViewController && !dir.isEmpty())
         m_filesystemViewController->reloadItemAtPath(dir.chopped(1));
+    return failures;
+}
+
+// ---- The close question -------------------------------------------------------------------
+
+QStringList KVMainWindowController::unsavedItemNames() const
+{
+    QStringList names;
+    for (auto it = dirtySet().cbegin(); it != dirtySet().cend(); ++it) {
+        // Files outside the source folder are never written, so saving cannot keep them.
+        if (isFileDirtyAtPath(it.key()) && isInsideSourceDir(it.key()))
+            names.append(relativeSourceFilePathForAbsoluteSourceFilePath(it.key()));
+    }
+    return names;
+}
+
+platform::Result<void> KVMainWindowController::saveUnsavedItems()
+{
+    const QList<platform::Error> failures = writeAllDirtyFiles();
+    if (failures.isEmpty())
+        return {};
+    platform::Error error = failures.first();
+    if (failures.size() > 1)
+        error.failureReason += QLatin1Char('\n') + tr("%n other file(s) could not be written either.", nullptr,
+                                                      int(failures.size() - 1));
+    return error;
+}
+
+void KVMainWindowController::discardUnsavedItems()
+{
+    m_sourceFiles->discardAllDirtyFiles();
+    if (m_filesystemViewController && !sourceDirPath().isEmpty())
+        m_filesystemViewController->reloadItemAtPath(sourceDirPath().chopped(1));
 }
 
 // ---- The encoding sheet --------------------------------------------------------------------
 
 void KVMainWindowController::presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path)
 {
-    Q_UNUSED(error);
-    platform::runOnMainQueueAfter(0, this, [this, path] {
-        if (m_fileEncodingDialogController)
-            m_fileEncodingDialogController->setDelegate(nullptr);
-        m_fileEncodingDialogController = std::make_unique<KVFileEncodingDialogController>();
-        m_fileEncodingDialogController->setDelegate(this);
-        m_fileEncodingDialogController->setFilePath(path);
-        QDialog* sheet = m_fileEncodingDialogController->window();
-        connect(sheet, &QDialog::finished, this, [this, path](int code) {
-            // The sheet's end goes on after the dialog has finished its own work.
-            platform::runOnMainQueueAfter(0, this, [this, code, path] { encodingSheetDidEnd(code, path); });
-        });
-        m_fileEncodingDialogController->beginSheetModalForWindow(window());
-    });
+    m_sourceFiles->presentFileEncodingDialogForFileAtPath(error, path);
 }
 
-void KVMainWindowController::encodingSheetDidEnd(int returnCode, const QString& path)
+KVFileEncodingDialogController* KVMainWindowController::fileEncodingDialogController() const
 {
-    if (m_fileEncodingDialogController && m_fileEncodingDialogController->filePath() == path) {
-        m_fileEncodingDialogController->setDelegate(nullptr);
-        m_fileEncodingDialogController.reset();
-    }
-    // The window takes the keyboard back from the sheet, so its menu shortcuts work again.
-    if (QWidget* projectWindow = window()) {
-        projectWindow->raise();
-        projectWindow->activateWindow();
-    }
-    if (returnCode != 1)
-        return;
-    platform::Error error;
-    const std::optional<LXSource> source =
-        tryLoadingFileAtPathWithStringEncodingError(path, m_userSelectedStringEncoding, &error);
-    if (!source) {
-        presentFileEncodingDialogForFileAtPath(error, path);
-        return;
-    }
-    // The text goes to the tab of that file (the selected one when no tab shows it).
-    LXViewController* editor = sourceViewControllerOfTabModel(lastModifiedTabModelForAbsolutePath(path));
-    if (!editor)
-        editor = selectedSourceViewController();
-    setEditorSource(editor, source->text(), source->encoding(), true);
+    return m_sourceFiles->fileEncodingDialogController();
 }
 
-std::optional<LXSource> KVMainWindowController::tryLoadingFileAtPathWithStringEncodingError(
-    const QString& path, platform::StringEncoding encoding, platform::Error* error)
+quint64 KVMainWindowController::userSelectedStringEncoding() const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::setError(error, platform::Error{QCoreApplication::applicationName(), 0,
-                                                  tr("The file “%1” couldn’t be opened: %2").arg(path, file.errorString()),
-                                                  {}, {}});
-        return std::nullopt;
-    }
-    const platform::Result<QString> text = KVDecodeText(file.readAll(), encoding);
-    if (!text) {
-        platform::setError(error, text.error());
-        return std::nullopt;
-    }
-    return LXSource(text.value(), encoding);
-}
-
-void KVMainWindowController::dismissFileEncodingDialog(int returnCode)
-{
-    if (m_fileEncodingDialogController && m_fileEncodingDialogController->window())
-        m_fileEncodingDialogController->window()->done(returnCode);
-}
-
-void KVMainWindowController::fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController*,
-                                                                                platform::StringEncoding encoding)
-{
-    m_userSelectedStringEncoding = encoding;
-    dismissFileEncodingDialog(1);
-}
-
-void KVMainWindowController::fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController*)
-{
-    m_userSelectedStringEncoding = 0;
-    dismissFileEncodingDialog(0);
+    return m_sourceFiles->userSelectedStringEncoding();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 // The project window's tabs: what each kind of tab shows, how the panes are laid out for it,
-// where a source file's text comes from, the unsaved text kept per file, and saving.
+// and opening a file location in the current tab.
 #include "workspace/window/KVMainWindowController.h"
 
 #include "debug/views/KVShellTextView.h"
@@ -31,22 +31,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(windowTabsLog, "korvane.workspace.window")
 
-constexpr platform::StringEncoding kUTF8 = 4;
-
 bool isAbsoluteOrAddress(const QString& path)
 {
-    return path.startsWith(QLatin1Char('/')) || KVURLStrings::hasSupportedSchemePrefix(path);
-}
-
-// "." and ".." resolved, keeping a trailing "/".
-QString cleanedPath(const QString& path)
-{
-    if (path.isEmpty())
-        return path;
-    QString cleaned = QDir::cleanPath(path);
-    if (path.endsWith(QLatin1Char('/')) && !cleaned.endsWith(QLatin1Char('/')))
-        cleaned += QLatin1Char('/');
-    return cleaned;
+    return KVSourceFileStore::isAbsoluteOrAddress(path);
 }
 
 } // namespace
@@ -62,9 +49,13 @@ QString KVMainWindowController::sourceDirPath() const
         const KVDocument* doc = projectDocument();
         if (!doc || doc->filePath().isEmpty())
             return {};
+        // A name that is not one folder beside the project file ("", ".", "..", a path) never
+        // makes another folder the source folder, where saves would write.
         QString name = doc->sourceDirName();
-        if (name.isEmpty())
+        if (!KVDocument::isAcceptableSourceDirName(name))
             name = KVUserDefaults::instance().defaultSourceDirName();
+        if (!KVDocument::isAcceptableSourceDirName(name))
+            name = QStringLiteral("source");
         dir = QFileInfo(doc->filePath()).absolutePath() + QLatin1Char('/') + name;
     }
     if (!dir.endsWith(QLatin1Char('/')))
@@ -76,16 +67,6 @@ QString KVMainWindowController::mainSourceFilePath() const
 {
     const QString dir = sourceDirPath();
     return dir.isEmpty() ? QString() : dir + QStringLiteral("main.py");
-}
-
-bool KVMainWindowController::isInsideSourceDir(const QString& path) const
-{
-    const QString dir = sourceDirPath();
-    if (dir.isEmpty() || !path.startsWith(QLatin1Char('/')))
-        return false;
-    const QString cleanedDir = cleanedPath(dir);
-    const QString cleaned = QDir::cleanPath(path);
-    return cleaned.startsWith(cleanedDir) && cleaned.size() > cleanedDir.size();
 }
 
 QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabModel) const
@@ -315,10 +296,15 @@ void KVMainWindowController::saveProjectDocument()
     KVDocument* doc = projectDocument();
     if (!doc || doc->filePath().isEmpty())
         return;
+    // Keeping the tab list is bookkeeping, not the user's Save: the selected file's unsaved
+    // text is not written with it, so the close question still has the last word.
+    const bool was = m_savingTabList;
+    m_savingTabList = true;
     doc->saveDocument([](const platform::Result<void>& saved) {
         if (!saved)
             qCWarning(windowTabsLog, "%s", qPrintable(saved.error().description()));
     });
+    m_savingTabList = was;
 }
 
 void KVMainWindowController::didAddTabModelAtIndex(std::uint64_t index)
@@ -572,7 +558,7 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
             presentFileEncodingDialogForFileAtPath(error, target);
         flashVerticalScroller(editor);
         tab->setURLStringStoreInHistory(stored, store);
-        setEditorSource(editor, source ? source->text() : QString(), source ? source->encoding() : kUTF8, true);
+        setEditorSource(editor, source ? source->text() : QString(), source ? source->encoding() : platform::UTF8StringEncoding, true);
         setSelectedTabIndex(selectedTabIndex());
         const KVHistory<KVFileLocation>* history = currentHistory();
         setCanGoBack(history && history->canGoBack());

@@ -135,9 +135,6 @@ KVMainWindowController::~KVMainWindowController()
         m_codeRunner->setDelegate(nullptr);
     if (m_completionRunner)
         m_completionRunner->setDelegate(nullptr);
-    if (m_fileEncodingDialogController)
-        m_fileEncodingDialogController->setDelegate(nullptr);
-    m_fileEncodingDialogController.reset();
     // The panes go before the window that holds their views.
     m_navigatorTabBarController.reset();
     m_filesystemViewController.reset();
@@ -406,7 +403,10 @@ void KVMainWindowController::setUpNavigatorTabBarController()
 
 void KVMainWindowController::afterWindowDidLoad()
 {
-    if (numberOfTabs() == 0)
+    // Only a new, untitled project is given the New Project sheet: confirming it moves the
+    // project file, which must never happen to a project the user opened.
+    const platform::Document* doc = document();
+    if (numberOfTabs() == 0 && (!doc || doc->filePath().isEmpty()))
         platform::runOnMainQueueAfter(0.4, this, [this] { editProject(nullptr); });
 }
 
@@ -574,10 +574,10 @@ void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
 
 // ---- Hooks of the window-controller layers -------------------------------------------------
 
+// Unsaved source files are not written here: the close question (unsavedItemNames) decided
+// whether they are saved or dropped before the window closes.
 void KVMainWindowController::windowWillClose()
 {
-    if (document())
-        saveAllDirtyFiles();
     WTMainWindowController::windowWillClose();
 }
 

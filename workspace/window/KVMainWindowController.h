@@ -12,7 +12,6 @@
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/triggers/LXTrigger.h"
 #include "model/document/KVDocumentWindowHost.h"
-#include "model/encoding/KVFileEncodingDialogController.h"
 #include "model/encoding/LXSource.h"
 #include "model/locations/KVFileLocation.h"
 #include "model/locations/KVHistory.h"
@@ -33,6 +32,7 @@
 #include "workspace/toolbar/KVToolbarProgressItem.h"
 #include "workspace/toolbar/KVToolbarStatusItem.h"
 #include "workspace/toolbar/KVToolbarHost.h"
+#include "workspace/window/KVSourceFileStore.h"
 
 #include <QHash>
 #include <QList>
@@ -97,10 +97,6 @@ struct KVMainWindowControllerHooks {
     std::function<void(KVMainWindowController&)> windowDidLoad;
 };
 
-// A file's unsaved text in the window's dirty set: the text itself when no open tab holds it
-// any more, or none while an open tab of the file holds the changes.
-using KVDirtySource = std::optional<LXSource>;
-
 // The controller of the project window: one per open project document. It builds the panes
 // (navigators, editor area, console, find results, toolbar), owns every pane controller for
 // the life of the window, lays the panes out for the kind of tab that is selected, and is the
@@ -109,7 +105,10 @@ using KVDirtySource = std::optional<LXSource>;
 // The class is large; its implementation is split by area:
 //   KVMainWindowController.cpp              construction, panes, loading, tear-down
 //   KVMainWindowController+Tabs.cpp         tabs: their content, layout and navigation
-//   KVMainWindowController+SourceFiles.cpp  unsaved text, loading, saving, the encoding sheet
+//   KVMainWindowController+SourceFiles.cpp  the window's side of its source files
+//
+// Parts with a job of their own are classes the controller owns:
+//   KVSourceFileStore                       unsaved text, loading, saving, the encoding sheet
 //   KVMainWindowController+Commands.cpp     commands, notifications, menu validation,
 //                                           navigator, find and REPL answers
 //   KVMainWindowController+Completion.cpp   completion data source and look-ups
@@ -128,7 +127,6 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVConsoleViewControllerDelegate,
                                public KVReplViewControllerDelegate,
                                public KVFindViewControllerDelegate,
-                               public KVFileEncodingDialogControllerDelegate,
                                public LXTextViewListDataSource,
                                public LXTextViewListDelegate,
                                public LXGutterViewDelegate {
@@ -184,6 +182,12 @@ public:
     void runNewFileSheetWithDirPath(const QString& dirPath);
     void editProject(QObject* sender = nullptr);
     void togglePaneVisible(KVWindowPane pane);
+
+    // The close question's part: the source files with unsaved text (relative to the source
+    // folder), written on Save and forgotten on Don't Save.
+    QStringList unsavedItemNames() const override;
+    platform::Result<void> saveUnsavedItems() override;
+    void discardUnsavedItems() override;
 
     // Restorable state: the selected navigator.
     void encodeRestorableStateWithCoder(QVariantMap& coder) const;
@@ -254,16 +258,15 @@ public:
     KVFindViewController* findViewController() const { return m_findViewController.get(); }
     QObject* fileWindowController() const { return m_fileWindowController; }
     void setFileWindowController(QObject* controller) { m_fileWindowController = controller; }
-    KVFileEncodingDialogController* fileEncodingDialogController() const
-    {
-        return m_fileEncodingDialogController.get();
-    }
+    KVFileEncodingDialogController* fileEncodingDialogController() const;
     QObject* projectWindowController() const { return m_projectWindowController; }
     void setProjectWindowController(QObject* controller) { m_projectWindowController = controller; }
 
     const QString& tempSourceDirPath() const { return m_tempSourceDirPath; }
     void setTempSourceDirPath(const QString& path) { m_tempSourceDirPath = path; }
-    quint64 userSelectedStringEncoding() const { return m_userSelectedStringEncoding; }
+    quint64 userSelectedStringEncoding() const;
+    // The window's source files: unsaved text, loading, saving, the encoding sheet.
+    KVSourceFileStore* sourceFiles() const { return m_sourceFiles.get(); }
 
 Q_SIGNALS:
     void canGoBackChanged(bool can);
@@ -319,7 +322,7 @@ public:
     void putDirtySourceForFilePath(const KVDirtySource& source, const QString& path);
     void removeDirtySourceForFilePath(const QString& path);
     KVDirtySource dirtySourceForFilePath(const QString& path) const;
-    const QMap<QString, KVDirtySource>& dirtySet() const { return m_dirtySet; }
+    const QMap<QString, KVDirtySource>& dirtySet() const;
     const QMap<QString, KVFileLocation>& lastFileLocByAbsPath() const { return m_lastFileLocByAbsPath; }
 
     KVTabModel* lastModifiedTabModelForAbsolutePath(const QString& path) const;
@@ -330,17 +333,14 @@ public:
     void saveFileAtPath(const QString& path);
     void saveSelectedTabModel() override;
     void saveAllDirtyFiles();
+    // The same, answering the errors of the writes that failed (their text stays unsaved).
+    QList<platform::Error> writeAllDirtyFiles();
     void textDidChange();
+    // Sets an editor's text without it counting as the user's change.
+    void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
 
     // The encoding sheet.
     void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
-    std::optional<LXSource> tryLoadingFileAtPathWithStringEncodingError(const QString& path,
-                                                                        platform::StringEncoding encoding,
-                                                                        platform::Error* error);
-    void dismissFileEncodingDialog(int returnCode);
-    void fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
-                                                            platform::StringEncoding encoding) override;
-    void fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController* dialog) override;
 
     // The editor of a source tab, or none.
     static LXViewController* sourceViewControllerOfTabModel(const WTTabModel* tabModel);
@@ -602,17 +602,13 @@ private:
     void observeTextViewOfSelectedTab();
     // Hides the text view's vertical scroller and shows it again on the next turn.
     void flashVerticalScroller(LXViewController* viewController);
-    bool writeSource(const QString& path, const QString& text, platform::StringEncoding encoding);
-    // Whether the path lies inside the source folder once "." and ".." are resolved.
-    bool isInsideSourceDir(const QString& path) const;
+    // Whether the path really lies inside the source folder (links resolved).
+    bool isInsideSourceDir(const QString& path) const { return m_sourceFiles->isInsideSourceDir(path); }
     // Points the tabs and unsaved text of the files inside a moved folder at their new paths.
     void moveTabsOfFilesInFolder(const QString& from, const QString& to);
-    // Sets an editor's text without it counting as the user's change.
-    void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
     void bindTabModelToContent(WTTabModel* tabModel);
     void unbindTabModel(WTTabModel* tabModel);
     void saveProjectDocument();
-    void encodingSheetDidEnd(int returnCode, const QString& path);
     void scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range);
 
     // ---- Commands (KVMainWindowController+Commands.cpp) ----
@@ -672,7 +668,6 @@ private:
     std::unique_ptr<KVConsoleViewController> m_consoleViewController;
     std::unique_ptr<KVFindViewController> m_findViewController;
     QPointer<QObject> m_fileWindowController;
-    std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
     QPointer<QObject> m_projectWindowController;
     QString m_statusText;
     KVConsoleStrategy* m_currentConsoleStrategy = nullptr;
@@ -685,20 +680,22 @@ private:
     std::optional<KVFileLocation> m_findNextFileLocation;
     QString m_lastCommand;
     QList<LXTrigger> m_filteredData;
-    QMap<QString, KVDirtySource> m_dirtySet;
     QMap<QString, KVFileLocation> m_lastFileLocByAbsPath;
     QHash<QString, KVConsoleStrategy*> m_strategyTab;
-    quint64 m_userSelectedStringEncoding = 0;
 
     // Bookkeeping of the window itself.
     platform::ObserverTokens m_notificationObservers;
     QMetaObject::Connection m_textChangeConnection;
     QHash<const WTTabModel*, QList<QMetaObject::Connection>> m_tabBindings;
     bool m_settingEditorText = false;
-    QString m_pendingEncodingPath;
+    // The tab hooks are saving the project document for its tab list.
+    bool m_savingTabList = false;
     QPointer<KVToolbarButtonItem> m_runToolbarItem;
     QPointer<KVToolbarButtonItem> m_stopToolbarItem;
     QPointer<KVToolbarProgressItem> m_progressToolbarItem;
     QPointer<KVToolbarStatusItem> m_statusToolbarItem;
     bool m_tearingDown = false;
+
+    // The parts with a job of their own.
+    std::unique_ptr<KVSourceFileStore> m_sourceFiles = std::make_unique<KVSourceFileStore>(*this);
 };

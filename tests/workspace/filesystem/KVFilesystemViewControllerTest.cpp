@@ -290,12 +290,13 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
     EXPECT_EQ(presenter->alerts[0].alert.buttons[0].title, QStringLiteral("Cancel"));
     EXPECT_TRUE(QFileInfo::exists(at("pkg/mod.py")));
 
-    // The last file of a folder: nothing else is a file there, so no report.
+    // The last file of a folder: reported with no next file, as nothing else is a file there.
     window.calls.clear();
     presenter->answers.push_back(platform::AlertSecondButtonReturn);
     controller.menuDelete();
     EXPECT_FALSE(QFileInfo::exists(at("pkg/mod.py")));
-    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete ")).isEmpty());
+    EXPECT_EQ(window.calls.filter(QStringLiteral("delete ")),
+              QStringList{QStringLiteral("delete ") + at("pkg/mod.py") + QStringLiteral(" -> ")});
     const QString trash = QDir::homePath() + QStringLiteral("/.local/share/Trash/files/mod.py");
     EXPECT_TRUE(QFileInfo::exists(trash) ||
                 !QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files"))
@@ -317,6 +318,30 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
     EXPECT_FALSE(QFileInfo::exists(victimPath));
     ASSERT_EQ(window.calls.filter(QStringLiteral("delete ")).size(), 1);
     EXPECT_TRUE(window.calls.filter(QStringLiteral("delete "))[0].startsWith(QStringLiteral("delete ") + victimPath));
+
+    // A folder is reported too.
+    select(item("pkg"));
+    window.calls.clear();
+    presenter->answers.push_back(platform::AlertSecondButtonReturn);
+    controller.menuDelete();
+    EXPECT_FALSE(QFileInfo::exists(at("pkg")));
+    ASSERT_EQ(window.calls.filter(QStringLiteral("delete ")).size(), 1);
+    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete "))[0].startsWith(QStringLiteral("delete ") + at("pkg") +
+                                                                              QStringLiteral(" -> ")));
+
+    // A file that cannot go to the trash (it vanished behind the navigator's back) is not
+    // reported: an alert says so.
+    touch(at("keep.py"));
+    controller.reloadData();
+    select(item("keep.py"));
+    ASSERT_TRUE(QFile::remove(at("keep.py")));
+    window.calls.clear();
+    const std::size_t alertsBefore = presenter->alerts.size();
+    presenter->answers.push_back(platform::AlertSecondButtonReturn);
+    controller.menuDelete();
+    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete ")).isEmpty());
+    ASSERT_EQ(presenter->alerts.size(), alertsBefore + 2);
+    EXPECT_EQ(presenter->alerts.back().alert.messageText, QStringLiteral("“keep.py” couldn’t be moved to the trash."));
 }
 
 TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)

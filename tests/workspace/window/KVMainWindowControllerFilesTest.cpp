@@ -90,7 +90,7 @@ TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncodi
 
     openSourceTab(window, path);
     QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
-    window->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5);
+    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5);
     QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
     EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("# plain ascii start\nname = 'café'\n"));
     window->saveAllDirtyFiles();
@@ -111,9 +111,9 @@ TEST(ProjectWindowFiles, TheWindowTakesTheKeyboardBackWhenTheEncodingSheetEnds)
         KVFileEncodingDialogController* sheet = window->fileEncodingDialogController();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), sheet->window(), kWait);
         if (chosen)
-            window->fileEncodingDialogControllerDidSelectStringEncoding(sheet, 5);
+            window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(sheet, 5);
         else
-            window->fileEncodingDialogControllerDidCancel(sheet);
+            window->sourceFiles()->fileEncodingDialogControllerDidCancel(sheet);
         QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window->window(), kWait);
     }

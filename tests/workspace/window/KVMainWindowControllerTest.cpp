@@ -96,13 +96,30 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
     EXPECT_EQ(project.newProjectSheets, 0);
 }
 
-TEST(ProjectWindow, ProjectWithoutTabsOpensTheNewProjectSheetAfterLoading)
+// The New Project sheet, whose confirmation moves the project file, follows only a new untitled
+// project; an opened project without tabs stays where it is.
+TEST(ProjectWindow, OnlyANewUntitledProjectGetsTheNewProjectSheet)
 {
     ProjectWindow project({{QStringLiteral("main.py"), "\n"}}, {});
+    QList<KVMainWindowController*> asked;
+    KVMainWindowController::hooks().editProject = [&asked](KVMainWindowController& window) { asked.append(&window); };
     ASSERT_TRUE(project.open());
     EXPECT_EQ(project.controller->numberOfTabs(), 0u);
-    EXPECT_EQ(project.newProjectSheets, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(project.newProjectSheets, 1, kWait);
+
+    auto* untitled = new KVDocument;
+    untitled->makeWindowControllers();
+    auto* untitledWindow = dynamic_cast<KVMainWindowController*>(untitled->mainWindowController());
+    ASSERT_NE(untitledWindow, nullptr);
+    untitledWindow->showWindow();
+    // Both windows loaded together: once the untitled one has its sheet, the opened one's
+    // moment has passed too.
+    QTRY_COMPARE_WITH_TIMEOUT(asked.size(), 1, kWait);
+    EXPECT_EQ(asked.first(), untitledWindow);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(project.projectFilePath));
+    untitledWindow->close();
+    delete untitled;
 }
 
 TEST(ProjectWindow, FirstWindowEverCoversTheScreenLessTwoAndAHalfPercentEachSide)
@@ -373,17 +390,6 @@ TEST(ProjectWindowTabs, ClosingTheOnlyTabOfAnUnsavedFileKeepsItsTextUntilSaveAll
     EXPECT_TRUE(window->dirtySet().isEmpty());
 }
 
-TEST(ProjectWindowTabs, ClosingTheWindowSavesEveryUnsavedFile)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "x\n"}});
-    ASSERT_TRUE(project.open());
-    typeAtEnd(project.editorAt(0), QStringLiteral("y\n"));
-    const QString path = project.sourcePath(QStringLiteral("main.py"));
-    ASSERT_EQ(ProjectWindow::readFile(path), QByteArray("x\n"));
-    project.close();
-    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("x\ny\n"));
-}
-
 TEST(ProjectWindowTabs, FilesOutsideTheSourceFolderAreNeverWritten)
 {
     QTemporaryDir elsewhere;
@@ -539,10 +545,10 @@ TEST(ProjectWindowTabs, UndetectableEncodingAsksAndRetriesUntilTheTextDecodes)
     window->presentFileEncodingDialogForFileAtPath(error, path);
     QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
     KVFileEncodingDialogController* first = window->fileEncodingDialogController();
-    window->fileEncodingDialogControllerDidSelectStringEncoding(first, 1); // ASCII
+    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(first, 1); // ASCII
     QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController() && window->fileEncodingDialogController() != first,
                              kWait);
-    window->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5); // Latin-1
+    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5); // Latin-1
     QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
     EXPECT_EQ(textOf(project.editorAt(index)), QStringLiteral("café = 1\n"));
     EXPECT_EQ(project.editorAt(index)->sourceStringEncoding(), 5u);

@@ -10,7 +10,7 @@
 //
 // The project file "Project.korvane" lies in the folder, its sources in "source/". The New
 // Project sheet that follows a window without tabs is only counted; closing the window (at
-// the end of the test at the latest) saves unsaved files as the window does.
+// the end of the test at the latest) closes it without asking, so unsaved text is not written.
 
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
@@ -116,7 +116,7 @@ public:
         return controller->isWindowLoaded();
     }
 
-    // Closes the window (saving unsaved files) and lets the document go.
+    // Closes the window without the close question and lets the document go.
     void close()
     {
         if (controller)

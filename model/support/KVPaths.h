@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include <QString>
+
+// Path helpers shared by the project window, its navigator and find in project.
+
+// `name` below `folder`, with one "/" between them whether or not the folder ends with one.
+QString KVJoinedPath(const QString& folder, const QString& name);
+
+// The path with the user's home folder written as "~" ("~" for the home folder itself).
+QString KVTildeAbbreviatedPath(const QString& path);
+
+// Whether `path` is `folder` or lies below it, comparing whole path components of the cleaned
+// absolute paths ("/p/src2" is not inside "/p/src"). The text alone decides; see below for
+// the decision a write or a delete needs.
+bool KVPathIsInsideFolder(const QString& path, const QString& folder);
+
+// The path with every symbolic link and "." or ".." resolved, also for a file that does not
+// exist yet (its nearest existing folder is resolved and the rest appended); empty for a
+// relative or empty path.
+QString KVRealPath(const QString& path);
+
+// Whether `path` really lies inside `folder` (or is it) once links are resolved on both sides,
+// so that a link inside the folder that points outside it does not count as inside. Writes and
+// deletes are decided with this.
+bool KVRealPathIsInsideFolder(const QString& path, const QString& folder);

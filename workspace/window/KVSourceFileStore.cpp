@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/window/KVSourceFileStore.h"
+
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/encoding/KVFileEncodingDetector.h"
+#include "model/encoding/KVTextCoding.h"
+#include "model/encoding/KVTextFileWriter.h"
+#include "model/support/KVPaths.h"
+#include "model/tabs/KVTabModel.h"
+#include "platform/MainQueue.h"
+#include "workspace/web/KVURLStrings.h"
+#include "workspace/window/KVMainWindowController.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLoggingCategory>
+
+namespace {
+
+Q_LOGGING_CATEGORY(sourceFilesLog, "korvane.workspace.window")
+
+platform::Error openError(const QString& path, const QString& reason)
+{
+    return platform::Error{QCoreApplication::applicationName(), 0,
+                           QCoreApplication::translate("KVSourceFileStore", "The file “%1” couldn’t be opened: %2")
+                               .arg(path, reason),
+                           {}, {}};
+}
+
+} // namespace
+
+KVSourceFileStore::KVSourceFileStore(KVMainWindowController& window)
+    : m_window(window)
+{
+}
+
+KVSourceFileStore::~KVSourceFileStore()
+{
+    platform::cancelMainQueueJobs(this);
+    if (m_fileEncodingDialogController)
+        m_fileEncodingDialogController->setDelegate(nullptr);
+}
+
+bool KVSourceFileStore::isAbsoluteOrAddress(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) || KVURLStrings::hasSupportedSchemePrefix(path);
+}
+
+bool KVSourceFileStore::isInsideSourceDir(const QString& path) const
+{
+    const QString dir = m_window.sourceDirPath();
+    if (dir.isEmpty() || !path.startsWith(QLatin1Char('/')))
+        return false;
+    // The folder itself is not a file inside it.
+    return KVRealPathIsInsideFolder(path, dir) && KVRealPath(path) != KVRealPath(dir);
+}
+
+// ---- Unsaved text --------------------------------------------------------------------------
+
+bool KVSourceFileStore::isFileDirtyAtPath(const QString& path) const
+{
+    if (path == KVProjectSettingsURLString || !isAbsoluteOrAddress(path))
+        return false;
+    return m_dirtySet.contains(path);
+}
+
+void KVSourceFileStore::putDirtySourceForFilePath(const KVDirtySource& source, const QString& path)
+{
+    m_dirtySet.insert(path, source);
+}
+
+void KVSourceFileStore::removeDirtySourceForFilePath(const QString& path)
+{
+    m_dirtySet.remove(path);
+}
+
+KVDirtySource KVSourceFileStore::dirtySourceForFilePath(const QString& path) const
+{
+    return m_dirtySet.value(path);
+}
+
+void KVSourceFileStore::removeDirtySourcesAtOrBelowPath(const QString& path)
+{
+    const QStringList kept = m_dirtySet.keys();
+    for (const QString& file : kept) {
+        if (KVPathIsInsideFolder(file, path))
+            m_dirtySet.remove(file);
+    }
+}
+
+void KVSourceFileStore::moveDirtySourcesOfFolder(const QString& from, const QString& to)
+{
+    const QString oldPrefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
+    const QString newPrefix = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
+    const QStringList kept = m_dirtySet.keys();
+    for (const QString& path : kept) {
+        if (path.startsWith(oldPrefix))
+            m_dirtySet.insert(newPrefix + path.mid(oldPrefix.size()), m_dirtySet.take(path));
+    }
+}
+
+// ---- Where text comes from -----------------------------------------------------------------
+
+std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString& path, platform::Error* error)
+{
+    if (isInsideSourceDir(path)) {
+        const auto kept = m_dirtySet.constFind(path);
+        if (kept != m_dirtySet.constEnd() && kept.value())
+            return *kept.value();
+        const KVTabModel* latest = m_window.lastModifiedTabModelForAbsolutePath(path);
+        if (LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(latest))
+            return LXSource(editor->sourceString(), editor->sourceStringEncoding());
+    }
+    return loadSourceFromDiskForFileAtPath(path, error);
+}
+
+std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const QString& path, platform::Error* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) {
+            *error = openError(path, file.errorString());
+            qCWarning(sourceFilesLog, "Could not open script file `%s`", qPrintable(path));
+            qCWarning(sourceFilesLog, "%s", qPrintable(error->description()));
+        }
+        return std::nullopt;
+    }
+    const QByteArray data = file.readAll();
+    const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(data, path);
+    if (encoding == 0) {
+        const QString abbreviated = KVTildeAbbreviatedPath(path);
+        const QString message =
+            QCoreApplication::translate("KVSourceFileStore", "Could not detect text encoding for script file:\n\n «%1»")
+                .arg(abbreviated);
+        qCWarning(sourceFilesLog, "%s", qPrintable(message));
+        if (error)
+            *error = platform::Error{QCoreApplication::applicationName(), 0, message, abbreviated, {}};
+        return std::nullopt;
+    }
+    const platform::Result<QString> text = KVDecodeText(data, encoding);
+    if (!text) {
+        if (error) {
+            qCWarning(sourceFilesLog, "Could not open script file `%s`", qPrintable(path));
+            qCWarning(sourceFilesLog, "%s", qPrintable(text.error().description()));
+            // The detector looks at the first bytes only; bytes further on that do not decode
+            // ask for an encoding as an undetected one does, instead of an empty tab.
+            *error = text.error();
+        }
+        return std::nullopt;
+    }
+    return LXSource(text.value(), encoding);
+}
+
+void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path)
+{
+    const KVTabModel* latest = m_window.lastModifiedTabModelForAbsolutePath(path);
+    if (LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(latest)) {
+        m_window.setEditorSource(editor, source.text(), source.encoding(), true);
+        putDirtySourceForFilePath(std::nullopt, path);
+        return;
+    }
+    putDirtySourceForFilePath(source, path);
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* error)
+{
+    if (!KVMainWindowController::sourceViewControllerOfTabModel(tabModel))
+        return true;
+    const QString path = m_window.absolutePathForTabModel(tabModel);
+    // Only changed files are written, so a file whose text could not be read is never
+    // replaced by the empty editor that stands for it.
+    if (!isInsideSourceDir(path) || !isFileDirtyAtPath(path))
+        return true;
+    // The latest text of the file is in its most recently changed tab.
+    LXViewController* editor =
+        KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
+    if (!editor)
+        editor = KVMainWindowController::sourceViewControllerOfTabModel(tabModel);
+    const platform::Result<void> written = KVWriteTextFile(path, editor->sourceString(), editor->sourceStringEncoding());
+    if (!written) {
+        // The unsaved text stays kept.
+        qCWarning(sourceFilesLog, "%s", qPrintable(written.error().description()));
+        platform::setError(error, written.error());
+        return false;
+    }
+    removeDirtySourceForFilePath(path);
+    return true;
+}
+
+bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* error)
+{
+    if (!isInsideSourceDir(path))
+        return true;
+    const KVDirtySource source = dirtySourceForFilePath(path);
+    if (!source)
+        return true;
+    const platform::Result<void> written = KVWriteTextFile(path, source->text(), source->encoding());
+    if (!written) {
+        qCWarning(sourceFilesLog, "%s", qPrintable(written.error().description()));
+        platform::setError(error, written.error());
+        return false;
+    }
+    removeDirtySourceForFilePath(path);
+    return true;
+}
+
+QList<platform::Error> KVSourceFileStore::saveAllDirtyFiles(const QList<WTTabModel*>& tabs)
+{
+    QList<platform::Error> failures;
+    const QStringList paths = m_dirtySet.keys();
+    for (WTTabModel* tab : tabs) {
+        platform::Error error;
+        if (auto* model = qobject_cast<KVTabModel*>(tab); model && !saveTabModel(model, &error))
+            failures.append(error);
+    }
+    for (const QString& path : paths) {
+        platform::Error error;
+        if (m_dirtySet.contains(path) && !saveFileAtPath(path, &error))
+            failures.append(error);
+    }
+    return failures;
+}
+
+void KVSourceFileStore::discardAllDirtyFiles()
+{
+    m_dirtySet.clear();
+}
+
+// ---- The encoding sheet --------------------------------------------------------------------
+
+void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path)
+{
+    Q_UNUSED(error);
+    platform::runOnMainQueueAfter(0, this, [this, path] {
+        if (m_fileEncodingDialogController)
+            m_fileEncodingDialogController->setDelegate(nullptr);
+        m_fileEncodingDialogController = std::make_unique<KVFileEncodingDialogController>();
+        m_fileEncodingDialogController->setDelegate(this);
+        m_fileEncodingDialogController->setFilePath(path);
+        QDialog* sheet = m_fileEncodingDialogController->window();
+        connect(sheet, &QDialog::finished, this, [this, path](int code) {
+            // The sheet's end goes on after the dialog has finished its own work.
+            platform::runOnMainQueueAfter(0, this, [this, code, path] { encodingSheetDidEnd(code, path); });
+        });
+        m_fileEncodingDialogController->beginSheetModalForWindow(m_window.window());
+    });
+}
+
+void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path)
+{
+    if (m_fileEncodingDialogController && m_fileEncodingDialogController->filePath() == path) {
+        m_fileEncodingDialogController->setDelegate(nullptr);
+        m_fileEncodingDialogController.reset();
+    }
+    // The window takes the keyboard back from the sheet, so its menu shortcuts work again.
+    if (QWidget* projectWindow = m_window.window()) {
+        projectWindow->raise();
+        projectWindow->activateWindow();
+    }
+    if (returnCode != 1)
+        return;
+    platform::Error error;
+    const std::optional<LXSource> source =
+        tryLoadingFileAtPathWithStringEncodingError(path, m_userSelectedStringEncoding, &error);
+    if (!source) {
+        presentFileEncodingDialogForFileAtPath(error, path);
+        return;
+    }
+    // The text goes to the tab of that file (the selected one when no tab shows it).
+    LXViewController* editor =
+        KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
+    if (!editor)
+        editor = m_window.selectedSourceViewController();
+    m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+}
+
+std::optional<LXSource> KVSourceFileStore::tryLoadingFileAtPathWithStringEncodingError(
+    const QString& path, platform::StringEncoding encoding, platform::Error* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        platform::setError(error, openError(path, file.errorString()));
+        return std::nullopt;
+    }
+    const platform::Result<QString> text = KVDecodeText(file.readAll(), encoding);
+    if (!text) {
+        platform::setError(error, text.error());
+        return std::nullopt;
+    }
+    return LXSource(text.value(), encoding);
+}
+
+void KVSourceFileStore::dismissFileEncodingDialog(int returnCode)
+{
+    if (m_fileEncodingDialogController && m_fileEncodingDialogController->window())
+        m_fileEncodingDialogController->window()->done(returnCode);
+}
+
+void KVSourceFileStore::fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController*,
+                                                                           platform::StringEncoding encoding)
+{
+    m_userSelectedStringEncoding = encoding;
+    dismissFileEncodingDialog(1);
+}
+
+void KVSourceFileStore::fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController*)
+{
+    m_userSelectedStringEncoding = 0;
+    dismissFileEncodingDialog(0);
+}

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/encoding/KVFileEncodingDialogController.h"
+#include "model/encoding/LXSource.h"
+#include "platform/Error.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class KVMainWindowController;
+class KVTabModel;
+class WTTabModel;
+
+// A file's unsaved text in the window's dirty set: the text itself when no open tab holds it
+// any more, or none while an open tab of the file holds the changes.
+using KVDirtySource = std::optional<LXSource>;
+
+// The source files of one project window: the unsaved text kept per file (absolute path), where
+// a file's current text comes from (kept text, then its most recently changed tab, then the
+// disk), writing files back in their own encoding (only inside the project's source folder,
+// decided on real paths), and the sheet that asks for an encoding that could not be detected.
+// The window owns it; the tabs and editors it reads stay the window's.
+class KVSourceFileStore : public QObject, public KVFileEncodingDialogControllerDelegate {
+    Q_OBJECT
+
+public:
+    explicit KVSourceFileStore(KVMainWindowController& window);
+    ~KVSourceFileStore() override;
+
+    // An absolute path or an address with a scheme the window opens ("http://…").
+    static bool isAbsoluteOrAddress(const QString& path);
+    // Whether the file really lies inside the source folder, links resolved, so that a link
+    // inside the folder that points elsewhere never lets a save write outside the project.
+    bool isInsideSourceDir(const QString& path) const;
+
+    // ---- Unsaved text ----
+    // The project settings page and paths that are neither absolute nor addresses are never
+    // dirty.
+    bool isFileDirtyAtPath(const QString& path) const;
+    void putDirtySourceForFilePath(const KVDirtySource& source, const QString& path);
+    void removeDirtySourceForFilePath(const QString& path);
+    KVDirtySource dirtySourceForFilePath(const QString& path) const;
+    const QMap<QString, KVDirtySource>& dirtySet() const { return m_dirtySet; }
+    // The unsaved text of `path` and of every file below it is dropped (it was deleted).
+    void removeDirtySourcesAtOrBelowPath(const QString& path);
+    // The unsaved text of the files below folder `from` goes to the same places below `to`.
+    void moveDirtySourcesOfFolder(const QString& from, const QString& to);
+
+    // ---- Where text comes from ----
+    std::optional<LXSource> loadSourceForFileAtPath(const QString& path, platform::Error* error);
+    std::optional<LXSource> loadSourceFromDiskForFileAtPath(const QString& path, platform::Error* error);
+    // Text handed in from elsewhere: the file's most recently changed tab takes it, or it is kept.
+    void storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path);
+
+    // ---- Saving ----
+    // Only changed files inside the source folder are written; a write that fails keeps the
+    // text unsaved and answers false with the error.
+    bool saveTabModel(KVTabModel* tabModel, platform::Error* error = nullptr);
+    bool saveFileAtPath(const QString& path, platform::Error* error = nullptr);
+    // Every source tab, then the text kept for files no tab holds (from a snapshot taken
+    // first); the errors of the writes that failed.
+    QList<platform::Error> saveAllDirtyFiles(const QList<WTTabModel*>& tabs);
+    // Forgets every unsaved text: the user chose not to save it.
+    void discardAllDirtyFiles();
+
+    // ---- The encoding sheet ----
+    void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
+    std::optional<LXSource> tryLoadingFileAtPathWithStringEncodingError(const QString& path,
+                                                                        platform::StringEncoding encoding,
+                                                                        platform::Error* error);
+    void dismissFileEncodingDialog(int returnCode);
+    void fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
+                                                            platform::StringEncoding encoding) override;
+    void fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController* dialog) override;
+    KVFileEncodingDialogController* fileEncodingDialogController() const
+    {
+        return m_fileEncodingDialogController.get();
+    }
+    quint64 userSelectedStringEncoding() const { return m_userSelectedStringEncoding; }
+
+private:
+    void encodingSheetDidEnd(int returnCode, const QString& path);
+
+    KVMainWindowController& m_window;
+    QMap<QString, KVDirtySource> m_dirtySet;
+    quint64 m_userSelectedStringEncoding = 0;
+    std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
+};
