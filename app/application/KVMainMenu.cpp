@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <functional>
+
 namespace {
 
 QAction* addCommand(QMenu* menu, const QString& title, const char* command, const QKeySequence& shortcut = {})
@@ -40,9 +42,28 @@ struct WindowCommand {
     const char* command;
     const char* title;
     QKeySequence shortcut;
-    void (KVMainWindowController::*perform)(QObject*);
+    std::function<void(KVMainWindowController&, QObject*)> perform;
     int tag = -1; // the find-panel tag, -1 for none
+    // When given, the command applies only while this answers true (beside the window's own
+    // validation).
+    std::function<bool(const KVMainWindowController&)> applies = {};
+    QList<QKeySequence> otherShortcuts = {};
 };
+
+bool commandApplies(const WindowCommand& command, KVMainWindowController* window, QAction* action)
+{
+    return window && window->validateMenuItem(action) && (!command.applies || command.applies(*window));
+}
+
+bool hasSeveralTabs(const KVMainWindowController& window)
+{
+    return window.numberOfTabs() > 1;
+}
+
+bool hasTabs(const KVMainWindowController& window)
+{
+    return window.numberOfTabs() > 0;
+}
 
 void addWindowCommands(QMenu* menu, const QMenuBar* menuBar, const KVDocumentController& controller,
                        std::initializer_list<WindowCommand> commands)
@@ -53,32 +74,31 @@ void addWindowCommands(QMenu* menu, const QMenuBar* menuBar, const KVDocumentCon
             menu->addSeparator();
             continue;
         }
-        QAction* action = addCommand(menu, tr(command.title), command.command, command.shortcut);
+        QAction* action = addCommand(menu, tr(command.title), command.command);
+        QList<QKeySequence> shortcuts = command.otherShortcuts;
+        if (!command.shortcut.isEmpty())
+            shortcuts.prepend(command.shortcut);
+        action->setShortcuts(shortcuts);
         action->setProperty(WindowCommandProperty, true);
         if (command.tag >= 0)
             action->setProperty("tag", command.tag);
         QPointer<const QMenuBar> bar(menuBar);
-        QObject::connect(action, &QAction::triggered, menu,
-                         [bar, &controller, action, perform = command.perform] {
-                             KVMainWindowController* window = KVFrontMainWindowController(bar, controller);
-                             // A shortcut fires without the menu opening: check it here too.
-                             if (!window || !window->validateMenuItem(action)) {
-                                 platform::Presenter::instance().beep();
-                                 return;
-                             }
-                             (window->*perform)(action);
-                         });
+        QObject::connect(action, &QAction::triggered, menu, [bar, &controller, action, command] {
+            KVMainWindowController* window = KVFrontMainWindowController(bar, controller);
+            // A shortcut fires without the menu opening: check it here too.
+            if (!commandApplies(command, window, action)) {
+                platform::Presenter::instance().beep();
+                return;
+            }
+            command.perform(*window, action);
+        });
+        // Validated while the menu is open.
+        QObject::connect(menu, &QMenu::aboutToShow, action, [bar, &controller, action, command] {
+            action->setEnabled(commandApplies(command, KVFrontMainWindowController(bar, controller), action));
+        });
     }
-    // Validated while the menu is open; afterwards every item is enabled again so that its
-    // shortcut reaches the check above instead of being swallowed by a stale state.
-    QPointer<const QMenuBar> bar(menuBar);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, bar, &controller] {
-        KVMainWindowController* window = KVFrontMainWindowController(bar, controller);
-        for (QAction* action : menu->actions()) {
-            if (action->property(WindowCommandProperty).toBool())
-                action->setEnabled(window && window->validateMenuItem(action));
-        }
-    });
+    // Afterwards every item is enabled again so that its shortcut reaches the check above
+    // instead of being swallowed by a stale state.
     QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] {
         for (QAction* action : menu->actions()) {
             if (action->property(WindowCommandProperty).toBool())
@@ -143,6 +163,13 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     addWindowCommands(file, menuBar, controller,
                       {
                           {"newTab:", "New Tab", QKeySequence(QStringLiteral("Ctrl+T")), &C::newTab},
+                          {"duplicateTab:", "Duplicate Tab", {}, &C::duplicateTab, -1, hasTabs},
+                          {"closeOtherTabs:", "Close Other Tabs", {}, &C::closeOtherTabs, -1, hasSeveralTabs},
+                          {"takeTabIndexToMoveToNewWindowFrom:", "Move Tab to New Window", {},
+                           [](C& window, QObject*) {
+                               window.takeTabIndexToMoveToNewWindowFrom(window.selectedTabIndex());
+                           },
+                           -1, hasTabs},
                           {"newREPLTab:", "New REPL Tab", QKeySequence(QStringLiteral("Ctrl+Alt+R")), &C::newREPLTab},
                           {"newFile:", "New File…", QKeySequence(QStringLiteral("Ctrl+Alt+N")), &C::newFile},
                           {"editProjectSettings:", "Project Settings", QKeySequence(QStringLiteral("Ctrl+Alt+S")),
@@ -151,8 +178,18 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     file->addSeparator();
     QObject::connect(addCommand(file, tr("Preferences…"), "showPreferencesPanel:", QKeySequence::Preferences),
                      &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
-    QObject::connect(addCommand(file, tr("Close"), "closeTab:", QKeySequence::Close), &QAction::triggered,
-                     &controller, [&controller, file] { controller.closeTab(file); });
+    // Closes the key window's selected tab; a window that has no tabs (the welcome window,
+    // Preferences) closes itself.
+    QAction* close = addCommand(file, tr("Close"), "closeTab:", QKeySequence(QStringLiteral("Ctrl+W")));
+    QObject::connect(close, &QAction::triggered, &controller, [menuBar, &controller, close] {
+        KVMainWindowController* window = mainWindowControllerOf(QApplication::activeWindow());
+        if (!window)
+            window = mainWindowControllerOf(menuBar->window());
+        if (window)
+            window->closeTab(close);
+        else
+            controller.closeTab(close);
+    });
     QObject::connect(addCommand(file, tr("Quit"), "terminate:", QKeySequence::Quit), &QAction::triggered,
                      &controller, [&controller, file] { controller.terminate(file); });
 
@@ -206,6 +243,11 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                       {
                           {"goBack:", "Back", QKeySequence(QStringLiteral("Alt+Left")), &C::goBack, 1},
                           {"goForward:", "Forward", QKeySequence(QStringLiteral("Alt+Right")), &C::goForward, 1},
+                          {nullptr, nullptr, {}, nullptr},
+                          {"selectNextTab:", "Next Tab", QKeySequence(QStringLiteral("Ctrl+PgDown")), &C::selectNextTab,
+                           -1, hasSeveralTabs, {QKeySequence(QStringLiteral("Ctrl+Tab"))}},
+                          {"selectPreviousTab:", "Previous Tab", QKeySequence(QStringLiteral("Ctrl+PgUp")),
+                           &C::selectPreviousTab, -1, hasSeveralTabs, {QKeySequence(QStringLiteral("Ctrl+Shift+Tab"))}},
                           {nullptr, nullptr, {}, nullptr},
                           {"showFilesystemNavigator:", "Show File Navigator", QKeySequence(QStringLiteral("Ctrl+1")),
                            &C::showFilesystemNavigator},

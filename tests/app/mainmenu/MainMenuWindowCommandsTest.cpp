@@ -8,6 +8,7 @@
 #include "toolkit/split/IDEUberView.h"
 #include "workspace/find/KVFindViewController.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +40,8 @@ protected:
         if (!window)
             return nullptr;
         KVBuildMainMenu(window->menuBar(), *m_application, *m_controller);
+        // Made after the window was shown: shown as the program's is, so its shortcuts work.
+        window->menuBar()->show();
         return window->menuBar();
     }
 
@@ -178,4 +181,87 @@ TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile)
     EXPECT_EQ(readFile(sourcePath(QStringLiteral("main.py"))), QByteArray("x = 1\nprint('main')\n"));
     EXPECT_FALSE(m_document->isDocumentEdited());
     EXPECT_FALSE(m_window->isFileDirtyAtPath(sourcePath(QStringLiteral("main.py"))));
+}
+
+TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    writeSource(QStringLiteral("util.py"), "x = 1\n");
+    addTab(QStringLiteral("util.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(tabPaths(), QStringList{sourcePath(QStringLiteral("main.py"))});
+    EXPECT_TRUE(window->isVisible());
+
+    // With another window key (the welcome window), Close closes that window and no tab.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    command(menuTitled(bar, QStringLiteral("File")), "closeTab:")->trigger();
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(m_window->numberOfTabs(), 1u);
+}
+
+TEST_F(MainMenuWindowCommands, TabCommandsAndTheirKeys)
+{
+    openProject();
+    for (const char* name : {"a.py", "b.py", "c.py"}) {
+        writeSource(QString::fromLatin1(name), "pass\n");
+        addTab(QString::fromLatin1(name));
+    }
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(m_window->selectedTabIndex(), 2u);
+    // The keys reach the window's command even with the focus in the editor.
+    ASSERT_NE(textView(), nullptr);
+    textView()->setFocus();
+
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::uint64_t selected;
+    };
+    const Key keys[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 0}, // wraps from the last tab to the first
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const Key& key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
+        EXPECT_EQ(m_window->selectedTabIndex(), key.selected) << key.key;
+    }
+
+    QMenu* file = menuTitled(bar, QStringLiteral("File"));
+    QMenu* navigate = menuTitled(bar, QStringLiteral("Navigate"));
+    command(file, "duplicateTab:")->trigger();
+    EXPECT_EQ(m_window->numberOfTabs(), 4u);
+    EXPECT_EQ(m_window->selectedTabIndex(), 3u);
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("c.py")));
+
+    m_window->setSelectedTabIndex(1);
+    command(file, "closeOtherTabs:")->trigger();
+    EXPECT_EQ(tabPaths(), QStringList{sourcePath(QStringLiteral("b.py"))});
+
+    // With one tab there is nothing to switch to or to close beside it.
+    Q_EMIT navigate->aboutToShow();
+    EXPECT_FALSE(command(navigate, "selectNextTab:")->isEnabled());
+    Q_EMIT navigate->aboutToHide();
+    Q_EMIT file->aboutToShow();
+    EXPECT_FALSE(command(file, "closeOtherTabs:")->isEnabled());
+    EXPECT_TRUE(command(file, "duplicateTab:")->isEnabled());
+    EXPECT_TRUE(command(file, "takeTabIndexToMoveToNewWindowFrom:")->isEnabled());
+    Q_EMIT file->aboutToHide();
 }
