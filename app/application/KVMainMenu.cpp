@@ -11,7 +11,6 @@
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -120,25 +119,66 @@ KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar, con
     return qobject_cast<KVMainWindowController*>(controller.frontWindowController());
 }
 
+namespace {
+
+QString menuText(const char* text)
+{
+    return QCoreApplication::translate("KVMainMenu", text);
+}
+
+// New Project and Open…, in every window's File menu.
+void addOpeningCommands(QMenu* file, QMenuBar* menuBar, KVDocumentController& controller)
+{
+    QObject::connect(addCommand(file, menuText("New Project"), "newDocument:", QKeySequence::New),
+                     &QAction::triggered, &controller, [&controller] { controller.newDocument(); });
+    QObject::connect(addCommand(file, menuText("Open…"), "openDocument:", QKeySequence::Open), &QAction::triggered,
+                     &controller, [menuBar, &controller] { controller.openDocument(menuBar->window()); });
+}
+
+// Preferences…, Close and Quit, at the end of every window's File menu.
+void addClosingCommands(QMenu* file, QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
+{
+    QObject::connect(addCommand(file, menuText("Preferences…"), "showPreferencesPanel:", QKeySequence::Preferences),
+                     &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
+    // Closes the key window's selected tab; a window that has no tabs (the welcome window,
+    // Preferences) closes itself.
+    QAction* close = addCommand(file, menuText("Close"), "closeTab:", QKeySequence(QStringLiteral("Ctrl+W")));
+    QObject::connect(close, &QAction::triggered, &controller, [menuBar, &controller, close] {
+        KVMainWindowController* window = mainWindowControllerOf(QApplication::activeWindow());
+        if (!window)
+            window = mainWindowControllerOf(menuBar->window());
+        if (window)
+            window->closeTab(close);
+        else
+            controller.closeTab(close);
+    });
+    QObject::connect(addCommand(file, menuText("Quit"), "terminate:", QKeySequence(QStringLiteral("Ctrl+Q"))),
+                     &QAction::triggered, &controller, [&controller, file] { controller.terminate(file); });
+}
+
+void addHelpMenu(QMenuBar* menuBar, KVDocumentController& controller)
+{
+    QMenu* help = menuBar->addMenu(menuText("&Help"));
+    QObject::connect(addCommand(help, menuText("Welcome to Korvane"), "showWelcomeWindow:"), &QAction::triggered,
+                     &controller, [&controller] { controller.showWelcomeWindow(nullptr); });
+}
+
+} // namespace
+
+void KVBuildWelcomeMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
+{
+    QMenu* file = menuBar->addMenu(menuText("&File"));
+    addOpeningCommands(file, menuBar, controller);
+    file->addSeparator();
+    addClosingCommands(file, menuBar, application, controller);
+    addHelpMenu(menuBar, controller);
+}
+
 void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
 {
     const auto tr = [](const char* text) { return QCoreApplication::translate("KVMainMenu", text); };
     QMenu* file = menuBar->addMenu(tr("&File"));
-    QObject::connect(addCommand(file, tr("New Project"), "newDocument:", QKeySequence::New), &QAction::triggered,
-                     &controller, [&controller] { controller.newDocument(); });
-    QObject::connect(addCommand(file, tr("Open…"), "openDocument:", QKeySequence::Open), &QAction::triggered,
-                     &controller, [menuBar, &controller] {
-                         const QString path = QFileDialog::getOpenFileName(
-                             menuBar->window(), QString(), QString(),
-                             QCoreApplication::translate("KVMainMenu", "Korvane projects (*.%1)")
-                                 .arg(KVDocument::ProjectFileType));
-                         if (path.isEmpty())
-                             return;
-                         const auto opened = controller.openDocumentWithContentsOfPath(path, true);
-                         if (!opened)
-                             platform::Presenter::instance().runModalAlert(
-                                 KVDocument::alertForFailedOpen(path, opened.error()));
-                     });
+    addOpeningCommands(file, menuBar, controller);
     // Saves the front project and the selected tab's source file.
     QObject::connect(addCommand(file, tr("Save"), "saveDocument:", QKeySequence::Save), &QAction::triggered,
                      &controller, [menuBar, &controller] {
@@ -176,22 +216,7 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                            &C::editProjectSettings},
                       });
     file->addSeparator();
-    QObject::connect(addCommand(file, tr("Preferences…"), "showPreferencesPanel:", QKeySequence::Preferences),
-                     &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
-    // Closes the key window's selected tab; a window that has no tabs (the welcome window,
-    // Preferences) closes itself.
-    QAction* close = addCommand(file, tr("Close"), "closeTab:", QKeySequence(QStringLiteral("Ctrl+W")));
-    QObject::connect(close, &QAction::triggered, &controller, [menuBar, &controller, close] {
-        KVMainWindowController* window = mainWindowControllerOf(QApplication::activeWindow());
-        if (!window)
-            window = mainWindowControllerOf(menuBar->window());
-        if (window)
-            window->closeTab(close);
-        else
-            controller.closeTab(close);
-    });
-    QObject::connect(addCommand(file, tr("Quit"), "terminate:", QKeySequence::Quit), &QAction::triggered,
-                     &controller, [&controller, file] { controller.terminate(file); });
+    addClosingCommands(file, menuBar, application, controller);
 
     QMenu* view = menuBar->addMenu(tr("&View"));
     struct Toggle {
@@ -286,7 +311,5 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     }
     application.updateScriptsInMainMenu(menuBar);
 
-    QMenu* help = menuBar->addMenu(tr("&Help"));
-    QObject::connect(addCommand(help, tr("Welcome to Korvane"), "showWelcomeWindow:"), &QAction::triggered,
-                     &controller, [&controller] { controller.showWelcomeWindow(nullptr); });
+    addHelpMenu(menuBar, controller);
 }

@@ -19,6 +19,10 @@ class QMenuBar;
 // the same way when it fires, and beeps when its command does not apply.
 void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller);
 
+// The menus of a window that is not a project window (the welcome window): File with New
+// Project, Open…, Preferences…, Close and Quit, and Help.
+void KVBuildWelcomeMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller);
+
 // The project window the menus of `menuBar` act on: the window that holds the menu bar when it
 // is a project window, else the active project window, else the front document's.
 KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar, const KVDocumentController& controller);
