@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <utility>
+
 using korvane::testing::CommandsWindowFixture;
 
 namespace {
@@ -25,10 +27,13 @@ protected:
         ASSERT_TRUE(m_support.isValid());
         m_application = std::make_unique<KVApplication>(m_support.path());
         m_controller = std::make_unique<KVDocumentController>(m_application.get());
+        // The project opens without tabs; its New Project sheet would take the keys of a slow run.
+        m_editProject = std::exchange(KVMainWindowController::hooks().editProject, nullptr);
     }
     void TearDown() override
     {
         CommandsWindowFixture::TearDown();
+        KVMainWindowController::hooks().editProject = m_editProject;
         m_controller.reset();
         m_application.reset();
     }
@@ -65,6 +70,7 @@ protected:
     }
 
     QTemporaryDir m_support;
+    decltype(KVMainWindowControllerHooks::editProject) m_editProject;
     std::unique_ptr<KVApplication> m_application;
     std::unique_ptr<KVDocumentController> m_controller;
 };
