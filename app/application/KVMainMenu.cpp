@@ -3,6 +3,7 @@
 #include "app/application/KVMainMenu.h"
 
 #include "app/application/IDEUserScripts.h"
+#include "app/application/KVEditCommands.h"
 #include "app/application/KVApplication.h"
 #include "app/documents/KVDocumentController.h"
 #include "model/document/KVDocument.h"
@@ -156,6 +157,58 @@ void addClosingCommands(QMenu* file, QMenuBar* menuBar, KVApplication& applicati
                      &QAction::triggered, &controller, [&controller, file] { controller.terminate(file); });
 }
 
+// Undo, Redo, the clipboard and the source editor's line commands, for the focus of the
+// menu bar's window (KVEditCommands says where each goes).
+void addEditMenu(QMenuBar* menuBar, KVDocumentController& controller)
+{
+    QMenu* edit = menuBar->addMenu(menuText("&Edit"));
+    struct Command {
+        const QString& name;
+        const char* title;
+        QList<QKeySequence> shortcuts;
+        bool separatorBefore = false;
+    };
+    const auto key = [](const char* text) { return QKeySequence(QString::fromLatin1(text)); };
+    const Command commands[] = {
+        {KVEditCommands::Undo, "Undo", {key("Ctrl+Z")}},
+        {KVEditCommands::Redo, "Redo", {key("Ctrl+Shift+Z"), key("Ctrl+Y")}},
+        {KVEditCommands::Cut, "Cut", {key("Ctrl+X")}, true},
+        {KVEditCommands::Copy, "Copy", {key("Ctrl+C")}},
+        {KVEditCommands::Paste, "Paste", {key("Ctrl+V")}},
+        {KVEditCommands::SelectAll, "Select All", {key("Ctrl+A")}},
+        {KVEditCommands::Comment, "Comment", {key("Ctrl+/")}, true},
+        {KVEditCommands::Indent, "Indent", {key("Ctrl+]")}},
+        {KVEditCommands::Outdent, "Outdent", {key("Ctrl+[")}},
+    };
+    QPointer<const QMenuBar> bar(menuBar);
+    const auto target = [bar, &controller] {
+        QWidget* window = bar ? bar->window() : nullptr;
+        return KVEditCommands(window ? window->focusWidget() : nullptr, KVFrontMainWindowController(bar, controller));
+    };
+    for (const Command& command : commands) {
+        if (command.separatorBefore)
+            edit->addSeparator();
+        QAction* action = addCommand(edit, menuText(command.title), qPrintable(command.name));
+        action->setShortcuts(command.shortcuts);
+        QObject::connect(action, &QAction::triggered, edit, [target, name = command.name] {
+            if (!target().perform(name))
+                platform::Presenter::instance().beep();
+        });
+    }
+    QObject::connect(edit, &QMenu::aboutToShow, edit, [edit, target] {
+        const KVEditCommands commands = target();
+        for (QAction* action : edit->actions()) {
+            if (!action->isSeparator())
+                action->setEnabled(commands.validate(action->objectName(), action));
+        }
+    });
+    // Enabled again afterwards, so that a shortcut reaches the check when it fires.
+    QObject::connect(edit, &QMenu::aboutToHide, edit, [edit] {
+        for (QAction* action : edit->actions())
+            action->setEnabled(true);
+    });
+}
+
 void addHelpMenu(QMenuBar* menuBar, KVDocumentController& controller)
 {
     QMenu* help = menuBar->addMenu(menuText("&Help"));
@@ -217,6 +270,7 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                       });
     file->addSeparator();
     addClosingCommands(file, menuBar, application, controller);
+    addEditMenu(menuBar, controller);
 
     QMenu* view = menuBar->addMenu(tr("&View"));
     struct Toggle {

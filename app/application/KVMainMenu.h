@@ -8,7 +8,8 @@ class KVMainWindowController;
 class QMenuBar;
 
 // Fills a window's menu bar with the application's menus: File (New Project, Open…, the project
-// window's New Tab, New REPL Tab, New File and Project Settings, Preferences…, Close, Quit), View
+// window's New Tab, New REPL Tab, New File and Project Settings, Preferences…, Close, Quit), Edit
+// (Undo, Redo, the clipboard, Select All, Comment, Indent, Outdent: see KVEditCommands), View
 // (the pane toggles, titled as their settings say when the menu opens), Find, Navigate, Debug
 // and Scripts (item tagged 447: the scripts folder, then the user's scripts). Each action is
 // named after its command ("toggleConsoleViewVisible:", "run:") so the controllers can tell them
