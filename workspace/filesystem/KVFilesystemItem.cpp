@@ -158,8 +158,11 @@ const KVFilesystemItemList& KVFilesystemItem::children()
         return *m_children;
     }
     auto list = std::make_shared<KVFilesystemItemList>();
-    const QStringList names =
-        QDir(m_fullPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Folders first, then names without regard to case, as a desktop's file chooser lists
+    // them: the file system's own order reads as random.
+    const QStringList names = QDir(m_fullPath).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString& name : names) {
         if (name.startsWith(QLatin1Char('.')) || shouldExclude(name))
             continue;

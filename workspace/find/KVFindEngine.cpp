@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QSet>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -335,9 +336,34 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
         const icu::UnicodeString input = toUnicode(text);
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+        // Only the matches that are ticked hits are replaced: an unticked hit (or a match the
+        // search did not list) keeps its text, written back as a literal replacement.
+        QList<platform::Range> editorRanges;
+        for (const KVFileLocation& hit : hits)
+            editorRanges.append(hit.selectedRange());
+        const QList<platform::Range> textRanges = text.contains(QLatin1String("\r\n"))
+                                                      ? textRangesForEditorRanges(text, editorRanges)
+                                                      : editorRanges;
+        QSet<QPair<quint64, quint64>> ticked;
+        for (qsizetype i = 0; i < hits.size() && i < textRanges.size(); ++i) {
+            if (hits.at(i).selected() && !hits.at(i).selectedRange().isNotFound())
+                ticked.insert({textRanges.at(i).location, textRanges.at(i).length});
+        }
+        const icu::UnicodeString replacement = toUnicode(parameters.replaceText());
         icu::UnicodeString output;
+        while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+            const int32_t start = matcher->start(status);
+            const int32_t end = matcher->end(status);
+            if (ticked.contains({quint64(start), quint64(end - start)})) {
+                matcher->appendReplacement(output, replacement, status);
+            } else {
+                QString literal = text.mid(start, end - start);
+                literal.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('$'), QLatin1String("\\$"));
+                matcher->appendReplacement(output, toUnicode(literal), status);
+            }
+        }
         if (U_SUCCESS(status))
-            output = matcher->replaceAll(toUnicode(parameters.replaceText()), status);
+            matcher->appendTail(output);
         if (U_FAILURE(status)) {
             platform::setError(error, findError(QStringLiteral("The replacement “%1” is not valid (%2).")
                                                     .arg(parameters.replaceText(), QString::fromLatin1(u_errorName(status)))));

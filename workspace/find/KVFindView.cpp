@@ -55,12 +55,29 @@ void KVFindView::layoutSubviews()
         m_scopePopUpButton->setGeometry(8, bounds.height() - 30, 140, 22);
         m_scopePopUpButton->setHidden(width < 260);
     }
+    // After the scope: the options, then the indicators; the previous and next buttons at the
+    // right end. What does not fit is hidden rather than overlapped.
+    const int right = width - 8 - 2 * 30;
+    int x = 156;
+    for (QCheckBox* box : {m_matchCaseCheckBox.data(), m_useRegexCheckBox.data(), m_wrapAroundCheckBox.data()}) {
+        if (!box)
+            continue;
+        const int boxWidth = box->sizeHint().width();
+        box->setGeometry(x, bounds.height() - 30, boxWidth, 22);
+        box->setHidden(x + boxWidth > right || width < 260);
+        if (!box->isHidden())
+            x += boxWidth + 8;
+    }
     if (m_busySpinner) {
-        m_busySpinner->setGeometry(156, bounds.height() - 27, 16, 16);
-        m_busySpinner->setHidden(width < 325);
+        m_busySpinner->setGeometry(x, bounds.height() - 27, 16, 16);
+        m_busySpinner->setHidden(x + 16 > right);
     }
     if (m_resultCountLabel) {
-        m_resultCountLabel->setGeometry(180, bounds.height() - 30, std::max(width - 188, 0), 22);
-        m_resultCountLabel->setHidden(width < 340);
+        m_resultCountLabel->setGeometry(x + 24, bounds.height() - 30, std::max(right - x - 28, 0), 22);
+        m_resultCountLabel->setHidden(right - x - 28 < 60);
     }
+    if (m_previousButton)
+        m_previousButton->setGeometry(width - 8 - 60, bounds.height() - 30, 28, 22);
+    if (m_nextButton)
+        m_nextButton->setGeometry(width - 8 - 30, bounds.height() - 30, 28, 22);
 }

@@ -5,6 +5,7 @@
 #include "toolkit/controllers/ZRViewControllerView.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPointer>
@@ -43,6 +44,19 @@ public:
     void setSearchButton(QPushButton* button) { m_searchButton = button; }
     QLabel* resultCountLabel() const { return m_resultCountLabel; }
     void setResultCountLabel(QLabel* label) { m_resultCountLabel = label; }
+    // The search options along the bottom strip and the buttons that go to the previous and
+    // next hit.
+    void setOptionCheckBoxes(QCheckBox* matchCase, QCheckBox* useRegex, QCheckBox* wrapAround)
+    {
+        m_matchCaseCheckBox = matchCase;
+        m_useRegexCheckBox = useRegex;
+        m_wrapAroundCheckBox = wrapAround;
+    }
+    void setNextPreviousButtons(QPushButton* previous, QPushButton* next)
+    {
+        m_previousButton = previous;
+        m_nextButton = next;
+    }
 
 private:
     // A frame given from the bottom edge, turned into widget coordinates.
@@ -56,4 +70,9 @@ private:
     QPointer<QPushButton> m_replaceButton;
     QPointer<QPushButton> m_searchButton;
     QPointer<QLabel> m_resultCountLabel;
+    QPointer<QCheckBox> m_matchCaseCheckBox;
+    QPointer<QCheckBox> m_useRegexCheckBox;
+    QPointer<QCheckBox> m_wrapAroundCheckBox;
+    QPointer<QPushButton> m_previousButton;
+    QPointer<QPushButton> m_nextButton;
 };

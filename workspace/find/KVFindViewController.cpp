@@ -100,6 +100,34 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     auto* closeButton = new QPushButton(view.get());
     closeButton->setFlat(true);
     closeButton->setGeometry(4, 10, 16, 16);
+    // The search options, bound to their settings.
+    KVUserDefaults& defaults = KVUserDefaults::instance();
+    auto* matchCase = new QCheckBox(tr("Match Case"), view.get());
+    matchCase->setObjectName(QStringLiteral("matchCaseCheckBox"));
+    matchCase->setChecked(defaults.findInProjectMatchCase());
+    connect(matchCase, &QCheckBox::toggled, this, [](bool on) { KVUserDefaults::instance().setFindInProjectMatchCase(on); });
+    auto* useRegex = new QCheckBox(tr("Regular Expression"), view.get());
+    useRegex->setObjectName(QStringLiteral("useRegexCheckBox"));
+    useRegex->setChecked(defaults.findInProjectUseRegex());
+    connect(useRegex, &QCheckBox::toggled, this, [](bool on) { KVUserDefaults::instance().setFindInProjectUseRegex(on); });
+    auto* wrapAround = new QCheckBox(tr("Wrap Around"), view.get());
+    wrapAround->setObjectName(QStringLiteral("wrapAroundCheckBox"));
+    wrapAround->setChecked(defaults.findInProjectWrapAround());
+    connect(wrapAround, &QCheckBox::toggled, this,
+            [](bool on) { KVUserDefaults::instance().setFindInProjectWrapAround(on); });
+    auto* previousButton = new QPushButton(QStringLiteral("\u25C0"), view.get());
+    previousButton->setObjectName(QStringLiteral("previousButton"));
+    previousButton->setToolTip(tr("Previous Result"));
+    auto* nextButton = new QPushButton(QStringLiteral("\u25B6"), view.get());
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    nextButton->setToolTip(tr("Next Result"));
+    connect(previousButton, &QPushButton::clicked, this, [this] { performNextPrev(false); });
+    connect(nextButton, &QPushButton::clicked, this, [this] { performNextPrev(true); });
+    m_matchCaseCheckBox = matchCase;
+    m_useRegexCheckBox = useRegex;
+    m_wrapAroundCheckBox = wrapAround;
+    view->setOptionCheckBoxes(matchCase, useRegex, wrapAround);
+    view->setNextPreviousButtons(previousButton, nextButton);
 
     view->setSearchComboBox(searchBox);
     view->setReplaceComboBox(replaceBox);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QPointer>
 #include <QStringList>
 
@@ -62,6 +63,11 @@ public:
     void setDelegate(KVFindViewControllerDelegate* delegate);
 
     QPushButton* closeButton() const { return m_closeButton; }
+    // The option check boxes; they show the settings as they were when the view was made or
+    // last shown.
+    QCheckBox* matchCaseCheckBox() const { return m_matchCaseCheckBox; }
+    QCheckBox* useRegexCheckBox() const { return m_useRegexCheckBox; }
+    QCheckBox* wrapAroundCheckBox() const { return m_wrapAroundCheckBox; }
     KVFindOutlineView* outlineView() const { return m_outlineView; }
     QComboBox* searchComboBox() const { return m_searchComboBox; }
     QComboBox* replaceComboBox() const { return m_replaceComboBox; }
@@ -108,6 +114,9 @@ private:
     std::shared_ptr<JobState> newJob();
 
     QPointer<QPushButton> m_closeButton;
+    QPointer<QCheckBox> m_matchCaseCheckBox;
+    QPointer<QCheckBox> m_useRegexCheckBox;
+    QPointer<QCheckBox> m_wrapAroundCheckBox;
     QPointer<KVFindOutlineView> m_outlineView;
     QPointer<QComboBox> m_searchComboBox;
     QPointer<QComboBox> m_replaceComboBox;

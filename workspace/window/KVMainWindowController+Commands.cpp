@@ -663,8 +663,8 @@ void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(K
                 absolutePathForTabModel(tab) != from)
                 continue;
             tab->setURLStringStoreInHistory(stored, false);
-            if (LXViewController* editor = sourceViewControllerOfTabModel(tab); editor && source)
-                editor->setSourceString(source->text(), source->encoding(), true);
+            if (source)
+                setEditorSource(sourceViewControllerOfTabModel(tab), source->text(), source->encoding(), true);
         }
         if (tabsListViewController())
             tabsListViewController()->updateAllTabModels();
@@ -679,7 +679,7 @@ void KVMainWindowController::filesystemViewControllerDidMoveItemFromPathToPath(K
             std::shared_ptr<WTTabModel> added(std::move(replacement));
             addTabModelAtIndex(added, index);
             if (LXViewController* editor = sourceViewControllerOfTabModel(added.get()); editor && source) {
-                editor->setSourceString(source->text(), source->encoding(), true);
+                setEditorSource(editor, source->text(), source->encoding(), true);
                 if (auto* tab = qobject_cast<KVTabModel*>(added.get()))
                     tab->modified();
                 // The new tab holds the moved file's unsaved text from now on.
@@ -787,8 +787,8 @@ void KVMainWindowController::findViewControllerDidFinishReplacingInFiles(KVFindV
             auto* tab = qobject_cast<KVTabModel*>(model);
             if (!tab || tab->type() != KVTabModelTypeSourceCodeFile || absolutePathForTabModel(tab) != path)
                 continue;
-            if (LXViewController* editor = sourceViewControllerOfTabModel(tab))
-                editor->setSourceString(source->text(), source->encoding(), true);
+            // Text from the disk is no edit of the user's: the tab stays unmarked.
+            setEditorSource(sourceViewControllerOfTabModel(tab), source->text(), source->encoding(), true);
         }
     }
 }

@@ -572,7 +572,9 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
     const std::uint64_t length = std::uint64_t(textView->string().size());
     if (location.hasSelectedRange()) {
         const platform::Range selected = location.selectedRange();
-        if (selected.location + selected.length >= length)
+        // A range that ends exactly at the end of the text (a file without a final newline)
+        // is selected too; only one beyond it is not.
+        if (selected.location + selected.length > length)
             return;
         if (select)
             textView->setSelectedRange(selected);

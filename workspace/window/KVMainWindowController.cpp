@@ -35,6 +35,7 @@
 #include "workspace/layout/KVMidControlBar.h"
 #include "workspace/layout/KVStatusBar.h"
 #include "workspace/toolbar/KVToolbarButtonCell.h"
+#include "workspace/window/KVFileHistoryButtons.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -142,6 +143,7 @@ KVMainWindowController::~KVMainWindowController()
     m_breakpointListViewController.reset();
     m_consoleViewController.reset();
     m_findViewController.reset();
+    m_fileHistoryButtons.reset();
     m_codeRunner.reset();
     m_completionRunner.reset();
     m_currentConsoleStrategy = nullptr;
@@ -173,6 +175,7 @@ QWidget* KVMainWindowController::makeWindow()
     m_midContainerView = new KVMidContainerView(m_windowContainerView);
     auto* controlBar = new KVMidControlBar;
     controlBar->awakeFromNib();
+    m_fileHistoryButtons = std::make_unique<KVFileHistoryButtons>(*this, controlBar);
     m_midContainerView->setControlBar(controlBar);
     auto* statusBar = new KVStatusBar;
     statusBar->awakeFromNib();

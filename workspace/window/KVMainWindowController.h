@@ -54,6 +54,7 @@ class KVConsoleStrategy;
 class KVConsoleViewController;
 class KVDocument;
 class KVEnvironmentVariable;
+class KVFileHistoryButtons;
 class KVFilesystemViewController;
 class KVFindViewController;
 class KVReplViewController;
@@ -366,6 +367,9 @@ public:
 
     void goBack(QObject* sender = nullptr);
     void goForward(QObject* sender = nullptr);
+    // Moves the selected tab's history back or forward by `steps` locations.
+    void goBackOrForwardBy(bool back, quint64 steps) { moveInHistory(back, steps); }
+    KVFileHistoryButtons* fileHistoryButtons() const { return m_fileHistoryButtons.get(); }
     void editProjectSettings(QObject* sender = nullptr);
     void newREPLTab(QObject* sender = nullptr);
     void newTab(QObject* sender = nullptr) override;
@@ -700,4 +704,5 @@ private:
 
     // The parts with a job of their own.
     std::unique_ptr<KVSourceFileStore> m_sourceFiles = std::make_unique<KVSourceFileStore>(*this);
+    std::unique_ptr<KVFileHistoryButtons> m_fileHistoryButtons;
 };

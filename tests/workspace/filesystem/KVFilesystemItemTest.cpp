@@ -59,6 +59,23 @@ TEST_F(KVFilesystemItemTest, ListingLeavesOutDotEntriesAndExcludedNames)
     EXPECT_EQ(names(root->children()), (QStringList{QStringLiteral("main.py"), QStringLiteral("pkg")}));
 }
 
+// Rows come in a stable order: folders first, then names without regard to case.
+TEST_F(KVFilesystemItemTest, ChildrenComeFoldersFirstThenByNameIgnoringCase)
+{
+    touch(dir.filePath(QStringLiteral("b.py")));
+    touch(dir.filePath(QStringLiteral("A.py")));
+    touch(dir.filePath(QStringLiteral("README")));
+    QDir().mkpath(dir.filePath(QStringLiteral("Zoo")));
+    QDir().mkpath(dir.filePath(QStringLiteral("alpha")));
+    KVFilesystemItemRef root = KVFilesystemItem::itemWithFullPath(dir.path());
+    QStringList listed;
+    for (const KVFilesystemItemRef& item : root->children())
+        listed.append(item->relativePath());
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("alpha"), QStringLiteral("empty"), QStringLiteral("pkg"),
+                                   QStringLiteral("Zoo"), QStringLiteral("A.py"), QStringLiteral("b.py"),
+                                   QStringLiteral("main.py"), QStringLiteral("main.pyc"), QStringLiteral("README")}));
+}
+
 TEST_F(KVFilesystemItemTest, FoldersEmptyOrNotAreExpandableAndFilesAreLeaves)
 {
     KVFilesystemItemRef empty = KVFilesystemItem::itemWithFullPath(dir.filePath(QStringLiteral("empty")));

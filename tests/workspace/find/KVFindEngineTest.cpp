@@ -225,13 +225,24 @@ TEST(KVFindEngine, LiteralReplaceChangesOnlyCheckedHitsThatStillHoldTheSearchTex
     EXPECT_EQ(KVFindEngine::replacedText(p, changed, hits), QStringLiteral("xoo Foo"));
 }
 
-TEST(KVFindEngine, RegexReplaceChangesEveryMatchWithGroupsWhateverTheCheckBoxes)
+TEST(KVFindEngine, RegexReplaceChangesTheTickedMatchesWithGroups)
 {
     const KVFindParameters p = params(QStringLiteral("(\\w+)=(\\d)"), true, true, QStringLiteral("$2:$1 \\$"));
-    QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), QStringLiteral("a=1, bb=2"));
-    for (KVFileLocation& hit : hits)
-        hit.setSelected(false);
-    EXPECT_EQ(KVFindEngine::replacedText(p, QStringLiteral("a=1, bb=2"), hits), QStringLiteral("1:a $, 2:bb $"));
+    const QString text = QStringLiteral("a=1, bb=2, c$\\=3");
+    QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), text);
+    ASSERT_EQ(hits.size(), 2);
+    EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), QStringLiteral("1:a $, 2:bb $, c$\\=3"));
+    // An unticked hit keeps its text, whatever characters it holds.
+    hits[0].setSelected(false);
+    EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), QStringLiteral("a=1, 2:bb $, c$\\=3"));
+    hits[1].setSelected(false);
+    EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), text);
+    // With Windows line ends the hits' ranges count "\r\n" as one character.
+    const QString crlf = QStringLiteral("x=1\r\ny=2\r\n");
+    QList<KVFileLocation> crlfHits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), QStringLiteral("x=1\ny=2\n"));
+    ASSERT_EQ(crlfHits.size(), 2);
+    crlfHits[0].setSelected(false);
+    EXPECT_EQ(KVFindEngine::replacedText(p, crlf, crlfHits), QStringLiteral("x=1\r\n2:y $\r\n"));
 }
 
 TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCannotRead)

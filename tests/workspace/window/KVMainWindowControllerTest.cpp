@@ -447,12 +447,16 @@ TEST(ProjectWindowTabs, OpeningALocationPlacesTheSelection)
     const int scrolledToEnd = view->verticalScrollBar()->value();
     EXPECT_GT(scrolledToEnd, 0);
 
-    // A selection that ends at the end of the text neither selects nor scrolls.
+    // A selection that ends at the end of the text (a hit in a file without a final newline) is
+    // selected; one beyond the end neither selects nor scrolls.
+    window->navigateToFileLocationInCurrentTab(
+        KVFileLocation::fileLocationWithURLStringSelectedRange(path, {length - 4, 4}));
+    EXPECT_EQ(view->selectedRange(), (platform::Range{length - 4, 4}));
     window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
     const int top = view->verticalScrollBar()->value();
     const platform::Range before = view->selectedRange();
     window->navigateToFileLocationInCurrentTab(
-        KVFileLocation::fileLocationWithURLStringSelectedRange(path, {length - 4, 4}));
+        KVFileLocation::fileLocationWithURLStringSelectedRange(path, {length - 4, 5}));
     EXPECT_EQ(view->selectedRange(), before);
     EXPECT_EQ(view->verticalScrollBar()->value(), top);
 

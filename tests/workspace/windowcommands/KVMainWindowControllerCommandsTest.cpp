@@ -9,8 +9,12 @@
 #include "toolkit/split/IDEUberView.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
 #include "workspace/find/KVFindViewController.h"
+#include "workspace/layout/KVMidContainerView.h"
+#include "workspace/window/KVFileHistoryButtons.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 
 #include <functional>
@@ -367,4 +371,76 @@ TEST_F(WindowCommands, SearchingTheCurrentFileShowsItsFirstHitOrTheOneAskedFor)
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->findNextFileLocation().has_value(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), hits.at(2).selectedRange(), kWait);
     EXPECT_EQ(hits.at(2).selectedRange(), (platform::Range{27, 4}));
+}
+
+// The pane's own controls: the option check boxes, Search, Replace and the previous and next
+// buttons. Replacing leaves the open tab of the file unmarked, with the new text.
+TEST_F(WindowCommands, ACaseSensitiveRegexSearchAndReplaceWorkFromThePanesControls)
+{
+    auto& defaults = KVUserDefaults::instance();
+    const bool matchCase = defaults.findInProjectMatchCase();
+    const bool useRegex = defaults.findInProjectUseRegex();
+    writeSource(QStringLiteral("lib.py"), "Foo = 1\nfoo = 2\nFooo = 3");
+    openProject();
+    addTab(QStringLiteral("lib.py"));
+    m_window->findInProject(nullptr);
+    KVFindViewController* find = m_window->findViewController();
+    find->view()->resize(900, 300);
+    ASSERT_NE(find->matchCaseCheckBox(), nullptr);
+    find->matchCaseCheckBox()->setChecked(false);
+    find->useRegexCheckBox()->setChecked(false);
+    QTest::mouseClick(find->matchCaseCheckBox(), Qt::LeftButton);
+    QTest::mouseClick(find->useRegexCheckBox(), Qt::LeftButton);
+    EXPECT_TRUE(defaults.findInProjectMatchCase());
+    EXPECT_TRUE(defaults.findInProjectUseRegex());
+
+    find->searchComboBox()->setEditText(QStringLiteral("F(o+)"));
+    QTest::mouseClick(find->searchButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy() && find->searchResults().size() == 1, kWait);
+    // "foo" does not match: the case counts.
+    ASSERT_EQ(find->searchResults().first().size(), 2);
+
+    // The next button goes to the second hit, which ends at the end of the file.
+    const QList<KVFileLocation> hits = find->searchResults().first();
+    QTest::mouseClick(find->view()->findChild<QPushButton*>(QStringLiteral("nextButton")), Qt::LeftButton);
+    QTest::mouseClick(find->view()->findChild<QPushButton*>(QStringLiteral("nextButton")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), hits.at(1).selectedRange(), kWait);
+
+    find->replaceComboBox()->setEditText(QStringLiteral("B$1"));
+    QTRY_VERIFY_WITH_TIMEOUT(find->replaceButton()->isEnabled(), kWait);
+    QTest::mouseClick(find->replaceButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(sourcePath(QStringLiteral("lib.py"))), QByteArray("Boo = 1\nfoo = 2\nBooo = 3"),
+                              kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(textView()->string(), QStringLiteral("Boo = 1\nfoo = 2\nBooo = 3"), kWait);
+    EXPECT_FALSE(m_window->isFileDirtyAtPath(sourcePath(QStringLiteral("lib.py"))));
+    defaults.setFindInProjectMatchCase(matchCase);
+    defaults.setFindInProjectUseRegex(useRegex);
+}
+
+// The back and forward buttons of the centre control bar move through the file history and
+// follow whether it can go that way.
+TEST_F(WindowCommands, TheBackAndForwardButtonsMoveThroughTheFileHistory)
+{
+    writeSource(QStringLiteral("lib.py"), "a = 1\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    KVFileHistoryButtons* buttons = m_window->fileHistoryButtons();
+    ASSERT_NE(buttons, nullptr);
+    KVBackForwardButton* back = buttons->backButton();
+    KVBackForwardButton* forward = buttons->forwardButton();
+    EXPECT_EQ(back->parentWidget(), m_window->midContainerView()->controlBar());
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    m_window->navigateToFileLocationInCurrentTab(
+        KVFileLocation::fileLocationWithURLStringLineNumber(sourcePath(QStringLiteral("lib.py")), 1));
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("lib.py")));
+    EXPECT_TRUE(back->isEnabled());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_TRUE(forward->isEnabled());
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("lib.py")));
+    EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\n"));
 }

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/window/KVFileHistoryButtons.h"
+
+#include "workspace/window/KVMainWindowController.h"
+
+#include <QCoreApplication>
+
+KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidget* bar)
+    : m_window(window)
+{
+    m_back = new KVBackForwardButton(bar);
+    m_forward = new KVBackForwardButton(bar);
+    m_back->setGoesBack(true);
+    m_forward->setGoesBack(false);
+    m_back->setToolTip(QCoreApplication::translate("KVFileHistoryButtons", "Back"));
+    m_forward->setToolTip(QCoreApplication::translate("KVFileHistoryButtons", "Forward"));
+    int x = 4;
+    for (KVBackForwardButton* button : {m_back.data(), m_forward.data()}) {
+        button->setDelegate(this);
+        button->setGeometry(x, 0, 24, 22);
+        button->setEnabled(false);
+        x += 24;
+    }
+    QObject::connect(&window, &KVMainWindowController::canGoBackChanged, m_back, &QWidget::setEnabled);
+    QObject::connect(&window, &KVMainWindowController::canGoForwardChanged, m_forward, &QWidget::setEnabled);
+}
+
+KVFileHistoryButtons::~KVFileHistoryButtons()
+{
+    for (KVBackForwardButton* button : {m_back.data(), m_forward.data()}) {
+        if (button)
+            button->setDelegate(nullptr);
+    }
+}
+
+const KVHistory<KVFileLocation>* KVFileHistoryButtons::currentHistory()
+{
+    return m_window.currentHistory();
+}
+
+void KVFileHistoryButtons::backForwardButtonPerformAction(KVBackForwardButton&, bool back, quint64 steps)
+{
+    m_window.goBackOrForwardBy(back, steps);
+}
