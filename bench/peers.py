@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: Korvane developers
+"""Whole-process timings of Korvane's command-line tools beside the peers a user would compare
+them with, in one interleaved run on the same files:
+
+  hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on a generated
+          50,000-line file, _pydecimal.py, pydoc_data/topics.py and an empty file
+  find    korvane-find, ripgrep and grep -rn over a 710-file copy of the standard library, for
+          "import" and the regular expression def\\s+_\\w+\\(
+  shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
+          10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
+          surrogates, invalid UTF-8): MB/s and resident memory per input byte
+
+Each figure is the median of --rounds runs (wall time, and the largest resident set the process
+reached, from wait4). The tools of one file run one after another in each round, in an order
+that turns round every round, so that a change in the machine's load touches them alike.
+
+  python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [shapes]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PYLIB = "/usr/lib/python3.11"
+
+
+def run(cmd, stdout=subprocess.DEVNULL, timeout=600):
+    """(wall seconds, max resident KiB, exit status) of one whole process."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=stdout, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_maxrss, proc.returncode
+
+
+def count_lines(cmd):
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    return out.count(b"\n")
+
+
+def table(title, rows):
+    print(f"\n## {title}\n")
+    print("| work | tool | wall p50 (min–max) | resident p50 | exit |")
+    print("| --- | --- | --- | --- | --- |")
+    for work, tool, walls, rss, codes in rows:
+        print(f"| {work} | {tool} | {statistics.median(walls) * 1000:.0f} ms ({min(walls) * 1000:.0f}–"
+              f"{max(walls) * 1000:.0f}) | {statistics.median(rss) / 1024:.1f} MB | {sorted(set(codes))} |")
+
+
+def interleaved(jobs, rounds):
+    """jobs: list of (work, tool, cmd). Runs each round's jobs in alternating order."""
+    results = {(w, t): ([], [], []) for w, t, _ in jobs}
+    for r in range(rounds):
+        order = jobs if r % 2 == 0 else list(reversed(jobs))
+        for work, tool, cmd in order:
+            wall, rss, code = run(cmd)
+            walls, rsss, codes = results[(work, tool)]
+            walls.append(wall)
+            rsss.append(rss)
+            codes.append(code)
+    return [(w, t, *results[(w, t)]) for w, t, _ in jobs]
+
+
+def bench_hl(args, work):
+    gen = os.path.join(work, "generated50k.py")
+    subprocess.run([os.path.join(args.build, "bench/highlight/bench_highlight"), "--write-generated", gen], check=True)
+    empty = os.path.join(work, "empty.py")
+    open(empty, "w").close()
+    files = [("generated 50,000 lines", gen), ("_pydecimal.py", f"{PYLIB}/_pydecimal.py"),
+             ("pydoc_data/topics.py", f"{PYLIB}/pydoc_data/topics.py"), ("empty file", empty)]
+    hl = os.path.join(args.build, "tools/korvane-hl/korvane-hl")
+    jobs = []
+    for name, path in files:
+        jobs.append((name, "korvane-hl --ansi", [hl, "--ansi", path]))
+        jobs.append((name, "korvane-hl (runs)", [hl, path]))
+        jobs.append((name, "kate-syntax-highlighter -f ansi", ["kate-syntax-highlighter", "-s", "Python", "-f", "ansi", path]))
+    rows = interleaved(jobs, args.rounds)
+    table("Whole-process highlighting", rows)
+    print("\nratio (kate p50 / korvane-hl --ansi p50):")
+    by = {(w, t): walls for w, t, walls, _, _ in rows}
+    for name, _ in files:
+        k = statistics.median(by[(name, "korvane-hl --ansi")])
+        p = statistics.median(by[(name, "kate-syntax-highlighter -f ansi")])
+        print(f"  {name}: {p / k:.2f}x")
+
+
+def stdlib_copy(work, count=710):
+    files = sorted(os.path.relpath(os.path.join(d, f), PYLIB)
+                   for d, _, names in os.walk(PYLIB) for f in names
+                   if f.endswith(".py") and "-packages" not in d)[:count]
+    root = os.path.join(work, "stdlib710")
+    for rel in files:
+        os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+        shutil.copyfile(os.path.join(PYLIB, rel), os.path.join(root, rel))
+    return root
+
+
+def bench_find(args, work):
+    root = stdlib_copy(work)
+    find = os.path.join(args.build, "tools/korvane-find/korvane-find")
+    patterns = [("\"import\"", "import", False), ("regex def\\s+_\\w+\\(", r"def\s+_\w+\(", True)]
+    jobs = []
+    for name, pattern, regex in patterns:
+        jobs.append((name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
+        jobs.append((name, "rg -n", ["rg", "-n", "--no-heading", "-e", pattern, root]))
+        jobs.append((name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
+    rows = interleaved(jobs, args.rounds)
+    table(f"Find in a {sum(len(f) for _, _, f in os.walk(root))}-file copy of the standard library", rows)
+    print("\nhits (lines printed) and ratio (rg p50 / korvane-find p50):")
+    by = {(w, t): walls for w, t, walls, _, _ in rows}
+    for (name, pattern, regex), i in zip(patterns, range(0, len(jobs), 3)):
+        counts = [count_lines(jobs[i + k][2]) for k in range(3)]
+        k = statistics.median(by[(name, "korvane-find")])
+        r = statistics.median(by[(name, "rg -n")])
+        print(f"  {name}: korvane-find {counts[0]}, rg {counts[1]}, grep {counts[2]}; {r / k:.2f}x")
+
+
+def write_shapes(work):
+    mb = 1 << 20
+    shapes = {
+        "10 MB on one line": b"x = 1; " * (10 * mb // 7),
+        "unterminated 10 MB string": b"s = \"" + b"a" * (10 * mb),
+        "1,000,000 short lines": b"x = 1\n" * 1_000_000,
+        "100,000 nested brackets": b"x = " + b"(" * 100_000 + b")" * 100_000 + b"\n",
+        "NUL bytes": b"x = \x00\x00 + 1\n" * 500_000,
+        "lone surrogates": ("s = '\ud800' + \"\udfff\"\n" * 300_000).encode("utf-8", "surrogatepass"),
+        "invalid UTF-8": b"x = '\xff\xfe\xc3' # \x80\x80\n" * 300_000,
+    }
+    paths = []
+    for name, data in shapes.items():
+        path = os.path.join(work, name.replace(" ", "_").replace(",", "") + ".py")
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append((name, path, len(data)))
+    return paths
+
+
+def bench_shapes(args, work):
+    hl = os.path.join(args.build, "tools/korvane-hl/korvane-hl")
+    parse = os.path.join(args.build, "tools/korvane-parse/korvane-parse")
+    shapes = write_shapes(work)
+    jobs = []
+    for name, path, _ in shapes:
+        jobs.append((name, "korvane-hl", [hl, path]))
+        jobs.append((name, "korvane-parse", [parse, path]))
+        jobs.append((name, "kate-syntax-highlighter -f ansi", ["kate-syntax-highlighter", "-s", "Python", "-f", "ansi", path]))
+    rows = interleaved(jobs, max(1, args.rounds // 2))
+    table("Hostile shapes", rows)
+    print("\n| shape | size | tool | MB/s | resident / input |")
+    print("| --- | --- | --- | --- | --- |")
+    sizes = {name: size for name, _, size in shapes}
+    for work_name, tool, walls, rss, _ in rows:
+        size = sizes[work_name]
+        print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | {size / 1e6 / statistics.median(walls):.1f} | "
+              f"{statistics.median(rss) * 1024 / size:.1f}x |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build-release")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("parts", nargs="*", default=["hl", "find", "shapes"])
+    args = parser.parse_args()
+    for tool in ("kate-syntax-highlighter", "rg", "grep"):
+        if not shutil.which(tool):
+            sys.exit(f"peers.py: {tool} is not installed (scripts/install-deps installs the peers)")
+    print(f"load average before: {os.getloadavg()}")
+    with tempfile.TemporaryDirectory(prefix="korvane-peers-") as work:
+        for part in args.parts:
+            {"hl": bench_hl, "find": bench_find, "shapes": bench_shapes}[part](args, work)
+    print(f"\nload average after: {os.getloadavg()}")
+
+
+if __name__ == "__main__":
+    main()
