@@ -371,6 +371,20 @@ private:
     bool m_caseSensitive = false;
 };
 
+// Python source in another encoding than the detected one says so in its first two lines.
+std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QString& path)
+{
+    if (!path.endsWith(QLatin1StringView(".py")) && !path.endsWith(QLatin1StringView(".pyw")))
+        return std::nullopt;
+    const platform::StringEncoding declared = declaredEncoding(bytes);
+    if (!declared)
+        return std::nullopt;
+    platform::Result<QString> text = KVDecodeText(bytes, declared);
+    if (!text)
+        return std::nullopt;
+    return std::move(text.value());
+}
+
 // One search: the calling thread walks the tree and hands the results on in walk order, while
 // a pool of workers reads and searches the files.
 class SearchRun {
@@ -522,8 +536,13 @@ private:
         if (m_callbacks.sourceForFile) {
             platform::Error error;
             text = m_callbacks.sourceForFile(path, &error);
-            if (!text && !error.failureReason.isEmpty())
-                *reason = error.description();
+            // A text the source could not decode may still be searched in the encoding its
+            // coding line names; else the source's reason is the one given.
+            if (!text && !error.failureReason.isEmpty()) {
+                text = textInDeclaredEncoding(bytes, path);
+                if (!text)
+                    *reason = QStringLiteral("“%1” was not searched: %2").arg(path, error.description());
+            }
         } else {
             text = searchableText(bytes, path, reason);
         }
@@ -625,13 +644,8 @@ std::optional<QString> searchableText(const QByteArray& bytes, const QString& pa
                                               : platform::Result<QString>(platform::Error{});
     if (text)
         return std::move(text.value());
-    // Python source in another encoding says so in its first two lines.
-    const bool python = path.endsWith(QLatin1StringView(".py")) || path.endsWith(QLatin1StringView(".pyw"));
-    if (const platform::StringEncoding declared = python ? declaredEncoding(bytes) : platform::NoStringEncoding;
-        declared && declared != detected) {
-        if (platform::Result<QString> declaredText = KVDecodeText(bytes, declared))
-            return std::move(declaredText.value());
-    }
+    if (std::optional<QString> declared = textInDeclaredEncoding(bytes, path))
+        return declared;
     if (reason)
         *reason = detected ? QStringLiteral("“%1” was not searched: its bytes are not valid %2 text.")
                                  .arg(path, platform::ianaNameFromStringEncoding(detected).toUpper())

@@ -50,8 +50,8 @@ bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);
 // decoding it.
 //
 // `sourceForFile`, when set, gives the text of each file that may hold hits (none with an
-// error when it cannot); it is called from the worker threads, several at a time. When it is
-// not set the engine decodes the file itself in its detected encoding (a byte-order mark, the
+// error when it cannot, and the engine then tries the coding line below); it is called from
+// the worker threads, several at a time. When it is not set the engine decodes the file itself in its detected encoding (a byte-order mark, the
 // encoding attribute, UTF-8), and a Python file whose bytes are not that encoding in the
 // coding declaration of its first two lines. `skipped` gets, on the calling thread and in
 // walk order, each file that could not be searched and why. A set `cancelled` flag stops
