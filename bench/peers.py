@@ -8,6 +8,9 @@ them with, in one interleaved run on the same files:
           50,000-line file, _pydecimal.py, pydoc_data/topics.py and an empty file
   find    korvane-find, ripgrep and grep -rn over a 710-file copy of the standard library, for
           "import" and the regular expression def\\s+_\\w+\\(
+  startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
+          time until the first window is mapped, and the resident memory of the program and
+          its children after three seconds of idling
   shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
           10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
           surrogates, invalid UTF-8): MB/s and resident memory per input byte
@@ -16,7 +19,7 @@ Each figure is the median of --rounds runs (wall time, and the largest resident 
 reached, from wait4). The tools of one file run one after another in each round, in an order
 that turns round every round, so that a change in the machine's load touches them alike.
 
-  python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [shapes]
+  python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [startup] [shapes]
 """
 import argparse
 import os
@@ -116,7 +119,9 @@ def bench_find(args, work):
     print("\nhits (lines printed) and ratio (rg p50 / korvane-find p50):")
     by = {(w, t): walls for w, t, walls, _, _ in rows}
     for (name, pattern, regex), i in zip(patterns, range(0, len(jobs), 3)):
-        counts = [count_lines(jobs[i + k][2]) for k in range(3)]
+        # One line per match, as korvane-find prints one line per hit.
+        counts = [count_lines(jobs[i][2])] + [count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:])
+                                              for k in (1, 2)]
         k = statistics.median(by[(name, "korvane-find")])
         r = statistics.median(by[(name, "rg -n")])
         print(f"  {name}: korvane-find {counts[0]}, rg {counts[1]}, grep {counts[2]}; {r / k:.2f}x")
@@ -162,11 +167,85 @@ def bench_shapes(args, work):
               f"{statistics.median(rss) * 1024 / size:.1f}x |")
 
 
+def tree_rss_kib(pid):
+    """Resident memory of a process and its descendants, in KiB."""
+    total = 0
+    pids = [pid]
+    while pids:
+        p = pids.pop()
+        try:
+            with open(f"/proc/{p}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+            with open(f"/proc/{p}/task/{p}/children") as f:
+                pids += [int(c) for c in f.read().split()]
+        except OSError:
+            pass
+    return total
+
+
+def first_window(cmd, name, env, timeout=30):
+    """(seconds until a window whose title holds `name` is mapped, resident KiB after idling)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mapped = None
+    try:
+        while time.perf_counter() - start < timeout:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+            if out.strip():
+                mapped = time.perf_counter() - start
+                break
+            time.sleep(0.005)
+        time.sleep(3)
+        rss = tree_rss_kib(proc.pid)
+    finally:
+        proc.kill()
+        proc.wait()
+    return mapped, rss
+
+
+def bench_startup(args, work):
+    display = ":%d" % (200 + os.getpid() % 500)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        home = os.path.join(work, "home")
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        env.pop("QT_QPA_PLATFORM", None)
+        project = os.path.join(work, "Hello")
+        shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "Hello"), project)
+        korvane = os.path.join(args.build, "app/korvane")
+        jobs = [("korvane examples/Hello", "Hello", [korvane, os.path.join(project, "Hello.korvane")])]
+        if shutil.which("idle-python3.11"):
+            jobs.append(("IDLE (idle-python3.11)", "IDLE Shell", ["idle-python3.11"]))
+        results = {name: ([], []) for name, _, _ in jobs}
+        for r in range(max(1, args.rounds // 2)):
+            for name, title, cmd in (jobs if r % 2 == 0 else list(reversed(jobs))):
+                mapped, rss = first_window(cmd, title, env)
+                if mapped is not None:
+                    results[name][0].append(mapped)
+                results[name][1].append(rss)
+        print("\n## Start-up to the first window, and memory after idling\n")
+        print("| program | first window mapped p50 (min–max) | resident after 3 s p50 |")
+        print("| --- | --- | --- |")
+        for name, (maps, rss) in results.items():
+            shown = (f"{statistics.median(maps) * 1000:.0f} ms ({min(maps) * 1000:.0f}–{max(maps) * 1000:.0f})"
+                     if maps else "no window")
+            print(f"| {name} | {shown} | {statistics.median(rss) / 1024:.0f} MB |")
+    finally:
+        xvfb.kill()
+        xvfb.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build-release")
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("parts", nargs="*", default=["hl", "find", "shapes"])
+    parser.add_argument("parts", nargs="*", default=["hl", "find", "startup", "shapes"])
     args = parser.parse_args()
     for tool in ("kate-syntax-highlighter", "rg", "grep"):
         if not shutil.which(tool):
@@ -174,7 +253,7 @@ def main():
     print(f"load average before: {os.getloadavg()}")
     with tempfile.TemporaryDirectory(prefix="korvane-peers-") as work:
         for part in args.parts:
-            {"hl": bench_hl, "find": bench_find, "shapes": bench_shapes}[part](args, work)
+            {"hl": bench_hl, "find": bench_find, "startup": bench_startup, "shapes": bench_shapes}[part](args, work)
     print(f"\nload average after: {os.getloadavg()}")
 
 

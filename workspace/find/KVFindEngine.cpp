@@ -72,8 +72,9 @@ std::unique_ptr<icu::RegexPattern> compileRegex(const KVFindParameters& paramete
 qsizetype countCarriageReturnLineFeeds(const QString& text, qsizetype from, qsizetype to)
 {
     qsizetype count = 0;
+    const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = std::max<qsizetype>(from, 1); i < to; ++i)
-        if (text.at(i) == QLatin1Char('\n') && text.at(i - 1) == QLatin1Char('\r'))
+        if (d[i] == u'\n' && d[i - 1] == u'\r')
             ++count;
     return count;
 }
