@@ -218,7 +218,7 @@ def bench_startup(args, work):
         env.pop("QT_QPA_PLATFORM", None)
         project = os.path.join(work, "Hello")
         shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "Hello"), project)
-        korvane = os.path.join(args.build, "app/korvane")
+        korvane = os.path.join(args.app_build or args.build, "app/korvane")
         jobs = [("korvane examples/Hello", "Hello", [korvane, os.path.join(project, "Hello.korvane")])]
         if shutil.which("idle-python3.11"):
             jobs.append(("IDLE (idle-python3.11)", "IDLE Shell", ["idle-python3.11"]))
@@ -245,6 +245,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build-release")
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--app-build", help="the build tree whose app/korvane the start-up part runs (default --build)")
     parser.add_argument("parts", nargs="*", default=["hl", "find", "startup", "shapes"])
     args = parser.parse_args()
     for tool in ("kate-syntax-highlighter", "rg", "grep"):
