@@ -33,8 +33,11 @@ import time
 PYLIB = "/usr/lib/python3.11"
 
 
-def run(cmd, stdout=subprocess.DEVNULL, timeout=600):
-    """(wall seconds, max resident KiB, exit status) of one whole process."""
+def run(cmd, stdout=None, timeout=600):
+    """(wall seconds, max resident KiB, exit status) of one whole process. The output goes to a
+    real file: GNU grep stops at the first match when it sees that it writes to /dev/null."""
+    if stdout is None:
+        stdout = tempfile.TemporaryFile()
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, stdout=stdout, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(proc.pid, 0)

@@ -20,6 +20,9 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cctype>
 #include <condition_variable>
 #include <cstring>
@@ -123,6 +126,43 @@ int decimalDigits(quint64 value)
     return digits;
 }
 
+// The line ends in [from, to) into `lines`, as LXCountLineEnds counts them, and the "\r\n"
+// pairs whose "\n" lies there into `pairs`, in one pass that goes over eight characters at a
+// time where none of them is a control character or a paragraph separator.
+void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint64* lines, qsizetype* pairs)
+{
+    const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = from;
+    while (i < to) {
+#if defined(__SSE2__)
+        const __m128i thirteen = _mm_set1_epi16(13);
+        const __m128i separator = _mm_set1_epi16(0x2029);
+        while (i + 8 <= to) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), _mm_setzero_si128());
+            if (_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi16(v, separator))))
+                break;
+            i += 8;
+        }
+        if (i >= to)
+            break;
+#endif
+        const char16_t c = d[i];
+        if (c == u'\n') {
+            ++*lines;
+            if (i > 0 && d[i - 1] == u'\r')
+                ++*pairs;
+        } else if (c == u'\r') {
+            if (!(i + 1 < n && d[i + 1] == u'\n'))
+                ++*lines; // counted at the line feed
+        } else if (c == 0x2029) {
+            ++*lines;
+        }
+        ++i;
+    }
+}
+
 // Builds hits in order, counting lines incrementally from the previous hit.
 class HitMaker {
 public:
@@ -130,8 +170,7 @@ public:
 
     void add(qsizetype location, qsizetype length)
     {
-        m_line += LXCountLineEnds(m_text, m_countedTo, location);
-        m_pairsBefore += countCarriageReturnLineFeeds(m_text, m_countedTo, location);
+        countLinesAndPairs(m_text, m_countedTo, location, &m_line, &m_pairsBefore);
         m_countedTo = location;
         if (m_fieldWidth == 0)
             m_fieldWidth = std::max(3, decimalDigits(m_line));
