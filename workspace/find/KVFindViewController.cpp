@@ -23,8 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,7 +42,9 @@ constexpr int HitIndexRole = Qt::UserRole + 2;
 } // namespace
 
 struct KVFindViewController::JobState {
-    QMutex mutex;
+    // Read-locked by the search's workers, which ask the delegate for texts several at a time;
+    // write-locked where the controller or the delegate goes away.
+    QReadWriteLock mutex;
     KVFindViewController* controller = nullptr;
     KVFindViewControllerDelegate* delegate = nullptr;
     std::atomic<bool> cancelled = false;
@@ -49,6 +52,8 @@ struct KVFindViewController::JobState {
     // none is left (main thread: the completion waiting for them).
     std::atomic<int> pendingDeliveries = 0;
     bool completionWaiting = false;
+    // The files the search could not search, with the reasons (main thread once it is done).
+    QStringList skipped;
 };
 
 KVFindViewController::KVFindViewController(QObject* parent) : ZRViewController(QStringLiteral("KVFindView"), parent)
@@ -61,7 +66,7 @@ KVFindViewController::~KVFindViewController()
 {
     platform::cancelMainQueueJobs(this);
     if (m_job) {
-        QMutexLocker lock(&m_job->mutex);
+        QWriteLocker lock(&m_job->mutex);
         m_job->cancelled = true;
         m_job->delegate = nullptr;
         m_job->controller = nullptr;
@@ -258,7 +263,7 @@ void KVFindViewController::search()
         KVFindEngine::SearchCallbacks callbacks;
         callbacks.cancelled = &job->cancelled;
         callbacks.sourceForFile = [job](const QString& path, platform::Error* error) -> std::optional<QString> {
-            QMutexLocker lock(&job->mutex);
+            QReadLocker lock(&job->mutex);
             if (!job->delegate || !job->controller)
                 return std::nullopt;
             const std::optional<LXSource> source =
@@ -268,7 +273,7 @@ void KVFindViewController::search()
             return source->text();
         };
         callbacks.deliver = [job](const QString& path, const QList<KVFileLocation>& hits) {
-            QMutexLocker lock(&job->mutex);
+            QReadLocker lock(&job->mutex);
             if (KVFindViewController* controller = job->controller) {
                 ++job->pendingDeliveries;
                 platform::runOnMainQueueAfter(0, controller, [controller, job, hits, path] {
@@ -282,10 +287,13 @@ void KVFindViewController::search()
                 });
             }
         };
+        QStringList skipped;
+        callbacks.skipped = [&skipped](const QString&, const QString& reason) { skipped.append(reason); };
         KVFindEngine::search(parameters, excludes ? *excludes : KVPatternList(), callbacks);
-        QMutexLocker lock(&job->mutex);
+        QReadLocker lock(&job->mutex);
         if (KVFindViewController* controller = job->controller)
-            platform::runOnMainQueueAfter(0.1, controller, [controller, job] {
+            platform::runOnMainQueueAfter(0.1, controller, [controller, job, skipped] {
+                job->skipped = skipped;
                 if (controller->m_job != job)
                     return;
                 // Files still on their way come first; the last of them completes the search.
@@ -339,9 +347,14 @@ void KVFindViewController::updateResultCountLabel()
     for (const QList<KVFileLocation>& hits : std::as_const(m_searchResults))
         total += hits.size();
     if (m_resultCountLabel) {
-        m_resultCountLabel->setText(total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total))
-                                              : tr("No Results"));
-        m_resultCountLabel->setToolTip(QString());
+        QString text = total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total)) : tr("No Results");
+        // Files that could not be searched are said, so that "No Results" is not taken for a
+        // search of everything.
+        const QStringList skipped = m_job ? m_job->skipped : QStringList();
+        if (!skipped.isEmpty())
+            text += skipped.size() == 1 ? tr(", 1 File Not Searched") : tr(", %1 Files Not Searched").arg(skipped.size());
+        m_resultCountLabel->setText(text);
+        m_resultCountLabel->setToolTip(skipped.join(QLatin1Char('\n')));
     }
 }
 
@@ -386,7 +399,7 @@ void KVFindViewController::replace()
                 }
             }
         }
-        QMutexLocker lock(&job->mutex);
+        QReadLocker lock(&job->mutex);
         if (KVFindViewController* controller = job->controller)
             platform::runOnMainQueueAfter(0.1, controller, [controller, replaced, skipped] {
                 controller->didCompleteReplace(replaced, skipped);
@@ -519,7 +532,7 @@ void KVFindViewController::setDelegate(KVFindViewControllerDelegate* delegate)
 {
     m_delegate = delegate;
     if (m_job) {
-        QMutexLocker lock(&m_job->mutex);
+        QWriteLocker lock(&m_job->mutex);
         m_job->delegate = delegate;
     }
 }
