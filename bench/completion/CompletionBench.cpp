@@ -28,7 +28,6 @@
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -393,14 +392,9 @@ public:
         m_window->showWindow();
         platform::Error error;
         m_window->addTabWithContentsOfURLString(m_path, KVTabModelTypeSourceCodeFile, &error);
-        // A window opened without tabs offers the project sheet; put away as a user would.
-        QDialog* sheet = nullptr;
-        QTest::qWaitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeWindow())) != nullptr; },
-                        5000);
-        if (sheet)
-            sheet->reject();
         m_window->window()->activateWindow();
-        QTest::qWaitForWindowActive(m_window->window());
+        if (!QTest::qWaitForWindowActive(m_window->window()))
+            qWarning("the project window did not become active");
         textView()->setFocus();
         textView()->setSelectedRange({std::uint64_t(text.size()), 0});
         QCoreApplication::processEvents();

@@ -16,9 +16,6 @@
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QStyle>
 #include <QDir>
@@ -289,7 +286,7 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     // Open and Reveal act on any row (the project row stands for the source folder); renaming
     // and deleting the project row itself are not offered.
     add(tr("Open"), 1005, &KVFilesystemViewController::menuOpen);
-    add(tr("Open in Default Application"), 1020, &KVFilesystemViewController::menuOpenWith);
+    add(tr("Open With…"), 1020, &KVFilesystemViewController::menuOpenWith);
     add(tr("Rename"), 1010, &KVFilesystemViewController::menuRename);
     m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1030);
     add(tr("Show in File Manager"), 1040, &KVFilesystemViewController::menuRevealInFinder);
@@ -381,9 +378,7 @@ void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu)
         entry->setData(path);
     };
     const bool atVolumes = m_pwdItem->fullPath() == QLatin1String("/Volumes");
-    // The root folder's own name is empty: it is shown as "/".
-    const QString folderName = QFileInfo(m_pwdItem->relativePath()).fileName();
-    add(1, atVolumes ? tr("Computer") : folderName.isEmpty() ? QStringLiteral("/") : folderName,
+    add(1, atVolumes ? tr("Computer") : QFileInfo(m_pwdItem->relativePath()).fileName(),
         atVolumes ? computer : smallIconForPath(m_pwdItem->fullPath()), m_pwdItem->fullPath());
     menu->addSeparator();
     if (m_sourceDirItem)
@@ -967,25 +962,6 @@ void KVFilesystemViewController::menuDelete()
 void KVFilesystemViewController::menuRevealInFinder()
 {
     const KVFilesystemItemRef item = selectedFilesystemItem();
-    if (!item)
-        return;
-    // The desktop's file manager opens the folder with the item selected (the freedesktop
-    // file-manager interface); without one on the session bus, the folder is opened.
-    const QString path = item->fullPath();
-    const auto openFolder = [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(parentFolder(path))); };
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        openFolder();
-        return;
-    }
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-                                       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [openFolder](QDBusPendingCallWatcher* finished) {
-        if (finished->isError())
-            openFolder();
-        finished->deleteLater();
-    });
+    if (item)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(parentFolder(item->fullPath())));
 }

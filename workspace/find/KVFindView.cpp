@@ -55,29 +55,41 @@ void KVFindView::layoutSubviews()
         m_scopePopUpButton->setGeometry(8, bounds.height() - 30, 140, 22);
         m_scopePopUpButton->setHidden(width < 260);
     }
-    // After the scope: the options, then the indicators; the previous and next buttons at the
-    // right end. What does not fit is hidden rather than overlapped.
-    const int right = width - 8 - 2 * 30;
+    // After the scope, from the left: the options, the busy indicator, the count; the previous
+    // and next buttons at the right end. They give way one by one from the right as the pane
+    // narrows, so nothing overlaps and nothing shows out of order.
+    const int strip = bounds.height() - 30;
+    const bool narrowButtons = width < 180;
+    if (m_previousButton) {
+        m_previousButton->setGeometry(width - 8 - 60, strip, 28, 22);
+        m_previousButton->setHidden(narrowButtons);
+    }
+    if (m_nextButton) {
+        m_nextButton->setGeometry(width - 8 - 30, strip, 28, 22);
+        m_nextButton->setHidden(narrowButtons);
+    }
+    const int right = width - 8 - 60 - 8;
+    bool fits = width >= 260;
     int x = 156;
     for (QCheckBox* box : {m_matchCaseCheckBox.data(), m_useRegexCheckBox.data(), m_wrapAroundCheckBox.data()}) {
         if (!box)
             continue;
         const int boxWidth = box->sizeHint().width();
-        box->setGeometry(x, bounds.height() - 30, boxWidth, 22);
-        box->setHidden(x + boxWidth > right || width < 260);
-        if (!box->isHidden())
+        fits = fits && x + boxWidth <= right;
+        box->setGeometry(x, strip, boxWidth, 22);
+        box->setHidden(!fits);
+        if (fits)
             x += boxWidth + 8;
     }
     if (m_busySpinner) {
+        fits = fits && x + 16 <= right;
         m_busySpinner->setGeometry(x, bounds.height() - 27, 16, 16);
-        m_busySpinner->setHidden(x + 16 > right);
+        m_busySpinner->setHidden(!fits);
+        x += 24;
     }
     if (m_resultCountLabel) {
-        m_resultCountLabel->setGeometry(x + 24, bounds.height() - 30, std::max(right - x - 28, 0), 22);
-        m_resultCountLabel->setHidden(right - x - 28 < 60);
+        fits = fits && right - x >= 60;
+        m_resultCountLabel->setGeometry(x, strip, std::max(right - x, 0), 22);
+        m_resultCountLabel->setHidden(!fits);
     }
-    if (m_previousButton)
-        m_previousButton->setGeometry(width - 8 - 60, bounds.height() - 30, 28, 22);
-    if (m_nextButton)
-        m_nextButton->setGeometry(width - 8 - 30, bounds.height() - 30, 28, 22);
 }

@@ -360,10 +360,10 @@ TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)
     EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder"), QStringLiteral("Open"),
                                       QStringLiteral("Show in File Manager")}));
     select(item("pkg"));
-    EXPECT_FALSE(visible().contains(QStringLiteral("Open in Default Application")));
+    EXPECT_FALSE(visible().contains(QStringLiteral("Open With…")));
     EXPECT_TRUE(visible().contains(QStringLiteral("Delete")));
     select(item("util.py"));
-    EXPECT_TRUE(visible().contains(QStringLiteral("Open in Default Application")));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Open With…")));
     EXPECT_TRUE(visible().contains(QStringLiteral("Rename")));
 }
 

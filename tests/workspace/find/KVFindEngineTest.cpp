@@ -114,10 +114,11 @@ TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndRep
         EXPECT_EQ(hits[0].lineNumber(), 3u);
         EXPECT_EQ(hits[1].lineNumber(), 5u);
         EXPECT_EQ(previews(hits)[1], QStringLiteral("  5: handler = 1\r\n"));
+        // The unticked hit keeps its text, with either kind of search.
         hits[0].setSelected(false);
-        const QString expected = c.regex ? QStringLiteral("x = 1\r\ny = 2\r\ndef worker():\r\n\r\n    worker = 1\r\n")
-                                         : QStringLiteral("x = 1\r\ny = 2\r\ndef handler():\r\n\r\n    worker = 1\r\n");
-        EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), expected) << c.regex;
+        EXPECT_EQ(KVFindEngine::replacedText(p, text, hits),
+                  QStringLiteral("x = 1\r\ny = 2\r\ndef handler():\r\n\r\n    worker = 1\r\n"))
+            << c.regex;
     }
 }
 

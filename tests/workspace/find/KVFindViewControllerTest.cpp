@@ -208,15 +208,14 @@ TEST_F(KVFindViewControllerTest, ReplaceIsRefusedWithAnEmptyReplacementOrAfterAn
     EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
 }
 
-TEST_F(KVFindViewControllerTest, RegexReplaceChangesEveryMatchWithGroupsAndReportsFilesItSkips)
+TEST_F(KVFindViewControllerTest, RegexReplaceChangesTheTickedMatchesWithGroupsAndReportsFilesItSkips)
 {
     KVUserDefaults::instance().setFindInProjectUseRegex(true);
     KVUserDefaults::instance().setFindInProjectMatchCase(true);
-    searchFor(QStringLiteral("def (\\w+)"));
+    searchFor(QStringLiteral("[dD][eE][fF] (\\w+)"));
     ASSERT_EQ(controller.searchResultFilenames().size(), 2);
-    for (const QString& file : controller.searchResultFilenames())
-        for (qsizetype i = 0; i < controller.searchResults().value(file).size(); ++i)
-            controller.setHitSelected(file, i, false);
+    ASSERT_EQ(controller.searchResults().value(path("a/b.py")).size(), 2);
+    controller.setHitSelected(path("a/b.py"), 1, false); // "DEF three" stays
     // A file that stopped being text since the search is left as it is, and said so.
     const QByteArray broken("def \xFF\xFE\xFD broken\n");
     writeFile(path("a/z.py"), broken);

@@ -8,7 +8,6 @@
 #include "workspace/web/KVWebViewController.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -313,11 +312,7 @@ TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestio
     type(QStringLiteral("import os\n"));
     auto* view = qobject_cast<LXCompletionTextView*>(textView());
     ASSERT_NE(view, nullptr);
-    // A window opened without tabs offers the project sheet; it is put away before typing, as
-    // the window's deactivation closes the list.
-    QDialog* sheet = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((sheet = qobject_cast<QDialog*>(QApplication::activeWindow())) != nullptr, kWait);
-    sheet->reject();
+    // The window is active while typing, as its deactivation closes the list.
     view->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
     view->setFocus();
