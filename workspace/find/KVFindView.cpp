@@ -84,7 +84,7 @@ void KVFindView::layoutSubviews()
     if (m_busySpinner) {
         fits = fits && x + 16 <= right;
         m_busySpinner->setGeometry(x, bounds.height() - 27, 16, 16);
-        m_busySpinner->setHidden(!fits);
+        m_busySpinner->setHidden(!fits || !m_busy);
         x += 24;
     }
     if (m_resultCountLabel) {

@@ -38,6 +38,12 @@ public:
     void setScopePopUpButton(QComboBox* button) { m_scopePopUpButton = button; }
     QProgressBar* busySpinner() const { return m_busySpinner; }
     void setBusySpinner(QProgressBar* spinner) { m_busySpinner = spinner; }
+    // The spinner shows only while a search or replace runs; its place stays kept.
+    void setBusy(bool busy)
+    {
+        m_busy = busy;
+        layoutSubviews();
+    }
     QPushButton* replaceButton() const { return m_replaceButton; }
     void setReplaceButton(QPushButton* button) { m_replaceButton = button; }
     QPushButton* searchButton() const { return m_searchButton; }
@@ -67,6 +73,7 @@ private:
     QPointer<QAbstractScrollArea> m_scrollView;
     QPointer<QComboBox> m_scopePopUpButton;
     QPointer<QProgressBar> m_busySpinner;
+    bool m_busy = false;
     QPointer<QPushButton> m_replaceButton;
     QPointer<QPushButton> m_searchButton;
     QPointer<QLabel> m_resultCountLabel;

@@ -160,8 +160,12 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     connect(replaceButton, &QPushButton::clicked, this, &KVFindViewController::replace);
     connect(closeButton, &QPushButton::clicked, this, &KVFindViewController::escape);
     connect(scope, &QComboBox::currentIndexChanged, this, [this](int index) { m_searchEntireProject = index == 0; });
-    // Moving while busy, still when idle; its visibility belongs to the layout.
-    connect(this, &KVFindViewController::busyChanged, spinner, [this, spinner] { spinner->setRange(0, m_busy ? 0 : 1); });
+    // Moving and shown while busy only: idle, an empty bar reads as one more check box.
+    KVFindView* findView = view.get();
+    connect(this, &KVFindViewController::busyChanged, findView, [this, spinner, findView] {
+        spinner->setRange(0, m_busy ? 0 : 1);
+        findView->setBusy(m_busy);
+    });
     connect(this, &KVFindViewController::canReplaceChanged, replaceButton,
             [this, replaceButton] { replaceButton->setEnabled(m_canReplace); });
     replaceButton->setEnabled(false);

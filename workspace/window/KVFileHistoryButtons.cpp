@@ -4,7 +4,9 @@
 
 #include "workspace/window/KVMainWindowController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QStyle>
 
 KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidget* bar)
     : m_window(window)
@@ -15,10 +17,14 @@ KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidg
     m_forward->setGoesBack(false);
     m_back->setToolTip(QCoreApplication::translate("KVFileHistoryButtons", "Back"));
     m_forward->setToolTip(QCoreApplication::translate("KVFileHistoryButtons", "Forward"));
+    // The buttons draw nothing but their icon.
+    m_back->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowBack));
+    m_forward->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowForward));
     int x = 4;
     for (KVBackForwardButton* button : {m_back.data(), m_forward.data()}) {
         button->setDelegate(this);
         button->setGeometry(x, 0, 24, 22);
+        button->setIconSize(QSize(16, 16));
         button->setEnabled(false);
         x += 24;
     }

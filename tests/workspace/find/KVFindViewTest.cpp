@@ -35,6 +35,7 @@ struct FindViewControls {
         view.setSearchButton(searchButton);
         view.setResultCountLabel(label);
         view.setNextPreviousButtons(previous, next);
+        view.setBusy(true);
     }
     void layOut(int width)
     {
@@ -74,6 +75,11 @@ TEST(KVFindView, ControlsGiveWayOneByOneAsThePaneNarrows)
     EXPECT_EQ(c.scroll->geometry(), QRect(0, 83, 500, 178));
     EXPECT_EQ(c.next->geometry(), QRect(462, 270, 28, 22));
     EXPECT_EQ(c.previous->geometry(), QRect(432, 270, 28, 22));
+    // Idle, the spinner is not shown; the count keeps its place.
+    const QRect count = c.label->geometry();
+    c.view.setBusy(false);
+    EXPECT_TRUE(c.spinner->isHidden());
+    EXPECT_EQ(c.label->geometry(), count);
     c.layOut(120);
     EXPECT_EQ(c.search->width(), 100);
     EXPECT_EQ(c.replace->width(), 100);

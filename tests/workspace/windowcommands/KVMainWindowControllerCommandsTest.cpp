@@ -429,6 +429,9 @@ TEST_F(WindowCommands, TheBackAndForwardButtonsMoveThroughTheFileHistory)
     KVBackForwardButton* back = buttons->backButton();
     KVBackForwardButton* forward = buttons->forwardButton();
     EXPECT_EQ(back->parentWidget(), m_window->midContainerView()->controlBar());
+    // They draw only their icons: without them the user sees nothing.
+    EXPECT_FALSE(back->icon().isNull());
+    EXPECT_FALSE(forward->icon().isNull());
     EXPECT_FALSE(back->isEnabled());
     EXPECT_FALSE(forward->isEnabled());
 
