@@ -313,7 +313,7 @@ void KVMainWindowController::unbindTabModel(WTTabModel* tabModel)
 void KVMainWindowController::saveProjectDocument()
 {
     KVDocument* doc = projectDocument();
-    if (!doc || doc->filePath().isEmpty())
+    if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs())
         return;
     doc->saveDocument([](const platform::Result<void>& saved) {
         if (!saved)
