@@ -110,9 +110,9 @@ platform::Alert KVDocumentController::alertForUnreadableSettings(const platform:
     alert.style = platform::Alert::Warning;
     alert.messageText = tr("Your settings could not be read. Korvane starts with its default settings.");
     alert.informativeText = failure.asidePath.isEmpty()
-        ? tr("The file “%1” is left as it is and changed settings are not saved while it is there (%2).")
+        ? tr("The file “%1” is left as it is, and changed settings are not saved while it is there. %2")
               .arg(failure.path, failure.reason)
-        : tr("The file was kept as “%1” (%2).").arg(failure.asidePath, failure.reason);
+        : tr("The file was kept as “%1”. %2").arg(failure.asidePath, failure.reason);
     alert.addButton(tr("OK"));
     return alert;
 }
