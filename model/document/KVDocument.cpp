@@ -241,6 +241,14 @@ bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const 
                                                 {{QStringLiteral("version"), *version}}));
         return false;
     }
+    // A binary file may hold text the XML form cannot carry (a NUL character, say): such a
+    // project could be opened but never saved, so it is not opened.
+    platform::Error unwritable;
+    if (KVPlistDataFromObject(dict, &unwritable).isNull()) {
+        platform::setError(error, documentError(tr("The project file holds a value that this version cannot save: %1")
+                                                    .arg(unwritable.failureReason)));
+        return false;
+    }
     if (!readProjPlistOfTypeInDictError(type, dict, error))
         return false;
     updateChangeCount(ChangeCleared);

@@ -349,12 +349,20 @@ TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepT
     for (const quint64 v : {quint64(41), quint64(40), quint64(table)})
         for (int shift = 56; shift >= 0; shift -= 8)
             diamonds += char((v >> shift) & 0xFF);
+    // A binary list {"futureKey": "a<NUL>b"}: the NUL opened, but no save could write it (found by fuzzing).
+    QByteArray nul = "bplist00";
+    nul += QByteArray("\xD1\x01\x02", 3) + QByteArray("\x51k", 2) + QByteArray("\x53" "a\0b", 4);
+    nul += QByteArray("\x08\x0B\x0D", 3) + QByteArray(6, '\0') + char(1) + char(1);
+    for (const quint64 v : {quint64(3), quint64(0), quint64(17)})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            nul += char((v >> shift) & 0xFF);
     struct Case {
         const char* what;
         QByteArray data;
         const char* reason;
     };
     const Case cases[] = {
+        {"text the XML form cannot carry", nul, "holds a value that this version cannot save"},
         {"XML nested 30,000 deep", xmlHead + QByteArray("<array>").repeated(30000) + QByteArray("</array>").repeated(30000) + "</dict></plist>",
          "nested more than 512 deep"},
         {"a binary list of shared references", diamonds, "expand to more than"},
