@@ -4,6 +4,8 @@
 
 #include "debug/views/KVShellTextView.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/support/LXLineEnds.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "editor/themes/KVThemeManager.h"
 #include "model/notifications/KVNotifications.h"
 #include "platform/Presenter.h"
@@ -19,54 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-bool isLineEnd(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-QString trimmedLineEnds(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isLineEnd(text.at(from)))
-        ++from;
-    while (to > from && isLineEnd(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
-QTextCharFormat formatForStyle(const LXTextStylePtr& style)
-{
-    QTextCharFormat format;
-    if (!style)
-        return format;
-    if (style->foregroundColor)
-        format.setForeground(*style->foregroundColor);
-    if (style->backgroundColor)
-        format.setBackground(*style->backgroundColor);
-    if (style->font) {
-        QFont font = *style->font;
-        if (style->bold)
-            font.setBold(true);
-        if (style->italic)
-            font.setItalic(true);
-        format.setFont(font);
-    } else {
-        if (style->bold)
-            format.setFontWeight(QFont::Bold);
-        if (style->italic)
-            format.setFontItalic(true);
-    }
-    if (style->underlineStyle && *style->underlineStyle)
-        format.setFontUnderline(true);
-    return format;
-}
-
-} // namespace
 
 KVShellViewController::KVShellViewController(const QString& nibName, QObject* parent)
     : ZRViewController(nibName, parent)
@@ -230,7 +184,7 @@ void KVShellViewController::refreshStartingAtBlock(int firstBlock)
 {
     if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
         return;
-    const QTextCharFormat base = formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
+    const QTextCharFormat base = LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
     if (!base.font().family().isEmpty())
         m_textView->setFont(base.font());
     if (base.hasProperty(QTextFormat::BackgroundBrush)) {
@@ -296,7 +250,7 @@ void KVShellViewController::refreshFrom(int firstBlock)
                 const qsizetype from = qMax(runStart, start);
                 const qsizetype to = qMin(runEnd, end);
                 if (to > from)
-                    ranges.append({int(from - start), int(to - from), formatForStyle(run.style)});
+                    ranges.append({int(from - start), int(to - from), LXCharFormatForStyle(run.style)});
             }
         }
         if (block.layout())
@@ -312,7 +266,7 @@ QString KVShellViewController::lastLineText(std::uint64_t* start) const
 {
     const QString text = m_textView ? m_textView->toPlainText() : QString();
     qsizetype i = text.size();
-    while (i > 0 && !isLineEnd(text.at(i - 1)))
+    while (i > 0 && !LXIsLineEnd(text.at(i - 1)))
         --i;
     if (start)
         *start = std::uint64_t(i);
@@ -378,11 +332,11 @@ void KVShellViewController::append(const QString& string)
     const QString current = m_textView->toPlainText();
     // The terminal does not echo commands, so the first output after one has no line end of
     // its own in front: it starts a line of its own rather than running on from the command.
-    if (m_sentLineStart && !s.isEmpty() && !isLineEnd(s.at(0)) && !current.isEmpty() && !isLineEnd(current.back()))
+    if (m_sentLineStart && !s.isEmpty() && !LXIsLineEnd(s.at(0)) && !current.isEmpty() && !LXIsLineEnd(current.back()))
         s.prepend(u'\n');
     if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && !current.isEmpty() && current.endsWith(u'\n')) {
         qsizetype i = 0;
-        while (i < s.size() && isLineEnd(s.at(i)))
+        while (i < s.size() && LXIsLineEnd(s.at(i)))
             ++i;
         s.remove(0, i);
     }
@@ -397,7 +351,7 @@ void KVShellViewController::append(const QString& string)
         cursor.movePosition(QTextCursor::End);
         const QTextCharFormat format =
             m_highlighter && !m_grammarName.isEmpty()
-                ? formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
+                ? LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
                 : QTextCharFormat();
         editAsOutput([&] { cursor.insertText(s, format); });
     }
@@ -451,7 +405,7 @@ bool KVShellViewController::isOnPromptLine(QString* input) const
     if (selection.isNotFound() || selection.location <= lastStart || m_sentLineStart == lastStart)
         return false;
     platform::Range lineRange;
-    const QString line = trimmedLineEnds(m_textView->getLineRangeInRange(&lineRange, selection));
+    const QString line = LXTrimmingLineEnds(m_textView->getLineRangeInRange(&lineRange, selection));
     const platform::Range mark = rangeOfPromptInLine(line);
     if (mark.isNotFound())
         return false;
