@@ -481,10 +481,11 @@ void BM_WindowWarm(benchmark::State& state)
         state.SkipWithError("the list never showed the answer");
         return;
     }
-    // Each question differs from the one before by a blank on the first line, as questions
-    // do while the user types, so none is answered from what the last one left behind.
+    // Each question differs from the one before by a blank at the end of the first line, as
+    // questions do while the user types, so none is answered from what the last one left.
     LXViewController* editor = window.window()->selectedSourceViewController();
-    const QString other = QStringLiteral(" ") + c.text;
+    QString other = c.text;
+    other.insert(other.indexOf(QLatin1Char('\n')), QLatin1Char(' '));
     bool flip = false;
     double longest = 0;
     for (auto _ : state) {
