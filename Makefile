@@ -5,6 +5,7 @@ SANITIZE   ?= build-sanitize
 FUZZ       ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+FUZZ_PARALLEL ?= 1
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
@@ -55,10 +56,11 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Each fuzz target of fuzz/ for FUZZ_SECONDS (all, or those named in FUZZ_TARGETS), built with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer in a tree of its own.
+# Each fuzz target of fuzz/ for FUZZ_SECONDS (all, or those named in FUZZ_TARGETS, FUZZ_PARALLEL
+# at a time), built with clang under AddressSanitizer and UndefinedBehaviorSanitizer in a tree
+# of its own.
 fuzz: deps
-	@scripts/fuzz --build $(FUZZ) --seconds $(FUZZ_SECONDS) --jobs $(JOBS) $(FUZZ_TARGETS)
+	@scripts/fuzz --build $(FUZZ) --seconds $(FUZZ_SECONDS) --jobs $(JOBS) --parallel $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) $(SANITIZE) $(FUZZ)
