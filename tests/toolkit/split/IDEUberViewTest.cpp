@@ -33,8 +33,11 @@ QList<QWidget*> members(const IDEUberViewSplitView* split) {
 
 // A shown container of a given size with a settings store of its own.
 struct Container {
+    // With `restoreStored`, the stored open states are read before the first layout, as the
+    // window does: a layout's store timer could otherwise write the new container's closed
+    // regions over them first.
     explicit Container(QSize size = QSize(1000, 600), const QString& autosaveName = QString(),
-                       platform::SettingsStore* sharedStore = nullptr) {
+                       platform::SettingsStore* sharedStore = nullptr, bool restoreStored = false) {
         if (!sharedStore) {
             ownStore =
                 std::make_unique<platform::SettingsStore>(folder.filePath(QStringLiteral("settings.plist")));
@@ -44,6 +47,8 @@ struct Container {
         uber = std::make_unique<IDEUberView>(QRect(QPoint(0, 0), size), IDEUberViewSplitView::Thin, nullptr,
                                              store);
         uber->setAutosaveName(autosaveName);
+        if (restoreStored)
+            uber->restoreOpenStates();
         uber->show();
         settle();
     }
@@ -261,9 +266,11 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes) {
         u.setBottomView(new QLabel(QStringLiteral("console")));
         u.openBottomView();
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(store.contains(heightKey), 10000);
-        EXPECT_EQ(store.value(heightKey).toDouble(), 175);
-        EXPECT_EQ(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(true));
+        // Opening lays the rows out: the open states are stored, but a size only once the
+        // user has dragged a divider.
+        QTRY_COMPARE_WITH_TIMEOUT(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(true),
+                                  10000);
+        EXPECT_FALSE(store.contains(heightKey));
         EXPECT_FALSE(store.contains(QStringLiteral("IDEUberViewIsBottomViewOpen")));
 
         QSignalSpy changes(&store, &platform::SettingsStore::valueChanged);
@@ -272,18 +279,23 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes) {
         for (double position : {350.0, 340.0, 330.0, 320.0})
             rows.moveDivider(0, position);
         EXPECT_TRUE(u.storeTimer().isActive());
-        EXPECT_EQ(store.value(heightKey).toDouble(), 175);
+        EXPECT_FALSE(store.contains(heightKey));
         QTRY_COMPARE_WITH_TIMEOUT(store.value(heightKey).toDouble(), 279.0, 10000);
+        // Whatever lays the rows out later (a slow machine delays the layouts the drag left),
+        // only the drag wrote the size, once.
+        settle();
+        u.resize(1000, 500);
+        settle();
         int heightWrites = 0;
         for (const QList<QVariant>& change : changes)
             heightWrites += change.value(0).toString() == heightKey ? 1 : 0;
         EXPECT_EQ(heightWrites, 1);
+        EXPECT_EQ(store.value(heightKey).toDouble(), 279.0);
     }
     {
         // The same autosave name in a new container, as after a restart.
-        Container c(QSize(1000, 600), QStringLiteral("inner"), &store);
+        Container c(QSize(1000, 600), QStringLiteral("inner"), &store, true);
         IDEUberView& u = *c.uber;
-        u.restoreOpenStates();
         EXPECT_TRUE(u.isBottomViewOpen());
         u.setBottomViewOpen(false);
         u.openBottomView();
