@@ -19,7 +19,8 @@
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
 #include "workspace/web/KVURLStrings.h"
-#include "workspace/web/KVWebViewController.h"
+#include "workspace/web/KVWebTab.h"
+#include "workspace/web/KVWebViewModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,7 +209,10 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
             presentFileEncodingDialogForFileAtPath(loadError, path);
             platform::setError(error, loadError);
         }
-        editor->gutterView()->setDelegate(this);
+        editor->gutterView()->setDelegate(&m_breakpointSync);
+        // The text's undo steps join the project's, so one Undo puts back text and breakpoints.
+        if (KVDocument* document = projectDocument())
+            editor->textView()->setUndoManager(document->undoManager());
         return editor;
     }
     if (type == KVTabModelTypeProjectSettings) {
@@ -225,7 +229,12 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         return repl;
     }
     if (type == KVTabModelTypeWebLocation) {
-        auto web = std::make_unique<KVWebViewController>();
+        platform::Result<std::unique_ptr<KVWebTab>> made = KVWebViewModule::newWebTab();
+        if (!made) {
+            platform::setError(error, made.error());
+            return nullptr;
+        }
+        std::unique_ptr<KVWebTab> web = std::move(made).value();
         web->setInitialURLString(URLString.isEmpty() ? documentationHomeURLString() : URLString);
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVWebViewControllerTitleDidChangeNotification, web.get(), this,
@@ -259,7 +268,7 @@ void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel)
     unbindTabModel(tabModel);
     QList<QMetaObject::Connection> connections;
     if (tabModel->type() == KVTabModelTypeWebLocation) {
-        if (auto* web = qobject_cast<KVWebViewController*>(tabModel->representedObject())) {
+        if (auto* web = qobject_cast<KVWebTab*>(tabModel->representedObject())) {
             const auto follow = [tabModel, web] {
                 if (!web->URLString().isEmpty() && tabModel->URLString() != web->URLString()) {
                     if (auto* model = qobject_cast<KVTabModel*>(tabModel))
@@ -296,7 +305,7 @@ void KVMainWindowController::unbindTabModel(WTTabModel* tabModel)
 void KVMainWindowController::saveProjectDocument()
 {
     KVDocument* doc = projectDocument();
-    if (!doc || doc->filePath().isEmpty())
+    if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs())
         return;
     // Keeping the tab list is bookkeeping, not the user's Save: the selected file's unsaved
     // text is not written with it, so the close question still has the last word.
@@ -464,7 +473,7 @@ void KVMainWindowController::layOutForSelectedTab()
             }
         }
     } else if (type == KVTabModelTypeWebLocation) {
-        if (auto* web = qobject_cast<KVWebViewController*>(tab->representedObject()))
+        if (auto* web = qobject_cast<KVWebTab*>(tab->representedObject()))
             outerMid = web->view();
     }
 

@@ -8,7 +8,6 @@
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "debug/views/KVConsoleViewControllerDelegate.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
-#include "editor/gutter/LXGutterViewDelegate.h"
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/triggers/LXTrigger.h"
 #include "model/document/KVDocumentWindowHost.h"
@@ -32,6 +31,7 @@
 #include "workspace/toolbar/KVToolbarProgressItem.h"
 #include "workspace/toolbar/KVToolbarStatusItem.h"
 #include "workspace/toolbar/KVToolbarHost.h"
+#include "workspace/window/KVBreakpointSync.h"
 #include "workspace/window/KVSourceFileStore.h"
 
 #include <QHash>
@@ -62,7 +62,6 @@ class KVReplViewController;
 class KVRunAction;
 class KVStackTraceViewController;
 class KVTabModel;
-class KVWebViewController;
 class LXTextView;
 class LXViewController;
 class QAction;
@@ -130,8 +129,7 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVReplViewControllerDelegate,
                                public KVFindViewControllerDelegate,
                                public LXTextViewListDataSource,
-                               public LXTextViewListDelegate,
-                               public LXGutterViewDelegate {
+                               public LXTextViewListDelegate {
     Q_OBJECT
 
 public:
@@ -545,24 +543,14 @@ public:
 
 public:
     // ---------------------------------------------------------------------------------------
-    // Breakpoint editing and synchronisation (KVMainWindowController+Breakpoints.cpp)
+    // Breakpoint commands, forwarded to the breakpoint sync (KVMainWindowController+Breakpoints.cpp)
     // ---------------------------------------------------------------------------------------
 
+    // The delegate of every source editor's gutter.
+    KVBreakpointSync& breakpointSync() { return m_breakpointSync; }
     void toggleBreakpointsEnabled(QObject* sender = nullptr);
-    void fireBreakpointsDidChange();
     void breakpointsDidChange(const platform::Notification& notification);
     void didSetBreakpoints() override;
-
-    // LXGutterViewDelegate
-    void captureBreakpointsForUndoInGutterView(LXGutterView& gutter) override;
-    void gutterViewDidAddBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
-    void gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
-    void gutterViewDidToggleBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
-    QString filePathForGutterView(LXGutterView& gutter) override;
-    std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView& gutter) override;
-    bool breakpointsEnabledForGutterView(LXGutterView& gutter) override;
-    LXTextStylePtr defaultAttributesForGutterView(LXGutterView& gutter) override;
-    KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView& gutter) override;
 
     // KVBreakpointListViewControllerDelegate
     void breakpointListViewControllerDidActivateFileAtPathLineNumber(KVBreakpointListViewController* controller,
@@ -673,4 +661,5 @@ private:
     // The parts with a job of their own.
     std::unique_ptr<KVSourceFileStore> m_sourceFiles = std::make_unique<KVSourceFileStore>(*this);
     std::unique_ptr<KVFileHistoryButtons> m_fileHistoryButtons;
+    KVBreakpointSync m_breakpointSync{*this};
 };

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUrl>
 
 #include <utility>
 
@@ -295,12 +296,16 @@ TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo)
     // Comment, Indent and Outdent from the menu and from their keys.
     textView()->setSelectedRange({0, 0});
     command(edit, "toggleComments:")->trigger();
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("# a = 1\nb = 2\n"));
     QTest::keyClick(textView(), Qt::Key_Slash, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\nb = 2\n"));
     command(edit, "indent:")->trigger();
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("    a = 1\nb = 2\n"));
     QTest::keyClick(textView(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\nb = 2\n"));
 
     // Ctrl+Z undoes one step, not two: the editor's key and the menu's shortcut never both act.
@@ -346,12 +351,11 @@ TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhe
     // A breakpoint edit, made as the gutter makes it.
     LXGutterView& gutter = *editor()->gutterView();
     const auto breakpoints = [&] {
-        const auto stored = m_window->breakpointsForGutterView(gutter);
+        const auto stored = m_window->breakpointSync().breakpointsForGutterView(gutter);
         return stored ? stored->size() : 0;
     };
-    m_window->captureBreakpointsForUndoInGutterView(gutter);
-    m_window->gutterViewDidAddBreakpoint(
-        gutter, LXBreakpoint(0, m_window->filePathForGutterView(gutter), QString(), 1, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(
+        gutter, LXBreakpoint(0, m_window->breakpointSync().filePathForGutterView(gutter), QString(), 1, true));
     ASSERT_EQ(breakpoints(), 1);
     QCoreApplication::processEvents();
 
@@ -384,4 +388,45 @@ TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhe
     const int beeps = m_presenter->beeps;
     command(edit, "indent:")->trigger();
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
+}
+
+// The web engine is a module of its own: a project window maps none of it until the
+// documentation is asked for, and then the page opens in a tab as before.
+TEST_F(MainMenuWindowCommands, ShowReferenceLoadsTheWebEngineOnlyThen)
+{
+    const auto mapped = [](const char* library) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+    };
+    QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
+    QFile page(pages.filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Reference Home</title></head><body>home</body></html>");
+    page.close();
+    const QString home = QUrl::fromLocalFile(page.fileName()).toString();
+    const QString previousHome = KVUserDefaults::instance().documentationHomeURLString();
+    KVUserDefaults::instance().setDocumentationHomeURLString(home);
+
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(mapped("libQt6WebEngineCore"));
+    EXPECT_FALSE(mapped("libkorvane_webview"));
+
+    QAction* showReference = nullptr;
+    for (QAction* menu : bar->actions()) {
+        if (menu->menu() && !showReference)
+            showReference = command(menu->menu(), "showReference:");
+    }
+    ASSERT_NE(showReference, nullptr);
+    showReference->trigger();
+    EXPECT_TRUE(mapped("libQt6WebEngineCore"));
+    ASSERT_EQ(m_window->numberOfTabs(), 2u);
+    WTTabModel* tab = m_window->selectedTabModel();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->type(), KVTabModelTypeWebLocation);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->title(), QStringLiteral("Reference Home"), 60000);
+    KVUserDefaults::instance().setDocumentationHomeURLString(previousHome);
 }

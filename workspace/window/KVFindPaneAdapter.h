@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "workspace/find/KVFindViewControllerDelegate.h"
+
+#include <optional>
+
+class KVMainWindowController;
+
+// The project window's answers to its find pane: where to search, the files' text (from the
+// disk, as the search runs off the main thread), showing a hit in the current tab, and the
+// open tabs of files a replace rewrote. The window owns it and sets it as the pane's delegate.
+class KVFindPaneAdapter : public KVFindViewControllerDelegate {
+public:
+    explicit KVFindPaneAdapter(KVMainWindowController& window) : m_window(window) {}
+
+    QString searchDirPathForFindViewController(KVFindViewController& controller) override;
+    QString searchFilePathForFindViewController(KVFindViewController& controller) override;
+    void findViewControllerWillSearch(KVFindViewController& controller) override;
+    void findViewControllerDidSearch(KVFindViewController& controller) override;
+    void findViewControllerWillStartReplacingInFiles(KVFindViewController& controller,
+                                                     const QStringList& paths) override;
+    void findViewControllerDidFinishReplacingInFiles(KVFindViewController& controller,
+                                                     const QStringList& paths) override;
+    std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
+                                                                  const QString& path,
+                                                                  platform::Error* error) override;
+    void findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController& controller, const LXSource& source,
+                                                        const QString& path) override;
+    void findViewControllerDidActivateFileLocation(KVFindViewController& controller,
+                                                   const KVFileLocation& location) override;
+    void findViewControllerDidDismiss(KVFindViewController& controller) override;
+
+    // The hit a search in the current file shows instead of its first; used once.
+    const std::optional<KVFileLocation>& findNextFileLocation() const { return m_findNextFileLocation; }
+    void setFindNextFileLocation(const std::optional<KVFileLocation>& location) { m_findNextFileLocation = location; }
+
+private:
+    KVMainWindowController& m_window;
+    std::optional<KVFileLocation> m_findNextFileLocation;
+};
