@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include "workspace/web/KVBackForwardButtons.h"
+#include "workspace/web/KVHistoryButtons.h"
 
 #include <QPointer>
 
