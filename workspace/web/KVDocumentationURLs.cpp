@@ -14,7 +14,15 @@ QString documentationHomeURLString() {
 
 QString documentationSearchURLString(const QString& homeURLString, const QString& word) {
     const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(word));
-    return QStringLiteral("%1/search.html?q=%2&check_keywords=yes&area=default").arg(homeURLString, encoded);
+    // The search page lies in the home's folder: one "/" before it whether or not the home
+    // ends with one, and a home that names a page ("…/index.html") gives its folder.
+    QString folder = homeURLString;
+    const qsizetype lastSlash = folder.lastIndexOf(QLatin1Char('/'));
+    if (lastSlash >= 0 && folder.mid(lastSlash + 1).contains(QLatin1String(".htm")))
+        folder.truncate(lastSlash + 1);
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QStringLiteral("%1search.html?q=%2&check_keywords=yes&area=default").arg(folder, encoded);
 }
 
 QString initialURLStringForWebTab(const QString& urlString) {

@@ -132,6 +132,24 @@ TEST(DocumentationURLs, SearchKeepsTheWordInsideTheQueryTerm) {
               home + QStringLiteral("/search.html?q=len&check_keywords=yes&area=default"));
 }
 
+// The search page joins the home with one "/", whatever the home ends with.
+TEST(DocumentationURLs, TheSearchPageJoinsTheHomeWithOneSlash) {
+    const struct {
+        const char* home;
+        const char* search;
+    } cases[] = {
+        {"https://docs.python.org/3/", "https://docs.python.org/3/search.html"},
+        {"https://docs.python.org/3", "https://docs.python.org/3/search.html"},
+        {"file:///usr/share/doc/python3/html/index.html", "file:///usr/share/doc/python3/html/search.html"},
+    };
+    for (const auto& c : cases) {
+        const QString address =
+            KVDocumentationURLs::documentationSearchURLString(QString::fromLatin1(c.home), QStringLiteral("len"));
+        EXPECT_EQ(address, QString::fromLatin1(c.search) + QStringLiteral("?q=len&check_keywords=yes&area=default"))
+            << c.home;
+    }
+}
+
 TEST(DocumentationURLs, ATabWithoutAnAddressOpensTheHome) {
     KVUserDefaults& defaults = KVUserDefaults::instance();
     const QString before = defaults.documentationHomeURLString();
