@@ -7,6 +7,7 @@
 #include "model/project/KVAction.h"
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
+#include "platform/MainQueue.h"
 #include "toolkit/controllers/ZRViewControllerView.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
 #include "toolkit/utils/ZRUtilities.h"
@@ -78,7 +79,7 @@ int KVProjectSettingsViewController::numberOfRowsInTableView() const {
 
 bool KVProjectSettingsViewController::tableViewShouldSelectRow(int row) {
     if (m_ui && m_ui->actionsTableView->selectionModel()->isRowSelected(row, QModelIndex()))
-        ZRRunOnMainQueueAfter([this] { actionSelected(); }, 0, this);
+        platform::runOnMainQueueAfter(0, this, [this] { actionSelected(); });
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "debug/views/KVReplContainerView.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
 #include "debug/views/KVShellTextView.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "toolkit/utils/ZRUtilities.h"
 #include "toolkit/views/ZRBar.h"
@@ -113,20 +114,17 @@ void KVReplViewController::handleUserCommand(const QString& command)
     KVShellViewController::handleUserCommand(command);
     setTitle(QStringLiteral("REPL \u2013 %1").arg(command));
     QPointer<KVReplViewController> self = this;
-    ZRRunOnMainQueueAfter(
-        [self, command] {
-            if (self && self->m_coprocessRunner)
-                self->m_coprocessRunner->performCommandIdentifier(command, QString());
-        },
-        0, this);
+    platform::runOnMainQueueAfter(0, this, [self, command] {
+        if (self && self->m_coprocessRunner)
+            self->m_coprocessRunner->performCommandIdentifier(command, QString());
+    });
 }
 
 void KVReplViewController::setTitle(const QString& title)
 {
     ZRViewController::setTitle(title);
-    ZRRunOnMainQueueAfter(
-        [this] { platform::NotificationCenter::instance().post(KVReplViewControllerTitleDidChangeNotification, this); },
-        0, this);
+    platform::runOnMainQueueAfter(
+        0, this, [this] { platform::NotificationCenter::instance().post(KVReplViewControllerTitleDidChangeNotification, this); });
 }
 
 void KVReplViewController::codeRunnerWantsQuit(const QString& identifier)
@@ -141,19 +139,17 @@ void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier
     append(text);
     if (text.endsWith(QLatin1String(">>>")))
         append(QStringLiteral(" "));
-    ZRRunOnMainQueueAfter(
-        [this] {
-            LXTextView* view = textView();
-            if (!view)
-                return;
-            QTextCursor cursor = view->textCursor();
-            cursor.movePosition(QTextCursor::End);
-            view->setTextCursor(cursor);
-            auto* zrView = qobject_cast<ZRView*>(this->view());
-            if (zrView && zrView->hostWindow())
-                view->setFocus();
-        },
-        0.1, this);
+    platform::runOnMainQueueAfter(0.1, this, [this] {
+        LXTextView* view = textView();
+        if (!view)
+            return;
+        QTextCursor cursor = view->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        view->setTextCursor(cursor);
+        auto* zrView = qobject_cast<ZRView*>(this->view());
+        if (zrView && zrView->hostWindow())
+            view->setFocus();
+    });
 }
 
 void KVReplViewController::codeRunnerMessageFromStderr(const QString& identifier, const QString& text)

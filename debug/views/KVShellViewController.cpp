@@ -8,6 +8,7 @@
 #include "editor/themes/LXTextStyleFormat.h"
 #include "editor/themes/KVThemeManager.h"
 #include "model/notifications/KVNotifications.h"
+#include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "toolkit/utils/ZRUtilities.h"
 #include "toolkit/views/ZRView.h"
@@ -211,12 +212,10 @@ void KVShellViewController::refreshStartingAtBlock(int firstBlock)
         } else {
             // The snippet no longer fits its text: it is dropped.
             QPointer<KVShellTextView> view = m_textView;
-            ZRRunOnMainQueueAfter(
-                [view] {
-                    if (view)
-                        view->clearTriggerStack();
-                },
-                0, this);
+            platform::runOnMainQueueAfter(0, this, [view] {
+                if (view)
+                    view->clearTriggerStack();
+            });
         }
     }
 }
@@ -364,12 +363,10 @@ void KVShellViewController::append(const QString& string)
 void KVShellViewController::scrollToEndLater()
 {
     QPointer<KVShellTextView> textView = m_textView;
-    ZRRunOnMainQueueAfter(
-        [textView] {
-            if (textView)
-                textView->verticalScrollBar()->setValue(textView->verticalScrollBar()->maximum());
-        },
-        0, this);
+    platform::runOnMainQueueAfter(0, this, [textView] {
+        if (textView)
+            textView->verticalScrollBar()->setValue(textView->verticalScrollBar()->maximum());
+    });
 }
 
 void KVShellViewController::handleUserCommand(const QString& command)

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/preferences/KVFontPickerTextField.h"
 
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
-#include "toolkit/utils/ZRUtilities.h"
 
 #include <QPointer>
 
@@ -13,10 +13,8 @@ KVFontPickerTextField::KVFontPickerTextField(QWidget* parent) : QLineEdit(parent
 
 void KVFontPickerTextField::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
-    ZRRunOnMainQueueAfter(
-        [this] {
-            platform::NotificationCenter::instance().post(
-                QStringLiteral("KVFontPickerTextFieldDidFocusNotification"), this);
-        },
-        0, this);
+    platform::runOnMainQueueAfter(0, this, [this] {
+        platform::NotificationCenter::instance().post(QStringLiteral("KVFontPickerTextFieldDidFocusNotification"),
+                                                      this);
+    });
 }

@@ -12,7 +12,7 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/FontCatalog.h"
-#include "toolkit/utils/ZRUtilities.h"
+#include "platform/MainQueue.h"
 
 #include <QAbstractTableModel>
 #include <QFontDialog>
@@ -358,8 +358,7 @@ void KVThemePreferences::changeThemeNameSelectionToRow(int row) {
 }
 
 void KVThemePreferences::postSelectedThemeDidChangeNotification() {
-    ZRRunOnMainQueueAfter(
-        [] { platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification); }, 0);
+    platform::runOnMainQueue([] { platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification); });
 }
 
 void KVThemePreferences::updateFontInSelectedFontTextField() {

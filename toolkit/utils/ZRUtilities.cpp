@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "toolkit/utils/ZRUtilities.h"
 
-#include "platform/MainQueue.h"
 #include "platform/StringEncodings.h"
 
 #include <QLocale>
@@ -57,36 +56,6 @@ double leadingFloat(const QString& text)
 }
 
 } // namespace
-
-void ZRRunOnMainQueue(ZRTask task)
-{
-    platform::runOnMainQueue(std::move(task));
-}
-
-void ZRRunOnMainQueue(ZRTask task, QObject* context)
-{
-    platform::runOnMainQueueAfter(0, context, std::move(task));
-}
-
-void ZRRunOnGlobalQueue(ZRTask task)
-{
-    platform::runOnGlobalQueue(std::move(task));
-}
-
-void ZRRunOnMainQueueAfter(ZRTask task, double delay)
-{
-    platform::runOnMainQueueAfter(delay, std::move(task));
-}
-
-void ZRRunOnMainQueueAfter(ZRTask task, double delay, QObject* context)
-{
-    platform::runOnMainQueueAfter(delay, context, std::move(task));
-}
-
-void ZRRunOnGlobalQueueAfter(ZRTask task, double delay)
-{
-    platform::runOnGlobalQueueAfter(delay, std::move(task));
-}
 
 QColor ZRColorFromRGBValue(std::uint32_t rgb)
 {

@@ -16,29 +16,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
-class QObject;
 class QPainter;
-
-// --- Deferred work. Callable from any thread; the task always runs later, never inside the
-// call, even with a delay of 0, and never earlier than the delay. A task must not capture a
-// raw pointer to an object that may be gone when it runs: give that object as `context`
-// (the task is then dropped when it dies) or capture a QPointer and test it. ---
-
-using ZRTask = std::function<void()>;
-
-// On the main thread's next turn.
-void ZRRunOnMainQueue(ZRTask task);
-void ZRRunOnMainQueue(ZRTask task, QObject* context);
-// On a worker of the shared background pool.
-void ZRRunOnGlobalQueue(ZRTask task);
-// On the main thread, `delay` seconds from now; it cannot be cancelled.
-void ZRRunOnMainQueueAfter(ZRTask task, double delay);
-// The same, dropped when `context` is destroyed first.
-void ZRRunOnMainQueueAfter(ZRTask task, double delay, QObject* context);
-// On the background pool, `delay` seconds from now.
-void ZRRunOnGlobalQueueAfter(ZRTask task, double delay);
 
 // --- Colours. Packed 0xRRGGBB (top byte ignored, alpha 1) or 0xRRGGBBAA. ---
 
