@@ -33,11 +33,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(windowTabsLog, "korvane.workspace.window")
 
-bool isAbsoluteOrAddress(const QString& path)
-{
-    return KVSourceFileStore::isAbsoluteOrAddress(path);
-}
-
 } // namespace
 
 // ---- Paths ---------------------------------------------------------------------------------
@@ -76,7 +71,7 @@ QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabMod
     if (!tabModel)
         return {};
     const QString& URLString = tabModel->URLString();
-    if (isAbsoluteOrAddress(URLString))
+    if (KVSourceFileStore::isAbsoluteOrAddress(URLString))
         return URLString;
     return absoluteSourceFilePath(URLString);
 }
@@ -201,7 +196,7 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         editor->textView()->setListDelegate(this);
         m_completionProvider->watchTextView(editor->textView());
         updateThemeInViewController(editor.get());
-        const QString path = isAbsoluteOrAddress(URLString) ? URLString : absoluteSourceFilePath(URLString);
+        const QString path = KVSourceFileStore::isAbsoluteOrAddress(URLString) ? URLString : absoluteSourceFilePath(URLString);
         platform::Error loadError;
         if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, &loadError)) {
             setEditorSource(editor.get(), source->text(), source->encoding(), true);

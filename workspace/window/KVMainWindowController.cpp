@@ -332,7 +332,7 @@ void KVMainWindowController::setUpInnerUberView()
 void KVMainWindowController::setUpFilesystemView()
 {
     m_filesystemViewController = std::make_unique<KVFilesystemViewController>();
-    m_filesystemViewController->setDelegate(this);
+    m_filesystemViewController->setDelegate(m_navigatorAdapter.get());
     navigateToSourceDir();
 }
 
@@ -366,7 +366,7 @@ void KVMainWindowController::setUpConsoleView()
 void KVMainWindowController::setUpFindView()
 {
     m_findViewController = std::make_unique<KVFindViewController>();
-    m_findViewController->setDelegate(this);
+    m_findViewController->setDelegate(m_findPaneAdapter.get());
 }
 
 void KVMainWindowController::setUpNavigatorTabBarController()

@@ -32,6 +32,8 @@
 #include "workspace/toolbar/KVToolbarStatusItem.h"
 #include "workspace/toolbar/KVToolbarHost.h"
 #include "workspace/window/KVBreakpointSync.h"
+#include "workspace/window/KVFindPaneAdapter.h"
+#include "workspace/window/KVNavigatorAdapter.h"
 #include "workspace/window/KVSourceFileStore.h"
 
 #include <QHash>
@@ -100,21 +102,25 @@ struct KVMainWindowControllerHooks {
 // The controller of the project window: one per open project document. It builds the panes
 // (navigators, editor area, console, find results, toolbar), owns every pane controller for
 // the life of the window, lays the panes out for the kind of tab that is selected, and is the
-// delegate of all of them.
+// delegate of the panes that have no adapter of their own.
 //
 // The class is large; its implementation is split by area:
 //   KVMainWindowController.cpp              construction, panes, loading, tear-down
 //   KVMainWindowController+Tabs.cpp         tabs: their content, layout and navigation
 //   KVMainWindowController+SourceFiles.cpp  the window's side of its source files
 //
-// Parts with a job of their own are classes the controller owns:
-//   KVSourceFileStore                       unsaved text, loading, saving, the encoding sheet
 //   KVMainWindowController+Commands.cpp     commands, notifications, menu validation,
-//                                           navigator, find and REPL answers
+//                                           REPL answers
 //   KVMainWindowController+Completion.cpp   the text views' list requests, handed to the
 //                                           completion provider
 //   KVMainWindowController+Debug.cpp        run and debug coordination
 //   KVMainWindowController+Breakpoints.cpp  breakpoint editing and synchronisation
+//
+// Parts with a job of their own are classes the controller owns:
+//   KVSourceFileStore                       unsaved text, loading, saving, the encoding sheet
+//   KVNavigatorAdapter                      the answers to the file navigator
+//   KVFindPaneAdapter                       the answers to the find pane
+//   KVCompletionProvider                    completion candidates and look-ups
 class KVMainWindowController : public WTMainWindowController,
                                public KVDocumentWindowHost,
                                public KVWindowLayoutHost,
@@ -122,12 +128,10 @@ class KVMainWindowController : public WTMainWindowController,
                                public ZRTabBarControllerDelegate,
                                public KVConsoleStrategyPartner,
                                public KVCodeRunnerDelegate,
-                               public KVFilesystemViewControllerDelegate,
                                public KVStackTraceViewControllerDelegate,
                                public KVBreakpointListViewControllerDelegate,
                                public KVConsoleViewControllerDelegate,
                                public KVReplViewControllerDelegate,
-                               public KVFindViewControllerDelegate,
                                public LXTextViewListDataSource,
                                public LXTextViewListDelegate {
     Q_OBJECT
@@ -341,9 +345,12 @@ public:
     // The editor of a source tab, or none.
     static LXViewController* sourceViewControllerOfTabModel(const WTTabModel* tabModel);
 
-protected:
+    // A tab model for the file or address, with its content made; also what the navigator
+    // remakes a moved file's tab with.
     std::unique_ptr<WTTabModel> newTabModelWithContentsOfURLString(const QString& URLString, const QString& type,
                                                                    platform::Error* error) override;
+
+protected:
     std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLString(const QString& URLString,
                                                                          const QString& type,
                                                                          platform::Error* error) override;
@@ -402,46 +409,11 @@ public:
     // Name to value, in array order, so a later variable of the same name wins.
     static QMap<QString, QString> envVarsDictFromArray(const QList<KVEnvironmentVariable>& array);
 
-    // KVFilesystemViewControllerDelegate
-    QString projectFilePathForFilesystemViewController(KVFilesystemViewController* controller) override;
-    void filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController* controller,
-                                                       const QString& dirPath) override;
-    void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* controller,
-                                                       const QString& path) override;
-    void filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(KVFilesystemViewController* controller,
-                                                                          const QString& deletedPath,
-                                                                          const QString& activatedPath) override;
-    void filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController* controller,
-                                                            const QString& from, const QString& to) override;
-    void filesystemViewControllerDidCopyItemFromPathToPath(KVFilesystemViewController* controller,
-                                                           const QString& from, const QString& to) override;
-    void filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController* controller,
-                                                            const QString& from, const QString& to) override;
-    void filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController* controller,
-                                                           const QString& from, const QString& to) override;
-    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller,
-                                                   const QString& path) override;
-
-    // KVFindViewControllerDelegate
-    QString searchDirPathForFindViewController(KVFindViewController& controller) override;
-    QString searchFilePathForFindViewController(KVFindViewController& controller) override;
-    void findViewControllerWillSearch(KVFindViewController& controller) override;
-    void findViewControllerDidSearch(KVFindViewController& controller) override;
-    void findViewControllerWillStartReplacingInFiles(KVFindViewController& controller,
-                                                     const QStringList& paths) override;
-    void findViewControllerDidFinishReplacingInFiles(KVFindViewController& controller,
-                                                     const QStringList& paths) override;
-    std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
-                                                                  const QString& path,
-                                                                  platform::Error* error) override;
-    void findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController& controller, const LXSource& source,
-                                                        const QString& path) override;
-    void findViewControllerDidActivateFileLocation(KVFindViewController& controller,
-                                                   const KVFileLocation& location) override;
-    void findViewControllerDidDismiss(KVFindViewController& controller) override;
-
-    const std::optional<KVFileLocation>& findNextFileLocation() const { return m_findNextFileLocation; }
-    void setFindNextFileLocation(const std::optional<KVFileLocation>& location) { m_findNextFileLocation = location; }
+    // The answers to the file navigator and to the find pane, their delegates.
+    KVNavigatorAdapter& navigatorAdapter() const { return *m_navigatorAdapter; }
+    KVFindPaneAdapter& findPaneAdapter() const { return *m_findPaneAdapter; }
+    // Gives the widget the keyboard focus through the window's rules.
+    void makeFirstResponder(QWidget* responder);
 
 protected:
     // The base's version-browser observers, then the window's own.
@@ -569,8 +541,6 @@ private:
     void flashVerticalScroller(LXViewController* viewController);
     // Whether the path really lies inside the source folder (links resolved).
     bool isInsideSourceDir(const QString& path) const { return m_sourceFiles->isInsideSourceDir(path); }
-    // Points the tabs and unsaved text of the files inside a moved folder at their new paths.
-    void moveTabsOfFilesInFolder(const QString& from, const QString& to);
     void bindTabModelToContent(WTTabModel* tabModel);
     void unbindTabModel(WTTabModel* tabModel);
     void saveProjectDocument();
@@ -579,8 +549,6 @@ private:
     // ---- Commands (KVMainWindowController+Commands.cpp) ----
     // The "tag" property a menu item or button carries; `fallback` without one.
     static int senderTag(const QObject* sender, int fallback);
-    // Gives the widget the keyboard focus through the window's rules.
-    void makeFirstResponder(QWidget* responder);
     // The find-panel commands of a text view (source, console, REPL): find next (2) and previous
     // (3) the find pane's search text, wrapping around; use the selection for find (7).
     void textViewPerformFindPanelAction(LXTextView* textView, int tag);
@@ -640,7 +608,6 @@ private:
     std::unique_ptr<KVConsoleStrategy> m_localVarsConsoleStrategy;
     QString m_tempSourceDirPath;
     quint64 m_stackFrameIndex = 0;
-    std::optional<KVFileLocation> m_findNextFileLocation;
     QString m_lastCommand;
     QMap<QString, KVFileLocation> m_lastFileLocByAbsPath;
     QHash<QString, KVConsoleStrategy*> m_strategyTab;
@@ -661,5 +628,7 @@ private:
     // The parts with a job of their own.
     std::unique_ptr<KVSourceFileStore> m_sourceFiles = std::make_unique<KVSourceFileStore>(*this);
     std::unique_ptr<KVFileHistoryButtons> m_fileHistoryButtons;
+    std::unique_ptr<KVNavigatorAdapter> m_navigatorAdapter = std::make_unique<KVNavigatorAdapter>(*this);
+    std::unique_ptr<KVFindPaneAdapter> m_findPaneAdapter = std::make_unique<KVFindPaneAdapter>(*this);
     KVBreakpointSync m_breakpointSync{*this};
 };

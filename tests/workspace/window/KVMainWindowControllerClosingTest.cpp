@@ -164,7 +164,7 @@ TEST(ProjectWindowClosing, AFailedRenameKeepsTheUnsavedTextUnderTheOldPath)
     typeAtEnd(project.editorAt(index), QStringLiteral("typed\n"));
     window->setSelectedTabIndex(0);
     // The navigator announces the move, which then fails on disk: no did-move follows.
-    window->filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+    window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
     window->saveAllDirtyFiles();
     EXPECT_FALSE(QFileInfo::exists(to));
     EXPECT_EQ(ProjectWindow::readFile(from), QByteArray("a\ntyped\n"));

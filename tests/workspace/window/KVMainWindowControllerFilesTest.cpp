@@ -41,9 +41,9 @@ TEST(ProjectWindowFiles, MovingAShownFileMovesEveryTabOfItAndNeverWritesTheOldPa
         typeAtEnd(project.editorAt(typed), QStringLiteral("typed\n"));
         window->setSelectedTabIndex(typedTabSelected ? typed : other);
 
-        window->filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+        window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
         ASSERT_TRUE(QFile::rename(from, to));
-        window->filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
+        window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
         for (const std::uint64_t index : {other, typed}) {
             EXPECT_EQ(window->absolutePathForTabModel(window->tabModelAtIndex(index)), to) << index;
             EXPECT_EQ(window->tabModelAtIndex(index)->title(), QStringLiteral("b.py")) << index;
@@ -64,9 +64,9 @@ TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt)
     const QString to = project.sourcePath(QStringLiteral("lib"));
     const std::uint64_t index = addTab(window, project.sourcePath(QStringLiteral("pkg/a.py")));
 
-    window->filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+    window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
     ASSERT_TRUE(QDir().rename(from, to));
-    window->filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
+    window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
     EXPECT_EQ(window->absolutePathForTabModel(window->tabModelAtIndex(index)), project.sourcePath(QStringLiteral("lib/a.py")));
     EXPECT_EQ(window->tabModelAtIndex(index)->URLString(), QStringLiteral("lib/a.py"));
 

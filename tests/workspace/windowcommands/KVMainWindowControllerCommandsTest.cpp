@@ -137,19 +137,19 @@ TEST_F(WindowCommands, ActivatingTheShownFileKeepsHistoryAndText)
     m_window->updateCurrentFileLocationInHistory();
     const quint64 cursor = historyCursor();
 
-    m_window->filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
                                                             sourcePath(QStringLiteral("main.py")));
     EXPECT_EQ(historyCursor(), cursor);
     EXPECT_EQ(textView()->string(), edited);
     EXPECT_EQ(textView()->selectedRange(), (platform::Range{2, 4}));
 
     // Another file is a new history entry.
-    m_window->filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
                                                             sourcePath(QStringLiteral("lib.py")));
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("lib.py")));
     EXPECT_EQ(historyCursor(), cursor + 1);
     // The project row opens the settings page.
-    m_window->filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
                                                             KVProjectSettingsURLString);
     EXPECT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeProjectSettings);
 }
@@ -167,7 +167,7 @@ TEST_F(WindowCommands, DeletingAFileClosesItsBackgroundTabsAndShowsTheNextFile)
     m_document->breakpoints()->addBreakpoint(LXBreakpoint(0, QStringLiteral("gone.py"), QString(), 1, true));
     ASSERT_TRUE(QFile::remove(sourcePath(QStringLiteral("gone.py"))));
 
-    m_window->filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
+    m_window->navigatorAdapter().filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
         m_window->filesystemViewController(), sourcePath(QStringLiteral("gone.py")), sourcePath(QStringLiteral("next.py")));
     EXPECT_EQ(tabPaths(), (QStringList{sourcePath(QStringLiteral("main.py")), sourcePath(QStringLiteral("next.py"))}));
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("next.py")));
@@ -183,7 +183,7 @@ TEST_F(WindowCommands, DeletingAFileClosesItsBackgroundTabsAndShowsTheNextFile)
     m_window->navigateToFileLocationInCurrentTab(
         KVFileLocation::fileLocationWithURLStringLineNumber(sourcePath(QStringLiteral("gone2.py")), 1));
     ASSERT_TRUE(QFile::remove(sourcePath(QStringLiteral("gone2.py"))));
-    m_window->filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
+    m_window->navigatorAdapter().filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
         m_window->filesystemViewController(), sourcePath(QStringLiteral("gone2.py")), QString());
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
 }
@@ -200,9 +200,9 @@ TEST_F(WindowCommands, MovingAFileNoTabShowsMovesItsBreakpointsOnly)
     const QString to = sourcePath(QStringLiteral("pkg/util.py"));
     ASSERT_TRUE(QDir().mkpath(sourcePath(QStringLiteral("pkg"))));
 
-    m_window->filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
     ASSERT_TRUE(QFile::rename(from, to));
-    m_window->filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
 
     const auto& breakpoints = *m_document->breakpoints();
     EXPECT_TRUE(breakpoints.breakpointsForFile(QStringLiteral("lib.py")).isEmpty());
@@ -223,9 +223,9 @@ TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText)
     const QString from = sourcePath(QStringLiteral("lib.py"));
     const QString to = sourcePath(QStringLiteral("renamed.py"));
 
-    m_window->filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
     ASSERT_TRUE(QFile::rename(from, to));
-    m_window->filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
 
     EXPECT_EQ(tabPaths(), (QStringList{sourcePath(QStringLiteral("main.py")), to}));
     EXPECT_EQ(selectedPath(), to);
@@ -247,7 +247,7 @@ TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared)
     // The find pane has rewritten the file on disk.
     writeSource(QStringLiteral("lib.py"), "new = 1\n");
 
-    m_window->findViewControllerDidFinishReplacingInFiles(*m_window->findViewController(), {path});
+    m_window->findPaneAdapter().findViewControllerDidFinishReplacingInFiles(*m_window->findViewController(), {path});
     // Every tab of the file takes the new text: one left with the old text would write it
     // back over the replacement at its next save.
     for (std::uint64_t index : {0u, 1u}) {
@@ -366,9 +366,9 @@ TEST_F(WindowCommands, SearchingTheCurrentFileShowsItsFirstHitOrTheOneAskedFor)
     // A location asked for beforehand wins over the first hit, once.
     const QList<KVFileLocation> hits = find->searchResults().first();
     ASSERT_EQ(hits.size(), 3);
-    m_window->setFindNextFileLocation(hits.at(2));
+    m_window->findPaneAdapter().setFindNextFileLocation(hits.at(2));
     find->search();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findNextFileLocation().has_value(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->findPaneAdapter().findNextFileLocation().has_value(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), hits.at(2).selectedRange(), kWait);
     EXPECT_EQ(hits.at(2).selectedRange(), (platform::Range{27, 4}));
 }
