@@ -92,7 +92,23 @@ platform::Error ZRPttyCoprocess::errorWithFormat(const QString& reason)
     return error;
 }
 
+void ZRPttyCoprocess::writeAll(int fd, const char* data, size_t left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+}
+
 namespace {
+
+using WriteAll = void (*)(int, const char*, size_t);
+const WriteAll writeAll = &ZRPttyCoprocess::writeAll;
 
 // Everything the child needs, made before the fork: after `fork` in a threaded process the
 // child may only call async-signal-safe functions, so it allocates and formats nothing.
@@ -121,19 +137,6 @@ std::string errorText(int number)
 {
     char buffer[256];
     return std::string(strerror_r(number, buffer, sizeof buffer));
-}
-
-void writeAll(int fd, const char* data, size_t left)
-{
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
 }
 
 [[noreturn]] void failInChild(const ChildPlan& plan, const std::string& message, int number)

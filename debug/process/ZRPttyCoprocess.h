@@ -37,6 +37,9 @@ public:
     static CommandLine commandLineFromArgumentVector(const QStringList& argumentVector);
     // A path with a leading "~" expanded and empty, "." and ".." components resolved.
     static QString standardizedPath(const QString& path);
+    // Writes all of `data` to `fd`, going on after interrupted writes and stopping when the
+    // other side has gone. Async-signal-safe, so the child may use it before it runs.
+    static void writeAll(int fd, const char* data, size_t size);
 
     // An error of this class's domain, code -1, with `reason` as its failure reason.
     static platform::Error errorWithFormat(const QString& reason);

@@ -6,12 +6,15 @@
 #include "debug/runner/DebugLog.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "debug/runner/ZRDebuggerCommands.h"
+#include "debug/runner/ZRTerminalOutput.h"
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStringDecoder>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -54,20 +57,18 @@ QStringView trimmedEnd(const QString& text)
     return QStringView(text).left(end);
 }
 
-void writeAll(int fd, const QByteArray& bytes)
+// The child's terminal is out of line mode: a line editor reads keys, so the child waits for
+// input at the prompt it has just written.
+bool readsKeys(int tty)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // the child has gone; the reader sees the end of output
-        data += n;
-        left -= n;
-    }
+    struct termios settings;
+    return ::tcgetattr(tty, &settings) == 0 && !(settings.c_lflag & ICANON);
 }
+
+// What the debugger says when the script has ended and it would start it again.
+const QString restartNotice = QStringLiteral("will be restarted");
+// How much of the output since the last prompt is kept to find the debugger's notices in.
+constexpr qsizetype noticeTail = 4096;
 
 } // namespace
 
@@ -80,6 +81,7 @@ ZRCoprocessCodeRunner::ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QSt
 ZRCoprocessCodeRunner::~ZRCoprocessCodeRunner()
 {
     m_link->delegate = nullptr;
+    m_tearingDown = true;
     m_stopRequested = true;
     killChildProcess();
     wakeReader();
@@ -124,56 +126,6 @@ platform::Range ZRCoprocessCodeRunner::rangeOfPromptInLine(const QString& line) 
             return {static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(withBlank.size())};
     }
     return {};
-}
-
-void ZRCoprocessCodeRunner::appendApplyingBackspaces(QString& held, const QString& text)
-{
-    if (!text.contains(QChar(0x08))) {
-        held += text;
-        return;
-    }
-    for (const QChar c : text) {
-        if (c.unicode() != 0x08)
-            held += c;
-        else if (!held.isEmpty() && held.back() != QLatin1Char('\n'))
-            held.chop(1);
-    }
-}
-
-QString ZRCoprocessCodeRunner::withoutTerminalControls(const QString& text)
-{
-    constexpr char16_t escape = 0x1b;
-    if (!text.contains(QChar(escape)))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size;) {
-        if (text.at(i).unicode() != escape) {
-            out += text.at(i++);
-            continue;
-        }
-        ++i; // the escape
-        if (i >= size)
-            break;
-        const char16_t kind = text.at(i++).unicode();
-        if (kind == u'[') {
-            // Parameters and intermediates up to the final character.
-            while (i < size && !(text.at(i).unicode() >= 0x40 && text.at(i).unicode() <= 0x7e))
-                ++i;
-            ++i;
-        } else if (kind == u']' || kind == u'P' || kind == u'_' || kind == u'^') {
-            // A string ended by the bell or by escape and backslash.
-            while (i < size && text.at(i).unicode() != 0x07
-                   && !(text.at(i).unicode() == escape && i + 1 < size && text.at(i + 1) == u'\\'))
-                ++i;
-            i += i < size && text.at(i).unicode() == escape ? 2 : 1;
-        } else if (kind == u'(' || kind == u')' || kind == u'*' || kind == u'+' || kind == u'#' || kind == u'%') {
-            ++i; // a character-set or line-size choice: one character more
-        }
-        // Any other kind is a two-character sequence, already passed.
-    }
-    return out;
 }
 
 // Main thread.
@@ -271,6 +223,35 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
     });
 }
 
+void ZRCoprocessCodeRunner::sendInput(const QString& line)
+{
+    {
+        std::lock_guard guard(m_inputLock);
+        m_pendingInput.append(line + QLatin1Char('\n'));
+    }
+    const std::uint64_t one = 1;
+    if (m_inputWake.fd >= 0)
+        [[maybe_unused]] const ssize_t n = ::write(m_inputWake.fd, &one, sizeof one);
+    // A child that waits at a prompt is let go on, so the execute queue writes the input.
+    m_controlThread.async([this] {
+        if (m_state != ControlState::AtPrompt)
+            return;
+        m_state = ControlState::Waiting;
+        if (!m_debugSync.resumeWithInfo({true, QString()})) {
+            m_state = ControlState::Ended;
+            return;
+        }
+        await();
+    });
+}
+
+void ZRCoprocessCodeRunner::interrupt()
+{
+    std::lock_guard guard(m_childLock);
+    if (m_childPid > 0 && !m_childEnded)
+        ::kill(-m_childPid, SIGINT);
+}
+
 // Any thread.
 
 void ZRCoprocessCodeRunner::killChildProcess()
@@ -293,6 +274,29 @@ void ZRCoprocessCodeRunner::wakeReader()
 }
 
 // Execute queue.
+
+void ZRCoprocessCodeRunner::writePendingInput(int tty, QString* pendingEcho)
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(m_inputWake.fd, &count, sizeof count);
+    QStringList input;
+    {
+        std::lock_guard guard(m_inputLock);
+        input.swap(m_pendingInput);
+    }
+    for (const QString& text : std::as_const(input))
+        writeInput(tty, text, pendingEcho);
+}
+
+void ZRCoprocessCodeRunner::writeInput(int tty, const QString& text, QString* pendingEcho)
+{
+    struct termios settings;
+    const bool echoes = ::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ECHO);
+    const QByteArray bytes = text.toUtf8();
+    ZRPttyCoprocess::writeAll(tty, bytes.constData(), size_t(bytes.size()));
+    // Only a terminal that echoes sends the input back in front of the answer.
+    *pendingEcho = echoes ? text.trimmed() : QString();
+}
 
 void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QString& workingDirectory,
                                   const QMap<QString, QString>& env, bool pausing)
@@ -319,42 +323,61 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         killChildProcess();
 
     const int tty = child.tty();
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    ZRTerminalOutput terminal;
     QString held;
     QString pendingEcho;
+    QElapsedTimer heldFor;
     bool conversationOver = false;
     bool stopping = false;
+    // Seen once a prompt arrived with the terminal out of line mode: from then on, output
+    // that looks like a prompt while the terminal is in line mode is the program's own.
+    bool lineEditorSeen = false;
 
     // Hands the first `length` characters of the held output over and waits for the answer;
     // false when the conversation is over.
     const auto deliver = [&](bool needsInput, qsizetype length) {
         if (held.isEmpty())
             return true;
-        ZRPauseRecord record{withoutTerminalControls(held.left(length)), false, needsInput, std::nullopt};
+        ZRPauseRecord record{held.left(length), false, needsInput, std::nullopt};
         held.remove(0, length);
+        heldFor.restart();
         if (!m_debugSync.pauseWithInfo(std::move(record)))
             return false;
         const std::optional<ZRResumeRecord> resume = m_debugSync.awaitResume();
         if (!resume || !resume->resume)
             return false;
-        if (needsInput && !resume->input.isEmpty()) {
-            struct termios settings;
-            const bool echoes = ::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ECHO);
-            writeAll(tty, resume->input.toUtf8());
-            // Only a terminal that echoes sends the input back in front of the answer.
-            pendingEcho = echoes ? resume->input.trimmed() : QString();
-        }
+        if (needsInput && !resume->input.isEmpty())
+            writeInput(tty, resume->input, &pendingEcho);
         return true;
     };
 
     char buffer[16384];
     for (;;) {
-        const QStringView tail = trimmedEnd(held);
-        const bool promptLike = pausing && !stopping && !tail.isEmpty()
-                                && (tail.endsWith(QLatin1Char('?')) || isAtPrompt(tail.toString()));
-        const int timeout = stopping ? stopDrainMilliseconds : promptLike ? promptQuietMilliseconds : -1;
-        pollfd ready[2] = {{tty, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
-        const int count = ::poll(ready, stopping ? 1 : 2, timeout);
+        int timeout = -1;
+        bool promptLike = false;
+        if (stopping) {
+            timeout = stopDrainMilliseconds;
+        } else if (!held.isEmpty()) {
+            const QStringView tail = trimmedEnd(held);
+            promptLike = pausing && !tail.isEmpty()
+                         && (tail.endsWith(QLatin1Char('?')) || isAtPrompt(tail.toString()));
+            if (promptLike && readsKeys(tty)) {
+                // The child's line editor waits: the prompt is the child's, now.
+                lineEditorSeen = true;
+                if (!deliver(true, held.size())) {
+                    conversationOver = true;
+                    break;
+                }
+                continue;
+            }
+            if (promptLike && lineEditorSeen)
+                promptLike = false; // the program's own text, not a prompt
+            const int age = int(heldFor.elapsed());
+            timeout = promptLike ? promptQuietMilliseconds
+                                 : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds);
+        }
+        pollfd ready[3] = {{tty, POLLIN, 0}, {m_inputWake.fd, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
+        const int count = ::poll(ready, stopping ? 1 : 3, timeout);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -363,14 +386,16 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         if (count == 0) {
             if (stopping)
                 break;
-            // Quiet after a prompt: the child waits for input.
-            if (!deliver(true, held.size())) {
+            // Quiet: the output so far is shown; after a prompt, the child waits for input.
+            if (!deliver(promptLike, held.size())) {
                 conversationOver = true;
                 break;
             }
             continue;
         }
-        if (!stopping && (ready[1].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (!stopping && (ready[1].revents & POLLIN))
+            writePendingInput(tty, &pendingEcho);
+        if (!stopping && (ready[2].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             stopping = true;
             continue;
         }
@@ -382,7 +407,9 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         if (got <= 0)
             break; // the end of output: Linux answers EIO once the child's side has closed
 
-        appendApplyingBackspaces(held, decoder.decode(QByteArrayView(buffer, got)));
+        if (held.isEmpty())
+            heldFor.start();
+        terminal.appendTo(held, QByteArrayView(buffer, got));
         if (!pendingEcho.isEmpty()) {
             if (held.startsWith(pendingEcho)) {
                 held.remove(0, pendingEcho.size());
@@ -393,16 +420,18 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         }
         while (held.size() > heldOutputLimit && !conversationOver) {
             const qsizetype lineEnd = held.lastIndexOf(QLatin1Char('\n'), heldOutputLimit - 1);
-            if (!deliver(false, lineEnd >= 0 ? lineEnd + 1 : heldOutputLimit))
+            const qsizetype cut = lineEnd >= 0 ? lineEnd + 1 : ZRTerminalOutput::characterBoundary(held, heldOutputLimit);
+            if (!deliver(false, cut))
                 conversationOver = true;
         }
         if (conversationOver)
             break;
     }
 
+    held += terminal.finish();
     if (!conversationOver && !held.isEmpty()) {
         // Reading is over whatever the answer says.
-        if (m_debugSync.pauseWithInfo({withoutTerminalControls(held), false, false, std::nullopt}))
+        if (m_debugSync.pauseWithInfo({held, false, false, std::nullopt}))
             m_debugSync.awaitResume();
     }
     if (conversationOver || m_stopRequested)
@@ -449,7 +478,7 @@ void ZRCoprocessCodeRunner::await()
             m_hasSetBreakpoints = true;
             const bool alive = doSetAllBreakpoints(m_breakpointsPlist);
             if (!record->output.isNull())
-                fireDelegateMessageFromStdout(record->output);
+                fireDelegateMessageFromStdout(record->output, true);
             deliverHeldBack();
             if (!alive) {
                 finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
@@ -459,7 +488,20 @@ void ZRCoprocessCodeRunner::await()
             return;
         }
         if (!record->output.isNull())
-            fireDelegateMessageFromStdout(record->output);
+            noteDebuggerNotices(record->output);
+        if (record->needsInput && m_debug && m_sincePrompt.contains(restartNotice)) {
+            // The script has ended and the debugger would start it again: the run ends here.
+            m_sincePrompt.clear();
+            if (!record->output.isNull())
+                fireDelegateMessageFromStdout(record->output, false);
+            m_state = ControlState::AtPrompt;
+            fireDelegateWantsQuit();
+            return;
+        }
+        if (record->needsInput)
+            m_sincePrompt.clear();
+        if (!record->output.isNull())
+            fireDelegateMessageFromStdout(record->output, record->needsInput);
         if (!record->needsInput) {
             if (!m_debugSync.resumeWithInfo({true, QString()})) {
                 m_state = ControlState::Ended;
@@ -470,6 +512,29 @@ void ZRCoprocessCodeRunner::await()
         m_state = ControlState::AtPrompt;
         return;
     }
+}
+
+void ZRCoprocessCodeRunner::noteDebuggerNotices(const QString& output)
+{
+    m_sincePrompt += output;
+    if (m_sincePrompt.size() > noticeTail)
+        m_sincePrompt.remove(0, m_sincePrompt.size() - noticeTail);
+    if (!m_debug)
+        return;
+    // "The program exited via sys.exit(). Exit status: 3": the script's own status, which the
+    // run reports when it ends instead of the debugger's.
+    static const QRegularExpression exited(QStringLiteral("The program exited via sys\\.exit\\(\\)\\. Exit status: ([^\\r\\n]*)"));
+    QRegularExpressionMatchIterator it = exited.globalMatch(output);
+    while (it.hasNext()) {
+        const QString value = it.next().captured(1).trimmed();
+        bool number = false;
+        const int status = value.toInt(&number);
+        m_scriptExitStatus = number ? status : (value == QLatin1String("None") ? 0 : 1);
+    }
+    if (output.contains(QLatin1String("Entering post mortem debugging")))
+        m_scriptExitStatus = 1;
+    if (output.contains(QLatin1String("The program finished and will be restarted")))
+        m_scriptExitStatus = m_scriptExitStatus.value_or(0);
 }
 
 bool ZRCoprocessCodeRunner::exchange(const QString& input)
@@ -517,7 +582,7 @@ bool ZRCoprocessCodeRunner::doSetAllBreakpoints(const QVariantList& breakpoints)
 void ZRCoprocessCodeRunner::deliverHeldBack()
 {
     for (const QString& text : std::exchange(m_heldBack, {}))
-        fireDelegateMessageFromStdout(text);
+        fireDelegateMessageFromStdout(text, false);
 }
 
 void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
@@ -527,7 +592,11 @@ void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
     if (m_reportedEnd)
         return;
     m_reportedEnd = true;
-    fireDelegateDidTerminate(record.status.value_or(-1));
+    int status = record.status.value_or(-1);
+    // The debugger left because the script had ended: the run ends with the script's status.
+    if (m_quitRequested && m_scriptExitStatus && status == 0)
+        status = (*m_scriptExitStatus & 0xff) << 8;
+    fireDelegateDidTerminate(status);
 }
 
 QString ZRCoprocessCodeRunner::mappedToProjectPaths(const QString& text) const
@@ -540,11 +609,34 @@ QString ZRCoprocessCodeRunner::mappedToProjectPaths(const QString& text) const
     return mapped.replace(m_realSourceFolder, m_sourceFolder);
 }
 
-void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text)
+void ZRCoprocessCodeRunner::waitForRoomOnMainQueue()
 {
-    platform::runOnMainQueue([link = m_link, identifier = m_identifier, text = mappedToProjectPaths(text)] {
+    // Polled, since the main queue has no way to wake this queue; a piece takes the main
+    // thread far less than a millisecond to hand on, so the wait is short.
+    while (m_piecesInFlight->load() >= piecesInFlightLimit && !m_stopRequested && !m_tearingDown)
+        ::usleep(500);
+}
+
+void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, bool atPrompt)
+{
+    waitForRoomOnMainQueue();
+    m_piecesInFlight->fetch_add(1);
+    platform::runOnMainQueue([link = m_link, inFlight = m_piecesInFlight, identifier = m_identifier,
+                              text = mappedToProjectPaths(text), atPrompt] {
+        inFlight->fetch_sub(1);
         if (link->delegate)
             link->delegate->codeRunnerMessageFromStdout(identifier, text);
+        if (atPrompt && link->delegate)
+            link->delegate->codeRunnerDidWaitAtPrompt(identifier);
+    });
+}
+
+void ZRCoprocessCodeRunner::fireDelegateWantsQuit()
+{
+    m_quitRequested = true;
+    platform::runOnMainQueue([link = m_link, identifier = m_identifier] {
+        if (link->delegate)
+            link->delegate->codeRunnerWantsQuit(identifier);
     });
 }
 

@@ -430,25 +430,6 @@ TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports)
     EXPECT_FALSE(QFile::exists("/proc/" + QString::number(child)));
 }
 
-TEST(ZRCoprocessCodeRunner, BackspacesEraseTheCharacterBeforeThem)
-{
-    struct Case {
-        QString held, text, expected;
-    };
-    const Case cases[] = {
-        {"", "abc\b\bd", "ad"},
-        {"10%", "\b\b\b20%", "20%"},
-        {"line\n", "\bx", "line\nx"},
-        {"", "\b\bok", "ok"},
-        {"keep", "", "keep"},
-    };
-    for (const Case& c : cases) {
-        QString held = c.held;
-        ZRCoprocessCodeRunner::appendApplyingBackspaces(held, c.text);
-        EXPECT_EQ(held, c.expected);
-    }
-}
-
 TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
 {
     ZRCoprocessCodeRunner runner(nullptr, {">>>", "..."}, QStringLiteral("name"));
