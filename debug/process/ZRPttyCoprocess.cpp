@@ -43,6 +43,71 @@ QString ZRPttyCoprocess::standardizedPath(const QString& path)
     return QDir::cleanPath(expanded);
 }
 
+QString ZRPttyCoprocess::trimmedOfQuotes(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto isQuote = [](QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); };
+    while (begin < end && isQuote(text.at(begin)))
+        ++begin;
+    while (end > begin && isQuote(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QStringList ZRPttyCoprocess::splitShellWords(const QString& text)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    enum class Quote { None, Single, Double } quote = Quote::None;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (quote) {
+        case Quote::Single:
+            if (c == QLatin1Char('\''))
+                quote = Quote::None;
+            else
+                word += c;
+            continue;
+        case Quote::Double:
+            if (c == QLatin1Char('"')) {
+                quote = Quote::None;
+            } else if (c == QLatin1Char('\\') && i + 1 < text.size()
+                       && QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
+                word += text.at(++i);
+            } else {
+                word += c;
+            }
+            continue;
+        case Quote::None:
+            break;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) {
+            if (inWord)
+                words.append(std::exchange(word, QString()));
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == QLatin1Char('\'')) {
+            quote = Quote::Single;
+        } else if (c == QLatin1Char('"')) {
+            quote = Quote::Double;
+        } else if (c == QLatin1Char('\\')) {
+            if (i + 1 < text.size() && text.at(i + 1) != QLatin1Char('\n'))
+                word += text.at(++i);
+            else if (i + 1 < text.size())
+                ++i; // a backslash before a line end joins the lines
+        } else {
+            word += c;
+        }
+    }
+    if (inWord)
+        words.append(word);
+    return words;
+}
+
 ZRPttyCoprocess::CommandLine ZRPttyCoprocess::commandLineFromArgumentVector(const QStringList& argumentVector)
 {
     CommandLine line;
@@ -68,18 +133,9 @@ ZRPttyCoprocess::CommandLine ZRPttyCoprocess::parseArgsFromCommandString(const Q
     words->setWordCharsFromTo(true, '.', '.');
     words->setWordCharsFromTo(false, '\'', '\'');
 
-    static const QString quotes = QStringLiteral("'\"");
     QStringList elements;
-    for (const GMTokenPtr& token : tokenizer) {
-        QString text = token->stringValue();
-        qsizetype begin = 0;
-        qsizetype end = text.size();
-        while (begin < end && quotes.contains(text.at(begin)))
-            ++begin;
-        while (end > begin && quotes.contains(text.at(end - 1)))
-            --end;
-        elements.append(text.mid(begin, end - begin));
-    }
+    for (const GMTokenPtr& token : tokenizer)
+        elements.append(trimmedOfQuotes(token->stringValue()));
     return commandLineFromArgumentVector(elements);
 }
 

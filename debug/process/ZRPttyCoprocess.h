@@ -37,6 +37,13 @@ public:
     static CommandLine commandLineFromArgumentVector(const QStringList& argumentVector);
     // A path with a leading "~" expanded and empty, "." and ".." components resolved.
     static QString standardizedPath(const QString& path);
+    // The text without the single and double quote characters at both its ends.
+    static QString trimmedOfQuotes(const QString& text);
+    // The words of a command line as a POSIX shell splits them: blanks separate words, text in
+    // single quotes is taken as it is, in double quotes a backslash escapes '"', '\\', '$' and
+    // '`', and outside quotes a backslash escapes the next character. Nothing is expanded; an
+    // unclosed quote runs to the end of the text.
+    static QStringList splitShellWords(const QString& text);
     // Writes all of `data` to `fd`, going on after interrupted writes and stopping when the
     // other side has gone. Async-signal-safe, so the child may use it before it runs.
     static void writeAll(int fd, const char* data, size_t size);

@@ -67,6 +67,7 @@ bool readsKeys(int tty)
 
 // What the debugger says when the script has ended and it would start it again.
 const QString restartNotice = QStringLiteral("will be restarted");
+const QString exitNotice = QStringLiteral("The program exited via sys.exit()");
 // How much of the output since the last prompt is kept to find the debugger's notices in.
 constexpr qsizetype noticeTail = 4096;
 
@@ -196,11 +197,15 @@ void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVar
 {
     Q_UNUSED(identifier);
     m_controlThread.async([this, list = breakpoints.value_or(QVariantList())] {
-        if (!m_debug || m_state != ControlState::AtPrompt) {
-            qCInfo(korvaneDebugLog, "breakpoints not sent: no debugger waits at a prompt");
+        if (!m_debug)
+            return;
+        m_breakpointsPlist = list;
+        if (m_state != ControlState::AtPrompt || !m_atDebuggerPrompt) {
+            // Set at the debugger's next prompt, before its output is shown.
+            m_breakpointsChanged = true;
             return;
         }
-        m_breakpointsPlist = list;
+        m_breakpointsChanged = false;
         const bool alive = doSetAllBreakpoints(list);
         deliverHeldBack();
         if (!alive)
@@ -212,7 +217,7 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
 {
     Q_UNUSED(identifier);
     m_controlThread.async([this] {
-        if (!m_debug || m_state != ControlState::AtPrompt) {
+        if (!m_debug || m_state != ControlState::AtPrompt || !m_atDebuggerPrompt) {
             qCInfo(korvaneDebugLog, "breakpoints not cleared: no debugger waits at a prompt");
             return;
         }
@@ -473,35 +478,42 @@ void ZRCoprocessCodeRunner::await()
             finish(*record);
             return;
         }
-        if (m_debug && !m_hasSetBreakpoints && record->needsInput) {
-            // The debugger's first prompt: its breakpoints go in before its first stop is shown.
+        // A prompt of the debugger's own, not a program's question.
+        m_atDebuggerPrompt = record->needsInput && isAtPrompt(trimmedEnd(record->output).toString());
+        if (!record->output.isNull())
+            noteDebuggerNotices(record->output);
+        if (m_debug && m_atDebuggerPrompt && (!m_hasSetBreakpoints || m_breakpointsChanged)) {
+            // The debugger's first prompt, or the first since the breakpoints changed: they go
+            // in before its stop is shown.
             m_hasSetBreakpoints = true;
+            m_breakpointsChanged = false;
             const bool alive = doSetAllBreakpoints(m_breakpointsPlist);
-            if (!record->output.isNull())
-                fireDelegateMessageFromStdout(record->output, true);
-            deliverHeldBack();
             if (!alive) {
+                if (!record->output.isNull())
+                    fireDelegateMessageFromStdout(record->output, false);
+                deliverHeldBack();
                 finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
                 return;
             }
-            m_state = ControlState::AtPrompt;
-            return;
         }
-        if (!record->output.isNull())
-            noteDebuggerNotices(record->output);
-        if (record->needsInput && m_debug && m_sincePrompt.contains(restartNotice)) {
-            // The script has ended and the debugger would start it again: the run ends here.
+        if (m_atDebuggerPrompt && m_debug
+            && (m_sincePrompt.contains(restartNotice) || m_sincePrompt.contains(exitNotice))) {
+            // The script has ended and the debugger would start it again: the run ends here,
+            // and the notice that it will be restarted is not shown.
             m_sincePrompt.clear();
+            static const QRegularExpression restartLine(QStringLiteral("[^\\r\\n]*will be restarted\\r?\\n?"));
             if (!record->output.isNull())
-                fireDelegateMessageFromStdout(record->output, false);
+                fireDelegateMessageFromStdout(QString(record->output).remove(restartLine), false);
+            deliverHeldBack();
             m_state = ControlState::AtPrompt;
             fireDelegateWantsQuit();
             return;
         }
-        if (record->needsInput)
+        if (m_atDebuggerPrompt)
             m_sincePrompt.clear();
         if (!record->output.isNull())
-            fireDelegateMessageFromStdout(record->output, record->needsInput);
+            fireDelegateMessageFromStdout(record->output, m_atDebuggerPrompt);
+        deliverHeldBack();
         if (!record->needsInput) {
             if (!m_debugSync.resumeWithInfo({true, QString()})) {
                 m_state = ControlState::Ended;

@@ -142,6 +142,8 @@ private:
     ControlState m_state = ControlState::NotStarted;
     bool m_debug = false;
     bool m_hasSetBreakpoints = false;
+    bool m_breakpointsChanged = false; // the list changed while no debugger prompt waited
+    bool m_atDebuggerPrompt = false;   // the child waits at a prompt, not at a question
     bool m_reportedEnd = false;
     QString m_identifier;
     QVariantList m_breakpointsPlist;

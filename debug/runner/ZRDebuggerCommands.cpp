@@ -53,9 +53,12 @@ std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& 
                   printable(file).constData());
         return std::nullopt;
     }
-    QString path = QDir::isAbsolutePath(file) ? file : realSourceFolder + QLatin1Char('/') + file;
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    path = resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+    QString path = QDir::isAbsolutePath(file) || realSourceFolder.isEmpty() ? file
+                                                                             : realSourceFolder + QLatin1Char('/') + file;
+    if (QDir::isAbsolutePath(path)) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        path = resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+    }
     if (!isSafeDebuggerPath(path)) {
         qCWarning(korvaneDebugLog, "breakpoint skipped, its resolved file cannot be sent to the debugger: %s",
                   printable(path).constData());

@@ -12,8 +12,9 @@
 class ZRDebuggerCommands {
 public:
     // "break FILE:LINE\n" for one breakpoint's property-list form, or nothing (with a log
-    // line) when it cannot be sent safely. A relative "file" is joined to `realSourceFolder`,
-    // and the path is sent with symbolic links resolved, the way the debugger reports stops.
+    // line) when it cannot be sent safely. A relative "file" is joined to `realSourceFolder`
+    // (kept relative when that is empty), and an absolute path is sent with symbolic links
+    // resolved, the way the debugger reports stops.
     // A path holding a line end or another control character, ";;" (which separates debugger
     // commands) or "," (which starts a Python condition) is refused.
     static std::optional<QString> breakpointCommand(const QVariantMap& breakpoint, const QString& realSourceFolder);

@@ -127,8 +127,8 @@ void KVMainWindowController::fireBreakpointsDidChange()
 void KVMainWindowController::breakpointsDidChange(const platform::Notification&)
 {
     KVDocument* document = projectDocument();
-    if (m_codeRunner && document) {
-        m_codeRunner->setAllBreakpointsIdentifier(
+    if (KVCodeRunner* runner = codeRunner(); runner && document) {
+        runner->setAllBreakpointsIdentifier(
             document->breakpointsEnabled() ? allEnabledBreakpointsPlist() : std::optional<QVariantList>(),
             identifier());
     }

@@ -277,7 +277,11 @@ TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
     EXPECT_EQ(session.ask("c"), "y is 15\r\n> " + script + "(11)<module>()\r\n-> z = add(y, 1)\r\n(Pdb) ");
     EXPECT_EQ(session.probe.messages.size(), before + 1);
     session.runner->clearAllBreakpoints(QString());
-    EXPECT_TRUE(session.ask("c").startsWith("z is 16\r\nThe program finished and will be restarted\r\n"));
+    // No breakpoint is left: the script runs to its end, and the runner asks to quit rather
+    // than show the debugger's restart.
+    EXPECT_TRUE(session.ask("c").startsWith("z is 16\r\n> "));
+    EXPECT_EQ(session.probe.wantsQuit, 1);
+    EXPECT_FALSE(session.probe.all().contains("will be restarted"));
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
@@ -428,6 +432,75 @@ TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports)
     EXPECT_EQ(probe.messages.size(), 1);
     EXPECT_FALSE(probe.ended());
     EXPECT_FALSE(QFile::exists("/proc/" + QString::number(child)));
+}
+
+TEST(ZRCoprocessCodeRunner, OutputShowsWhileTheProgramRunsAndItsInputGoesInAtOnce)
+{
+    // A run without prompts: "A" arrives while the program still waits for its line, and the
+    // line sent is exactly the program's input.
+    Session session;
+    session.start({python, "-c", "import sys\nprint('A', flush=True)\nline = sys.stdin.readline()\nprint('B[' + line.rstrip('\\n') + ']')"},
+                  QDir::tempPath(), false);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().contains("A\r\n"); }));
+    EXPECT_FALSE(session.probe.ended());
+    session.runner->sendInput(QStringLiteral("Bob (Pdb) Smith"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.all(), "A\r\nB[Bob (Pdb) Smith]\r\n\nExit status: 0\n");
+}
+
+TEST(ZRCoprocessCodeRunner, OutputThatLooksLikeTheDebuggerIsNotAPrompt)
+{
+    // The script prints the debugger's prompt itself while it runs: no command is sent into it,
+    // and once the script has ended the runner asks to quit instead of starting it again.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("main.py"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import time\nprint('> /x/y.py(1)<module>()')\nprint('(Pdb) ', end='', flush=True)\ntime.sleep(0.3)\nprint('done')\n");
+    file.close();
+    Session session;
+    session.start({python, "-m", "pdb", file.fileName()}, dir.path(), true, QVariantList());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
+    session.send("c");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }));
+    EXPECT_EQ(session.probe.waitsAtPrompt, 1);
+    EXPECT_TRUE(session.probe.all().contains("(Pdb) done\r\n")) << qPrintable(session.probe.all());
+    session.send("q");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_TRUE(session.probe.all().endsWith("\nExit status: 0\n"));
+    EXPECT_EQ(session.probe.succeeded, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, ADebuggerRunEndsWithTheScriptsExitStatus)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("main.py"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import sys\nprint('bye')\nsys.exit(3)\n");
+    file.close();
+    Session session;
+    session.start({python, "-m", "pdb", file.fileName()}, dir.path(), true, QVariantList());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
+    session.send("c");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }));
+    session.send("q");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_TRUE(session.probe.all().endsWith("\nExit status: 3\n")) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.probe.failed, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand)
+{
+    Session session({">>>", "..."});
+    session.start({python}, QDir::tempPath(), true);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 1; }));
+    session.runner->sendInput(QStringLiteral("exec(\"print('go', flush=True)\\nwhile True: pass\")"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().contains("go\r\n"); }));
+    session.runner->interrupt();
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 2; }));
+    EXPECT_TRUE(session.probe.all().contains("KeyboardInterrupt")) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.ask("print(6 * 7)", ">>> "), "42\r\n>>> ");
+    session.runner->stop(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
 
 TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
