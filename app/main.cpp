@@ -69,6 +69,9 @@ int main(int argc, char* argv[])
     if (controller.documents().isEmpty() && controller.applicationShouldOpenUntitledFile())
         controller.openUntitledDocument();
 
+    // The last window closing ends the application.
+    QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     application.finishLaunching();
     controller.applicationDidFinishLaunching();
     QObject::connect(&app, &QApplication::aboutToQuit, &controller, [&] {

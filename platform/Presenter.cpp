@@ -137,6 +137,11 @@ QString Presenter::runSavePanel(QWidget* window, const QString& suggestedName, c
     return QFileDialog::getSaveFileName(window, QString(), folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName);
 }
 
+QString Presenter::runOpenPanel(QWidget* window, const QString& nameFilter)
+{
+    return QFileDialog::getOpenFileName(window, QString(), QString(), nameFilter);
+}
+
 void Presenter::beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion)
 {
     auto* panel = new QFileDialog(window);
@@ -204,6 +209,16 @@ QString RecordingPresenter::runSavePanel(QWidget*, const QString&, const QString
         return QString();
     QString path = savePaths.front();
     savePaths.pop_front();
+    return path;
+}
+
+QString RecordingPresenter::runOpenPanel(QWidget*, const QString&)
+{
+    ++openPanelsRun;
+    if (openPaths.empty())
+        return QString();
+    QString path = openPaths.front();
+    openPaths.pop_front();
     return path;
 }
 

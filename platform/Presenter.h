@@ -77,6 +77,9 @@ public:
     virtual void beginSheet(QDialog* sheet, QWidget* window, std::function<void(int)> completion);
     // Asks where to save; empty when the user cancelled.
     virtual QString runSavePanel(QWidget* window, const QString& suggestedName, const QString& folder);
+    // Asks for a file to open, of the kinds `nameFilter` lets through ("Projects (*.korvane)");
+    // empty when the user cancelled.
+    virtual QString runOpenPanel(QWidget* window, const QString& nameFilter);
     // Asks for a folder in a sheet on `window` (new folders may be made there); `completion`
     // gets the chosen folder, or an empty text when cancelled, on a later turn.
     virtual void beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion);
@@ -100,6 +103,8 @@ public:
     std::vector<ShownAlert> alerts;
     std::deque<int> answers;        // return codes to give, first first
     std::deque<QString> savePaths;  // answers of save panels; empty means cancelled
+    std::deque<QString> openPaths;  // answers of open panels; empty means cancelled
+    int openPanelsRun = 0;
     std::deque<QString> folderPaths; // answers of folder sheets; empty means cancelled
     int sheetsBegun = 0;
 
@@ -108,6 +113,7 @@ public:
     void beginAlertSheet(const Alert& alert, QWidget* window, std::function<void(int)> completion) override;
     void beginSheet(QDialog* sheet, QWidget* window, std::function<void(int)> completion) override;
     QString runSavePanel(QWidget* window, const QString& suggestedName, const QString& folder) override;
+    QString runOpenPanel(QWidget* window, const QString& nameFilter) override;
     void beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion) override;
 
     QStringList messageTexts() const;

@@ -3,6 +3,7 @@
 #include "app/application/KVMainMenu.h"
 
 #include "app/application/IDEUserScripts.h"
+#include "app/application/KVEditCommands.h"
 #include "app/application/KVApplication.h"
 #include "app/documents/KVDocumentController.h"
 #include "model/document/KVDocument.h"
@@ -11,10 +12,11 @@
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 
@@ -40,9 +42,28 @@ struct WindowCommand {
     const char* command;
     const char* title;
     QKeySequence shortcut;
-    void (KVMainWindowController::*perform)(QObject*);
+    std::function<void(KVMainWindowController&, QObject*)> perform;
     int tag = -1; // the find-panel tag, -1 for none
+    // When given, the command applies only while this answers true (beside the window's own
+    // validation).
+    std::function<bool(const KVMainWindowController&)> applies = {};
+    QList<QKeySequence> otherShortcuts = {};
 };
+
+bool commandApplies(const WindowCommand& command, KVMainWindowController* window, QAction* action)
+{
+    return window && window->validateMenuItem(action) && (!command.applies || command.applies(*window));
+}
+
+bool hasSeveralTabs(const KVMainWindowController& window)
+{
+    return window.numberOfTabs() > 1;
+}
+
+bool hasTabs(const KVMainWindowController& window)
+{
+    return window.numberOfTabs() > 0;
+}
 
 void addWindowCommands(QMenu* menu, const QMenuBar* menuBar, const KVDocumentController& controller,
                        std::initializer_list<WindowCommand> commands)
@@ -53,32 +74,31 @@ void addWindowCommands(QMenu* menu, const QMenuBar* menuBar, const KVDocumentCon
             menu->addSeparator();
             continue;
         }
-        QAction* action = addCommand(menu, tr(command.title), command.command, command.shortcut);
+        QAction* action = addCommand(menu, tr(command.title), command.command);
+        QList<QKeySequence> shortcuts = command.otherShortcuts;
+        if (!command.shortcut.isEmpty())
+            shortcuts.prepend(command.shortcut);
+        action->setShortcuts(shortcuts);
         action->setProperty(WindowCommandProperty, true);
         if (command.tag >= 0)
             action->setProperty("tag", command.tag);
         QPointer<const QMenuBar> bar(menuBar);
-        QObject::connect(action, &QAction::triggered, menu,
-                         [bar, &controller, action, perform = command.perform] {
-                             KVMainWindowController* window = KVFrontMainWindowController(bar, controller);
-                             // A shortcut fires without the menu opening: check it here too.
-                             if (!window || !window->validateMenuItem(action)) {
-                                 platform::Presenter::instance().beep();
-                                 return;
-                             }
-                             (window->*perform)(action);
-                         });
+        QObject::connect(action, &QAction::triggered, menu, [bar, &controller, action, command] {
+            KVMainWindowController* window = KVFrontMainWindowController(bar, controller);
+            // A shortcut fires without the menu opening: check it here too.
+            if (!commandApplies(command, window, action)) {
+                platform::Presenter::instance().beep();
+                return;
+            }
+            command.perform(*window, action);
+        });
+        // Validated while the menu is open.
+        QObject::connect(menu, &QMenu::aboutToShow, action, [bar, &controller, action, command] {
+            action->setEnabled(commandApplies(command, KVFrontMainWindowController(bar, controller), action));
+        });
     }
-    // Validated while the menu is open; afterwards every item is enabled again so that its
-    // shortcut reaches the check above instead of being swallowed by a stale state.
-    QPointer<const QMenuBar> bar(menuBar);
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, bar, &controller] {
-        KVMainWindowController* window = KVFrontMainWindowController(bar, controller);
-        for (QAction* action : menu->actions()) {
-            if (action->property(WindowCommandProperty).toBool())
-                action->setEnabled(window && window->validateMenuItem(action));
-        }
-    });
+    // Afterwards every item is enabled again so that its shortcut reaches the check above
+    // instead of being swallowed by a stale state.
     QObject::connect(menu, &QMenu::aboutToHide, menu, [menu] {
         for (QAction* action : menu->actions()) {
             if (action->property(WindowCommandProperty).toBool())
@@ -100,25 +120,118 @@ KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar, con
     return qobject_cast<KVMainWindowController*>(controller.frontWindowController());
 }
 
+namespace {
+
+QString menuText(const char* text)
+{
+    return QCoreApplication::translate("KVMainMenu", text);
+}
+
+// New Project and Open…, in every window's File menu.
+void addOpeningCommands(QMenu* file, QMenuBar* menuBar, KVDocumentController& controller)
+{
+    QObject::connect(addCommand(file, menuText("New Project"), "newDocument:", QKeySequence::New),
+                     &QAction::triggered, &controller, [&controller] { controller.newDocument(); });
+    QObject::connect(addCommand(file, menuText("Open…"), "openDocument:", QKeySequence::Open), &QAction::triggered,
+                     &controller, [menuBar, &controller] { controller.openDocument(menuBar->window()); });
+}
+
+// Preferences…, Close and Quit, at the end of every window's File menu.
+void addClosingCommands(QMenu* file, QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
+{
+    QObject::connect(addCommand(file, menuText("Preferences…"), "showPreferencesPanel:", QKeySequence::Preferences),
+                     &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
+    // Closes the key window's selected tab; a window that has no tabs (the welcome window,
+    // Preferences) closes itself.
+    QAction* close = addCommand(file, menuText("Close"), "closeTab:", QKeySequence(QStringLiteral("Ctrl+W")));
+    QObject::connect(close, &QAction::triggered, &controller, [menuBar, &controller, close] {
+        KVMainWindowController* window = mainWindowControllerOf(QApplication::activeWindow());
+        if (!window)
+            window = mainWindowControllerOf(menuBar->window());
+        if (window)
+            window->closeTab(close);
+        else
+            controller.closeTab(close);
+    });
+    QObject::connect(addCommand(file, menuText("Quit"), "terminate:", QKeySequence(QStringLiteral("Ctrl+Q"))),
+                     &QAction::triggered, &controller, [&controller, file] { controller.terminate(file); });
+}
+
+// Undo, Redo, the clipboard and the source editor's line commands, for the focus of the
+// menu bar's window (KVEditCommands says where each goes).
+void addEditMenu(QMenuBar* menuBar, KVDocumentController& controller)
+{
+    QMenu* edit = menuBar->addMenu(menuText("&Edit"));
+    struct Command {
+        const QString& name;
+        const char* title;
+        QList<QKeySequence> shortcuts;
+        bool separatorBefore = false;
+    };
+    const auto key = [](const char* text) { return QKeySequence(QString::fromLatin1(text)); };
+    const Command commands[] = {
+        {KVEditCommands::Undo, "Undo", {key("Ctrl+Z")}},
+        {KVEditCommands::Redo, "Redo", {key("Ctrl+Shift+Z"), key("Ctrl+Y")}},
+        {KVEditCommands::Cut, "Cut", {key("Ctrl+X")}, true},
+        {KVEditCommands::Copy, "Copy", {key("Ctrl+C")}},
+        {KVEditCommands::Paste, "Paste", {key("Ctrl+V")}},
+        {KVEditCommands::SelectAll, "Select All", {key("Ctrl+A")}},
+        {KVEditCommands::Comment, "Comment", {key("Ctrl+/")}, true},
+        {KVEditCommands::Indent, "Indent", {key("Ctrl+]")}},
+        {KVEditCommands::Outdent, "Outdent", {key("Ctrl+[")}},
+    };
+    QPointer<const QMenuBar> bar(menuBar);
+    const auto target = [bar, &controller] {
+        QWidget* window = bar ? bar->window() : nullptr;
+        return KVEditCommands(window ? window->focusWidget() : nullptr, KVFrontMainWindowController(bar, controller));
+    };
+    for (const Command& command : commands) {
+        if (command.separatorBefore)
+            edit->addSeparator();
+        QAction* action = addCommand(edit, menuText(command.title), qPrintable(command.name));
+        action->setShortcuts(command.shortcuts);
+        QObject::connect(action, &QAction::triggered, edit, [target, name = command.name] {
+            if (!target().perform(name))
+                platform::Presenter::instance().beep();
+        });
+    }
+    QObject::connect(edit, &QMenu::aboutToShow, edit, [edit, target] {
+        const KVEditCommands commands = target();
+        for (QAction* action : edit->actions()) {
+            if (!action->isSeparator())
+                action->setEnabled(commands.validate(action->objectName(), action));
+        }
+    });
+    // Enabled again afterwards, so that a shortcut reaches the check when it fires.
+    QObject::connect(edit, &QMenu::aboutToHide, edit, [edit] {
+        for (QAction* action : edit->actions())
+            action->setEnabled(true);
+    });
+}
+
+void addHelpMenu(QMenuBar* menuBar, KVDocumentController& controller)
+{
+    QMenu* help = menuBar->addMenu(menuText("&Help"));
+    QObject::connect(addCommand(help, menuText("Welcome to Korvane"), "showWelcomeWindow:"), &QAction::triggered,
+                     &controller, [&controller] { controller.showWelcomeWindow(nullptr); });
+}
+
+} // namespace
+
+void KVBuildWelcomeMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
+{
+    QMenu* file = menuBar->addMenu(menuText("&File"));
+    addOpeningCommands(file, menuBar, controller);
+    file->addSeparator();
+    addClosingCommands(file, menuBar, application, controller);
+    addHelpMenu(menuBar, controller);
+}
+
 void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
 {
     const auto tr = [](const char* text) { return QCoreApplication::translate("KVMainMenu", text); };
     QMenu* file = menuBar->addMenu(tr("&File"));
-    QObject::connect(addCommand(file, tr("New Project"), "newDocument:", QKeySequence::New), &QAction::triggered,
-                     &controller, [&controller] { controller.newDocument(); });
-    QObject::connect(addCommand(file, tr("Open…"), "openDocument:", QKeySequence::Open), &QAction::triggered,
-                     &controller, [menuBar, &controller] {
-                         const QString path = QFileDialog::getOpenFileName(
-                             menuBar->window(), QString(), QString(),
-                             QCoreApplication::translate("KVMainMenu", "Korvane projects (*.%1)")
-                                 .arg(KVDocument::ProjectFileType));
-                         if (path.isEmpty())
-                             return;
-                         const auto opened = controller.openDocumentWithContentsOfPath(path, true);
-                         if (!opened)
-                             platform::Presenter::instance().runModalAlert(
-                                 KVDocument::alertForFailedOpen(path, opened.error()));
-                     });
+    addOpeningCommands(file, menuBar, controller);
     // Saves the front project and the selected tab's source file.
     QObject::connect(addCommand(file, tr("Save"), "saveDocument:", QKeySequence::Save), &QAction::triggered,
                      &controller, [menuBar, &controller] {
@@ -143,18 +256,21 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     addWindowCommands(file, menuBar, controller,
                       {
                           {"newTab:", "New Tab", QKeySequence(QStringLiteral("Ctrl+T")), &C::newTab},
+                          {"duplicateTab:", "Duplicate Tab", {}, &C::duplicateTab, -1, hasTabs},
+                          {"closeOtherTabs:", "Close Other Tabs", {}, &C::closeOtherTabs, -1, hasSeveralTabs},
+                          {"takeTabIndexToMoveToNewWindowFrom:", "Move Tab to New Window", {},
+                           [](C& window, QObject*) {
+                               window.takeTabIndexToMoveToNewWindowFrom(window.selectedTabIndex());
+                           },
+                           -1, hasTabs},
                           {"newREPLTab:", "New REPL Tab", QKeySequence(QStringLiteral("Ctrl+Alt+R")), &C::newREPLTab},
                           {"newFile:", "New File…", QKeySequence(QStringLiteral("Ctrl+Alt+N")), &C::newFile},
                           {"editProjectSettings:", "Project Settings", QKeySequence(QStringLiteral("Ctrl+Alt+S")),
                            &C::editProjectSettings},
                       });
     file->addSeparator();
-    QObject::connect(addCommand(file, tr("Preferences…"), "showPreferencesPanel:", QKeySequence::Preferences),
-                     &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
-    QObject::connect(addCommand(file, tr("Close"), "closeTab:", QKeySequence::Close), &QAction::triggered,
-                     &controller, [&controller, file] { controller.closeTab(file); });
-    QObject::connect(addCommand(file, tr("Quit"), "terminate:", QKeySequence::Quit), &QAction::triggered,
-                     &controller, [&controller, file] { controller.terminate(file); });
+    addClosingCommands(file, menuBar, application, controller);
+    addEditMenu(menuBar, controller);
 
     QMenu* view = menuBar->addMenu(tr("&View"));
     struct Toggle {
@@ -207,6 +323,11 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                           {"goBack:", "Back", QKeySequence(QStringLiteral("Alt+Left")), &C::goBack, 1},
                           {"goForward:", "Forward", QKeySequence(QStringLiteral("Alt+Right")), &C::goForward, 1},
                           {nullptr, nullptr, {}, nullptr},
+                          {"selectNextTab:", "Next Tab", QKeySequence(QStringLiteral("Ctrl+PgDown")), &C::selectNextTab,
+                           -1, hasSeveralTabs, {QKeySequence(QStringLiteral("Ctrl+Tab"))}},
+                          {"selectPreviousTab:", "Previous Tab", QKeySequence(QStringLiteral("Ctrl+PgUp")),
+                           &C::selectPreviousTab, -1, hasSeveralTabs, {QKeySequence(QStringLiteral("Ctrl+Shift+Tab"))}},
+                          {nullptr, nullptr, {}, nullptr},
                           {"showFilesystemNavigator:", "Show File Navigator", QKeySequence(QStringLiteral("Ctrl+1")),
                            &C::showFilesystemNavigator},
                           {"showStackTraceNavigator:", "Show Stack Navigator", QKeySequence(QStringLiteral("Ctrl+2")),
@@ -245,7 +366,5 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     }
     application.updateScriptsInMainMenu(menuBar);
 
-    QMenu* help = menuBar->addMenu(tr("&Help"));
-    QObject::connect(addCommand(help, tr("Welcome to Korvane"), "showWelcomeWindow:"), &QAction::triggered,
-                     &controller, [&controller] { controller.showWelcomeWindow(nullptr); });
+    addHelpMenu(menuBar, controller);
 }

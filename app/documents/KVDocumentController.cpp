@@ -5,6 +5,8 @@
 #include "app/application/AppLog.h"
 #include "app/application/IDEApplication.h"
 #include "app/application/IDEUserScripts.h"
+#include "app/application/KVApplication.h"
+#include "app/application/KVMainMenu.h"
 #include "app/welcome/KVWelcomeWindowController.h"
 #include "model/document/KVDocument.h"
 #include "model/notifications/KVNotifications.h"
@@ -17,7 +19,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QWidget>
 
 namespace {
 
@@ -69,6 +73,11 @@ KVDocumentController::KVDocumentController(IDEApplication* application, QObject*
     : WTDocumentController(parent)
 {
     setDefaultType(KVDocument::ProjectFileType);
+    // A project that opens takes the welcome window's place.
+    connect(this, &platform::DocumentController::documentAdded, this, [this] {
+        if (m_welcomeWindowController && m_welcomeWindowController->isWindowLoaded())
+            m_welcomeWindowController->close();
+    });
     if (!application)
         application = IDEApplication::instance();
     if (application) {
@@ -90,6 +99,10 @@ platform::Document* KVDocumentController::makeDocument(const QString&)
 
 void KVDocumentController::applicationDidFinishLaunching()
 {
+    // From now on the application's life follows its windows'.
+    m_launched = true;
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
     if (m_userScripts)
         m_userScripts->runStartupItems();
     checkForUpdates();
@@ -132,6 +145,63 @@ void KVDocumentController::handleArguments(const QStringList& arguments)
     }
 }
 
+bool KVDocumentController::openDocument(QWidget* window)
+{
+    const QString path = platform::Presenter::instance().runOpenPanel(
+        window, tr("Korvane projects (*.%1)").arg(KVDocument::ProjectFileType));
+    if (path.isEmpty())
+        return false;
+    const platform::Result<platform::Document*> opened = openDocumentWithContentsOfPath(path, true);
+    if (!opened) {
+        qCWarning(korvaneAppLog, "%s", qUtf8Printable(opened.error().description()));
+        platform::Presenter::instance().runModalAlert(KVDocument::alertForFailedOpen(path, opened.error()));
+        return false;
+    }
+    return true;
+}
+
+bool KVDocumentController::hasVisibleWindows()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible())
+            continue;
+        switch (widget->windowType()) {
+        case Qt::Popup:
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+            continue;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KVDocumentController::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        windowDidHide();
+    return WTDocumentController::eventFilter(watched, event);
+}
+
+void KVDocumentController::windowDidHide()
+{
+    if (!m_launched || m_lastWindowCheckPending)
+        return;
+    // Checked a turn later, when whatever closed the window has shown the next one (a sheet's
+    // window giving way to the welcome window, a project replacing the welcome window).
+    m_lastWindowCheckPending = true;
+    platform::runOnMainQueueAfterCancellable(0, this, [this] {
+        m_lastWindowCheckPending = false;
+        if (hasVisibleWindows())
+            return;
+        qCInfo(korvaneAppLog, "%s", "The last window closed: the application ends.");
+        Q_EMIT lastWindowDidClose();
+    });
+}
+
 bool KVDocumentController::applicationShouldOpenUntitledFile()
 {
     if (KVUserDefaults::instance().showWelcomeWindowOnLaunch()) {
@@ -154,8 +224,11 @@ void KVDocumentController::toggleFullScreen(QObject*)
 
 void KVDocumentController::showWelcomeWindow(QObject* sender)
 {
-    if (!m_welcomeWindowController)
+    if (!m_welcomeWindowController) {
         m_welcomeWindowController = std::make_unique<KVWelcomeWindowController>();
+        if (KVApplication* application = KVApplication::instance())
+            KVBuildWelcomeMenu(m_welcomeWindowController->menuBar(), *application, *this);
+    }
     m_welcomeWindowController->showWindow(sender);
 }
 

@@ -13,6 +13,8 @@ class IDEApplication;
 class IDEUserScripts;
 class KVWelcomeWindowController;
 class QAction;
+class QEvent;
+class QWidget;
 
 // The application's document controller and the launch and quit sequence: project documents,
 // the startup and shutdown scripts, whether an untitled project opens at launch or the welcome
@@ -55,6 +57,21 @@ public:
     void handleArguments(const QStringList& arguments) override;
     // With KVShowWelcomeWindowOnLaunch on, shows the welcome window and answers false.
     bool applicationShouldOpenUntitledFile();
+    // The Open… command: asks for a project file (a panel over `window`) and opens it; a
+    // project that cannot be opened is reported in an alert. True when a project opened.
+    bool openDocument(QWidget* window);
+
+    // Once launch has finished, the application ends when its last window has closed (a
+    // window that hides for good counts as closed), as a desktop program does: the controller
+    // tells lastWindowDidClose(), which main() connects to QCoreApplication::quit().
+    // Whether a window the user can see is open (menus, tooltips and the like do not count).
+    static bool hasVisibleWindows();
+
+Q_SIGNALS:
+    // No window is left open after launch: the application should end.
+    void lastWindowDidClose();
+
+public:
     // Updates come from the package manager: no check is made.
     void checkForUpdates();
 
@@ -78,8 +95,16 @@ public:
 
     IDEUserScripts* userScripts() const { return m_userScripts.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A window closed or hid: on the next turn, when no window is left, the application ends.
+    void windowDidHide();
+
     std::unique_ptr<IDEUserScripts> m_userScripts;
+    bool m_launched = false;
+    bool m_lastWindowCheckPending = false;
     std::unique_ptr<KVWelcomeWindowController> m_welcomeWindowController;
     bool m_rememberedDocumentsAtQuit = false;
 };

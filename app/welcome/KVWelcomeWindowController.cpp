@@ -3,8 +3,10 @@
 #include "app/welcome/KVWelcomeWindowController.h"
 
 #include "app/application/AppLog.h"
+#include "app/documents/KVDocumentController.h"
 #include "app/welcome/KVWelcomeTableCellView.h"
 #include "model/document/KVDocument.h"
+#include "platform/Document.h"
 #include "platform/DocumentController.h"
 #include "platform/Images.h"
 #include "platform/Presenter.h"
@@ -16,6 +18,8 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -52,6 +56,8 @@ QWidget* KVWelcomeWindowController::window()
         m_window = new QWidget;
         m_ui = std::make_unique<Ui::KVWelcomeWindow>();
         m_ui->setupUi(m_window);
+        m_menuBar = new QMenuBar(m_window);
+        m_window->layout()->setMenuBar(m_menuBar);
         m_window->installEventFilter(this);
         windowDidLoad();
     }
@@ -81,6 +87,8 @@ void KVWelcomeWindowController::windowDidLoad()
     m_ui->tableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(m_ui->tableView, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { doubleClick(row); });
     connect(m_ui->newProjectButton, &QPushButton::clicked, this, [this] { newProject(m_ui->newProjectButton); });
+    connect(m_ui->openProjectButton, &QPushButton::clicked, this,
+            [this] { openDocument(m_ui->openProjectButton); });
     connect(m_ui->sampleProjectButton, &QPushButton::clicked, this,
             [this] { openSampleProject(m_ui->sampleProjectButton); });
     reloadData();
@@ -114,9 +122,24 @@ void KVWelcomeWindowController::udpateVersionText()
 
 void KVWelcomeWindowController::newProject(QObject*)
 {
-    if (platform::DocumentController* controller = platform::DocumentController::instance())
-        controller->newDocument();
+    platform::DocumentController* controller = platform::DocumentController::instance();
+    platform::Document* document = controller ? controller->openUntitledDocument(true) : nullptr;
+    if (document) {
+        QPointer<KVWelcomeWindowController> self(this);
+        connect(document, &platform::Document::documentClosed, this, [self](platform::Document* closed) {
+            // Cancelled before the project was made: back to where the user started.
+            if (self && closed->filePath().isEmpty())
+                self->showWindow(nullptr);
+        });
+    }
     close();
+}
+
+void KVWelcomeWindowController::openDocument(QObject*)
+{
+    // The project's window takes this one's place.
+    if (KVDocumentController* controller = KVDocumentController::instance())
+        controller->openDocument(window());
 }
 
 QStringList KVWelcomeWindowController::recentDocumentPaths() const
@@ -208,4 +231,16 @@ QPushButton* KVWelcomeWindowController::newProjectButton()
 {
     window();
     return m_ui->newProjectButton;
+}
+
+QPushButton* KVWelcomeWindowController::openProjectButton()
+{
+    window();
+    return m_ui->openProjectButton;
+}
+
+QMenuBar* KVWelcomeWindowController::menuBar()
+{
+    window();
+    return m_menuBar;
 }

@@ -8,9 +8,14 @@
 
 #include <memory>
 
+class QMenuBar;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+
+namespace platform {
+class Document;
+}
 
 namespace Ui {
 class KVWelcomeWindow;
@@ -38,8 +43,13 @@ public:
     void updateTitleText();
     void udpateVersionText();
 
-    // The New Project button: a new untitled project, then the window closes.
+    // The New Project button: a new untitled project, then the window closes. When that
+    // project's window closes before the project was saved (its New Project sheet was
+    // cancelled), the welcome window comes back.
     void newProject(QObject* sender);
+    // The Open… button: asks for a project file and opens it (the document controller then
+    // closes this window).
+    void openDocument(QObject* sender);
     // The sample project button; there is no sample project.
     void openSampleProject(QObject* sender) { Q_UNUSED(sender); }
 
@@ -57,6 +67,9 @@ public:
 
     QTableWidget* tableView();
     QPushButton* newProjectButton();
+    QPushButton* openProjectButton();
+    // The window's menu bar, which the document controller fills with the application's menus.
+    QMenuBar* menuBar();
     const QString& titleText() const { return m_titleText; }
     const QString& versionText() const { return m_versionText; }
     bool isBusy() const { return m_busy; }
@@ -71,6 +84,7 @@ private:
     void windowDidBecomeMain();
 
     QPointer<QWidget> m_window;
+    QMenuBar* m_menuBar = nullptr; // owned by the window
     std::unique_ptr<Ui::KVWelcomeWindow> m_ui;
     QString m_titleText;
     QString m_versionText;

@@ -4,6 +4,8 @@
 
 #include "debug/views/KVShellTextView.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/support/LXLineEnds.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "editor/themes/KVThemeManager.h"
 #include "model/notifications/KVNotifications.h"
 #include "platform/Presenter.h"
@@ -19,54 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-bool isLineEnd(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-QString trimmedLineEnds(const QString& text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isLineEnd(text.at(from)))
-        ++from;
-    while (to > from && isLineEnd(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
-}
-
-QTextCharFormat formatForStyle(const LXTextStylePtr& style)
-{
-    QTextCharFormat format;
-    if (!style)
-        return format;
-    if (style->foregroundColor)
-        format.setForeground(*style->foregroundColor);
-    if (style->backgroundColor)
-        format.setBackground(*style->backgroundColor);
-    if (style->font) {
-        QFont font = *style->font;
-        if (style->bold)
-            font.setBold(true);
-        if (style->italic)
-            font.setItalic(true);
-        format.setFont(font);
-    } else {
-        if (style->bold)
-            format.setFontWeight(QFont::Bold);
-        if (style->italic)
-            format.setFontItalic(true);
-    }
-    if (style->underlineStyle && *style->underlineStyle)
-        format.setFontUnderline(true);
-    return format;
-}
-
-} // namespace
 
 KVShellViewController::KVShellViewController(const QString& nibName, QObject* parent)
     : ZRViewController(nibName, parent)
@@ -247,7 +201,7 @@ void KVShellViewController::refreshStartingAtBlock(int firstBlock)
 {
     if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
         return;
-    const QTextCharFormat base = formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
+    const QTextCharFormat base = LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
     if (!base.font().family().isEmpty())
         m_textView->setFont(base.font());
     if (base.hasProperty(QTextFormat::BackgroundBrush)) {
@@ -318,7 +272,7 @@ void KVShellViewController::refreshFrom(int firstBlock)
                 const qsizetype from = qMax(runStart, start);
                 const qsizetype to = qMin(runEnd, end);
                 if (to > from)
-                    ranges.append({int(from - start), int(to - from), formatForStyle(run.style)});
+                    ranges.append({int(from - start), int(to - from), LXCharFormatForStyle(run.style)});
             }
         }
         if (block.layout())
@@ -416,11 +370,11 @@ void KVShellViewController::append(const QString& string)
     const QChar last = lastCharacter();
     // The terminal does not echo commands, so the first output after one has no line end of
     // its own in front: it starts a line of its own rather than running on from the command.
-    if (m_sentLineStart && !s.isEmpty() && !isLineEnd(s.at(0)) && !last.isNull() && !isLineEnd(last))
+    if (m_sentLineStart && !s.isEmpty() && !LXIsLineEnd(s.at(0)) && !last.isNull() && !LXIsLineEnd(last))
         s.prepend(u'\n');
     if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && last == u'\n') {
         qsizetype i = 0;
-        while (i < s.size() && isLineEnd(s.at(i)))
+        while (i < s.size() && LXIsLineEnd(s.at(i)))
             ++i;
         s.remove(0, i);
     }
@@ -435,7 +389,7 @@ void KVShellViewController::append(const QString& string)
         cursor.movePosition(QTextCursor::End);
         const QTextCharFormat format =
             m_highlighter && !m_grammarName.isEmpty()
-                ? formatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
+                ? LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
                 : QTextCharFormat();
         editAsOutput([&] { cursor.insertText(s, format); });
     }
@@ -496,17 +450,17 @@ std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) c
     // Only a mark the output wrote counts, never one the user typed.
     const QString written = m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
     if (selection.location > lastStart) {
-        const platform::Range mark = rangeOfPromptInLine(trimmedLineEnds(written));
+        const platform::Range mark = rangeOfPromptInLine(LXTrimmingLineEnds(written));
         if (!mark.isNotFound()) {
             if (input)
-                *input = trimmedLineEnds(last).mid(qsizetype(mark.location + mark.length));
+                *input = LXTrimmingLineEnds(last).mid(qsizetype(mark.location + mark.length));
             return lastStart + mark.location + mark.length;
         }
     }
     // A program that runs reads what is typed after its last output, with or without a prompt.
     if (takesInputWithoutPrompt() && m_outputEnd >= lastStart && selection.location >= m_outputEnd) {
         if (input)
-            *input = trimmedLineEnds(last.mid(qsizetype(m_outputEnd - lastStart)));
+            *input = LXTrimmingLineEnds(last.mid(qsizetype(m_outputEnd - lastStart)));
         return m_outputEnd;
     }
     return std::nullopt;
@@ -540,7 +494,7 @@ bool KVShellViewController::hasPromptMark() const
     std::uint64_t lastStart = 0;
     const QString last = lastLineText(&lastStart);
     const QString written = m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
-    return !rangeOfPromptInLine(trimmedLineEnds(written)).isNotFound();
+    return !rangeOfPromptInLine(LXTrimmingLineEnds(written)).isNotFound();
 }
 
 bool KVShellViewController::isAtPrompt(QString* prompt) const
@@ -673,7 +627,7 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
             const QString last = lastLineText(&lastStart);
             const QString written =
                 m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
-            const platform::Range mark = rangeOfPromptInLine(trimmedLineEnds(written));
+            const platform::Range mark = rangeOfPromptInLine(LXTrimmingLineEnds(written));
             const bool afterMark = !mark.isNotFound() && *start == lastStart + mark.location + mark.length;
             clearHistoryIndex();
             if (!afterMark) {

@@ -7,7 +7,6 @@
 #include "platform/FontCatalog.h"
 #include "platform/PropertyList.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCursor>
 #include <QDrag>
 #include <QEvent>
@@ -19,8 +18,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 
 #include <cmath>
@@ -105,7 +102,6 @@ LXGutterView::LXGutterView(QWidget* parent) : QWidget(parent) {
 }
 
 LXGutterView::~LXGutterView() {
-    followTextEdit(nullptr);
     m_delegate = nullptr;
     m_lineNumberRects.clear();
     m_draggingBreakpoint.reset();
@@ -121,8 +117,6 @@ QSizeF LXGutterView::columnSize() {
 
 void LXGutterView::setMinimumNumberOfColumns(quint64 columns) {
     m_minimumNumberOfColumns = columns;
-    if (m_textEdit)
-        updateLineNumberRectsFromTextEdit();
 }
 
 void LXGutterView::setHighlightedLineNumber(quint64 line) {
@@ -424,50 +418,5 @@ void LXGutterView::mouseReleaseEvent(QMouseEvent* event) {
         m_delegate->gutterViewDidAddBreakpoint(
             *this, LXBreakpoint(0, m_delegate->filePathForGutterView(*this), QString(), line, true));
     }
-    update();
-}
-
-// --- Following a plain-text editor ---
-
-void LXGutterView::followTextEdit(QPlainTextEdit* edit) {
-    for (const auto& connection : m_textEditConnections)
-        disconnect(connection);
-    m_textEditConnections.clear();
-    m_textEdit = edit;
-    if (!edit)
-        return;
-    m_textEditConnections.append(connect(edit, &QPlainTextEdit::updateRequest, this,
-                                         [this](const QRect&, int) { updateLineNumberRectsFromTextEdit(); }));
-    m_textEditConnections.append(connect(edit, &QPlainTextEdit::blockCountChanged, this,
-                                         [this](int) { updateLineNumberRectsFromTextEdit(); }));
-    m_textEditConnections.append(connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                                         [this](int) { updateLineNumberRectsFromTextEdit(); }));
-    updateLineNumberRectsFromTextEdit();
-}
-
-void LXGutterView::updateLineNumberRectsFromTextEdit() {
-    QPlainTextEdit* edit = m_textEdit;
-    if (!edit)
-        return;
-    setFixedWidth(int(requiredWidthForLineCount(quint64(edit->blockCount()))));
-
-    QWidget* viewport = edit->viewport();
-    QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
-    QTextBlock block = edit->cursorForPosition(QPoint(0, 0)).block();
-    const quint64 first = quint64(block.blockNumber()) + 1;
-    QList<QRectF> rects;
-    while (block.isValid()) {
-        if (block.isVisible()) {
-            const QRect caret = edit->cursorRect(QTextCursor(block));
-            const double top = mapFromGlobal(viewport->mapToGlobal(QPoint(0, caret.top()))).y();
-            if (top > height())
-                break;
-            const double blockHeight = layout->blockBoundingRect(block).height();
-            rects.append(QRectF(0, top, width(), blockHeight));
-        }
-        block = block.next();
-    }
-    m_startLineNumber = first;
-    m_lineNumberRects = rects;
     update();
 }

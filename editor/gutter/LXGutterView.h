@@ -16,7 +16,6 @@
 
 class LXGutterViewDelegate;
 class QDrag;
-class QPlainTextEdit;
 
 // The strip at the left of a source editor: the numbers of the visible lines and the breakpoint
 // markers. A click adds a breakpoint or toggles the one there; a marker dragged to another line
@@ -24,8 +23,7 @@ class QPlainTextEdit;
 // its delegate for them and reports every change back.
 //
 // Whoever places the gutter feeds it the rectangles of the visible lines (lineNumberRects, in
-// gutter coordinates, with startLineNumber the 1-based line of the first), or lets it follow a
-// plain-text editor with followTextEdit().
+// gutter coordinates, with startLineNumber the 1-based line of the first).
 class LXGutterView : public QWidget {
     Q_OBJECT
 
@@ -89,11 +87,6 @@ public:
     void drawBreakpointInContextRectEnabledHighlighted(QPainter& painter, const QRectF& rect, bool enabled,
                                                        bool highlighted) const;
 
-    // Follows `edit`: its visible lines become the line rectangles (when it scrolls, resizes or
-    // changes), and the gutter's width fits its line count. None stops following.
-    void followTextEdit(QPlainTextEdit* edit);
-    void updateLineNumberRectsFromTextEdit();
-
     // Replaces how drags run (tests); none puts back the platform's drag.
     static void setDragRunner(DragRunner runner);
 
@@ -129,6 +122,4 @@ private:
     QPointF m_lastMouseDownLocInWin;
     bool m_mouseIsDown = false;
     bool m_didDragBreakpoint = false;
-    QPointer<QPlainTextEdit> m_textEdit;
-    QList<QMetaObject::Connection> m_textEditConnections;
 };

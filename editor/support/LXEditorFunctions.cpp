@@ -2,39 +2,27 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/support/LXEditorFunctions.h"
 
+#include "editor/support/LXLineEnds.h"
 #include "platform/MainQueue.h"
 
 #include <algorithm>
 
 namespace {
 
-// The platform's line terminators: LF, CR, CR LF, NEL, LINE and PARAGRAPH SEPARATOR.
-bool isTerminator(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == 0x0A || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 // Where the line that starts at `start` ends, just after its terminator.
 qsizetype lineEnd(const QString& text, qsizetype start)
 {
     qsizetype i = start;
-    while (i < text.size() && !isTerminator(text.at(i)))
+    while (i < text.size() && !LXIsLineEnd(text.at(i)))
         ++i;
-    if (i < text.size()) {
-        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            i += 2;
-        else
-            ++i;
-    }
-    return i;
+    return i + LXLineEndLengthAt(text, i);
 }
 
 // The range of the line that holds `location`.
 platform::Range lineRange(const QString& text, qsizetype location)
 {
     qsizetype start = std::min(location, text.size());
-    while (start > 0 && !isTerminator(text.at(start - 1)))
+    while (start > 0 && !LXIsLineEnd(text.at(start - 1)))
         --start;
     const qsizetype end = lineEnd(text, start);
     return {std::uint64_t(start), std::uint64_t(end - start)};

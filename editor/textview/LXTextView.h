@@ -63,6 +63,10 @@ public:
     platform::Range selectedRange() const;
     void setSelectedRange(platform::Range range);
     QString string() const { return toPlainText(); }
+    // The number of characters of the text, and one of them (a line end reads as "\n"); none
+    // past the end. Neither copies the text.
+    std::uint64_t textLength() const { return std::uint64_t(document()->characterCount() - 1); }
+    QChar characterAtIndex(std::uint64_t index) const;
 
     // The indentation width: "LXTabWidth", 4 when 0 or less.
     std::uint64_t tabWidth() const;
@@ -257,7 +261,6 @@ private:
     void afterUndoOrRedo();
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
     QString marker(QString (LXTextViewDelegate::*getter)() const) const;
-    QChar charAt(std::int64_t index) const;
     void insertTyped(const QString& text);
     void moveBreakpoints(std::uint64_t line, std::int64_t delta);
     // The preludes of the moves: backward (answers whether it consumed the key) and forward.

@@ -55,25 +55,6 @@ const LXTextStylePtr& fallbackSelectionStyle() {
 
 } // namespace
 
-QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style) {
-    QTextCharFormat format;
-    if (!style)
-        return format;
-    if (style->font)
-        format.setFont(*style->font, QTextCharFormat::FontPropertiesSpecifiedOnly);
-    if (style->foregroundColor)
-        format.setForeground(*style->foregroundColor);
-    if (style->backgroundColor)
-        format.setBackground(*style->backgroundColor);
-    if (style->bold)
-        format.setFontWeight(QFont::Bold);
-    if (style->italic)
-        format.setFontItalic(true);
-    if (style->underlineStyle && *style->underlineStyle != 0)
-        format.setFontUnderline(true);
-    return format;
-}
-
 LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     // The layout the editor's interface description would give: gutter at the left, the text
     // (its own scroll view) filling the rest.

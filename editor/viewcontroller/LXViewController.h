@@ -7,6 +7,7 @@
 #include "editor/textview/LXPlaceholderFlags.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/textview/LXTextViewDelegate.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "editor/viewcontroller/LXContainerView.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
 #include "platform/NotificationCenter.h"
@@ -21,9 +22,6 @@
 #include <memory>
 
 class LXViewControllerDelegate;
-
-// The text format a theme style paints with.
-QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);
 
 // One source editor: the text view beside its gutter, and the highlighter that re-styles the
 // text after every change. Styles go onto the text's layout (per block), never into the

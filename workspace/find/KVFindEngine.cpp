@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/find/KVFindEngine.h"
 
+#include "editor/support/LXLineEnds.h"
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
 #include "platform/ExtendedAttributes.h"
@@ -52,25 +53,6 @@ std::unique_ptr<icu::RegexPattern> compileRegex(const KVFindParameters& paramete
         return nullptr;
     }
     return pattern;
-}
-
-bool isLineEnd(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
-}
-
-// Counts line ends in [from, to); "\r\n" is one.
-quint64 countLineEnds(const QString& text, qsizetype from, qsizetype to)
-{
-    quint64 count = 0;
-    for (qsizetype i = from; i < to; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-            continue; // counted at the "\n"
-        if (isLineEnd(c))
-            ++count;
-    }
-    return count;
 }
 
 // Counts the "\r\n" pairs whose "\n" lies in [from, to).
@@ -134,7 +116,7 @@ public:
 
     void add(qsizetype location, qsizetype length)
     {
-        m_line += countLineEnds(m_text, m_countedTo, location);
+        m_line += LXCountLineEnds(m_text, m_countedTo, location);
         m_pairsBefore += countCarriageReturnLineFeeds(m_text, m_countedTo, location);
         m_countedTo = location;
         if (m_fieldWidth == 0)
@@ -155,10 +137,10 @@ private:
     KVAttributedText preview(qsizetype location, qsizetype length) const
     {
         qsizetype start = location;
-        while (start > 0 && !isLineEnd(m_text.at(start - 1)))
+        while (start > 0 && !LXIsLineEnd(m_text.at(start - 1)))
             --start;
         qsizetype end = location + std::max<qsizetype>(length, 1) - 1;
-        while (end < m_text.size() && !isLineEnd(m_text.at(end)))
+        while (end < m_text.size() && !LXIsLineEnd(m_text.at(end)))
             ++end;
         if (end < m_text.size()) { // take the line end with the line
             if (m_text.at(end) == QLatin1Char('\r') && end + 1 < m_text.size() && m_text.at(end + 1) == QLatin1Char('\n'))
@@ -167,7 +149,7 @@ private:
         }
         end = std::min(end, m_text.size());
         qsizetype trimmed = start;
-        while (trimmed < end && (m_text.at(trimmed).isSpace() || isLineEnd(m_text.at(trimmed))))
+        while (trimmed < end && (m_text.at(trimmed).isSpace() || LXIsLineEnd(m_text.at(trimmed))))
             ++trimmed;
 
         const Attributes& formats = attributes();

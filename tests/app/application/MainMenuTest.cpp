@@ -52,7 +52,7 @@ TEST(MainMenu, ViewMenuTitlesFollowTheSettingsWhenItOpens)
     KVDocumentController controller(&application);
     QMenuBar menuBar;
     KVBuildMainMenu(&menuBar, application, controller);
-    QMenu* view = menuBar.actions().at(1)->menu();
+    QMenu* view = menuBar.actions().at(2)->menu(); // after File and Edit
     ASSERT_NE(view, nullptr);
     QAction* console = findCommand(view, "toggleConsoleViewVisible:");
     ASSERT_NE(console, nullptr);
@@ -74,7 +74,7 @@ TEST(MainMenu, ViewMenuTurnsTheCanvasOnAndOff)
     KVDocumentController controller(&application);
     QMenuBar menuBar;
     KVBuildMainMenu(&menuBar, application, controller);
-    QAction* canvas = findCommand(menuBar.actions().at(1)->menu(), "toggleCanvasViewVisible:");
+    QAction* canvas = findCommand(menuBar.actions().at(2)->menu(), "toggleCanvasViewVisible:");
     ASSERT_NE(canvas, nullptr);
     auto& defaults = KVUserDefaults::instance();
     const bool before = defaults.canvasViewVisible();

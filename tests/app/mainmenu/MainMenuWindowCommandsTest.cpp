@@ -5,12 +5,18 @@
 #include "app/application/KVApplication.h"
 #include "app/application/KVMainMenu.h"
 #include "app/documents/KVDocumentController.h"
+#include "editor/gutter/LXGutterView.h"
 #include "toolkit/split/IDEUberView.h"
 #include "workspace/find/KVFindViewController.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <utility>
 
 using korvane::testing::CommandsWindowFixture;
 
@@ -24,10 +30,13 @@ protected:
         ASSERT_TRUE(m_support.isValid());
         m_application = std::make_unique<KVApplication>(m_support.path());
         m_controller = std::make_unique<KVDocumentController>(m_application.get());
+        // The project opens without tabs; its New Project sheet would take the keys of a slow run.
+        m_editProject = std::exchange(KVMainWindowController::hooks().editProject, nullptr);
     }
     void TearDown() override
     {
         CommandsWindowFixture::TearDown();
+        KVMainWindowController::hooks().editProject = m_editProject;
         m_controller.reset();
         m_application.reset();
     }
@@ -39,6 +48,8 @@ protected:
         if (!window)
             return nullptr;
         KVBuildMainMenu(window->menuBar(), *m_application, *m_controller);
+        // Made after the window was shown: shown as the program's is, so its shortcuts work.
+        window->menuBar()->show();
         return window->menuBar();
     }
 
@@ -62,6 +73,7 @@ protected:
     }
 
     QTemporaryDir m_support;
+    decltype(KVMainWindowControllerHooks::editProject) m_editProject;
     std::unique_ptr<KVApplication> m_application;
     std::unique_ptr<KVDocumentController> m_controller;
 };
@@ -103,7 +115,8 @@ TEST_F(MainMenuWindowCommands, EveryWindowCommandIsInTheMenus)
     }
     // The menus that were there keep their places.
     EXPECT_EQ(bar->actions().at(0)->menu(), menuTitled(bar, QStringLiteral("File")));
-    EXPECT_EQ(bar->actions().at(1)->menu(), menuTitled(bar, QStringLiteral("View")));
+    EXPECT_EQ(bar->actions().at(1)->menu(), menuTitled(bar, QStringLiteral("Edit")));
+    EXPECT_EQ(bar->actions().at(2)->menu(), menuTitled(bar, QStringLiteral("View")));
 }
 
 TEST_F(MainMenuWindowCommands, MenusAreValidatedByTheProjectWindowAndRoutedToIt)
@@ -178,4 +191,197 @@ TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile)
     EXPECT_EQ(readFile(sourcePath(QStringLiteral("main.py"))), QByteArray("x = 1\nprint('main')\n"));
     EXPECT_FALSE(m_document->isDocumentEdited());
     EXPECT_FALSE(m_window->isFileDirtyAtPath(sourcePath(QStringLiteral("main.py"))));
+}
+
+TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    writeSource(QStringLiteral("util.py"), "x = 1\n");
+    addTab(QStringLiteral("util.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(tabPaths(), QStringList{sourcePath(QStringLiteral("main.py"))});
+    EXPECT_TRUE(window->isVisible());
+
+    // With another window key (the welcome window), Close closes that window and no tab.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    command(menuTitled(bar, QStringLiteral("File")), "closeTab:")->trigger();
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(m_window->numberOfTabs(), 1u);
+}
+
+TEST_F(MainMenuWindowCommands, TabCommandsAndTheirKeys)
+{
+    openProject();
+    for (const char* name : {"a.py", "b.py", "c.py"}) {
+        writeSource(QString::fromLatin1(name), "pass\n");
+        addTab(QString::fromLatin1(name));
+    }
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_EQ(m_window->selectedTabIndex(), 2u);
+    // The keys reach the window's command even with the focus in the editor.
+    ASSERT_NE(textView(), nullptr);
+    textView()->setFocus();
+
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::uint64_t selected;
+    };
+    const Key keys[] = {
+        {Qt::Key_PageDown, Qt::ControlModifier, 0}, // wraps from the last tab to the first
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, Qt::ControlModifier, 2},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const Key& key : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key.key, key.modifiers);
+        EXPECT_EQ(m_window->selectedTabIndex(), key.selected) << key.key;
+    }
+
+    QMenu* file = menuTitled(bar, QStringLiteral("File"));
+    QMenu* navigate = menuTitled(bar, QStringLiteral("Navigate"));
+    command(file, "duplicateTab:")->trigger();
+    EXPECT_EQ(m_window->numberOfTabs(), 4u);
+    EXPECT_EQ(m_window->selectedTabIndex(), 3u);
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("c.py")));
+
+    m_window->setSelectedTabIndex(1);
+    command(file, "closeOtherTabs:")->trigger();
+    EXPECT_EQ(tabPaths(), QStringList{sourcePath(QStringLiteral("b.py"))});
+
+    // With one tab there is nothing to switch to or to close beside it.
+    Q_EMIT navigate->aboutToShow();
+    EXPECT_FALSE(command(navigate, "selectNextTab:")->isEnabled());
+    Q_EMIT navigate->aboutToHide();
+    Q_EMIT file->aboutToShow();
+    EXPECT_FALSE(command(file, "closeOtherTabs:")->isEnabled());
+    EXPECT_TRUE(command(file, "duplicateTab:")->isEnabled());
+    EXPECT_TRUE(command(file, "takeTabIndexToMoveToNewWindowFrom:")->isEnabled());
+    Q_EMIT file->aboutToHide();
+}
+
+TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo)
+{
+    writeSource(QStringLiteral("main.py"), "a = 1\nb = 2\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QMenu* edit = menuTitled(bar, QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(bar->actions().at(1)->menu(), edit);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    textView()->setFocus();
+    ASSERT_EQ(window->focusWidget(), textView());
+
+    // Comment, Indent and Outdent from the menu and from their keys.
+    textView()->setSelectedRange({0, 0});
+    command(edit, "toggleComments:")->trigger();
+    EXPECT_EQ(textView()->string(), QStringLiteral("# a = 1\nb = 2\n"));
+    QTest::keyClick(textView(), Qt::Key_Slash, Qt::ControlModifier);
+    EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\nb = 2\n"));
+    command(edit, "indent:")->trigger();
+    EXPECT_EQ(textView()->string(), QStringLiteral("    a = 1\nb = 2\n"));
+    QTest::keyClick(textView(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\nb = 2\n"));
+
+    // Ctrl+Z undoes one step, not two: the editor's key and the menu's shortcut never both act.
+    const QString before = textView()->string();
+    textView()->setSelectedRange({textView()->textLength(), 0});
+    textView()->insertText(QStringLiteral("c"));
+    QCoreApplication::processEvents();
+    textView()->insertText(QStringLiteral("d"));
+    ASSERT_EQ(textView()->string(), before + QStringLiteral("cd"));
+    QTest::keyClick(textView(), Qt::Key_Z, Qt::ControlModifier);
+    // The typing went (in one step or two); a second undo would have put the indent back.
+    const QString afterKey = textView()->string();
+    EXPECT_TRUE(afterKey == before || afterKey == before + QStringLiteral("c")) << qPrintable(afterKey);
+    Q_EMIT edit->aboutToShow();
+    EXPECT_TRUE(command(edit, "undo:")->isEnabled());
+    EXPECT_FALSE(command(edit, "cut:")->isEnabled()); // nothing selected
+    Q_EMIT edit->aboutToHide();
+    // The menu's Undo takes the next step back.
+    command(edit, "undo:")->trigger();
+    const QString afterMenu = textView()->string();
+    EXPECT_NE(afterMenu, afterKey);
+    EXPECT_TRUE(afterMenu == before || afterMenu == QStringLiteral("    a = 1\nb = 2\n")) << qPrintable(afterMenu);
+
+    // Select All and the clipboard.
+    command(edit, "selectAll:")->trigger();
+    EXPECT_EQ(textView()->selectedRange().length, textView()->textLength());
+    command(edit, "copy:")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), afterMenu);
+}
+
+TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhere)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QMenu* edit = menuTitled(bar, QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // A breakpoint edit, made as the gutter makes it.
+    LXGutterView& gutter = *editor()->gutterView();
+    const auto breakpoints = [&] {
+        const auto stored = m_window->breakpointsForGutterView(gutter);
+        return stored ? stored->size() : 0;
+    };
+    m_window->captureBreakpointsForUndoInGutterView(gutter);
+    m_window->gutterViewDidAddBreakpoint(
+        gutter, LXBreakpoint(0, m_window->filePathForGutterView(gutter), QString(), 1, true));
+    ASSERT_EQ(breakpoints(), 1);
+    QCoreApplication::processEvents();
+
+    // In a line edit, Undo is the field's own.
+    auto* field = new QLineEdit(window);
+    field->show();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    command(edit, "undo:")->trigger();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(breakpoints(), 1);
+    command(edit, "redo:")->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+
+    // With the focus in no text widget, Undo and Redo are the project's.
+    delete field;
+    window->setFocus();
+    ASSERT_FALSE(qobject_cast<QLineEdit*>(window->focusWidget()));
+    ASSERT_NE(window->focusWidget(), textView());
+    Q_EMIT edit->aboutToShow();
+    EXPECT_TRUE(command(edit, "undo:")->isEnabled());
+    EXPECT_FALSE(command(edit, "toggleComments:")->isEnabled());
+    Q_EMIT edit->aboutToHide();
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(breakpoints(), 0);
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(breakpoints(), 1);
+
+    // Commands that do not apply beep.
+    const int beeps = m_presenter->beeps;
+    command(edit, "indent:")->trigger();
+    EXPECT_EQ(m_presenter->beeps, beeps + 1);
 }

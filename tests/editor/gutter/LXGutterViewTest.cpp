@@ -7,11 +7,8 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -290,37 +287,6 @@ TEST_F(LXGutterViewTest, GeometryOfALine) {
     EXPECT_EQ(gutter.lineRectForLineRect(QRectF(0, 16.7, 40, 17)), QRectF(11, 16.5, 18, 16));
     EXPECT_EQ(LXGutterView::textRectForLineRect(QRectF(11, 16.5, 18, 16)), QRectF(11, 19, 18, 9));
     EXPECT_EQ(gutter.brectForTextRect(QRectF(11, 16.5, 18, 16)), QRectF(2.5, 18.5, 36, 12));
-}
-
-TEST_F(LXGutterViewTest, FollowsThePlainTextEditorBesideIt) {
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* follower = new LXGutterView(&window);
-    auto* edit = new QPlainTextEdit(&window);
-    layout->addWidget(follower);
-    layout->addWidget(edit);
-    QStringList lines;
-    for (int i = 1; i <= 200; ++i)
-        lines.append(QStringLiteral("line %1").arg(i));
-    edit->setPlainText(lines.join(QLatin1Char('\n')));
-    window.resize(400, 300);
-    window.show();
-    follower->followTextEdit(edit);
-    EXPECT_EQ(follower->startLineNumber(), 1u);
-    EXPECT_GT(follower->lineNumberRects().size(), 5);
-    EXPECT_LT(follower->lineNumberRects().size(), 60);
-    EXPECT_EQ(follower->width(), int(follower->requiredWidthForLineCount(200)));
-    EXPECT_GT(follower->requiredWidthForLineCount(200), follower->requiredWidthForLineCount(99));
-
-    edit->verticalScrollBar()->setValue(50);
-    QTRY_VERIFY_WITH_TIMEOUT(follower->startLineNumber() > 40, 10000);
-    const quint64 first = follower->startLineNumber();
-    // The line under a rectangle is the editor's line at the same height.
-    const QRectF third = follower->lineNumberRects().at(2);
-    const QPoint inEditor = edit->viewport()->mapFromGlobal(follower->mapToGlobal(third.center().toPoint()));
-    EXPECT_EQ(quint64(edit->cursorForPosition(QPoint(2, inEditor.y())).blockNumber()) + 1, first + 2);
 }
 
 TEST_F(LXGutterViewTest, NumbersAreFainterInAWindowThatIsNotMain) {

@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// Line geometry: line numbers and ranges, the visible range, line rectangles for the gutter
+// and the debugger's line band.
+#include "editor/textview/LXTextView.h"
+
+#include "editor/support/LXEditorFunctions.h"
+#include "editor/textview/LXTextViewCharacters.h"
+#include "parsing/tokenizer/GMToken.h"
+
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+
+using namespace LXTextViewCharacters;
+
+// Line geometry -----------------------------------------------------------------------------------
+
+std::uint64_t LXTextView::lineNumberForGlyphAtIndex(std::uint64_t index) const {
+    return LXLineNumberAtIndex(string(), index);
+}
+
+std::uint64_t LXTextView::numberOfLinesInString(const QString& text) {
+    return countNewlines(text) + 1;
+}
+
+std::uint64_t LXTextView::numberOfLinesInSelection() const {
+    return numberOfLinesInString(textCursor().selectedText());
+}
+
+platform::Range LXTextView::rangeOfLine(std::uint64_t line) const {
+    return LXRangeOfLineNumber(string(), line);
+}
+
+platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const {
+    const platform::Range r = rangeOfLine(line);
+    const QString s = string().mid(qsizetype(r.location), qsizetype(r.length));
+    qsizetype a = 0, b = s.size();
+    while (b > 0 && isWhitespaceOrNewline(s.at(b - 1)))
+        --b;
+    if (b == 0)
+        return LXTrimmingLineEnds(s).isEmpty() ? platform::Range{r.location, 0} : platform::Range{kNotFound, 0};
+    while (a < b && isWhitespaceOrNewline(s.at(a)))
+        ++a;
+    return {r.location + std::uint64_t(a), std::uint64_t(b - a)};
+}
+
+QString LXTextView::getLineRangeInRange(platform::Range* lineRange, platform::Range range) const {
+    const QString text = string();
+    if (text.isEmpty() || range.location > std::uint64_t(text.size())) {
+        if (lineRange)
+            *lineRange = {kNotFound, 0};
+        return {};
+    }
+    platform::Range r = fullLinesRange(range);
+    QString s = text.mid(qsizetype(r.location), qsizetype(r.length));
+    while (!s.isEmpty() && isNewline(s.back())) {
+        s.chop(1);
+        --r.length;
+    }
+    if (lineRange)
+        *lineRange = r;
+    return s;
+}
+
+QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::Range range) const {
+    platform::Range line;
+    const QString lineText = getLineRangeInRange(&line, range);
+    if (tokenRange)
+        *tokenRange = {kNotFound, 0};
+    if (line.isNotFound())
+        return {};
+    const std::uint64_t rel = range.location - line.location;
+    const std::uint64_t relEnd = rel + range.length;
+    if (m_tokenizer) {
+        for (const Token& t : tokensOfString(lineText)) {
+            if (t.offset < rel && t.end() >= relEnd) {
+                if (t.type != GMTokenTypeWord)
+                    return {};
+                if (tokenRange)
+                    *tokenRange = {line.location + t.offset, std::uint64_t(t.text.size())};
+                return t.text;
+            }
+        }
+        return {};
+    }
+    const QString before = lineText.left(qsizetype(rel));
+    qsizetype start = before.size();
+    while (start > 0 && !before.at(start - 1).isSpace())
+        --start;
+    if (tokenRange)
+        *tokenRange = {line.location + std::uint64_t(start), std::uint64_t(before.size() - start)};
+    return before.mid(start);
+}
+
+platform::Range LXTextView::visibleRange() const {
+    // Whole lines, walked by their geometry: asked while the text is being changed (an undo, a
+    // block command), a hit test would still read the lines laid out before the change.
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        block = document()->firstBlock();
+    const int first = block.position();
+    const qreal bottom = viewport()->rect().bottom();
+    const QPointF offset = contentOffset();
+    QTextBlock last = block;
+    for (; block.isValid(); block = block.next()) {
+        if (block != last && blockBoundingGeometry(block).translated(offset).top() > bottom)
+            break;
+        last = block;
+    }
+    const int end = std::min(last.position() + last.length() - 1, document()->characterCount() - 1);
+    return {std::uint64_t(first), std::uint64_t(std::max(0, end - first))};
+}
+
+platform::Range LXTextView::paddedVisibleRange() const {
+    const platform::Range visible = visibleRange();
+    const auto L = std::uint64_t(string().size());
+    const std::uint64_t start = visible.location > visible.length ? visible.location - visible.length : 0;
+    const std::uint64_t end = std::min(start + 3 * visible.length, L);
+    return {start, end - start};
+}
+
+QRectF LXTextView::rectForLine(std::uint64_t line) const {
+    if (string().isEmpty() || line == 0 || line > std::uint64_t(document()->blockCount()))
+        return {};
+    const QTextBlock block = document()->findBlockByNumber(int(line - 1));
+    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
+        return {};
+    return lineRectOfBlock(block);
+}
+
+QRectF LXTextView::lineRectOfBlock(const QTextBlock& block) const {
+    // The block's own lines: the last block's bounding rectangle also holds the margin below
+    // the text.
+    QRectF rect = blockBoundingGeometry(block);
+    if (block.layout() && block.layout()->lineCount() > 0)
+        rect.setHeight(block.layout()->boundingRect().height());
+    return rect;
+}
+
+std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
+                                                 std::uint64_t* startingLineNumber) const {
+    rects->clear();
+    if (string().isEmpty()) {
+        rects->append(QRectF(0, document()->documentMargin(), 100, fontMetrics().height()));
+        *startingLineNumber = 1;
+        return 1;
+    }
+    QTextBlock block = firstVisibleBlock();
+    *startingLineNumber = std::uint64_t(block.blockNumber() + 1);
+    const QPointF offset = contentOffset();
+    const int bottom = viewport()->rect().bottom();
+    for (; block.isValid(); block = block.next()) {
+        const QRectF r = lineRectOfBlock(block).translated(offset);
+        if (r.top() > bottom)
+            break;
+        rects->append(r);
+    }
+    // Every line from the first visible one to the end, the empty line after a final line feed
+    // not counted, and one more.
+    const std::uint64_t lines = std::uint64_t(document()->blockCount()) - (*startingLineNumber - 1) -
+                                (string().endsWith(u'\n') ? 1 : 0);
+    return *startingLineNumber + lines + 1;
+}

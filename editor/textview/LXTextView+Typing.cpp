@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// Typing with paired brackets and quotes, Backspace with soft tabs and pairs, indent, outdent
+// and comment toggling of line blocks, and cut and paste.
+#include "editor/textview/LXTextView.h"
+
+#include "editor/support/LXEditorFunctions.h"
+#include "editor/textview/LXTextViewCharacters.h"
+#include "platform/SettingsStore.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace LXTextViewCharacters;
+
+// Typing, deletion and line blocks ----------------------------------------------------------------
+
+void LXTextView::deleteBackward() {
+    const QString text = string();
+    const platform::Range sel = selectedRange();
+    const std::uint64_t loc = sel.location;
+    if (loc == 0 && sel.length == 0) {
+        textCursor().deletePreviousChar();
+        return;
+    }
+    int extra = 0;
+    if (sel.length > 0 && m_isSelectionFromTrigger && loc >= 2 && text.mid(qsizetype(loc - 2), 2) == u", ")
+        extra = 2;
+    const QChar c = loc > 0 ? text.at(qsizetype(loc - 1)) : QChar();
+    if (sel.length == 0 && !isNewline(c)) {
+        std::uint64_t lineStart = loc;
+        while (lineStart > 0 && !isNewline(text.at(qsizetype(lineStart - 1))))
+            --lineStart;
+        const std::uint64_t col = loc - lineStart;
+        std::uint64_t span = col % tabWidth();
+        if (span == 0)
+            span = tabWidth();
+        if (span <= col) {
+            const QString before = text.mid(qsizetype(loc - span), qsizetype(span));
+            if (std::all_of(before.begin(), before.end(), isBlank)) {
+                lxReplaceCharactersInRangeWithStringAndSelectRange({loc - span, span}, QString(),
+                                                                   {loc - span, 0});
+                return;
+            }
+        }
+    }
+    if (sel.length == 0 && loc < std::uint64_t(text.size())) {
+        const QChar q = text.at(qsizetype(loc));
+        const bool pair = (closerOf(c) != QChar() && closerOf(c) == q) || (c == u'<' && q == u'>') ||
+                          (isQuote(c) && q == c);
+        if (pair) {
+            lxReplaceCharactersInRangeWithStringAndSelectRange({loc, 1}, QString(), {loc, 0});
+            if (!m_triggerStack.isEmpty() && m_triggerStack.last().isLast())
+                m_triggerStack.last().incrementNextRangeLocationBy(-1);
+        }
+    }
+    m_suppressCompletion = true;
+    const std::uint64_t k = countNewlines(textCursor().selectedText()) + 1;
+    if (k == 1 && sel.length == 0 && isNewline(c))
+        moveBreakpoints(LXLineNumberAtIndex(text, loc), -1);
+    else if (k >= 2)
+        moveBreakpoints(LXLineNumberAtIndex(text, loc), 1 - std::int64_t(k));
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.deletePreviousChar();
+    for (int i = 0; i < extra; ++i)
+        cursor.deletePreviousChar();
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void LXTextView::increseIndentOnSelectedLines() {
+    closeList();
+    if (string().isEmpty())
+        return;
+    const platform::Range block = fullLinesRange(selectedRange());
+    QString lines = string().mid(qsizetype(block.location), qsizetype(block.length));
+    if (!lines.isEmpty() && isNewline(lines.back()))
+        lines.chop(1);
+    const bool spaces =
+        platform::SettingsStore::instance().boolValue(QStringLiteral("LXConvertTabsToSpaces"));
+    const QString step = spaces ? QString(qsizetype(tabWidth()), u' ') : QStringLiteral("\t");
+    QString result;
+    for (const QString& line : lines.split(u'\n'))
+        result += step + line + u'\n';
+    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result,
+                                                       {block.location, std::uint64_t(result.size())});
+    if (m_viewController)
+        m_viewController->refresh();
+}
+
+void LXTextView::decreaseIndentOnSelectedLines() {
+    closeList();
+    if (string().isEmpty())
+        return;
+    const platform::Range block = fullLinesRange(selectedRange());
+    QString lines = string().mid(qsizetype(block.location), qsizetype(block.length));
+    if (!lines.isEmpty() && isNewline(lines.back()))
+        lines.chop(1);
+    const auto width = qsizetype(tabWidth());
+    QString result;
+    for (const QString& line : lines.split(u'\n')) {
+        if (!line.isEmpty() && isBlank(line.front())) {
+            qsizetype n = 0;
+            while (n < line.size() && n < width) {
+                if (line.at(n) == u'\t') {
+                    n = 1;
+                    break;
+                }
+                if (!cIsSpace(line.at(n)))
+                    break;
+                ++n;
+            }
+            result += line.mid(n) + u'\n';
+        } else {
+            result += line + u'\n';
+        }
+    }
+    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result,
+                                                       {block.location, std::uint64_t(result.size())});
+    if (m_viewController)
+        m_viewController->refresh();
+}
+
+void LXTextView::toggleCommentsOnSelectedLines() {
+    closeList();
+    clearTriggerRendering();
+    const platform::Range sel = selectedRange();
+    const platform::Range block = fullLinesRange(sel);
+    const QString blockText = string().mid(qsizetype(block.location), qsizetype(block.length));
+    if (blockText.isEmpty())
+        return;
+    const QString singleMarker = marker(&LXTextViewDelegate::singleLineCommentMarker);
+    QStringList lines = blockText.split(u'\n');
+    if (lines.size() > 1 && isNewline(blockText.back()))
+        lines.removeLast();
+    if (singleMarker.isEmpty()) {
+        toggleBlockComment(block, lines);
+        return;
+    }
+
+    qsizetype d = -1;
+    for (const QString& line : lines) {
+        qsizetype i = 0;
+        while (i < line.size() && isWhitespaceOrNewline(line.at(i)))
+            ++i;
+        d = d < 0 ? i : std::min(d, i);
+    }
+    d = std::max<qsizetype>(d, 0);
+
+    const QString mark = singleMarker + u' ';
+    auto stripped = [](const QString& line) {
+        return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline);
+    };
+    const QString first = stripped(lines.front());
+    const bool commenting = first.trimmed().isEmpty() || !first.startsWith(mark);
+    QString result;
+    for (const QString& line : lines) {
+        if (commenting) {
+            result += line.left(d) + mark + line.mid(d) + u'\n';
+        } else {
+            const QString rest = stripped(line);
+            if (rest.startsWith(mark) && !line.trimmed().isEmpty())
+                result += line.left(d) + line.mid(line.indexOf(mark) + mark.size()) + u'\n';
+            else
+                result += line + u'\n';
+        }
+    }
+
+    platform::Range newSelection{block.location, std::uint64_t(result.size())};
+    if (sel.length == 0) {
+        const platform::Range caretLine = fullLinesRange({sel.location, 0});
+        const QString caretLineText =
+            LXTrimmingLineEnds(string().mid(qsizetype(caretLine.location), qsizetype(caretLine.length)));
+        const std::uint64_t col = sel.location - caretLine.location;
+        std::uint64_t caret = sel.location;
+        if (caretLineText.isEmpty() || col >= std::uint64_t(d)) {
+            if (commenting)
+                caret += std::uint64_t(mark.size());
+            else
+                caret = caret >= caretLine.location + std::uint64_t(mark.size())
+                            ? caret - std::uint64_t(mark.size())
+                            : caretLine.location;
+        }
+        newSelection = {caret, 0};
+    }
+    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result, newSelection);
+    if (m_viewController)
+        m_viewController->refresh();
+}
+
+void LXTextView::toggleBlockComment(platform::Range block, QStringList lines) {
+    const QString start = marker(&LXTextViewDelegate::multiLineCommentStartMarker);
+    const QString end = marker(&LXTextViewDelegate::multiLineCommentEndMarker);
+    if (start.isEmpty() || end.isEmpty())
+        return;
+    auto stripped = [](const QString& line) {
+        return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline);
+    };
+    QString result;
+    platform::Range selection;
+    if (stripped(lines.front()).startsWith(start)) {
+        lines.front().remove(start + u' ');
+        lines.front().remove(start);
+        lines.back().remove(u' ' + end);
+        lines.back().remove(end);
+        if (lines.size() > 1 && lines.front().trimmed().isEmpty())
+            lines.removeFirst();
+        result = lines.join(u'\n');
+        const QString kept = LXStringByTrimmingTrailingCharactersInSet(result, isWhitespaceOrNewline);
+        selection = {block.location, std::uint64_t(kept.trimmed().isEmpty() ? 0 : kept.size())};
+    } else {
+        const QString body = string().mid(qsizetype(block.location), qsizetype(block.length));
+        if (lines.size() == 1) {
+            qsizetype d = 0;
+            while (d < lines.front().size() && isWhitespaceOrNewline(lines.front().at(d)))
+                ++d;
+            result = lines.front().left(d) + start + u' ' + lines.front().mid(d) + u' ' + end + u'\n';
+        } else {
+            result = start + u'\n' + body + (body.endsWith(u'\n') ? QString() : QStringLiteral("\n")) + end +
+                     u'\n';
+        }
+        selection = {block.location, std::uint64_t(result.size())};
+    }
+    lxReplaceCharactersInRangeWithStringAndSelectRange(block, result, selection);
+    if (m_viewController)
+        m_viewController->refresh();
+}
+
+void LXTextView::showFindIndicatorForRange(platform::Range range) {
+    m_lastFlashedRange = range;
+    // A short-lived mark over the character, as a find indicator would show it.
+    QTextEdit::ExtraSelection flash;
+    flash.cursor = QTextCursor(document());
+    flash.cursor.setPosition(int(range.location));
+    flash.cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);
+    flash.format.setBackground(QColor(255, 235, 0));
+    m_flashSelections = {flash};
+    updateExtraSelections();
+    QTimer::singleShot(400, this, [this] {
+        m_flashSelections.clear();
+        updateExtraSelections();
+    });
+}
+
+
+void LXTextView::insertText(const QString& typed) {
+    m_wasJustSpace = typed == u" ";
+    if (typed.size() != 1) {
+        insertTyped(typed);
+        m_suppressCompletion = false;
+        return;
+    }
+    const QChar c = typed.front();
+    const QString text = string();
+    const platform::Range sel = selectedRange();
+    const std::uint64_t loc = sel.location;
+    const std::uint64_t e = loc + sel.length;
+    const QChar p = loc > 0 ? text.at(qsizetype(loc - 1)) : QChar();
+    const QChar q = e < std::uint64_t(text.size()) ? text.at(qsizetype(e)) : QChar();
+    const bool quote = isQuote(c);
+    const QChar opener = quote ? c : partnerOpenerOf(c);
+    QChar partner;
+    bool flashed = false;
+
+    if (opener != QChar()) {
+        const platform::Range open = rangeOfUnterminatedOpenBraceInString(text.left(qsizetype(e)));
+        if (!open.isNotFound() && text.at(qsizetype(open.location)) == opener) {
+            showFindIndicatorForRange({open.location, 1});
+            flashed = true;
+        }
+        if (q == c && (quote || !open.isNotFound())) {
+            setSelectedRange({e + 1, 0});
+            if (!m_triggerStack.isEmpty() && m_triggerStack.last().isLast())
+                m_triggerStack.last().incrementNextRangeLocationBy(-1);
+            return;
+        }
+        if (quote && p != c)
+            partner = c;
+    } else {
+        partner = closerOf(c);
+    }
+
+    QString insertion = typed;
+    enum { None, Between, Wrapped } after = None;
+    if (partner != QChar()) {
+        if (sel.length == 0) {
+            if (partner == q) {
+                // c alone
+            } else if (quote) {
+                const bool roomy = e == std::uint64_t(text.size()) || m_isSelectionFromTrigger || q == u')' ||
+                                   q == u']' || q == u'}' || isWhitespaceOrNewline(q);
+                if (!flashed && roomy) {
+                    insertion += partner;
+                    after = Between;
+                }
+            } else {
+                insertion += partner;
+                after = Between;
+            }
+        } else if (m_isSelectionFromTrigger) {
+            if (!flashed) {
+                insertion += partner;
+                after = Between;
+            }
+        } else {
+            insertion = c + textCursor().selectedText() + (flashed ? QString() : QString(partner));
+            after = Wrapped;
+        }
+        if (insertion.size() > 1 && !m_triggerStack.isEmpty() && m_triggerStack.last().isLast())
+            m_triggerStack.last().incrementNextRangeLocationBy(1);
+    }
+    m_isSelectionFromTrigger = false;
+    insertTyped(insertion);
+    if (after == Between)
+        setSelectedRange({selectedRange().location - 1, 0});
+    else if (after == Wrapped)
+        setSelectedRange({loc, std::uint64_t(insertion.size())});
+    m_suppressCompletion = false;
+}
+
+void LXTextView::cut() {
+    const QString text = string();
+    const platform::Range sel = selectedRange();
+    const std::uint64_t l = LXLineNumberAtIndex(text, sel.location);
+    const std::uint64_t k = countNewlines(textCursor().selectedText());
+    if (k >= 2 && m_viewController)
+        m_viewController->deleteBreakpointsInLineRange(l + 1, k);
+    moveBreakpoints(l, -std::int64_t(k));
+    m_suppressNextListAppear = true;
+    QPlainTextEdit::cut();
+    clearTriggerRendering();
+}
+
+void LXTextView::paste() {
+    const QString pasted = QGuiApplication::clipboard()->text();
+    moveBreakpoints(LXLineNumberAtIndex(string(), selectedRange().location),
+                    std::int64_t(numberOfLinesInString(pasted)) - 1);
+    m_suppressNextListAppear = true;
+    QPlainTextEdit::paste();
+    clearTriggerRendering();
+}

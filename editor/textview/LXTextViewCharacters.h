@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+// The character classes and bracket partners the text view's commands share.
+
+#include "editor/support/LXLineEnds.h"
+#include "platform/NotFound.h"
+
+#include <QChar>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cwctype>
+
+namespace LXTextViewCharacters {
+
+constexpr std::uint64_t kNotFound = std::uint64_t(platform::NotFound);
+
+inline bool isNewline(QChar c)
+{
+    return LXIsLineEnd(c);
+}
+inline bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+inline bool isWhitespaceOrNewline(QChar c)
+{
+    return isBlank(c) || isNewline(c) || c.isSpace();
+}
+// The C library's classes: ASCII by its table, above 127 by the locale's wide classes.
+inline bool cIsSpace(QChar c)
+{
+    return c.unicode() < 128 ? std::isspace(c.unicode()) != 0 : std::iswspace(c.unicode()) != 0;
+}
+inline bool cIsAlnum(QChar c)
+{
+    return c.unicode() < 128 ? std::isalnum(c.unicode()) != 0 : std::iswalnum(c.unicode()) != 0;
+}
+inline bool cIsUpper(QChar c)
+{
+    return c.unicode() < 128 ? std::isupper(c.unicode()) != 0 : std::iswupper(c.unicode()) != 0;
+}
+inline bool cIsLower(QChar c)
+{
+    return c.unicode() < 128 ? std::islower(c.unicode()) != 0 : std::iswlower(c.unicode()) != 0;
+}
+
+inline std::uint64_t countNewlines(const QString& s)
+{
+    return std::uint64_t(std::count_if(s.begin(), s.end(), isNewline));
+}
+
+// The opener a closer closes (")" → "(", ">" → "<"); none for other characters.
+inline QChar partnerOpenerOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u')':
+        return u'(';
+    case u']':
+        return u'[';
+    case u'}':
+        return u'{';
+    case u'>':
+        return u'<';
+    default:
+        return {};
+    }
+}
+
+// The closer of an opener ("(" → ")"); none for other characters.
+inline QChar closerOf(QChar c)
+{
+    switch (c.unicode()) {
+    case u'(':
+        return u')';
+    case u'[':
+        return u']';
+    case u'{':
+        return u'}';
+    default:
+        return {};
+    }
+}
+
+inline bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+} // namespace LXTextViewCharacters

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/themes/LXTextStyleFormat.h"
+
+QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style)
+{
+    QTextCharFormat format;
+    if (!style)
+        return format;
+    if (style->font)
+        format.setFont(*style->font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+    if (style->foregroundColor)
+        format.setForeground(*style->foregroundColor);
+    if (style->backgroundColor)
+        format.setBackground(*style->backgroundColor);
+    if (style->bold)
+        format.setFontWeight(QFont::Bold);
+    if (style->italic)
+        format.setFontItalic(true);
+    if (style->underlineStyle && *style->underlineStyle != 0)
+        format.setFontUnderline(true);
+    return format;
+}

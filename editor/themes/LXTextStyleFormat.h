@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "parsing/grammars/minicss/LXTextStyle.h"
+
+#include <QTextCharFormat>
+
+// The text format a theme style paints with: its font (only what the style specifies), colours,
+// bold, italic and underline. Every editor, the shell and the console paint through it.
+QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "app/application/KVApplication.h"
+#include "app/documents/KVDocumentController.h"
+#include "app/documents/KVProjectWindowHooks.h"
+#include "app/sheets/KVProjectSheetsController.h"
+#include "app/sheets/KVProjectWindowController.h"
+#include "app/welcome/KVWelcomeWindowController.h"
+#include "model/document/KVDocument.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/Presenter.h"
+#include "workspace/window/KVMainWindowController.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+// A first launch as a new user has it: the welcome window, its Open… and New Project, and the
+// application ending with its last window.
+namespace {
+
+constexpr int kWait = 15000;
+
+class FirstLaunch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        ASSERT_EQ(KVDocumentController::instance(), &controller);
+        KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(true);
+        QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, &controller, [this] { ++ends; });
+    }
+    void TearDown() override
+    {
+        for (platform::Document* doc : controller.documents())
+            doc->close();
+        QCoreApplication::processEvents();
+        KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(false);
+    }
+
+    // Launches as main() does with nothing to open.
+    void launch()
+    {
+        if (controller.documents().isEmpty() && controller.applicationShouldOpenUntitledFile())
+            controller.openUntitledDocument();
+        controller.applicationDidFinishLaunching();
+    }
+    KVWelcomeWindowController* welcome() const { return controller.welcomeWindowController(); }
+    bool welcomeShown() const { return welcome() && welcome()->window()->isVisible(); }
+
+    // A saved project with a source folder.
+    QString makeProject()
+    {
+        const QString folder = dir.filePath(QStringLiteral("Hello"));
+        QDir().mkpath(folder + QStringLiteral("/source"));
+        KVDocument document;
+        bool saved = false;
+        document.moveToPath(folder + QStringLiteral("/Hello.korvane"),
+                            [&saved](const platform::Result<void>& result) { saved = result.ok(); });
+        EXPECT_TRUE(saved);
+        return folder + QStringLiteral("/Hello.korvane");
+    }
+
+    static QAction* fileCommand(QMenuBar* bar, const char* name)
+    {
+        for (QAction* menu : bar->actions()) {
+            if (!menu->menu())
+                continue;
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->objectName() == QLatin1String(name))
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir dir;
+    QTemporaryDir support;
+    KVApplication application{support.path()};
+    KVDocumentController controller{&application};
+    int ends = 0;
+};
+
+} // namespace
+
+TEST_F(FirstLaunch, WelcomeOpenOpensAProject)
+{
+    const QString path = makeProject();
+    launch();
+    ASSERT_TRUE(welcomeShown());
+    EXPECT_TRUE(controller.documents().isEmpty());
+
+    // The button, then the welcome window's own File ▸ Open…
+    presenter->openPaths.push_back(path);
+    welcome()->openProjectButton()->click();
+    ASSERT_EQ(controller.documents().size(), 1);
+    EXPECT_EQ(controller.documents().front()->filePath(), path);
+    EXPECT_FALSE(welcomeShown());
+
+    controller.documents().front()->close();
+    controller.showWelcomeWindow(nullptr);
+    QAction* open = fileCommand(welcome()->menuBar(), "openDocument:");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->shortcut(), QKeySequence(QKeySequence::Open));
+    for (const char* command : {"newDocument:", "showPreferencesPanel:", "closeTab:", "terminate:"})
+        EXPECT_NE(fileCommand(welcome()->menuBar(), command), nullptr) << command;
+    presenter->openPaths.push_back(path);
+    open->trigger();
+    ASSERT_EQ(controller.documents().size(), 1);
+    EXPECT_FALSE(welcomeShown());
+
+    // A cancelled panel opens nothing and leaves the window up.
+    controller.documents().front()->close();
+    controller.showWelcomeWindow(nullptr);
+    welcome()->openProjectButton()->click();
+    EXPECT_TRUE(controller.documents().isEmpty());
+    EXPECT_TRUE(welcomeShown());
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow)
+{
+    launch();
+    ASSERT_TRUE(welcomeShown());
+    welcome()->newProjectButton()->click();
+    EXPECT_FALSE(welcomeShown());
+    ASSERT_EQ(controller.documents().size(), 1);
+    auto* window = qobject_cast<KVMainWindowController*>(controller.frontWindowController());
+    ASSERT_NE(window, nullptr);
+
+    // The New Project sheet comes up over the untitled project's window.
+    KVProjectSheetsController& sheets = KVProjectSheetsControllerForWindow(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(sheets.projectWindowController() && sheets.projectWindowController()->window()->isVisible(),
+                             kWait);
+    sheets.projectWindowController()->cancelButton()->click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(controller.documents().isEmpty(), kWait);
+    EXPECT_TRUE(welcomeShown());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
+{
+    QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, &controller,
+                     [] { QCoreApplication::exit(0); });
+    const QString path = makeProject();
+    launch();
+    ASSERT_TRUE(welcomeShown());
+    // Opening a project closes the welcome window and leaves the project's: nothing ends.
+    presenter->openPaths.push_back(path);
+    welcome()->openProjectButton()->click();
+    ASSERT_EQ(controller.documents().size(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, 0);
+
+    // Closing the project's window, the last one, ends the loop the application runs.
+    platform::WindowController* window = controller.frontWindowController();
+    ASSERT_NE(window, nullptr);
+    QTimer::singleShot(0, window, [window] { window->window()->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(1); });
+    guard.start(kWait);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(KVDocumentController::hasVisibleWindows());
+}
