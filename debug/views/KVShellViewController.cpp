@@ -8,6 +8,7 @@
 #include "editor/themes/LXTextStyleFormat.h"
 #include "editor/themes/KVThemeManager.h"
 #include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
 #include "toolkit/utils/ZRUtilities.h"
 #include "toolkit/views/ZRView.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 KVShellViewController::KVShellViewController(const QString& nibName, QObject* parent)
     : ZRViewController(nibName, parent)
@@ -54,6 +56,7 @@ void KVShellViewController::buildEditor()
     textView->setCaretMover([this] { return moveCaretToInput(); });
     textView->setInterruptHandler([this] { interruptChild(); });
     m_textView = textView;
+    applyScrollbackLimit();
 }
 
 void KVShellViewController::viewDidLoad()
@@ -311,10 +314,21 @@ QString KVShellViewController::transcriptTail(qsizetype minimumLength) const
     return lines.join(QLatin1Char('\n'));
 }
 
+void KVShellViewController::applyScrollbackLimit()
+{
+    // The oldest lines go once the transcript holds more than the limit (none when 0 or less),
+    // so a run that prints without end keeps the console bounded and quick.
+    if (!m_textView)
+        return;
+    const qint64 limit = KVUserDefaults::instance().consoleScrollbackLines();
+    m_textView->document()->setMaximumBlockCount(limit > 0 ? int(std::min<qint64>(limit, INT_MAX)) : 0);
+}
+
 void KVShellViewController::clear()
 {
     if (!m_textView)
         return;
+    applyScrollbackLimit();
     editAsOutput([this] { m_textView->document()->setPlainText(QString()); });
     const QStringList all = prompts();
     append(all.isEmpty() ? QString() : all.first());

@@ -125,6 +125,9 @@ protected:
     void buildEditor();
     void setGrammarName(const QString& name);
 
+    // Keeps at most the scroll-back limit's number of lines (KVConsoleScrollbackLines); read
+    // when the editor is built and at every clear, so a run started after a change follows it.
+    void applyScrollbackLimit();
     // Runs `edit`, a change of the transcript that is output rather than typing.
     void editAsOutput(const std::function<void()>& edit);
 

@@ -191,3 +191,21 @@ TEST_F(ConsoleRoads, TheVariablesButtonFollowsTheSettingAndTheListSortsByName)
     console()->displayDebugInfo({{{"name", "c"}, {"value", "3"}}, {{"name", "d"}, {"value", "4"}}});
     EXPECT_EQ(names(), (QStringList{"d", "c"}));
 }
+
+TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAnswers)
+{
+    const qint64 limit = KVUserDefaults::instance().consoleScrollbackLines();
+    EXPECT_EQ(limit, 100000); // the default
+    KVUserDefaults::instance().setConsoleScrollbackLines(2000);
+    writeSource("main.py", "i = 0\nwhile True:\n    print('line', i)\n    i += 1\n");
+    openProject();
+    m_window->run();
+    // Far more lines have been printed than the console keeps; the oldest have gone.
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("line 20000"), kWait);
+    EXPECT_LE(console()->textView()->document()->blockCount(), 2000);
+    EXPECT_FALSE(consoleText().contains("line 10\n"));
+    m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+    KVUserDefaults::instance().setConsoleScrollbackLines(limit);
+}
