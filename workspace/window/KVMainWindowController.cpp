@@ -7,7 +7,6 @@
 
 #include "workspace/window/KVRunCoordinator.h"
 
-#include "debug/interpreter/KVPythonInterpreterRunner.h"
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/KVCodeRunner.h"
@@ -19,7 +18,6 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "model/tabs/KVTabModel.h"
-#include "platform/DocumentController.h"
 #include "platform/MainQueue.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
@@ -27,6 +25,7 @@
 #include "toolkit/tabs/WTTabsListView.h"
 #include "toolkit/tabs/WTTabsListViewController.h"
 #include "toolkit/utils/ZRUtilities.h"
+#include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
@@ -94,6 +93,7 @@ KVMainWindowController::KVMainWindowController(const QString& windowNibName)
 
 void KVMainWindowController::init()
 {
+    m_completionProvider = std::make_unique<KVCompletionProvider>(*this);
     m_runCoordinator = std::make_unique<KVRunCoordinator>(*this);
     connect(m_runCoordinator.get(), &KVRunCoordinator::stateChanged, this, [this] { runStateDidChange(); });
 }
@@ -126,8 +126,6 @@ KVMainWindowController::~KVMainWindowController()
     }
     if (m_runCoordinator)
         m_runCoordinator->killCodeRunner();
-    if (m_completionRunner)
-        m_completionRunner->setDelegate(nullptr);
     if (m_fileEncodingDialogController)
         m_fileEncodingDialogController->setDelegate(nullptr);
     m_fileEncodingDialogController.reset();
@@ -138,7 +136,7 @@ KVMainWindowController::~KVMainWindowController()
     m_breakpointListViewController.reset();
     m_consoleViewController.reset();
     m_findViewController.reset();
-    m_completionRunner.reset();
+    m_completionProvider.reset();
 }
 
 WTTabModelFactory KVMainWindowController::tabModelClass() const
@@ -241,10 +239,6 @@ void KVMainWindowController::windowDidLoad()
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
-    platform::DocumentController* documents = platform::DocumentController::instance();
-    if (documents && documents->documents().size() == 1 && documents->documents().first() == document())
-        setUpCompletionRunner();
-
     updateBreakpointsEnabledToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();
@@ -274,19 +268,6 @@ void KVMainWindowController::windowDidLoad()
     if (hooks().windowDidLoad)
         hooks().windowDidLoad(*this);
     afterWindowDidLoad();
-}
-
-void KVMainWindowController::setUpCompletionRunner()
-{
-    m_completionRunner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
-                                                                     QStringLiteral("COMPLETION"));
-}
-
-KVCodeRunner* KVMainWindowController::completionRunner()
-{
-    if (!m_completionRunner)
-        setUpCompletionRunner();
-    return m_completionRunner.get();
 }
 
 void KVMainWindowController::setUpTabsListView()
