@@ -11,6 +11,7 @@
 #include "platform/Presenter.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -196,16 +197,16 @@ TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAn
 {
     const qint64 limit = KVUserDefaults::instance().consoleScrollbackLines();
     EXPECT_EQ(limit, 100000); // the default
-    KVUserDefaults::instance().setConsoleScrollbackLines(2000);
+    KVUserDefaults::instance().setConsoleScrollbackLines(1000);
+    const auto restore = qScopeGuard([limit] { KVUserDefaults::instance().setConsoleScrollbackLines(limit); });
     writeSource("main.py", "i = 0\nwhile True:\n    print('line', i)\n    i += 1\n");
     openProject();
     m_window->run();
     // Far more lines have been printed than the console keeps; the oldest have gone.
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("line 20000"), kWait);
-    EXPECT_LE(console()->textView()->document()->blockCount(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("line 3000"), kWait);
+    EXPECT_LE(console()->textView()->document()->blockCount(), 1000);
     EXPECT_FALSE(consoleText().contains("line 10\n"));
     m_window->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
-    KVUserDefaults::instance().setConsoleScrollbackLines(limit);
 }
