@@ -202,8 +202,13 @@ TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAn
     writeSource("main.py", "i = 0\nwhile True:\n    print('line', i)\n    i += 1\n");
     openProject();
     m_window->run();
-    // Far more lines have been printed than the console keeps; the oldest have gone.
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("line 3000"), kWait);
+    // Far more lines have been printed than the console keeps; the oldest have gone. The
+    // script prints quickly, so the number reached is read, not waited for exactly.
+    const auto firstNumber = [this] {
+        const QString text = consoleText();
+        return text.startsWith("line ") ? text.mid(5, text.indexOf('\n') - 5).toLongLong() : 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstNumber() > 3000, kWait);
     EXPECT_LE(console()->textView()->document()->blockCount(), 1000);
     EXPECT_FALSE(consoleText().contains("line 10\n"));
     m_window->stop();
