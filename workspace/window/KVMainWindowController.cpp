@@ -301,6 +301,8 @@ void KVMainWindowController::setUpOuterUberView()
     m_outerUberView->setAutosaveName(QStringLiteral("outer"));
     m_outerUberView->setMaxLeftSplitWidth(600);
     m_outerUberView->setPreferredLeftSplitWidth(220);
+    // Without a maximum every drag of the canvas divider would put it at the window's edge.
+    m_outerUberView->setMaxRightSplitWidth(600);
     m_outerUberView->restoreSplitPositions();
     m_windowContainerView->setUberView(m_outerUberView);
 }
@@ -445,22 +447,6 @@ void KVMainWindowController::updateBreakpointsEnabledToolbarItem()
 void KVMainWindowController::updateWindowTitle()
 {
     synchronizeWindowTitleWithDocumentName();
-}
-
-std::optional<QVariantList> KVMainWindowController::allEnabledBreakpointsPlist() const
-{
-    const KVDocument* doc = projectDocument();
-    if (!doc || !doc->breakpoints())
-        return std::nullopt;
-    const QList<LXBreakpoint> all = doc->breakpoints()->allBreakpoints();
-    if (all.isEmpty())
-        return std::nullopt;
-    QVariantList enabled;
-    for (const LXBreakpoint& breakpoint : all) {
-        if (breakpoint.enabled())
-            enabled.append(breakpoint.asPlist());
-    }
-    return enabled;
 }
 
 void KVMainWindowController::reloadTabsListItems()

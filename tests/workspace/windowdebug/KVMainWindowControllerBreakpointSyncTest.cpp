@@ -23,8 +23,7 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
 {
     writeSource("main.py", kLoopScript);
     openProject();
-    m_window->captureBreakpointsForUndoInGutterView(gutter());
-    m_window->gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && localValue("i") == QStringLiteral("0"), kWait);
 
@@ -41,7 +40,8 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered() && localValue("i") == QStringLiteral("0"),
                              kWait);
-    m_window->gutterViewDidToggleBreakpoint(gutter(), m_window->breakpointsForGutterView(gutter())->value(2));
+    m_window->breakpointSync().gutterViewDidToggleBreakpoint(
+        gutter(), m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2));
     m_window->contine();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
@@ -63,8 +63,9 @@ TEST_F(BreakpointSync, ABreakpointAddedWhileTheScriptRunsIsSetAtTheDebuggersNext
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("looping")) && m_window->canInterrupt(), kWait);
     EXPECT_FALSE(m_window->canStep()); // a step pressed while the script runs is refused
-    m_window->captureBreakpointsForUndoInGutterView(gutter());
-    m_window->gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
+    m_window->breakpointSync().captureBreakpointsForUndoInGutterView(gutter());
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(),
+                                                      LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
     m_window->interrupt();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && consoleText().endsWith(QStringLiteral("(Pdb) ")), kWait);
     m_window->contine();
