@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -42,6 +43,29 @@ namespace {
 
 // After Stop, output still arriving is read until the terminal closes or stays quiet this long.
 constexpr int stopDrainMilliseconds = 200;
+// After the script's end, what is still on its way is read for at most this long: a process
+// the script left running may keep the terminal open and write to it without end.
+constexpr int endDrainMilliseconds = 500;
+// A guard told to stop that has not ended by then is killed with its process group.
+constexpr int guardStopMilliseconds = 6000;
+
+// The guard's report from its status pipe; none when the pipe ended without one.
+std::optional<ZRPttyCoprocess::StatusRecord> readStatusRecord(int fd)
+{
+    ZRPttyCoprocess::StatusRecord record{};
+    char* at = reinterpret_cast<char*>(&record);
+    size_t left = sizeof record;
+    while (left > 0) {
+        const ssize_t got = ::read(fd, at, left);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        at += got;
+        left -= size_t(got);
+    }
+    return record;
+}
 
 QString withTrailingSlash(const QString& path)
 {
@@ -71,10 +95,20 @@ const QString exitNotice = QStringLiteral("The program exited via sys.exit()");
 // How much of the output since the last prompt is kept to find the debugger's notices in.
 constexpr qsizetype noticeTail = 4096;
 
+// An operating-system command sequence with a number of its own and a random word: the
+// terminal output reader removes it, and no program prints it by chance.
+QByteArray newPromptMark()
+{
+    QByteArray word(8, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(word.begin(), word.end());
+    return QByteArrayLiteral("\x1b]7717;") + word.toHex() + QByteArrayLiteral("\x07");
+}
+
 } // namespace
 
 ZRCoprocessCodeRunner::ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name)
-    : m_link(std::make_shared<DelegateLink>()), m_prompts(std::move(prompts)), m_name(std::move(name))
+    : m_link(std::make_shared<DelegateLink>()), m_prompts(std::move(prompts)), m_name(std::move(name)),
+      m_promptMark(newPromptMark())
 {
     m_link->delegate = delegate;
 }
@@ -237,9 +271,11 @@ void ZRCoprocessCodeRunner::sendInput(const QString& line)
     const std::uint64_t one = 1;
     if (m_inputWake.fd >= 0)
         [[maybe_unused]] const ssize_t n = ::write(m_inputWake.fd, &one, sizeof one);
-    // A child that waits at a prompt is let go on, so the execute queue writes the input.
+    // A child that waits at a prompt is let go on, so the execute queue writes the input. The
+    // debugger's prompt takes commands, not input: a line that reaches it came while the
+    // program ran, and has been written already.
     m_controlThread.async([this] {
-        if (m_state != ControlState::AtPrompt)
+        if (m_state != ControlState::AtPrompt || (m_debug && m_atDebuggerPrompt))
             return;
         m_state = ControlState::Waiting;
         if (!m_debugSync.resumeWithInfo({true, QString()})) {
@@ -262,13 +298,11 @@ void ZRCoprocessCodeRunner::interrupt()
 void ZRCoprocessCodeRunner::killChildProcess()
 {
     // The child stays un-reaped until it is marked ended under this lock, so its process
-    // identifier cannot have been given to another process yet. The whole process group
-    // goes, so programs the script started end too.
+    // identifier cannot have been given to another process yet. The child is the guard: it
+    // ends every process the script started, wherever they went, and then itself.
     std::lock_guard guard(m_childLock);
-    if (m_childPid > 0 && !m_childEnded) {
-        ::kill(-m_childPid, SIGKILL);
-        ::kill(m_childPid, SIGKILL);
-    }
+    if (m_childPid > 0 && !m_childEnded)
+        ::kill(m_childPid, SIGTERM);
 }
 
 void ZRCoprocessCodeRunner::wakeReader()
@@ -328,6 +362,13 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         killChildProcess();
 
     const int tty = child.tty();
+    int statusPipe = child.statusPipe();
+    // The guard's report that the script has ended: from then on the output still on its way
+    // is read for a short while, and the run ends even if something the script left holds
+    // the terminal open.
+    std::optional<ZRPttyCoprocess::StatusRecord> scriptEnd;
+    bool scriptEnded = false;
+    QElapsedTimer endedFor;
     ZRTerminalOutput terminal;
     QString held;
     QString pendingEcho;
@@ -337,6 +378,10 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     // Seen once a prompt arrived with the terminal out of line mode: from then on, output
     // that looks like a prompt while the terminal is in line mode is the program's own.
     bool lineEditorSeen = false;
+    // Once the debugger marks its prompts, a prompt without the mark in front is a program's.
+    bool promptsMarked = false;
+    bool markSinceDelivery = false;
+    QByteArray rawTail; // the end of the last read, for a mark cut by a read
 
     // Hands the first `length` characters of the held output over and waits for the answer;
     // false when the conversation is over.
@@ -346,6 +391,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         ZRPauseRecord record{held.left(length), false, needsInput, std::nullopt};
         held.remove(0, length);
         heldFor.restart();
+        markSinceDelivery = false;
         if (!m_debugSync.pauseWithInfo(std::move(record)))
             return false;
         const std::optional<ZRResumeRecord> resume = m_debugSync.awaitResume();
@@ -360,12 +406,18 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     for (;;) {
         int timeout = -1;
         bool promptLike = false;
-        if (stopping) {
+        if (scriptEnded) {
+            const int left = endDrainMilliseconds - int(endedFor.elapsed());
+            if (left <= 0)
+                break;
+            timeout = std::min(left, stopDrainMilliseconds);
+        } else if (stopping) {
             timeout = stopDrainMilliseconds;
         } else if (!held.isEmpty()) {
             const QStringView tail = trimmedEnd(held);
             promptLike = pausing && !tail.isEmpty()
-                         && (tail.endsWith(QLatin1Char('?')) || isAtPrompt(tail.toString()));
+                         && (tail.endsWith(QLatin1Char('?'))
+                             || (isAtPrompt(tail.toString()) && (!promptsMarked || markSinceDelivery)));
             if (promptLike && readsKeys(tty)) {
                 // The child's line editor waits: the prompt is the child's, now.
                 lineEditorSeen = true;
@@ -381,15 +433,17 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             timeout = promptLike ? promptQuietMilliseconds
                                  : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds);
         }
-        pollfd ready[3] = {{tty, POLLIN, 0}, {m_inputWake.fd, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
-        const int count = ::poll(ready, stopping ? 1 : 3, timeout);
+        pollfd ready[4] = {
+            {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_inputWake.fd, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
+        const bool draining = stopping || scriptEnded;
+        const int count = ::poll(ready, draining ? 2 : 4, timeout);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
         if (count == 0) {
-            if (stopping)
+            if (draining)
                 break;
             // Quiet: the output so far is shown; after a prompt, the child waits for input.
             if (!deliver(promptLike, held.size())) {
@@ -398,9 +452,15 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             }
             continue;
         }
-        if (!stopping && (ready[1].revents & POLLIN))
+        if (ready[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            scriptEnd = readStatusRecord(statusPipe);
+            statusPipe = -1; // poll leaves it out from now on
+            scriptEnded = true;
+            endedFor.start();
+        }
+        if (!draining && (ready[2].revents & POLLIN))
             writePendingInput(tty, &pendingEcho);
-        if (!stopping && (ready[2].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (!draining && (ready[3].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             stopping = true;
             continue;
         }
@@ -414,6 +474,16 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
 
         if (held.isEmpty())
             heldFor.start();
+        if (pausing) {
+            rawTail.append(buffer, got);
+            if (rawTail.contains(m_promptMark)) {
+                promptsMarked = true;
+                markSinceDelivery = true;
+                rawTail.clear();
+            } else {
+                rawTail = rawTail.right(m_promptMark.size() - 1);
+            }
+        }
         terminal.appendTo(held, QByteArrayView(buffer, got));
         if (!pendingEcho.isEmpty()) {
             if (held.startsWith(pendingEcho)) {
@@ -434,6 +504,11 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     }
 
     held += terminal.finish();
+    if (scriptEnd && scriptEnd->leftRunning > 0 && !m_stopRequested) {
+        held += scriptEnd->leftRunning == 1
+                    ? QStringLiteral("\n1 process that the script started still runs.\n")
+                    : QStringLiteral("\n%1 processes that the script started still run.\n").arg(scriptEnd->leftRunning);
+    }
     if (!conversationOver && !held.isEmpty()) {
         // Reading is over whatever the answer says.
         if (m_debugSync.pauseWithInfo({held, false, false, std::nullopt}))
@@ -441,6 +516,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     }
     if (conversationOver || m_stopRequested)
         killChildProcess();
+    // The guard ends as the script did.
     const int status = waitForChild(pid);
     m_debugSync.pauseWithInfo({QString(), true, false, status});
 }
@@ -450,6 +526,23 @@ int ZRCoprocessCodeRunner::waitForChild(pid_t pid)
     // Wait without reaping, mark the child ended, then reap: Stop never signals a process
     // identifier that the system may already have handed to another process.
     siginfo_t info{};
+    if (m_stopRequested) {
+        // The guard ends the tree and then itself; should it not, its group goes at once.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            info = {};
+            const int got = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG);
+            if ((got == 0 && info.si_pid != 0) || (got < 0 && errno != EINTR))
+                break;
+            if (waited.elapsed() > guardStopMilliseconds) {
+                ::kill(-pid, SIGKILL);
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            ::usleep(2000);
+        }
+    }
     while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
     {
@@ -482,6 +575,18 @@ void ZRCoprocessCodeRunner::await()
         m_atDebuggerPrompt = record->needsInput && isAtPrompt(trimmedEnd(record->output).toString());
         if (!record->output.isNull())
             noteDebuggerNotices(record->output);
+        if (m_debug && m_atDebuggerPrompt && !m_promptMarkAsked) {
+            // From the debugger's first prompt on, it marks each prompt of its own. Should it not
+            // take the command, prompts are recognised by their text as before.
+            m_promptMarkAsked = true;
+            if (!exchange(ZRDebuggerCommands::promptMarkCommand(m_promptMark))) {
+                if (!record->output.isNull())
+                    fireDelegateMessageFromStdout(record->output, false);
+                deliverHeldBack();
+                finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
+                return;
+            }
+        }
         if (m_debug && m_atDebuggerPrompt && (!m_hasSetBreakpoints || m_breakpointsChanged)) {
             // The debugger's first prompt, or the first since the breakpoints changed: they go
             // in before its stop is shown.

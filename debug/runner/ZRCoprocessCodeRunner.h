@@ -113,6 +113,9 @@ private:
     std::shared_ptr<DelegateLink> m_link;
     const QStringList m_prompts;
     const QString m_name;
+    // Written by the debugger in front of each of its own prompts once the control queue has
+    // asked it to (random per run, so no program prints it); read by both queues.
+    const QByteArray m_promptMark;
     bool m_started = false; // main thread
 
     // Shared between the main thread and the execute queue, under m_childLock.
@@ -153,6 +156,7 @@ private:
     QString m_sincePrompt;      // the end of the output since the last prompt
     std::optional<int> m_scriptExitStatus; // the status the debugger reported for the script
     bool m_quitRequested = false;
+    bool m_promptMarkAsked = false;
     std::optional<ZRPauseRecord> m_pendingEnd;
 
     // Declared last: destroyed first, so their jobs finish while everything above still lives.

@@ -28,6 +28,11 @@ public:
     // would repeat the one before).
     static QString localVariablesCommand(quint64 stackFrameIndex);
 
+    // The command that makes the debugger write `mark` (printable ASCII between an escape and
+    // a bell, which the console never shows) in front of every prompt of its own, so that
+    // output a program prints that merely looks like the prompt is never taken for it.
+    static QString promptMarkCommand(const QByteArray& mark);
+
     // The folder with symbolic links resolved, ending without "/"; `folder` itself when it
     // does not exist.
     static QString realFolderPath(const QString& folder);

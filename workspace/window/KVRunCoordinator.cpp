@@ -31,6 +31,9 @@ const QString kPdbPrompt = QStringLiteral("(Pdb)");
 
 // A Stop whose runner has not reported the child's end by then ends anyway.
 constexpr int stopTimeoutMilliseconds = 3000;
+// A debugger command that takes longer than this means the script runs again; a quick step
+// keeps "Paused…" without a flicker.
+constexpr int runningStatusMilliseconds = 250;
 
 // Trims blanks and tabs only (not line ends) from both ends.
 QString trimmedOfBlanks(const QString& text)
@@ -57,6 +60,12 @@ KVRunCoordinator::KVRunCoordinator(KVMainWindowController& window) : m_window(wi
             qCWarning(korvaneRunLog, "%s", "the stopped run did not report its end; it is left behind");
             finishStopping();
         }
+    });
+    m_runningStatusTimer.setSingleShot(true);
+    m_runningStatusTimer.setInterval(runningStatusMilliseconds);
+    connect(&m_runningStatusTimer, &QTimer::timeout, this, [this] {
+        if (m_state == KVRunState::Running)
+            m_window.setStatusText(tr("Running…"));
     });
 }
 
@@ -232,6 +241,7 @@ void KVRunCoordinator::stop()
 void KVRunCoordinator::finishStopping()
 {
     m_stopTimeout.stop();
+    m_runningStatusTimer.stop();
     killCodeRunner();
     if (KVConsoleViewController* console = m_window.consoleViewController())
         console->removePrompt();
@@ -308,6 +318,7 @@ void KVRunCoordinator::performCommand(const QString& command)
     setState(KVRunState::Running);
     if (m_codeRunner)
         m_codeRunner->performCommandIdentifier(command, m_window.identifier());
+    m_runningStatusTimer.start();
 }
 
 void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
@@ -438,6 +449,9 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt()
         return;
     }
     // The debugger waits after an answer that shows no stop: its prompt takes the next command.
+    m_runningStatusTimer.stop();
+    if (m_window.statusText() == tr("Running…") && !m_pausedStatus.isEmpty())
+        m_window.setStatusText(m_pausedStatus);
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     showPrompt();
     setState(KVRunState::AtPrompt);
@@ -482,6 +496,7 @@ void KVRunCoordinator::codeRunnerDidFail(const platform::Error& error)
 
 void KVRunCoordinator::endRun()
 {
+    m_runningStatusTimer.stop();
     m_pendingStop.reset();
     m_gathering = Gathering::None;
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
@@ -535,7 +550,9 @@ void KVRunCoordinator::actOnStop(const Stop& stop)
 
 void KVRunCoordinator::showStopInEditor(const Stop& stop)
 {
-    m_window.setStatusText(stop.postMortem ? tr("Post Mortem Debugging…") : tr("Paused…"));
+    m_runningStatusTimer.stop();
+    m_pausedStatus = stop.postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
+    m_window.setStatusText(m_pausedStatus);
     const QString sourceDir = m_window.sourceDirPath();
     const bool inProject = !sourceDir.isEmpty() && stop.file.startsWith(sourceDir);
     if (!inProject && !stop.postMortem) {

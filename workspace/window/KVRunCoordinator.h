@@ -147,4 +147,7 @@ private:
     platform::MainQueueJob m_gatherDebugInfoJob;
     // Ends a Stop whose runner never reports its end.
     QTimer m_stopTimeout;
+    // A step or Continue the debugger has not answered by then shows that the script runs.
+    QTimer m_runningStatusTimer;
+    QString m_pausedStatus; // what the status said at the last stop
 };

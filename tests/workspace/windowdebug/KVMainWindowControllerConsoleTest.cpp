@@ -72,6 +72,8 @@ TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun)
         m_window->run();
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("Your name? "), kWait);
         EXPECT_FALSE(m_window->canStep()); // the program asks, not the debugger
+        // The script runs (it waits for its input), and the status says so.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Running…"), kWait);
         typeLine(console()->textView(), QStringLiteral("Bob  (Pdb) x"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
         EXPECT_TRUE(consoleText().contains("Your name? Bob  (Pdb) x\ngot[Bob  (Pdb) x]")) << qPrintable(consoleText());
