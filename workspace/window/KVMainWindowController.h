@@ -62,7 +62,6 @@ class KVRunAction;
 class KVRunCoordinator;
 class KVStackTraceViewController;
 class KVTabModel;
-class KVWebViewController;
 class LXTextView;
 class LXViewController;
 class QAction;
