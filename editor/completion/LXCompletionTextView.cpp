@@ -389,8 +389,10 @@ void LXCompletionTextView::keyPressEvent(QKeyEvent* event) {
         if (event->key() == Qt::Key_Backspace && selection.length > 0 &&
             selection.location > completion.location &&
             selection.location + selection.length == completion.location + completion.length) {
-            // Backspace over an inline suggestion takes the last typed character with it.
+            // Backspace over an inline suggestion takes the last typed character with it, and
+            // the list stays closed: the pause that follows asks nothing.
             removeListWindow();
+            setSuppressCompletion(true);
             lxReplaceCharactersInRangeWithStringAndSelectRange({selection.location - 1, selection.length + 1},
                                                                QString(), {selection.location - 1, 0});
             return;

@@ -171,17 +171,24 @@ void LXTextView::toggleCommentsOnSelectedLines() {
         return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline);
     };
     const QString first = stripped(lines.front());
-    const bool commenting = first.trimmed().isEmpty() || !first.startsWith(mark);
+    // A line commented by hand ("#word", no blank after the marker) counts as commented too.
+    const bool commenting = first.trimmed().isEmpty() || !first.startsWith(singleMarker);
     QString result;
-    for (const QString& line : lines) {
+    qsizetype removedOnFirstLine = -1;
+    for (const QString& line : std::as_const(lines)) {
         if (commenting) {
             result += line.left(d) + mark + line.mid(d) + u'\n';
         } else {
             const QString rest = stripped(line);
-            if (rest.startsWith(mark) && !line.trimmed().isEmpty())
-                result += line.left(d) + line.mid(line.indexOf(mark) + mark.size()) + u'\n';
-            else
+            if (rest.startsWith(singleMarker) && !line.trimmed().isEmpty()) {
+                const qsizetype at = line.indexOf(singleMarker);
+                const qsizetype removed = rest.startsWith(mark) ? mark.size() : singleMarker.size();
+                if (removedOnFirstLine < 0)
+                    removedOnFirstLine = removed; // the first line decided, so it is this one
+                result += line.left(d) + line.mid(at + removed) + u'\n';
+            } else {
                 result += line + u'\n';
+            }
         }
     }
 
@@ -196,8 +203,8 @@ void LXTextView::toggleCommentsOnSelectedLines() {
             if (commenting)
                 caret += std::uint64_t(mark.size());
             else
-                caret = caret >= caretLine.location + std::uint64_t(mark.size())
-                            ? caret - std::uint64_t(mark.size())
+                caret = caret >= caretLine.location + std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
+                            ? caret - std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
                             : caretLine.location;
         }
         newSelection = {caret, 0};
@@ -293,7 +300,10 @@ void LXTextView::insertText(const QString& typed) {
                 m_triggerStack.last().incrementNextRangeLocationBy(-1);
             return;
         }
-        if (quote && p != c)
+        // A quote after a letter or digit (an apostrophe, a string prefix being typed) or in
+        // a comment or a string of the line is typed alone.
+        if (quote && p != c && !p.isLetterOrNumber() &&
+            !isInCommentOrString(text, loc, marker(&LXTextViewDelegate::singleLineCommentMarker)))
             partner = c;
     } else {
         partner = closerOf(c);

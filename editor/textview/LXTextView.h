@@ -216,6 +216,7 @@ public:
 
     // Flashes the partner of the bracket just crossed; the range flashed last, for tests.
     void flashIfCrossedBrace(bool movedRight);
+    void keepFinalCaretAcrossMove(std::uint64_t selectionEndBefore);
     platform::Range lastFlashedRange() const { return m_lastFlashedRange; }
 
     // Snippet placeholders, innermost last.
