@@ -189,6 +189,8 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     if (selection->backgroundColor)
         palette.setColor(QPalette::Highlight, *selection->backgroundColor);
     m_textView->setPalette(palette);
+    if (m_gutterView)
+        m_gutterView->setThemeColors(palette.color(QPalette::Base), palette.color(QPalette::Text));
     // The debugger's line band and the placeholder capsules in the inverse of the background.
     m_textView->setHighlightColors(highlightFillColor(), highlightStrokeColor());
     const LXTextStylePtr focus = focusAttributes();
@@ -579,7 +581,7 @@ void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const L
             QTextLayout::FormatRange range;
             range.start = int(a);
             range.length = int(b - a);
-            range.format = LXCharFormatForStyle(runs[i].style);
+            range.format = LXLayoutFormatForStyle(runs[i].style);
             formats.append(range);
         }
         std::sort(formats.begin(), formats.end(),
@@ -594,7 +596,7 @@ void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const L
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
     QTextDocument* document = m_textView->document();
-    const QTextCharFormat format = LXCharFormatForStyle(style);
+    const QTextCharFormat format = LXLayoutFormatForStyle(style);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextLayout::FormatRange range;
         range.start = 0;
