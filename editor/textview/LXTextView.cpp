@@ -613,3 +613,12 @@ void LXTextView::afterUndoOrRedo() {
     m_viewController->setRefreshType(0);
     m_viewController->refresh();
 }
+
+QString LXTextView::rawString() const {
+    QString text = document()->toRawText();
+    // The document separates its blocks with paragraph separators, and may end with one.
+    if (text.endsWith(QChar::ParagraphSeparator) && text.size() == document()->characterCount())
+        text.chop(1);
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}

@@ -66,6 +66,9 @@ public:
     platform::Range selectedRange() const;
     void setSelectedRange(platform::Range range);
     QString string() const { return toPlainText(); }
+    // The text with every character as it is held (a no-break space stays one, a line
+    // separator inside a line stays one) and each line end a line feed.
+    QString rawString() const;
     // The number of characters of the text, and one of them (a line end reads as "\n"); none
     // past the end. Neither copies the text.
     std::uint64_t textLength() const { return std::uint64_t(document()->characterCount() - 1); }

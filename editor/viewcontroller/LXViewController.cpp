@@ -203,20 +203,16 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
 QString LXViewController::sourceString() const {
     if (!m_textView)
         return QString();
-    QString text = m_textView->toPlainText();
-    // The text view holds its lines with line feeds alone; the file's own line ends go back.
-    if (m_crlfLineEnds)
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    // Every character as the text holds it (no-break spaces and line separators too), and
+    // each line with the end it had in the text that was set, unless the user made it.
+    return m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
 }
 
 void LXViewController::setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo) {
     if (!m_textView)
         return;
     m_sourceStringEncoding = encoding;
-    // A file whose lines end in carriage return and line feed is given back with them.
-    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
-    m_crlfLineEnds = firstLineEnd > 0 && text.at(firstLineEnd - 1) == QLatin1Char('\r');
+    m_lineEnds = LXLineEndKeeper(text);
     m_refreshType = 1;
     m_textView->clearDefTokenRange();
     {
