@@ -477,7 +477,7 @@ void LXTextView::customMoveSingleAndModifySelection(bool right) {
     clearDefTokenRange();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location, len = sel.length, e = loc + len;
-    const auto L = std::uint64_t(string().size());
+    const auto L = textLength();
     if (e > L)
         return;
     if (m_anchorLocation == kNotFound)

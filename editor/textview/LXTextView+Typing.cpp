@@ -89,10 +89,10 @@ void LXTextView::deleteWordForward() {
 
 void LXTextView::increseIndentOnSelectedLines() {
     closeList();
-    if (string().isEmpty())
+    if ((textLength() == 0))
         return;
     const platform::Range block = fullLinesRange(selectedRange());
-    QString lines = string().mid(qsizetype(block.location), qsizetype(block.length));
+    QString lines = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
     if (!lines.isEmpty() && isNewline(lines.back()))
         lines.chop(1);
     const bool spaces =
@@ -109,10 +109,10 @@ void LXTextView::increseIndentOnSelectedLines() {
 
 void LXTextView::decreaseIndentOnSelectedLines() {
     closeList();
-    if (string().isEmpty())
+    if ((textLength() == 0))
         return;
     const platform::Range block = fullLinesRange(selectedRange());
-    QString lines = string().mid(qsizetype(block.location), qsizetype(block.length));
+    QString lines = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
     if (!lines.isEmpty() && isNewline(lines.back()))
         lines.chop(1);
     const auto width = qsizetype(tabWidth());
@@ -145,7 +145,7 @@ void LXTextView::toggleCommentsOnSelectedLines() {
     clearTriggerRendering();
     const platform::Range sel = selectedRange();
     const platform::Range block = fullLinesRange(sel);
-    const QString blockText = string().mid(qsizetype(block.location), qsizetype(block.length));
+    const QString blockText = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
     if (blockText.isEmpty())
         return;
     const QString singleMarker = marker(&LXTextViewDelegate::singleLineCommentMarker);
@@ -196,7 +196,7 @@ void LXTextView::toggleCommentsOnSelectedLines() {
     if (sel.length == 0) {
         const platform::Range caretLine = fullLinesRange({sel.location, 0});
         const QString caretLineText =
-            LXTrimmingLineEnds(string().mid(qsizetype(caretLine.location), qsizetype(caretLine.length)));
+            LXTrimmingLineEnds(textInRange({std::uint64_t(caretLine.location), std::uint64_t(caretLine.length)}));
         const std::uint64_t col = sel.location - caretLine.location;
         std::uint64_t caret = sel.location;
         if (caretLineText.isEmpty() || col >= std::uint64_t(d)) {
@@ -235,7 +235,7 @@ void LXTextView::toggleBlockComment(platform::Range block, QStringList lines) {
         const QString kept = LXStringByTrimmingTrailingCharactersInSet(result, isWhitespaceOrNewline);
         selection = {block.location, std::uint64_t(kept.trimmed().isEmpty() ? 0 : kept.size())};
     } else {
-        const QString body = string().mid(qsizetype(block.location), qsizetype(block.length));
+        const QString body = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
         if (lines.size() == 1) {
             qsizetype d = 0;
             while (d < lines.front().size() && isWhitespaceOrNewline(lines.front().at(d)))
@@ -277,19 +277,21 @@ void LXTextView::insertText(const QString& typed) {
         return;
     }
     const QChar c = typed.front();
-    const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location;
     const std::uint64_t e = loc + sel.length;
-    const QChar p = loc > 0 ? text.at(qsizetype(loc - 1)) : QChar();
-    const QChar q = e < std::uint64_t(text.size()) ? text.at(qsizetype(e)) : QChar();
+    const std::uint64_t length = textLength();
+    // Read in place: only a closer or a quote needs the text before the caret.
+    const QChar p = loc > 0 ? characterAtIndex(loc - 1) : QChar();
+    const QChar q = e < length ? characterAtIndex(e) : QChar();
     const bool quote = isQuote(c);
     const QChar opener = quote ? c : partnerOpenerOf(c);
     QChar partner;
     bool flashed = false;
 
     if (opener != QChar()) {
-        const platform::Range open = rangeOfUnterminatedOpenBraceInString(text.left(qsizetype(e)));
+        const QString text = textInRange({0, e});
+        const platform::Range open = rangeOfUnterminatedOpenBraceInString(text);
         if (!open.isNotFound() && text.at(qsizetype(open.location)) == opener) {
             showFindIndicatorForRange({open.location, 1});
             flashed = true;
@@ -316,7 +318,7 @@ void LXTextView::insertText(const QString& typed) {
             if (partner == q) {
                 // c alone
             } else if (quote) {
-                const bool roomy = e == std::uint64_t(text.size()) || m_isSelectionFromTrigger || q == u')' ||
+                const bool roomy = e == length || m_isSelectionFromTrigger || q == u')' ||
                                    q == u']' || q == u'}' || isWhitespaceOrNewline(q);
                 if (!flashed && roomy) {
                     insertion += partner;

@@ -73,6 +73,8 @@ public:
     // past the end. Neither copies the text.
     std::uint64_t textLength() const { return std::uint64_t(document()->characterCount() - 1); }
     QChar characterAtIndex(std::uint64_t index) const;
+    // The text of a range (line ends as "\n"), clamped to the text, without copying the rest.
+    QString textInRange(platform::Range range) const;
 
     // The indentation width: "LXTabWidth", 4 when 0 or less.
     std::uint64_t tabWidth() const;

@@ -303,8 +303,8 @@ QColor LXViewController::highlightStrokeColor() {
 void LXViewController::refresh() {
     if (m_suppressHighlighting || m_grammarName.isEmpty() || !m_textView || !m_highlighter)
         return;
-    const QString text = m_textView->toPlainText();
-    const auto n = std::uint64_t(text.size());
+    // Only the stretch being restyled is read out of the text.
+    const std::uint64_t n = m_textView->textLength();
     if (n == 0)
         return;
     if (m_useDefaultAttributes) {
@@ -346,7 +346,7 @@ void LXViewController::refresh() {
         return;
 
     const auto runs = m_highlighter->highlightedStringForStringOfGrammar(
-        text.mid(qsizetype(start), qsizetype(end - start)), m_grammarName);
+        m_textView->textInRange({start, end - start}), m_grammarName);
     if (!runs)
         return;
     LXHighlightRuns styled = *runs;

@@ -406,3 +406,13 @@ TEST_F(TextViewTest, ACharacterBeyondTheFirstPlaneIsTypedLikeAnyOther) {
     EXPECT_FALSE(view->wasJustSpace());
     EXPECT_EQ(state(), QStringLiteral("# note ") + emoji + QStringLiteral("|"));
 }
+
+TEST_F(TextViewTest, TextOfARangeIsReadInPlaceWithItsLineEndsAndCharacters) {
+    view->setPlainText(QString::fromUtf16(u"ab\ncd\u00a0e\n\nf"));
+    const std::pair<platform::Range, const char16_t*> cases[] = {
+        {{0, 2}, u"ab"},           {{1, 3}, u"b\nc"},       {{3, 6}, u"cd\u00a0e\n\n"},
+        {{0, 100}, u"ab\ncd\u00a0e\n\nf"}, {{9, 5}, u"f"}, {{20, 1}, u""},
+    };
+    for (const auto& [range, expected] : cases)
+        EXPECT_EQ(view->textInRange(range), QString::fromUtf16(expected)) << range.location << "," << range.length;
+}
