@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int kWait = 15000;
+constexpr int kHangCeiling = 120000;
 
 class FirstLaunch : public ::testing::Test {
 protected:
@@ -155,8 +156,10 @@ TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow)
 
 TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
 {
-    QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, &controller,
-                     [] { QCoreApplication::exit(0); });
+    // Held only for this test: a later test closing its last window would otherwise end
+    // whatever nested loop it waits in.
+    const QMetaObject::Connection ending = QObject::connect(
+        &controller, &KVDocumentController::lastWindowDidClose, &controller, [] { QCoreApplication::exit(0); });
     const QString path = makeProject();
     launch();
     ASSERT_TRUE(welcomeShown());
@@ -171,11 +174,13 @@ TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
     platform::WindowController* window = controller.frontWindowController();
     ASSERT_NE(window, nullptr);
     QTimer::singleShot(0, window, [window] { window->window()->close(); });
+    // Only a hang reaches the guard: a ceiling, not a margin, so a loaded machine still passes.
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(1); });
-    guard.start(kWait);
+    guard.start(kHangCeiling);
     EXPECT_EQ(QApplication::exec(), 0);
+    QObject::disconnect(ending);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(KVDocumentController::hasVisibleWindows());
 }
