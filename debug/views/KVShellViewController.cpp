@@ -274,7 +274,7 @@ void KVShellViewController::refreshFrom(int firstBlock)
                 const qsizetype from = qMax(runStart, start);
                 const qsizetype to = qMin(runEnd, end);
                 if (to > from)
-                    ranges.append({int(from - start), int(to - from), LXCharFormatForStyle(run.style)});
+                    ranges.append({int(from - start), int(to - from), LXLayoutFormatForStyle(run.style)});
             }
         }
         if (block.layout())

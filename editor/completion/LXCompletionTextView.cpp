@@ -120,7 +120,7 @@ void LXCompletionTextView::autocomplete() {
         return;
     }
     const QString prefix =
-        string().mid(qsizetype(word.location), qsizetype(selection.location - word.location));
+        textInRange({std::uint64_t(word.location), std::uint64_t(selection.location - word.location)});
     const bool suppressed = suppressCompletion();
     setSuppressCompletion(false);
     m_currentCompletionRange = {word.location, std::uint64_t(prefix.size()) + selection.length};
@@ -226,12 +226,12 @@ int LXCompletionTextView::listRowHeight() const {
 }
 
 QRect LXCompletionTextView::listWindowRect() const {
-    if (string().isEmpty() || m_currentCompletionRange.location == kNotFound)
+    if ((textLength() == 0) || m_currentCompletionRange.location == kNotFound)
         return {};
     QRect rect = listViewRectForBounds();
     rect.setHeight(std::min(rect.height(), kMaxListHeight));
     QTextCursor cursor(document());
-    cursor.setPosition(int(std::min<std::uint64_t>(m_currentCompletionRange.location, string().size())));
+    cursor.setPosition(int(std::min<std::uint64_t>(m_currentCompletionRange.location, textLength())));
     const QRect caret = cursorRect(cursor);
     rect.moveTopLeft(viewport()->mapToGlobal(QPoint(caret.left(), caret.bottom() + 2)));
     return rect;
@@ -251,7 +251,7 @@ void LXCompletionTextView::setListWindowNeedsResize() {
 }
 
 void LXCompletionTextView::resizeListWindow() {
-    if (string().isEmpty()) {
+    if ((textLength() == 0)) {
         removeListWindow();
         return;
     }
@@ -348,7 +348,7 @@ bool LXCompletionTextView::acceptCompletion() {
     stack.append(trigger);
     const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(trigger.string().size());
     const QString current =
-        string().mid(qsizetype(m_currentCompletionRange.location), qsizetype(m_currentCompletionRange.length));
+        textInRange({std::uint64_t(m_currentCompletionRange.location), std::uint64_t(m_currentCompletionRange.length)});
     if (current == trigger.string() && m_inlineUndoStep > 0 && m_inlineUndoStep == document()->availableUndoSteps()) {
         // The candidate is written inline already: its writing is the acceptance's undo step,
         // so undo goes back to what was typed, with the stack before.
@@ -389,8 +389,10 @@ void LXCompletionTextView::keyPressEvent(QKeyEvent* event) {
         if (event->key() == Qt::Key_Backspace && selection.length > 0 &&
             selection.location > completion.location &&
             selection.location + selection.length == completion.location + completion.length) {
-            // Backspace over an inline suggestion takes the last typed character with it.
+            // Backspace over an inline suggestion takes the last typed character with it, and
+            // the list stays closed: the pause that follows asks nothing.
             removeListWindow();
+            setSuppressCompletion(true);
             lxReplaceCharactersInRangeWithStringAndSelectRange({selection.location - 1, selection.length + 1},
                                                                QString(), {selection.location - 1, 0});
             return;

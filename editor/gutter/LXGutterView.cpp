@@ -37,18 +37,11 @@ const QFont& lineNumberFont() {
     return font;
 }
 
-struct LineNumberColours {
-    QColor plain;
-    QColor current;
-    QColor onMarker;
-};
-
-const LineNumberColours& numberColours(bool mainWindow) {
-    static const LineNumberColours main{QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::black),
-                                        QColor(Qt::white)};
-    static const LineNumberColours other{QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3),
-                                         QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::white)};
-    return mainWindow ? main : other;
+// A colour a fraction of the way from one colour to another.
+QColor mixed(const QColor& from, const QColor& to, double amount) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
 }
 
 const QColor kBodyTop(0x6E, 0x9B, 0xCA);
@@ -140,6 +133,17 @@ void LXGutterView::setBackgroundColor(const QColor& color) {
 
 void LXGutterView::setNonMainBackgroundColor(const QColor& color) {
     m_nonMainBackgroundColor = color;
+    update();
+}
+
+void LXGutterView::setThemeColors(const QColor& textBackground, const QColor& textColor) {
+    // The gutter is a shade of the text's own background and its numbers a shade of the text
+    // colour; on black text on white these are the light grey strip and the grey numbers.
+    m_backgroundColor = mixed(textBackground, textColor, 0.10);
+    m_nonMainBackgroundColor = mixed(textBackground, textColor, 0.05);
+    m_borderColor = mixed(textBackground, textColor, 0.5);
+    m_mainNumberColours = {mixed(textBackground, textColor, 0.5), textColor};
+    m_otherNumberColours = {mixed(textBackground, textColor, 1.0 / 3), mixed(textBackground, textColor, 0.5)};
     update();
 }
 
@@ -263,7 +267,7 @@ void LXGutterView::paintEvent(QPaintEvent*) {
 
     const auto all = breakpoints();
     const bool breakpointsEnabled = m_delegate && m_delegate->breakpointsEnabledForGutterView(*this);
-    const LineNumberColours& colours = numberColours(main);
+    const LineNumberColours& colours = main ? m_mainNumberColours : m_otherNumberColours;
     painter.setFont(lineNumberFont());
     for (qsizetype i = 0; i < m_lineNumberRects.size(); ++i) {
         const quint64 line = m_startLineNumber + quint64(i);
@@ -274,7 +278,7 @@ void LXGutterView::paintEvent(QPaintEvent*) {
             drawBreakpointInContextRectEnabledHighlighted(painter, brectForTextRect(lineRect),
                                                           breakpointsEnabled && breakpoint.enabled(),
                                                           line == m_highlightedLineNumber);
-            colour = colours.onMarker;
+            colour = Qt::white; // drawn on the marker
         }
         painter.setPen(colour);
         // The text rectangle is as tall as the digits; let them overflow it rather than clip.

@@ -57,6 +57,9 @@ public:
     void setBackgroundColor(const QColor& color);
     QColor nonMainBackgroundColor() const { return m_nonMainBackgroundColor; }
     void setNonMainBackgroundColor(const QColor& color);
+    // Background, border and number colours derived from the text's background and colour.
+    void setThemeColors(const QColor& textBackground, const QColor& textColor);
+    QColor lineNumberColor() const { return m_mainNumberColours.plain; }
     const QList<QRectF>& lineNumberRects() const { return m_lineNumberRects; }
     void setLineNumberRects(const QList<QRectF>& rects);
     quint64 startLineNumber() const { return m_startLineNumber; }
@@ -114,6 +117,13 @@ private:
     QColor m_borderColor = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
     QColor m_backgroundColor = QColor::fromRgbF(0.9f, 0.9f, 0.9f);
     QColor m_nonMainBackgroundColor = QColor::fromRgbF(0.95f, 0.95f, 0.95f);
+    struct LineNumberColours {
+        QColor plain;
+        QColor current; // the debugger's current line without breakpoint
+    };
+    LineNumberColours m_mainNumberColours{QColor::fromRgbF(0.5f, 0.5f, 0.5f), QColor(Qt::black)};
+    LineNumberColours m_otherNumberColours{QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3),
+                                           QColor::fromRgbF(0.5f, 0.5f, 0.5f)};
     QList<QRectF> m_lineNumberRects;
     quint64 m_startLineNumber = 0;
     std::optional<LXBreakpoint> m_draggingBreakpoint;

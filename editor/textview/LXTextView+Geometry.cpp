@@ -35,7 +35,7 @@ platform::Range LXTextView::rangeOfLine(std::uint64_t line) const {
 
 platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const {
     const platform::Range r = rangeOfLine(line);
-    const QString s = string().mid(qsizetype(r.location), qsizetype(r.length));
+    const QString s = textInRange({std::uint64_t(r.location), std::uint64_t(r.length)});
     qsizetype a = 0, b = s.size();
     while (b > 0 && isWhitespaceOrNewline(s.at(b - 1)))
         --b;
@@ -115,14 +115,14 @@ platform::Range LXTextView::visibleRange() const {
 
 platform::Range LXTextView::paddedVisibleRange() const {
     const platform::Range visible = visibleRange();
-    const auto L = std::uint64_t(string().size());
+    const auto L = textLength();
     const std::uint64_t start = visible.location > visible.length ? visible.location - visible.length : 0;
     const std::uint64_t end = std::min(start + 3 * visible.length, L);
     return {start, end - start};
 }
 
 QRectF LXTextView::rectForLine(std::uint64_t line) const {
-    if (string().isEmpty() || line == 0 || line > std::uint64_t(document()->blockCount()))
+    if ((textLength() == 0) || line == 0 || line > std::uint64_t(document()->blockCount()))
         return {};
     const QTextBlock block = document()->findBlockByNumber(int(line - 1));
     if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
@@ -142,7 +142,7 @@ QRectF LXTextView::lineRectOfBlock(const QTextBlock& block) const {
 std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
                                                  std::uint64_t* startingLineNumber) const {
     rects->clear();
-    if (string().isEmpty()) {
+    if ((textLength() == 0)) {
         rects->append(QRectF(0, document()->documentMargin(), 100, fontMetrics().height()));
         *startingLineNumber = 1;
         return 1;
@@ -160,6 +160,6 @@ std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
     // Every line from the first visible one to the end, the empty line after a final line feed
     // not counted, and one more.
     const std::uint64_t lines = std::uint64_t(document()->blockCount()) - (*startingLineNumber - 1) -
-                                (string().endsWith(u'\n') ? 1 : 0);
+                                (textLength() > 0 && characterAtIndex(textLength() - 1) == u'\n' ? 1 : 0);
     return *startingLineNumber + lines + 1;
 }

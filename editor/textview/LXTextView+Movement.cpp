@@ -260,8 +260,16 @@ void LXTextView::flashIfCrossedBrace(bool movedRight) {
     const std::uint64_t other =
         match.location == std::uint64_t(index) ? match.location + match.length - 1 : match.location;
     showFindIndicatorForRange({other, 1});
-    if (!m_triggerStack.isEmpty() && m_triggerStack.last().isLast())
-        m_triggerStack.last().incrementNextRangeLocationBy(-1);
+}
+
+void LXTextView::keepFinalCaretAcrossMove(std::uint64_t selectionEndBefore) {
+    // The snippet's final caret is counted from the selection's end: a move of the caret by
+    // any characters (a bracket among them) leaves the place it stands for where it was.
+    if (m_triggerStack.isEmpty() || !m_triggerStack.last().isLast())
+        return;
+    const platform::Range sel = selectedRange();
+    const std::uint64_t after = sel.location + sel.length;
+    m_triggerStack.last().incrementNextRangeLocationBy(std::int64_t(selectionEndBefore) - std::int64_t(after));
 }
 
 // Moves -------------------------------------------------------------------------------------------
@@ -321,14 +329,18 @@ void LXTextView::platformMove(QTextCursor::MoveOperation op, bool collapse) {
 
 void LXTextView::moveRight() {
     cursorMovedForward();
+    const std::uint64_t before = selectedRange().end();
     platformMove(QTextCursor::NextCharacter);
+    keepFinalCaretAcrossMove(before);
     flashIfCrossedBrace(true);
 }
 
 void LXTextView::moveLeft() {
     if (cursorMoved())
         return;
+    const std::uint64_t before = selectedRange().end();
     platformMove(QTextCursor::PreviousCharacter);
+    keepFinalCaretAcrossMove(before);
     flashIfCrossedBrace(false);
 }
 
@@ -465,7 +477,7 @@ void LXTextView::customMoveSingleAndModifySelection(bool right) {
     clearDefTokenRange();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location, len = sel.length, e = loc + len;
-    const auto L = std::uint64_t(string().size());
+    const auto L = textLength();
     if (e > L)
         return;
     if (m_anchorLocation == kNotFound)

@@ -159,10 +159,10 @@ void LXTextView::clearDefTokenRange() {
 
 void LXTextView::defActivate(bool definition) {
     const platform::Range range = m_defTokenRange;
-    if (range.isNotFound() || range.location + range.length > std::uint64_t(string().size()))
+    if (range.isNotFound() || range.location + range.length > textLength())
         return;
     setSelectedRange(range);
-    const QString word = string().mid(qsizetype(range.location), qsizetype(range.length));
+    const QString word = textInRange({std::uint64_t(range.location), std::uint64_t(range.length)});
     clearDefTokenRange();
     m_defHoverModifierActive = false;
     viewport()->setCursor(Qt::IBeamCursor);
@@ -226,7 +226,7 @@ bool LXTextView::fireCurrentTrigger() {
         target = selectionEnd + r.location;
     }
     if (fired) {
-        if (target + r.length > std::uint64_t(string().size())) {
+        if (target + r.length > textLength()) {
             clearTriggerStack();
             return false;
         }
@@ -252,7 +252,7 @@ platform::Range LXTextView::recalculateNextTriggerLocation(platform::Range range
         return none;
     const platform::Range sel = selectedRange();
     const std::uint64_t from = sel.location + sel.length;
-    const auto L = std::uint64_t(string().size());
+    const auto L = textLength();
     if (from >= L)
         return none;
     const QColor flag = m_viewController->triggerBackgroundFlagColor();
@@ -269,7 +269,7 @@ platform::Range LXTextView::recalculateNextTriggerLocation(platform::Range range
 
 platform::Range LXTextView::triggerCheckRange() const {
     const std::uint64_t start = selectedRange().location;
-    const auto L = std::uint64_t(string().size());
+    const auto L = textLength();
     if (start >= L)
         return {std::min(start, L), 0};
     return {start, std::min<std::uint64_t>(200, L - start)};
@@ -334,7 +334,7 @@ qreal LXTextView::currentTriggerCapsuleRadius() const {
 
 QList<QRectF> LXTextView::rectsForRange(platform::Range range) const {
     QList<QRectF> rects;
-    const auto L = std::uint64_t(string().size());
+    const auto L = textLength();
     if (range.length == 0 || range.location + range.length > L)
         return rects;
     const QPointF offset = contentOffset();

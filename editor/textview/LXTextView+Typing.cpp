@@ -89,10 +89,10 @@ void LXTextView::deleteWordForward() {
 
 void LXTextView::increseIndentOnSelectedLines() {
     closeList();
-    if (string().isEmpty())
+    if ((textLength() == 0))
         return;
     const platform::Range block = fullLinesRange(selectedRange());
-    QString lines = string().mid(qsizetype(block.location), qsizetype(block.length));
+    QString lines = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
     if (!lines.isEmpty() && isNewline(lines.back()))
         lines.chop(1);
     const bool spaces =
@@ -109,10 +109,10 @@ void LXTextView::increseIndentOnSelectedLines() {
 
 void LXTextView::decreaseIndentOnSelectedLines() {
     closeList();
-    if (string().isEmpty())
+    if ((textLength() == 0))
         return;
     const platform::Range block = fullLinesRange(selectedRange());
-    QString lines = string().mid(qsizetype(block.location), qsizetype(block.length));
+    QString lines = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
     if (!lines.isEmpty() && isNewline(lines.back()))
         lines.chop(1);
     const auto width = qsizetype(tabWidth());
@@ -145,7 +145,7 @@ void LXTextView::toggleCommentsOnSelectedLines() {
     clearTriggerRendering();
     const platform::Range sel = selectedRange();
     const platform::Range block = fullLinesRange(sel);
-    const QString blockText = string().mid(qsizetype(block.location), qsizetype(block.length));
+    const QString blockText = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
     if (blockText.isEmpty())
         return;
     const QString singleMarker = marker(&LXTextViewDelegate::singleLineCommentMarker);
@@ -171,17 +171,24 @@ void LXTextView::toggleCommentsOnSelectedLines() {
         return LXStringByTrimmingLeadingCharactersInSet(line, isWhitespaceOrNewline);
     };
     const QString first = stripped(lines.front());
-    const bool commenting = first.trimmed().isEmpty() || !first.startsWith(mark);
+    // A line commented by hand ("#word", no blank after the marker) counts as commented too.
+    const bool commenting = first.trimmed().isEmpty() || !first.startsWith(singleMarker);
     QString result;
-    for (const QString& line : lines) {
+    qsizetype removedOnFirstLine = -1;
+    for (const QString& line : std::as_const(lines)) {
         if (commenting) {
             result += line.left(d) + mark + line.mid(d) + u'\n';
         } else {
             const QString rest = stripped(line);
-            if (rest.startsWith(mark) && !line.trimmed().isEmpty())
-                result += line.left(d) + line.mid(line.indexOf(mark) + mark.size()) + u'\n';
-            else
+            if (rest.startsWith(singleMarker) && !line.trimmed().isEmpty()) {
+                const qsizetype at = line.indexOf(singleMarker);
+                const qsizetype removed = rest.startsWith(mark) ? mark.size() : singleMarker.size();
+                if (removedOnFirstLine < 0)
+                    removedOnFirstLine = removed; // the first line decided, so it is this one
+                result += line.left(d) + line.mid(at + removed) + u'\n';
+            } else {
                 result += line + u'\n';
+            }
         }
     }
 
@@ -189,15 +196,15 @@ void LXTextView::toggleCommentsOnSelectedLines() {
     if (sel.length == 0) {
         const platform::Range caretLine = fullLinesRange({sel.location, 0});
         const QString caretLineText =
-            LXTrimmingLineEnds(string().mid(qsizetype(caretLine.location), qsizetype(caretLine.length)));
+            LXTrimmingLineEnds(textInRange({std::uint64_t(caretLine.location), std::uint64_t(caretLine.length)}));
         const std::uint64_t col = sel.location - caretLine.location;
         std::uint64_t caret = sel.location;
         if (caretLineText.isEmpty() || col >= std::uint64_t(d)) {
             if (commenting)
                 caret += std::uint64_t(mark.size());
             else
-                caret = caret >= caretLine.location + std::uint64_t(mark.size())
-                            ? caret - std::uint64_t(mark.size())
+                caret = caret >= caretLine.location + std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
+                            ? caret - std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
                             : caretLine.location;
         }
         newSelection = {caret, 0};
@@ -228,7 +235,7 @@ void LXTextView::toggleBlockComment(platform::Range block, QStringList lines) {
         const QString kept = LXStringByTrimmingTrailingCharactersInSet(result, isWhitespaceOrNewline);
         selection = {block.location, std::uint64_t(kept.trimmed().isEmpty() ? 0 : kept.size())};
     } else {
-        const QString body = string().mid(qsizetype(block.location), qsizetype(block.length));
+        const QString body = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
         if (lines.size() == 1) {
             qsizetype d = 0;
             while (d < lines.front().size() && isWhitespaceOrNewline(lines.front().at(d)))
@@ -270,19 +277,21 @@ void LXTextView::insertText(const QString& typed) {
         return;
     }
     const QChar c = typed.front();
-    const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location;
     const std::uint64_t e = loc + sel.length;
-    const QChar p = loc > 0 ? text.at(qsizetype(loc - 1)) : QChar();
-    const QChar q = e < std::uint64_t(text.size()) ? text.at(qsizetype(e)) : QChar();
+    const std::uint64_t length = textLength();
+    // Read in place: only a closer or a quote needs the text before the caret.
+    const QChar p = loc > 0 ? characterAtIndex(loc - 1) : QChar();
+    const QChar q = e < length ? characterAtIndex(e) : QChar();
     const bool quote = isQuote(c);
     const QChar opener = quote ? c : partnerOpenerOf(c);
     QChar partner;
     bool flashed = false;
 
     if (opener != QChar()) {
-        const platform::Range open = rangeOfUnterminatedOpenBraceInString(text.left(qsizetype(e)));
+        const QString text = textInRange({0, e});
+        const platform::Range open = rangeOfUnterminatedOpenBraceInString(text);
         if (!open.isNotFound() && text.at(qsizetype(open.location)) == opener) {
             showFindIndicatorForRange({open.location, 1});
             flashed = true;
@@ -293,7 +302,10 @@ void LXTextView::insertText(const QString& typed) {
                 m_triggerStack.last().incrementNextRangeLocationBy(-1);
             return;
         }
-        if (quote && p != c)
+        // A quote after a letter or digit (an apostrophe, a string prefix being typed) or in
+        // a comment or a string of the line is typed alone.
+        if (quote && p != c && !p.isLetterOrNumber() &&
+            !isInCommentOrString(text, loc, marker(&LXTextViewDelegate::singleLineCommentMarker)))
             partner = c;
     } else {
         partner = closerOf(c);
@@ -306,7 +318,7 @@ void LXTextView::insertText(const QString& typed) {
             if (partner == q) {
                 // c alone
             } else if (quote) {
-                const bool roomy = e == std::uint64_t(text.size()) || m_isSelectionFromTrigger || q == u')' ||
+                const bool roomy = e == length || m_isSelectionFromTrigger || q == u')' ||
                                    q == u']' || q == u'}' || isWhitespaceOrNewline(q);
                 if (!flashed && roomy) {
                     insertion += partner;

@@ -110,6 +110,29 @@ QChar LXTextView::characterAtIndex(std::uint64_t index) const {
     return c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
 }
 
+QString LXTextView::textInRange(platform::Range range) const {
+    const std::uint64_t length = textLength();
+    const std::uint64_t from = std::min(range.location, length);
+    const std::uint64_t to = std::min(from + std::min(range.length, length - from), length);
+    QString out;
+    if (to <= from)
+        return out;
+    out.reserve(qsizetype(to - from));
+    for (QTextBlock block = document()->findBlock(int(from)); block.isValid(); block = block.next()) {
+        const auto start = std::uint64_t(block.position());
+        if (start >= to)
+            break;
+        const QString text = block.text();
+        const std::uint64_t a = std::max(from, start) - start;
+        const std::uint64_t b = std::min(to, start + std::uint64_t(text.size())) - start;
+        if (b > a)
+            out += QStringView(text).mid(qsizetype(a), qsizetype(b - a));
+        if (start + std::uint64_t(text.size()) < to && start + std::uint64_t(text.size()) >= from)
+            out += u'\n'; // the block's end lies inside the range
+    }
+    return out;
+}
+
 void LXTextView::insertTyped(const QString& text) {
     QTextCursor c = textCursor();
     c.insertText(text);
@@ -127,19 +150,16 @@ void LXTextView::scrollRangeToVisible(platform::Range range) {
 
 // The full lines `range` touches, the last one's terminator included.
 platform::Range LXTextView::fullLinesRange(platform::Range range) const {
-    const QString text = string();
-    const auto L = std::uint64_t(text.size());
+    // Lines are the text's blocks: found in place, without a copy of the text.
+    const std::uint64_t L = textLength();
     const std::uint64_t loc = std::min(range.location, L);
     const std::uint64_t e = std::min(loc + range.length, L);
-    std::uint64_t start = loc;
-    while (start > 0 && !isNewline(text.at(qsizetype(start - 1))))
-        --start;
-    std::uint64_t last = range.length > 0 ? e - 1 : e;
-    std::uint64_t end = std::max(last, loc);
-    while (end < L && !isNewline(text.at(qsizetype(end))))
-        ++end;
-    if (end < L)
-        ++end;
+    const std::uint64_t last = std::max(range.length > 0 ? e - 1 : e, loc);
+    const QTextBlock first = document()->findBlock(int(loc));
+    const QTextBlock lastBlock = document()->findBlock(int(last));
+    const auto start = std::uint64_t(first.position());
+    // The last block's end, its line end included when it has one.
+    const std::uint64_t end = std::min(std::uint64_t(lastBlock.position() + lastBlock.length()), L);
     return {start, end - start};
 }
 
@@ -398,7 +418,7 @@ void LXTextView::insertTab() {
 QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const {
     if (range.length == 0)
         return {};
-    const QString lineText = LXTrimmingLineEnds(string().mid(qsizetype(range.location), qsizetype(range.length)));
+    const QString lineText = LXTrimmingLineEnds(textInRange({std::uint64_t(range.location), std::uint64_t(range.length)}));
     qsizetype n = 0;
     while (n < lineText.size() && cIsSpace(lineText.at(n)))
         ++n;
@@ -524,7 +544,7 @@ void LXTextView::insertTerminatorAndNewline() {
     clearTriggerStack();
     const platform::Range lines = fullLinesRange(selectedRange());
     const QString lineText = LXStringByTrimmingTrailingCharactersInSet(
-        LXTrimmingLineEnds(string().mid(qsizetype(lines.location), qsizetype(lines.length))),
+        LXTrimmingLineEnds(textInRange({std::uint64_t(lines.location), std::uint64_t(lines.length)})),
         isWhitespaceOrNewline);
     const auto n = std::uint64_t(lineText.size());
     QTextCursor c = textCursor();
@@ -612,4 +632,13 @@ void LXTextView::afterUndoOrRedo() {
         return;
     m_viewController->setRefreshType(0);
     m_viewController->refresh();
+}
+
+QString LXTextView::rawString() const {
+    QString text = document()->toRawText();
+    // The document separates its blocks with paragraph separators, and may end with one.
+    if (text.endsWith(QChar::ParagraphSeparator) && text.size() == document()->characterCount())
+        text.chop(1);
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
 }

@@ -66,10 +66,15 @@ public:
     platform::Range selectedRange() const;
     void setSelectedRange(platform::Range range);
     QString string() const { return toPlainText(); }
+    // The text with every character as it is held (a no-break space stays one, a line
+    // separator inside a line stays one) and each line end a line feed.
+    QString rawString() const;
     // The number of characters of the text, and one of them (a line end reads as "\n"); none
     // past the end. Neither copies the text.
     std::uint64_t textLength() const { return std::uint64_t(document()->characterCount() - 1); }
     QChar characterAtIndex(std::uint64_t index) const;
+    // The text of a range (line ends as "\n"), clamped to the text, without copying the rest.
+    QString textInRange(platform::Range range) const;
 
     // The indentation width: "LXTabWidth", 4 when 0 or less.
     std::uint64_t tabWidth() const;
@@ -216,6 +221,7 @@ public:
 
     // Flashes the partner of the bracket just crossed; the range flashed last, for tests.
     void flashIfCrossedBrace(bool movedRight);
+    void keepFinalCaretAcrossMove(std::uint64_t selectionEndBefore);
     platform::Range lastFlashedRange() const { return m_lastFlashedRange; }
 
     // Snippet placeholders, innermost last.

@@ -91,4 +91,29 @@ inline bool isQuote(QChar c)
     return c == u'"' || c == u'\'';
 }
 
+// Whether the offset lies in a comment or an unclosed string of its own line: a scan of the
+// line's text before it, with backslash escapes.
+inline bool isInCommentOrString(const QString& text, std::uint64_t offset, const QString& commentMarker)
+{
+    qsizetype start = qsizetype(std::min<std::uint64_t>(offset, std::uint64_t(text.size())));
+    const qsizetype end = start;
+    while (start > 0 && !isNewline(text.at(start - 1)))
+        --start;
+    QChar open;
+    for (qsizetype i = start; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (open != QChar()) {
+            if (c == u'\\')
+                ++i;
+            else if (c == open)
+                open = QChar();
+        } else if (!commentMarker.isEmpty() && QStringView(text).mid(i).startsWith(commentMarker)) {
+            return true;
+        } else if (isQuote(c)) {
+            open = c;
+        }
+    }
+    return open != QChar();
+}
+
 } // namespace LXTextViewCharacters

@@ -21,3 +21,11 @@ QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style)
         format.setFontUnderline(true);
     return format;
 }
+
+QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style)
+{
+    QTextCharFormat format = LXCharFormatForStyle(style);
+    if (!format.hasProperty(QTextFormat::BackgroundBrush))
+        format.setBackground(QBrush(Qt::NoBrush));
+    return format;
+}

@@ -9,3 +9,8 @@
 // The text format a theme style paints with: its font (only what the style specifies), colours,
 // bold, italic and underline. Every editor, the shell and the console paint through it.
 QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);
+
+// The same, for a style laid over text written with another style (a highlighting run): a style
+// without background shows none, rather than the background the text was written with (an
+// earlier theme's, after a theme change).
+QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style);

@@ -92,8 +92,11 @@ void LXTrigger::setNextRangeLocation(std::uint64_t location)
 
 void LXTrigger::incrementNextRangeLocationBy(std::int64_t amount)
 {
-    if (m_index < std::uint64_t(m_ranges.size()))
-        m_ranges[qsizetype(m_index)].location += std::uint64_t(amount);
+    if (m_index >= std::uint64_t(m_ranges.size()))
+        return;
+    // Never below the start: a caret range at offset 0 stays at 0 rather than wrapping.
+    std::uint64_t& location = m_ranges[qsizetype(m_index)].location;
+    location = amount < 0 && std::uint64_t(-amount) > location ? 0 : location + std::uint64_t(amount);
 }
 
 const QString& LXTrigger::specifier() const

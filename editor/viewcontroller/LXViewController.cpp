@@ -189,6 +189,8 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     if (selection->backgroundColor)
         palette.setColor(QPalette::Highlight, *selection->backgroundColor);
     m_textView->setPalette(palette);
+    if (m_gutterView)
+        m_gutterView->setThemeColors(palette.color(QPalette::Base), palette.color(QPalette::Text));
     // The debugger's line band and the placeholder capsules in the inverse of the background.
     m_textView->setHighlightColors(highlightFillColor(), highlightStrokeColor());
     const LXTextStylePtr focus = focusAttributes();
@@ -201,20 +203,16 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
 QString LXViewController::sourceString() const {
     if (!m_textView)
         return QString();
-    QString text = m_textView->toPlainText();
-    // The text view holds its lines with line feeds alone; the file's own line ends go back.
-    if (m_crlfLineEnds)
-        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    // Every character as the text holds it (no-break spaces and line separators too), and
+    // each line with the end it had in the text that was set, unless the user made it.
+    return m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
 }
 
 void LXViewController::setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo) {
     if (!m_textView)
         return;
     m_sourceStringEncoding = encoding;
-    // A file whose lines end in carriage return and line feed is given back with them.
-    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
-    m_crlfLineEnds = firstLineEnd > 0 && text.at(firstLineEnd - 1) == QLatin1Char('\r');
+    m_lineEnds = LXLineEndKeeper(text);
     m_refreshType = 1;
     m_textView->clearDefTokenRange();
     {
@@ -305,8 +303,8 @@ QColor LXViewController::highlightStrokeColor() {
 void LXViewController::refresh() {
     if (m_suppressHighlighting || m_grammarName.isEmpty() || !m_textView || !m_highlighter)
         return;
-    const QString text = m_textView->toPlainText();
-    const auto n = std::uint64_t(text.size());
+    // Only the stretch being restyled is read out of the text.
+    const std::uint64_t n = m_textView->textLength();
     if (n == 0)
         return;
     if (m_useDefaultAttributes) {
@@ -348,7 +346,7 @@ void LXViewController::refresh() {
         return;
 
     const auto runs = m_highlighter->highlightedStringForStringOfGrammar(
-        text.mid(qsizetype(start), qsizetype(end - start)), m_grammarName);
+        m_textView->textInRange({start, end - start}), m_grammarName);
     if (!runs)
         return;
     LXHighlightRuns styled = *runs;
@@ -579,7 +577,7 @@ void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const L
             QTextLayout::FormatRange range;
             range.start = int(a);
             range.length = int(b - a);
-            range.format = LXCharFormatForStyle(runs[i].style);
+            range.format = LXLayoutFormatForStyle(runs[i].style);
             formats.append(range);
         }
         std::sort(formats.begin(), formats.end(),
@@ -594,7 +592,7 @@ void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const L
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
     QTextDocument* document = m_textView->document();
-    const QTextCharFormat format = LXCharFormatForStyle(style);
+    const QTextCharFormat format = LXLayoutFormatForStyle(style);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextLayout::FormatRange range;
         range.start = 0;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/support/LXLineEndKeeper.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/textview/LXPlaceholderFlags.h"
@@ -155,7 +156,7 @@ private:
     bool m_enableDefinitionLinking = false;
     bool m_needsRenderGutter = false;
     bool m_needsStyleCheck = false;
-    bool m_crlfLineEnds = false;
+    LXLineEndKeeper m_lineEnds; // the text as it was set, for writing it back with its own line ends
     bool m_settingText = false;
     int m_refreshType = 0;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};

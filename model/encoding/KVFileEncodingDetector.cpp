@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "model/encoding/KVFileEncodingDetector.h"
 
+#include <QRegularExpression>
+
 #include "model/support/ModelLog.h"
 #include "platform/ExtendedAttributes.h"
 
@@ -100,6 +102,33 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingFromExtendedAttrs
         return NoStringEncoding;
     }
     return stringEncodingFromCFStringEncoding(cf);
+}
+
+platform::StringEncoding KVFileEncodingDetector::stringEncodingFromCodingDeclaration(const QByteArray& data,
+                                                                                      QString* declaredName)
+{
+    static const QRegularExpression declaration(QStringLiteral("^[ \\t\\f]*#.*?coding[:=][ \\t]*([-\\w.]+)"));
+    qsizetype start = 0;
+    for (int line = 0; line < 2 && start < data.size(); ++line) {
+        qsizetype end = data.indexOf('\n', start);
+        if (end < 0)
+            end = data.size();
+        // The declaration is ASCII; Latin-1 reads any bytes around it without failing.
+        const QString text = QString::fromLatin1(data.constData() + start, qMin<qsizetype>(end - start, 1024));
+        const QRegularExpressionMatch match = declaration.match(text);
+        if (match.hasMatch()) {
+            const QString name = match.captured(1);
+            if (declaredName)
+                *declaredName = name;
+            // Python's own spellings ("latin-1", "utf_8") go through the converter's aliases.
+            return stringEncodingFromIANAName(QString(name).replace(QLatin1Char('_'), QLatin1Char('-')));
+        }
+        // Only a comment or blank first line lets the second one declare.
+        if (!text.trimmed().isEmpty() && !text.trimmed().startsWith(QLatin1Char('#')))
+            break;
+        start = end + 1;
+    }
+    return NoStringEncoding;
 }
 
 bool KVFileEncodingDetector::isBufferProbablyValidUTF8(const char* bytes, qsizetype length, bool mayEndInsideSequence)

@@ -25,6 +25,11 @@ public:
     // return) and well-formed UTF-8 sequences (no overlongs, surrogates or values past
     // U+10FFFF). With `mayEndInsideSequence`, one multi-byte sequence cut short at the end is
     // accepted: the bytes are a prefix of a longer file. An empty buffer fails.
+    // The encoding a Python file declares in a "coding:" or "coding=" comment on its first or
+    // second line (PEP 263), with the name as written; NoStringEncoding when there is none or
+    // the name is unknown.
+    static platform::StringEncoding stringEncodingFromCodingDeclaration(const QByteArray& data,
+                                                                       QString* declaredName = nullptr);
     static bool isBufferProbablyValidUTF8(const char* bytes, qsizetype length, bool mayEndInsideSequence = false);
 
 private:

@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "model/encoding/KVFileEncodingDialogController.h"
 
+#include "model/encoding/KVFileEncodingDetector.h"
+
+#include <QFile>
+
 #include "model/support/ModelLog.h"
 
 #include "ui_KVFileEncodingDialog.h"
@@ -133,6 +137,20 @@ QTableWidget* KVFileEncodingDialogController::tableView()
 void KVFileEncodingDialogController::setFilePath(const QString& filePath)
 {
     m_filePath = filePath;
+    // A file that declares its encoding is offered that one first (and selected).
+    QFile file(filePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        QString name;
+        const StringEncoding declared =
+            KVFileEncodingDetector::stringEncodingFromCodingDeclaration(file.read(4096), &name);
+        if (declared != NoStringEncoding) {
+            m_displayedEncodings.removeAll(declared);
+            m_displayedEncodings.prepend(declared);
+            if (!m_names.contains(declared))
+                m_names.insert(declared, name);
+            m_selectedIndex = 0;
+        }
+    }
     if (m_ui)
         m_ui->filePathLabel->setText(filePath);
 }

@@ -210,6 +210,18 @@ TEST_F(LXCompletionTextViewTest, BackspaceOverAnInlineSuggestionClosesTheList) {
     EXPECT_FALSE(view.isListShown());
     EXPECT_EQ(view.string(), QStringLiteral("p")); // the suggestion and the last typed character
 
+    // With two characters left, the pause after the deletion passes without opening the list.
+    view.setPlainText(QString());
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pri")));
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    ASSERT_EQ(view.string(), QStringLiteral("pr"));
+    QTRY_VERIFY_WITH_TIMEOUT(!view.autocompletionTimer().isActive(), 10000);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+
     // A resize of the window closes a shown list too.
     view.setPlainText(QString());
     ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));

@@ -92,6 +92,13 @@ const std::pair<CommandCase, const char*> typingCases[] = {
     {{"x = '|", "x = ''|"}, "'"},    {{"x = '|'", "x = ''|"}, "'"},
     {{"a = «b»", "a = «[b]»"}, "["}, {{"a = «b»", "a = )|"}, ")"},
     {{"a|", "a{|}"}, "{"},           {{"a|", "abc|"}, "bc"},
+    // No closing quote after a letter or digit, in a comment or in a string of the line.
+    {{"# don|", "# don'|"}, "'"},   {{"x = 1|", "x = 1'|"}, "'"},
+    {{"x = f|", "x = f\"|"}, "\""},  {{"# say |", "# say '|"}, "'"},
+    {{"s = \"it |", "s = \"it '|"}, "'"},
+    {{"s = 'a\\' |", "s = 'a\\' '|"}, "'"}, // an escaped quote closes no string
+    {{"s = 'a' + |", "s = 'a' + '|'"}, "'"},
+    {{"s = '#' + |", "s = '#' + '|'"}, "'"}, // a marker inside a string starts no comment
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Typing, ::testing::ValuesIn(typingCases));
 
@@ -159,6 +166,10 @@ const BlockCase blockCases[] = {
     {comment, "    # a|", "    a|\n"},
     {comment, "«\na»", "«# \n# a\n»"},
     {comment, "«# a\nb # c»", "«a\nb # c\n»"},
+    // A line commented by hand, without a blank after the marker, uncomments.
+    {comment, "#wo|rd", "wo|rd\n"},
+    {comment, "«#a\n# b»", "«a\nb\n»"},
+    {comment, "    #x = |1", "    x = |1\n"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, LineBlocks, ::testing::ValuesIn(blockCases));
 
@@ -245,6 +256,35 @@ TEST_F(TextViewTest, SnippetPlaceholdersAreSteppedByTabAndReturnAndOptionReturnD
     ASSERT_EQ(state(), QStringLiteral("f(a, «b»)"));
     view->insertNewlineIgnoringFieldEditor();
     EXPECT_EQ(state(), QStringLiteral("f(a)|"));
+}
+
+TEST_F(TextViewTest, TheSnippetsFinalCaretStaysPutWhenTheCaretCrossesABracket) {
+    // "f(x)" with one placeholder, then the caret's end right after the ")".
+    auto start = [this] {
+        set(QStringLiteral("f(x)|"));
+        LXTrigger trigger = LXTrigger::triggerWithStringRanges(QStringLiteral("f(x)"), {{2, 1}, {1, 0}});
+        trigger.setOffset(0);
+        view->triggerStack().append(trigger);
+        view->insertTab();
+        ASSERT_EQ(state(), QStringLiteral("f(«x»)"));
+    };
+    start();
+    view->moveRight(); // collapses to the placeholder's end
+    view->moveRight(); // crosses the ")"
+    ASSERT_EQ(state(), QStringLiteral("f(x)|"));
+    view->moveLeft(); // back over the ")"
+    view->moveLeft();
+    ASSERT_EQ(state(), QStringLiteral("f(|x)"));
+    view->insertTab();
+    EXPECT_EQ(state(), QStringLiteral("f(x)|")) << "Tab puts the caret at the snippet's end";
+
+    // A final caret at offset 0 moved back stays at 0 instead of wrapping past the text.
+    LXTrigger zero = LXTrigger::triggerWithStringRanges(QStringLiteral("ab"), {{0, 1}, {0, 0}});
+    zero.reset();
+    zero.nextRange();
+    ASSERT_TRUE(zero.isLast());
+    zero.incrementNextRangeLocationBy(-1);
+    EXPECT_EQ(zero.nextRange(), (platform::Range{0, 0}));
 }
 
 TEST_F(TextViewTest, BreakpointsFollowEveryEditFromWhereItsLinesGo) {
@@ -365,4 +405,14 @@ TEST_F(TextViewTest, ACharacterBeyondTheFirstPlaneIsTypedLikeAnyOther) {
     QApplication::sendEvent(view.get(), &press);
     EXPECT_FALSE(view->wasJustSpace());
     EXPECT_EQ(state(), QStringLiteral("# note ") + emoji + QStringLiteral("|"));
+}
+
+TEST_F(TextViewTest, TextOfARangeIsReadInPlaceWithItsLineEndsAndCharacters) {
+    view->setPlainText(QString::fromUtf16(u"ab\ncd\u00a0e\n\nf"));
+    const std::pair<platform::Range, const char16_t*> cases[] = {
+        {{0, 2}, u"ab"},           {{1, 3}, u"b\nc"},       {{3, 6}, u"cd\u00a0e\n\n"},
+        {{0, 100}, u"ab\ncd\u00a0e\n\nf"}, {{9, 5}, u"f"}, {{20, 1}, u""},
+    };
+    for (const auto& [range, expected] : cases)
+        EXPECT_EQ(view->textInRange(range), QString::fromUtf16(expected)) << range.location << "," << range.length;
 }

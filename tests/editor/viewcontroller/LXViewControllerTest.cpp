@@ -139,7 +139,7 @@ protected:
                 bool found = false;
                 for (const auto& range : block.layout()->formats())
                     found |= std::uint64_t(range.start) == from && std::uint64_t(range.length) == to - from &&
-                             range.format == LXCharFormatForStyle(run.style);
+                             range.format == LXLayoutFormatForStyle(run.style);
                 EXPECT_TRUE(found) << run.selector.toStdString() << " at " << run.offset;
             }
         }

@@ -3,6 +3,8 @@
 #include "model/encoding/KVFileEncodingDialogController.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTableWidget>
@@ -94,4 +96,40 @@ TEST(KVFileEncodingDialogController, CancelAndEscapeCallOnlyTheCancelAnswer)
     EXPECT_EQ(delegate.cancels, 2);
     EXPECT_TRUE(delegate.selected.isEmpty());
     EXPECT_FALSE(controller.window()->isVisible());
+}
+
+TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEncodingFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* bytes;
+        const char* firstRow;
+        platform::StringEncoding answer;
+    };
+    const Case cases[] = {
+        {"# -*- coding: latin-1 -*-\nx = '\xe9'\n", "ISO 8859-1 (Latin 1)", platform::ISOLatin1StringEncoding},
+        {"#!/usr/bin/python3\n# vim: set fileencoding=cp1252 :\n", "cp1252", platform::WindowsCP1252StringEncoding},
+        {"x = 1\n# coding: latin-1\n", "UTF-8", platform::UTF8StringEncoding}, // after code: no declaration
+        {"\n\n# coding: latin-1\n", "UTF-8", platform::UTF8StringEncoding},     // the third line is too late
+        {"# coding: no-such-thing\n", "UTF-8", platform::UTF8StringEncoding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const QString path = dir.filePath(QStringLiteral("declared.py"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        KVFileEncodingDialogController controller;
+        RecordingDelegate delegate;
+        controller.setDelegate(&delegate);
+        controller.setFilePath(path);
+        controller.beginSheetModalForWindow(nullptr);
+        QTableWidget* table = controller.tableView();
+        EXPECT_EQ(table->item(0, 0)->text(), QString::fromLatin1(c.firstRow));
+        EXPECT_EQ(table->currentRow(), 0);
+        QTest::mouseClick(button(controller, "okButton"), Qt::LeftButton);
+        EXPECT_EQ(delegate.selected, QList<platform::StringEncoding>{c.answer});
+    }
 }

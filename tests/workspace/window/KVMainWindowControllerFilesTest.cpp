@@ -147,6 +147,34 @@ TEST(ProjectWindowFiles, AProjectReopenedWithoutTheCanvasKeepsTheNavigatorAtItsW
     }
 }
 
+TEST(ProjectWindowFiles, AnEditChangesOnDiskOnlyTheBytesTheUserTouched)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int caret; // where a typed "x" goes, in the text as the editor shows it
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"CR line ends", "a = 1\rb = 2\rc = 3\r", 7, "a = 1\rbx = 2\rc = 3\r"},
+        {"mixed line ends", "a = 1\r\nb = 2\nc = 3\rd = 4\r\n", 13, "a = 1\r\nb = 2\ncx = 3\rd = 4\r\n"},
+        {"a no-break space", "s = 'a\xc2\xa0" "b'\nt = 2\n", 0, "xs = 'a\xc2\xa0" "b'\nt = 2\n"},
+        {"a line separator", "s = 'a\xe2\x80\xa8" "b'\nt = 2\n", 11, "s = 'a\xe2\x80\xa8" "b'\ntx = 2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("f.py"), c.bytes}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("f.py"));
+        const std::uint64_t index = addTab(window, path);
+        LXTextView* view = project.editorAt(index)->textView();
+        view->setSelectedRange({std::uint64_t(c.caret), 0});
+        QTest::keyClick(view, Qt::Key_X);
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), c.written);
+    }
+
 // Restoring the saved tabs is no edit: the project file keeps every byte, also a key this
 // version does not know. A tab the user adds saves the project, and the key stays.
 TEST(ProjectWindowFiles, OpeningAProjectWritesNothingAndALaterSaveKeepsKeysItDoesNotKnow)

@@ -297,3 +297,56 @@ TEST_F(EditingAroundBreakpoints, UndoTakesBackTypingAndAGutterClickInTheOrderThe
     EXPECT_TRUE(text().string().startsWith(QStringLiteral("l1\n")));
     EXPECT_FALSE(undo->canUndo());
 }
+
+namespace {
+
+// The colour painted at the middle of the character at `offset` of a text view, as the user sees it.
+QColor paintedBehindCharacter(LXTextView& view, int offset)
+{
+    QTextCursor cursor(view.document());
+    cursor.setPosition(offset);
+    const QRect before = view.cursorRect(cursor);
+    cursor.setPosition(offset + 1);
+    const QRect after = view.cursorRect(cursor);
+    const QImage image = view.viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint middle((before.left() + after.left()) / 2, before.center().y());
+    return image.pixelColor(QPoint(int(middle.x() * ratio), int(middle.y() * ratio)));
+}
+
+} // namespace
+
+TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFollowTheTheme)
+{
+    writeSource("main.py", "def f():\n    return 1\n");
+    openProject();
+    KVConsoleViewController* console = m_window->consoleViewController();
+    ASSERT_NE(console, nullptr);
+    console->append(QStringLiteral("one two three\n"));
+    QCoreApplication::processEvents();
+    select(0); // the caret away from the blanks looked at
+
+    KVThemeManager& themes = KVThemeManager::instance();
+    const KVThemePtr previous = themes.selectedTheme();
+    themes.setSelectedTheme(themes.themeNamed(QStringLiteral("Midnight")));
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QCoreApplication::processEvents();
+    const QColor background(0x1e, 0x1e, 0x1e);
+
+    // The blanks of the indentation show the theme's background, not the former white.
+    EXPECT_EQ(paintedBehindCharacter(text(), int(offsetOfLine(2)) + 1), background);
+    LXTextView* consoleText = console->textView();
+    ASSERT_NE(consoleText, nullptr);
+    consoleText->viewport()->resize(600, 200);
+    EXPECT_EQ(paintedBehindCharacter(*consoleText, 3), background) << "the blank after \"one\"";
+    // The gutter is a dark strip with numbers lighter than it.
+    EXPECT_LT(gutter().backgroundColor().lightnessF(), 0.3);
+    EXPECT_GT(gutter().lineNumberColor().lightnessF(), gutter().backgroundColor().lightnessF());
+    const QImage strip = gutter().grab().toImage();
+    EXPECT_LT(strip.pixelColor(2, strip.height() - 3).lightnessF(), 0.3);
+
+    themes.setSelectedTheme(previous);
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QCoreApplication::processEvents();
+    EXPECT_GT(gutter().backgroundColor().lightnessF(), 0.8) << "and back to the light one";
+}
