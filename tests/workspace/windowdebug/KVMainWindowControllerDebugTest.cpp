@@ -4,6 +4,7 @@
 // breakpoints with their stack and variables, tracebacks of a plain run, Stop, repeated
 // commands and outer frames.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/ZRCoprocessCodeRunner.h"
@@ -147,6 +148,8 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
 
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid();
+    ASSERT_GT(child, 0);
 
     m_window->stop();
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
@@ -154,8 +157,10 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     EXPECT_EQ(m_window->codeRunner(), nullptr);
     EXPECT_EQ(markedLine(), 0u);
     const QString text = consoleText();
-    // The killed child's end is never reported to the window.
-    QTest::qWait(500);
+    // The killed child's end is never reported to the window: once it is gone, anything its
+    // runner handed the main queue has had its turn.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, kWait);
+    waitPastMainQueueJobsDueWithin(0);
     EXPECT_EQ(consoleText(), text);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
 
