@@ -3,6 +3,7 @@
 // The project file: what a new project writes, what opening reads back, and files that must
 // not open.
 #include "tests/model/document/FakeWindowHost.h"
+#include "tests/harness/BinaryPropertyList.h"
 
 #include "model/document/KVDocument.h"
 #include "model/project/KVRunAction.h"
@@ -11,7 +12,6 @@
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -313,24 +313,6 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
     closeAll(m_controller);
 }
 
-namespace {
-
-// The binary form of the XML property list at `path`, as other writers produce it.
-QByteArray binaryFormOf(const QString& path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import plistlib, sys\n"
-                                 "with open(sys.argv[1], 'rb') as f: value = plistlib.load(f)\n"
-                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n"),
-                  path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return QByteArray();
-    return python.readAllStandardOutput();
-}
-
-} // namespace
 
 // Shapes that crashed or exhausted the program at open: each fails with a reason the alert
 // shows, and the file keeps every byte.
@@ -391,7 +373,7 @@ TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepT
 
 TEST_F(KVDocumentFileTest, ABinaryProjectFileOpensLikeItsXmlForm)
 {
-    const QByteArray binary = binaryFormOf(fixture(QStringLiteral("Tabs.korvane")));
+    const QByteArray binary = binaryFormOfPropertyList(readFile(fixture(QStringLiteral("Tabs.korvane"))));
     ASSERT_TRUE(binary.startsWith("bplist00"));
     const QString path = m_dir.filePath(QStringLiteral("Binary.korvane"));
     ASSERT_TRUE(writeFile(path, binary));
