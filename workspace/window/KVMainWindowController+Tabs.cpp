@@ -19,7 +19,8 @@
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
 #include "workspace/web/KVURLStrings.h"
-#include "workspace/web/KVWebViewController.h"
+#include "workspace/web/KVWebTab.h"
+#include "workspace/web/KVWebViewModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -247,7 +248,12 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         return repl;
     }
     if (type == KVTabModelTypeWebLocation) {
-        auto web = std::make_unique<KVWebViewController>();
+        platform::Result<std::unique_ptr<KVWebTab>> made = KVWebViewModule::newWebTab();
+        if (!made) {
+            platform::setError(error, made.error());
+            return nullptr;
+        }
+        std::unique_ptr<KVWebTab> web = std::move(made).value();
         web->setInitialURLString(URLString.isEmpty() ? documentationHomeURLString() : URLString);
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVWebViewControllerTitleDidChangeNotification, web.get(), this,
@@ -281,7 +287,7 @@ void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel)
     unbindTabModel(tabModel);
     QList<QMetaObject::Connection> connections;
     if (tabModel->type() == KVTabModelTypeWebLocation) {
-        if (auto* web = qobject_cast<KVWebViewController*>(tabModel->representedObject())) {
+        if (auto* web = qobject_cast<KVWebTab*>(tabModel->representedObject())) {
             const auto follow = [tabModel, web] {
                 if (!web->URLString().isEmpty() && tabModel->URLString() != web->URLString()) {
                     if (auto* model = qobject_cast<KVTabModel*>(tabModel))
@@ -481,7 +487,7 @@ void KVMainWindowController::layOutForSelectedTab()
             }
         }
     } else if (type == KVTabModelTypeWebLocation) {
-        if (auto* web = qobject_cast<KVWebViewController*>(tab->representedObject()))
+        if (auto* web = qobject_cast<KVWebTab*>(tab->representedObject()))
             outerMid = web->view();
     }
 

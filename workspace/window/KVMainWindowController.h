@@ -61,7 +61,6 @@ class KVReplViewController;
 class KVRunAction;
 class KVStackTraceViewController;
 class KVTabModel;
-class KVWebViewController;
 class LXTextView;
 class LXViewController;
 class QAction;
