@@ -85,6 +85,25 @@ TEST_F(KVDocumentFileTest, KeysWithoutValuesAreLeftOut)
     EXPECT_EQ(dict.value(QStringLiteral("version")).toLongLong(), 2);
 }
 
+// An empty value in the file is a value: the first save wrote it and the next dropped it, so
+// two saves without an edit differed (found by fuzzing).
+TEST_F(KVDocumentFileTest, AnEmptyValueSavesTheSameEachTime)
+{
+    for (const char* empty : {"<string/>", "<string></string>"}) {
+        SCOPED_TRACE(empty);
+        const QByteArray file = QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>2</integer>"
+                                           "<key>selectedTargetName</key>") + empty + "</dict></plist>";
+        KVDocument first;
+        ASSERT_TRUE(first.readFromData(file, KVDocument::ProjectFileType).ok());
+        EXPECT_FALSE(first.selectedTargetName().isNull());
+        const QByteArray saved = first.dataOfType(KVDocument::ProjectFileType).value();
+        EXPECT_TRUE(saved.contains("<key>selectedTargetName</key>\n\t<string></string>")) << saved.constData();
+        KVDocument second;
+        ASSERT_TRUE(second.readFromData(saved, KVDocument::ProjectFileType).ok());
+        EXPECT_EQ(second.dataOfType(KVDocument::ProjectFileType).value(), saved);
+    }
+}
+
 TEST_F(KVDocumentFileTest, AFileWithOnlyTheVersionOpensAsAnEmptyProject)
 {
     KVDocument* doc = open(copyOf(fixture(QStringLiteral("OnlyVersion.korvane")), QStringLiteral("Only.korvane")));
