@@ -370,10 +370,15 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
         return false;
     const QString action = item->objectName();
     if (action == QLatin1String("run:"))
-        return m_canRun;
-    if (action == QLatin1String("stop:") || action == QLatin1String("contine:") || action == QLatin1String("next:") ||
-        action == QLatin1String("step:") || action == QLatin1String("up:"))
-        return m_canStop;
+        return canRun();
+    if (action == QLatin1String("stop:"))
+        return canStop();
+    // A step command goes to the debugger only while it waits at its prompt.
+    if (action == QLatin1String("contine:") || action == QLatin1String("next:") || action == QLatin1String("step:") ||
+        action == QLatin1String("up:"))
+        return canStep();
+    if (action == QLatin1String("interrupt:"))
+        return canInterrupt();
     if (action == QLatin1String("toggleBreakpointsEnabled:")) {
         const KVDocument* document = projectDocument();
         item->setText(document && document->breakpointsEnabled() ? tr("Deactivate Breakpoints")

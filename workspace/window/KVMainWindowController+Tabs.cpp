@@ -452,7 +452,7 @@ void KVMainWindowController::layOutForSelectedTab()
                 if (!guarded)
                     return;
                 guarded->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                if (m_canStop)
+                if (canStop())
                     return;
                 QWidget* focus = window() ? window()->focusWidget() : nullptr;
                 const QTreeView* outline = m_filesystemViewController ? m_filesystemViewController->outlineView() : nullptr;
