@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KORVANE_FUZZ_EXPECT(saved.ok());
     KVDocument reopened;
     KORVANE_FUZZ_EXPECT(reopened.readFromData(saved.value(), KVDocument::ProjectFileType).ok());
-    KORVANE_FUZZ_EXPECT(reopened.dataOfType(KVDocument::ProjectFileType).value() == saved.value());
+    const QByteArray again = reopened.dataOfType(KVDocument::ProjectFileType).value();
+    if (again != saved.value())
+        std::fprintf(stderr, "first save:\n%s\nsecond save:\n%s\n", saved.value().constData(), again.constData());
+    KORVANE_FUZZ_EXPECT(again == saved.value());
     return 0;
 }

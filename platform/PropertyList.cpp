@@ -361,8 +361,10 @@ private:
         const auto text = leafText();
         if (!text)
             return std::nullopt;
+        // An empty element is an empty string, as in the binary form, not a missing one: a
+        // reader that tells them apart then sees what the file holds.
         if (name == QLatin1String("string"))
-            return QVariant(*text);
+            return QVariant(text->isNull() ? QString(QLatin1String("")) : *text);
         if (name == QLatin1String("integer"))
             return integerValue(text->trimmed());
         if (name == QLatin1String("real"))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/interpreter/ZRRunLoopThread.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -90,7 +91,8 @@ TEST(ZRRunLoopThread, CompletionIsDroppedWhenItsContextHasGone)
     thread.performSync([] {});
     EXPECT_TRUE(workDone);
     context.reset();
-    QTest::qWait(50);
+    // The answer was handed to the main queue before the work above returned.
+    waitPastMainQueueJobsDueWithin(0);
     EXPECT_FALSE(ran);
 }
 

@@ -4,6 +4,7 @@
 #include "debug/navigators/KVBreakpointCell.h"
 
 #include "model/notifications/KVNotifications.h"
+#include "platform/MainQueue.h"
 #include "platform/MainWindowState.h"
 
 #include <QAction>
@@ -108,7 +109,7 @@ TEST(KVBreakpointListViewController, UntickingACheckBoxDisablesTheBreakpointAndA
     page.row(0, 0)->setCheckState(0, Qt::Checked);
     EXPECT_EQ(page.notifications, 2);
     EXPECT_TRUE(page.collection.breakpointEqualTo(bp("main.py", 12, true))->enabled());
-    QTest::qWait(20);
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&page.controller), 0, 30000); // reloaded
     EXPECT_EQ(page.row(0, 0)->checkState(0), Qt::Checked);
 }
 

@@ -4,6 +4,7 @@
 
 #include "debug/navigators/KVNavigatorContainerView.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/MainQueue.h"
 #include "toolkit/tabbar/KVNavTabBarItem.h"
 
 #include <QDir>
@@ -96,7 +97,7 @@ TEST(KVStackTraceViewController, SelectingAProjectFrameActivatesItOnTheNextTurnO
 
     outline->setCurrentItem(outline->topLevelItem(1)); // the standard library
     outline->setCurrentItem(outline->topLevelItem(4)); // not a frame
-    QTest::qWait(20);
+    EXPECT_EQ(platform::pendingMainQueueJobs(&controller), 0) << "no activation is on its way";
     EXPECT_TRUE(delegate.activations.isEmpty());
     EXPECT_EQ(outline->currentItem(), outline->topLevelItem(4)); // selection still proceeds
 
@@ -135,7 +136,7 @@ TEST(KVStackTraceViewController, EmptyListKeepsRowsAndClearingDisablesTheOutline
     EXPECT_EQ(controller.outlineView()->topLevelItemCount(), 0);
     EXPECT_FALSE(controller.outlineView()->isEnabled());
     // The activation asked for before the clearing still arrives, once.
-    QTest::qWait(20);
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 30000);
     EXPECT_EQ(delegate.activations.size(), 1);
 }
 

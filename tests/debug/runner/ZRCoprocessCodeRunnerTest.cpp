@@ -5,6 +5,7 @@
 #include "debug/runner/ZRCoprocessCodeRunner.h"
 #include "debug/runner/ZRDebuggerCommands.h"
 #include "platform/MainQueue.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include <QDir>
 #include <QFile>
@@ -379,9 +380,7 @@ TEST(ZRCoprocessCodeRunner, WorkThatCanGetNoPromptNeverBlocksTheEnd)
     session.send("c");
     session.runner->setAllBreakpointsIdentifier(std::nullopt, QString());
     session.runner->stop(QString());
-    bool drained = false;
-    platform::runOnMainQueueAfter(0.2, [&] { drained = true; });
-    ASSERT_TRUE(RunnerProbe::waitFor([&] { return drained; }));
+    waitPastMainQueueJobsDueWithin(0.2);
     EXPECT_EQ(session.probe.messages, (QStringList{"done\r\n", "\nExit status: 0\n"}));
     EXPECT_EQ(session.probe.succeeded, 1);
 }
@@ -427,9 +426,7 @@ TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports)
         child = runner.childPid();
         runner.setDelegate(nullptr);
     } // the runner ends its child and joins both queues here
-    bool drained = false;
-    platform::runOnMainQueue([&] { drained = true; });
-    ASSERT_TRUE(RunnerProbe::waitFor([&] { return drained; }));
+    waitPastMainQueueJobsDueWithin(0);
     EXPECT_EQ(probe.messages.size(), 1);
     EXPECT_FALSE(probe.ended());
     EXPECT_FALSE(QFile::exists("/proc/" + QString::number(child)));

@@ -8,6 +8,7 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,7 +81,7 @@ protected:
 TEST_F(ReplTest, ATabNeverShownStartsNoInterpreter)
 {
     repl->view();
-    QTest::qWait(50);
+    waitPastMainQueueJobsDueWithin(0);
     EXPECT_EQ(repl->coprocessRunner(), nullptr);
     EXPECT_TRUE(repl->prompts().isEmpty());
     EXPECT_EQ(postedTitles, QStringList{QStringLiteral("REPL")}) << "the initial title is announced too";

@@ -370,13 +370,14 @@ TEST_F(LXCompletionTextViewTest, AnAnswerThatComesLaterOpensTheListThenAndItsAcc
     EXPECT_TRUE(view.isAwaitingCandidates());
     // The pause after the request passes while the answer is out...
     QTRY_VERIFY_WITH_TIMEOUT(view.canAcceptCompletion(), 10000);
+    // ...and starts again when the list appears, so a key meant for the text is not taken. The
+    // new pause is an hour long, so no machine is slow enough to see it pass.
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 3600.0);
     source.deliver(view);
     QTRY_VERIFY_WITH_TIMEOUT(view.isListShown(), 10000);
     EXPECT_EQ(view.listView()->count(), 3);
     EXPECT_EQ(source.prefixes.last(), QStringLiteral("pr")) << "asked again once the answer was in";
-    // ...and starts again when the list appears, so a key meant for the text is not taken.
     EXPECT_FALSE(view.canAcceptCompletion());
-    QTRY_VERIFY_WITH_TIMEOUT(view.canAcceptCompletion(), 10000);
 }
 
 TEST_F(LXCompletionTextViewTest, AnAnswerForAListClosedOrTypedPastSinceOpensNothing)

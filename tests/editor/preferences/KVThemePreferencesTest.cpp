@@ -11,6 +11,7 @@
 #include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
 #include "tests/editor/preferences/SettingsKeysGuard.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include <QFile>
 #include <QFontDialog>
@@ -30,11 +31,7 @@ void writeFile(const QString& path, const QByteArray& contents) {
 }
 
 // Lets every job queued so far on the main queue run.
-void runQueuedJobs() {
-    bool turned = false;
-    platform::runOnMainQueue([&turned] { turned = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(turned, 10000);
-}
+void runQueuedJobs() { waitPastMainQueueJobsDueWithin(0); }
 
 class KVThemePreferencesTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "tests/editor/textview/TextViewFixture.h"
 
+#include "tests/harness/MainQueueTurns.h"
+
 #include <QMouseEvent>
 #include <QTest>
 
@@ -53,6 +55,10 @@ protected:
         send(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
     }
 
+    // Returns once a link's request, sent a fraction of a second after the click, would have
+    // arrived.
+    static void waitPastARequest() { waitPastMainQueueJobsDueWithin(1.0); }
+
     RecordingListDelegate delegate;
 };
 
@@ -96,7 +102,7 @@ TEST_F(DefinitionLinks, APlainClickOrLinkingOffNeverFollowsALink) {
     send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
     EXPECT_TRUE(view->defTokenRange().isNotFound());
     click(pointAt(8), Qt::ControlModifier);
-    QTest::qWait(400);
+    waitPastARequest();
     EXPECT_TRUE(delegate.requests.empty());
 }
 
@@ -104,7 +110,7 @@ TEST_F(DefinitionLinks, ARequestForAViewThatIsGoneIsDropped) {
     send(QEvent::MouseMove, pointAt(8), Qt::NoButton, Qt::ControlModifier);
     click(pointAt(8), Qt::ControlModifier);
     view.reset();
-    QTest::qWait(400);
+    waitPastARequest();
     EXPECT_TRUE(delegate.requests.empty());
 }
 

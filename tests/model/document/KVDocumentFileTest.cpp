@@ -3,6 +3,7 @@
 // The project file: what a new project writes, what opening reads back, and files that must
 // not open.
 #include "tests/model/document/FakeWindowHost.h"
+#include "tests/harness/BinaryPropertyList.h"
 
 #include "model/document/KVDocument.h"
 #include "model/project/KVRunAction.h"
@@ -11,7 +12,6 @@
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -83,6 +83,25 @@ TEST_F(KVDocumentFileTest, KeysWithoutValuesAreLeftOut)
     EXPECT_EQ(dict.value(QStringLiteral("tabs")).toList(), QVariantList());
     EXPECT_EQ(dict.value(QStringLiteral("selectedTabIndex")).toLongLong(), 0);
     EXPECT_EQ(dict.value(QStringLiteral("version")).toLongLong(), 2);
+}
+
+// An empty value in the file is a value: the first save wrote it and the next dropped it, so
+// two saves without an edit differed (found by fuzzing).
+TEST_F(KVDocumentFileTest, AnEmptyValueSavesTheSameEachTime)
+{
+    for (const char* empty : {"<string/>", "<string></string>"}) {
+        SCOPED_TRACE(empty);
+        const QByteArray file = QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>2</integer>"
+                                           "<key>selectedTargetName</key>") + empty + "</dict></plist>";
+        KVDocument first;
+        ASSERT_TRUE(first.readFromData(file, KVDocument::ProjectFileType).ok());
+        EXPECT_FALSE(first.selectedTargetName().isNull());
+        const QByteArray saved = first.dataOfType(KVDocument::ProjectFileType).value();
+        EXPECT_TRUE(saved.contains("<key>selectedTargetName</key>\n\t<string></string>")) << saved.constData();
+        KVDocument second;
+        ASSERT_TRUE(second.readFromData(saved, KVDocument::ProjectFileType).ok());
+        EXPECT_EQ(second.dataOfType(KVDocument::ProjectFileType).value(), saved);
+    }
 }
 
 TEST_F(KVDocumentFileTest, AFileWithOnlyTheVersionOpensAsAnEmptyProject)
@@ -313,24 +332,6 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
     closeAll(m_controller);
 }
 
-namespace {
-
-// The binary form of the XML property list at `path`, as other writers produce it.
-QByteArray binaryFormOf(const QString& path)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import plistlib, sys\n"
-                                 "with open(sys.argv[1], 'rb') as f: value = plistlib.load(f)\n"
-                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n"),
-                  path});
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
-        return QByteArray();
-    return python.readAllStandardOutput();
-}
-
-} // namespace
 
 // Shapes that crashed or exhausted the program at open: each fails with a reason the alert
 // shows, and the file keeps every byte.
@@ -391,7 +392,7 @@ TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepT
 
 TEST_F(KVDocumentFileTest, ABinaryProjectFileOpensLikeItsXmlForm)
 {
-    const QByteArray binary = binaryFormOf(fixture(QStringLiteral("Tabs.korvane")));
+    const QByteArray binary = binaryFormOfPropertyList(readFile(fixture(QStringLiteral("Tabs.korvane"))));
     ASSERT_TRUE(binary.startsWith("bplist00"));
     const QString path = m_dir.filePath(QStringLiteral("Binary.korvane"));
     ASSERT_TRUE(writeFile(path, binary));

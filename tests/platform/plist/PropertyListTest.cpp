@@ -135,6 +135,13 @@ TEST(PropertyList, ReadsScalarsOfEveryKind)
     const Result<QVariant> nan = propertyListFromXml("<plist><real>nan</real></plist>");
     ASSERT_TRUE(nan.ok());
     EXPECT_TRUE(std::isnan(nan.value().toDouble()));
+    // An empty string is a string that is there, as the binary form reads it (found by fuzzing:
+    // a project's empty value was saved once and dropped at the next save).
+    for (const char* empty : {"<plist><string/></plist>", "<plist><string></string></plist>"}) {
+        const Result<QVariant> value = propertyListFromXml(empty);
+        ASSERT_TRUE(value.ok()) << empty;
+        EXPECT_FALSE(value.value().toString().isNull()) << empty;
+    }
 }
 
 TEST(PropertyList, RefusesMalformedInputWithItsPosition)

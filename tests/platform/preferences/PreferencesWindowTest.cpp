@@ -5,6 +5,7 @@
 #include "platform/PreferencePane.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -312,9 +313,7 @@ TEST_F(PreferencesTest, RestoringDefaultsAsksFirstAndTouchesOnlyTheSelectedPane)
         EXPECT_EQ(presenter->alerts.front().alert.buttons.front().title, QStringLiteral("Restore Defaults"));
         // The sheet's continuation runs on a later turn: wait for a job queued behind it.
         EXPECT_TRUE(m_store->contains(QStringLiteral("LXTabWidth")));
-        bool turned = false;
-        runOnMainQueue([&turned] { turned = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(turned, 10000);
+        waitPastMainQueueJobsDueWithin(0);
         EXPECT_EQ(m_store->contains(QStringLiteral("LXTabWidth")), !c.restored);
         EXPECT_EQ(control<QSpinBox>(*editing, "tabWidth")->value(), c.restored ? 4 : 8);
         EXPECT_TRUE(m_store->contains(QStringLiteral("KVStatusBarVisible")));

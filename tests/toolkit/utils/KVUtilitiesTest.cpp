@@ -3,6 +3,7 @@
 #include "toolkit/utils/KVUtilities.h"
 
 #include "platform/Images.h"
+#include "tests/harness/BinaryPropertyList.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -97,20 +98,9 @@ TEST(KVUtilitiesTest, PropertyListRoundTripIsWellFormedXml)
 
 TEST(KVUtilitiesTest, PropertyListsOfTheBinaryFormatReadToo)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("project.korvane"));
     platform::Error error;
-    ASSERT_TRUE(writeFile(path, KVPlistDataFromObject(projectLikeDictionary(), &error)));
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import plistlib, sys\n"
-                                 "with open(sys.argv[1], 'rb') as f: value = plistlib.load(f)\n"
-                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n"),
-                  path});
-    ASSERT_TRUE(python.waitForFinished(30000));
-    const QByteArray binary = python.readAllStandardOutput();
-    ASSERT_TRUE(binary.startsWith("bplist00")) << python.readAllStandardError().constData();
+    const QByteArray binary = binaryFormOfPropertyList(KVPlistDataFromObject(projectLikeDictionary(), &error));
+    ASSERT_TRUE(binary.startsWith("bplist00"));
     const QVariant value = KVPlistObjectFromData(binary, &error);
     ASSERT_TRUE(value.isValid()) << qPrintable(error.failureReason);
     EXPECT_EQ(value.toMap(), KVPlistObjectFromData(KVPlistDataFromObject(projectLikeDictionary(), &error), &error).toMap());

@@ -4,6 +4,7 @@
 
 #include "toolkit/tabs/WTTabsListViewController.h"
 #include "toolkit/windows/WTMainWindow.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -306,7 +307,7 @@ TEST_F(WTMainWindowControllerTest, ConfirmedCloseAsksFirst) {
     EXPECT_EQ(m_presenter->sheetsBegun, 1);
     EXPECT_EQ(controller.numberOfTabs(), 3u) << "nothing closes before the answer";
     controller.orderOutConfirmTabCloseSheet(0);
-    QTest::qWait(50);
+    waitPastMainQueueJobsDueWithin(0); // the sheet's continuation
     EXPECT_EQ(controller.numberOfTabs(), 3u);
 
     controller.closeTabAtIndex(1);

@@ -5,6 +5,7 @@
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 
@@ -301,7 +302,7 @@ TEST_F(KVFindViewControllerTest, ChoosingAHitOpensItOnceAndEscapeDismisses)
     const QRect hitRect = outline->visualItemRect(outline->itemAtRow(2));
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, hitRect.center());
     QTRY_VERIFY_WITH_TIMEOUT(!window.activated.isEmpty(), 10000);
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 30000); // no second opening on its way
     ASSERT_EQ(window.activated.size(), 1);
     EXPECT_EQ(window.activated.first().lineNumber(), 2u);
 
@@ -310,7 +311,7 @@ TEST_F(KVFindViewControllerTest, ChoosingAHitOpensItOnceAndEscapeDismisses)
     const int below = outline->visualItemRect(outline->itemAtRow(5)).bottom() + 10;
     ASSERT_LT(below, outline->viewport()->height());
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, QPoint(5, below));
-    QTest::qWait(300);
+    EXPECT_EQ(platform::pendingMainQueueJobs(&controller), 0) << "no opening on its way";
     EXPECT_TRUE(window.activated.isEmpty());
 
     QTest::keyClick(outline, Qt::Key_Escape);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "tests/workspace/window/ProjectWindowFixture.h"
+#include "tests/harness/BinaryPropertyList.h"
 
 #include "editor/textview/LXTextView.h"
 #include "model/tabs/KVTabModel.h"
@@ -174,6 +175,28 @@ TEST(ProjectWindowFiles, AnEditChangesOnDiskOnlyTheBytesTheUserTouched)
         window->saveAllDirtyFiles();
         EXPECT_EQ(ProjectWindow::readFile(path), c.written);
     }
+}
+
+// A project file in the binary format, as other tools write it, opens its window with its
+// tabs and selection, and opening it writes nothing.
+TEST(ProjectWindowFiles, ABinaryProjectFileOpensItsWindowWithItsTabs)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("b.py"), "b = 1\n"}},
+                          {QStringLiteral("main.py"), QStringLiteral("b.py")}, 1);
+    const QByteArray binary = binaryFormOfPropertyList(ProjectWindow::readFile(project.projectFilePath));
+    ASSERT_TRUE(binary.startsWith("bplist00"));
+    ASSERT_TRUE(ProjectWindow::writeFile(project.projectFilePath, binary));
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    ASSERT_EQ(window->tabModels().size(), 2);
+    EXPECT_EQ(window->tabModelAtIndex(1)->title(), QStringLiteral("b.py"));
+    EXPECT_EQ(window->selectedTabIndex(), 1u);
+    QTRY_VERIFY_WITH_TIMEOUT(window->selectedSourceViewController(), kWait);
+    EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("b = 1\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), binary);
+    EXPECT_FALSE(project.document->isDocumentEdited());
+}
 
 // Restoring the saved tabs is no edit: the project file keeps every byte, also a key this
 // version does not know. A tab the user adds saves the project, and the key stays.

@@ -4,6 +4,7 @@
 // breakpoints with their stack and variables, tracebacks of a plain run, Stop, repeated
 // commands and outer frames.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
+#include "tests/harness/MainQueueTurns.h"
 #include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
@@ -144,6 +145,8 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
 
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid();
+    ASSERT_GT(child, 0);
 
     m_window->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
@@ -151,8 +154,10 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     EXPECT_EQ(m_window->codeRunner(), nullptr);
     EXPECT_EQ(markedLine(), 0u);
     const QString text = consoleText();
-    // Once stopped, the runner is detached: nothing more reaches the window.
-    QTest::qWait(500);
+    // Once stopped, the runner is detached: nothing more reaches the window, also once its
+    // child is gone and anything its runner handed the main queue has had its turn.
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, kWait);
+    waitPastMainQueueJobsDueWithin(0);
     EXPECT_EQ(consoleText(), text);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
 
