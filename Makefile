@@ -3,13 +3,14 @@ BUILD      ?= build
 RELEASE    ?= build-release
 SANITIZE   ?= build-sanitize
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
 # Let fresh clones in other folders reuse the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench sanitize clean
+.PHONY: deps configure build run test bench sanitize clean install
 
 deps:
 	@scripts/install-deps
@@ -26,6 +27,16 @@ run: build
 	  xvfb-run -a $(BUILD)/app/korvane examples/Hello/Hello.korvane; \
 	else \
 	  $(BUILD)/app/korvane examples/Hello/Hello.korvane; \
+	fi
+
+# Installs into PREFIX (DESTDIR in front when staging a package); the desktop's caches are
+# refreshed for a real install, not a staged one.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi; \
+	  if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi; \
+	  if command -v gtk-update-icon-cache >/dev/null; then gtk-update-icon-cache -q -t -f "$(PREFIX)/share/icons/hicolor" || true; fi; \
 	fi
 
 test: build

@@ -26,6 +26,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 // A first launch as a new user has it: the welcome window, its Open… and New Project, and the
 // application ending with its last window.
 namespace {
@@ -48,6 +50,8 @@ protected:
             doc->close();
         QCoreApplication::processEvents();
         KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(false);
+        if (m_editProject)
+            KVMainWindowController::hooks().editProject = m_editProject;
     }
 
     // Launches as main() does with nothing to open.
@@ -60,9 +64,11 @@ protected:
     KVWelcomeWindowController* welcome() const { return controller.welcomeWindowController(); }
     bool welcomeShown() const { return welcome() && welcome()->window()->isVisible(); }
 
-    // A saved project with a source folder.
+    // A saved project with a source folder. It has no tab, and a project window opened without
+    // one still offers the New Project sheet, which these tests do not look at.
     QString makeProject()
     {
+        m_editProject = std::exchange(KVMainWindowController::hooks().editProject, nullptr);
         const QString folder = dir.filePath(QStringLiteral("Hello"));
         QDir().mkpath(folder + QStringLiteral("/source"));
         KVDocument document;
@@ -92,6 +98,7 @@ protected:
     KVApplication application{support.path()};
     KVDocumentController controller{&application};
     int ends = 0;
+    decltype(KVMainWindowControllerHooks::editProject) m_editProject;
 };
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -384,4 +386,38 @@ TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhe
     const int beeps = m_presenter->beeps;
     command(edit, "indent:")->trigger();
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
+}
+
+TEST_F(MainMenuWindowCommands, CtrlZOnTheSettingsTableUndoesItsEdits)
+{
+    openProject();
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    m_window->editProjectSettings(nullptr);
+    QCoreApplication::processEvents();
+    QWidget* window = m_window->window();
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("environmentVariablesTableView"));
+    auto* add = window->findChild<QPushButton*>(QStringLiteral("addButton"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(add, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    const auto variables = [&] {
+        return m_document->selectedTarget()->scheme()->runAction()->environmentVariables().size();
+    };
+    const qsizetype before = variables();
+    add->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(variables(), before + 1);
+    ASSERT_EQ(table->rowCount(), int(before + 1));
+
+    // The table holds no text of its own: Ctrl+Z there is the project's undo, and Redo its redo.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(variables(), before);
+    EXPECT_EQ(table->rowCount(), int(before));
+    QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(variables(), before + 1);
+    EXPECT_EQ(table->rowCount(), int(before + 1));
 }
