@@ -228,8 +228,12 @@ TEST(KVUserDefaults, UnreadableDefaultValuesAreLoggedAndGiveNone)
         ASSERT_EQ(log.lines().size(), 1) << c.name;
         EXPECT_TRUE(log.lines().first().contains(QStringLiteral("running on empty defaults"))) << c.name;
     }
-    EXPECT_EQ(KVUserDefaults::readDefaultValues(QStringLiteral(":/Korvane-DefaultValues.plist")),
-              KVUserDefaults::defaultValues());
+    // The registered defaults are the resource's, the documentation home chosen where it is.
+    QVariantMap resource = KVUserDefaults::readDefaultValues(QStringLiteral(":/Korvane-DefaultValues.plist"));
+    const QString home = QStringLiteral("KVDocumentationHomeURLString");
+    resource.insert(home, KVUserDefaults::documentationHomeDefault(KVUserDefaults::LocalPythonDocumentationFolder,
+                                                                   resource.value(home).toString()));
+    EXPECT_EQ(resource, KVUserDefaults::defaultValues());
 }
 
 TEST(KVUserDefaults, DocumentationHomeIsTheLocalCopyWhereOneIsInstalled)
