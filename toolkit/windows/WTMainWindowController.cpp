@@ -274,7 +274,8 @@ void WTMainWindowController::closeTabAtIndex(std::uint64_t index) {
         return;
     }
     if (m_models.size() == 1) {
-        close();
+        // As the window's close button: unsaved changes are asked about first.
+        performClose();
         return;
     }
     removeTabModelAtIndex(index);
@@ -514,7 +515,7 @@ void WTMainWindowController::tabsViewControllerDidSelectTabModelAtIndex(WTTabsLi
 void WTMainWindowController::tabsViewControllerDidCloseTabModelAtIndex(WTTabsListViewController&,
                                                                        std::uint64_t index) {
     if (m_models.size() == 1) {
-        close();
+        performClose();
         return;
     }
     removeTabModelAtIndex(index);

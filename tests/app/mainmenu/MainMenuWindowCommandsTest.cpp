@@ -421,3 +421,22 @@ TEST_F(MainMenuWindowCommands, CtrlZOnTheSettingsTableUndoesItsEdits)
     EXPECT_EQ(variables(), before + 1);
     EXPECT_EQ(table->rowCount(), int(before + 1));
 }
+
+TEST_F(MainMenuWindowCommands, ClosingTheLastTabAsksAboutUnsavedChangesFirst)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    m_document->updateChangeCount(platform::Document::ChangeDone);
+
+    // Cancel keeps the window and its tab.
+    m_presenter->answers.push_back(platform::AlertThirdButtonReturn);
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(m_presenter->alerts.size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_window->numberOfTabs(), 1u);
+}
