@@ -10,7 +10,7 @@ CMAKE_ARGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench sanitize clean install
+.PHONY: deps configure build run test bench bench-peers sanitize clean install
 
 deps:
 	@scripts/install-deps
@@ -46,6 +46,12 @@ bench: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $$(find $(RELEASE)/bench -type f -name "bench_*" -perm -u+x | sort); do echo "== $$b"; $$b || exit 1; done
+
+# Whole-process timings of the tools beside their peers (needs ripgrep: apt-get install ripgrep).
+bench-peers: deps
+	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(RELEASE) -j $(JOBS) --target korvane-hl korvane-parse korvane-find bench_highlight
+	@python3 bench/peers.py --build $(RELEASE)
 
 # new_delete_type_mismatch is off: it fires inside the web engine's own (uninstrumented) allocator.
 sanitize: deps

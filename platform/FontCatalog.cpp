@@ -3,6 +3,7 @@
 #include "platform/FontCatalog.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontInfo>
 #include <QStringList>
 
@@ -50,6 +51,12 @@ QString styleForFace(const QString& family, bool bold, bool italic)
     return {};
 }
 
+// The font database needs the GUI application; a command-line tool that has none gets no fonts.
+bool hasFontDatabase()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace
 
 QString FontCatalog::machineFamily(const QString& family)
@@ -63,6 +70,8 @@ QString FontCatalog::machineFamily(const QString& family)
 
 bool FontCatalog::hasFamily(const QString& family)
 {
+    if (!hasFontDatabase())
+        return false;
     const QString machine = machineFamily(family.trimmed());
     return !machine.isEmpty() && QFontDatabase::hasFamily(machine);
 }
@@ -70,7 +79,7 @@ bool FontCatalog::hasFamily(const QString& family)
 QString FontCatalog::fixedPitchFamily()
 {
     const QString preferred = machineFamily(QStringLiteral("Menlo"));
-    if (QFontDatabase::hasFamily(preferred))
+    if (!hasFontDatabase() || QFontDatabase::hasFamily(preferred))
         return preferred;
     // The system's fixed font may be a fontconfig alias ("monospace"): name the real family.
     return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();

@@ -13,7 +13,8 @@ namespace platform {
 // The faces the themes were drawn with are carried onto the DejaVu families, so a theme
 // looks the same wherever the DejaVu fonts are installed:
 //   Menlo, Monaco -> DejaVu Sans Mono; Helvetica -> DejaVu Sans; Times New Roman -> DejaVu Serif.
-// Needs a QGuiApplication.
+// Needs a QGuiApplication: without one (a command-line tool) no family is installed, so the
+// styles of a theme carry no fonts.
 class FontCatalog {
 public:
     // The installed family that stands for `family`; names without a substitute come back as given.

@@ -95,6 +95,32 @@ void BM_ParseGenerated50kLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseGenerated50kLines)->Unit(benchmark::kMillisecond);
 
+// The same parse with the events handed on as they happen and nothing kept, as the trace tool
+// runs it. The recording parse above keeps every token and event of the file (about 150 MB
+// for this one, freed and taken again at each iteration), which is what made it many times
+// slower on a loaded machine; this one holds only what the parse itself does.
+void BM_ParseGenerated50kLinesStreamed(benchmark::State& state) {
+    const QString text = QString::fromUtf8(generated50k());
+    LXRuleEventRecorder recorder;
+    std::size_t events = 0;
+    std::size_t tokens = 0;
+    recorder.setEventSink([&](const LXRuleEventRecorder::Event&, std::span<const GMTokenPtr> coloured) {
+        ++events;
+        tokens += coloured.size();
+    });
+    LXPythonParser parser(&recorder);
+    parser.setSilentlyConsumesWhitespace(true);
+    for (auto _ : state) {
+        events = tokens = 0;
+        recorder.finishWithResult(parser.parseStringError(text, nullptr));
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(state.iterations() * generated50k().size());
+    state.counters["events_per_parse"] = double(events);
+    state.counters["coloured_tokens_per_parse"] = double(tokens);
+}
+BENCHMARK(BM_ParseGenerated50kLinesStreamed)->Unit(benchmark::kMillisecond);
+
 // What the editor re-parses after an edit: 100 lines from the middle of the long file.
 void BM_ParseWindow100LinesOf50k(benchmark::State& state) {
     static const QByteArray window = [] {

@@ -504,6 +504,52 @@ QVariant KVPythonInterpreterRunner::completionsForLineColPathLineStartIndexInser
     return answer;
 }
 
+void KVPythonInterpreterRunner::completionsAsync(const KVCompletionQuestion& question, StillWanted stillWanted,
+                                                 CompletionsAnswered answered, QObject* context)
+{
+    if (!m_thread)
+        return;
+    const QVariantList args{question.source,         question.line,           question.col,
+                            question.path,           question.lineStartIndex, question.insertionIndex,
+                            question.selectionIndex};
+    // Set on the thread, read on the main queue after the hand-over.
+    auto skipped = std::make_shared<bool>(false);
+    m_thread->performAsyncCompletion(
+        [this, args, stillWanted = std::move(stillWanted), skipped](std::optional<platform::Error>&) {
+            if (stillWanted && !stillWanted()) {
+                *skipped = true;
+                return QVariant();
+            }
+            return callFunctionInModuleWithArgs(QStringLiteral("findCompletions"), QStringLiteral("complete"), args);
+        },
+        [answered = std::move(answered), skipped](const QVariant& answer, const std::optional<platform::Error>&) {
+            if (!*skipped && answered)
+                answered(answer);
+        },
+        context ? context : m_context.get());
+}
+
+void KVPythonInterpreterRunner::definitionsAsync(const QString& source, quint64 line, quint64 col,
+                                                 const QString& path, DefinitionsAnswered answered, QObject* context)
+{
+    if (!m_thread)
+        return;
+    const QVariantList args{source, line, col, path};
+    m_thread->performAsyncCompletion(
+        [this, args](std::optional<platform::Error>&) {
+            return callFunctionInModuleWithArgs(QStringLiteral("findDefinition"), QStringLiteral("complete"), args);
+        },
+        [answered = std::move(answered)](const QVariant& answer, const std::optional<platform::Error>&) {
+            if (!answered)
+                return;
+            QList<KVFileLocation> locations;
+            if (std::optional<KVFileLocation> location = locationFromDefinitionAnswer(answer))
+                locations.append(*location);
+            answered(locations);
+        },
+        context ? context : m_context.get());
+}
+
 std::optional<KVFileLocation> KVPythonInterpreterRunner::locationFromDefinitionAnswer(const QVariant& answer)
 {
     if (answer.metaType().id() != QMetaType::QString)

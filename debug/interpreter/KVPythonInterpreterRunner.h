@@ -11,13 +11,30 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
+
+// A completion question: the text, the caret's line (1-based) and column, the file's path,
+// the start of the caret's line, the start of the word being completed and the caret, the
+// indexes in UTF-16 units of the text.
+struct KVCompletionQuestion {
+    QString source;
+    quint64 line = 0;
+    quint64 col = 0;
+    QString path;
+    quint64 lineStartIndex = 0;
+    quint64 insertionIndex = 0;
+    quint64 selectionIndex = 0;
+
+    bool operator==(const KVCompletionQuestion&) const = default;
+};
 
 // The runner that answers completion and go-to-definition questions with the Python
 // interpreter embedded in the application and the jedi library. It owns a dedicated thread,
 // named from the name its delegate gives it ("COMPLETION" → COMPLETION-THREAD), and every use
 // of the interpreter happens there: start-up, the jedi preload, the questions and the end.
-// The questions come from the main thread, which waits for each answer.
+// The questions come from the main thread, which either waits for the answer or asks without
+// waiting and is handed the answer on the main queue.
 //
 // The interpreter exists once per process, from the first runner's start until the process
 // ends; runners on several threads share it, one question at a time.
@@ -66,6 +83,23 @@ public:
     QVariant completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
         const QString& source, quint64 line, quint64 col, const QString& path, quint64 lineStartIndex,
         quint64 insertionIndex, quint64 selectionIndex) override;
+
+    // Answers to questions asked without waiting: on the main queue, unless the context given
+    // with the question has gone by then.
+    using CompletionsAnswered = std::function<void(const QVariant& answer)>;
+    using DefinitionsAnswered = std::function<void(const QList<KVFileLocation>& locations)>;
+    // Whether a question still wants its answer; asked on the interpreter's thread just before
+    // the question would reach the interpreter.
+    using StillWanted = std::function<bool()>;
+
+    // The completion question without waiting. A question that is no longer wanted when its
+    // turn comes (the user has typed on and asked again) is skipped: it costs nothing and its
+    // `answered` is not called.
+    void completionsAsync(const KVCompletionQuestion& question, StillWanted stillWanted, CompletionsAnswered answered,
+                          QObject* context);
+    // The definition question without waiting; `answered` gets the locations (at most one).
+    void definitionsAsync(const QString& source, quint64 line, quint64 col, const QString& path,
+                          DefinitionsAnswered answered, QObject* context);
     // KVFileLocation values (at most one).
     QVariantList definitionsForLineColPath(const QString& source, quint64 line, quint64 col,
                                            const QString& path) override;

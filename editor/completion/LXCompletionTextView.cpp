@@ -68,10 +68,12 @@ void LXCompletionTextView::textChanged(int, int removed, int added) {
     }
     if (!autocompletionEnabled())
         return;
-    if (isListShown())
+    if (isListShown()) {
         autocomplete();
-    else
+    } else {
+        m_awaitingCandidates = false; // asked again after the new pause
         startAutocompletionTimer();
+    }
 }
 
 void LXCompletionTextView::startAutocompletionTimer() {
@@ -82,10 +84,26 @@ void LXCompletionTextView::startAutocompletionTimer() {
 
 void LXCompletionTextView::autocompletionTimerFired() {
     autocomplete();
+    m_acceptanceWaitsForList = m_awaitingCandidates;
+    startCanAcceptCompletionTimer();
+}
+
+void LXCompletionTextView::startCanAcceptCompletionTimer() {
     m_canAcceptCompletion = false;
     const double delay = std::max(
         0.0, platform::SettingsStore::instance().doubleValue(QStringLiteral("LXCanAcceptCompletionDelay")));
     m_canAcceptCompletionTimer.start(int(delay * 1000));
+}
+
+void LXCompletionTextView::completionCandidatesArrived() {
+    if (!m_awaitingCandidates)
+        return; // closed, or typed on, since
+    m_awaitingCandidates = false;
+    const bool restartAcceptance = m_acceptanceWaitsForList && !isListShown();
+    m_acceptanceWaitsForList = false;
+    autocomplete();
+    if (restartAcceptance && m_listWindowNeedsResize)
+        startCanAcceptCompletionTimer(); // the list appears only now
 }
 
 // --- The request ---
@@ -106,7 +124,13 @@ void LXCompletionTextView::autocomplete() {
     const bool suppressed = suppressCompletion();
     setSuppressCompletion(false);
     m_currentCompletionRange = {word.location, std::uint64_t(prefix.size()) + selection.length};
-    if (!listDataSource()->textViewCompletedString(this, prefix) || suppressed) {
+    m_awaitingCandidates = false;
+    const LXCompletionAnswer answer = listDataSource()->textViewAnswerForPrefix(this, prefix);
+    if (answer == LXCompletionAnswer::Later && !suppressed) {
+        m_awaitingCandidates = true; // the list stays as it is meanwhile
+        return;
+    }
+    if (answer != LXCompletionAnswer::Candidates || suppressed) {
         m_currentCompletionRange = {word.location, std::uint64_t(prefix.size())};
         removeListWindow();
         return;
@@ -247,6 +271,7 @@ void LXCompletionTextView::addListWindow() {
 }
 
 void LXCompletionTextView::removeListWindow() {
+    m_awaitingCandidates = false; // an answer still on its way opens nothing
     if (!m_listWindow || !m_listWindow->isVisible())
         return;
     if (listDelegate())
@@ -269,6 +294,7 @@ void LXCompletionTextView::movedToIndex(int row) {
     QListWidget* list = listView();
     if (row < 0 || row >= list->count())
         return;
+    m_awaitingCandidates = false; // the user chooses from the list as it stands
     list->setCurrentRow(row);
     list->scrollToItem(list->item(row));
     addTextFieldSelectionFromListSelection();

@@ -30,6 +30,11 @@ public:
     void killAutocompletionTimer() override { m_autocompletionTimer.stop(); }
 
     void autocomplete();
+    // The list data source has the candidates it answered "later" for: the request is made
+    // again, unless the list was closed or the text changed in the meantime.
+    void completionCandidatesArrived();
+    // Whether a request is waiting for its candidates.
+    bool isAwaitingCandidates() const { return m_awaitingCandidates; }
     void escape();
     void removeListWindow();
     void addListWindow();
@@ -71,6 +76,7 @@ private:
     void textChanged(int position, int removed, int added);
     void startAutocompletionTimer();
     void autocompletionTimerFired();
+    void startCanAcceptCompletionTimer();
 
     QPointer<QWidget> m_listWindow;
     QListWidget* m_listView = nullptr;
@@ -82,5 +88,9 @@ private:
     bool m_listWindowNeedsResize = false;
     bool m_editingInline = false;
     bool m_textChangesAreOutput = false;
+    bool m_awaitingCandidates = false;
+    // The awaited request came from the pause in typing: the acceptance pause starts when the
+    // list appears.
+    bool m_acceptanceWaitsForList = false;
     int m_inlineUndoStep = -1; // the undo depth right after the last inline suggestion
 };

@@ -108,6 +108,12 @@ std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOf
         return LXHighlightRuns();
     if (!parser)
         return std::nullopt;
+    if (std::uint64_t(text.size()) >= UINT32_MAX) {
+        qCWarning(korvaneHighlightLog, "A text of %lld characters is too long to highlight", qlonglong(text.size()));
+        return std::nullopt;
+    }
+    // Source text has a run every few characters.
+    pending().reserve(std::size_t(text.size() / 4 + 16));
 
     platform::Error error;
     const QVariant result = parser->parseStringError(text, &error);
@@ -195,7 +201,15 @@ void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
     m_slots.clear();
     m_slots.push_back({textSelector, m_textStyle});
     m_advance = 0;
-    m_pending.clear();
+    // The runs of the last highlight lend their memory when the caller has let go of them.
+    m_runsData = m_runs.takeUnsharedData();
+    if (!m_runsData)
+        m_runsData = std::make_shared<LXHighlightRuns::Data>();
+    m_runsData->entries.clear();
+    m_runsData->styleSlots.clear();
+    m_runsData->wideLengths.clear();
+    m_runsData->wideSlots.clear();
+    m_runsData->wideOffsets.clear();
 }
 
 const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfo(const GMParser& parser, const QString& ruleName)
@@ -357,7 +371,28 @@ void LXSyntaxHighlighter::appendToken(const GMToken& token, std::uint32_t slot)
 {
     if (token.offset() == static_cast<std::uint64_t>(platform::NotFound) || token.stringValue().isEmpty())
         return;
-    m_pending.push_back({token.offset(), static_cast<std::uint32_t>(token.stringValue().size()), slot});
+    appendPending(token.offset(), std::uint64_t(token.stringValue().size()), slot);
+}
+
+void LXSyntaxHighlighter::appendPending(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
+{
+    if (offset >= UINT32_MAX)
+        return; // past any text that is highlighted
+    if (slot > maxSlot) {
+        qCWarning(korvaneHighlightLog, "A theme of more than %u styles: the rest are drawn as plain text", maxSlot);
+        slot = 0;
+    }
+    std::vector<PendingRun>& runs = pending();
+    // Grown by half, not doubled: the runs of a large text are most of what a highlight holds.
+    if (runs.capacity() - runs.size() < 1 + length / piece)
+        runs.reserve(runs.capacity() + runs.capacity() / 2 + 1 + std::size_t(length / piece));
+    // A long token goes in pieces, each but the last exactly `piece` long.
+    while (length >= piece) {
+        runs.push_back({std::uint32_t(offset), piece << 10 | slot});
+        offset += piece;
+        length -= piece;
+    }
+    runs.push_back({std::uint32_t(offset), std::uint32_t(length) << 10 | slot});
 }
 
 void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
@@ -385,7 +420,7 @@ void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& se
 
 void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly)
 {
-    const std::size_t first = m_pending.size();
+    const std::size_t first = pending().size();
     if (assembly.onlyConsumedOnStack())
         consumeConsumedTokensWithSlot(slot, assembly.consumedOnTop());
     else
@@ -393,11 +428,12 @@ void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& 
 
     // Taken from the top of the stack down, the runs came last token first: turn them round,
     // so that the runs of a whole parse are nearly in order already.
-    const auto begin = m_pending.begin() + std::ptrdiff_t(first);
-    if (std::adjacent_find(begin, m_pending.end(), [](const PendingRun& a, const PendingRun& b) {
+    std::vector<PendingRun>& runs = pending();
+    const auto begin = runs.begin() + std::ptrdiff_t(first);
+    if (std::adjacent_find(begin, runs.end(), [](const PendingRun& a, const PendingRun& b) {
             return a.offset <= b.offset;
-        }) == m_pending.end())
-        std::reverse(begin, m_pending.end());
+        }) == runs.end())
+        std::reverse(begin, runs.end());
 }
 
 // The stack holds nothing but consumed tokens: the same walk over the plain token handles.
@@ -463,48 +499,90 @@ void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVaria
 
 LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
 {
+    std::vector<PendingRun>& runs = pending();
     // Into offset order, keeping runs of one offset in the order they came. Nearly all are in
     // order already, so an insertion sort does it in about one pass; should the runs be far
     // out of order, a merge sort takes over.
     const auto byOffset = [](const PendingRun& a, const PendingRun& b) { return a.offset < b.offset; };
-    std::size_t budget = 16 * m_pending.size() + 64;
+    std::size_t budget = 16 * runs.size() + 64;
     bool sorted = true;
-    for (std::size_t i = 1; i < m_pending.size() && sorted; ++i) {
-        if (!byOffset(m_pending[i], m_pending[i - 1]))
+    for (std::size_t i = 1; i < runs.size() && sorted; ++i) {
+        if (!byOffset(runs[i], runs[i - 1]))
             continue;
-        const PendingRun run = m_pending[i];
+        const PendingRun run = runs[i];
         std::size_t j = i;
-        while (j > 0 && byOffset(run, m_pending[j - 1])) {
-            m_pending[j] = m_pending[j - 1];
+        while (j > 0 && byOffset(run, runs[j - 1])) {
+            runs[j] = runs[j - 1];
             --j;
             if (--budget == 0) {
                 sorted = false;
                 break;
             }
         }
-        m_pending[j] = run;
+        runs[j] = run;
     }
     if (!sorted)
-        std::stable_sort(m_pending.begin(), m_pending.end(), byOffset);
+        std::stable_sort(runs.begin(), runs.end(), byOffset);
 
-    const StyleSlot& text = m_slots.front();
-    LXHighlightRuns& runs = m_runs;
-    runs.clear();
-    runs.reserve(qsizetype(m_pending.size()));
+    // Front to back, where they lie: each run clipped to the text and to what the runs before
+    // it cover, a token's pieces joined, covered runs dropped. A joined length of a piece or
+    // more waits aside.
+    QHash<std::size_t, std::uint64_t> longLengths;
     std::uint64_t cursor = 0;
-    for (const PendingRun& run : m_pending) {
-        const std::uint64_t end = std::min(run.offset + run.length, textLength);
+    std::size_t kept = 0;
+    std::size_t gaps = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::uint64_t offset = runs[r].offset;
+        const std::uint32_t slot = pendingSlot(runs[r]);
+        std::uint64_t length = pendingLength(runs[r]);
+        while (pendingLength(runs[r]) == piece && r + 1 < runs.size() && runs[r + 1].offset == offset + length &&
+               pendingSlot(runs[r + 1]) == slot)
+            length += pendingLength(runs[++r]);
+        const std::uint64_t end = std::min(offset + length, textLength);
         if (end <= cursor)
             continue;
-        if (run.offset > cursor)
-            runs.append({cursor, run.offset - cursor, text.selector, text.style});
-        const std::uint64_t offset = std::max(run.offset, cursor);
-        const StyleSlot& slot = m_slots[run.slot];
-        runs.append({offset, end - offset, slot.selector, slot.style});
+        const std::uint64_t start = std::max(offset, cursor);
+        if (start > cursor)
+            ++gaps;
+        const std::uint64_t clipped = end - start;
+        if (clipped >= piece)
+            longLengths.insert(kept, clipped);
+        runs[kept++] = {std::uint32_t(start), std::uint32_t(std::min<std::uint64_t>(clipped, piece)) << 10 | slot};
         cursor = end;
     }
-    if (cursor < textLength)
-        runs.append({cursor, textLength - cursor, text.selector, text.style});
-    m_pending.clear();
-    return runs;
+
+    // Back to front: each run moved to its final place in its final form, and the stretches
+    // no run covers given ".text". A run's final place is never before where it lies now, so
+    // nothing that is still to be read is written over.
+    const bool tail = cursor < textLength;
+    const std::size_t total = kept + gaps + (tail ? 1 : 0);
+    if (total > runs.size())
+        runs.resize(total);
+    LXHighlightRuns::Data& data = *m_runsData;
+    data.styleSlots = m_slots;
+    std::size_t w = total;
+    std::uint64_t nextStart = textLength;
+    if (tail) {
+        LXHighlightRuns::setEntry(data, qsizetype(--w), cursor, textLength - cursor, 0);
+        nextStart = cursor;
+    }
+    for (std::size_t k = kept; k-- > 0;) {
+        const PendingRun run = runs[k];
+        const std::uint64_t start = run.offset;
+        const std::uint64_t length = pendingLength(run) == piece ? longLengths.value(k, piece) : pendingLength(run);
+        const std::uint64_t end = start + length;
+        if (end < nextStart)
+            LXHighlightRuns::setEntry(data, qsizetype(--w), end, nextStart - end, 0);
+        LXHighlightRuns::setEntry(data, qsizetype(--w), start, length, pendingSlot(run));
+        nextStart = start;
+    }
+    if (nextStart > 0)
+        LXHighlightRuns::setEntry(data, qsizetype(--w), 0, nextStart, 0);
+    Q_ASSERT(w == 0);
+    runs.resize(total);
+    // The runs are kept as long as the text is shown: room left from gathering goes back.
+    if (runs.capacity() - runs.size() > runs.size() / 8 + 64)
+        runs.shrink_to_fit();
+    m_runs = LXHighlightRuns(std::move(m_runsData));
+    return m_runs;
 }

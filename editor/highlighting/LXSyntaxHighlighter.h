@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/highlighting/LXHighlightRuns.h"
 #include "editor/highlighting/LXSyntaxHighlighterAttributesProvider.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
 #include "parsing/parser/GMParserDelegate.h"
@@ -21,21 +22,6 @@
 class GMAssembly;
 class GMParser;
 class GMTokenizer;
-
-// One styled stretch of highlighted text: where it lies, the selector whose style it takes,
-// and that style.
-struct LXHighlightRun {
-    std::uint64_t offset = 0;
-    std::uint64_t length = 0;
-    QString selector;
-    LXTextStylePtr style;
-
-    friend bool operator==(const LXHighlightRun& a, const LXHighlightRun& b)
-    {
-        return a.offset == b.offset && a.length == b.length && a.selector == b.selector && a.style == b.style;
-    }
-};
-using LXHighlightRuns = QList<LXHighlightRun>;
 
 // Turns source text into styled runs: it makes the grammar parser by name, listens to its rule
 // events and gives each token the theme style of the rule that matched it (or of the innermost
@@ -112,17 +98,17 @@ public:
 
 private:
     // A selector and its style as the runs of one highlight name them; slot 0 is ".text".
-    struct StyleSlot {
-        QString selector;
-        LXTextStylePtr style;
-    };
-    // A run as it is gathered during the parse: small and plain, so that gathering and putting
-    // in order cost little; the slot says its selector and style.
-    struct PendingRun {
-        std::uint64_t offset;
-        std::uint32_t length;
-        std::uint32_t slot;
-    };
+    using StyleSlot = LXHighlightRuns::Slot;
+    // A run as it is gathered during the parse: 8 bytes, so that a run for every token of a
+    // large text costs little, and put in order and made the final runs where it lies. A token
+    // longer than a piece is gathered as pieces that finishing joins again.
+    // Its second word is length << 10 | slot while it is gathered.
+    using PendingRun = LXHighlightRuns::Entry;
+    static std::uint32_t pendingLength(const PendingRun& run) { return run.lengthAndSlot >> 10; }
+    static std::uint32_t pendingSlot(const PendingRun& run) { return run.lengthAndSlot & 0x3FF; }
+    static constexpr std::uint32_t piece = (1u << 22) - 1; // a length that goes on in the next run
+    static constexpr std::uint32_t maxSlot = 0x3FF;
+    void appendPending(std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
     // What the current styles say about one rule name. Rule names come from the grammar's own
     // tables, so they are looked up by their text's address; the entry keeps the text alive,
     // so an address seen again is the same name.
@@ -170,9 +156,17 @@ private:
     LXThemeStyles m_attributes;
     LXTextStylePtr m_textStyle;
     std::vector<StyleSlot> m_slots;
-    std::vector<PendingRun> m_pending;
     // The runs of the last highlight, shared with the caller; once the caller has let go of
     // them, their memory serves the next highlight.
     LXHighlightRuns m_runs;
+    // The pending runs are gathered in the entries of the runs to be, which finishing turns
+    // into the runs where they lie.
+    std::shared_ptr<LXHighlightRuns::Data> m_runsData;
+    std::vector<PendingRun>& pending()
+    {
+        if (!m_runsData)
+            m_runsData = std::make_shared<LXHighlightRuns::Data>();
+        return m_runsData->entries;
+    }
     double m_defaultTabInterval = 0;
 };

@@ -20,11 +20,14 @@ std::uint64_t LXCountLineEnds(const QString& text, qsizetype from, qsizetype to)
     if (to < 0 || to > text.size())
         to = text.size();
     std::uint64_t count = 0;
+    const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = from; i < to; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+        const char16_t c = d[i];
+        if (c > u'\r' && c != 0x2029)
+            continue; // most characters, in one test
+        if (c == u'\r' && i + 1 < text.size() && d[i + 1] == u'\n')
             continue; // counted at the line feed
-        if (LXIsLineEnd(c))
+        if (LXIsLineEnd(QChar(c)))
             ++count;
     }
     return count;

@@ -74,6 +74,14 @@ public:
     }
 };
 
+// How a list data source answers a request for candidates.
+enum class LXCompletionAnswer {
+    Nothing,    // nothing to offer: the list closes
+    Candidates, // the candidates are ready
+    Later,      // they are being worked out; the list stays as it is until the source tells the
+                // view they have arrived, and the view then asks again
+};
+
 // The completion pop-up's supplier of candidates and the receiver of its requests. The pop-up
 // itself is built on top of these; the text view only keeps the two pointers.
 class LXTextViewListDataSource {
@@ -83,6 +91,11 @@ public:
     virtual bool textViewCompletedString(LXTextView* view, const QString& prefix) {
         (void)view, (void)prefix;
         return false;
+    }
+    // The request as the pop-up makes it, for a source that may answer later; a source that
+    // always answers at once keeps this default.
+    virtual LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix) {
+        return textViewCompletedString(view, prefix) ? LXCompletionAnswer::Candidates : LXCompletionAnswer::Nothing;
     }
     virtual std::uint64_t numberOfItemsInTextView(LXTextView* view) {
         (void)view;

@@ -3,6 +3,7 @@
 #include "model/encoding/KVTextCoding.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -53,6 +54,17 @@ Result<Converter> openConverter(StringEncoding encoding)
 
 Result<QString> KVDecodeText(const QByteArray& bytes, StringEncoding encoding)
 {
+    if (encoding == UTF8StringEncoding) {
+        // Qt's decoder is many times faster than the converter and as strict (overlong forms,
+        // surrogates, values past U+10FFFF and cut sequences are faults); it keeps a byte-order
+        // mark as the converter does. Text it finds fault with goes the converter's way, which
+        // says where.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return text;
+    }
     Result<Converter> converter = openConverter(encoding);
     if (!converter)
         return converter.error();

@@ -9,6 +9,8 @@ here. Answers never raise: a position or source jedi cannot handle answers an
 empty list or None.
 """
 
+import os
+
 import jedi
 
 
@@ -45,25 +47,169 @@ def _position_of_index(source, index):
     return line, len(before) - (before.rfind("\n") + 1)
 
 
-def _template(completion):
-    """'name(${a}, ${b})' for a callable with required parameters, 'name()'
-    for one without, or the plain name for everything else."""
+def _template_from_params(name, params):
+    """'name(${a}, ${b})' from parameter names and their texts: parameters with
+    a default, star parameters and self, cls and '/' are left to the user."""
+    kept = []
+    for param_name, text in params:
+        if "=" in text or text.startswith("*") or param_name in ("self", "cls", "/"):
+            continue
+        kept.append("${%s}" % param_name)
+    return "%s(%s)" % (name, ", ".join(kept))
+
+
+def _signature_template(completion):
     name = completion.name
-    if completion.type not in ("function", "class"):
-        return name
     try:
         signatures = completion.get_signatures()
     except Exception:
         return name
     if not signatures:
         return name
+    return _template_from_params(name, [(p.name, p.to_string()) for p in signatures[0].params])
+
+
+def _library_folders():
+    import site
+    import sysconfig
+    folders = {sysconfig.get_paths().get(key) for key in ("stdlib", "platstdlib", "purelib", "platlib")}
+    try:
+        folders.update(site.getsitepackages())
+    except Exception:
+        pass
+    folders.add(os.path.dirname(os.path.abspath(jedi.__file__)))  # its bundled stubs
+    return tuple(os.path.join(folder, "") for folder in folders if folder)
+
+
+_LIBRARY_FOLDERS = _library_folders()
+# Templates of names defined in installed libraries and the standard library, which do not
+# change while the program runs (the file's modification time is part of the key all the same).
+# Working out a signature is most of the cost of a completion; asking again while the user
+# types on finds the same names.
+_library_templates = {}
+_LIBRARY_TEMPLATES_LIMIT = 20000
+
+
+# Decorators that leave a definition's signature the same wherever it is reached from.
+_PLAIN_DECORATORS = frozenset(("overload", "typing.overload", "staticmethod", "classmethod", "abstractmethod",
+                               "abc.abstractmethod", "final", "typing.final"))
+_IMPORT_NODES = frozenset(("import_from", "import_name", "import_as_name", "import_as_names", "dotted_as_name",
+                           "dotted_as_names", "dotted_name"))
+
+
+def _has_fixed_signature(tree_name):
+    """Whether a name's signature is the same wherever it is reached from: a function or class
+    defined under it with plain decorators only, or an import. Not so for a property or an
+    assignment, whose value may depend on the instance (__class__ of an instance is its class)."""
+    parent = getattr(tree_name, "parent", None)
+    if parent is None:
+        return False
+    if parent.type in _IMPORT_NODES:
+        return True
+    if parent.type not in ("funcdef", "classdef") or parent.name is not tree_name:
+        return False
+    for decorator in parent.get_decorators():
+        if len(decorator.children) != 3:  # "@", the name, the line end: no call
+            return False
+        if decorator.children[1].get_code(include_prefix=False).strip() not in _PLAIN_DECORATORS:
+            return False
+    return True
+
+
+def _library_key(completion):
+    path = completion.module_path
+    if path is None:
+        return None
+    path = str(path)
+    if not path.startswith(_LIBRARY_FOLDERS):
+        return None
+    if not _has_fixed_signature(getattr(completion._name, "tree_name", None)):
+        return None
+    try:
+        modified = os.stat(path).st_mtime_ns
+    except OSError:
+        return None
+    # The kind of name tells a method reached through an instance (bound) from one reached
+    # through its class.
+    return (path, modified, completion.line, completion.column, completion.name, completion.type,
+            type(completion._name).__name__)
+
+
+def _plain_function_params(completion, source_path):
+    """The parameters of a function of the edited file itself, read from its definition when
+    that alone decides its signature: not decorated, no star, '/' or '*' parameters (a
+    signature of those may come from elsewhere), and in a class only with self or cls first.
+    None otherwise."""
+    if source_path is None or completion.module_path is None or str(completion.module_path) != source_path:
+        return None
+    tree_name = getattr(completion._name, "tree_name", None)
+    funcdef = getattr(tree_name, "parent", None)
+    if funcdef is None or funcdef.type != "funcdef" or funcdef.name is not tree_name:
+        return None
+    if funcdef.get_decorators():
+        return None
+    nodes = funcdef.children[2].children
     params = []
-    for param in signatures[0].params:
-        text = param.to_string()
-        if "=" in text or text.startswith("*") or param.name in ("self", "cls", "/"):
-            continue
-        params.append("${%s}" % param.name)
-    return "%s(%s)" % (name, ", ".join(params))
+    for node in nodes:
+        if node.type == "param":
+            if node.star_count or node.name is None:
+                return None
+            params.append(node)
+        elif node.type == "operator" and node.value in ("*", "/"):
+            return None
+    scope = funcdef.parent
+    while scope is not None and scope.type not in ("classdef", "funcdef", "file_input"):
+        scope = scope.parent
+    if scope is not None and scope.type == "classdef":
+        if not params or params[0].name.value not in ("self", "cls"):
+            return None
+    return [(p.name.value, p.get_code(include_prefix=False).rstrip().rstrip(",")) for p in params]
+
+
+def _own_class_params(completion, source_path):
+    """For `__class__` of an instance of a class of the edited file: that class's parameters,
+    asked of the class itself. Reaching them through the attribute costs far more (it goes
+    through the typing stubs) and ends at the same signature; for instances of other classes
+    the attribute's answer is kept, as it is not always the class's. None otherwise."""
+    if source_path is None or type(completion._name).__name__ != "LazyInstanceClassName":
+        return None
+    instance = getattr(completion._name, "_instance", None)
+    class_value = getattr(instance, "class_value", None)
+    if class_value is None or getattr(class_value, "tree_node", None) is None:
+        return None
+    module_path = class_value.get_root_context().py__file__()
+    if module_path is None or str(module_path) != source_path:
+        return None
+    signatures = class_value.get_signatures()
+    if not signatures:
+        return None
+    return [(param.string_name, param.to_string()) for param in signatures[0].get_param_names(resolve_stars=True)]
+
+
+def _template(completion, source_path=None):
+    """'name(${a}, ${b})' for a callable with required parameters, 'name()'
+    for one without, or the plain name for everything else."""
+    name = completion.name
+    if completion.type not in ("function", "class"):
+        return name
+    if completion.type == "function":
+        params = _plain_function_params(completion, source_path)
+        if params is not None:
+            return _template_from_params(name, params)
+    if name == "__class__":
+        params = _own_class_params(completion, source_path)
+        if params is not None:
+            return _template_from_params(name, params)
+    key = _library_key(completion)
+    if key is None:
+        return _signature_template(completion)
+    template = _library_templates.get(key)
+    if template is None:
+        template = _signature_template(completion)
+        if len(_library_templates) >= _LIBRARY_TEMPLATES_LIMIT:
+            _library_templates.clear()
+        _library_templates[key] = template
+    return template
 
 
 def _script(source, path):
@@ -81,10 +227,15 @@ def findCompletions(source, line, col, path, lineStartIndex, insertionIndex, sel
         completions = _script(source, path).complete(*position)
     except Exception:
         return []
+    # The edited file's own functions are read from its text, unless a stub beside it (which
+    # jedi prefers) has the say.
+    source_path = _text(path) or None
+    if source_path is not None and os.path.exists(source_path + "i"):
+        source_path = None
     answer = []
     for completion in completions:
         try:
-            answer.append(_template(completion))
+            answer.append(_template(completion, source_path))
         except Exception:
             answer.append(completion.name)
     return answer

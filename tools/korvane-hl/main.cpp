@@ -9,10 +9,13 @@
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
-#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -28,35 +31,127 @@ private:
     LXThemeStyles m_styles;
 };
 
-QString ansiFor(const LXTextStyle& style)
+QByteArray ansiFor(const LXTextStyle& style)
 {
-    QStringList codes;
-    if (style.foregroundColor) {
-        const QColor c = style.foregroundColor->toRgb();
-        codes << QStringLiteral("38;2;%1;%2;%3").arg(c.red()).arg(c.green()).arg(c.blue());
-    }
-    if (style.backgroundColor) {
-        const QColor c = style.backgroundColor->toRgb();
-        codes << QStringLiteral("48;2;%1;%2;%3").arg(c.red()).arg(c.green()).arg(c.blue());
-    }
+    QByteArrayList codes;
+    const auto rgb = [](const char* lead, const QColor& colour) {
+        const QColor c = colour.toRgb();
+        return QByteArray(lead) + QByteArray::number(c.red()) + ';' + QByteArray::number(c.green()) + ';' +
+               QByteArray::number(c.blue());
+    };
+    if (style.foregroundColor)
+        codes << rgb("38;2;", *style.foregroundColor);
+    if (style.backgroundColor)
+        codes << rgb("48;2;", *style.backgroundColor);
     if (style.bold)
-        codes << QStringLiteral("1");
+        codes << "1";
     if (style.italic)
-        codes << QStringLiteral("3");
+        codes << "3";
     if (style.underlineStyle.value_or(0) == 1)
-        codes << QStringLiteral("4");
-    return codes.isEmpty() ? QString() : QStringLiteral("\x1b[") + codes.join(QLatin1Char(';')) + QLatin1Char('m');
+        codes << "4";
+    return codes.isEmpty() ? QByteArray() : "\x1b[" + codes.join(';') + 'm';
 }
+
+// Output gathered in large blocks: a write per run would cost more than the highlight.
+class Output {
+public:
+    ~Output() { flush(); }
+    void append(const char* bytes, std::size_t n)
+    {
+        if (m_used + n > sizeof m_buffer) {
+            flush();
+            if (n > sizeof m_buffer) {
+                std::fwrite(bytes, 1, n, stdout);
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, bytes, n);
+        m_used += n;
+    }
+    void append(const QByteArray& bytes) { append(bytes.constData(), std::size_t(bytes.size())); }
+    void append(char c)
+    {
+        if (m_used == sizeof m_buffer)
+            flush();
+        m_buffer[m_used++] = c;
+    }
+    void appendNumber(std::uint64_t value)
+    {
+        char digits[24];
+        char* end = digits + sizeof digits;
+        char* p = end;
+        while (value >= 100) {
+            const auto two = std::size_t(value % 100) * 2;
+            value /= 100;
+            *--p = pairs[two + 1];
+            *--p = pairs[two];
+        }
+        if (value >= 10) {
+            *--p = pairs[value * 2 + 1];
+            *--p = pairs[value * 2];
+        } else {
+            *--p = char('0' + value);
+        }
+        append(p, std::size_t(end - p));
+    }
+    // UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
+    void appendText(QStringView text)
+    {
+        // At most three bytes for each UTF-16 unit, written without a check per byte.
+        constexpr std::size_t chunk = 4096;
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype to = std::min<qsizetype>(from + qsizetype(chunk), text.size());
+            if (to < text.size() && text[to - 1].isHighSurrogate())
+                --to; // a pair stays together
+            if (m_used + 3 * chunk > sizeof m_buffer)
+                flush();
+            char* out = m_buffer + m_used;
+            for (qsizetype i = from; i < to; ++i) {
+                char32_t c = text[i].unicode();
+                if (c < 0x80) {
+                    *out++ = char(c);
+                    continue;
+                }
+                if (QChar::isHighSurrogate(c) && i + 1 < to && text[i + 1].isLowSurrogate())
+                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+                else if (QChar::isSurrogate(c))
+                    c = 0xFFFD;
+                if (c < 0x800) {
+                    *out++ = char(0xC0 | (c >> 6));
+                } else if (c < 0x10000) {
+                    *out++ = char(0xE0 | (c >> 12));
+                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                } else {
+                    *out++ = char(0xF0 | (c >> 18));
+                    *out++ = char(0x80 | ((c >> 12) & 0x3F));
+                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                }
+                *out++ = char(0x80 | (c & 0x3F));
+            }
+            m_used = std::size_t(out - m_buffer);
+            from = to;
+        }
+    }
+    void flush()
+    {
+        std::fwrite(m_buffer, 1, m_used, stdout);
+        m_used = 0;
+    }
+
+private:
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    char m_buffer[1 << 16];
+    std::size_t m_used = 0;
+};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    // No GUI platform: the runs and their colours need no fonts and no display.
+    QCoreApplication app(argc, argv);
 
     QString themeName = QStringLiteral("Default");
     bool ansi = false;
@@ -74,19 +169,20 @@ int main(int argc, char* argv[])
             path.clear(), args.clear(), themeName.clear();
     }
     if (path.isEmpty() || themeName.isEmpty()) {
-        err << "usage: korvane-hl [--theme NAME] [--ansi] FILE\n";
+        std::fputs("usage: korvane-hl [--theme NAME] [--ansi] FILE\n", stderr);
         return 2;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        err << "korvane-hl: " << path << ": " << file.errorString() << "\n";
+        std::fprintf(stderr, "korvane-hl: %s: %s\n", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return 2;
     }
     const QString text = QString::fromUtf8(file.readAll());
+    file.close();
     const QString themePath = KVThemeManager::defaultThemeDirPath() + QLatin1Char('/')
         + KVThemeManager::filenameForThemeName(themeName);
     if (!QFile::exists(themePath)) {
-        err << "korvane-hl: no theme named " << themeName << "\n";
+        std::fprintf(stderr, "korvane-hl: no theme named %s\n", qUtf8Printable(themeName));
         return 2;
     }
 
@@ -95,19 +191,40 @@ int main(int argc, char* argv[])
     highlighter.setAttributesProvider(&provider);
     const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
     if (!runs) {
-        err << "korvane-hl: the text could not be highlighted\n";
+        std::fputs("korvane-hl: the text could not be highlighted\n", stderr);
         return 1;
     }
-    for (const LXHighlightRun& run : *runs) {
+    Output out;
+    // Each style's escape, or each selector's text, made once.
+    std::vector<QByteArray> prefixes;
+    std::vector<QByteArray> suffixes;
+    for (const LXHighlightRuns::Slot& slot : runs->styleTable()) {
         if (ansi) {
-            const QString escape = run.style ? ansiFor(*run.style) : QString();
-            out << escape << text.mid(qsizetype(run.offset), qsizetype(run.length))
-                << (escape.isEmpty() ? QString() : QStringLiteral("\x1b[0m"));
+            prefixes.push_back(slot.style ? ansiFor(*slot.style) : QByteArray());
+            suffixes.push_back(prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
         } else {
-            out << run.offset << ' ' << run.length << ' ' << run.selector << '\n';
+            suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
         }
     }
-    if (!ansi && highlighter.advance() != 0)
-        out << "advance " << highlighter.advance() << '\n';
+    const QStringView all(text);
+    for (qsizetype i = 0; i < runs->size(); ++i) {
+        const std::uint32_t slot = runs->slotNumberAt(i);
+        const std::uint64_t offset = runs->offsetAt(i);
+        const std::uint64_t length = runs->lengthAt(i);
+        if (ansi) {
+            out.append(prefixes[slot]);
+            out.appendText(all.mid(qsizetype(offset), qsizetype(length)));
+        } else {
+            out.appendNumber(offset);
+            out.append(' ');
+            out.appendNumber(length);
+        }
+        out.append(suffixes[slot]);
+    }
+    if (!ansi && highlighter.advance() != 0) {
+        out.append("advance ", 8);
+        out.appendNumber(highlighter.advance());
+        out.append('\n');
+    }
     return 0;
 }

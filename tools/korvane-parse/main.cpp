@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -23,6 +25,92 @@ int usage() {
                stderr);
     return 2;
 }
+
+// The trace written as UTF-8 straight into large blocks: the trace is many times the size of
+// the text, so making it as strings first would cost more than the parse.
+class TraceWriter {
+public:
+    ~TraceWriter() { flush(); }
+    void append(const char* bytes, std::size_t n) {
+        if (m_used + n > sizeof m_buffer) {
+            flush();
+            if (n > sizeof m_buffer) {
+                std::fwrite(bytes, 1, n, stdout);
+                return;
+            }
+        }
+        std::memcpy(m_buffer + m_used, bytes, n);
+        m_used += n;
+    }
+    void append(char c) {
+        if (m_used == sizeof m_buffer)
+            flush();
+        m_buffer[m_used++] = c;
+    }
+    // A rule name's bytes, made once per name: the grammar's names are texts of its own
+    // tables, so a name's address finds it in a small direct-mapped cache.
+    void appendName(const QString& name) {
+        Name& slot = m_names[(reinterpret_cast<std::uintptr_t>(name.constData()) >> 4) & 255];
+        if (slot.key != name.constData()) {
+            slot.key = name.constData();
+            slot.keep = name;
+            slot.bytes = name.toUtf8();
+        }
+        append(slot.bytes.constData(), std::size_t(slot.bytes.size()));
+    }
+    // As LXRuleEventRecorder::quoted(), in UTF-8.
+    void appendQuoted(QStringView text) {
+        append('"');
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (m_used + 8 > sizeof m_buffer)
+                flush();
+            char* out = m_buffer + m_used;
+            switch (c) {
+            case '\\': *out++ = '\\'; *out++ = '\\'; break;
+            case '"': *out++ = '\\'; *out++ = '"'; break;
+            case '\n': *out++ = '\\'; *out++ = 'n'; break;
+            case '\r': *out++ = '\\'; *out++ = 'r'; break;
+            case '\t': *out++ = '\\'; *out++ = 't'; break;
+            default:
+                if (c < 0x20 || c == 0x7f || QChar::isSurrogate(c)) {
+                    static constexpr char hex[] = "0123456789abcdef";
+                    *out++ = '\\';
+                    *out++ = 'u';
+                    *out++ = hex[(c >> 12) & 0xF];
+                    *out++ = hex[(c >> 8) & 0xF];
+                    *out++ = hex[(c >> 4) & 0xF];
+                    *out++ = hex[c & 0xF];
+                } else if (c < 0x80) {
+                    *out++ = char(c);
+                } else if (c < 0x800) {
+                    *out++ = char(0xC0 | (c >> 6));
+                    *out++ = char(0x80 | (c & 0x3F));
+                } else {
+                    *out++ = char(0xE0 | (c >> 12));
+                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                    *out++ = char(0x80 | (c & 0x3F));
+                }
+            }
+            m_used = std::size_t(out - m_buffer);
+        }
+        append('"');
+    }
+    void flush() {
+        std::fwrite(m_buffer, 1, m_used, stdout);
+        m_used = 0;
+    }
+
+private:
+    char m_buffer[1 << 16];
+    std::size_t m_used = 0;
+    struct Name {
+        const QChar* key = nullptr;
+        QString keep; // keeps the address from being reused by another text
+        QByteArray bytes;
+    };
+    Name m_names[256];
+};
 
 } // namespace
 
@@ -58,30 +146,51 @@ int main(int argc, char* argv[]) {
     }
     QStringDecoder decode(QStringDecoder::Utf8);
     const QString text = decode(file.readAll());
+    file.close();
 
+    // Each event's line goes out as it happens, in large blocks, and nothing of the parse is
+    // kept: a large file costs the parse's memory, not a record of every token. Should the
+    // parse fail, the lines of the events before the failure have been printed.
+    TraceWriter out;
     LXRuleEventRecorder recorder;
+    recorder.setEventSink([&](const LXRuleEventRecorder::Event& event, std::span<const GMTokenPtr> tokens) {
+        using Type = LXRuleEventRecorder::EventType;
+        if (colours) {
+            for (const GMTokenPtr& token : tokens) {
+                if (event.type == Type::DidFailToMatch)
+                    out.append("skip", 4);
+                else
+                    out.appendName(event.ruleName);
+                out.append(' ');
+                out.appendQuoted(token->stringValue());
+                out.append('\n');
+            }
+            return;
+        }
+        switch (event.type) {
+        case Type::WillMatchLeaf: out.append("W-L ", 4); break;
+        case Type::DidMatchLeaf: out.append("D-L ", 4); break;
+        case Type::WillMatchInterior: out.append("W-I ", 4); break;
+        case Type::DidMatchInterior: out.append("D-I ", 4); break;
+        case Type::DidFailToMatch: out.append("FAIL", 4); break;
+        }
+        if (event.type != Type::DidFailToMatch)
+            out.appendName(event.ruleName);
+        for (const GMTokenPtr& token : tokens) {
+            out.append(' ');
+            out.appendQuoted(token->stringValue());
+        }
+        out.append('\n');
+    });
     LXPythonParser parser(&recorder);
     parser.setSilentlyConsumesWhitespace(true);
     platform::Error error;
     const QVariant result = parser.parseStringError(text, &error);
     if (!result.isValid()) {
+        out.flush();
         std::fprintf(stderr, "korvane-parse: %s\n", qUtf8Printable(error.failureReason));
         return 1;
     }
     recorder.finishWithResult(result);
-
-    QString out;
-    if (colours) {
-        for (const LXRuleEventRecorder::Event& event : recorder.events()) {
-            const bool skipped = event.type == LXRuleEventRecorder::EventType::DidFailToMatch;
-            for (const GMTokenPtr& token : recorder.tokensOf(event))
-                out += (skipped ? QStringLiteral("skip") : event.ruleName) + u' ' +
-                       LXRuleEventRecorder::quoted(token->stringValue()) + u'\n';
-        }
-    } else {
-        out = recorder.trace();
-    }
-    const QByteArray bytes = out.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     return 0;
 }

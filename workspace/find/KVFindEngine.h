@@ -44,15 +44,31 @@ bool isValidSearch(const KVFindParameters& parameters, platform::Error* error = 
 bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);
 
 // A whole search under a root (folder or file), depth first, folders listed one at a time.
-// `sourceForFile` reads one file's text (none with an error when it cannot); `deliver` gets
-// each file that has hits, as soon as it is done. A set `cancelled` flag stops at the next
-// file.
+// The files are read and searched on a pool of worker threads; `deliver` gets each file that
+// has hits, in the order of the walk, on the calling thread, as soon as it and every file
+// before it are done. A literal that a file's bytes cannot hold skips that file without
+// decoding it.
+//
+// `sourceForFile`, when set, gives the text of each file that may hold hits (none with an
+// error when it cannot, and the engine then tries the coding line below); it is called from
+// the worker threads, several at a time. When it is not set the engine decodes the file itself in its detected encoding (a byte-order mark, the
+// encoding attribute, UTF-8), and a Python file whose bytes are not that encoding in the
+// coding declaration of its first two lines. `skipped` gets, on the calling thread and in
+// walk order, each file that could not be searched and why. A set `cancelled` flag stops
+// before the next file.
 struct SearchCallbacks {
     std::function<std::optional<QString>(const QString& path, platform::Error* error)> sourceForFile;
     std::function<void(const QString& path, const QList<KVFileLocation>& hits)> deliver;
+    std::function<void(const QString& path, const QString& reason)> skipped;
     const std::atomic<bool>* cancelled = nullptr;
+    // Worker threads; 0 for one per processor (at most 8).
+    int threads = 0;
 };
 void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns, const SearchCallbacks& callbacks);
+
+// The text of a file's bytes for a search: decoded in the detected encoding, else (a Python
+// file) in the encoding its coding declaration names; none with the reason when neither works.
+std::optional<QString> searchableText(const QByteArray& bytes, const QString& path, QString* reason);
 
 // Rewrites one file with the parameters' replacement: the checked hits for a literal search,
 // every match for a regular expression. The file is read in its own encoding (byte-order mark

@@ -22,8 +22,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,7 +51,9 @@ QString abbreviatedPath(const QString& path)
 } // namespace
 
 struct KVFindViewController::JobState {
-    QMutex mutex;
+    // Read-locked by the search's workers, which ask the delegate for texts several at a time;
+    // write-locked where the controller or the delegate goes away.
+    QReadWriteLock mutex;
     KVFindViewController* controller = nullptr;
     KVFindViewControllerDelegate* delegate = nullptr;
     std::atomic<bool> cancelled = false;
@@ -58,6 +61,8 @@ struct KVFindViewController::JobState {
     // none is left (main thread: the completion waiting for them).
     std::atomic<int> pendingDeliveries = 0;
     bool completionWaiting = false;
+    // The files the search could not search, with the reasons (main thread once it is done).
+    QStringList skipped;
 };
 
 KVFindViewController::KVFindViewController(QObject* parent) : ZRViewController(QStringLiteral("KVFindView"), parent)
@@ -70,7 +75,7 @@ KVFindViewController::~KVFindViewController()
 {
     platform::cancelMainQueueJobs(this);
     if (m_job) {
-        QMutexLocker lock(&m_job->mutex);
+        QWriteLocker lock(&m_job->mutex);
         m_job->cancelled = true;
         m_job->delegate = nullptr;
         m_job->controller = nullptr;
@@ -239,7 +244,7 @@ void KVFindViewController::search()
         KVFindEngine::SearchCallbacks callbacks;
         callbacks.cancelled = &job->cancelled;
         callbacks.sourceForFile = [job](const QString& path, platform::Error* error) -> std::optional<QString> {
-            QMutexLocker lock(&job->mutex);
+            QReadLocker lock(&job->mutex);
             if (!job->delegate || !job->controller)
                 return std::nullopt;
             const std::optional<LXSource> source =
@@ -249,7 +254,7 @@ void KVFindViewController::search()
             return source->text();
         };
         callbacks.deliver = [job](const QString& path, const QList<KVFileLocation>& hits) {
-            QMutexLocker lock(&job->mutex);
+            QReadLocker lock(&job->mutex);
             if (KVFindViewController* controller = job->controller) {
                 ++job->pendingDeliveries;
                 platform::runOnMainQueueAfter(0, controller, [controller, job, hits, path] {
@@ -263,10 +268,13 @@ void KVFindViewController::search()
                 });
             }
         };
+        QStringList skipped;
+        callbacks.skipped = [&skipped](const QString&, const QString& reason) { skipped.append(reason); };
         KVFindEngine::search(parameters, excludes ? *excludes : KVPatternList(), callbacks);
-        QMutexLocker lock(&job->mutex);
+        QReadLocker lock(&job->mutex);
         if (KVFindViewController* controller = job->controller)
-            platform::runOnMainQueueAfter(0.1, controller, [controller, job] {
+            platform::runOnMainQueueAfter(0.1, controller, [controller, job, skipped] {
+                job->skipped = skipped;
                 if (controller->m_job != job)
                     return;
                 // Files still on their way come first; the last of them completes the search.
@@ -320,9 +328,14 @@ void KVFindViewController::updateResultCountLabel()
     for (const QList<KVFileLocation>& hits : std::as_const(m_searchResults))
         total += hits.size();
     if (m_resultCountLabel) {
-        m_resultCountLabel->setText(total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total))
-                                              : tr("No Results"));
-        m_resultCountLabel->setToolTip(QString());
+        QString text = total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total)) : tr("No Results");
+        // Files that could not be searched are said, so that "No Results" is not taken for a
+        // search of everything.
+        const QStringList skipped = m_job ? m_job->skipped : QStringList();
+        if (!skipped.isEmpty())
+            text += skipped.size() == 1 ? tr(", 1 File Not Searched") : tr(", %1 Files Not Searched").arg(skipped.size());
+        m_resultCountLabel->setText(text);
+        m_resultCountLabel->setToolTip(skipped.join(QLatin1Char('\n')));
     }
 }
 
@@ -367,7 +380,7 @@ void KVFindViewController::replace()
                 }
             }
         }
-        QMutexLocker lock(&job->mutex);
+        QReadLocker lock(&job->mutex);
         if (KVFindViewController* controller = job->controller)
             platform::runOnMainQueueAfter(0.1, controller, [controller, replaced, skipped] {
                 controller->didCompleteReplace(replaced, skipped);
@@ -500,7 +513,7 @@ void KVFindViewController::setDelegate(KVFindViewControllerDelegate* delegate)
 {
     m_delegate = delegate;
     if (m_job) {
-        QMutexLocker lock(&m_job->mutex);
+        QWriteLocker lock(&m_job->mutex);
         m_job->delegate = delegate;
     }
 }

@@ -14,6 +14,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/MainQueue.h"
+#include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
@@ -216,6 +217,7 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         editor->gutterView()->setMinimumNumberOfColumns(3);
         editor->textView()->setListDataSource(this);
         editor->textView()->setListDelegate(this);
+        m_completionProvider->watchTextView(editor->textView());
         updateThemeInViewController(editor.get());
         const QString path = isAbsoluteOrAddress(URLString) ? URLString : absoluteSourceFilePath(URLString);
         platform::Error loadError;

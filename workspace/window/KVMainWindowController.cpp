@@ -9,7 +9,6 @@
 #include "debug/console/KVConsoleStrategyFilter.h"
 #include "debug/console/KVConsoleStrategyLocalVars.h"
 #include "debug/console/KVConsoleStrategyStackTrace.h"
-#include "debug/interpreter/KVPythonInterpreterRunner.h"
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/KVCodeRunner.h"
@@ -21,7 +20,6 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "model/tabs/KVTabModel.h"
-#include "platform/DocumentController.h"
 #include "platform/MainQueue.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
@@ -29,6 +27,7 @@
 #include "toolkit/tabs/WTTabsListView.h"
 #include "toolkit/tabs/WTTabsListViewController.h"
 #include "toolkit/utils/ZRUtilities.h"
+#include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
@@ -96,6 +95,7 @@ KVMainWindowController::KVMainWindowController(const QString& windowNibName)
 
 void KVMainWindowController::init()
 {
+    m_completionProvider = std::make_unique<KVCompletionProvider>(*this);
     m_echoConsoleStrategy = std::make_unique<KVConsoleStrategyEcho>();
     m_filterConsoleStrategy = std::make_unique<KVConsoleStrategyFilter>();
     m_stackTraceConsoleStrategy = std::make_unique<KVConsoleStrategyStackTrace>();
@@ -133,8 +133,6 @@ KVMainWindowController::~KVMainWindowController()
     }
     if (m_codeRunner)
         m_codeRunner->setDelegate(nullptr);
-    if (m_completionRunner)
-        m_completionRunner->setDelegate(nullptr);
     if (m_fileEncodingDialogController)
         m_fileEncodingDialogController->setDelegate(nullptr);
     m_fileEncodingDialogController.reset();
@@ -146,7 +144,7 @@ KVMainWindowController::~KVMainWindowController()
     m_consoleViewController.reset();
     m_findViewController.reset();
     m_codeRunner.reset();
-    m_completionRunner.reset();
+    m_completionProvider.reset();
     m_currentConsoleStrategy = nullptr;
     m_strategyTab.clear();
 }
@@ -251,10 +249,6 @@ void KVMainWindowController::windowDidLoad()
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
-    platform::DocumentController* documents = platform::DocumentController::instance();
-    if (documents && documents->documents().size() == 1 && documents->documents().first() == document())
-        setUpCompletionRunner();
-
     updateBreakpointsEnabledToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();
@@ -285,19 +279,6 @@ void KVMainWindowController::windowDidLoad()
     if (hooks().windowDidLoad)
         hooks().windowDidLoad(*this);
     afterWindowDidLoad();
-}
-
-void KVMainWindowController::setUpCompletionRunner()
-{
-    m_completionRunner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
-                                                                     QStringLiteral("COMPLETION"));
-}
-
-KVCodeRunner* KVMainWindowController::completionRunner()
-{
-    if (!m_completionRunner)
-        setUpCompletionRunner();
-    return m_completionRunner.get();
 }
 
 void KVMainWindowController::setUpTabsListView()

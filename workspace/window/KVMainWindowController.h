@@ -50,6 +50,7 @@
 
 class KVBreakpointListViewController;
 class KVCodeRunner;
+class KVCompletionProvider;
 class KVConsoleStrategy;
 class KVConsoleViewController;
 class KVDocument;
@@ -64,7 +65,6 @@ class KVWebViewController;
 class LXTextView;
 class LXViewController;
 class QAction;
-class QMimeData;
 class ZRTabBarController;
 
 // The tab types of the project window.
@@ -112,7 +112,8 @@ using KVDirtySource = std::optional<LXSource>;
 //   KVMainWindowController+SourceFiles.cpp  unsaved text, loading, saving, the encoding sheet
 //   KVMainWindowController+Commands.cpp     commands, notifications, menu validation,
 //                                           navigator, find and REPL answers
-//   KVMainWindowController+Completion.cpp   completion data source and look-ups
+//   KVMainWindowController+Completion.cpp   the text views' list requests, handed to the
+//                                           completion provider
 //   KVMainWindowController+Debug.cpp        run and debug coordination
 //   KVMainWindowController+Breakpoints.cpp  breakpoint editing and synchronisation
 class KVMainWindowController : public WTMainWindowController,
@@ -151,10 +152,6 @@ public:
     WTTabModelFactory tabModelClass() const override;
 
     KVDocument* projectDocument() const;
-
-    void setUpCompletionRunner();
-    // Made on first use when loading did not make it.
-    KVCodeRunner* completionRunner();
 
     void setUpTabsListView();
     void setUpOuterUberView();
@@ -451,8 +448,12 @@ public:
     // Completion data source and look-ups (KVMainWindowController+Completion.cpp)
     // ---------------------------------------------------------------------------------------
 
+    // The window's text views ask their candidates and look-ups of the completion provider.
+    KVCompletionProvider& completionProvider() const { return *m_completionProvider; }
+
     // LXTextViewListDataSource
     bool textViewCompletedString(LXTextView* view, const QString& prefix) override;
+    LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix) override;
     std::uint64_t numberOfItemsInTextView(LXTextView* view) override;
     std::optional<LXTrigger> textViewObjectAtIndex(LXTextView* view, std::uint64_t index) override;
 
@@ -462,37 +463,7 @@ public:
     void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
                                                     platform::Range range) override;
 
-    const QList<LXTrigger>& filteredData() const { return m_filteredData; }
     QString documentationHomeURLString() const;
-
-    // Recomputes the candidates for the typed prefix and answers the inline completion: with
-    // fuzzy matching the first candidate's text, else the first whose specifier begins with
-    // the prefix; none when there is no such candidate.
-    std::optional<QString> completedStringForTextView(LXTextView* view, const QString& prefix);
-    // The interpreter's candidates followed by the snippets, by score (highest first, stable).
-    QList<LXTrigger> textViewFilteredDataForPrefixGivenRangeIncludeDomainSpecific(LXTextView* view,
-                                                                                  const QString& prefix,
-                                                                                  platform::Range range,
-                                                                                  bool includeDomainSpecific);
-    // Jedi's completions at the range, scored against the prefix; none for an empty prefix or
-    // text, or when the interpreter has nothing.
-    std::optional<QList<LXTrigger>> textViewJediFilteredDataForPrefixGivenRange(LXTextView* view,
-                                                                               const QString& prefix,
-                                                                               platform::Range range);
-    // The snippet table's matches for the prefix; none for an empty prefix.
-    std::optional<QList<LXTrigger>> customFilteredDataForPrefixIncludeDomainSpecific(const QString& prefix,
-                                                                                     bool includeDomainSpecific);
-    // The snippet table, whatever the flag. Shared by every window; scores stay on it.
-    static QList<LXTrigger>& currentTriggers(bool includeDomainSpecific);
-    static QList<LXTrigger>& pythonTriggers();
-    static QList<LXTrigger>& allTriggers();
-    // Stores the score, 0.01 lower for a text that begins with "_" (private names rank later).
-    static void setScoreOnTrigger(double score, LXTrigger& trigger);
-    // Asks the interpreter where the word at the range is defined and opens that place; a beep
-    // for a built-in, a compiled module or no answer.
-    void searchPythonSourceForInRange(const QString& word, platform::Range range);
-    // Writes the documentation home's address; always true.
-    bool textViewWriteDataToPasteboard(LXTextView* view, QMimeData& data);
 
 public:
     // ---------------------------------------------------------------------------------------
@@ -628,8 +599,6 @@ private:
     void showFindViewWithScope(bool entireProject);
     void showNavigatorAtIndex(std::uint64_t index);
 
-    // ---- Completion (KVMainWindowController+Completion.cpp) ----
-
     // ---- Run and debug (KVMainWindowController+Debug.cpp) ----
     // The second half of run(), one main-queue turn later.
     void startRunOnNextTurn();
@@ -657,7 +626,7 @@ private:
     bool m_consoleViewVisible = false;
     bool m_canvasViewVisible = false;
     std::unique_ptr<KVCodeRunner> m_codeRunner;
-    std::unique_ptr<KVCodeRunner> m_completionRunner;
+    std::unique_ptr<KVCompletionProvider> m_completionProvider;
     QPointer<KVWindowContainerView> m_windowContainerView;
     QPointer<KVMidContainerView> m_midContainerView;
     QPointer<KVToolbarButtonItem> m_breakpointsEnabledToolbarItem;
@@ -684,7 +653,6 @@ private:
     quint64 m_stackFrameIndex = 0;
     std::optional<KVFileLocation> m_findNextFileLocation;
     QString m_lastCommand;
-    QList<LXTrigger> m_filteredData;
     QMap<QString, KVDirtySource> m_dirtySet;
     QMap<QString, KVFileLocation> m_lastFileLocByAbsPath;
     QHash<QString, KVConsoleStrategy*> m_strategyTab;

@@ -48,7 +48,8 @@ void LXRuleEventRecorder::takeFrom(GMAssembly& assembly) {
                 continue;
             if (!token->isWhitespace())
                 m_pending.push_back(token);
-            m_taken.append(std::move(token));
+            if (!m_sink)
+                m_taken.append(std::move(token));
         }
         tokens.clear();
         return;
@@ -66,7 +67,8 @@ void LXRuleEventRecorder::takeFrom(GMAssembly& assembly) {
             continue;
         if (!token->isWhitespace())
             m_pending.push_back(token);
-        m_taken.append(std::move(token));
+        if (!m_sink)
+            m_taken.append(std::move(token));
     }
     stack.clear();
 }
@@ -91,6 +93,11 @@ void LXRuleEventRecorder::record(EventType type, const QString& ruleName) {
         break;
     default:
         break;
+    }
+    if (m_sink) {
+        m_sink(event, tokensOf(event));
+        m_coloured.clear();
+        return;
     }
     m_events.push_back(std::move(event));
 }
@@ -148,16 +155,35 @@ QString LXRuleEventRecorder::eventCode(const Event& event) {
     return QString();
 }
 
+void LXRuleEventRecorder::appendTraceLine(QString& out, const Event& event, std::span<const GMTokenPtr> tokens) {
+    switch (event.type) {
+    case EventType::WillMatchLeaf:
+        out.append(QLatin1String("W-L ")).append(event.ruleName);
+        break;
+    case EventType::DidMatchLeaf:
+        out.append(QLatin1String("D-L ")).append(event.ruleName);
+        break;
+    case EventType::WillMatchInterior:
+        out.append(QLatin1String("W-I ")).append(event.ruleName);
+        break;
+    case EventType::DidMatchInterior:
+        out.append(QLatin1String("D-I ")).append(event.ruleName);
+        break;
+    case EventType::DidFailToMatch:
+        out.append(QLatin1String("FAIL"));
+        break;
+    }
+    for (const GMTokenPtr& token : tokens) {
+        out.append(u' ');
+        out.append(quoted(token->stringValue()));
+    }
+    out.append(u'\n');
+}
+
 QString LXRuleEventRecorder::trace() const {
     QString out;
-    for (const Event& event : m_events) {
-        out.append(eventCode(event));
-        for (const GMTokenPtr& token : tokensOf(event)) {
-            out.append(u' ');
-            out.append(quoted(token->stringValue()));
-        }
-        out.append(u'\n');
-    }
+    for (const Event& event : m_events)
+        appendTraceLine(out, event, tokensOf(event));
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,14 @@ public:
     void parserDidMatchInterior(GMParser& parser, const QString& ruleName) override;
     void parserDidFailToMatch(GMParser&, GMAssembly& assembly) override;
 
+    // With a sink, each event is handed on as it happens, with the tokens it colours, and
+    // nothing is kept (events(), takenTokens() and the texts stay empty): a trace of a large
+    // file then takes memory for the parse alone, not for every token and event of it.
+    using EventSink = std::function<void(const Event& event, std::span<const GMTokenPtr> tokens)>;
+    void setEventSink(EventSink sink) { m_sink = std::move(sink); }
+    // Appends an event's trace line (code, then its tokens' texts, each quoted()) to `out`.
+    static void appendTraceLine(QString& out, const Event& event, std::span<const GMTokenPtr> tokens);
+
     // Takes the tokens still on the assembly a parse returned (trailing whitespace, say).
     void finishWithResult(const QVariant& parseResult);
     void clear();
@@ -77,4 +86,5 @@ private:
     QList<GMTokenPtr> m_taken;
     // Taken off the assembly but not yet coloured by an event.
     std::vector<GMTokenPtr> m_pending;
+    EventSink m_sink;
 };

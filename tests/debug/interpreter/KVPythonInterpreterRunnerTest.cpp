@@ -10,9 +10,11 @@
 #include <QPointF>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -339,6 +341,121 @@ TEST_F(KVPythonInterpreterRunnerTest, JediFindsTheDefinitionInAProjectFile)
     // A built-in has no file to open; nor does a position past the text.
     EXPECT_TRUE(s_runner->definitionLocationsForLineColPath(QStringLiteral("len([])"), 1, 1, mainPath).isEmpty());
     EXPECT_TRUE(s_runner->definitionLocationsForLineColPath(source, 9, 0, mainPath).isEmpty());
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, CallTemplatesOfTheEditedFileFollowTheSignatureJediGives)
+{
+    // Read from the definition where that alone decides, through jedi's signatures elsewhere
+    // (decorators, star parameters, a first parameter that is not self, __class__): the same
+    // templates either way.
+    const QString source = QStringLiteral(R"(import functools, dataclasses
+def plain(a, b, c=3):
+    return a
+def starred(*args, **kwargs):
+    return plain(*args, **kwargs)
+def kwonly(a, *, b, c=1):
+    pass
+def annotated(a: "x=y", b: int, c: int = 2) -> int:
+    return 1
+@functools.lru_cache()
+def cached(a, b):
+    return a
+async def coro(x, y=1):
+    pass
+class Thing:
+    def __init__(self, value, other=None):
+        self.value = value
+    def method(self, a, b=2):
+        return a
+    def weird(this, a):
+        return a
+    @staticmethod
+    def static(a, b):
+        return a
+@dataclasses.dataclass
+class Data:
+    x: int
+    y: int = 0
+def plain(a, b, c, d):
+    return a
+t = Thing(1)
+)");
+    struct Case {
+        const char* typed;
+        const char* name;
+        const char* template_;
+    };
+    const Case cases[] = {
+        {"pla", "plain", "plain(${a}, ${b}, ${c}, ${d})"}, // the later definition
+        {"star", "starred", "starred(${a}, ${b}, ${c}, ${d})"},
+        {"kwo", "kwonly", "kwonly(${a}, ${b})"},
+        {"annot", "annotated", "annotated(${b})"},
+        {"cach", "cached", "cached()"},
+        {"cor", "coro", "coro(${x})"},
+        {"t.meth", "method", "method(${a})"},
+        {"t.weir", "weird", "weird(${a})"},
+        {"Thing.weir", "weird", "weird(${this}, ${a})"},
+        {"t.stat", "static", "static(${a}, ${b})"},
+        {"t.__cla", "__class__", "__class__(${value})"},
+        {"Dat", "Data", "Data(${x})"},
+        {"Thin", "Thing", "Thing(${value})"},
+    };
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("edited.py"));
+    for (const Case& c : cases) {
+        const QString text = source + QString::fromLatin1(c.typed);
+        const quint64 lineStart = quint64(text.lastIndexOf(QLatin1Char('\n')) + 1);
+        const QStringList names = strings(s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+            text, quint64(text.count(QLatin1Char('\n')) + 1), quint64(text.size()) - lineStart, path, lineStart,
+            lineStart, quint64(text.size())));
+        QStringList found;
+        for (const QString& name : names)
+            if (name.section(QLatin1Char('('), 0, 0) == QLatin1String(c.name))
+                found << name;
+        EXPECT_EQ(found, QStringList{QString::fromLatin1(c.template_)}) << c.typed;
+    }
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, QuestionsAskedWithoutWaitingAnswerOnTheMainQueueAndUnwantedOnesAreSkipped)
+{
+    // Holds the thread so that both questions are queued before either's turn comes.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    s_runner->thread()->performAsync([released](std::optional<platform::Error>&) {
+        released.wait();
+        return QVariant();
+    });
+    const QString source = QStringLiteral("import os\nos.pa");
+    const KVCompletionQuestion question{source, 2, 5, QString(), 10, 13, quint64(source.size())};
+    bool staleAnswered = false;
+    QStringList answer;
+    bool onMainThread = false;
+    QObject context;
+    s_runner->completionsAsync(question, [] { return false; }, [&](const QVariant&) { staleAnswered = true; }, &context);
+    s_runner->completionsAsync(
+        question, [] { return true; },
+        [&](const QVariant& value) {
+            onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+            answer = strings(value);
+        },
+        &context);
+    release.set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(!answer.isEmpty(), 60000);
+    EXPECT_TRUE(answer.contains(QStringLiteral("path")));
+    EXPECT_TRUE(onMainThread);
+    s_runner->thread()->performSync([] {}); // both have had their turn
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(staleAnswered);
+
+    // A definition asked without waiting.
+    QList<KVFileLocation> locations{KVFileLocation()};
+    bool defined = false;
+    s_runner->definitionsAsync(QStringLiteral("len([])"), 1, 1, QString(), [&](const QList<KVFileLocation>& found) {
+        locations = found;
+        defined = true;
+    }, &context);
+    QTRY_VERIFY_WITH_TIMEOUT(defined, 60000);
+    EXPECT_TRUE(locations.isEmpty()) << "a built-in has no file";
 }
 
 TEST(KVPythonInterpreterRunnerSharing, RunnersShareTheInterpreterAndOneGoingLeavesTheOthersAnswering)

@@ -36,11 +36,28 @@ public:
         return matches.at(qsizetype(index));
     }
 
+    // With `later`, a prefix is answered "later" until deliver() makes its answer ready.
+    LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix) override {
+        if (later && prefix != delivered) {
+            asked.append(prefix);
+            return LXCompletionAnswer::Later;
+        }
+        return LXTextViewListDataSource::textViewAnswerForPrefix(view, prefix);
+    }
+    // The answer to the last prefix asked is in.
+    void deliver(LXCompletionTextView& view) {
+        delivered = asked.last();
+        view.completionCandidatesArrived();
+    }
+
     QStringList words{QStringLiteral("print"), QStringLiteral("printf(${format})"),
                       QStringLiteral("private")};
     QList<LXTrigger> matches;
     QStringList prefixes;
     bool answers = true;
+    bool later = false;
+    QStringList asked;
+    QString delivered;
 };
 
 class Dismissals : public LXTextViewListDelegate {
@@ -330,4 +347,79 @@ TEST_F(LXCompletionTextViewTest, EveryCandidateFitsTheListWithRowsTwiceTheFontSi
     }
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
+}
+
+TEST_F(LXCompletionTextViewTest, AnAnswerThatComesLaterOpensTheListThenAndItsAcceptancePauseStartsThen)
+{
+    source.later = true;
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 0.05);
+    EXPECT_FALSE(typeAndWait(QStringLiteral("pr")));
+    EXPECT_EQ(source.asked, QStringList{QStringLiteral("pr")});
+    EXPECT_TRUE(view.isAwaitingCandidates());
+    // The pause after the request passes while the answer is out...
+    QTRY_VERIFY_WITH_TIMEOUT(view.canAcceptCompletion(), 10000);
+    source.deliver(view);
+    QTRY_VERIFY_WITH_TIMEOUT(view.isListShown(), 10000);
+    EXPECT_EQ(view.listView()->count(), 3);
+    EXPECT_EQ(source.prefixes.last(), QStringLiteral("pr")) << "asked again once the answer was in";
+    // ...and starts again when the list appears, so a key meant for the text is not taken.
+    EXPECT_FALSE(view.canAcceptCompletion());
+    QTRY_VERIFY_WITH_TIMEOUT(view.canAcceptCompletion(), 10000);
+}
+
+TEST_F(LXCompletionTextViewTest, AnAnswerForAListClosedOrTypedPastSinceOpensNothing)
+{
+    source.later = true;
+    EXPECT_FALSE(typeAndWait(QStringLiteral("pr")));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // closes
+    EXPECT_FALSE(view.isAwaitingCandidates());
+    source.deliver(view);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+
+    // Typed on while the list was not shown: the old answer is not used, the new pause asks.
+    view.setPlainText(QString());
+    source.asked.clear();
+    source.delivered.clear();
+    EXPECT_FALSE(typeAndWait(QStringLiteral("pr")));
+    QTest::keyClicks(&view, QStringLiteral("i"));
+    EXPECT_FALSE(view.isAwaitingCandidates());
+    source.deliver(view); // the answer for "pr"
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isListShown());
+    EXPECT_FALSE(typeAndWait(QString()));
+    EXPECT_EQ(source.asked.last(), QStringLiteral("pri"));
+}
+
+TEST_F(LXCompletionTextViewTest, WhileShownTheListWaitsForTheAnswerToTheLatestPrefix)
+{
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 100000.0);
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    source.later = true;
+    QTest::keyClicks(&view, QStringLiteral("i"));
+    QTest::keyClicks(&view, QStringLiteral("v"));
+    EXPECT_EQ(source.asked, (QStringList{QStringLiteral("pri"), QStringLiteral("priv")}));
+    EXPECT_TRUE(view.isListShown());
+    EXPECT_EQ(view.listView()->count(), 3) << "the list stays as it was meanwhile";
+
+    source.asked = {QStringLiteral("pri")};
+    source.deliver(view); // a stale answer: the view asks again for what is typed now
+    EXPECT_EQ(source.asked.last(), QStringLiteral("priv"));
+    EXPECT_TRUE(view.isAwaitingCandidates());
+    source.deliver(view);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.listView()->count(), 1);
+    EXPECT_EQ(view.listView()->item(0)->text(), QStringLiteral("private"));
+
+    // Choosing from the list while an answer is out keeps the choice.
+    QTest::keyClicks(&view, QStringLiteral("a"));
+    ASSERT_TRUE(view.isAwaitingCandidates());
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.string(), QStringLiteral("private"));
+    source.deliver(view);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.isListShown());
+    EXPECT_EQ(view.string(), QStringLiteral("private"));
 }

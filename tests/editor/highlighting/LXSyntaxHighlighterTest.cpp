@@ -227,3 +227,82 @@ TEST(LXSyntaxHighlighter, RecoveryTellsWhereReliableStylingBeginsAgain)
     ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("pass\n"), QStringLiteral("py")));
     EXPECT_EQ(highlighter.advance(), 0u);
 }
+
+// Shapes a user may open by accident or that an attacker may send: each is highlighted whole,
+// in runs that cover it once, and the runs take at most 10 bytes for each character (a run
+// for nearly every character in the worst of them, 8 bytes each).
+TEST(LXSyntaxHighlighter, HostileShapesGiveRunsThatCoverTheTextOnceInLittleMemory)
+{
+    const auto repeated = [](const QString& part, qsizetype length) {
+        QString text;
+        text.reserve(length + part.size());
+        while (text.size() < length)
+            text += part;
+        return text;
+    };
+    const qsizetype size = 200000;
+    QString loneSurrogates;
+    for (qsizetype i = 0; loneSurrogates.size() < size; ++i)
+        loneSurrogates += QStringLiteral("s = '") + QChar(0xD800 + int(i % 0x800)) + QStringLiteral("' + \"") +
+                          QChar(0xDC00 + int(i % 0x400)) + QStringLiteral("\"\n");
+    const struct {
+        const char* name;
+        QString text;
+    } shapes[] = {
+        {"one line", repeated(QStringLiteral("x = 1; "), size)},
+        {"unterminated string", QStringLiteral("s = \"") + QString(size, QLatin1Char('a'))},
+        {"short lines", repeated(QStringLiteral("x = 1\n"), size)},
+        {"nested brackets", QStringLiteral("x = ") + QString(size / 2, QLatin1Char('(')) + QString(size / 2, QLatin1Char(')'))},
+        {"NUL characters", repeated(QStringLiteral("x = ") + QChar(0) + QChar(0) + QStringLiteral(" + 1\n"), size)},
+        {"lone surrogates", loneSurrogates},
+        {"invalid UTF-8", QString::fromUtf8(QByteArray("x = '\xff\xfe\xc3' # \x80\x80\n").repeated(size / 16))},
+    };
+    FixedProvider provider(QStringLiteral(".default { color: #000000; }\nidentifier { color: #ff0000; }\n"
+                                          "number { color: #00ff00; }\nstring { color: #0000ff; }\n"));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const auto runs = highlighter.highlightedStringForStringOfGrammar(shape.text, QStringLiteral("py"));
+        ASSERT_TRUE(runs);
+        expectCoverage(*runs, shape.text);
+        EXPECT_LE(runs->memoryUsed(), std::size_t(10 * shape.text.size()));
+    }
+}
+
+// Runs read back as they were written, whatever their size: offsets and lengths past what a
+// stored run holds, and a token longer than the pieces it is gathered in.
+TEST(LXSyntaxHighlighter, RunsKeepLongLengthsAndManyStyles)
+{
+    LXHighlightRuns runs;
+    const auto style = std::make_shared<LXTextStyle>();
+    QList<LXHighlightRun> written;
+    for (int i = 0; i < 300; ++i) // more styles than a stored run numbers
+        written.append({std::uint64_t(i), 1, QStringLiteral(".s%1").arg(i), std::make_shared<LXTextStyle>()});
+    written.append({300, std::uint64_t(1) << 30, QStringLiteral(".long"), style});
+    written.append({(std::uint64_t(1) << 30) + 300, 5, QStringLiteral(".long"), style});
+    written.append({std::uint64_t(1) << 33, 7, QStringLiteral(".far"), style});
+    for (const LXHighlightRun& run : written)
+        runs.append(run);
+    ASSERT_EQ(runs.size(), written.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        EXPECT_EQ(runs.at(i), written.at(i)) << i;
+    // A copy shares until it is changed.
+    LXHighlightRuns copy = runs;
+    copy.append({0, 1, QStringLiteral(".x"), style});
+    EXPECT_EQ(runs.size(), written.size());
+    EXPECT_EQ(copy.size(), written.size() + 1);
+
+    // A string of more characters than a gathered piece holds comes back as one run.
+    FixedProvider provider(QStringLiteral(".default { color: #000000; }\nstring { color: #0000ff; }\n"));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    const QString text = QStringLiteral("s = '") + QString((1 << 22) + 10, QLatin1Char('a')) + QStringLiteral("'\n");
+    const auto highlighted = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+    ASSERT_TRUE(highlighted);
+    expectCoverage(*highlighted, text);
+    const auto longest = std::max_element(highlighted->begin(), highlighted->end(),
+                                          [](const LXHighlightRun& a, const LXHighlightRun& b) { return a.length < b.length; });
+    EXPECT_EQ((*longest).length, std::uint64_t((1 << 22) + 12));
+    EXPECT_EQ((*longest).selector, QStringLiteral("string"));
+}

@@ -92,3 +92,29 @@ TEST(LXSource, CarriesTextAndEncoding)
     source.setEncoding(ISOLatin1StringEncoding);
     EXPECT_TRUE(source.description().contains(QStringLiteral(" iso-8859-1 `")));
 }
+
+// UTF-8 is decoded strictly whatever the way it takes: every ill-formed sequence is refused,
+// with the offset of its first byte, and a byte-order mark stays in the text.
+TEST(KVTextCoding, UTF8RefusesEveryIllFormedSequenceAndKeepsAByteOrderMark)
+{
+    const struct {
+        QByteArray bytes;
+        qint64 offset;
+    } bad[] = {
+        {QByteArray("ab\xC0\xAF"), 2},          // an overlong "/"
+        {QByteArray("ab\xE0\x80\xAF"), 2},      // an overlong in three bytes
+        {QByteArray("ab\xED\xA0\x80"), 2},      // a surrogate
+        {QByteArray("ab\xF4\x90\x80\x80"), 2},  // past U+10FFFF
+        {QByteArray("ab\xF8\x88\x80\x80\x80"), 2}, // five bytes
+        {QByteArray("ab\xE2\x82"), 2},          // cut short at the end
+        {QByteArray("ab\x80z"), 2},             // a lone continuation byte
+    };
+    for (const auto& c : bad) {
+        const Result<QString> text = KVDecodeText(c.bytes, UTF8StringEncoding);
+        ASSERT_FALSE(text) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(text.error().userInfo.value(QStringLiteral("offset")).toLongLong(), c.offset) << c.bytes.toHex().toStdString();
+    }
+    EXPECT_EQ(KVDecodeText("\xEF\xBB\xBFx", UTF8StringEncoding).value(), QString(QChar(0xFEFF)) + QLatin1Char('x'));
+    EXPECT_EQ(KVDecodeText("\xF0\x9F\x98\x80\xEF\xBF\xBE", UTF8StringEncoding).value(),
+              QString::fromUcs4(U"\U0001F600\uFFFE"));
+}

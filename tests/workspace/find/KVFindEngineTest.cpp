@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -174,8 +176,10 @@ TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReports
     QMap<QString, int> delivered;
     QStringList order;
     QStringList asked;
+    QMutex askedMutex; // the workers ask for texts several at a time
     KVFindEngine::SearchCallbacks callbacks;
     callbacks.sourceForFile = [&](const QString& path, platform::Error* error) -> std::optional<QString> {
+        QMutexLocker lock(&askedMutex);
         asked.append(QFileInfo(path).fileName());
         if (path.endsWith(QStringLiteral("broken.py"))) {
             platform::setError(error, platform::Error{QStringLiteral("test"), 1, QStringLiteral("unreadable"), {}, {}});
@@ -308,4 +312,103 @@ TEST(KVFindEngine, ReplaceInFileThatCannotTakeTheNewTextLeavesItUnchanged)
     EXPECT_EQ(readFile(path), QByteArray("th\xE9\xE9 = 1\n"));
     EXPECT_EQ(platform::readExtendedAttribute(path, platform::TextEncodingAttributeName).value(),
               QByteArray("iso-8859-1;513"));
+}
+
+// Files are read and searched on several threads, but the results come in the order of the
+// walk, the same as one thread gives; a file whose bytes cannot hold the literal is passed
+// over without changing what is found (a file in UTF-16 still is searched, letters beyond
+// ASCII still fold onto ASCII ones); a Python file in the encoding its coding line names is
+// searched in it, and a file that cannot be decoded is said to have been skipped.
+TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSaysWhatItSkipped)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    for (int i = 0; i < 40; ++i) {
+        QByteArray body = QByteArray("line\n").repeated(i * 37 % 200);
+        if (i % 3 != 0)
+            body += "the Needle and the needle\n";
+        writeFile(root + QStringLiteral("/d%1/f%2.py").arg(i % 4).arg(i), body);
+    }
+    writeFile(root + QStringLiteral("/latin1.py"), "# -*- coding: latin-1 -*-\nname = 'caf\xe9 needle'\n");
+    writeFile(root + QStringLiteral("/undeclared.py"), "needle = 'caf\xe9'\n");
+    QByteArray utf16("\xff\xfe");
+    for (QChar c : QStringLiteral("x = 'needle'\n"))
+        utf16 += char(c.unicode()), utf16 += '\0';
+    writeFile(root + QStringLiteral("/wide.py"), utf16);
+    writeFile(root + QStringLiteral("/kelvin.py"), "\xe2\x84\xaa" "elvin = 1\n"); // the Kelvin sign
+    writeFile(root + QStringLiteral("/none.py"), "nothing here\n");
+
+    struct Outcome {
+        QStringList order;
+        QMap<QString, QStringList> previews;
+        QStringList skipped;
+    };
+    const auto run = [&](const KVFindParameters& p, int threads) {
+        Outcome outcome;
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.threads = threads;
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+            outcome.order.append(QDir(root).relativeFilePath(path));
+            outcome.previews[QDir(root).relativeFilePath(path)] = previews(hits);
+        };
+        callbacks.skipped = [&](const QString& path, const QString& reason) {
+            outcome.skipped.append(QDir(root).relativeFilePath(path));
+            EXPECT_TRUE(reason.contains(path)) << reason.toStdString();
+        };
+        KVFindEngine::search(p, {}, callbacks);
+        return outcome;
+    };
+
+    for (const bool matchCase : {true, false}) {
+        SCOPED_TRACE(matchCase);
+        const KVFindParameters p = params(QStringLiteral("needle"), matchCase, false, QString(), root);
+        const Outcome parallel = run(p, 4);
+        const Outcome serial = run(p, 1);
+        EXPECT_EQ(parallel.order, serial.order);
+        EXPECT_EQ(parallel.previews, serial.previews);
+        EXPECT_EQ(parallel.skipped, QStringList{QStringLiteral("undeclared.py")});
+        EXPECT_EQ(parallel.order.size(), 28) << parallel.order.join(u' ').toStdString();
+        ASSERT_TRUE(parallel.previews.contains(QStringLiteral("latin1.py")));
+        EXPECT_TRUE(parallel.previews[QStringLiteral("latin1.py")].first().contains(QStringLiteral("café")));
+        EXPECT_TRUE(parallel.previews.contains(QStringLiteral("wide.py")));
+        EXPECT_FALSE(parallel.previews.contains(QStringLiteral("none.py")));
+
+        // What each file gives is what its decoded text gives.
+        for (auto it = parallel.previews.cbegin(); it != parallel.previews.cend(); ++it) {
+            const QString path = root + QLatin1Char('/') + it.key();
+            QString reason;
+            const std::optional<QString> text = KVFindEngine::searchableText(readFile(path), path, &reason);
+            ASSERT_TRUE(text) << reason.toStdString();
+            EXPECT_EQ(previews(KVFindEngine::hitsInText(p, path, *text)), it.value()) << it.key().toStdString();
+        }
+    }
+    // A letter beyond ASCII that may fold onto an ASCII one: the file is searched as its text.
+    const QString kelvin = root + QStringLiteral("/kelvin.py");
+    const bool folds = !KVFindEngine::hitsInText(params(QStringLiteral("kelvin"), false), kelvin,
+                                                 QString::fromUtf8(readFile(kelvin)))
+                            .isEmpty();
+    EXPECT_EQ(run(params(QStringLiteral("kelvin"), false, false, QString(), root), 2).order.contains(QStringLiteral("kelvin.py")),
+              folds);
+    // A literal beyond ASCII, and a regular expression.
+    EXPECT_EQ(run(params(QStringLiteral("café"), true, false, QString(), root), 3).order,
+              QStringList{QStringLiteral("latin1.py")});
+    EXPECT_EQ(run(params(QStringLiteral("N[e]+dle"), true, true, QString(), root), 3).order.size(), 26);
+}
+
+// A cancelled search stops handing on files.
+TEST(KVFindEngine, CancelledSearchDeliversNothingMore)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 50; ++i)
+        writeFile(dir.path() + QStringLiteral("/f%1.py").arg(i), "needle\n");
+    std::atomic<bool> cancelled = false;
+    int delivered = 0;
+    KVFindEngine::SearchCallbacks callbacks;
+    callbacks.cancelled = &cancelled;
+    callbacks.deliver = [&](const QString&, const QList<KVFileLocation>&) {
+        ++delivered;
+        cancelled = true;
+    };
+    KVFindEngine::search(params(QStringLiteral("needle"), true, false, QString(), dir.path()), {}, callbacks);
+    EXPECT_EQ(delivered, 1);
 }

@@ -413,3 +413,20 @@ TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryThe
     EXPECT_FALSE(controller.searchResults().value(home + QStringLiteral("/x.py")).first().selected());
     QDir(home).removeRecursively();
 }
+
+TEST_F(KVFindViewControllerTest, FilesThatCannotBeDecodedAreSaidAndACodingLineIsHonoured)
+{
+    writeFile(path("latin1.py"), "# -*- coding: latin-1 -*-\nname = 'caf\xe9'  # def\n");
+    writeFile(path("undeclared.py"), "def f(): return 'caf\xe9'\n");
+    searchFor(QStringLiteral("def"));
+    EXPECT_TRUE(controller.searchResultFilenames().contains(path("latin1.py")));
+    EXPECT_FALSE(controller.searchResultFilenames().contains(path("undeclared.py")));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("5 Results, 1 File Not Searched"));
+    EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(path("undeclared.py")));
+
+    // The next search that can read everything says nothing of skipped files.
+    QFile::remove(path("undeclared.py"));
+    searchFor(QStringLiteral("def"));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("5 Results"));
+    EXPECT_TRUE(controller.resultCountLabel()->toolTip().isEmpty());
+}

@@ -2,9 +2,15 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "CommandsWindowFixture.h"
 
+#include "editor/completion/LXCompletionTextView.h"
 #include "platform/SettingsStore.h"
+#include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebViewController.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 using korvane::testing::CommandsWindowFixture;
@@ -17,6 +23,7 @@ protected:
     {
         CommandsWindowFixture::SetUp();
         m_fuzzyBefore = platform::SettingsStore::instance().boolValue(FuzzyKey);
+        platform::SettingsStore::instance().setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
     }
     void TearDown() override
     {
@@ -33,6 +40,48 @@ protected:
         ASSERT_NE(editor(), nullptr);
         editor()->setSourceString(text, platform::UTF8StringEncoding, true);
         textView()->setSelectedRange({std::uint64_t(text.size()), 0});
+    }
+
+    KVCompletionProvider& provider() const { return m_window->completionProvider(); }
+
+    // The provider's answer for the prefix at the caret, once the interpreter's part is in.
+    LXCompletionAnswer answerFor(const QString& prefix)
+    {
+        LXCompletionAnswer answer = provider().textViewAnswerForPrefix(textView(), prefix);
+        if (answer == LXCompletionAnswer::Later) {
+            QSignalSpy arrived(&provider(), &KVCompletionProvider::interpreterCandidatesArrived);
+            EXPECT_TRUE(arrived.wait(kWait));
+            answer = provider().textViewAnswerForPrefix(textView(), prefix);
+        }
+        return answer;
+    }
+
+    // Jedi's candidates at the range, once they are in.
+    std::optional<QList<LXTrigger>> jediCandidates(const QString& prefix, platform::Range range)
+    {
+        KVCompletionProvider::InterpreterCandidates candidates =
+            provider().textViewJediFilteredDataForPrefixGivenRange(textView(), prefix, range);
+        if (candidates.pending) {
+            QSignalSpy arrived(&provider(), &KVCompletionProvider::interpreterCandidatesArrived);
+            EXPECT_TRUE(arrived.wait(kWait));
+            candidates = provider().textViewJediFilteredDataForPrefixGivenRange(textView(), prefix, range);
+        }
+        EXPECT_FALSE(candidates.pending);
+        return candidates.triggers;
+    }
+
+    QStringList listRows() const
+    {
+        QStringList rows;
+        auto* view = qobject_cast<LXCompletionTextView*>(textView());
+        for (int i = 0; view && i < view->listView()->count(); ++i)
+            rows << view->listView()->item(i)->text();
+        return rows;
+    }
+    bool listShown() const
+    {
+        auto* view = qobject_cast<LXCompletionTextView*>(textView());
+        return view && view->isListShown();
     }
 
     static QStringList specifiersOf(const QList<LXTrigger>& triggers)
@@ -55,10 +104,10 @@ TEST(WindowSnippets, TableHoldsTheThirtySixPythonSnippetsInOrder)
         "setattr", "hash",  "repr",     "str",   "unicode", "file",     "builtins", "package", "class",
         "bases", "dict",    "name",     "main",  "debug",   "main",     "class", "range",  "forin",
         "forin", "if",      "elif",     "else",  "while",   "from",     "import", "importas", "print"};
-    const QList<LXTrigger>& table = KVMainWindowController::pythonTriggers();
+    const QList<LXTrigger>& table = KVCompletionProvider::pythonTriggers();
     ASSERT_EQ(table.size(), 36);
-    EXPECT_EQ(&KVMainWindowController::allTriggers(), &table);
-    EXPECT_EQ(&KVMainWindowController::currentTriggers(false), &table);
+    EXPECT_EQ(&KVCompletionProvider::allTriggers(), &table);
+    EXPECT_EQ(&KVCompletionProvider::currentTriggers(false), &table);
     for (qsizetype i = 0; i < table.size(); ++i) {
         EXPECT_EQ(table.at(i).specifier(), specifiers.at(i)) << i;
         EXPECT_TRUE(table.at(i).wantsExactMatch()) << i;
@@ -82,8 +131,8 @@ TEST(WindowSnippets, ScoreOfAPrivateNameIsLowered)
 {
     LXTrigger plain = LXTrigger::triggerWithStringRanges(QStringLiteral("name"), {});
     LXTrigger dunder = LXTrigger::triggerWithStringRanges(QStringLiteral("__name__"), {});
-    KVMainWindowController::setScoreOnTrigger(0.8, plain);
-    KVMainWindowController::setScoreOnTrigger(0.8, dunder);
+    KVCompletionProvider::setScoreOnTrigger(0.8, plain);
+    KVCompletionProvider::setScoreOnTrigger(0.8, dunder);
     EXPECT_DOUBLE_EQ(plain.score(), 0.8);
     EXPECT_DOUBLE_EQ(dunder.score(), 0.79);
 }
@@ -92,7 +141,7 @@ TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff)
 {
     openProject();
     addTab(QStringLiteral("main.py"));
-    KVMainWindowController& window = *m_window;
+    KVCompletionProvider& window = provider();
     setFuzzy(true);
     EXPECT_FALSE(window.customFilteredDataForPrefixIncludeDomainSpecific(QString(), true).has_value());
     // Exact-match snippets need two characters.
@@ -107,15 +156,12 @@ TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff)
 
     // Ranked: the private name comes last, and the inline completion is the first candidate.
     type(QStringLiteral("de"));
-    ASSERT_TRUE(window.textViewCompletedString(textView(), QStringLiteral("de")));
+    ASSERT_EQ(answerFor(QStringLiteral("de")), LXCompletionAnswer::Candidates);
     QList<LXTrigger> snippets;
     std::copy_if(window.filteredData().begin(), window.filteredData().end(), std::back_inserter(snippets),
                  [](const LXTrigger& t) { return t.wantsExactMatch(); });
     EXPECT_EQ(specifiersOf(snippets), (QStringList{"def", "def", "del", "debug"}));
-    // Asked first: asking recomputes the candidates the comparison reads.
-    const std::optional<QString> completedFuzzy =
-        window.completedStringForTextView(textView(), QStringLiteral("de"));
-    EXPECT_EQ(completedFuzzy, window.filteredData().first().string());
+    EXPECT_EQ(window.inlineCompletion(), window.filteredData().first().string());
 
     // Off: the same four, scores left as they were; the inline completion is the first whose
     // specifier begins with the prefix.
@@ -124,7 +170,8 @@ TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff)
     ASSERT_TRUE(plain.has_value());
     EXPECT_EQ(specifiersOf(*plain), (QStringList{"def", "def", "del", "debug"}));
     EXPECT_DOUBLE_EQ(plain->last().score(), 0.99);
-    const auto completed = window.completedStringForTextView(textView(), QStringLiteral("de"));
+    ASSERT_EQ(answerFor(QStringLiteral("de")), LXCompletionAnswer::Candidates);
+    const auto completed = window.inlineCompletion();
     ASSERT_TRUE(completed.has_value());
     const auto first = std::find_if(window.filteredData().begin(), window.filteredData().end(),
                                     [](const LXTrigger& t) { return t.specifier().startsWith(QStringLiteral("de")); });
@@ -139,10 +186,10 @@ TEST_F(WindowCompletion, APrefixLongerThanASpecifierNeverMatchesIt)
     openProject();
     for (const bool fuzzy : {true, false}) {
         setFuzzy(fuzzy);
-        const auto matches = m_window->customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("importx"), true);
+        const auto matches = provider().customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("importx"), true);
         ASSERT_TRUE(matches.has_value());
         EXPECT_FALSE(specifiersOf(*matches).contains(QStringLiteral("import"))) << fuzzy;
-        const auto longer = m_window->customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("import"), true);
+        const auto longer = provider().customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("import"), true);
         EXPECT_TRUE(specifiersOf(*longer).contains(QStringLiteral("importas"))) << fuzzy;
     }
 }
@@ -153,7 +200,7 @@ TEST_F(WindowCompletion, ObjectPastTheEndIsNone)
     addTab(QStringLiteral("main.py"));
     setFuzzy(true);
     type(QStringLiteral("wh"));
-    m_window->textViewCompletedString(textView(), QStringLiteral("wh"));
+    answerFor(QStringLiteral("wh"));
     const std::uint64_t count = m_window->numberOfItemsInTextView(textView());
     ASSERT_GT(count, 0u);
     EXPECT_TRUE(m_window->textViewObjectAtIndex(textView(), count - 1).has_value());
@@ -170,7 +217,7 @@ TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates)
     type(text);
     const platform::Range caret{std::uint64_t(text.size()), 0};
 
-    const auto calls = m_window->textViewJediFilteredDataForPrefixGivenRange(textView(), QStringLiteral("greet_u"), caret);
+    const auto calls = jediCandidates(QStringLiteral("greet_u"), caret);
     ASSERT_TRUE(calls.has_value());
     ASSERT_FALSE(calls->isEmpty());
     const LXTrigger& greet = calls->first();
@@ -182,8 +229,7 @@ TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates)
 
     const QString attribute = QStringLiteral("import os\nos.pat");
     type(attribute);
-    const auto names = m_window->textViewJediFilteredDataForPrefixGivenRange(
-        textView(), QStringLiteral("pat"), {std::uint64_t(attribute.size()), 0});
+    const auto names = jediCandidates(QStringLiteral("pat"), {std::uint64_t(attribute.size()), 0});
     ASSERT_TRUE(names.has_value());
     const auto path = std::find_if(names->begin(), names->end(),
                                    [](const LXTrigger& t) { return t.string() == QStringLiteral("path"); });
@@ -193,10 +239,12 @@ TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates)
 
     // The interpreter's candidates come first among equals, and make the inline completion.
     type(text);
-    EXPECT_EQ(m_window->completedStringForTextView(textView(), QStringLiteral("greet_u")),
-              QStringLiteral("greet_user(name)"));
+    ASSERT_EQ(answerFor(QStringLiteral("greet_u")), LXCompletionAnswer::Candidates);
+    EXPECT_EQ(provider().inlineCompletion(), QStringLiteral("greet_user(name)"));
     // Nothing to ask without a prefix.
-    EXPECT_FALSE(m_window->textViewJediFilteredDataForPrefixGivenRange(textView(), QString(), caret).has_value());
+    const auto none = provider().textViewJediFilteredDataForPrefixGivenRange(textView(), QString(), caret);
+    EXPECT_FALSE(none.pending);
+    EXPECT_FALSE(none.triggers.has_value());
 }
 
 TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt)
@@ -207,9 +255,11 @@ TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt)
     const QString text = QStringLiteral("from helpers import shout\nprint(len('a'))\nshout('x')\n");
     type(text);
     const int beeps = m_presenter->beeps;
+    QSignalSpy ended(&provider(), &KVCompletionProvider::definitionLookUpEnded);
     const qsizetype len = text.indexOf(QStringLiteral("len"));
     m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("len"),
                                                         {std::uint64_t(len), 3});
+    ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
     EXPECT_EQ(textView()->string(), text);
@@ -217,6 +267,7 @@ TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt)
     const qsizetype shout = text.lastIndexOf(QStringLiteral("shout"));
     m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
                                                         {std::uint64_t(shout), 5});
+    ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("helpers.py")));
     EXPECT_EQ(textView()->lineNumberForGlyphAtIndex(textView()->selectedRange().location), 3u);
@@ -241,4 +292,73 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
     const std::uint64_t tabs = m_window->numberOfTabs();
     m_window->textViewWantsDocumentationForStringInRange(source, QStringLiteral("len"), {0, 3});
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
+}
+
+TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(provider().hasInterpreter());
+    textView()->setSelectedRange({0, 0});
+    QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
+    EXPECT_TRUE(provider().hasInterpreter());
+}
+
+TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestionsAnswer)
+{
+    setFuzzy(true);
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    type(QStringLiteral("import os\n"));
+    auto* view = qobject_cast<LXCompletionTextView*>(textView());
+    ASSERT_NE(view, nullptr);
+    // A window opened without tabs offers the project sheet; it is put away before typing, as
+    // the window's deactivation closes the list.
+    QDialog* sheet = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((sheet = qobject_cast<QDialog*>(QApplication::activeWindow())) != nullptr, kWait);
+    sheet->reject();
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->setFocus();
+
+    QTest::keyClicks(view, QStringLiteral("os.path.is"));
+    // Each request answers at once; the list opens when jedi's answer is in.
+    QTRY_VERIFY_WITH_TIMEOUT(listShown() && listRows().contains(QStringLiteral("isabs(s)")), kWait);
+
+    // Typed on while the list shows: a question per key, each replacing the one before, whose
+    // answer is dropped (or which is never asked when its turn comes too late).
+    QSignalSpy arrived(&provider(), &KVCompletionProvider::interpreterCandidatesArrived);
+    QTest::keyClicks(view, QStringLiteral("di"));
+    EXPECT_TRUE(view->isAwaitingCandidates());
+    EXPECT_TRUE(listRows().contains(QStringLiteral("isabs(s)"))) << "the list stays as it was meanwhile";
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isAwaitingCandidates(), kWait);
+    ASSERT_TRUE(listShown());
+    EXPECT_TRUE(listRows().contains(QStringLiteral("isdir(s)")));
+    for (const QString& row : listRows())
+        EXPECT_TRUE(row.startsWith(QStringLiteral("isdi"))) << qPrintable(row);
+    EXPECT_EQ(arrived.count(), 1) << "only the newest question's answer is taken";
+    EXPECT_EQ(textView()->string(), QStringLiteral("import os\nos.path.isdi"));
+
+    // Accepting takes the newest answer's first row.
+    QTRY_VERIFY_WITH_TIMEOUT(view->canAcceptCompletion(), kWait);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(textView()->string(), QStringLiteral("import os\nos.path.isdir(s)"));
+}
+
+TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped)
+{
+    writeSource(QStringLiteral("helpers.py"), "def shout(text):\n    return text.upper()\n");
+    writeSource(QStringLiteral("other.py"), "x = 1\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    const QString text = QStringLiteral("from helpers import shout\nshout('x')\n");
+    type(text);
+    QSignalSpy ended(&provider(), &KVCompletionProvider::definitionLookUpEnded);
+    const qsizetype shout = text.lastIndexOf(QStringLiteral("shout"));
+    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
+                                                        {std::uint64_t(shout), 5});
+    addTab(QStringLiteral("other.py")); // before the answer can come: it comes on the main queue
+    ASSERT_TRUE(ended.wait(kWait));
+    EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("other.py")));
 }

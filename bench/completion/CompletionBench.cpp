@@ -1,0 +1,657 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// Completion latency and the main thread's longest block while completing, against jedi called
+// directly by a /usr/bin/python3 child. Both sides are timed the same way: from the moment the
+// question is put until its answer is in hand.
+//
+//   BM_Runner*        the embedded interpreter's answer (jedi plus the completion module)
+//   BM_JediDirect*    a python3 child that imports jedi and answers over a pipe
+//   *Cold             a fresh process per iteration: set-up (process start to ready) is a
+//                     counter, the iteration time is the first question
+//   BM_Window*        a real project window offscreen: Escape asks at once, the time runs until
+//                     the list shows the answer; `block_ms` is the longest main-thread event
+//   BM_Typing*        typing on while the list is shown, ten keys a second
+//   BM_FirstList*     a fresh window, a second of reading, then typing "os.path.is" at ten keys
+//                     a second with the default pause: first key to the list, and the memory of
+//                     the program and its children before the first key
+#include "app/BuiltIns.h"
+#include "debug/interpreter/KVPythonInterpreterRunner.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
+#include "editor/completion/LXCompletionTextView.h"
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
+#include "model/project/KVRunAction.h"
+#include "model/project/KVScheme.h"
+#include "model/project/KVTarget.h"
+#include "model/tabs/KVTabModel.h"
+#include "platform/SettingsStore.h"
+#include "workspace/window/KVMainWindowController.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Times every event the main thread handles from the top of the loop; the longest is the
+// longest the user's typing could have waited.
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        const Clock::time_point start = Clock::now();
+        const bool handled = QApplication::notify(receiver, event);
+        --m_depth;
+        m_longest = std::max(m_longest, msSince(start));
+        return handled;
+    }
+    void resetLongest() { m_longest = 0; }
+    double longest() const { return m_longest; }
+
+private:
+    int m_depth = 0;
+    double m_longest = 0;
+};
+
+TimingApplication* timingApp()
+{
+    return static_cast<TimingApplication*>(QCoreApplication::instance());
+}
+
+// ---- Sources ---------------------------------------------------------------------------------
+
+struct Question {
+    QString source;
+    quint64 line = 0;   // 1-based
+    quint64 column = 0; // UTF-16 units; the sources here are ASCII
+    QString path;
+};
+
+Question questionAtEnd(const QString& source, const QString& path)
+{
+    const qsizetype lastLine = source.lastIndexOf(QLatin1Char('\n')) + 1;
+    return {source, quint64(source.count(QLatin1Char('\n')) + 1), quint64(source.size() - lastLine), path};
+}
+
+QString osPathSource()
+{
+    return QStringLiteral("import os\nos.path.");
+}
+
+// A class of some 2,000 lines: twenty fields and methods of twenty lines, the caret after
+// "self." in the last one.
+QString longClassSource()
+{
+    QStringList out{"import os", "import collections", "", "", "class Inventory:",
+                    "    \"\"\"Items on the shelves, counted.\"\"\"", "", "    def __init__(self, name):"};
+    for (int a = 0; a < 20; ++a)
+        out << QStringLiteral("        self.field_%1 = %1").arg(a);
+    out << "        self.name = name" << "";
+    for (int n = 0; out.size() < 1994; ++n) {
+        out << QStringLiteral("    def method_%1(self, item, count=1):").arg(n)
+            << QStringLiteral("        \"\"\"Handles the item for step %1.\"\"\"").arg(n) << "        total = 0"
+            << "        seen = collections.Counter()" << "        for index in range(count):"
+            << "            key = os.path.join(self.name, str(item), str(index))" << "            seen[key] += 1"
+            << "            if index % 3 == 0:" << QStringLiteral("                total += index * %1").arg(n)
+            << "            elif index % 3 == 1:" << "                total -= self.field_1" << "            else:"
+            << "                total += len(key)" << QStringLiteral("        self.field_%1 = total").arg(n % 20)
+            << "        result = []" << "        for key, value in sorted(seen.items()):"
+            << "            result.append((key, value, total))" << "        return result" << "";
+    }
+    out << "    def report(self):" << "        self.";
+    return out.join(QLatin1Char('\n'));
+}
+
+QString scratchFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/korvane-bench-completion-XXXXXX"));
+    return dir.path();
+}
+
+// ---- Children that answer over a pipe ---------------------------------------------------------
+
+const char* const jediServerScript = R"PY(
+import json, sys
+import jedi
+print("ready", flush=True)
+for line in sys.stdin:
+    q = json.loads(line)
+    names = [c.name for c in jedi.Script(q["source"], path=q["path"] or None).complete(q["line"], q["column"])]
+    print(json.dumps(names), flush=True)
+)PY";
+
+QByteArray questionLine(const Question& q)
+{
+    QJsonObject object{{"source", q.source}, {"line", qint64(q.line)}, {"column", qint64(q.column)},
+                       {"path", q.path}};
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// A child started with its pipes; `ready` is the time from the start to its "ready" line.
+class ServerChild {
+public:
+    ServerChild(const QString& program, const QStringList& arguments)
+    {
+        const Clock::time_point start = Clock::now();
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, arguments);
+        if (!m_process.waitForStarted(30000))
+            return;
+        const QByteArray line = readLine();
+        m_ok = line.trimmed() == "ready";
+        m_readyMs = msSince(start);
+    }
+    ~ServerChild()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    bool ok() const { return m_ok; }
+    double readyMs() const { return m_readyMs; }
+
+    // The answer's names, and the time from writing the question to reading the answer.
+    int ask(const Question& question, double* elapsedMs)
+    {
+        const Clock::time_point start = Clock::now();
+        m_process.write(questionLine(question));
+        m_process.waitForBytesWritten(30000);
+        const QByteArray answer = readLine();
+        *elapsedMs = msSince(start);
+        return int(QJsonDocument::fromJson(answer).array().size());
+    }
+
+private:
+    QByteArray readLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(60000))
+                return {};
+        }
+        return m_process.readLine();
+    }
+
+    QProcess m_process;
+    bool m_ok = false;
+    double m_readyMs = 0;
+};
+
+std::unique_ptr<ServerChild> startJediChild()
+{
+    return std::make_unique<ServerChild>(QStringLiteral("/usr/bin/python3"),
+                                         QStringList{QStringLiteral("-u"), QStringLiteral("-c"),
+                                                     QString::fromUtf8(jediServerScript)});
+}
+
+std::unique_ptr<ServerChild> startRunnerChild()
+{
+    return std::make_unique<ServerChild>(QCoreApplication::applicationFilePath(),
+                                         QStringList{QStringLiteral("--serve-runner")});
+}
+
+// ---- The embedded interpreter in this process -------------------------------------------------
+
+class NamingDelegate : public KVCodeRunnerDelegate {
+public:
+    void codeRunnerDidStartup(const QString&) override {}
+    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
+    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
+    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
+    void codeRunnerWantsQuit(const QString&) override {}
+    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
+    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
+    QString nameForCodeRunner(KVCodeRunner*) override { return QStringLiteral("COMPLETION"); }
+};
+
+// A runner whose interpreter has started and whose jedi preload has run.
+std::unique_ptr<KVPythonInterpreterRunner> readyRunner(NamingDelegate& delegate)
+{
+    auto runner = std::make_unique<KVPythonInterpreterRunner>(&delegate, QStringList{QStringLiteral("(Pdb)")},
+                                                              QStringLiteral("COMPLETION"));
+    QTest::qWaitFor([&] { return runner->isReady(); }, 60000);
+    runner->thread()->performSync([] {});
+    return runner;
+}
+
+KVPythonInterpreterRunner& sharedRunner()
+{
+    static NamingDelegate delegate;
+    static std::unique_ptr<KVPythonInterpreterRunner> runner = readyRunner(delegate);
+    return *runner;
+}
+
+int askRunner(KVPythonInterpreterRunner& runner, const Question& q)
+{
+    const quint64 end = quint64(q.source.size());
+    const quint64 lineStart = quint64(q.source.lastIndexOf(QLatin1Char('\n')) + 1);
+    return int(runner.completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+                         q.source, q.line, q.column, q.path, lineStart, end, end)
+                   .toList()
+                   .size());
+}
+
+// The child's side of BM_RunnerCold: ready once the runner is, then one answer per question.
+int serveRunner()
+{
+    NamingDelegate delegate;
+    std::unique_ptr<KVPythonInterpreterRunner> runner = readyRunner(delegate);
+    std::cout << "ready" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QJsonObject q = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const Question question{q.value("source").toString(), quint64(q.value("line").toInteger()),
+                                quint64(q.value("column").toInteger()), q.value("path").toString()};
+        QJsonArray names;
+        const quint64 end = quint64(question.source.size());
+        const quint64 lineStart = quint64(question.source.lastIndexOf(QLatin1Char('\n')) + 1);
+        for (const QVariant& name : runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+                                                  question.source, question.line, question.column, question.path,
+                                                  lineStart, end, end)
+                                        .toList())
+            names.append(name.toString());
+        std::cout << QJsonDocument(names).toJson(QJsonDocument::Compact).toStdString() << std::endl;
+    }
+    return 0;
+}
+
+// ---- Question sets ------------------------------------------------------------------------------
+
+Question benchQuestion(int which)
+{
+    if (which == 0)
+        return questionAtEnd(osPathSource(), scratchFolder() + QStringLiteral("/ospath.py"));
+    return questionAtEnd(longClassSource(), scratchFolder() + QStringLiteral("/inventory.py"));
+}
+
+void labelQuestion(benchmark::State& state)
+{
+    state.SetLabel(state.range(0) == 0 ? "os.path." : "self. in a 2,000-line class");
+}
+
+void BM_RunnerWarm(benchmark::State& state)
+{
+    KVPythonInterpreterRunner& runner = sharedRunner();
+    const Question question = benchQuestion(int(state.range(0)));
+    int names = askRunner(runner, question); // warms jedi's caches for this file
+    for (auto _ : state)
+        names = askRunner(runner, question);
+    state.counters["names"] = names;
+    labelQuestion(state);
+}
+BENCHMARK(BM_RunnerWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_JediDirectWarm(benchmark::State& state)
+{
+    static std::unique_ptr<ServerChild> child = startJediChild();
+    if (!child->ok()) {
+        state.SkipWithError("the python3 child did not start");
+        return;
+    }
+    const Question question = benchQuestion(int(state.range(0)));
+    double elapsed = 0;
+    int names = child->ask(question, &elapsed);
+    for (auto _ : state) {
+        names = child->ask(question, &elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    state.counters["names"] = names;
+    labelQuestion(state);
+}
+BENCHMARK(BM_JediDirectWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+void coldRun(benchmark::State& state, std::unique_ptr<ServerChild> (*start)())
+{
+    const Question question = benchQuestion(int(state.range(0)));
+    double setup = 0;
+    double first = 0;
+    int names = 0;
+    for (auto _ : state) {
+        std::unique_ptr<ServerChild> child = start();
+        if (!child->ok()) {
+            state.SkipWithError("the child did not start");
+            return;
+        }
+        double elapsed = 0;
+        names = child->ask(question, &elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        setup += child->readyMs();
+        first += elapsed;
+    }
+    state.counters["setup_ms"] = setup / double(state.iterations());
+    state.counters["setup_plus_first_ms"] = (setup + first) / double(state.iterations());
+    state.counters["names"] = names;
+    labelQuestion(state);
+}
+
+void BM_RunnerCold(benchmark::State& state)
+{
+    coldRun(state, startRunnerChild);
+}
+BENCHMARK(BM_RunnerCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_JediDirectCold(benchmark::State& state)
+{
+    coldRun(state, startJediChild);
+}
+BENCHMARK(BM_JediDirectCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// ---- The project window -------------------------------------------------------------------------
+
+// A saved project with one source file, opened in a shown window with that file's tab.
+class ProjectWindow {
+public:
+    ProjectWindow(const QString& fileName, const QString& text)
+    {
+        const QString project = m_dir.filePath(QStringLiteral("Demo"));
+        QDir().mkpath(project + QStringLiteral("/source"));
+        m_path = project + QStringLiteral("/source/") + fileName;
+        QFile file(m_path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toUtf8());
+        file.close();
+        m_document = std::make_unique<KVDocument>();
+        m_document->setSourceDirName(QStringLiteral("source"));
+        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(QStringLiteral("/usr/bin/python3"));
+        m_document->moveToPath(project + QStringLiteral("/Demo.korvane"));
+        m_window = new KVMainWindowController;
+        m_document->addWindowController(m_window);
+        m_window->showWindow();
+        platform::Error error;
+        m_window->addTabWithContentsOfURLString(m_path, KVTabModelTypeSourceCodeFile, &error);
+        // A window opened without tabs offers the project sheet; put away as a user would.
+        QDialog* sheet = nullptr;
+        QTest::qWaitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeWindow())) != nullptr; },
+                        5000);
+        if (sheet)
+            sheet->reject();
+        m_window->window()->activateWindow();
+        QTest::qWaitForWindowActive(m_window->window());
+        textView()->setFocus();
+        textView()->setSelectedRange({std::uint64_t(text.size()), 0});
+        QCoreApplication::processEvents();
+    }
+    ~ProjectWindow()
+    {
+        m_document->close();
+        QCoreApplication::processEvents();
+    }
+
+    LXCompletionTextView* textView() const
+    {
+        LXViewController* editor = m_window->selectedSourceViewController();
+        return editor ? qobject_cast<LXCompletionTextView*>(editor->textView()) : nullptr;
+    }
+    KVMainWindowController* window() const { return m_window; }
+
+    // Whether the list is shown with `row` among its rows.
+    bool listShows(const QString& row) const
+    {
+        LXCompletionTextView* view = textView();
+        QWidget* list = view->listWindow();
+        return list && list->isVisible() && !view->listView()->findItems(row, Qt::MatchExactly).isEmpty();
+    }
+
+private:
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/korvane-bench-window-XXXXXX")};
+    QString m_path;
+    std::unique_ptr<KVDocument> m_document;
+    KVMainWindowController* m_window = nullptr; // owned by the document
+};
+
+struct WindowCase {
+    QString fileName;
+    QString text;
+    QString row; // a row of the list once the answer is shown
+};
+
+WindowCase windowCase(int which)
+{
+    if (which == 0)
+        return {QStringLiteral("ospath.py"), osPathSource() + QStringLiteral("is"), QStringLiteral("isabs(s)")};
+    return {QStringLiteral("inventory.py"), longClassSource() + QStringLiteral("fi"), QStringLiteral("field_0")};
+}
+
+void setSetting(const char* key, const QVariant& value)
+{
+    platform::SettingsStore::instance().setValue(QString::fromLatin1(key), value);
+}
+
+// Waits, handling events, until `done` holds; false after the ceiling.
+bool waitFor(const std::function<bool()>& done, int ceilingMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ceilingMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+void BM_WindowWarm(benchmark::State& state)
+{
+    const WindowCase c = windowCase(int(state.range(0)));
+    setSetting("LXAutocompletionEnabled", true);
+    setSetting("LXAutocompletionFuzzyMatch", true);
+    ProjectWindow window(c.fileName, c.text);
+    LXCompletionTextView* view = window.textView();
+    const auto ask = [&] {
+        QTest::keyClick(view, Qt::Key_Escape); // asks at once while the list is closed
+        return waitFor([&] { return window.listShows(c.row); });
+    };
+    if (!ask()) {
+        state.SkipWithError("the list never showed the answer");
+        return;
+    }
+    double longest = 0;
+    for (auto _ : state) {
+        QTest::keyClick(view, Qt::Key_Escape); // closes it
+        QCoreApplication::processEvents();
+        timingApp()->resetLongest();
+        const Clock::time_point start = Clock::now();
+        if (!ask()) {
+            state.SkipWithError("the list never showed the answer");
+            return;
+        }
+        state.SetIterationTime(msSince(start) / 1000);
+        longest = std::max(longest, timingApp()->longest());
+    }
+    state.counters["block_ms"] = longest;
+    state.counters["rows"] = view->listView()->count();
+    state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
+}
+BENCHMARK(BM_WindowWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// Typing "eld_1" after "self.fi" while the list is shown, at ten keys a second; the time runs
+// from the last key to the list showing its answer.
+void BM_TypingWithTheListShown(benchmark::State& state)
+{
+    setSetting("LXAutocompletionEnabled", true);
+    setSetting("LXAutocompletionFuzzyMatch", true);
+    const QString start = longClassSource() + QStringLiteral("fi");
+    ProjectWindow window(QStringLiteral("inventory.py"), start);
+    LXCompletionTextView* view = window.textView();
+    double longest = 0;
+    double lastKey = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.window()->selectedSourceViewController()->setSourceString(start, platform::UTF8StringEncoding, true);
+        view->setSelectedRange({std::uint64_t(start.size()), 0});
+        QTest::keyClick(view, Qt::Key_Escape);
+        if (!waitFor([&] { return window.listShows(QStringLiteral("field_0")); })) {
+            state.SkipWithError("the list never showed");
+            return;
+        }
+        state.ResumeTiming();
+        timingApp()->resetLongest();
+        Clock::time_point last;
+        for (const char key : std::string("eld_1")) {
+            if (key != 'e')
+                QTest::qWait(100);
+            last = Clock::now();
+            QTest::keyClick(view, key);
+        }
+        // The answer for "field_1": field_0 no longer matches.
+        if (!waitFor([&] {
+                return window.listShows(QStringLiteral("field_1")) && !window.listShows(QStringLiteral("field_0"));
+            })) {
+            state.SkipWithError("the list never showed the last answer");
+            return;
+        }
+        lastKey += msSince(last);
+        longest = std::max(longest, timingApp()->longest());
+        QTest::keyClick(view, Qt::Key_Escape);
+    }
+    state.counters["block_ms"] = longest;
+    state.counters["last_key_to_list_ms"] = lastKey / double(state.iterations());
+}
+BENCHMARK(BM_TypingWithTheListShown)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The resident memory of this process and every process below it, in megabytes.
+double residentMegabytesWithChildren()
+{
+    const auto rssOf = [](const QString& pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        return 0.0;
+    };
+    QMap<QString, QString> parents;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!pid.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, QString::fromLatin1(fields.at(1)));
+    }
+    double total = 0;
+    QStringList pending{QString::number(QCoreApplication::applicationPid())};
+    while (!pending.isEmpty()) {
+        const QString pid = pending.takeFirst();
+        total += rssOf(pid);
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+            if (it.value() == pid)
+                pending.append(it.key());
+    }
+    return total;
+}
+
+// The child's side of BM_FirstList: prints the first-key-to-list time and the memory.
+int firstList()
+{
+    setSetting("LXAutocompletionEnabled", true);
+    setSetting("LXAutocompletionFuzzyMatch", true);
+    setSetting("LXAutocompletionDelay", 0.5);
+    ProjectWindow window(QStringLiteral("ospath.py"), QStringLiteral("import os\n"));
+    LXCompletionTextView* view = window.textView();
+    QTest::qWait(1000); // reading before typing
+    const double idle = residentMegabytesWithChildren();
+    const Clock::time_point first = Clock::now();
+    for (const char key : std::string("os.path.is")) {
+        QTest::keyClick(view, key);
+        QTest::qWait(100);
+    }
+    const bool shown = waitFor([&] { return window.listShows(QStringLiteral("isabs(s)")); });
+    std::cout << (shown ? msSince(first) : -1.0) << ' ' << idle << std::endl;
+    return 0;
+}
+
+void BM_FirstListAfterOpening(benchmark::State& state)
+{
+    double idle = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-list")});
+        if (!child.waitForFinished(120000)) {
+            state.SkipWithError("the child did not finish");
+            return;
+        }
+        const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2 || figures.first().toDouble() < 0) {
+            state.SkipWithError("the list never showed");
+            return;
+        }
+        state.SetIterationTime(figures.first().toDouble() / 1000);
+        idle += figures.last().toDouble();
+    }
+    state.counters["idle_rss_mb"] = idle / double(state.iterations());
+}
+BENCHMARK(BM_FirstListAfterOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A private home, shared with the children this program starts, so nothing reads or writes
+    // the user's settings.
+    std::unique_ptr<QTemporaryDir> home;
+    if (qEnvironmentVariableIsEmpty("KORVANE_BENCH_HOME")) {
+        home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvane-bench-XXXXXX"));
+        const QString root = home->path();
+        for (const auto& [name, sub] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+                                        std::pair{"XDG_DATA_HOME", "/.local/share"},
+                                        std::pair{"XDG_CACHE_HOME", "/.cache"},
+                                        std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
+            QDir().mkpath(root + QString::fromLatin1(sub));
+            qputenv(name, QFile::encodeName(root + QString::fromLatin1(sub)));
+        }
+        ::chmod(QFile::encodeName(root + QStringLiteral("/runtime")).constData(), 0700);
+        qputenv("KORVANE_BENCH_HOME", QFile::encodeName(root));
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TimingApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    registerBuiltIns();
+    if (argc > 1 && std::string(argv[1]) == "--serve-runner")
+        return serveRunner();
+    if (argc > 1 && std::string(argv[1]) == "--first-list")
+        return firstList();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

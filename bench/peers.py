@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: Korvane developers
+"""Whole-process timings of Korvane's command-line tools beside the peers a user would compare
+them with, in one interleaved run on the same files:
+
+  hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on a generated
+          50,000-line file, _pydecimal.py, pydoc_data/topics.py and an empty file
+  find    korvane-find, ripgrep and grep -rn over a 710-file copy of the standard library, for
+          "import" and the regular expression def\\s+_\\w+\\(
+  startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
+          time until the first window is mapped, and the resident memory of the program and
+          its children after three seconds of idling
+  shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
+          10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
+          surrogates, invalid UTF-8): MB/s and resident memory per input byte
+
+Each figure is the median of --rounds runs (wall time, and the largest resident set the process
+reached, from wait4). The tools of one file run one after another in each round, in an order
+that turns round every round, so that a change in the machine's load touches them alike.
+
+  python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [startup] [shapes]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+PYLIB = "/usr/lib/python3.11"
+
+
+def run(cmd, stdout=None, timeout=600):
+    """(wall seconds, max resident KiB, exit status) of one whole process. The output goes to a
+    real file: GNU grep stops at the first match when it sees that it writes to /dev/null."""
+    if stdout is None:
+        stdout = tempfile.TemporaryFile()
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=stdout, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_maxrss, proc.returncode
+
+
+def count_lines(cmd):
+    out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    return out.count(b"\n")
+
+
+def table(title, rows):
+    print(f"\n## {title}\n")
+    print("| work | tool | wall p50 (min–max) | resident p50 | exit |")
+    print("| --- | --- | --- | --- | --- |")
+    for work, tool, walls, rss, codes in rows:
+        print(f"| {work} | {tool} | {statistics.median(walls) * 1000:.0f} ms ({min(walls) * 1000:.0f}–"
+              f"{max(walls) * 1000:.0f}) | {statistics.median(rss) / 1024:.1f} MB | {sorted(set(codes))} |")
+
+
+def interleaved(jobs, rounds):
+    """jobs: list of (work, tool, cmd). Runs each round's jobs in alternating order."""
+    results = {(w, t): ([], [], []) for w, t, _ in jobs}
+    for r in range(rounds):
+        order = jobs if r % 2 == 0 else list(reversed(jobs))
+        for work, tool, cmd in order:
+            wall, rss, code = run(cmd)
+            walls, rsss, codes = results[(work, tool)]
+            walls.append(wall)
+            rsss.append(rss)
+            codes.append(code)
+    return [(w, t, *results[(w, t)]) for w, t, _ in jobs]
+
+
+def bench_hl(args, work):
+    gen = os.path.join(work, "generated50k.py")
+    subprocess.run([os.path.join(args.build, "bench/highlight/bench_highlight"), "--write-generated", gen], check=True)
+    empty = os.path.join(work, "empty.py")
+    open(empty, "w").close()
+    files = [("generated 50,000 lines", gen), ("_pydecimal.py", f"{PYLIB}/_pydecimal.py"),
+             ("pydoc_data/topics.py", f"{PYLIB}/pydoc_data/topics.py"), ("empty file", empty)]
+    hl = os.path.join(args.build, "tools/korvane-hl/korvane-hl")
+    jobs = []
+    for name, path in files:
+        jobs.append((name, "korvane-hl --ansi", [hl, "--ansi", path]))
+        jobs.append((name, "korvane-hl (runs)", [hl, path]))
+        jobs.append((name, "kate-syntax-highlighter -f ansi", ["kate-syntax-highlighter", "-s", "Python", "-f", "ansi", path]))
+    rows = interleaved(jobs, args.rounds)
+    table("Whole-process highlighting", rows)
+    print("\nratio (kate p50 / korvane-hl --ansi p50):")
+    by = {(w, t): walls for w, t, walls, _, _ in rows}
+    for name, _ in files:
+        k = statistics.median(by[(name, "korvane-hl --ansi")])
+        p = statistics.median(by[(name, "kate-syntax-highlighter -f ansi")])
+        print(f"  {name}: {p / k:.2f}x")
+
+
+def stdlib_copy(work, count=710):
+    files = sorted(os.path.relpath(os.path.join(d, f), PYLIB)
+                   for d, _, names in os.walk(PYLIB) for f in names
+                   if f.endswith(".py") and "-packages" not in d)[:count]
+    root = os.path.join(work, "stdlib710")
+    for rel in files:
+        os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
+        shutil.copyfile(os.path.join(PYLIB, rel), os.path.join(root, rel))
+    return root
+
+
+def bench_find(args, work):
+    root = stdlib_copy(work)
+    find = os.path.join(args.build, "tools/korvane-find/korvane-find")
+    patterns = [("\"import\"", "import", False), ("regex def\\s+_\\w+\\(", r"def\s+_\w+\(", True)]
+    jobs = []
+    for name, pattern, regex in patterns:
+        jobs.append((name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
+        jobs.append((name, "rg -n", ["rg", "-n", "--no-heading", "-e", pattern, root]))
+        jobs.append((name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
+    rows = interleaved(jobs, args.rounds)
+    table(f"Find in a {sum(len(f) for _, _, f in os.walk(root))}-file copy of the standard library", rows)
+    print("\nhits (lines printed) and ratio (rg p50 / korvane-find p50):")
+    by = {(w, t): walls for w, t, walls, _, _ in rows}
+    for (name, pattern, regex), i in zip(patterns, range(0, len(jobs), 3)):
+        # One line per match, as korvane-find prints one line per hit.
+        counts = [count_lines(jobs[i][2])] + [count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:])
+                                              for k in (1, 2)]
+        k = statistics.median(by[(name, "korvane-find")])
+        r = statistics.median(by[(name, "rg -n")])
+        print(f"  {name}: korvane-find {counts[0]}, rg {counts[1]}, grep {counts[2]}; {r / k:.2f}x")
+
+
+def write_shapes(work):
+    mb = 1 << 20
+    shapes = {
+        "10 MB on one line": b"x = 1; " * (10 * mb // 7),
+        "unterminated 10 MB string": b"s = \"" + b"a" * (10 * mb),
+        "1,000,000 short lines": b"x = 1\n" * 1_000_000,
+        "100,000 nested brackets": b"x = " + b"(" * 100_000 + b")" * 100_000 + b"\n",
+        "NUL bytes": b"x = \x00\x00 + 1\n" * 500_000,
+        "lone surrogates": ("s = '\ud800' + \"\udfff\"\n" * 300_000).encode("utf-8", "surrogatepass"),
+        "invalid UTF-8": b"x = '\xff\xfe\xc3' # \x80\x80\n" * 300_000,
+    }
+    paths = []
+    for name, data in shapes.items():
+        path = os.path.join(work, name.replace(" ", "_").replace(",", "") + ".py")
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append((name, path, len(data)))
+    return paths
+
+
+def bench_shapes(args, work):
+    hl = os.path.join(args.build, "tools/korvane-hl/korvane-hl")
+    parse = os.path.join(args.build, "tools/korvane-parse/korvane-parse")
+    shapes = write_shapes(work)
+    jobs = []
+    for name, path, _ in shapes:
+        jobs.append((name, "korvane-hl", [hl, path]))
+        jobs.append((name, "korvane-parse", [parse, path]))
+        jobs.append((name, "kate-syntax-highlighter -f ansi", ["kate-syntax-highlighter", "-s", "Python", "-f", "ansi", path]))
+    rows = interleaved(jobs, max(1, args.rounds // 2))
+    table("Hostile shapes", rows)
+    print("\n| shape | size | tool | MB/s | resident / input |")
+    print("| --- | --- | --- | --- | --- |")
+    sizes = {name: size for name, _, size in shapes}
+    for work_name, tool, walls, rss, _ in rows:
+        size = sizes[work_name]
+        print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | {size / 1e6 / statistics.median(walls):.1f} | "
+              f"{statistics.median(rss) * 1024 / size:.1f}x |")
+
+
+def tree_rss_kib(pid):
+    """Resident memory of a process and its descendants, in KiB."""
+    total = 0
+    pids = [pid]
+    while pids:
+        p = pids.pop()
+        try:
+            with open(f"/proc/{p}/status") as f:
+                for line in f:
+                    if line.startswith("VmRSS:"):
+                        total += int(line.split()[1])
+            with open(f"/proc/{p}/task/{p}/children") as f:
+                pids += [int(c) for c in f.read().split()]
+        except OSError:
+            pass
+    return total
+
+
+def first_window(cmd, name, env, timeout=30):
+    """(seconds until a window whose title holds `name` is mapped, resident KiB after idling)."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mapped = None
+    try:
+        while time.perf_counter() - start < timeout:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+            if out.strip():
+                mapped = time.perf_counter() - start
+                break
+            time.sleep(0.005)
+        time.sleep(3)
+        rss = tree_rss_kib(proc.pid)
+    finally:
+        proc.kill()
+        proc.wait()
+    return mapped, rss
+
+
+def bench_startup(args, work):
+    display = ":%d" % (200 + os.getpid() % 500)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        home = os.path.join(work, "home")
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        env.pop("QT_QPA_PLATFORM", None)
+        project = os.path.join(work, "Hello")
+        shutil.copytree(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples", "Hello"), project)
+        korvane = os.path.join(args.app_build or args.build, "app/korvane")
+        jobs = [("korvane examples/Hello", "Hello", [korvane, os.path.join(project, "Hello.korvane")])]
+        if shutil.which("idle-python3.11"):
+            jobs.append(("IDLE (idle-python3.11)", "IDLE Shell", ["idle-python3.11"]))
+        results = {name: ([], []) for name, _, _ in jobs}
+        for r in range(max(1, args.rounds // 2)):
+            for name, title, cmd in (jobs if r % 2 == 0 else list(reversed(jobs))):
+                mapped, rss = first_window(cmd, title, env)
+                if mapped is not None:
+                    results[name][0].append(mapped)
+                results[name][1].append(rss)
+        print("\n## Start-up to the first window, and memory after idling\n")
+        print("| program | first window mapped p50 (min–max) | resident after 3 s p50 |")
+        print("| --- | --- | --- |")
+        for name, (maps, rss) in results.items():
+            shown = (f"{statistics.median(maps) * 1000:.0f} ms ({min(maps) * 1000:.0f}–{max(maps) * 1000:.0f})"
+                     if maps else "no window")
+            print(f"| {name} | {shown} | {statistics.median(rss) / 1024:.0f} MB |")
+    finally:
+        xvfb.kill()
+        xvfb.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default="build-release")
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--app-build", help="the build tree whose app/korvane the start-up part runs (default --build)")
+    parser.add_argument("parts", nargs="*", default=["hl", "find", "startup", "shapes"])
+    args = parser.parse_args()
+    for tool in ("kate-syntax-highlighter", "rg", "grep"):
+        if not shutil.which(tool):
+            sys.exit(f"peers.py: {tool} is not installed (scripts/install-deps installs the peers)")
+    print(f"load average before: {os.getloadavg()}")
+    with tempfile.TemporaryDirectory(prefix="korvane-peers-") as work:
+        for part in args.parts:
+            {"hl": bench_hl, "find": bench_find, "startup": bench_startup, "shapes": bench_shapes}[part](args, work)
+    print(f"\nload average after: {os.getloadavg()}")
+
+
+if __name__ == "__main__":
+    main()

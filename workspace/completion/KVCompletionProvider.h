@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "debug/interpreter/KVPythonInterpreterRunner.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
+#include "editor/textview/LXTextViewDelegate.h"
+#include "editor/triggers/LXTrigger.h"
+#include "platform/NotFound.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class KVMainWindowController;
+class LXTextView;
+class QMimeData;
+
+// The project window's completion candidates and its documentation and definition look-ups.
+// Candidates are jedi's names for the caret's position, answered by the embedded interpreter,
+// followed by a table of Python snippets, ranked by a fuzzy abbreviation score.
+//
+// The interpreter is asked without waiting: a request whose answer is not in yet answers
+// "later", the text view keeps its list as it is, and when the answer comes the view is told
+// and asks again, which this provider then answers at once. A question asked while an older
+// one is still on its way replaces it: the older one is skipped when its turn comes, or its
+// answer is dropped when it was already running. The interpreter itself is started when the
+// user first presses a key in a source editor (or at the first question), not with the window.
+class KVCompletionProvider : public QObject, public KVCodeRunnerDelegate {
+    Q_OBJECT
+
+public:
+    explicit KVCompletionProvider(KVMainWindowController& window);
+    ~KVCompletionProvider() override;
+
+    // ---- The list data source ----
+    // Recomputes the candidates for the typed prefix; "later" while the interpreter's part is
+    // being worked out.
+    LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix);
+    std::uint64_t numberOfItems() const { return std::uint64_t(m_filteredData.size()); }
+    // None past the end.
+    std::optional<LXTrigger> objectAtIndex(std::uint64_t index) const;
+    const QList<LXTrigger>& filteredData() const { return m_filteredData; }
+    // The inline completion of the current candidates for the last prefix: with fuzzy matching
+    // the first candidate's text, else the first whose specifier begins with the prefix.
+    std::optional<QString> inlineCompletion() const;
+
+    // The interpreter's part of a request: its candidates (none when it has nothing), or, while
+    // `pending`, that the question is on its way.
+    struct InterpreterCandidates {
+        bool pending = false;
+        std::optional<QList<LXTrigger>> triggers;
+    };
+    // The interpreter's candidates followed by the snippets, by score (highest first, stable);
+    // none while the interpreter's part is pending.
+    std::optional<QList<LXTrigger>> textViewFilteredDataForPrefixGivenRangeIncludeDomainSpecific(
+        LXTextView* view, const QString& prefix, platform::Range range, bool includeDomainSpecific);
+    // Jedi's completions at the range, scored against the prefix: asked of the interpreter
+    // unless the answer to exactly this question is in. No candidates for an empty prefix or
+    // text.
+    InterpreterCandidates textViewJediFilteredDataForPrefixGivenRange(LXTextView* view, const QString& prefix,
+                                                                     platform::Range range);
+    // The interpreter's answer made into candidates: a text ending with ")" becomes a template,
+    // any other a plain trigger; kept when its specifier is as long as the prefix and scores
+    // 0.5 or more against it.
+    static QList<LXTrigger> triggersForInterpreterAnswer(const QVariantList& answer, const QString& prefix);
+    // The snippet table's matches for the prefix; none for an empty prefix.
+    static std::optional<QList<LXTrigger>> customFilteredDataForPrefixIncludeDomainSpecific(
+        const QString& prefix, bool includeDomainSpecific);
+    // The snippet table, whatever the flag. Shared by every window; scores stay on it.
+    static QList<LXTrigger>& currentTriggers(bool includeDomainSpecific);
+    static QList<LXTrigger>& pythonTriggers();
+    static QList<LXTrigger>& allTriggers();
+    // Stores the score, 0.01 lower for a text that begins with "_" (private names rank later).
+    static void setScoreOnTrigger(double score, LXTrigger& trigger);
+
+    // ---- The list delegate ----
+    // Writes the documentation home's address; always true.
+    bool textViewWriteDataToPasteboard(LXTextView* view, QMimeData& data);
+    // Opens the documentation's search page for the word in a web tab.
+    void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word, platform::Range range);
+    void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word, platform::Range range);
+    // Asks the interpreter where the word at the range is defined and, when the answer comes
+    // and the same editor is still selected, opens that place; a beep for a built-in, a
+    // compiled module or no answer.
+    void searchPythonSourceForInRange(const QString& word, platform::Range range);
+
+    // ---- The interpreter ----
+    // Starts the first key press in the view brings the interpreter up.
+    void watchTextView(LXTextView* view);
+    // Starts the interpreter now unless it runs already.
+    void prepareInterpreter();
+    bool hasInterpreter() const { return m_runner != nullptr; }
+    KVPythonInterpreterRunner* runner();
+
+    // KVCodeRunnerDelegate: the interpreter's runner reports nothing but needs a name.
+    void codeRunnerDidStartup(const QString&) override {}
+    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
+    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
+    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
+    void codeRunnerWantsQuit(const QString&) override {}
+    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
+    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
+    QString nameForCodeRunner(KVCodeRunner* runner) override;
+
+signals:
+    // The answer to the latest completion question is in (stale answers say nothing).
+    void interpreterCandidatesArrived();
+    // A definition look-up has ended: a place opened, a beep, or dropped as the user moved on.
+    void definitionLookUpEnded();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The question of a request: none without a prefix or text.
+    std::optional<KVCompletionQuestion> questionFor(LXTextView* view, const QString& prefix,
+                                                    platform::Range range) const;
+    void ask(const KVCompletionQuestion& question, LXTextView* view);
+    void answered(quint64 ticket, const QVariant& answer);
+    void definitionAnswered(const QPointer<LXTextView>& view, const QString& word,
+                            const QList<KVFileLocation>& locations);
+
+    KVMainWindowController& m_window;
+    std::unique_ptr<KVPythonInterpreterRunner> m_runner;
+    QList<LXTrigger> m_filteredData;
+    QString m_lastPrefix;
+
+    // The last answer that came in, for the question it answers.
+    struct Answer {
+        KVCompletionQuestion question;
+        QVariantList completions;
+    };
+    std::optional<Answer> m_answer;
+    // The question on its way, and the view that waits for it.
+    struct Pending {
+        KVCompletionQuestion question;
+        QPointer<LXTextView> view;
+        quint64 ticket = 0;
+    };
+    std::optional<Pending> m_pending;
+    // The ticket of the latest question; read on the interpreter's thread to skip stale ones.
+    std::shared_ptr<std::atomic<quint64>> m_latestTicket = std::make_shared<std::atomic<quint64>>(0);
+};
