@@ -299,6 +299,7 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     view->addSeparator();
     QObject::connect(addCommand(view, tr("Enter Full Screen"), "toggleFullScreen:", QKeySequence::FullScreen),
                      &QAction::triggered, &controller, [&controller] { controller.toggleFullScreen(nullptr); });
+    addWindowCommands(view, menuBar, controller, {{"resetLayout:", "Reset Layout", {}, &C::resetLayout}});
 
     QMenu* find = menuBar->addMenu(tr("F&ind"));
     addWindowCommands(find, menuBar, controller,

@@ -282,7 +282,19 @@ void IDEUberView::closeBottomView(QObject*) {
     closeRow(false);
 }
 
+bool IDEUberView::isColumnShown(bool left) const {
+    const IDEUberViewSplitView* column = left ? m_leftSplitView : m_rightSplitView;
+    return (left ? m_leftViewOpen : m_rightViewOpen) &&
+           m_verticalSplitView->hasSubview(left ? m_leftSuperview : m_rightSuperview) &&
+           column->hasSubview(left ? m_leftTopSuperview : m_rightTopSuperview) &&
+           column->hasSubview(left ? m_leftBottomSuperview : m_rightBottomSuperview);
+}
+
 void IDEUberView::openColumn(bool left, QObject* sender) {
+    // Opening a column that is shown under the same identifier changes nothing: restoring its
+    // width again would take it from the middle once more at every call.
+    if (isColumnShown(left) && identifierForSender(sender) == (left ? m_currentLeftIdentifier : m_currentRightIdentifier))
+        return;
     (left ? m_leftViewOpen : m_rightViewOpen) = true;
     IDEUberViewPane* superview = left ? m_leftSuperview : m_rightSuperview;
     if (!m_verticalSplitView->hasSubview(superview)) {
@@ -324,11 +336,16 @@ void IDEUberView::closeColumn(bool left) {
 void IDEUberView::openSubpane(bool left, bool top, QObject* sender) {
     bool& flag = left ? (top ? m_leftTopViewOpen : m_leftBottomViewOpen)
                       : (top ? m_rightTopViewOpen : m_rightBottomViewOpen);
-    flag = true;
-    openColumn(left, sender);
     IDEUberViewSplitView* column = left ? m_leftSplitView : m_rightSplitView;
     IDEUberViewPane* superview = left ? (top ? m_leftTopSuperview : m_leftBottomSuperview)
                                       : (top ? m_rightTopSuperview : m_rightBottomSuperview);
+    // An open sub-pane stays as it is.
+    if (flag && (left ? m_leftViewOpen : m_rightViewOpen) && m_verticalSplitView->hasSubview(left ? m_leftSuperview : m_rightSuperview) &&
+        column->hasSubview(superview) &&
+        identifierForSender(sender) == (left ? m_currentLeftIdentifier : m_currentRightIdentifier))
+        return;
+    flag = true;
+    openColumn(left, sender);
     if (!column->hasSubview(superview)) {
         column->addSubview(superview);
         column->sortSubviews(left ? IDEUberViewCompareLeftSubpanes : IDEUberViewCompareRightSubpanes);
@@ -361,8 +378,12 @@ void IDEUberView::closeSubpane(bool left, bool top) {
 }
 
 void IDEUberView::openRow(bool top, QObject* sender) {
-    (top ? m_topViewOpen : m_bottomViewOpen) = true;
     IDEUberViewPane* superview = top ? m_topSuperview : m_bottomSuperview;
+    // An open row stays at its height.
+    if ((top ? m_topViewOpen : m_bottomViewOpen) && m_horizontalSplitView->hasSubview(superview) &&
+        identifierForSender(sender) == (top ? m_currentTopIdentifier : m_currentBottomIdentifier))
+        return;
+    (top ? m_topViewOpen : m_bottomViewOpen) = true;
     if (!m_horizontalSplitView->hasSubview(superview)) {
         m_horizontalSplitView->addSubview(superview);
         m_horizontalSplitView->sortSubviews(IDEUberViewCompareRowPanes);

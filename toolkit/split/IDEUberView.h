@@ -131,8 +131,10 @@ public:
     double storedRightBottomSplitPosition() const;
     void resetToPreferredSplitPositions(QObject* sender = nullptr);
     void timerFired();
-    // Restarts the deferred store; `timer` is the one of the handler's owner.
-    void scheduleStore(QTimer& timer);
+    // Restarts the deferred store after a layout of `splitView`; `timer` is the one of the
+    // handler's owner. The open states are stored at every store; a region's size only after
+    // the user moved one of its dividers, so a size a resize squeezed is never kept.
+    void scheduleStore(QTimer& timer, IDEUberViewSplitView& splitView);
 
     // Layout, as the delegate of the vertical and horizontal split views.
     double splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitView& splitView, double proposed,
@@ -247,6 +249,8 @@ protected:
 
 private:
     void setClientView(QPointer<QWidget>& slot, QWidget* view, IDEUberViewPane* pane);
+    // Whether the column is open and shown with both of its sub-panes.
+    bool isColumnShown(bool left) const;
     void openColumn(bool left, QObject* sender);
     void closeColumn(bool left);
     void openSubpane(bool left, bool top, QObject* sender);
@@ -293,6 +297,8 @@ private:
     platform::SettingsStore* m_settings = nullptr;
     std::unique_ptr<IDEUberViewSplitViewDelegateInternal> m_internalDelegate;
     QTimer m_timer;
+    // The split views whose dividers the user moved since the last store.
+    QList<QPointer<IDEUberViewSplitView>> m_userSizedSplitViews;
     IDEUberViewDragStart m_columnDragStart;
     IDEUberViewDragStart m_rowDragStart;
 

@@ -155,7 +155,7 @@ void IDEUberView::hSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& spli
 }
 
 void IDEUberView::splitViewDidResizeSubviews(IDEUberViewSplitView& splitView) {
-    scheduleStore(m_timer);
+    scheduleStore(m_timer, splitView);
     if (&splitView == m_horizontalSplitView && (m_leftViewOpen || m_rightViewOpen))
         m_verticalSplitView->update();
 }
@@ -198,7 +198,7 @@ void IDEUberViewSplitViewDelegateInternal::splitViewDidResizeSubviews(IDEUberVie
     IDEUberView* uber = m_uberView;
     if (!uber)
         return;
-    uber->scheduleStore(m_timer);
+    uber->scheduleStore(m_timer, splitView);
     const bool column = &splitView == uber->leftSplitView() || &splitView == uber->rightSplitView();
     if (column && ((uber->isLeftTopViewOpen() && uber->isLeftBottomViewOpen()) ||
                    uber->isRightTopViewOpen() || uber->isRightBottomViewOpen()))

@@ -251,8 +251,10 @@ double IDEUberView::storedRightBottomSplitPosition() const {
 
 void IDEUberView::restoreLeftSplitPosition() {
     const double l = storedLeftSplitPosition();
+    // The middle keeps its right edge (with the column closed it starts at 0 and spans the
+    // width), so restoring an open column again does not narrow the middle once more.
     const QRect middle = m_horizontalSplitView->geometry();
-    setFrame(m_horizontalSplitView, l, middle.y(), middle.width() - l, middle.height());
+    setFrame(m_horizontalSplitView, l, middle.y(), middle.x() + middle.width() - l, middle.height());
     const QRect left = m_leftSuperview->geometry();
     setFrame(m_leftSuperview, left.x(), left.y(), l, left.height());
 }
@@ -270,8 +272,9 @@ void IDEUberView::restoreRightSplitPosition() {
 void IDEUberView::restoreTopSplitPosition() {
     const double p = storedTopSplitPosition();
     const double t = m_horizontalSplitView->dividerThickness();
+    // The middle keeps its bottom edge, as the middle column keeps its right edge above.
     const QRect mid = m_midSuperview->geometry();
-    setFrame(m_midSuperview, mid.x(), p, mid.width(), mid.height() - (p - t));
+    setFrame(m_midSuperview, mid.x(), p, mid.width(), mid.y() + mid.height() - (p - t));
     const QRect top = m_topSuperview->geometry();
     setFrame(m_topSuperview, top.x(), top.y(), top.width(), p);
 }
@@ -317,9 +320,27 @@ void IDEUberView::resetToPreferredSplitPositions(QObject*) {
 }
 
 void IDEUberView::timerFired() {
-    storeSplitPositions();
+    storeOpenStates();
+    const QList<QPointer<IDEUberViewSplitView>> sized = std::exchange(m_userSizedSplitViews, {});
+    for (const QPointer<IDEUberViewSplitView>& splitView : sized) {
+        if (!splitView)
+            continue;
+        if (splitView == m_verticalSplitView) {
+            storeLeftSplitPosition();
+            storeRightSplitPosition();
+        } else if (splitView == m_horizontalSplitView) {
+            storeTopSplitPosition();
+            storeBottomSplitPosition();
+        } else if (splitView == m_leftSplitView) {
+            storeLeftTopSplitPosition();
+        } else if (splitView == m_rightSplitView) {
+            storeRightTopSplitPosition();
+        }
+    }
 }
 
-void IDEUberView::scheduleStore(QTimer& timer) {
+void IDEUberView::scheduleStore(QTimer& timer, IDEUberViewSplitView& splitView) {
+    if (splitView.takeUserMovedDivider() && !m_userSizedSplitViews.contains(&splitView))
+        m_userSizedSplitViews.append(&splitView);
     timer.start(100);
 }

@@ -228,6 +228,7 @@ void IDEUberViewSplitView::moveDivider(int index, double proposed) {
     double position = std::clamp(proposed, first, std::max(first, last - t));
     if (m_delegate)
         position = m_delegate->splitViewConstrainSplitPositionOfSubviewAt(*this, position, index);
+    m_userMovedDivider = true;
     setPositionOfDividerAtIndex(position, index);
 }
 

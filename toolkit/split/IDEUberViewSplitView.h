@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class IDEUberView;
 class IDEUberViewSplitViewDelegate;
@@ -77,6 +78,9 @@ public:
     // Divider drags, as the mouse drives them; tests call them directly.
     void beginDividerDrag(int index);
     void moveDivider(int index, double proposed);
+    // Whether the user moved a divider since the last call. The container keeps the sizes a
+    // user chose, never those a resize squeezed its panes to.
+    bool takeUserMovedDivider() { return std::exchange(m_userMovedDivider, false); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,5 +106,6 @@ private:
     QSize m_lastSize;
     bool m_layoutPending = false;
     int m_draggedDivider = -1;
+    bool m_userMovedDivider = false;
     double m_grabOffset = 0;
 };

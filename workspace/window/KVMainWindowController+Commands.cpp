@@ -352,6 +352,16 @@ void KVMainWindowController::showBreakpointListNavigator(QObject*)
     showNavigatorAtIndex(BreakpointNavigator);
 }
 
+void KVMainWindowController::resetLayout(QObject*)
+{
+    for (IDEUberView* container : {m_outerUberView.data(), m_innerUberView.data()}) {
+        if (container)
+            container->resetToPreferredSplitPositions();
+    }
+    if (m_windowContainerView)
+        m_windowContainerView->setNeedsLayout();
+}
+
 // ---- Menu validation -------------------------------------------------------------------------
 
 bool KVMainWindowController::validateMenuItem(QAction* item)

@@ -312,6 +312,8 @@ void KVMainWindowController::setUpOuterUberView()
     m_outerUberView->setAutosaveName(QStringLiteral("outer"));
     m_outerUberView->setMaxLeftSplitWidth(600);
     m_outerUberView->setPreferredLeftSplitWidth(220);
+    // Without a maximum every drag of the canvas divider would put it at the window's edge.
+    m_outerUberView->setMaxRightSplitWidth(600);
     m_outerUberView->restoreSplitPositions();
     m_windowContainerView->setUberView(m_outerUberView);
 }

@@ -379,6 +379,8 @@ public:
     void showFilesystemNavigator(QObject* sender = nullptr);
     void showStackTraceNavigator(QObject* sender = nullptr);
     void showBreakpointListNavigator(QObject* sender = nullptr);
+    // Puts both split containers back to their preferred sizes.
+    void resetLayout(QObject* sender = nullptr);
     // Enables the item by its action (the object name, "run:"); may retitle it.
     bool validateMenuItem(QAction* item);
     bool isTypingInFindPanel() const override;

@@ -261,9 +261,11 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes) {
         u.setBottomView(new QLabel(QStringLiteral("console")));
         u.openBottomView();
         settle();
-        QTRY_VERIFY_WITH_TIMEOUT(store.contains(heightKey), 10000);
-        EXPECT_EQ(store.value(heightKey).toDouble(), 175);
-        EXPECT_EQ(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(true));
+        // Opening lays the rows out: the open states are stored, but a size only once the
+        // user has dragged a divider.
+        QTRY_COMPARE_WITH_TIMEOUT(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(true),
+                                  10000);
+        EXPECT_FALSE(store.contains(heightKey));
         EXPECT_FALSE(store.contains(QStringLiteral("IDEUberViewIsBottomViewOpen")));
 
         QSignalSpy changes(&store, &platform::SettingsStore::valueChanged);
@@ -272,12 +274,18 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes) {
         for (double position : {350.0, 340.0, 330.0, 320.0})
             rows.moveDivider(0, position);
         EXPECT_TRUE(u.storeTimer().isActive());
-        EXPECT_EQ(store.value(heightKey).toDouble(), 175);
+        EXPECT_FALSE(store.contains(heightKey));
         QTRY_COMPARE_WITH_TIMEOUT(store.value(heightKey).toDouble(), 279.0, 10000);
+        // Whatever lays the rows out later (a slow machine delays the layouts the drag left),
+        // only the drag wrote the size, once.
+        settle();
+        u.resize(1000, 500);
+        settle();
         int heightWrites = 0;
         for (const QList<QVariant>& change : changes)
             heightWrites += change.value(0).toString() == heightKey ? 1 : 0;
         EXPECT_EQ(heightWrites, 1);
+        EXPECT_EQ(store.value(heightKey).toDouble(), 279.0);
     }
     {
         // The same autosave name in a new container, as after a restart.
