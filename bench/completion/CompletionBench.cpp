@@ -13,7 +13,8 @@
 //   BM_Typing*        typing on while the list is shown, ten keys a second
 //   BM_FirstList*     a fresh window, a second of reading, then typing "os.path.is" at ten keys
 //                     a second with the default pause: first key to the list, and the memory of
-//                     the program and its children before the first key
+//                     the program and its children before the first key; the interpreter started
+//                     at the first key (as shipped) or with the window
 #include "app/BuiltIns.h"
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
@@ -25,6 +26,7 @@
 #include "model/project/KVTarget.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/SettingsStore.h"
+#include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QApplication>
@@ -396,7 +398,7 @@ public:
         // A window opened without tabs offers the project sheet; put away as a user would.
         QDialog* sheet = nullptr;
         QTest::qWaitFor([&] { return (sheet = qobject_cast<QDialog*>(QApplication::activeWindow())) != nullptr; },
-                        5000);
+                        30000);
         if (sheet)
             sheet->reject();
         m_window->window()->activateWindow();
@@ -479,9 +481,19 @@ void BM_WindowWarm(benchmark::State& state)
         state.SkipWithError("the list never showed the answer");
         return;
     }
+    // Each question differs from the one before by a blank at the end of the first line, as
+    // questions do while the user types, so none is answered from what the last one left.
+    LXViewController* editor = window.window()->selectedSourceViewController();
+    QString other = c.text;
+    other.insert(other.indexOf(QLatin1Char('\n')), QLatin1Char(' '));
+    bool flip = false;
     double longest = 0;
     for (auto _ : state) {
         QTest::keyClick(view, Qt::Key_Escape); // closes it
+        flip = !flip;
+        const QString& text = flip ? other : c.text;
+        editor->setSourceString(text, platform::UTF8StringEncoding, true);
+        view->setSelectedRange({std::uint64_t(text.size()), 0});
         QCoreApplication::processEvents();
         timingApp()->resetLongest();
         const Clock::time_point start = Clock::now();
@@ -578,13 +590,15 @@ double residentMegabytesWithChildren()
 }
 
 // The child's side of BM_FirstList: prints the first-key-to-list time and the memory.
-int firstList()
+int firstList(bool startWithTheWindow)
 {
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
     setSetting("LXAutocompletionDelay", 0.5);
     ProjectWindow window(QStringLiteral("ospath.py"), QStringLiteral("import os\n"));
     LXCompletionTextView* view = window.textView();
+    if (startWithTheWindow)
+        window.window()->completionProvider().prepareInterpreter();
     QTest::qWait(1000); // reading before typing
     const double idle = residentMegabytesWithChildren();
     const Clock::time_point first = Clock::now();
@@ -603,7 +617,8 @@ void BM_FirstListAfterOpening(benchmark::State& state)
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-list")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {state.range(0) ? QStringLiteral("--first-list-eager") : QStringLiteral("--first-list")});
         if (!child.waitForFinished(120000)) {
             state.SkipWithError("the child did not finish");
             return;
@@ -617,8 +632,9 @@ void BM_FirstListAfterOpening(benchmark::State& state)
         idle += figures.last().toDouble();
     }
     state.counters["idle_rss_mb"] = idle / double(state.iterations());
+    state.SetLabel(state.range(0) ? "interpreter started with the window" : "started at the first key");
 }
-BENCHMARK(BM_FirstListAfterOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstListAfterOpening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 
@@ -649,7 +665,9 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--serve-runner")
         return serveRunner();
     if (argc > 1 && std::string(argv[1]) == "--first-list")
-        return firstList();
+        return firstList(false);
+    if (argc > 1 && std::string(argv[1]) == "--first-list-eager")
+        return firstList(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

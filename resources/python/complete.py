@@ -83,7 +83,8 @@ def _library_folders():
 
 _LIBRARY_FOLDERS = _library_folders()
 # Templates of names defined in installed libraries and the standard library, which do not
-# change while the program runs (the file's modification time is part of the key all the same).
+# change while the program runs (the file's modification time is part of the key all the same);
+# the kind of each name (a function, a class, anything else) is decided once with it.
 # Working out a signature is most of the cost of a completion; asking again while the user
 # types on finds the same names.
 _library_templates = {}
@@ -131,8 +132,7 @@ def _library_key(completion):
         return None
     # The kind of name tells a method reached through an instance (bound) from one reached
     # through its class.
-    return (path, modified, completion.line, completion.column, completion.name, completion.type,
-            type(completion._name).__name__)
+    return (path, modified, completion.line, completion.column, completion.name, type(completion._name).__name__)
 
 
 def _plain_function_params(completion, source_path):
@@ -189,6 +189,20 @@ def _own_class_params(completion, source_path):
 def _template(completion, source_path=None):
     """'name(${a}, ${b})' for a callable with required parameters, 'name()'
     for one without, or the plain name for everything else."""
+    key = _library_key(completion)
+    if key is not None:
+        template = _library_templates.get(key)
+        if template is not None:
+            return template  # not even the kind is worked out again
+    template = _new_template(completion, source_path)
+    if key is not None:
+        if len(_library_templates) >= _LIBRARY_TEMPLATES_LIMIT:
+            _library_templates.clear()
+        _library_templates[key] = template
+    return template
+
+
+def _new_template(completion, source_path):
     name = completion.name
     if completion.type not in ("function", "class"):
         return name
@@ -200,16 +214,7 @@ def _template(completion, source_path=None):
         params = _own_class_params(completion, source_path)
         if params is not None:
             return _template_from_params(name, params)
-    key = _library_key(completion)
-    if key is None:
-        return _signature_template(completion)
-    template = _library_templates.get(key)
-    if template is None:
-        template = _signature_template(completion)
-        if len(_library_templates) >= _LIBRARY_TEMPLATES_LIMIT:
-            _library_templates.clear()
-        _library_templates[key] = template
-    return template
+    return _signature_template(completion)
 
 
 def _script(source, path):
