@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace platform {
 
 UndoManager::UndoManager(QObject* parent)
@@ -18,6 +20,16 @@ UndoManager::UndoManager(QObject* parent)
 UndoManager::~UndoManager()
 {
     cancelMainQueueJobs(this);
+}
+
+bool UndoManager::Group::changesDocument() const
+{
+    return std::any_of(actions.begin(), actions.end(), [](const Action& a) { return !a.textStep; });
+}
+
+bool UndoManager::Group::holdsTarget(const QObject* target) const
+{
+    return std::any_of(actions.begin(), actions.end(), [target](const Action& a) { return a.target == target; });
 }
 
 std::vector<UndoManager::Group>& UndoManager::targetStack()
@@ -48,9 +60,13 @@ void UndoManager::closeGroup()
     if (group.actions.empty())
         return;
     const bool fresh = !m_undoing && !m_redoing;
+    const bool changesDocument = group.changesDocument();
     targetStack().push_back(std::move(group));
-    if (fresh)
-        Q_EMIT didCloseUndoGroup();
+    if (fresh) {
+        endTextMerging(&targetStack().back());
+        if (changesDocument)
+            Q_EMIT didCloseUndoGroup();
+    }
     Q_EMIT stateChanged();
 }
 
@@ -64,6 +80,11 @@ void UndoManager::closeAutoGroup()
 }
 
 void UndoManager::registerUndo(QObject* target, std::function<void()> inverse)
+{
+    record(target, std::move(inverse), false);
+}
+
+void UndoManager::record(QObject* target, std::function<void()> inverse, bool textStep)
 {
     if (m_disabled > 0 || !inverse)
         return;
@@ -82,7 +103,7 @@ void UndoManager::registerUndo(QObject* target, std::function<void()> inverse)
         m_autoGroupOpen = true;
         runOnMainQueueAfterCancellable(0, this, [this] { closeAutoGroup(); });
     }
-    m_open.back().actions.push_back(Action{target, target, std::move(inverse)});
+    m_open.back().actions.push_back(Action{target, target, std::move(inverse), textStep});
 }
 
 void UndoManager::beginUndoGrouping()
@@ -141,11 +162,15 @@ void UndoManager::undo()
                    QStringLiteral("undo called with an explicit group open"), return);
     if (m_undoStack.empty())
         return;
-    Q_EMIT willUndoChange();
     Group group = std::move(m_undoStack.back());
     m_undoStack.pop_back();
+    const bool changesDocument = group.changesDocument();
+    if (changesDocument)
+        Q_EMIT willUndoChange();
     runGroup(std::move(group), true);
-    Q_EMIT didUndoChange();
+    endTextMerging(nullptr);
+    if (changesDocument)
+        Q_EMIT didUndoChange();
     Q_EMIT stateChanged();
 }
 
@@ -163,11 +188,15 @@ void UndoManager::redo()
                    QStringLiteral("redo called with an explicit group open"), return);
     if (m_redoStack.empty())
         return;
-    Q_EMIT willRedoChange();
     Group group = std::move(m_redoStack.back());
     m_redoStack.pop_back();
+    const bool changesDocument = group.changesDocument();
+    if (changesDocument)
+        Q_EMIT willRedoChange();
     runGroup(std::move(group), false);
-    Q_EMIT didRedoChange();
+    endTextMerging(nullptr);
+    if (changesDocument)
+        Q_EMIT didRedoChange();
     Q_EMIT stateChanged();
 }
 
@@ -246,21 +275,36 @@ void UndoManager::removeAllActionsWithTarget(const QObject* target)
 
 void UndoManager::registerTextStep(QObject* target, QPointer<QTextDocument> document, bool undoSide)
 {
-    registerUndo(target, [this, target, document, undoSide] {
-        if (!document)
-            return;
-        if (undoSide)
-            document->undo();
-        else
-            document->redo();
-        registerTextStep(target, document, !undoSide);
-    });
+    record(
+        target,
+        [this, target, document, undoSide] {
+            if (!document)
+                return;
+            if (undoSide)
+                document->undo();
+            else
+                document->redo();
+            registerTextStep(target, document, !undoSide);
+        },
+        true);
+}
+
+void UndoManager::endTextMerging(const Group* keep)
+{
+    std::erase_if(m_joinedTexts, [](const JoinedText& joined) { return !joined.target || !joined.document; });
+    for (const JoinedText& joined : m_joinedTexts) {
+        // A document merges new typing into its last step only while it counts as modified;
+        // so the next edit starts a step of its own, above what came in between.
+        if (!keep || !keep->holdsTarget(joined.target.data()))
+            joined.document->setModified(false);
+    }
 }
 
 QMetaObject::Connection UndoManager::joinTextDocument(QObject* target, QTextDocument* document)
 {
     QPointer<QTextDocument> guard(document);
     QPointer<QObject> targetGuard(target);
+    m_joinedTexts.push_back({targetGuard, guard});
     return connect(document, &QTextDocument::undoCommandAdded, target, [this, guard, targetGuard] {
         if (!guard || !targetGuard || m_undoing || m_redoing)
             return;

@@ -17,7 +17,8 @@
 // The target is the object the inverse acts on: an entry whose target is destroyed is dropped
 // (never run), and removeAllActionsWithTarget() drops a target's entries explicitly.
 // joinTextDocument() makes each undo step of a QTextDocument an entry of this manager, so text
-// edits and other registrations of the same turn undo together.
+// edits and other registrations of the same turn undo together. Such text steps are their
+// editor's own business: a group holding nothing else is no change of the document.
 
 #include <QObject>
 #include <QPointer>
@@ -72,6 +73,8 @@ public:
 
     // Each undo command `document` adds becomes an entry targeted at `target` whose undo calls
     // document->undo() and whose redo calls document->redo(). Ends when either object dies.
+    // The document goes on merging typing into its last step only while that step is the last
+    // change here, so the manager's order is the order of the edits.
     QMetaObject::Connection joinTextDocument(QObject* target, QTextDocument* document);
 
     // Number of groups on each stack; for tests and menus.
@@ -79,7 +82,8 @@ public:
     int redoCount() const { return static_cast<int>(m_redoStack.size()); }
 
 Q_SIGNALS:
-    // A group of fresh changes was closed (the document counts it as a change done).
+    // A group of fresh changes was closed, or a group undone or redone, that changes more than
+    // joined text documents (the document counts these as its changes).
     void didCloseUndoGroup();
     void willUndoChange();
     void didUndoChange();
@@ -93,10 +97,18 @@ private:
         const QObject* target = nullptr;
         QPointer<QObject> guard;
         std::function<void()> inverse;
+        bool textStep = false;
     };
     struct Group {
         QString actionName;
         std::vector<Action> actions;
+        // Whether anything but joined text steps is in the group.
+        bool changesDocument() const;
+        bool holdsTarget(const QObject* target) const;
+    };
+    struct JoinedText {
+        QPointer<QObject> target;
+        QPointer<QTextDocument> document;
     };
 
     void openGroup();
@@ -105,6 +117,9 @@ private:
     void runGroup(Group group, bool undoing);
     std::vector<Group>& targetStack();
     void registerTextStep(QObject* target, QPointer<QTextDocument> document, bool undoSide);
+    void record(QObject* target, std::function<void()> inverse, bool textStep);
+    // Ends the merging of typing into the last step of every joined document but `keep`'s.
+    void endTextMerging(const Group* keep);
 
     std::vector<Group> m_undoStack;
     std::vector<Group> m_redoStack;
@@ -115,6 +130,7 @@ private:
     bool m_redoing = false;
     int m_disabled = 0;
     quint64 m_turnToken = 0;
+    std::vector<JoinedText> m_joinedTexts;
 };
 
 } // namespace platform

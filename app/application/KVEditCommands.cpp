@@ -121,6 +121,13 @@ bool KVEditCommands::validate(const QString& command, QAction* item) const
     if (command == Comment || command == Indent || command == Outdent)
         return m_sourceEditor && !m_sourceEditor->isReadOnly();
 
+    // A source editor's undo steps are entries of the project's undo manager.
+    if (m_sourceEditor && undoing && m_sourceEditor->undoManager()) {
+        platform::UndoManager* manager = m_sourceEditor->undoManager();
+        if (item)
+            item->setText(command == Undo ? manager->undoMenuItemTitle() : manager->redoMenuItemTitle());
+        return command == Undo ? manager->canUndo() : manager->canRedo();
+    }
     QWidget* text = m_sourceEditor ? static_cast<QWidget*>(m_sourceEditor.data()) : m_textWidget.data();
     if (text) {
         const TextState state = textState(text);

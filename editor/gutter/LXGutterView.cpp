@@ -3,7 +3,6 @@
 #include "editor/gutter/LXGutterView.h"
 
 #include "editor/gutter/LXGutterViewDelegate.h"
-#include "model/breakpoints/KVBreakpointCollection.h"
 #include "platform/FontCatalog.h"
 #include "platform/PropertyList.h"
 
@@ -167,37 +166,10 @@ std::optional<QMap<quint64, LXBreakpoint>> LXGutterView::breakpoints() {
     return m_delegate->breakpointsForGutterView(*this);
 }
 
-void LXGutterView::moveBreakpointsAfterLineBy(quint64 line, qint64 delta) {
-    if (!m_delegate)
+void LXGutterView::followLineChange(const LXLineChange& change) {
+    if (!m_delegate || change.isIdentity())
         return;
-    captureBreakpointsForUndo();
-    // Breakpoints that would move to line 0 or before are removed, and the delegate hears of
-    // each; the rest move through the collection, which takes each out and puts it back.
-    const quint64 distance = delta < 0 ? quint64(-(delta + 1)) + 1 : quint64(delta);
-    if (delta < 0) {
-        if (const auto all = breakpoints()) {
-            for (auto it = all->cbegin(); it != all->cend(); ++it) {
-                if (it.key() > line && it.key() <= distance)
-                    m_delegate->gutterViewDidRemoveBreakpoint(*this, it.value());
-            }
-        }
-    }
-    if (KVBreakpointCollection* collection = m_delegate->breakpointCollectionForGutterView(*this))
-        collection->moveBreakpointsAfterLine(m_delegate->filePathForGutterView(*this), line, delta);
-    update();
-}
-
-void LXGutterView::deleteBreakpointsInLineRange(quint64 first, quint64 count) {
-    if (!m_delegate)
-        return;
-    captureBreakpointsForUndo();
-    if (const auto all = breakpoints()) {
-        for (auto it = all->cbegin(); it != all->cend(); ++it) {
-            // Unsigned, without overflow: first ≤ line < first + count.
-            if (it.key() >= first && it.key() - first < count)
-                m_delegate->gutterViewDidRemoveBreakpoint(*this, it.value());
-        }
-    }
+    m_delegate->gutterViewDidChangeLines(*this, change);
     update();
 }
 
@@ -320,6 +292,9 @@ void LXGutterView::changeEvent(QEvent* event) {
 // --- Mouse and dragging ---
 
 void LXGutterView::mousePressEvent(QMouseEvent* event) {
+    // Only the left button sets, toggles and drags breakpoints.
+    if (event->button() != Qt::LeftButton)
+        return;
     m_lastMouseDownLocInWin = QPointF(mapTo(window(), event->position().toPoint()));
     m_mouseIsDown = true;
     m_didDragBreakpoint = false;
@@ -406,6 +381,8 @@ void LXGutterView::draggingSessionEndedAtPointOperation(const QPoint& screenPoin
 }
 
 void LXGutterView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
     const bool wasDown = m_mouseIsDown;
     m_mouseIsDown = false;
     if (!wasDown || m_didDragBreakpoint || !m_delegate)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/breakpoints/LXBreakpoint.h"
+#include "model/breakpoints/LXLineChange.h"
 
 #include <QColor>
 #include <QList>
@@ -63,10 +64,8 @@ public:
     const std::optional<LXBreakpoint>& draggingBreakpoint() const { return m_draggingBreakpoint; }
     bool isDrawingDrag() const { return m_drawingDrag; }
 
-    // Edits moved the lines after `line` by `delta`: breakpoints there follow (see the source).
-    void moveBreakpointsAfterLineBy(quint64 line, qint64 delta);
-    // Removes the breakpoints on lines first ≤ line < first + count.
-    void deleteBreakpointsInLineRange(quint64 first, quint64 count);
+    // An edit of the text renumbered its lines: the delegate moves the file's breakpoints.
+    void followLineChange(const LXLineChange& change);
     void captureBreakpointsForUndo();
 
     // Geometry of a stored line rectangle, in gutter coordinates.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/breakpoints/LXBreakpoint.h"
+#include "model/breakpoints/LXLineChange.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
 
 #include <QMap>
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-class KVBreakpointCollection;
 class LXGutterView;
 
 // The owner of the breakpoints a gutter shows (the workspace window). Every operation is called
@@ -33,7 +33,8 @@ public:
     virtual bool breakpointsEnabledForGutterView(LXGutterView& gutter) = 0;
     // A base text style (the theme's ".default"); the gutter does not ask for it.
     virtual LXTextStylePtr defaultAttributesForGutterView(LXGutterView& gutter) = 0;
-    // The collection that holds the file's breakpoints, through whose operations the gutter
-    // shifts them after edits (after the undo capture); none when there is no such collection.
-    virtual KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView& gutter) = 0;
+    // An edit of the gutter's text renumbered its lines (`change`): the breakpoints of its file
+    // follow. Called for edits the user makes, not for undo and redo, which restore the
+    // breakpoints they changed themselves.
+    virtual void gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change) = 0;
 };

@@ -380,33 +380,69 @@ void LXTextView::moveWordLeftAndModifySelection() {
 }
 
 void LXTextView::moveToRightEndOfLine() {
+    clearTriggerStack();
     cursorMovedForward();
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
-        customMoveRight(true, true, false);
-    else
-        platformMove(QTextCursor::EndOfBlock);
+    platformMove(QTextCursor::EndOfBlock);
 }
 
 void LXTextView::moveToLeftEndOfLine() {
+    clearTriggerStack();
     cursorMoved();
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
-        customMoveRight(false, true, false);
-    else
-        platformMove(QTextCursor::StartOfBlock);
+    platformMove(QTextCursor::StartOfBlock);
 }
 
 void LXTextView::moveToRightEndOfLineAndModifySelection() {
     if (cursorMoved())
         return;
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
+    customMoveToEndOfLineAndModifySelection(true);
+}
+
+void LXTextView::moveToLeftEndOfLineAndModifySelection() {
+    cursorMoved();
+    customMoveToEndOfLineAndModifySelection(false);
+}
+
+void LXTextView::moveToBeginningOfDocument(bool modifySelection) {
+    clearTriggerStack();
+    if (cursorMoved() && !modifySelection)
+        return;
+    platformMove(QTextCursor::Start, !modifySelection);
+}
+
+void LXTextView::moveToEndOfDocument(bool modifySelection) {
+    clearTriggerStack();
+    cursorMovedForward();
+    platformMove(QTextCursor::End, !modifySelection);
+}
+
+void LXTextView::moveSubwordRight() {
+    cursorMovedForward();
+    if (m_tokenizer)
+        customMoveRight(true, true, false);
+    else
+        platformMove(QTextCursor::EndOfBlock);
+}
+
+void LXTextView::moveSubwordLeft() {
+    cursorMoved();
+    if (m_tokenizer)
+        customMoveRight(false, true, false);
+    else
+        platformMove(QTextCursor::StartOfBlock);
+}
+
+void LXTextView::moveSubwordRightAndModifySelection() {
+    if (cursorMoved())
+        return;
+    if (m_tokenizer)
         customMoveRight(true, true, true);
     else
         customMoveToEndOfLineAndModifySelection(true);
 }
 
-void LXTextView::moveToLeftEndOfLineAndModifySelection() {
+void LXTextView::moveSubwordLeftAndModifySelection() {
     cursorMoved();
-    if ((m_currentModifiers & Qt::MetaModifier) && m_tokenizer)
+    if (m_tokenizer)
         customMoveRight(false, true, true);
     else
         customMoveToEndOfLineAndModifySelection(false);

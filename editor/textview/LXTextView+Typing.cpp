@@ -59,17 +59,31 @@ void LXTextView::deleteBackward() {
         }
     }
     m_suppressCompletion = true;
-    const std::uint64_t k = countNewlines(textCursor().selectedText()) + 1;
-    if (k == 1 && sel.length == 0 && isNewline(c))
-        moveBreakpoints(LXLineNumberAtIndex(text, loc), -1);
-    else if (k >= 2)
-        moveBreakpoints(LXLineNumberAtIndex(text, loc), 1 - std::int64_t(k));
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.deletePreviousChar();
     for (int i = 0; i < extra; ++i)
         cursor.deletePreviousChar();
     cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
+void LXTextView::deleteWordBackward() {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        cursor.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+    m_suppressCompletion = true;
+    cursor.removeSelectedText();
+    setTextCursor(cursor);
+}
+
+void LXTextView::deleteWordForward() {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    if (!cursor.hasSelection())
+        cursor.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
     setTextCursor(cursor);
 }
 
@@ -324,22 +338,12 @@ void LXTextView::insertText(const QString& typed) {
 }
 
 void LXTextView::cut() {
-    const QString text = string();
-    const platform::Range sel = selectedRange();
-    const std::uint64_t l = LXLineNumberAtIndex(text, sel.location);
-    const std::uint64_t k = countNewlines(textCursor().selectedText());
-    if (k >= 2 && m_viewController)
-        m_viewController->deleteBreakpointsInLineRange(l + 1, k);
-    moveBreakpoints(l, -std::int64_t(k));
     m_suppressNextListAppear = true;
     QPlainTextEdit::cut();
     clearTriggerRendering();
 }
 
 void LXTextView::paste() {
-    const QString pasted = QGuiApplication::clipboard()->text();
-    moveBreakpoints(LXLineNumberAtIndex(string(), selectedRange().location),
-                    std::int64_t(numberOfLinesInString(pasted)) - 1);
     m_suppressNextListAppear = true;
     QPlainTextEdit::paste();
     clearTriggerRendering();

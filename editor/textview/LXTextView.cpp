@@ -10,6 +10,7 @@
 #include "parsing/tokenizer/GMToken.h"
 #include "platform/KeyMapping.h"
 #include "platform/SettingsStore.h"
+#include "platform/UndoManager.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -27,13 +28,54 @@ LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent) {
     // Connected before anyone else hears of an edit, so the styles beside the text and the
     // trigger stack are in step by the time the others react.
     connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) { textStorageDidEdit(position, removed, added); });
+            [this](int position, int removed, int added) { documentDidEdit(position, removed, added); });
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] { undoCommandAdded(); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { updatePlaceholderSelectionLook(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { updatePlaceholderSelectionLook(); });
 }
 
-LXTextView::~LXTextView() = default;
+LXTextView::~LXTextView() {
+    if (m_undoManager)
+        m_undoManager->removeAllActionsWithTarget(this);
+}
+
+void LXTextView::documentDidEdit(int position, int removed, int added) {
+    const int blocksBefore = m_blockCount;
+    m_blockCount = document()->blockCount();
+    textStorageDidEdit(position, removed, added);
+    // Undo and redo put back the breakpoints they moved themselves.
+    const bool undoOrRedo =
+        m_changeIsUndoOrRedo || (m_undoManager && (m_undoManager->isUndoing() || m_undoManager->isRedoing()));
+    if (!m_viewController || undoOrRedo || (removed == 0 && added == 0))
+        return;
+    if (const std::optional<LXLineChange> change = lineChangeForEdit(position, added, blocksBefore);
+        change && !change->isIdentity())
+        m_viewController->textViewDidChangeLines(*change);
+}
+
+std::optional<LXLineChange> LXTextView::lineChangeForEdit(int position, int added, int blocksBefore) const {
+    // Worked out from the text as it is now: the inserted text spans new lines F .. F + m, and
+    // the block count says how many line ends the removed text held.
+    QTextDocument* doc = document();
+    const int length = doc->characterCount() - 1;
+    const int from = std::clamp(position, 0, length);
+    const int to = std::clamp(position + added, from, length);
+    const QTextBlock first = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(to);
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    const int addedLineEnds = last.blockNumber() - first.blockNumber();
+    const int removedLineEnds = addedLineEnds - (m_blockCount - blocksBefore);
+    if (removedLineEnds < 0)
+        return std::nullopt; // not an edit of this text's lines (a whole new text)
+    LXLineChange change;
+    change.firstLine = quint64(first.blockNumber()) + 1;
+    change.removedLineEnds = quint64(removedLineEnds);
+    change.addedLineEnds = quint64(addedLineEnds);
+    change.headKept = from > first.position();
+    change.tailKept = to < last.position() + last.length() - 1;
+    return change;
+}
 
 platform::Range LXTextView::selectedRange() const {
     const QTextCursor c = textCursor();
@@ -72,11 +114,6 @@ void LXTextView::insertTyped(const QString& text) {
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);
-}
-
-void LXTextView::moveBreakpoints(std::uint64_t line, std::int64_t delta) {
-    if (m_viewController && delta != 0)
-        m_viewController->moveBreakpointsAfterLineBy(line, delta);
 }
 
 void LXTextView::scrollRangeToVisible(platform::Range range) {
@@ -123,6 +160,43 @@ void LXTextView::lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Ra
 
 // Key bindings ---------------------------------------------------------------------------------
 
+namespace {
+
+// Keys the window acts on (switching tabs): the text view lets them pass.
+bool isWindowKey(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (mods != Qt::ControlModifier)
+        return false;
+    const int key = event->key();
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+}
+
+bool isRedoKey(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return event->matches(QKeySequence::Redo) || (event->key() == Qt::Key_Y && mods == Qt::ControlModifier) ||
+           (event->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
+} // namespace
+
+bool LXTextView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The editor's own keys win over the menus' shortcuts for the same keys, and do what the
+        // menu items do; the window's tab keys go on to the window.
+        if (isWindowKey(key)) {
+            key->ignore();
+            return true;
+        }
+        if (key->matches(QKeySequence::Undo) || isRedoKey(key) ||
+            (key->key() == Qt::Key_Backspace && (key->modifiers() & Qt::ControlModifier))) {
+            key->accept();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void LXTextView::keyPressEvent(QKeyEvent* event) {
     m_currentModifiers = event->modifiers();
     if (m_enableDefinitionLinking &&
@@ -131,14 +205,18 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
+    if (isWindowKey(event)) {
+        event->ignore();
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const bool command = mods & Qt::ControlModifier;
-    const bool option = mods & Qt::AltModifier;
-    const bool control = mods & Qt::MetaModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool alt = mods & Qt::AltModifier;
+    const bool meta = mods & Qt::MetaModifier;
     const bool shift = mods & Qt::ShiftModifier;
     const int key = event->key();
 
-    if (command) {
+    if (ctrl) {
         switch (platform::keyCode(event)) {
         case platform::KeyCodeReturn:
             insertTerminatorAndNewline();
@@ -160,12 +238,12 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
         cut();
         return;
     }
-    if (event->matches(QKeySequence::Undo)) {
-        undo();
+    if (isRedoKey(event)) {
+        redo();
         return;
     }
-    if (event->matches(QKeySequence::Redo)) {
-        redo();
+    if (event->matches(QKeySequence::Undo)) {
+        undo();
         return;
     }
     if (event->matches(QKeySequence::Paste)) {
@@ -180,36 +258,65 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
             return;
         }
         break;
+    case Qt::Key_Backtab:
+        if (!ctrl && !alt) {
+            decreaseIndentOnSelectedLines();
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (option)
+        if (alt)
             insertNewlineIgnoringFieldEditor();
         else
             insertNewline();
         return;
     case Qt::Key_Backspace:
-        if (!command && !option) {
+        if (ctrl) {
+            deleteWordBackward();
+            return;
+        }
+        if (!alt) {
             deleteBackward();
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (ctrl) {
+            deleteWordForward();
             return;
         }
         break;
     case Qt::Key_Right:
     case Qt::Key_Left: {
         const bool right = key == Qt::Key_Right;
-        if (command || control) {
-            if (shift)
-                right ? moveToRightEndOfLineAndModifySelection() : moveToLeftEndOfLineAndModifySelection();
-            else
-                right ? moveToRightEndOfLine() : moveToLeftEndOfLine();
-        } else if (option) {
+        if (ctrl) {
             if (shift)
                 right ? moveWordRightAndModifySelection() : moveWordLeftAndModifySelection();
             else
                 right ? moveWordRight() : moveWordLeft();
+        } else if (alt || meta) {
+            // Sub-word moves: inside identifiers and numbers.
+            if (shift)
+                right ? moveSubwordRightAndModifySelection() : moveSubwordLeftAndModifySelection();
+            else
+                right ? moveSubwordRight() : moveSubwordLeft();
         } else if (shift) {
             right ? moveRightAndModifySelection() : moveLeftAndModifySelection();
         } else {
             right ? moveRight() : moveLeft();
+        }
+        return;
+    }
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        const bool end = key == Qt::Key_End;
+        if (ctrl) {
+            end ? moveToEndOfDocument(shift) : moveToBeginningOfDocument(shift);
+        } else if (shift) {
+            end ? moveToRightEndOfLineAndModifySelection() : moveToLeftEndOfLineAndModifySelection();
+        } else {
+            end ? moveToRightEndOfLine() : moveToLeftEndOfLine();
         }
         return;
     }
@@ -220,11 +327,9 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
             return;
         }
         [[fallthrough]];
-    case Qt::Key_Home:
-    case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        // Document, paragraph and page moves end every snippet.
+        // Paragraph and page moves end every snippet.
         clearTriggerStack();
         m_isSelectionFromTrigger = false;
         closeList();
@@ -236,7 +341,7 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     // The first character, not code unit: an emoji or other character beyond the first plane
     // arrives as a surrogate pair and is typed like any other.
-    if (!text.isEmpty() && !command && !control && QChar::isPrint(text.toUcs4().value(0))) {
+    if (!text.isEmpty() && !ctrl && !meta && QChar::isPrint(text.toUcs4().value(0))) {
         insertText(text);
         return;
     }
@@ -278,6 +383,11 @@ void LXTextView::keyReleaseEvent(QKeyEvent* event) {
 void LXTextView::insertTab() {
     if (acceptCompletion() || fireCurrentTrigger())
         return;
+    // Tab on a selection of several lines indents them, as Shift+Tab outdents.
+    if (countNewlines(textCursor().selectedText()) > 0) {
+        increseIndentOnSelectedLines();
+        return;
+    }
     if (platform::SettingsStore::instance().integerValue(QStringLiteral("LXConvertTabsToSpaces")) != 0)
         insertTyped(QString(qsizetype(tabWidth()), u' '));
     else
@@ -382,8 +492,6 @@ void LXTextView::insertNewline() {
 
     QTextCursor block(document());
     block.beginEditBlock();
-    moveBreakpoints(LXLineNumberAtIndex(text, loc),
-                    2 - std::int64_t(countNewlines(textCursor().selectedText()) + 1));
     insertTyped(QStringLiteral("\n"));
     if (blockStart)
         insertTab();
@@ -395,7 +503,6 @@ void LXTextView::insertNewline() {
     }
     if (blockEnd) {
         // The closing marker goes on a line of its own, the caret on the empty line between.
-        moveBreakpoints(LXLineNumberAtIndex(text, loc) + 1, 1);
         insertTyped(QStringLiteral("\n"));
         const std::uint64_t back = selectedRange().location - 1;
         if (!indentation.isEmpty())
@@ -459,17 +566,44 @@ void LXTextView::insertNewlineIgnoringFieldEditor() {
 }
 
 
+void LXTextView::setUndoManager(platform::UndoManager* manager) {
+    if (m_undoManager == manager)
+        return;
+    QObject::disconnect(m_undoJoin);
+    if (m_undoManager)
+        m_undoManager->removeAllActionsWithTarget(this);
+    m_undoManager = manager;
+    if (manager)
+        m_undoJoin = manager->joinTextDocument(this, document());
+}
+
+void LXTextView::removeAllUndoActions() {
+    if (m_undoManager)
+        m_undoManager->removeAllActionsWithTarget(this);
+    document()->clearUndoRedoStacks();
+}
+
+bool LXTextView::canUndo() const {
+    return m_undoManager ? m_undoManager->canUndo() : document()->isUndoAvailable();
+}
+
+bool LXTextView::canRedo() const {
+    return m_undoManager ? m_undoManager->canRedo() : document()->isRedoAvailable();
+}
+
 void LXTextView::undo() {
-    if (m_viewController)
-        m_viewController->captureBreakpointsForUndo();
-    document()->undo();
+    if (m_undoManager)
+        m_undoManager->undo(); // the text's steps are entries of the manager
+    else
+        document()->undo();
     afterUndoOrRedo();
 }
 
 void LXTextView::redo() {
-    if (m_viewController)
-        m_viewController->captureBreakpointsForUndo();
-    document()->redo();
+    if (m_undoManager)
+        m_undoManager->redo();
+    else
+        document()->redo();
     afterUndoOrRedo();
 }
 

@@ -4,11 +4,14 @@
 
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/triggers/LXTrigger.h"
+#include "model/breakpoints/LXLineChange.h"
 #include "platform/NotFound.h"
+#include "platform/UndoManager.h"
 
 #include <QColor>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -77,16 +80,35 @@ public:
     void insertTerminatorAndNewline();
     void insertNewlineIgnoringFieldEditor();
     void deleteBackward();
+    // Ctrl+Backspace and Ctrl+Delete: the selection, else back to the start of the word (or
+    // run of blanks) before the caret, or on to the end of the one after it.
+    void deleteWordBackward();
+    void deleteWordForward();
+    // Typing of `text` over the selection, with paired brackets and quotes.
+    void insertText(const QString& text);
+    // The undo manager the text's undo steps join (the project document's, for a source
+    // editor), or none: then the text keeps its own undo. Undo and redo, by key or menu, go to
+    // the manager when there is one, so a text edit and the breakpoints it moved undo as one.
+    platform::UndoManager* undoManager() const { return m_undoManager; }
+    void setUndoManager(platform::UndoManager* manager);
+    // Forgets every undo step of the text, in the manager and in the text itself.
+    void removeAllUndoActions();
+    bool canUndo() const;
+    bool canRedo() const;
+
+public Q_SLOTS:
+    // The editing commands of the Edit menu and of their keys. Undo and redo go to the joined
+    // undo manager (see setUndoManager); the block commands indent, outdent, or comment and
+    // uncomment the lines the selection touches, as one undoable step each.
+    void undo();
+    void redo();
+    void cut();
+    void paste();
     void increseIndentOnSelectedLines();
     void decreaseIndentOnSelectedLines();
     void toggleCommentsOnSelectedLines();
-    // Typing of `text` over the selection, with paired brackets and quotes.
-    void insertText(const QString& text);
-    void cut();
-    void paste();
-    // Undo and redo of the document's text, telling the view controller before and after.
-    void undo();
-    void redo();
+
+public:
     // Marks `range` briefly, as a find indicator.
     void showFindIndicatorForRange(platform::Range range);
 
@@ -104,6 +126,13 @@ public:
     void moveToLeftEndOfLineAndModifySelection();
     void moveRightAndModifySelection();
     void moveLeftAndModifySelection();
+    void moveToBeginningOfDocument(bool modifySelection = false);
+    void moveToEndOfDocument(bool modifySelection = false);
+    // Moves inside identifiers and numbers: at "_", "-", camel-case humps and ".".
+    void moveSubwordRight();
+    void moveSubwordLeft();
+    void moveSubwordRightAndModifySelection();
+    void moveSubwordLeftAndModifySelection();
 
     // Custom moves: a selection grown or shrunk around anchorLocation().
     void customMoveSingleAndModifySelection(bool right);
@@ -248,6 +277,7 @@ public:
 protected:
     // Replaces the stack as part of the text document's undo step at depth `undoStep`.
     void setTriggerStackInUndoStep(const QList<LXTrigger>& stack, int undoStep);
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -262,7 +292,6 @@ private:
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
     QString marker(QString (LXTextViewDelegate::*getter)() const) const;
     void insertTyped(const QString& text);
-    void moveBreakpoints(std::uint64_t line, std::int64_t delta);
     // The preludes of the moves: backward (answers whether it consumed the key) and forward.
     bool cursorMoved();
     void cursorMovedForward();
@@ -272,6 +301,9 @@ private:
     platform::Range fullLinesRange(platform::Range range) const;
 
     LXTextViewDelegate* m_viewController = nullptr;
+    QPointer<platform::UndoManager> m_undoManager;
+    QMetaObject::Connection m_undoJoin;
+    int m_blockCount = 1;
     LXTextViewListDataSource* m_listDataSource = nullptr;
     LXTextViewListDelegate* m_listDelegate = nullptr;
     std::shared_ptr<GMTokenizer> m_tokenizer;
@@ -301,7 +333,9 @@ private:
         QList<LXTrigger> before;
         QList<LXTrigger> after;
     };
+    void documentDidEdit(int position, int removed, int added);
     void textStorageDidEdit(int position, int removed, int added);
+    std::optional<LXLineChange> lineChangeForEdit(int position, int added, int blocksBefore) const;
     void undoCommandAdded();
     void endTurnLater();
     void updatePlaceholderSelectionLook();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/triggers/LXTrigger.h"
+#include "model/breakpoints/LXLineChange.h"
 #include "platform/NotFound.h"
 
 #include <QColor>
@@ -42,15 +43,9 @@ public:
     virtual void setSuppressHighlighting(bool suppress) { (void)suppress; }
     virtual void renderGutterLater() {}
     virtual void renderGutterNow() {}
-    // Shifts the breakpoints below 1-based `line` by `delta` lines.
-    virtual void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) {
-        (void)line, (void)delta;
-    }
-    // Removes the breakpoints of lines location .. location + length - 1.
-    virtual void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) {
-        (void)location, (void)length;
-    }
-    virtual void captureBreakpointsForUndo() {}
+    // An edit the user made (not an undo or redo) renumbered the text's lines; the one place
+    // breakpoints learn of edits.
+    virtual void textViewDidChangeLines(const LXLineChange& change) { (void)change; }
 
     // The highlighter's font override (an empty family, a size below 0: none); the completion
     // list takes it before the selected-font settings.

@@ -148,9 +148,11 @@ QString LXViewController::braces() const {
 
 void LXViewController::setGrammarNameAttributeProvider(const QString& grammarName,
                                                        LXSyntaxHighlighterAttributesProvider* provider) {
+    // A restyle of the whole text, no edit of it: the text, the caret and the undo steps stay.
     m_grammarName = grammarName;
     resetWithAttributeProvider(provider);
-    setSourceString(sourceString(), m_sourceStringEncoding, false);
+    m_refreshType = 1;
+    refresh();
     if (m_textView)
         m_textView->viewport()->update();
 }
@@ -220,6 +222,7 @@ void LXViewController::setSourceString(const QString& text, std::uint64_t encodi
         m_settingText = true;
         QTextDocument* document = m_textView->document();
         if (clearUndo) {
+            m_textView->removeAllUndoActions();
             const bool undoEnabled = document->isUndoRedoEnabled();
             document->setUndoRedoEnabled(false); // drops every registered step
             m_textView->setPlainText(text);
@@ -692,17 +695,8 @@ void LXViewController::renderGutterLater() {
         0);
 }
 
-void LXViewController::moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) {
-    if (m_gutterView)
-        m_gutterView->moveBreakpointsAfterLineBy(line, delta);
-}
-
-void LXViewController::deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) {
-    if (m_gutterView)
-        m_gutterView->deleteBreakpointsInLineRange(location, length);
-}
-
-void LXViewController::captureBreakpointsForUndo() {
-    if (m_gutterView)
-        m_gutterView->captureBreakpointsForUndo();
+void LXViewController::textViewDidChangeLines(const LXLineChange& change) {
+    // Setting the text and restyling it are no edits of its lines.
+    if (!m_settingText && m_gutterView)
+        m_gutterView->followLineChange(change);
 }

@@ -124,9 +124,7 @@ public:
 
     void renderGutterNow() override;
     void renderGutterLater() override;
-    void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) override;
-    void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) override;
-    void captureBreakpointsForUndo() override;
+    void textViewDidChangeLines(const LXLineChange& change) override;
 
     // Text-view delegate answers.
     bool textViewShouldChangeTextInRange(platform::Range range, const QString& replacement);

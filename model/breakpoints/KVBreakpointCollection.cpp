@@ -117,62 +117,39 @@ bool KVBreakpointCollection::setBreakpointEnabled(const LXBreakpoint& breakpoint
     return true;
 }
 
-QList<LXBreakpoint> KVBreakpointCollection::moveBreakpointsAfterLine(const QString& path, quint64 line,
-                                                                     qint64 delta)
+bool KVBreakpointCollection::followLineChange(const QString& path, const LXLineChange& change)
 {
-    QList<LXBreakpoint> removed;
     const auto fileIt = m_all.find(path);
-    if (fileIt == m_all.end() || delta == 0)
-        return removed;
-    QSet<LXBreakpoint>& set = *fileIt;
-    // Take every breakpoint that moves out first, so none is changed while in the set and a
-    // moved one meets only the breakpoints that stay.
-    QList<LXBreakpoint> moving;
-    for (auto it = set.begin(); it != set.end();) {
-        if (it->lineNumber() > line) {
-            moving.append(*it);
-            it = set.erase(it);
+    if (fileIt == m_all.end() || change.isIdentity())
+        return false;
+    // Breakpoints that keep their line go back first, so a moved one that lands on one of them
+    // merges into it (the one in place stays); members are never changed inside the set.
+    QList<LXBreakpoint> moved;
+    QSet<LXBreakpoint> kept;
+    bool changed = false;
+    QList<LXBreakpoint> members(fileIt->cbegin(), fileIt->cend());
+    std::sort(members.begin(), members.end());
+    for (LXBreakpoint breakpoint : members) {
+        const std::optional<quint64> line = change.newLineNumber(breakpoint.lineNumber());
+        if (!line) {
+            changed = true;
+        } else if (*line == breakpoint.lineNumber()) {
+            kept.insert(breakpoint);
         } else {
-            ++it;
+            changed = true;
+            breakpoint.setLineNumber(*line);
+            moved.append(breakpoint);
         }
     }
-    const quint64 magnitude = delta < 0 ? quint64(-(delta + 1)) + 1 : quint64(delta);
-    std::sort(moving.begin(), moving.end());
-    for (LXBreakpoint breakpoint : moving) {
-        if (delta > 0) {
-            breakpoint.setLineNumber(breakpoint.lineNumber() + magnitude);
-        } else if (breakpoint.lineNumber() > magnitude) {
-            breakpoint.setLineNumber(breakpoint.lineNumber() - magnitude);
-        } else {
-            removed.append(breakpoint);
-            continue;
-        }
-        if (!set.contains(breakpoint))
-            set.insert(breakpoint);
+    if (!changed)
+        return false;
+    for (const LXBreakpoint& breakpoint : moved) {
+        if (!kept.contains(breakpoint))
+            kept.insert(breakpoint);
     }
-    if (set.isEmpty())
+    if (kept.isEmpty())
         m_all.erase(fileIt);
-    return removed;
-}
-
-QList<LXBreakpoint> KVBreakpointCollection::deleteBreakpointsInLineRange(const QString& path, quint64 first,
-                                                                         quint64 count)
-{
-    QList<LXBreakpoint> removed;
-    const auto fileIt = m_all.find(path);
-    if (fileIt == m_all.end())
-        return removed;
-    for (auto it = fileIt->begin(); it != fileIt->end();) {
-        const quint64 n = it->lineNumber();
-        if (n >= first && n - first < count) {
-            removed.append(*it);
-            it = fileIt->erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::sort(removed.begin(), removed.end());
-    if (fileIt->isEmpty())
-        m_all.erase(fileIt);
-    return removed;
+    else
+        *fileIt = kept;
+    return true;
 }

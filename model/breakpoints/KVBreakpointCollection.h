@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/breakpoints/LXBreakpoint.h"
+#include "model/breakpoints/LXLineChange.h"
 #include "model/support/KVModel.h"
 
 #include <QList>
@@ -52,13 +53,10 @@ public:
     // Sets the enabled state of the member equal to `breakpoint`; false when there is none.
     bool setBreakpointEnabled(const LXBreakpoint& breakpoint, bool enabled);
 
-    // Moves the file's breakpoints on lines after `line` by `delta` lines. With a negative delta
-    // a breakpoint whose line is not greater than -delta is removed instead. A moved breakpoint
-    // that lands on one already there merges into it (the one in place stays). Answers the
-    // removed breakpoints.
-    QList<LXBreakpoint> moveBreakpointsAfterLine(const QString& path, quint64 line, qint64 delta);
-    // Removes the file's breakpoints on lines first ≤ line < first + count; answers them.
-    QList<LXBreakpoint> deleteBreakpointsInLineRange(const QString& path, quint64 first, quint64 count);
+    // Renumbers the file's breakpoints after an edit of its text: a breakpoint on a line the
+    // edit removed goes, the others take their new line numbers; one that lands on a line that
+    // already has one merges into it (the one in place stays). Answers whether any moved or went.
+    bool followLineChange(const QString& path, const LXLineChange& change);
 
     const QMap<QString, QSet<LXBreakpoint>>& all() const { return m_all; }
 

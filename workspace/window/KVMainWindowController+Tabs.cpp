@@ -227,7 +227,10 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
             presentFileEncodingDialogForFileAtPath(loadError, path);
             platform::setError(error, loadError);
         }
-        editor->gutterView()->setDelegate(this);
+        editor->gutterView()->setDelegate(&m_breakpointSync);
+        // The text's undo steps join the project's, so one Undo puts back text and breakpoints.
+        if (KVDocument* document = projectDocument())
+            editor->textView()->setUndoManager(document->undoManager());
         return editor;
     }
     if (type == KVTabModelTypeProjectSettings) {

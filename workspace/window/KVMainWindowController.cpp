@@ -463,22 +463,6 @@ void KVMainWindowController::updateWindowTitle()
     synchronizeWindowTitleWithDocumentName();
 }
 
-std::optional<QVariantList> KVMainWindowController::allEnabledBreakpointsPlist() const
-{
-    const KVDocument* doc = projectDocument();
-    if (!doc || !doc->breakpoints())
-        return std::nullopt;
-    const QList<LXBreakpoint> all = doc->breakpoints()->allBreakpoints();
-    if (all.isEmpty())
-        return std::nullopt;
-    QVariantList enabled;
-    for (const LXBreakpoint& breakpoint : all) {
-        if (breakpoint.enabled())
-            enabled.append(breakpoint.asPlist());
-    }
-    return enabled;
-}
-
 void KVMainWindowController::reloadTabsListItems()
 {
     if (WTTabsListViewController* strip = tabsListViewController()) {

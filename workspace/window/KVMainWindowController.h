@@ -8,7 +8,6 @@
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "debug/views/KVConsoleViewControllerDelegate.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
-#include "editor/gutter/LXGutterViewDelegate.h"
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/triggers/LXTrigger.h"
 #include "model/document/KVDocumentWindowHost.h"
@@ -33,6 +32,7 @@
 #include "workspace/toolbar/KVToolbarProgressItem.h"
 #include "workspace/toolbar/KVToolbarStatusItem.h"
 #include "workspace/toolbar/KVToolbarHost.h"
+#include "workspace/window/KVBreakpointSync.h"
 
 #include <QHash>
 #include <QList>
@@ -131,8 +131,7 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVFindViewControllerDelegate,
                                public KVFileEncodingDialogControllerDelegate,
                                public LXTextViewListDataSource,
-                               public LXTextViewListDelegate,
-                               public LXGutterViewDelegate {
+                               public LXTextViewListDelegate {
     Q_OBJECT
 
 public:
@@ -541,24 +540,14 @@ public:
 
 public:
     // ---------------------------------------------------------------------------------------
-    // Breakpoint editing and synchronisation (KVMainWindowController+Breakpoints.cpp)
+    // Breakpoint commands, forwarded to the breakpoint sync (KVMainWindowController+Breakpoints.cpp)
     // ---------------------------------------------------------------------------------------
 
+    // The delegate of every source editor's gutter.
+    KVBreakpointSync& breakpointSync() { return m_breakpointSync; }
     void toggleBreakpointsEnabled(QObject* sender = nullptr);
-    void fireBreakpointsDidChange();
     void breakpointsDidChange(const platform::Notification& notification);
     void didSetBreakpoints() override;
-
-    // LXGutterViewDelegate
-    void captureBreakpointsForUndoInGutterView(LXGutterView& gutter) override;
-    void gutterViewDidAddBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
-    void gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
-    void gutterViewDidToggleBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) override;
-    QString filePathForGutterView(LXGutterView& gutter) override;
-    std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView& gutter) override;
-    bool breakpointsEnabledForGutterView(LXGutterView& gutter) override;
-    LXTextStylePtr defaultAttributesForGutterView(LXGutterView& gutter) override;
-    KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView& gutter) override;
 
     // KVBreakpointListViewControllerDelegate
     void breakpointListViewControllerDidActivateFileAtPathLineNumber(KVBreakpointListViewController* controller,
@@ -671,4 +660,5 @@ private:
     QPointer<KVToolbarProgressItem> m_progressToolbarItem;
     QPointer<KVToolbarStatusItem> m_statusToolbarItem;
     bool m_tearingDown = false;
+    KVBreakpointSync m_breakpointSync{*this};
 };

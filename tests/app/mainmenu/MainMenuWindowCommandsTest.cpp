@@ -297,12 +297,16 @@ TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo)
     // Comment, Indent and Outdent from the menu and from their keys.
     textView()->setSelectedRange({0, 0});
     command(edit, "toggleComments:")->trigger();
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("# a = 1\nb = 2\n"));
     QTest::keyClick(textView(), Qt::Key_Slash, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\nb = 2\n"));
     command(edit, "indent:")->trigger();
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("    a = 1\nb = 2\n"));
     QTest::keyClick(textView(), Qt::Key_BracketLeft, Qt::ControlModifier);
+    QCoreApplication::processEvents(); // each command a turn of its own, as a user gives them
     EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\nb = 2\n"));
 
     // Ctrl+Z undoes one step, not two: the editor's key and the menu's shortcut never both act.
@@ -348,12 +352,11 @@ TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhe
     // A breakpoint edit, made as the gutter makes it.
     LXGutterView& gutter = *editor()->gutterView();
     const auto breakpoints = [&] {
-        const auto stored = m_window->breakpointsForGutterView(gutter);
+        const auto stored = m_window->breakpointSync().breakpointsForGutterView(gutter);
         return stored ? stored->size() : 0;
     };
-    m_window->captureBreakpointsForUndoInGutterView(gutter);
-    m_window->gutterViewDidAddBreakpoint(
-        gutter, LXBreakpoint(0, m_window->filePathForGutterView(gutter), QString(), 1, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(
+        gutter, LXBreakpoint(0, m_window->breakpointSync().filePathForGutterView(gutter), QString(), 1, true));
     ASSERT_EQ(breakpoints(), 1);
     QCoreApplication::processEvents();
 

@@ -50,7 +50,10 @@ public:
     }
     bool breakpointsEnabledForGutterView(LXGutterView&) override { return enabled; }
     LXTextStylePtr defaultAttributesForGutterView(LXGutterView&) override { return nullptr; }
-    KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView&) override { return &collection; }
+    void gutterViewDidChangeLines(LXGutterView&, const LXLineChange& change) override {
+        calls.push_back(QStringLiteral("lines"));
+        collection.followLineChange(kFile, change);
+    }
 
     QList<quint64> lines() const { return collection.breakpointsDictionaryForFile(kFile).keys(); }
     std::optional<LXBreakpoint> at(quint64 line) const {
@@ -200,53 +203,13 @@ TEST_F(LXGutterViewTest, ADragFromALineWithoutBreakpointDoesNothing) {
     EXPECT_TRUE(delegate.calls.empty());
 }
 
-TEST_F(LXGutterViewTest, DeletingLinesRemovesTheirBreakpointsAndShiftsTheRestThroughTheCollection) {
-    for (quint64 line : {2, 5, 6, 7, 10})
-        delegate.collection.addBreakpoint(LXBreakpoint(0, kFile, QString(), line, true));
-    delegate.collection.addBreakpoint(LXBreakpoint(0, QStringLiteral("other.py"), QString(), 10, true));
-
-    gutter.deleteBreakpointsInLineRange(5, 3);
-    gutter.moveBreakpointsAfterLineBy(4, -3);
-
-    EXPECT_EQ(delegate.lines(), (QList<quint64>{2, 7}));
-    EXPECT_EQ(delegate.collection.breakpointsDictionaryForFile(QStringLiteral("other.py")).keys(),
-              QList<quint64>{10});
-    ASSERT_EQ(delegate.captures.size(), 2u);
-    EXPECT_EQ(delegate.captures.front().breakpointsDictionaryForFile(kFile).keys(),
-              (QList<quint64>{2, 5, 6, 7, 10}))
-        << "the capture comes before any change";
-    EXPECT_EQ(delegate.calls.front(), QStringLiteral("capture"));
-}
-
-TEST_F(LXGutterViewTest, ShiftsFollowTheirSignAndDropWhatWouldLeaveTheFile) {
-    struct Case {
-        const char* name;
-        quint64 after;
-        qint64 delta;
-        QList<quint64> expected;
-        QList<QString> removed;
-    };
-    const Case cases[] = {
-        {"down by two after line 3", 3, 2, {3, 6, 10}, {}},
-        {"nothing after the last", 8, 5, {3, 4, 8}, {}},
-        {"up by three after line 1", 1, -3, {1, 5}, {QStringLiteral("remove 3")}},
-        {"up by four after line 3", 3, -4, {3, 4}, {QStringLiteral("remove 4")}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        delegate.collection = KVBreakpointCollection();
-        delegate.calls.clear();
-        const QList<quint64> start = c.after == 1 ? QList<quint64>{1, 3, 8} : QList<quint64>{3, 4, 8};
-        for (quint64 line : start)
-            delegate.collection.addBreakpoint(LXBreakpoint(0, kFile, QString(), line, true));
-        gutter.moveBreakpointsAfterLineBy(c.after, c.delta);
-        EXPECT_EQ(delegate.lines(), c.expected);
-        QList<QString> removed;
-        for (const QString& call : delegate.calls)
-            if (call.startsWith(QStringLiteral("remove")))
-                removed.append(call);
-        EXPECT_EQ(removed, c.removed);
-    }
+TEST_F(LXGutterViewTest, ALineChangeReachesTheOwnerOnlyWhenLinesMove) {
+    delegate.collection.addBreakpoint(LXBreakpoint(0, kFile, QString(), 6, true));
+    gutter.followLineChange({2, 0, 0, true, true});
+    EXPECT_TRUE(delegate.calls.empty()) << "typing inside a line is no line change";
+    gutter.followLineChange({2, 0, 3, true, true});
+    EXPECT_EQ(delegate.calls, std::vector<QString>{QStringLiteral("lines")});
+    EXPECT_EQ(delegate.lines(), QList<quint64>{9});
 }
 
 TEST_F(LXGutterViewTest, MarkersDrawAtHalfOpacityWhenBreakpointsAreOffAndTheTipOnlyWhenOn) {

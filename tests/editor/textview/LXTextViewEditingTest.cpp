@@ -247,34 +247,41 @@ TEST_F(TextViewTest, SnippetPlaceholdersAreSteppedByTabAndReturnAndOptionReturnD
     EXPECT_EQ(state(), QStringLiteral("f(a)|"));
 }
 
-TEST_F(TextViewTest, BreakpointsFollowLineBreaksDeletionsCutsAndPastes) {
-    set(QStringLiteral("a\nb|\nc"));
-    view->insertNewline();
-    set(QStringLiteral("a\n|b"));
-    view->deleteBackward();
-    set(QStringLiteral("a«\nb\nc\n»d"));
-    view->deleteBackward();
-    using Moves = std::vector<std::pair<std::uint64_t, std::int64_t>>;
-    EXPECT_EQ(controller.moves, (Moves{{2, 1}, {1, -1}, {1, -3}}));
-
-    controller.moves.clear();
-    set(QStringLiteral("x«y»z\nw"));
-    view->cut();
-    EXPECT_TRUE(controller.moves.empty());
-    EXPECT_TRUE(controller.deletions.empty());
-    set(QStringLiteral("a«\nb\nc\nd»\ne"));
-    view->cut();
-    EXPECT_EQ(controller.deletions, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{2, 3}}));
-    EXPECT_EQ(controller.moves, (Moves{{1, -3}}));
-    EXPECT_EQ(view->string(), QStringLiteral("a\ne"));
-    EXPECT_TRUE(view->suppressNextListAppear());
-
-    controller.moves.clear();
+TEST_F(TextViewTest, BreakpointsFollowEveryEditFromWhereItsLinesGo) {
+    using Lines = std::set<quint64>;
     QGuiApplication::clipboard()->setText(QStringLiteral("p\nq\n"));
-    set(QStringLiteral("a\nb|"));
-    view->paste();
-    EXPECT_EQ(controller.moves, (Moves{{2, 2}}));
-    EXPECT_EQ(view->string(), QStringLiteral("a\nbp\nq\n"));
+    struct Case {
+        const char* name;
+        const char* text;
+        Lines before;
+        std::function<void(LXTextView&)> edit;
+        Lines after;
+    };
+    const Case cases[] = {
+        {"Return in the middle of line 2", "l1\nl|2\nl3", {2, 3}, [](LXTextView& v) { v.insertNewline(); }, {2, 4}},
+        {"Return at the start of line 2 takes it down", "l1\n|l2\nl3", {2}, [](LXTextView& v) { v.insertNewline(); },
+         {3}},
+        {"Backspace over two whole lines", "l1\nl2\nl3\n«l4\nl5\n»l6", {3, 4, 5, 6},
+         [](LXTextView& v) { v.deleteBackward(); }, {3, 4}},
+        {"Backspace at a line's start joins it to the line above", "l1\nl2\n|l3\nl4", {3, 4},
+         [](LXTextView& v) { v.deleteBackward(); }, {2, 3}},
+        {"typing over a selection across two lines", "l1\nl«2\nl»3\nl4", {2, 3, 4},
+         [](LXTextView& v) { v.insertText(QStringLiteral("x")); }, {2, 3}},
+        {"forward Delete joins the next line", "l1\nl2|\nl3\nl4", {4},
+         [](LXTextView& v) { QTest::keyClick(&v, Qt::Key_Delete); }, {3}},
+        {"a paste over a selection", "l1\n«l2\nl3»\nl4", {3, 4}, [](LXTextView& v) { v.paste(); }, {5}},
+        {"a cut of whole lines", "a\n«b\nc\nd\n»e", {2, 3, 4, 5}, [](LXTextView& v) { v.cut(); }, {2}},
+        {"a cut inside one line", "x«y»z\nw", {1, 2}, [](LXTextView& v) { v.cut(); }, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        set(QString::fromUtf8(c.text));
+        controller.breakpoints = c.before;
+        c.edit(*view);
+        EXPECT_EQ(controller.breakpoints, c.after) << c.name;
+    }
+    set(QStringLiteral("a = |1"));
+    view->insertText(QStringLiteral("2"));
+    EXPECT_EQ(controller.lineChanges, 0) << "typing inside a line moves no line";
 }
 
 TEST_F(TextViewTest, ReplacementSelectsTheGivenRangeAndUndoesInOneStep) {
@@ -308,10 +315,11 @@ public:
 TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments) {
     BlockGrammarController blockGrammar;
     view->setViewController(&blockGrammar);
-    set(QStringLiteral("f {|}"));
+    set(QStringLiteral("f {|}\ng()"));
+    blockGrammar.breakpoints = {1, 2};
     view->insertNewline();
-    EXPECT_EQ(state(), QStringLiteral("f {\n    |\n}"));
-    EXPECT_EQ(blockGrammar.moves, (std::vector<std::pair<std::uint64_t, std::int64_t>>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(state(), QStringLiteral("f {\n    |\n}\ng()"));
+    EXPECT_EQ(blockGrammar.breakpoints, (std::set<quint64>{1, 4}));
 
     const std::pair<const char*, const char*> cases[] = {
         {"  x = 1;|", "«  /* x = 1; */\n»"},
@@ -327,17 +335,22 @@ TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments) {
     view->setViewController(&controller);
 }
 
-TEST_F(TextViewTest, UndoAndRedoTellTheViewControllerAndRefreshTheVisibleText) {
-    set(QStringLiteral("a|"));
-    QTest::keyClick(view.get(), Qt::Key_B);
-    ASSERT_EQ(view->string(), QStringLiteral("ab"));
+TEST_F(TextViewTest, UndoAndRedoRefreshTheVisibleTextAndMoveNoBreakpoints) {
+    set(QStringLiteral("a|\nb"));
+    controller.breakpoints = {2};
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_EQ(view->string(), QStringLiteral("a\n\nb"));
+    EXPECT_EQ(controller.breakpoints, std::set<quint64>{3});
+    controller.refreshTypes.clear();
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(view->string(), QStringLiteral("a"));
-    EXPECT_EQ(controller.captures, 1);
-    view->redo();
-    EXPECT_EQ(view->string(), QStringLiteral("ab"));
-    EXPECT_EQ(controller.captures, 2);
-    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{0, 0}));
+    EXPECT_EQ(view->string(), QStringLiteral("a\nb"));
+    QTest::keyClick(view.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(view->string(), QStringLiteral("a\n\nb"));
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view->string(), QStringLiteral("a\n\nb"));
+    EXPECT_EQ(controller.lineChanges, 1) << "whoever made a step puts its breakpoints back";
+    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{0, 0, 0, 0}));
 }
 
 } // namespace

@@ -11,10 +11,10 @@
 namespace {
 
 using Keys = std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>;
-constexpr auto Option = Qt::AltModifier;
-constexpr auto Control = Qt::MetaModifier;
-constexpr auto Command = Qt::ControlModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+constexpr auto Alt = Qt::AltModifier;
 constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto None = Qt::NoModifier;
 
 struct MoveCase {
     const char* name;
@@ -34,41 +34,41 @@ TEST_P(Moves, KeysMoveAndGrowTheSelection) {
 }
 
 const MoveCase moveCases[] = {
-    {"Option+Right ends an identifier with underscores",
+    {"Ctrl+Right ends an identifier with underscores",
      "x = my_v|ar_name (1)",
-     {{Qt::Key_Right, Option}},
+     {{Qt::Key_Right, Ctrl}},
      "x = my_var_name| (1)"},
-    {"Option+Right again skips blanks and stops after the next token",
+    {"Ctrl+Right again skips blanks and stops after the next token",
      "x = my_var_name| (1)",
-     {{Qt::Key_Right, Option}},
+     {{Qt::Key_Right, Ctrl}},
      "x = my_var_name (|1)"},
-    {"Option+Left goes to the start of the token before", "foo.bar|", {{Qt::Key_Left, Option}}, "foo.|bar"},
-    {"Option+Left over blanks", "a   b  |", {{Qt::Key_Left, Option}}, "a   |b  "},
-    {"Option+Right jumps over a whole string",
+    {"Ctrl+Left goes to the start of the token before", "foo.bar|", {{Qt::Key_Left, Ctrl}}, "foo.|bar"},
+    {"Ctrl+Left over blanks", "a   b  |", {{Qt::Key_Left, Ctrl}}, "a   |b  "},
+    {"Ctrl+Right jumps over a whole string",
      "x = |'a b c' + y",
-     {{Qt::Key_Right, Option}},
+     {{Qt::Key_Right, Ctrl}},
      "x = 'a b c'| + y"},
-    {"Option+Right at the end stays", "abc|", {{Qt::Key_Right, Option}}, "abc|"},
-    {"Option+Shift+Right grows by tokens",
+    {"Ctrl+Right at the end stays", "abc|", {{Qt::Key_Right, Ctrl}}, "abc|"},
+    {"Ctrl+Shift+Right grows by tokens",
      "|ab cd",
-     {{Qt::Key_Right, Option | Shift}, {Qt::Key_Right, Option | Shift}},
+     {{Qt::Key_Right, Ctrl | Shift}, {Qt::Key_Right, Ctrl | Shift}},
      "«ab cd»"},
-    {"Control+Right stops at camel-case humps", "|fooBarBaz", {{Qt::Key_Right, Control}}, "foo|BarBaz"},
-    {"Control+Right twice", "|fooBarBaz", {{Qt::Key_Right, Control}, {Qt::Key_Right, Control}}, "fooBar|Baz"},
-    {"Control+Right stops before a capitalised word after capitals",
+    {"Alt+Right stops at camel-case humps", "|fooBarBaz", {{Qt::Key_Right, Alt}}, "foo|BarBaz"},
+    {"Alt+Right twice", "|fooBarBaz", {{Qt::Key_Right, Alt}, {Qt::Key_Right, Alt}}, "fooBar|Baz"},
+    {"Alt+Right stops before a capitalised word after capitals",
      "|HTTPServer",
-     {{Qt::Key_Right, Control}},
+     {{Qt::Key_Right, Alt}},
      "HTTP|Server"},
-    {"Control+Right stops before an underscore", "|one_two", {{Qt::Key_Right, Control}}, "one|_two"},
-    {"Control+Left stops after an underscore", "one_two|", {{Qt::Key_Left, Control}}, "one_|two"},
-    {"Control+Right stops at words inside a string",
+    {"Alt+Right stops before an underscore", "|one_two", {{Qt::Key_Right, Alt}}, "one|_two"},
+    {"Alt+Left stops after an underscore", "one_two|", {{Qt::Key_Left, Alt}}, "one_|two"},
+    {"Alt+Right stops at words inside a string",
      "x = |'ab cd'",
-     {{Qt::Key_Right, Control}, {Qt::Key_Right, Control}},
+     {{Qt::Key_Right, Alt}, {Qt::Key_Right, Alt}},
      "x = 'ab| cd'"},
-    {"Control+Right through a number stops at the point", "|3.25", {{Qt::Key_Right, Control}}, "3|.25"},
-    {"Shift+Control+Left after Shift+Control+Right collapses",
+    {"Alt+Right through a number stops at the point", "|3.25", {{Qt::Key_Right, Alt}}, "3|.25"},
+    {"Alt+Shift+Left after Alt+Shift+Right collapses",
      "a |fooBar",
-     {{Qt::Key_Right, Control | Shift}, {Qt::Key_Left, Control | Shift}},
+     {{Qt::Key_Right, Alt | Shift}, {Qt::Key_Left, Alt | Shift}},
      "a |fooBar"},
     {"Shift+Right three times then Shift+Left twice",
      "ab|cdef",
@@ -83,35 +83,44 @@ const MoveCase moveCases[] = {
      {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Right, Shift}},
      "a«b»cd"},
     {"Shift+Right at the end does nothing", "ab|", {{Qt::Key_Right, Shift}}, "ab|"},
-    {"Shift+Command+Right selects to the line end",
+    {"Shift+End selects to the line end",
      "a|bc\ndef",
-     {{Qt::Key_Right, Command | Shift}},
+     {{Qt::Key_End, Shift}},
      "a«bc»\ndef"},
-    {"Shift+Command+Left selects to the line start",
+    {"Shift+Home selects to the line start",
      "abc\nde|f",
-     {{Qt::Key_Left, Command | Shift}},
+     {{Qt::Key_Home, Shift}},
      "abc\n«de»f"},
-    {"Shift+Command+Right after Shift+Command+Left comes back",
+    {"Shift+End after Shift+Home comes back",
      "abc\nde|f",
-     {{Qt::Key_Left, Command | Shift}, {Qt::Key_Right, Command | Shift}},
+     {{Qt::Key_Home, Shift}, {Qt::Key_End, Shift}},
      "abc\nde|f"},
-    {"Shift+Command+Left after Shift+Command+Right comes back",
+    {"Shift+Home after Shift+End comes back",
      "a|bc\ndef",
-     {{Qt::Key_Right, Command | Shift}, {Qt::Key_Left, Command | Shift}},
+     {{Qt::Key_End, Shift}, {Qt::Key_Home, Shift}},
      "a|bc\ndef"},
-    {"Command+Right goes to the line end", "a|bc\nd", {{Qt::Key_Right, Command}}, "abc|\nd"},
+    {"End goes to the line end", "a|bc\nd", {{Qt::Key_End, None}}, "abc|\nd"},
     {"Right collapses a selection to its end", "a«bc»d", {{Qt::Key_Right, {}}}, "abc|d"},
     {"Left collapses a selection to its start", "a«bc»d", {{Qt::Key_Left, {}}}, "a|bcd"},
     {"Left at the start stays", "|ab", {{Qt::Key_Left, {}}}, "|ab"},
+    {"Home goes to the line start", "ab\ncd|e", {{Qt::Key_Home, None}}, "ab\n|cde"},
+    {"Ctrl+Home goes to the text's start", "ab\ncd|e", {{Qt::Key_Home, Ctrl}}, "|ab\ncde"},
+    {"Ctrl+End goes to the text's end", "a|b\ncde", {{Qt::Key_End, Ctrl}}, "ab\ncde|"},
+    {"Ctrl+Shift+End selects to the text's end", "a|b\ncde", {{Qt::Key_End, Ctrl | Shift}}, "a«b\ncde»"},
+    {"Ctrl+Backspace deletes the word before the caret", "x = foo_bar|", {{Qt::Key_Backspace, Ctrl}},
+     "x = |"},
+    {"Ctrl+Delete deletes the word after the caret", "x = |foo bar", {{Qt::Key_Delete, Ctrl}}, "x = | bar"},
+    {"Tab on two lines indents both", "«a\nb»", {{Qt::Key_Tab, None}}, "«    a\n    b\n»"},
+    {"Shift+Tab outdents", "    a|\n    b", {{Qt::Key_Backtab, Shift}}, "«a\n»    b"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Moves, ::testing::ValuesIn(moveCases));
 
-TEST_F(TextViewTest, WithoutATokenizerWordMovesAreThePlatformsAndControlMovesGoToTheLineEnds) {
+TEST_F(TextViewTest, WithoutATokenizerWordMovesAreThePlatformsAndSubwordMovesGoToTheLineEnds) {
     view->setTokenizer(nullptr);
     set(QStringLiteral("ab|c_d e"));
-    QTest::keyClick(view.get(), Qt::Key_Right, Control);
+    QTest::keyClick(view.get(), Qt::Key_Right, Alt);
     EXPECT_EQ(state(), QStringLiteral("abc_d e|"));
-    QTest::keyClick(view.get(), Qt::Key_Left, Control);
+    QTest::keyClick(view.get(), Qt::Key_Left, Alt);
     EXPECT_EQ(state(), QStringLiteral("|abc_d e"));
 }
 

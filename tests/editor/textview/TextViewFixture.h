@@ -13,6 +13,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -26,12 +27,14 @@ public:
     QString braces() const override { return QStringLiteral("( ) [ ] { }"); }
     void refresh() override { ++refreshes; }
     void setRefreshType(int type) override { refreshTypes.push_back(type); }
-    void captureBreakpointsForUndo() override { ++captures; }
-    void moveBreakpointsAfterLineBy(std::uint64_t line, std::int64_t delta) override {
-        moves.emplace_back(line, delta);
-    }
-    void deleteBreakpointsInLineRange(std::uint64_t location, std::uint64_t length) override {
-        deletions.emplace_back(location, length);
+    // Breakpoint lines follow the line changes, as a gutter's owner makes them.
+    void textViewDidChangeLines(const LXLineChange& change) override {
+        ++lineChanges;
+        std::set<quint64> followed;
+        for (quint64 line : breakpoints)
+            if (const std::optional<quint64> moved = change.newLineNumber(line))
+                followed.insert(*moved);
+        breakpoints = followed;
     }
 
     // Pending placeholders, as the style layer would flag them.
@@ -48,10 +51,9 @@ public:
 
     QList<platform::Range> flags;
     int refreshes = 0;
-    int captures = 0;
+    int lineChanges = 0;
+    std::set<quint64> breakpoints;
     std::vector<int> refreshTypes;
-    std::vector<std::pair<std::uint64_t, std::int64_t>> moves;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> deletions;
 };
 
 // The grammar tokenizer as the highlighter hands it over: Python set-up, whitespace reported.
@@ -98,6 +100,8 @@ protected:
                 start = end = text.size();
         }
         view->setPlainText(text);
+        controller.breakpoints.clear();
+        controller.lineChanges = 0;
         view->setSelectedRange({std::uint64_t(start), std::uint64_t(end - start)});
     }
 

@@ -74,7 +74,12 @@ public:
     }
     bool breakpointsEnabledForGutterView(LXGutterView&) override { return true; }
     LXTextStylePtr defaultAttributesForGutterView(LXGutterView&) override { return {}; }
-    KVBreakpointCollection* breakpointCollectionForGutterView(LXGutterView&) override { return &collection; }
+    void gutterViewDidChangeLines(LXGutterView&, const LXLineChange& change) override {
+        KVBreakpointCollection followed = collection.copy();
+        if (!followed.followLineChange(kFile, change))
+            return;
+        restore(followed);
+    }
 
     QList<quint64> lines() const { return collection.breakpointsDictionaryForFile(kFile).keys(); }
 
@@ -211,11 +216,11 @@ TEST_F(LXViewControllerTest, GutterClicksUndoInStepWithTyping) {
     controller->gutterView()->setDelegate(&owner);
     const QString source = QStringLiteral("a = 1\nb = 2\nc = 3\n");
     controller->setSourceString(source, 4);
-    undo.joinTextDocument(controller->textView(), text().document());
+    text().setUndoManager(&undo);
     controller->renderGutterNow();
 
     text().setSelectedRange({5, 0});
-    text().insertText(QStringLiteral("0"));
+    QTest::keyClick(&text(), Qt::Key_0, Qt::NoModifier);
     QCoreApplication::processEvents();
     const QString typed = text().string();
     ASSERT_EQ(typed, QStringLiteral("a = 10\nb = 2\nc = 3\n"));
@@ -225,18 +230,48 @@ TEST_F(LXViewControllerTest, GutterClicksUndoInStepWithTyping) {
     QTest::mouseClick(controller->gutterView(), Qt::LeftButton, {}, rect->center().toPoint());
     QCoreApplication::processEvents();
     ASSERT_EQ(owner.lines(), QList<quint64>{2});
-    EXPECT_EQ(owner.breakpointCollectionForGutterView(*controller->gutterView()), &owner.collection);
+    // Typed right after the first digit: the text would merge it into the same step.
+    QTest::keyClick(&text(), Qt::Key_1, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(text().string(), QStringLiteral("a = 101\nb = 2\nc = 3\n"));
 
-    undo.undo(); // the click
-    EXPECT_TRUE(owner.lines().isEmpty());
+    QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier); // the second digit
     EXPECT_EQ(text().string(), typed);
-    undo.undo(); // the typing
-    EXPECT_EQ(text().string(), source);
-    undo.redo();
-    EXPECT_EQ(text().string(), typed);
-    EXPECT_TRUE(owner.lines().isEmpty());
-    undo.redo();
     EXPECT_EQ(owner.lines(), QList<quint64>{2});
+    QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier); // the click
+    EXPECT_TRUE(owner.lines().isEmpty());
+    EXPECT_EQ(text().string(), typed);
+    QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier); // the first digit
+    EXPECT_EQ(text().string(), source);
+    EXPECT_FALSE(undo.canUndo());
+    QTest::keyClick(&text(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(text().string(), typed);
+    EXPECT_TRUE(owner.lines().isEmpty());
+    QTest::keyClick(&text(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(owner.lines(), QList<quint64>{2});
+    QTest::keyClick(&text(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(text().string(), QStringLiteral("a = 101\nb = 2\nc = 3\n"));
+    controller->gutterView()->setDelegate(nullptr);
+}
+
+TEST_F(LXViewControllerTest, AReturnAboveABreakpointAndItsUndoMoveItAndBringItBack) {
+    platform::UndoManager undo;
+    BreakpointOwner owner(undo);
+    controller->gutterView()->setDelegate(&owner);
+    controller->setSourceString(QStringLiteral("a = 1\nb = 2\nc = 3\n"), 4);
+    text().setUndoManager(&undo);
+    owner.collection.addBreakpoint(LXBreakpoint(0, kFile, QString(), 3, true));
+
+    text().setSelectedRange({5, 0});
+    QTest::keyClick(&text(), Qt::Key_Return);
+    EXPECT_EQ(owner.lines(), QList<quint64>{4});
+    QCoreApplication::processEvents();
+    text().undo();
+    EXPECT_EQ(text().string(), QStringLiteral("a = 1\nb = 2\nc = 3\n"));
+    EXPECT_EQ(owner.lines(), QList<quint64>{3}) << "one undo puts back the text and the breakpoint";
+    EXPECT_FALSE(undo.canUndo());
+    text().redo();
+    EXPECT_EQ(owner.lines(), QList<quint64>{4});
     controller->gutterView()->setDelegate(nullptr);
 }
 

@@ -20,6 +20,7 @@ QList<quint64> lines(const KVBreakpointCollection& collection, const QString& fi
 }
 
 const QString a = QStringLiteral("a.py");
+const QString b = QStringLiteral("b.py");
 
 } // namespace
 
@@ -123,62 +124,46 @@ TEST(KVBreakpointCollection, EnablingReplacesTheMemberSoTheSetStaysSound)
     EXPECT_FALSE(collection.setBreakpointEnabled(at(a, 4), false));
 }
 
-TEST(KVBreakpointCollection, LineShiftsTakeMembersOutChangeThemAndPutThemBack)
+TEST(KVBreakpointCollection, AnEditRenumbersTheLinesItMovesAndDropsTheLinesItRemoves)
 {
     struct Case {
         const char* name;
         QList<quint64> before;
-        quint64 after;
-        qint64 delta;
+        LXLineChange change;
         QList<quint64> expected;
-        QList<quint64> removed;
+        bool changed;
     };
+    // {first line, removed line ends, added line ends, head kept, tail kept}
     const Case cases[] = {
-        {"insert two lines after 4", {2, 5, 9}, 4, 2, {2, 7, 11}, {}},
-        {"line 4 itself stays", {4, 5}, 4, 1, {4, 6}, {}},
-        {"delete one line after 4", {2, 5, 9}, 4, -1, {2, 4, 8}, {}},
-        {"merge into the breakpoint in place", {3, 6}, 4, -3, {3}, {}},
-        {"lines not above the shift are removed", {1, 2, 3, 8}, 0, -2, {1, 6}, {1, 2}},
-        {"zero moves nothing", {1, 2}, 0, 0, {1, 2}, {}},
+        {"two lines typed in the middle of line 4", {2, 4, 5, 9}, {4, 0, 2, true, true}, {2, 4, 7, 11}, true},
+        {"Return at the start of line 4 takes it down", {4, 5}, {4, 0, 1, false, true}, {5, 6}, true},
+        {"lines 4 and 5 deleted whole", {3, 4, 5, 6}, {4, 2, 0, false, true}, {3, 4}, true},
+        {"joining line 5 onto 4 merges them", {4, 5, 9}, {4, 1, 0, true, true}, {4, 8}, true},
+        {"a selection from line 3 into 5 typed over", {2, 3, 4, 5, 6}, {3, 2, 0, true, true}, {2, 3, 4}, true},
+        {"an emptied line without its line end stays", {4}, {4, 0, 0, false, false}, {4}, false},
+        {"typing inside a line moves nothing", {1, 2}, {1, 0, 0, true, true}, {1, 2}, false},
+        {"every line of the file deleted", {1, 2, 3}, {1, 2, 0, false, false}, {}, true},
     };
     for (const Case& c : cases) {
         KVBreakpointCollection collection;
         for (quint64 line : c.before)
             collection.addBreakpoint(at(a, line, line % 2 == 0));
-        QList<quint64> removed;
-        for (const LXBreakpoint& breakpoint : collection.moveBreakpointsAfterLine(a, c.after, c.delta))
-            removed.append(breakpoint.lineNumber());
+        collection.addBreakpoint(at(b, 4));
+        EXPECT_EQ(collection.followLineChange(a, c.change), c.changed) << c.name;
         EXPECT_EQ(lines(collection, a), c.expected) << c.name;
-        EXPECT_EQ(removed, c.removed) << c.name;
+        EXPECT_EQ(lines(collection, b), QList<quint64>{4}) << c.name << ": another file is left alone";
         // Every member can still be found through the hash: the set was not corrupted.
         for (const LXBreakpoint& breakpoint : collection.allBreakpoints())
-            EXPECT_TRUE(collection.breakpointsForFile(a).contains(breakpoint)) << c.name;
+            EXPECT_TRUE(collection.breakpointsForFile(breakpoint.file()).contains(breakpoint)) << c.name;
     }
 }
 
-TEST(KVBreakpointCollection, MergedShiftKeepsTheBreakpointAlreadyThere)
+TEST(KVBreakpointCollection, AMergeKeepsTheBreakpointAlreadyThere)
 {
     KVBreakpointCollection collection;
     collection.addBreakpoint(at(a, 3, false));
-    collection.addBreakpoint(at(a, 6, true));
-    collection.moveBreakpointsAfterLine(a, 4, -3);
+    collection.addBreakpoint(at(a, 4, true));
+    EXPECT_TRUE(collection.followLineChange(a, {3, 1, 0, true, true}));
     ASSERT_EQ(collection.allBreakpoints().size(), 1);
     EXPECT_FALSE(collection.allBreakpoints().first().enabled());
-}
-
-TEST(KVBreakpointCollection, DeletingLinesFiveToSevenThenShiftingMovesLineTenToSeven)
-{
-    KVBreakpointCollection collection;
-    for (quint64 line : {4, 5, 6, 7, 10})
-        collection.addBreakpoint(at(a, line));
-    const QList<LXBreakpoint> removed = collection.deleteBreakpointsInLineRange(a, 5, 3);
-    EXPECT_EQ(removed, (QList<LXBreakpoint>{at(a, 5), at(a, 6), at(a, 7)}));
-    collection.moveBreakpointsAfterLine(a, 4, -3);
-    EXPECT_EQ(lines(collection, a), (QList<quint64>{4, 7}));
-
-    collection.deleteBreakpointsInLineRange(a, 1, 100);
-    EXPECT_TRUE(collection.allFiles().isEmpty()) << "an emptied file leaves the collection";
-    // A range reaching past the largest line does not wrap around.
-    collection.addBreakpoint(at(a, 3));
-    EXPECT_TRUE(collection.deleteBreakpointsInLineRange(a, 4, ~quint64(0)).isEmpty());
 }

@@ -22,8 +22,7 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
 {
     writeSource("main.py", kLoopScript);
     openProject();
-    m_window->captureBreakpointsForUndoInGutterView(gutter());
-    m_window->gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && localValue("i") == QStringLiteral("0"), kWait);
 
@@ -42,7 +41,7 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
                              kWait);
 
     // A breakpoint toggled off while the debugger waits is taken away at once.
-    m_window->gutterViewDidToggleBreakpoint(gutter(), m_window->breakpointsForGutterView(gutter())->value(2));
+    m_window->breakpointSync().gutterViewDidToggleBreakpoint(gutter(), m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2));
     m_window->contine();
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().count(QStringLiteral("looped 4")) == 2 && markedLine() == 1u
                                  && isPausedAndGathered(),
@@ -62,8 +61,7 @@ TEST_F(BreakpointSync, FirstBreakpointAddedDuringADebugRunIsSetAtTheNextPrompt)
     ASSERT_TRUE(m_window->projectDocument()->breakpointsEnabled());
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->hasHitInitialBreakPoint(), kWait);
-    m_window->captureBreakpointsForUndoInGutterView(gutter());
-    m_window->gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && (markedLine() == 2u || markedLine() == 1u), kWait);
     if (markedLine() == 1u) {
         EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));

@@ -10,7 +10,14 @@
 #include "platform/UndoManager.h"
 #include "workspace/toolbar/KVToolbarButtonItem.h"
 
+#include "editor/themes/KVThemeManager.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace korvane::testing;
 
@@ -29,9 +36,8 @@ protected:
     // A click on an empty line of the gutter, as the gutter reports it.
     void clickToAdd(quint64 line)
     {
-        m_window->captureBreakpointsForUndoInGutterView(gutter());
-        m_window->gutterViewDidAddBreakpoint(
-            gutter(), LXBreakpoint(0, m_window->filePathForGutterView(gutter()), QString(), line, true));
+        m_window->breakpointSync().gutterViewDidAddBreakpoint(
+            gutter(), LXBreakpoint(0, m_window->breakpointSync().filePathForGutterView(gutter()), QString(), line, true));
     }
     // The breakpoint rows the list shows, as "file:line".
     QStringList listedBreakpoints() const
@@ -71,17 +77,17 @@ TEST_F(BreakpointEditing, TheFirstBreakpointActivatesBreakpointsAndTheToolbarBut
     EXPECT_TRUE(m_window->breakpointsEnabledToolbarItem()->button()->isChecked());
     EXPECT_EQ(m_announced, 1);
     EXPECT_TRUE(m_document->isDocumentEdited());
-    ASSERT_TRUE(m_window->breakpointsForGutterView(gutter()).has_value());
-    EXPECT_EQ(m_window->breakpointsForGutterView(gutter())->keys(), QList<quint64>{2});
+    ASSERT_TRUE(m_window->breakpointSync().breakpointsForGutterView(gutter()).has_value());
+    EXPECT_EQ(m_window->breakpointSync().breakpointsForGutterView(gutter())->keys(), QList<quint64>{2});
     EXPECT_EQ(m_window->allEnabledBreakpointsPlist()->size(), 1);
 
     // Toggling flips the stored breakpoint; removing takes it out.
-    const LXBreakpoint stored = m_window->breakpointsForGutterView(gutter())->value(2);
-    m_window->gutterViewDidToggleBreakpoint(gutter(), stored);
-    EXPECT_FALSE(m_window->breakpointsForGutterView(gutter())->value(2).enabled());
+    const LXBreakpoint stored = m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2);
+    m_window->breakpointSync().gutterViewDidToggleBreakpoint(gutter(), stored);
+    EXPECT_FALSE(m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2).enabled());
     EXPECT_EQ(m_window->allEnabledBreakpointsPlist(), QVariantList());
-    m_window->gutterViewDidRemoveBreakpoint(gutter(), stored);
-    EXPECT_FALSE(m_window->breakpointsForGutterView(gutter()).has_value());
+    m_window->breakpointSync().gutterViewDidRemoveBreakpoint(gutter(), stored);
+    EXPECT_FALSE(m_window->breakpointSync().breakpointsForGutterView(gutter()).has_value());
     EXPECT_EQ(m_window->allEnabledBreakpointsPlist(), std::nullopt);
     EXPECT_EQ(m_announced, 3);
 
@@ -89,7 +95,7 @@ TEST_F(BreakpointEditing, TheFirstBreakpointActivatesBreakpointsAndTheToolbarBut
     m_window->toggleBreakpointsEnabled();
     EXPECT_FALSE(m_document->breakpointsEnabled());
     EXPECT_FALSE(m_window->breakpointsEnabledToolbarItem()->button()->isChecked());
-    EXPECT_FALSE(m_window->breakpointsEnabledForGutterView(gutter()));
+    EXPECT_FALSE(m_window->breakpointSync().breakpointsEnabledForGutterView(gutter()));
     EXPECT_EQ(m_announced, 4);
 }
 
@@ -101,7 +107,7 @@ TEST_F(BreakpointEditing, AddingInATabThatIsNoPythonFileStoresNothing)
     platform::Error error;
     ASSERT_TRUE(m_window->addTabWithContentsOfURLString(sourceDir() + "notes.txt", KVTabModelTypeSourceCodeFile, &error));
     ASSERT_NE(editor(), nullptr);
-    EXPECT_EQ(m_window->filePathForGutterView(gutter()), QStringLiteral("notes.txt"));
+    EXPECT_EQ(m_window->breakpointSync().filePathForGutterView(gutter()), QStringLiteral("notes.txt"));
 
     clickToAdd(2);
     EXPECT_TRUE(m_document->breakpoints()->isEmpty());
@@ -124,7 +130,7 @@ TEST_F(BreakpointEditing, UndoPutsTheFormerCollectionBackAndTheListShowsIt)
     EXPECT_NE(m_document->breakpoints().get(), edited);
     EXPECT_EQ(m_window->breakpointListViewController()->collection(), m_document->breakpoints().get());
     EXPECT_EQ(listedBreakpoints(), QStringList{"main.py:1"});
-    EXPECT_EQ(m_window->breakpointsForGutterView(gutter())->keys(), QList<quint64>{1});
+    EXPECT_EQ(m_window->breakpointSync().breakpointsForGutterView(gutter())->keys(), QList<quint64>{1});
 
     m_document->undoManager()->redo();
     EXPECT_EQ(listedBreakpoints(), (QStringList{"main.py:1", "main.py:3"}));
@@ -139,4 +145,155 @@ TEST_F(BreakpointEditing, ActivatingAListedBreakpointShowsItsLine)
                                                                         QStringLiteral("other.py"), 3);
     EXPECT_EQ(m_window->selectedTabModel()->URLString(), QStringLiteral("other.py"));
     EXPECT_EQ(editor()->textView()->textCursor().blockNumber(), 2);
+}
+
+namespace {
+
+// Edits typed into the selected editor of a project window, with the keys a user presses.
+class EditingAroundBreakpoints : public BreakpointEditing {
+public:
+    LXTextView& text() const { return *editor()->textView(); }
+    // Places the caret (or a selection) by text offsets.
+    void select(std::uint64_t location, std::uint64_t length = 0) const { text().setSelectedRange({location, length}); }
+    std::uint64_t offsetOfLine(quint64 line) const { return text().rangeOfLine(line).location; }
+    QList<quint64> breakpointLines() const
+    {
+        return m_document->breakpoints()->breakpointsDictionaryForFile(QStringLiteral("main.py")).keys();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(&text(), k, modifiers);
+        QCoreApplication::processEvents(); // each key a turn of its own, as a user types
+    }
+};
+
+const QByteArray kSixLines = "l1\nl2\nl3\nl4\nl5\nl6\n";
+
+} // namespace
+
+TEST_F(EditingAroundBreakpoints, TypingPastingAndAThemeChangeWithoutBreakpointsLeaveTheProjectAlone)
+{
+    writeSource("main.py", kSixLines);
+    openProject();
+    ASSERT_FALSE(m_document->isDocumentEdited());
+    platform::UndoManager* undo = m_document->undoManager();
+    const QString before = text().string();
+
+    select(offsetOfLine(2) + 2);
+    key(Qt::Key_Return);
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb\n"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(text().string(), QStringLiteral("l1\nl2\na\nb\n\nl3\nl4\nl5\nl6\n"));
+    const platform::Range caret = text().selectedRange();
+
+    KVThemeManager& themes = KVThemeManager::instance();
+    const KVThemePtr previous = themes.selectedTheme();
+    themes.setSelectedTheme(themes.themeNamed(QStringLiteral("Midnight")));
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text().selectedRange(), caret) << "a restyle leaves the caret where it was";
+    themes.setSelectedTheme(previous);
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(m_document->isDocumentEdited()) << "text edits are no project edits";
+    EXPECT_EQ(m_announced, 0);
+    // The undo steps are the text's own: two of them, and then nothing of the project.
+    key(Qt::Key_Z, Qt::ControlModifier);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text().string(), before);
+    EXPECT_FALSE(undo->canUndo());
+    EXPECT_FALSE(m_document->isDocumentEdited());
+}
+
+TEST_F(EditingAroundBreakpoints, BreakpointsGoWhereTheirLinesGoAndOneUndoBringsThemBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void(EditingAroundBreakpoints&)> edit;
+        QList<quint64> after;
+    };
+    const Case cases[] = {
+        {"Backspace over two whole lines",
+         [](EditingAroundBreakpoints& t) {
+             t.select(t.offsetOfLine(4), t.offsetOfLine(6) - t.offsetOfLine(4));
+             t.key(Qt::Key_Backspace);
+         },
+         {2, 4}},
+        {"typing over a selection across two lines",
+         [](EditingAroundBreakpoints& t) {
+             t.select(t.offsetOfLine(4) + 1, 3);
+             t.key(Qt::Key_X);
+         },
+         {2, 4, 5}},
+        {"forward Delete joining line 5 onto line 4",
+         [](EditingAroundBreakpoints& t) {
+             t.select(t.offsetOfLine(4) + 2);
+             t.key(Qt::Key_Delete);
+         },
+         {2, 4, 5}},
+        {"a paste over a selection of lines 4 and 5",
+         [](EditingAroundBreakpoints& t) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("p\nq\nr\n"));
+             t.select(t.offsetOfLine(4), t.offsetOfLine(6) - t.offsetOfLine(4));
+             t.key(Qt::Key_V, Qt::ControlModifier);
+         },
+         {2, 7}},
+        {"Return at the start of line 4",
+         [](EditingAroundBreakpoints& t) {
+             t.select(t.offsetOfLine(4));
+             t.key(Qt::Key_Return);
+         },
+         {2, 5, 6, 7}},
+    };
+    writeSource("main.py", kSixLines);
+    openProject();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = text().string();
+        for (quint64 line : {2, 4, 5, 6})
+            addBreakpoint(line);
+        QCoreApplication::processEvents();
+        c.edit(*this);
+        EXPECT_EQ(breakpointLines(), c.after);
+        EXPECT_EQ(listedBreakpoints().size(), c.after.size()) << "the list shows them";
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(text().string(), before);
+        EXPECT_EQ(breakpointLines(), (QList<quint64>{2, 4, 5, 6}));
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(breakpointLines(), c.after) << "redo moves them again";
+        key(Qt::Key_Z, Qt::ControlModifier);
+        m_document->setBreakpoints(std::make_shared<KVBreakpointCollection>());
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(EditingAroundBreakpoints, UndoTakesBackTypingAndAGutterClickInTheOrderTheyCame)
+{
+    writeSource("main.py", kSixLines);
+    openProject();
+    editor()->renderGutterNow();
+    select(offsetOfLine(1) + 2);
+    key(Qt::Key_A);
+    key(Qt::Key_B);
+    const auto rect = gutter().rectForLineNumber(3);
+    ASSERT_TRUE(rect);
+    QTest::mouseClick(&gutter(), Qt::RightButton, {}, rect->center().toPoint());
+    EXPECT_TRUE(breakpointLines().isEmpty()) << "only the left button sets breakpoints";
+    QTest::mouseClick(&gutter(), Qt::LeftButton, {}, rect->center().toPoint());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(breakpointLines(), QList<quint64>{3});
+    key(Qt::Key_C);
+    ASSERT_TRUE(text().string().startsWith(QStringLiteral("l1abc\n")));
+
+    platform::UndoManager* undo = m_document->undoManager(); // what Edit ▸ Undo calls
+    undo->undo();
+    EXPECT_TRUE(text().string().startsWith(QStringLiteral("l1ab\n")));
+    EXPECT_EQ(breakpointLines(), QList<quint64>{3});
+    undo->undo();
+    EXPECT_TRUE(breakpointLines().isEmpty());
+    EXPECT_TRUE(text().string().startsWith(QStringLiteral("l1ab\n")));
+    undo->undo();
+    EXPECT_TRUE(text().string().startsWith(QStringLiteral("l1\n")));
+    EXPECT_FALSE(undo->canUndo());
 }

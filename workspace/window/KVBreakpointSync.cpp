@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/window/KVBreakpointSync.h"
+
+#include "debug/navigators/KVBreakpointListViewController.h"
+#include "debug/runner/KVCodeRunner.h"
+#include "editor/gutter/LXGutterView.h"
+#include "editor/themes/KVThemeManager.h"
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
+#include "model/notifications/KVNotifications.h"
+#include "model/tabs/KVTabModel.h"
+#include "workspace/window/KVMainWindowController.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+
+KVDocument* KVBreakpointSync::document() const
+{
+    KVDocument* document = m_window.projectDocument();
+    return document && document->breakpoints() ? document : nullptr;
+}
+
+WTTabModel* KVBreakpointSync::tabModelOfGutter(LXGutterView& gutter) const
+{
+    for (WTTabModel* tab : m_window.tabModels()) {
+        const LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
+        if (editor && editor->gutterView() == &gutter)
+            return tab;
+    }
+    return m_window.selectedTabModel();
+}
+
+// --- LXGutterViewDelegate ---
+
+void KVBreakpointSync::captureBreakpointsForUndoInGutterView(LXGutterView&)
+{
+    KVDocument* doc = document();
+    if (!doc)
+        return;
+    // The document keeps the collection it replaces for Undo; the edit then changes the copy.
+    doc->setBreakpoints(std::make_shared<KVBreakpointCollection>(doc->breakpoints()->copy()));
+}
+
+void KVBreakpointSync::gutterViewDidAddBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint)
+{
+    KVDocument* doc = document();
+    WTTabModel* tab = tabModelOfGutter(gutter);
+    if (!doc || !tab || tab->type() != KVTabModelTypeSourceCodeFile
+        || QFileInfo(tab->URLString()).suffix() != QLatin1String("py"))
+        return;
+    if (doc->breakpoints()->breakpointEqualTo(breakpoint) || !LXBreakpoint::isUsableFile(breakpoint.file()))
+        return;
+    // Each change the gutter makes is one undoable replacement of the collection.
+    captureBreakpointsForUndoInGutterView(gutter);
+    doc->breakpoints()->addBreakpoint(breakpoint);
+    doc->setBreakpointsEnabled(true);
+    m_window.updateBreakpointsEnabledToolbarItem();
+    fireBreakpointsDidChange();
+}
+
+void KVBreakpointSync::gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint)
+{
+    KVDocument* doc = document();
+    if (!doc || !doc->breakpoints()->breakpointEqualTo(breakpoint))
+        return;
+    captureBreakpointsForUndoInGutterView(gutter);
+    doc->breakpoints()->removeBreakpoint(breakpoint);
+    fireBreakpointsDidChange();
+}
+
+void KVBreakpointSync::gutterViewDidToggleBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint)
+{
+    KVDocument* doc = document();
+    if (!doc)
+        return;
+    // The stored breakpoint carries the state to flip; the set is changed through the collection.
+    const std::optional<LXBreakpoint> stored = doc->breakpoints()->breakpointEqualTo(breakpoint);
+    if (!stored)
+        return;
+    captureBreakpointsForUndoInGutterView(gutter);
+    doc->breakpoints()->setBreakpointEnabled(*stored, !stored->enabled());
+    fireBreakpointsDidChange();
+}
+
+QString KVBreakpointSync::filePathForGutterView(LXGutterView& gutter)
+{
+    WTTabModel* tab = tabModelOfGutter(gutter);
+    return tab ? tab->URLString() : QString();
+}
+
+std::optional<QMap<quint64, LXBreakpoint>> KVBreakpointSync::breakpointsForGutterView(LXGutterView& gutter)
+{
+    const QString path = filePathForGutterView(gutter);
+    KVDocument* doc = document();
+    if (path.isEmpty() || !doc)
+        return std::nullopt;
+    const QMap<quint64, LXBreakpoint> breakpoints = doc->breakpoints()->breakpointsDictionaryForFile(path);
+    if (breakpoints.isEmpty())
+        return std::nullopt;
+    return breakpoints;
+}
+
+bool KVBreakpointSync::breakpointsEnabledForGutterView(LXGutterView&)
+{
+    const KVDocument* doc = m_window.projectDocument();
+    return doc && doc->breakpointsEnabled();
+}
+
+LXTextStylePtr KVBreakpointSync::defaultAttributesForGutterView(LXGutterView&)
+{
+    const KVThemePtr& theme = KVThemeManager::instance().selectedTheme();
+    return theme ? theme->attributes().value(QStringLiteral(".default")) : LXTextStylePtr();
+}
+
+void KVBreakpointSync::gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change)
+{
+    KVDocument* doc = document();
+    const QString path = filePathForGutterView(gutter);
+    if (!doc || path.isEmpty() || doc->breakpoints()->breakpointsForFile(path).isEmpty())
+        return;
+    // Worked out on a copy: only an edit that really moves or removes a breakpoint reaches the
+    // project, as one undoable replacement of the collection in the same undo step as the text.
+    KVBreakpointCollection followed = doc->breakpoints()->copy();
+    if (!followed.followLineChange(path, change))
+        return;
+    doc->setBreakpoints(std::make_shared<KVBreakpointCollection>(std::move(followed)));
+    fireBreakpointsDidChange();
+}
+
+// --- Commands and notifications ---
+
+void KVBreakpointSync::toggleBreakpointsEnabled(QObject* sender)
+{
+    KVDocument* doc = m_window.projectDocument();
+    if (!doc)
+        return;
+    doc->setBreakpointsEnabled(!doc->breakpointsEnabled());
+    // The pressed button shows the new state; the toolbar item always does.
+    if (auto* button = qobject_cast<QAbstractButton*>(sender); button && button->isCheckable())
+        button->setChecked(doc->breakpointsEnabled());
+    m_window.updateBreakpointsEnabledToolbarItem();
+    fireBreakpointsDidChange();
+}
+
+void KVBreakpointSync::fireBreakpointsDidChange()
+{
+    if (KVDocument* doc = m_window.projectDocument())
+        platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, doc);
+}
+
+void KVBreakpointSync::breakpointsDidChange()
+{
+    KVDocument* doc = m_window.projectDocument();
+    if (KVCodeRunner* runner = m_window.codeRunner(); runner && doc) {
+        runner->setAllBreakpointsIdentifier(
+            doc->breakpointsEnabled() ? allEnabledBreakpointsPlist() : std::optional<QVariantList>(),
+            m_window.identifier());
+    }
+    if (LXViewController* editor = m_window.selectedSourceViewController(); editor && editor->gutterView())
+        editor->gutterView()->update();
+}
+
+void KVBreakpointSync::didSetBreakpoints()
+{
+    KVDocument* doc = m_window.projectDocument();
+    KVBreakpointListViewController* list = m_window.breakpointListViewController();
+    if (!list || !doc)
+        return;
+    list->setCollection(doc->breakpoints().get());
+    list->reloadData();
+}
+
+std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlist() const
+{
+    const KVDocument* doc = document();
+    if (!doc)
+        return std::nullopt;
+    const QList<LXBreakpoint> all = doc->breakpoints()->allBreakpoints();
+    if (all.isEmpty())
+        return std::nullopt;
+    QVariantList enabled;
+    for (const LXBreakpoint& breakpoint : all) {
+        if (breakpoint.enabled())
+            enabled.append(breakpoint.asPlist());
+    }
+    return enabled;
+}
