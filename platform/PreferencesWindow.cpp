@@ -4,6 +4,7 @@
 
 #include "platform/PreferencePane.h"
 #include "platform/Presenter.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,6 +19,7 @@ namespace platform {
 PreferencesWindow::PreferencesWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("PreferencesWindow"));
     setWindowTitle(tr("Preferences"));
+    keepWindowOnScreen(this);
 
     m_toolbar = addToolBar(tr("Panes"));
     m_toolbar->setObjectName(QStringLiteral("preferencesToolbar"));

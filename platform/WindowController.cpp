@@ -5,6 +5,7 @@
 #include "platform/Document.h"
 #include "platform/MainWindowState.h"
 #include "platform/Presenter.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +58,7 @@ void WindowController::loadWindow()
     m_window = window;
     if (window) {
         window->installEventFilter(this);
+        keepWindowOnScreen(window);
         m_observers.add(NotificationCenter::instance().addObserver(WindowDidBecomeMainNotification, window, this,
                                                                    [this](const Notification&) { windowDidBecomeMain(); }));
         m_observers.add(NotificationCenter::instance().addObserver(WindowDidResignMainNotification, window, this,
@@ -107,7 +109,7 @@ bool WindowController::windowShouldClose()
         return true;
     Alert alert;
     alert.messageText = QCoreApplication::translate("WindowController", "Do you want to save the changes made to the document “%1”?")
-                            .arg(doc->displayName());
+                            .arg(doc->fileDisplayName());
     alert.informativeText = QCoreApplication::translate("WindowController", "Your changes will be lost if you don't save them.");
     alert.addButton(QCoreApplication::translate("WindowController", "Save"));
     alert.addButton(QCoreApplication::translate("WindowController", "Don't Save"));
@@ -119,7 +121,7 @@ bool WindowController::windowShouldClose()
         return false;
     QString path = doc->filePath();
     if (path.isEmpty())
-        path = Presenter::instance().runSavePanel(m_window, doc->displayName(), QString());
+        path = Presenter::instance().runSavePanel(m_window, doc->fileDisplayName(), QString());
     if (path.isEmpty())
         return false;
     bool saved = false;

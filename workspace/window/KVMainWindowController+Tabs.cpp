@@ -386,6 +386,7 @@ void KVMainWindowController::selectedTabIndexWillChange()
 void KVMainWindowController::selectedTabIndexDidChange()
 {
     layOutForSelectedTab();
+    invalidateRestorableState();
 }
 
 void KVMainWindowController::observeTextViewOfSelectedTab()

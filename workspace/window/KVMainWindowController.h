@@ -181,9 +181,11 @@ public:
     void editProject(QObject* sender = nullptr);
     void togglePaneVisible(KVWindowPane pane);
 
-    // Restorable state: the selected navigator.
+    // Restorable state: the selected navigator, the window's frame and the selected tab.
     void encodeRestorableStateWithCoder(QVariantMap& coder) const;
     void restoreStateWithCoder(const QVariantMap& coder);
+    void restoreWindowFrame(const QVariantMap& state);
+    void restoreSelectedTab(const QVariantMap& state);
     void invalidateRestorableState();
 
     // ZRTabBarControllerDelegate

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +236,7 @@ TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
     platform::PreferencesWindow* window = application.preferencesWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
     EXPECT_EQ(window->panes().size(), 3u);
     window->close();
     application.showPreferencesPanel(nullptr);
