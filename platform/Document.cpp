@@ -53,6 +53,11 @@ void Document::setFilePath(const QString& path)
 
 QString Document::displayName() const
 {
+    return fileDisplayName();
+}
+
+QString Document::fileDisplayName() const
+{
     if (!m_filePath.isEmpty())
         return QFileInfo(m_filePath).fileName();
     return m_untitledName.isEmpty() ? QCoreApplication::translate("Document", "Untitled") : m_untitledName;
@@ -131,7 +136,7 @@ void Document::saveToPath(const QString& path, const QString& type, SaveOperatio
             completion(result);
     };
     if (path.isEmpty()) {
-        finish(fileError(QCoreApplication::translate("Document", "The document “%1” has no file to be saved to.").arg(displayName()), path));
+        finish(fileError(QCoreApplication::translate("Document", "The document “%1” has no file to be saved to.").arg(fileDisplayName()), path));
         return;
     }
     const Result<QByteArray> data = dataOfType(type);
@@ -180,7 +185,7 @@ void Document::moveToPath(const QString& path, SaveCompletion completion)
         if (QFile::exists(path) || !QFile::rename(oldPath, path)) {
             const Result<void> failed = fileError(
                 QCoreApplication::translate("Document", "The document “%1” could not be moved to “%2”.")
-                    .arg(displayName(), path),
+                    .arg(fileDisplayName(), path),
                 path);
             if (completion)
                 completion(failed);

@@ -224,7 +224,7 @@ bool DocumentController::reviewUnsavedDocumentsBeforeQuit()
             continue;
         Alert alert;
         alert.messageText = QCoreApplication::translate("DocumentController", "Do you want to save the changes made to the document “%1”?")
-                                .arg(doc->displayName());
+                                .arg(doc->fileDisplayName());
         alert.informativeText = QCoreApplication::translate("DocumentController", "Your changes will be lost if you don't save them.");
         alert.addButton(QCoreApplication::translate("DocumentController", "Save"));
         alert.addButton(QCoreApplication::translate("DocumentController", "Don't Save"));
@@ -237,7 +237,7 @@ bool DocumentController::reviewUnsavedDocumentsBeforeQuit()
         QString path = doc->filePath();
         if (path.isEmpty()) {
             QWidget* window = doc->windowControllers().isEmpty() ? nullptr : doc->windowControllers().first()->window();
-            path = Presenter::instance().runSavePanel(window, doc->displayName(), QString());
+            path = Presenter::instance().runSavePanel(window, doc->fileDisplayName(), QString());
             if (path.isEmpty())
                 return false;
         }

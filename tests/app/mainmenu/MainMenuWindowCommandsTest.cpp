@@ -439,7 +439,11 @@ TEST_F(MainMenuWindowCommands, ClosingTheLastTabAsksAboutUnsavedChangesFirst)
     // Cancel keeps the window and its tab.
     m_presenter->answers.push_back(platform::AlertThirdButtonReturn);
     QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(m_presenter->alerts.size(), 1u);
+    ASSERT_EQ(m_presenter->alerts.size(), 1u);
+    // The question names the project, not the window's title with its selected tab.
+    EXPECT_EQ(m_presenter->alerts.front().alert.messageText,
+              QStringLiteral("Do you want to save the changes made to the document “Demo.korvane”?"));
+    EXPECT_EQ(m_window->window()->windowTitle(), QStringLiteral("Demo.korvane — main.py[*]"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_window->numberOfTabs(), 1u);
 }
