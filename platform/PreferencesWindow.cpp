@@ -118,7 +118,7 @@ PreferencePane* PreferencesWindow::selectedPane() const {
 void PreferencesWindow::showPreferences() {
     if (!m_selectedPane && !m_panes.empty() && m_panes.front())
         selectPane(m_panes.front()->identifier());
-    show();
+    showOnScreen(this);
     raise();
     activateWindow();
 }

@@ -83,7 +83,7 @@ void WindowController::showWindow()
     QWidget* w = window();
     if (!w)
         return;
-    w->show();
+    showOnScreen(w);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) // it cannot raise windows
         w->raise();
     w->activateWindow();

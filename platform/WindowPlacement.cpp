@@ -51,8 +51,10 @@ QRect centredFrame(const QWidget* window, const QRect& frame, const QRect& avail
     for (int tries = 0; tries < 20; ++tries) {
         bool taken = false;
         for (const QWidget* other : QApplication::topLevelWidgets()) {
+            // Near enough: the frame of a window not shown yet is not known.
             if (other != window && other->isVisible() && isKeptWindow(other) &&
-                other->frameGeometry().topLeft() == placed.topLeft()) {
+                ((other->frameGeometry().topLeft() - placed.topLeft()).manhattanLength() < kCascadeStep ||
+                 (other->geometry().topLeft() - placed.topLeft()).manhattanLength() < kCascadeStep)) {
                 taken = true;
                 break;
             }
@@ -85,6 +87,15 @@ protected:
 };
 
 } // namespace
+
+void showOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    if (!window->isVisible() && isFreelyPlaced(window))
+        fitWindowOnScreen(window);
+    window->show();
+}
 
 void keepWindowOnScreen(QWidget* window)
 {

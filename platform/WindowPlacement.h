@@ -22,6 +22,11 @@ namespace platform {
 // From now on `window` is fitted on the screen whenever it is shown.
 void keepWindowOnScreen(QWidget* window);
 
+// Shows `window`, fitted on the screen first when it is hidden. A window manager takes the
+// place it is given only before the window first appears, so the program's own show paths
+// place it here rather than when it is already on its way to the screen.
+void showOnScreen(QWidget* window);
+
 // `frame` moved, and shrunk where it is larger, as little as needed to lie inside `available`.
 QRect rectFittedInside(const QRect& frame, const QRect& available);
 

@@ -104,7 +104,7 @@ void KVWelcomeWindowController::windowDidBecomeMain()
 void KVWelcomeWindowController::showWindow(QObject*)
 {
     QWidget* shown = window();
-    shown->show();
+    platform::showOnScreen(shown);
     shown->raise();
     shown->activateWindow();
     reloadData();
