@@ -2,6 +2,10 @@
 BUILD      ?= build
 RELEASE    ?= build-release
 SANITIZE   ?= build-sanitize
+FUZZ       ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+FUZZ_PARALLEL ?= 1
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
@@ -10,7 +14,7 @@ CMAKE_ARGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench bench-peers sanitize clean install
+.PHONY: deps configure build run test bench bench-peers sanitize fuzz clean install
 
 deps:
 	@scripts/install-deps
@@ -63,5 +67,11 @@ sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Each fuzz target of fuzz/ for FUZZ_SECONDS (all, or those named in FUZZ_TARGETS, FUZZ_PARALLEL
+# at a time), built with clang under AddressSanitizer and UndefinedBehaviorSanitizer in a tree
+# of its own.
+fuzz: deps
+	@scripts/fuzz --build $(FUZZ) --seconds $(FUZZ_SECONDS) --jobs $(JOBS) --parallel $(FUZZ_PARALLEL) $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(SANITIZE)
+	rm -rf $(BUILD) $(RELEASE) $(SANITIZE) $(FUZZ)

@@ -33,8 +33,8 @@ int main(int argc, char* argv[])
         }
     }
 
-    // The documentation view's web engine shares OpenGL contexts; this must precede the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No OpenGL context is shared from the start: that would map the graphics stack in every
+    // window. The documentation view's module asks for one when it is first loaded.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setApplicationVersion(QStringLiteral(KORVANE_VERSION));

@@ -13,7 +13,10 @@
 
 #include <optional>
 
+#include <cerrno>
+
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -71,6 +74,8 @@ std::optional<QStringList> decode(const QByteArray& body)
     return arguments;
 }
 
+// Both ends ask the kernel who is at the other end: the server of its clients, the client of
+// the server, so neither hands a path to, nor takes one from, another user.
 bool peerIsThisUser(QLocalSocket* socket)
 {
     ucred credentials{};
@@ -81,13 +86,35 @@ bool peerIsThisUser(QLocalSocket* socket)
     return credentials.uid == ::getuid();
 }
 
+// A folder no other user can write to, nor replace: a real directory (not a link) owned by
+// this user with no permission for group or others. Made with mode 0700 when it is missing.
+bool isPrivateFolder(const QString& path, bool create)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (create && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
 } // namespace
 
 QString InstanceChannel::defaultSocketPath()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
+    // Without a usable runtime folder, a folder of this user's own in the temporary folder;
+    // never the shared temporary folder itself, where another user could listen first.
+    if (folder.isEmpty() || !isPrivateFolder(folder, false)) {
+        folder = QDir::tempPath() + QStringLiteral("/korvane-%1").arg(::getuid());
+        if (!isPrivateFolder(folder, true)) {
+            qCWarning(korvanePlatformLog, "No private folder for the single-instance channel (%s is not this user's "
+                                          "alone); each Korvane process runs on its own",
+                      qUtf8Printable(folder));
+            return QString();
+        }
+    }
     return folder + QStringLiteral("/korvane-%1.socket").arg(::getuid());
 }
 
@@ -112,6 +139,8 @@ bool InstanceChannel::listen()
 {
     if (isListening())
         return true;
+    if (m_socketPath.isEmpty())
+        return false;
     if (QFile::exists(m_socketPath)) {
         QLocalSocket probe;
         probe.connectToServer(m_socketPath);
@@ -177,10 +206,17 @@ void InstanceChannel::readFrom(QLocalSocket* socket)
 
 bool InstanceChannel::sendArguments(const QStringList& arguments, const QString& socketPath, int timeoutMs)
 {
+    if (socketPath.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    if (!peerIsThisUser(&socket)) {
+        qCWarning(korvanePlatformLog, "%s", "The process listening for Korvane belongs to another user; nothing was sent");
+        socket.abort();
+        return false;
+    }
     socket.write(encode(arguments));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;

@@ -3,15 +3,18 @@
 #pragma once
 
 // Lets a second `korvane` process hand its arguments to the one already running, over a
-// local socket only the user can reach ($XDG_RUNTIME_DIR/korvane-<uid>.socket).
+// local socket only the user can reach ($XDG_RUNTIME_DIR/korvane-<uid>.socket, else in a
+// folder of the user's own, $TMPDIR/korvane-<uid>, mode 0700; never in a folder that other
+// users can write to: with none, there is no channel and each process runs on its own).
 //
 //   platform::InstanceChannel channel;
 //   if (platform::InstanceChannel::sendArguments(paths)) return 0; // the running one has them
 //   channel.listen();
 //   connect(&channel, &platform::InstanceChannel::argumentsReceived, ...);
 //
-// The running process checks the peer's user id before reading anything, bounds what it reads,
-// and ignores messages that are not a well-formed list of texts. Send absolute paths: the
+// Each end checks the other's user id (the running process before reading anything, the
+// second one before sending), the running process bounds what it reads and ignores messages
+// that are not a well-formed list of texts. Send absolute paths: the
 // running process has its own working folder.
 
 #include <QObject>
@@ -26,6 +29,7 @@ namespace platform {
 class InstanceChannel : public QObject {
     Q_OBJECT
 public:
+    // Empty when no private folder can be had.
     static QString defaultSocketPath();
     // Largest message accepted, in bytes.
     static constexpr qint64 maximumMessageSize = 1 << 20;

@@ -18,7 +18,10 @@
 // The writer uses the usual layout (XML declaration, DOCTYPE, tab indentation, dictionary
 // keys sorted) and refuses values it cannot represent. The reader is strict: malformed XML or
 // anything that is not a property list fails with the line, column and reason, never with a
-// half-read value.
+// half-read value. Hostile data cannot exhaust the program: containers nested deeper than
+// maximumPropertyListDepth are refused in both formats, and a binary list whose shared
+// references would expand to more than maximumPropertyListObjects values is refused (each of
+// its objects is decoded once). Entities that are not expanded (external ones) are errors.
 
 #include "platform/Error.h"
 
@@ -30,6 +33,12 @@ namespace platform {
 
 // Error domain of the codec; userInfo holds "line" and "column" (1-based) for read errors.
 inline const QString PropertyListErrorDomain = QStringLiteral("PropertyListErrorDomain");
+
+// Deepest nesting of dictionaries and arrays either reader accepts.
+inline constexpr int maximumPropertyListDepth = 512;
+// Most values (containers and scalars, counted as if every shared reference were a copy) a
+// binary list may expand to.
+inline constexpr quint64 maximumPropertyListObjects = 1000000;
 
 enum PropertyListErrorCode : qint64 {
     PropertyListReadCorruptError = 3840,

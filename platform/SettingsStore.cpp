@@ -90,34 +90,48 @@ void SettingsStore::load()
 {
     const QString path = filePath();
     QVariantMap values;
-    QFile file(path);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(korvanePlatformLog, "Could not read the settings file %s: %s", qUtf8Printable(path),
-                      qUtf8Printable(file.errorString()));
+    std::optional<ReadFailure> failure;
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        QString reason;
+        QFile file(path);
+        // Opening a FIFO or a device would block start-up or read without end.
+        if (!info.isFile()) {
+            reason = QStringLiteral("it is not a regular file");
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            reason = file.errorString();
         } else {
             const QByteArray data = file.readAll();
             file.close();
             const Result<QVariant> plist = propertyListFromXml(data);
-            if (plist.ok() && plist.value().metaType().id() == QMetaType::QVariantMap) {
+            if (plist.ok() && plist.value().metaType().id() == QMetaType::QVariantMap)
                 values = plist.value().toMap();
-            } else {
-                // Keep the damaged file for the user to inspect; start from the defaults.
-                const QString aside = path + QStringLiteral(".corrupt-")
-                                      + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-                const QString reason = plist.ok() ? QStringLiteral("its top level is not a dictionary")
-                                                  : plist.error().failureReason;
-                const bool moved = QFile::rename(path, aside);
-                qCWarning(korvanePlatformLog, "The settings file %s could not be read (%s); %s", qUtf8Printable(path),
-                          qUtf8Printable(reason),
-                          moved ? qUtf8Printable(QStringLiteral("it was set aside as ") + aside)
-                                : "it could not be set aside");
-            }
+            else
+                reason = plist.ok() ? QStringLiteral("its top level is not a dictionary") : plist.error().failureReason;
+        }
+        if (!reason.isEmpty()) {
+            // Keep the damaged file for the user to inspect; start from the defaults.
+            const QString aside = path + QStringLiteral(".corrupt-")
+                                  + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            const bool moved = QFile::rename(path, aside);
+            qCWarning(korvanePlatformLog, "The settings file %s could not be read (%s); %s", qUtf8Printable(path),
+                      qUtf8Printable(reason),
+                      moved ? qUtf8Printable(QStringLiteral("it was set aside as ") + aside)
+                            : "it could not be set aside and is left as it is");
+            failure = ReadFailure{path, moved ? aside : QString(), reason};
         }
     }
     QMutexLocker lock(&m_mutex);
     m_user = values;
     m_dirty = false;
+    m_readFailure = failure;
+    m_mayWrite = !failure || !failure->asidePath.isEmpty();
+}
+
+std::optional<SettingsStore::ReadFailure> SettingsStore::readFailure() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_readFailure;
 }
 
 void SettingsStore::registerDefaults(const QVariantMap& defaults)
@@ -259,6 +273,11 @@ bool SettingsStore::flush()
         QMutexLocker lock(&m_mutex);
         if (!m_dirty)
             return true;
+        if (!m_mayWrite) {
+            qCWarning(korvanePlatformLog, "The settings are not written: the unreadable file %s is still in the way",
+                      qUtf8Printable(m_filePath));
+            return false;
+        }
         path = m_filePath;
         values = m_user;
     }

@@ -13,8 +13,11 @@
 //   connect(&settings, &platform::SettingsStore::valueChanged, this, [](const QString& key) { ... });
 //
 // Writes are coalesced into one atomic replacement of the file shortly after the last change,
-// and flushed at quit and on destruction. A file that cannot be read as a dictionary is set
-// aside (renamed with a ".corrupt-<time>" suffix) with a log line, and the store starts empty.
+// and flushed at quit and on destruction. A file that cannot be read as a dictionary (damaged,
+// nested too deeply, unreadable, not a regular file) is set aside (renamed with a
+// ".corrupt-<time>" suffix) with a log line, the store starts empty, and readFailure() says
+// so, for the application to tell the user. When it cannot even be set aside, the store
+// never writes over it.
 // Tests point the store at a file of their own with setFilePath() or replace the shared
 // instance with exchangeInstance(). Reads are safe from any thread; changes belong to the
 // main thread.
@@ -27,6 +30,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -70,6 +74,14 @@ public:
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
 
+    // Why the last read of the file failed; none when it was read or did not exist.
+    struct ReadFailure {
+        QString path;
+        QString asidePath; // empty when the file could not be set aside
+        QString reason;
+    };
+    std::optional<ReadFailure> readFailure() const;
+
     // Writes pending changes now. Fails when the file cannot be written (the values stay).
     bool flush();
     bool hasPendingWrite() const;
@@ -93,6 +105,8 @@ private:
     QVariantMap m_user;
     QVariantMap m_defaults;
     bool m_dirty = false;
+    std::optional<ReadFailure> m_readFailure;
+    bool m_mayWrite = true; // false while a damaged file that could not be set aside is in the way
     QTimer m_writeTimer;
 };
 

@@ -346,6 +346,7 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                       {
                           {"run:", "Run", QKeySequence(QStringLiteral("Ctrl+R")), &C::run},
                           {"stop:", "Stop", QKeySequence(QStringLiteral("Ctrl+.")), &C::stop},
+                          {"interrupt:", "Interrupt", QKeySequence(QStringLiteral("Ctrl+Shift+.")), &C::interrupt},
                           {nullptr, nullptr, {}, nullptr},
                           {"contine:", "Continue", QKeySequence(QStringLiteral("F5")), &C::contine},
                           {"next:", "Next", QKeySequence(QStringLiteral("F6")), &C::next},

@@ -115,10 +115,28 @@ void KVDocumentController::applicationDidFinishLaunching()
     if (m_userScripts)
         m_userScripts->runStartupItems();
     checkForUpdates();
+    if (const auto failure = platform::SettingsStore::instance().readFailure()) {
+        platform::runOnMainQueueAfterCancellable(0, this, [failure = *failure] {
+            platform::Presenter::instance().runModalAlert(alertForUnreadableSettings(failure));
+        });
+    }
     platform::runOnMainQueueAfterCancellable(0.8, this, [this] {
         if (documents().isEmpty() && KVUserDefaults::instance().showWelcomeWindowOnLaunch())
             showWelcomeWindow(nullptr);
     });
+}
+
+platform::Alert KVDocumentController::alertForUnreadableSettings(const platform::SettingsStore::ReadFailure& failure)
+{
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = tr("Your settings could not be read. Korvane starts with its default settings.");
+    alert.informativeText = failure.asidePath.isEmpty()
+        ? tr("The file “%1” is left as it is, and changed settings are not saved while it is there. %2")
+              .arg(failure.path, failure.reason)
+        : tr("The file was kept as “%1”. %2").arg(failure.asidePath, failure.reason);
+    alert.addButton(tr("OK"));
+    return alert;
 }
 
 void KVDocumentController::applicationWillTerminate()

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 #include "toolkit/documents/WTDocumentController.h"
 
 #include <QPointer>
@@ -41,9 +43,12 @@ public:
     // Project documents.
     platform::Document* makeDocument(const QString& type) override;
 
-    // Launch: the startup scripts on the next turn, the update check; 0.8 s later the welcome
-    // window when no document is open and KVShowWelcomeWindowOnLaunch is on.
+    // Launch: the startup scripts on the next turn, the update check, on the next turn a notice
+    // when the settings file could not be read (the program then runs on its defaults); 0.8 s
+    // later the welcome window when no document is open and KVShowWelcomeWindowOnLaunch is on.
     virtual void applicationDidFinishLaunching();
+    // What the user is told when the settings file could not be read and was set aside.
+    static platform::Alert alertForUnreadableSettings(const platform::SettingsStore::ReadFailure& failure);
     // Quit: runs every shutdown script before returning.
     virtual void applicationWillTerminate();
     // The Quit command: remembers the open projects for the next launch, then closes every

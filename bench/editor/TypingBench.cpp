@@ -3,6 +3,9 @@
 // Key-to-repaint in a source editor: a key press typed in the middle of a 50,000-line Python
 // file, the re-highlighting it causes, the deferred work of that turn and a repaint of the
 // visible lines, timed one key at a time (the p50 and p95 counters are milliseconds per key).
+// And opening a large file (1,000,000 short lines, 6 MB): the text set, shown and painted, in
+// one go as the main thread does it, then a key typed into it. (10 MB on one line is left out:
+// the editor's layout of that line takes gigabytes today.)
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXContainerView.h"
@@ -102,8 +105,35 @@ void BM_KeyToRepaint50kLines(benchmark::State& state)
     state.counters["p95_ms"] = percentile(milliseconds, 0.95);
 }
 
+void BM_OpenMillionShortLines(benchmark::State& state)
+{
+    const QString text = QStringLiteral("x = 1\n").repeated(1000000);
+    ThemeProvider provider;
+    double keyMilliseconds = 0;
+    for (auto _ : state) {
+        LXViewController editor;
+        editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
+        editor.view()->resize(900, 700);
+        editor.setSourceString(text, 4);
+        editor.view()->show();
+        QCoreApplication::processEvents();
+        editor.view()->repaint();
+        state.PauseTiming();
+        QElapsedTimer timer;
+        timer.start();
+        typeKey(editor.textView(), Qt::Key_A, QStringLiteral("a"));
+        QCoreApplication::processEvents();
+        editor.view()->repaint();
+        keyMilliseconds = double(timer.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["key_ms"] = keyMilliseconds;
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenMillionShortLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToRepaint50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -3,13 +3,18 @@
 // Whole-file highlighting as the editor does it: tokenize, parse with the Python grammar and
 // build the styled runs with the shipped "Default" theme. Two standard-library modules and a
 // generated 50,000-line file (bytes of UTF-8 source per second), and the 100-line window from
-// the middle of that file that an editor refreshes while scrolling.
+// the middle of that file that an editor refreshes while scrolling. Hostile shapes (10 MB on one
+// line, an unterminated 10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL
+// bytes, lone surrogates, invalid UTF-8), made here, with the bytes their runs hold per input
+// byte (bench/peers.py shapes gives the whole process's resident memory for the same shapes).
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QList>
+
+#include <iterator>
 
 #include <benchmark/benchmark.h>
 
@@ -58,25 +63,33 @@ const QByteArray& generated50k()
     return bytes;
 }
 
-void highlight(benchmark::State& state, const QByteArray& bytes)
+// `inputBytes`: the size of the text's file, for the figures.
+void highlightText(benchmark::State& state, const QString& text, qsizetype inputBytes)
 {
-    if (bytes.isEmpty()) {
+    if (text.isEmpty()) {
         state.SkipWithError("source not found");
         return;
     }
-    const QString text = QString::fromUtf8(bytes);
     ThemeProvider provider;
     LXSyntaxHighlighter highlighter;
     highlighter.setCacheParsers(true);
     highlighter.setAttributesProvider(&provider);
     qsizetype runs = 0;
+    std::size_t held = 0;
     for (auto _ : state) {
         const auto result = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
         runs = result ? result->size() : -1;
+        held = result ? result->memoryUsed() : 0;
         benchmark::DoNotOptimize(runs);
     }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetBytesProcessed(state.iterations() * inputBytes);
     state.counters["runs"] = double(runs);
+    state.counters["run_bytes_per_input_byte"] = double(held) / double(inputBytes);
+}
+
+void highlight(benchmark::State& state, const QByteArray& bytes)
+{
+    highlightText(state, QString::fromUtf8(bytes), bytes.size());
 }
 
 void BM_HighlightPydecimal(benchmark::State& state)
@@ -108,6 +121,38 @@ void BM_HighlightWindow100LinesOf50k(benchmark::State& state)
 }
 BENCHMARK(BM_HighlightWindow100LinesOf50k)->Unit(benchmark::kMicrosecond);
 
+// The hostile shapes, as bench/peers.py makes them.
+void BM_HighlightShape(benchmark::State& state, int shape)
+{
+    constexpr qsizetype mb = 1 << 20;
+    QByteArray bytes;
+    switch (shape) {
+    case 0: bytes = QByteArray("x = 1; ").repeated(10 * mb / 7); break;
+    case 1: bytes = "s = \"" + QByteArray(10 * mb, 'a'); break;
+    case 2: bytes = QByteArray("x = 1\n").repeated(1000000); break;
+    case 3: bytes = "x = " + QByteArray(100000, '(') + QByteArray(100000, ')') + "\n"; break;
+    case 4: bytes = QByteArray("x = \0\0 + 1\n", 11).repeated(500000); break;
+    case 5: {
+        // Lone surrogates do not survive UTF-8 decoding: the text is made as UTF-16 (the file
+        // form has three bytes for each).
+        const QChar line[] = {u's', u' ', u'=', u' ', u'\'', QChar(0xD800), u'\'', u' ', u'+', u' ',
+                              u'"', QChar(0xDFFF), u'"', u'\n'};
+        const QString text = QString(line, qsizetype(std::size(line))).repeated(300000);
+        highlightText(state, text, text.size() + 2 * 2 * 300000);
+        return;
+    }
+    case 6: bytes = QByteArray("x = '\xff\xfe\xc3' # \x80\x80\n").repeated(300000); break;
+    }
+    highlight(state, bytes);
+}
+BENCHMARK_CAPTURE(BM_HighlightShape, TenMBOnOneLine, 0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HighlightShape, UnterminatedTenMBString, 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HighlightShape, MillionShortLines, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HighlightShape, HundredThousandNestedBrackets, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HighlightShape, NulBytes, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HighlightShape, LoneSurrogates, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_HighlightShape, InvalidUtf8, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,3 +174,4 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     return 0;
 }
+

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -53,6 +54,26 @@ const QByteArray& generated50k() {
     return bytes;
 }
 
+// The process's resident memory now and at its peak since the last resetPeakResident(), in bytes.
+std::pair<double, double> residentNowAndPeak() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    double now = 0, peak = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                now = line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+            else if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+        }
+    }
+    return {now, peak};
+}
+void resetPeakResident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 void parseWithRecorder(benchmark::State& state, const QString& text, qsizetype bytes) {
     if (text.isEmpty()) {
         state.SkipWithError("source not found");
@@ -62,6 +83,11 @@ void parseWithRecorder(benchmark::State& state, const QString& text, qsizetype b
     LXPythonParser parser(&recorder);
     parser.setSilentlyConsumesWhitespace(true);
     std::size_t events = 0;
+    // What one recorded parse keeps: the peak resident memory above where it started.
+    resetPeakResident();
+    const double before = residentNowAndPeak().first;
+    recorder.finishWithResult(parser.parseStringError(text, nullptr));
+    state.counters["resident_growth_MB"] = (residentNowAndPeak().second - before) / 1e6;
     for (auto _ : state) {
         recorder.clear();
         const QVariant result = parser.parseStringError(text, nullptr);
@@ -96,9 +122,10 @@ void BM_ParseGenerated50kLines(benchmark::State& state) {
 BENCHMARK(BM_ParseGenerated50kLines)->Unit(benchmark::kMillisecond);
 
 // The same parse with the events handed on as they happen and nothing kept, as the trace tool
-// runs it. The recording parse above keeps every token and event of the file (about 150 MB
-// for this one, freed and taken again at each iteration), which is what made it many times
-// slower on a loaded machine; this one holds only what the parse itself does.
+// runs it. The recording parse above keeps every token and event of the file (its
+// resident_growth_MB counter says how much; freed and taken again at each iteration), which is
+// what made it many times slower on a loaded machine; this one holds only what the parse itself
+// does.
 void BM_ParseGenerated50kLinesStreamed(benchmark::State& state) {
     const QString text = QString::fromUtf8(generated50k());
     LXRuleEventRecorder recorder;

@@ -16,6 +16,10 @@ public:
     KVConsoleStrategy(const KVConsoleStrategy&) = delete;
     KVConsoleStrategy& operator=(const KVConsoleStrategy&) = delete;
 
+    // The strategies only look at how the console's text ends: a partner may answer this many
+    // of its last characters (or more) instead of the whole transcript.
+    static constexpr qsizetype consoleTailLength = 4096;
+
     // Forgets gathered state.
     virtual void reset() {}
     // Handles one piece of output.

@@ -207,6 +207,22 @@ std::optional<KVConsoleStrategyFilter::TracebackClause> KVConsoleStrategyFilter:
     return std::nullopt;
 }
 
+std::optional<KVConsoleStrategyFilter::TracebackClause>
+KVConsoleStrategyFilter::findTracebackInProject(QStringView piece, const QString& sourceDir)
+{
+    // The clauses from the last one back, until one names a file of the project.
+    qsizetype end = piece.size();
+    for (int tries = 0; tries < 64 && end > 0; ++tries) {
+        const auto clause = findTraceback(piece.left(end));
+        if (!clause)
+            return std::nullopt;
+        if (clause->file.startsWith(sourceDir))
+            return clause;
+        end = clause->clauseStart;
+    }
+    return std::nullopt;
+}
+
 bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece)
 {
     if (!piece.contains(u"Breakpoint "))
@@ -250,16 +266,22 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
         return partner.sourceDirPathForConsoleStrategy(this);
     }();
     if (const auto location = findLocation(message)) {
-        // The output before the location line is the program's: it is printed even when the
-        // stop lies outside the project and is not reported.
+        // The output before the location line is the program's: it is printed. Every stop is
+        // reported, inside the project or not, so the window shows the debugger's prompt; a
+        // post-mortem in a library is shown at the traceback's last frame in the project.
         text = message.left(location->lineStart);
-        if (location->file.startsWith(sourceDir)) {
-            const bool postMortem = text.contains(postMortemNotice);
-            partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, location->file, location->lineNumber,
-                                                                      postMortem);
-            if (postMortem)
-                text.remove(restartNotice);
+        const bool postMortem = text.contains(postMortemNotice);
+        QString file = location->file;
+        quint64 lineNumber = location->lineNumber;
+        if (postMortem && !file.startsWith(sourceDir)) {
+            if (const auto clause = findTracebackInProject(QStringView(text), sourceDir)) {
+                file = clause->file;
+                lineNumber = clause->lineNumber;
+            }
         }
+        partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, file, lineNumber, postMortem);
+        if (postMortem)
+            text.remove(restartNotice);
     } else if (const auto clause = findTraceback(message)) {
         // The whole piece is printed: the program's output before the traceback is part of it.
         text = message;

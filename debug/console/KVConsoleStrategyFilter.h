@@ -40,6 +40,8 @@ public:
         quint64 lineNumber = 0;
     };
     static std::optional<TracebackClause> findTraceback(QStringView piece);
+    // The last clause of the piece that names a file inside `sourceDir`.
+    static std::optional<TracebackClause> findTracebackInProject(QStringView piece, const QString& sourceDir);
 
     // Every non-empty line is the debugger's "Breakpoint N at FILE:LINE", save a final prompt.
     static bool isBreakpointConfirmation(QStringView piece);

@@ -14,6 +14,13 @@
 // under the debugger. The child gets exactly the given argument vector and environment and
 // starts in the given folder; the parent keeps the terminal's master side, reads the child's
 // output from it and writes the child's input to it.
+//
+// The process started is a guard, which starts the program as its own child: the guard leads
+// the terminal's session, is the reaper of every process the program starts (even one that
+// leaves the session), reports the program's end on the status pipe the moment it happens
+// (whoever still holds the terminal), and, sent SIGTERM, ends every process below it. It then
+// ends as the program did, so its wait status is the program's. It lets the terminal's
+// signals (SIGINT and its kin) pass to the program.
 class ZRPttyCoprocess {
 public:
     // An executable path and the argument vector the child sees.
@@ -37,6 +44,16 @@ public:
     static CommandLine commandLineFromArgumentVector(const QStringList& argumentVector);
     // A path with a leading "~" expanded and empty, "." and ".." components resolved.
     static QString standardizedPath(const QString& path);
+    // The text without the single and double quote characters at both its ends.
+    static QString trimmedOfQuotes(const QString& text);
+    // The words of a command line as a POSIX shell splits them: blanks separate words, text in
+    // single quotes is taken as it is, in double quotes a backslash escapes '"', '\\', '$' and
+    // '`', and outside quotes a backslash escapes the next character. Nothing is expanded; an
+    // unclosed quote runs to the end of the text.
+    static QStringList splitShellWords(const QString& text);
+    // Writes all of `data` to `fd`, going on after interrupted writes and stopping when the
+    // other side has gone. Async-signal-safe, so the child may use it before it runs.
+    static void writeAll(int fd, const char* data, size_t size);
 
     // An error of this class's domain, code -1, with `reason` as its failure reason.
     static platform::Error errorWithFormat(const QString& reason);
@@ -48,6 +65,14 @@ public:
 
     // The terminal's master side after a successful start, else -1.
     int tty() const { return m_tty; }
+    // The guard's report after a successful start, else -1: one `StatusRecord` when the
+    // program has ended (or SIGTERM has ended the tree), then the end of the pipe. The end
+    // without a record means the guard failed before the program ran (its message is on the
+    // terminal).
+    int statusPipe() const { return m_statusPipe; }
+    struct StatusRecord {
+        int leftRunning; // processes the program started that still ran when it ended
+    };
     const QString& workingDirectory() const { return m_workingDirectory; }
     const QString& exePath() const { return m_exePath; }
     const QStringList& args() const { return m_args; }
@@ -59,4 +84,5 @@ private:
     QStringList m_args;
     QMap<QString, QString> m_envVars;
     int m_tty = -1;
+    int m_statusPipe = -1;
 };

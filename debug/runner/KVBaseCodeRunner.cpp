@@ -42,13 +42,11 @@ void KVBaseCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVariantL
         const QVariantMap breakpoint = entry.toMap();
         if (!breakpoint.value(QStringLiteral("enabled")).toBool())
             continue;
-        const QString file = breakpoint.value(QStringLiteral("file")).toString();
-        if (!ZRDebuggerCommands::isSafeDebuggerPath(file)) {
-            qCWarning(korvaneDebugLog, "breakpoint skipped, its file cannot be sent to the debugger");
-            continue;
+        // Built as the coprocess runner builds it; this runner has no source folder, so a
+        // relative file stays relative.
+        if (std::optional<QString> command = ZRDebuggerCommands::breakpointCommand(breakpoint, QString())) {
+            command->chop(1); // the line end: performCommand adds its own
+            performCommandIdentifier(*command, identifier);
         }
-        performCommandIdentifier(
-            QStringLiteral("break %1:%2").arg(file).arg(breakpoint.value(QStringLiteral("lineNumber")).toULongLong()),
-            identifier);
     }
 }

@@ -28,6 +28,11 @@ public:
     virtual void setAllBreakpointsIdentifier(const std::optional<QVariantList>& breakpoints,
                                              const QString& identifier) = 0;
     virtual void clearAllBreakpoints(const QString& identifier) = 0;
+    // The program's own input: `line` and a line end, written whether or not the child waits
+    // at a prompt. Runners without a child ignore it.
+    virtual void sendInput(const QString& line) { Q_UNUSED(line); }
+    // Interrupts the child as Ctrl+C on a terminal does. Runners without a child ignore it.
+    virtual void interrupt() {}
 
     // Starts a run. `argumentVector` is the child's executable path and its arguments, handed
     // over as they are; a breakpoint list (even an empty one) means a run under the debugger,

@@ -23,10 +23,14 @@ public:
     virtual void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) = 0;
     // The child ended with any other status, or did not start.
     virtual void codeRunnerDidFail(const QString& identifier, const platform::Error& error) = 0;
-    // The runner asks its owner to quit the debugger (no runner of this system sends it).
+    // The runner asks its owner to quit the debugger: the script has ended and the debugger
+    // would only start it again.
     virtual void codeRunnerWantsQuit(const QString& identifier) = 0;
     // A delivered piece of the child's output, or the exit-status line.
     virtual void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) = 0;
+    // The piece just delivered ended at a prompt at which the child waits for a line (the
+    // debugger's or the interpreter's, never a program's own output that only looks like one).
+    virtual void codeRunnerDidWaitAtPrompt(const QString& identifier) { Q_UNUSED(identifier); }
     // Error output (the terminal merges both streams, so no runner of this system sends it).
     virtual void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) = 0;
 

@@ -6,12 +6,16 @@
 #include "debug/runner/DebugLog.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "debug/runner/ZRDebuggerCommands.h"
+#include "debug/runner/ZRTerminalOutput.h"
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStringDecoder>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -39,6 +43,29 @@ namespace {
 
 // After Stop, output still arriving is read until the terminal closes or stays quiet this long.
 constexpr int stopDrainMilliseconds = 200;
+// After the script's end, what is still on its way is read for at most this long: a process
+// the script left running may keep the terminal open and write to it without end.
+constexpr int endDrainMilliseconds = 500;
+// A guard told to stop that has not ended by then is killed with its process group.
+constexpr int guardStopMilliseconds = 6000;
+
+// The guard's report from its status pipe; none when the pipe ended without one.
+std::optional<ZRPttyCoprocess::StatusRecord> readStatusRecord(int fd)
+{
+    ZRPttyCoprocess::StatusRecord record{};
+    char* at = reinterpret_cast<char*>(&record);
+    size_t left = sizeof record;
+    while (left > 0) {
+        const ssize_t got = ::read(fd, at, left);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return std::nullopt;
+        at += got;
+        left -= size_t(got);
+    }
+    return record;
+}
 
 QString withTrailingSlash(const QString& path)
 {
@@ -54,25 +81,34 @@ QStringView trimmedEnd(const QString& text)
     return QStringView(text).left(end);
 }
 
-void writeAll(int fd, const QByteArray& bytes)
+// The child's terminal is out of line mode: a line editor reads keys, so the child waits for
+// input at the prompt it has just written.
+bool readsKeys(int tty)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // the child has gone; the reader sees the end of output
-        data += n;
-        left -= n;
-    }
+    struct termios settings;
+    return ::tcgetattr(tty, &settings) == 0 && !(settings.c_lflag & ICANON);
+}
+
+// What the debugger says when the script has ended and it would start it again.
+const QString restartNotice = QStringLiteral("will be restarted");
+const QString exitNotice = QStringLiteral("The program exited via sys.exit()");
+// How much of the output since the last prompt is kept to find the debugger's notices in.
+constexpr qsizetype noticeTail = 4096;
+
+// An operating-system command sequence with a number of its own and a random word: the
+// terminal output reader removes it, and no program prints it by chance.
+QByteArray newPromptMark()
+{
+    QByteArray word(8, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(word.begin(), word.end());
+    return QByteArrayLiteral("\x1b]7717;") + word.toHex() + QByteArrayLiteral("\x07");
 }
 
 } // namespace
 
 ZRCoprocessCodeRunner::ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name)
-    : m_link(std::make_shared<DelegateLink>()), m_prompts(std::move(prompts)), m_name(std::move(name))
+    : m_link(std::make_shared<DelegateLink>()), m_prompts(std::move(prompts)), m_name(std::move(name)),
+      m_promptMark(newPromptMark())
 {
     m_link->delegate = delegate;
 }
@@ -80,6 +116,7 @@ ZRCoprocessCodeRunner::ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QSt
 ZRCoprocessCodeRunner::~ZRCoprocessCodeRunner()
 {
     m_link->delegate = nullptr;
+    m_tearingDown = true;
     m_stopRequested = true;
     killChildProcess();
     wakeReader();
@@ -124,56 +161,6 @@ platform::Range ZRCoprocessCodeRunner::rangeOfPromptInLine(const QString& line) 
             return {static_cast<std::uint64_t>(at), static_cast<std::uint64_t>(withBlank.size())};
     }
     return {};
-}
-
-void ZRCoprocessCodeRunner::appendApplyingBackspaces(QString& held, const QString& text)
-{
-    if (!text.contains(QChar(0x08))) {
-        held += text;
-        return;
-    }
-    for (const QChar c : text) {
-        if (c.unicode() != 0x08)
-            held += c;
-        else if (!held.isEmpty() && held.back() != QLatin1Char('\n'))
-            held.chop(1);
-    }
-}
-
-QString ZRCoprocessCodeRunner::withoutTerminalControls(const QString& text)
-{
-    constexpr char16_t escape = 0x1b;
-    if (!text.contains(QChar(escape)))
-        return text;
-    QString out;
-    out.reserve(text.size());
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size;) {
-        if (text.at(i).unicode() != escape) {
-            out += text.at(i++);
-            continue;
-        }
-        ++i; // the escape
-        if (i >= size)
-            break;
-        const char16_t kind = text.at(i++).unicode();
-        if (kind == u'[') {
-            // Parameters and intermediates up to the final character.
-            while (i < size && !(text.at(i).unicode() >= 0x40 && text.at(i).unicode() <= 0x7e))
-                ++i;
-            ++i;
-        } else if (kind == u']' || kind == u'P' || kind == u'_' || kind == u'^') {
-            // A string ended by the bell or by escape and backslash.
-            while (i < size && text.at(i).unicode() != 0x07
-                   && !(text.at(i).unicode() == escape && i + 1 < size && text.at(i + 1) == u'\\'))
-                ++i;
-            i += i < size && text.at(i).unicode() == escape ? 2 : 1;
-        } else if (kind == u'(' || kind == u')' || kind == u'*' || kind == u'+' || kind == u'#' || kind == u'%') {
-            ++i; // a character-set or line-size choice: one character more
-        }
-        // Any other kind is a two-character sequence, already passed.
-    }
-    return out;
 }
 
 // Main thread.
@@ -244,11 +231,15 @@ void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVar
 {
     Q_UNUSED(identifier);
     m_controlThread.async([this, list = breakpoints.value_or(QVariantList())] {
-        if (!m_debug || m_state != ControlState::AtPrompt) {
-            qCInfo(korvaneDebugLog, "breakpoints not sent: no debugger waits at a prompt");
+        if (!m_debug)
+            return;
+        m_breakpointsPlist = list;
+        if (m_state != ControlState::AtPrompt || !m_atDebuggerPrompt) {
+            // Set at the debugger's next prompt, before its output is shown.
+            m_breakpointsChanged = true;
             return;
         }
-        m_breakpointsPlist = list;
+        m_breakpointsChanged = false;
         const bool alive = doSetAllBreakpoints(list);
         deliverHeldBack();
         if (!alive)
@@ -260,7 +251,7 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
 {
     Q_UNUSED(identifier);
     m_controlThread.async([this] {
-        if (!m_debug || m_state != ControlState::AtPrompt) {
+        if (!m_debug || m_state != ControlState::AtPrompt || !m_atDebuggerPrompt) {
             qCInfo(korvaneDebugLog, "breakpoints not cleared: no debugger waits at a prompt");
             return;
         }
@@ -271,18 +262,47 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
     });
 }
 
+void ZRCoprocessCodeRunner::sendInput(const QString& line)
+{
+    {
+        std::lock_guard guard(m_inputLock);
+        m_pendingInput.append(line + QLatin1Char('\n'));
+    }
+    const std::uint64_t one = 1;
+    if (m_inputWake.fd >= 0)
+        [[maybe_unused]] const ssize_t n = ::write(m_inputWake.fd, &one, sizeof one);
+    // A child that waits at a prompt is let go on, so the execute queue writes the input. The
+    // debugger's prompt takes commands, not input: a line that reaches it came while the
+    // program ran, and has been written already.
+    m_controlThread.async([this] {
+        if (m_state != ControlState::AtPrompt || (m_debug && m_atDebuggerPrompt))
+            return;
+        m_state = ControlState::Waiting;
+        if (!m_debugSync.resumeWithInfo({true, QString()})) {
+            m_state = ControlState::Ended;
+            return;
+        }
+        await();
+    });
+}
+
+void ZRCoprocessCodeRunner::interrupt()
+{
+    std::lock_guard guard(m_childLock);
+    if (m_childPid > 0 && !m_childEnded)
+        ::kill(-m_childPid, SIGINT);
+}
+
 // Any thread.
 
 void ZRCoprocessCodeRunner::killChildProcess()
 {
     // The child stays un-reaped until it is marked ended under this lock, so its process
-    // identifier cannot have been given to another process yet. The whole process group
-    // goes, so programs the script started end too.
+    // identifier cannot have been given to another process yet. The child is the guard: it
+    // ends every process the script started, wherever they went, and then itself.
     std::lock_guard guard(m_childLock);
-    if (m_childPid > 0 && !m_childEnded) {
-        ::kill(-m_childPid, SIGKILL);
-        ::kill(m_childPid, SIGKILL);
-    }
+    if (m_childPid > 0 && !m_childEnded)
+        ::kill(m_childPid, SIGTERM);
 }
 
 void ZRCoprocessCodeRunner::wakeReader()
@@ -293,6 +313,29 @@ void ZRCoprocessCodeRunner::wakeReader()
 }
 
 // Execute queue.
+
+void ZRCoprocessCodeRunner::writePendingInput(int tty, QString* pendingEcho)
+{
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(m_inputWake.fd, &count, sizeof count);
+    QStringList input;
+    {
+        std::lock_guard guard(m_inputLock);
+        input.swap(m_pendingInput);
+    }
+    for (const QString& text : std::as_const(input))
+        writeInput(tty, text, pendingEcho);
+}
+
+void ZRCoprocessCodeRunner::writeInput(int tty, const QString& text, QString* pendingEcho)
+{
+    struct termios settings;
+    const bool echoes = ::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ECHO);
+    const QByteArray bytes = text.toUtf8();
+    ZRPttyCoprocess::writeAll(tty, bytes.constData(), size_t(bytes.size()));
+    // Only a terminal that echoes sends the input back in front of the answer.
+    *pendingEcho = echoes ? text.trimmed() : QString();
+}
 
 void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QString& workingDirectory,
                                   const QMap<QString, QString>& env, bool pausing)
@@ -319,58 +362,105 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         killChildProcess();
 
     const int tty = child.tty();
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    int statusPipe = child.statusPipe();
+    // The guard's report that the script has ended: from then on the output still on its way
+    // is read for a short while, and the run ends even if something the script left holds
+    // the terminal open.
+    std::optional<ZRPttyCoprocess::StatusRecord> scriptEnd;
+    bool scriptEnded = false;
+    QElapsedTimer endedFor;
+    ZRTerminalOutput terminal;
     QString held;
     QString pendingEcho;
+    QElapsedTimer heldFor;
     bool conversationOver = false;
     bool stopping = false;
+    // Seen once a prompt arrived with the terminal out of line mode: from then on, output
+    // that looks like a prompt while the terminal is in line mode is the program's own.
+    bool lineEditorSeen = false;
+    // Once the debugger marks its prompts, a prompt without the mark in front is a program's.
+    bool promptsMarked = false;
+    bool markSinceDelivery = false;
+    QByteArray rawTail; // the end of the last read, for a mark cut by a read
 
     // Hands the first `length` characters of the held output over and waits for the answer;
     // false when the conversation is over.
     const auto deliver = [&](bool needsInput, qsizetype length) {
         if (held.isEmpty())
             return true;
-        ZRPauseRecord record{withoutTerminalControls(held.left(length)), false, needsInput, std::nullopt};
+        ZRPauseRecord record{held.left(length), false, needsInput, std::nullopt};
         held.remove(0, length);
+        heldFor.restart();
+        markSinceDelivery = false;
         if (!m_debugSync.pauseWithInfo(std::move(record)))
             return false;
         const std::optional<ZRResumeRecord> resume = m_debugSync.awaitResume();
         if (!resume || !resume->resume)
             return false;
-        if (needsInput && !resume->input.isEmpty()) {
-            struct termios settings;
-            const bool echoes = ::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ECHO);
-            writeAll(tty, resume->input.toUtf8());
-            // Only a terminal that echoes sends the input back in front of the answer.
-            pendingEcho = echoes ? resume->input.trimmed() : QString();
-        }
+        if (needsInput && !resume->input.isEmpty())
+            writeInput(tty, resume->input, &pendingEcho);
         return true;
     };
 
     char buffer[16384];
     for (;;) {
-        const QStringView tail = trimmedEnd(held);
-        const bool promptLike = pausing && !stopping && !tail.isEmpty()
-                                && (tail.endsWith(QLatin1Char('?')) || isAtPrompt(tail.toString()));
-        const int timeout = stopping ? stopDrainMilliseconds : promptLike ? promptQuietMilliseconds : -1;
-        pollfd ready[2] = {{tty, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
-        const int count = ::poll(ready, stopping ? 1 : 2, timeout);
+        int timeout = -1;
+        bool promptLike = false;
+        if (scriptEnded) {
+            const int left = endDrainMilliseconds - int(endedFor.elapsed());
+            if (left <= 0)
+                break;
+            timeout = std::min(left, stopDrainMilliseconds);
+        } else if (stopping) {
+            timeout = stopDrainMilliseconds;
+        } else if (!held.isEmpty()) {
+            const QStringView tail = trimmedEnd(held);
+            promptLike = pausing && !tail.isEmpty()
+                         && (tail.endsWith(QLatin1Char('?'))
+                             || (isAtPrompt(tail.toString()) && (!promptsMarked || markSinceDelivery)));
+            if (promptLike && readsKeys(tty)) {
+                // The child's line editor waits: the prompt is the child's, now.
+                lineEditorSeen = true;
+                if (!deliver(true, held.size())) {
+                    conversationOver = true;
+                    break;
+                }
+                continue;
+            }
+            if (promptLike && lineEditorSeen)
+                promptLike = false; // the program's own text, not a prompt
+            const int age = int(heldFor.elapsed());
+            timeout = promptLike ? promptQuietMilliseconds
+                                 : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds);
+        }
+        pollfd ready[4] = {
+            {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_inputWake.fd, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
+        const bool draining = stopping || scriptEnded;
+        const int count = ::poll(ready, draining ? 2 : 4, timeout);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
         if (count == 0) {
-            if (stopping)
+            if (draining)
                 break;
-            // Quiet after a prompt: the child waits for input.
-            if (!deliver(true, held.size())) {
+            // Quiet: the output so far is shown; after a prompt, the child waits for input.
+            if (!deliver(promptLike, held.size())) {
                 conversationOver = true;
                 break;
             }
             continue;
         }
-        if (!stopping && (ready[1].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (ready[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            scriptEnd = readStatusRecord(statusPipe);
+            statusPipe = -1; // poll leaves it out from now on
+            scriptEnded = true;
+            endedFor.start();
+        }
+        if (!draining && (ready[2].revents & POLLIN))
+            writePendingInput(tty, &pendingEcho);
+        if (!draining && (ready[3].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             stopping = true;
             continue;
         }
@@ -382,7 +472,19 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         if (got <= 0)
             break; // the end of output: Linux answers EIO once the child's side has closed
 
-        appendApplyingBackspaces(held, decoder.decode(QByteArrayView(buffer, got)));
+        if (held.isEmpty())
+            heldFor.start();
+        if (pausing) {
+            rawTail.append(buffer, got);
+            if (rawTail.contains(m_promptMark)) {
+                promptsMarked = true;
+                markSinceDelivery = true;
+                rawTail.clear();
+            } else {
+                rawTail = rawTail.right(m_promptMark.size() - 1);
+            }
+        }
+        terminal.appendTo(held, QByteArrayView(buffer, got));
         if (!pendingEcho.isEmpty()) {
             if (held.startsWith(pendingEcho)) {
                 held.remove(0, pendingEcho.size());
@@ -393,20 +495,28 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         }
         while (held.size() > heldOutputLimit && !conversationOver) {
             const qsizetype lineEnd = held.lastIndexOf(QLatin1Char('\n'), heldOutputLimit - 1);
-            if (!deliver(false, lineEnd >= 0 ? lineEnd + 1 : heldOutputLimit))
+            const qsizetype cut = lineEnd >= 0 ? lineEnd + 1 : ZRTerminalOutput::characterBoundary(held, heldOutputLimit);
+            if (!deliver(false, cut))
                 conversationOver = true;
         }
         if (conversationOver)
             break;
     }
 
+    held += terminal.finish();
+    if (scriptEnd && scriptEnd->leftRunning > 0 && !m_stopRequested) {
+        held += scriptEnd->leftRunning == 1
+                    ? QStringLiteral("\n1 process that the script started still runs.\n")
+                    : QStringLiteral("\n%1 processes that the script started still run.\n").arg(scriptEnd->leftRunning);
+    }
     if (!conversationOver && !held.isEmpty()) {
         // Reading is over whatever the answer says.
-        if (m_debugSync.pauseWithInfo({withoutTerminalControls(held), false, false, std::nullopt}))
+        if (m_debugSync.pauseWithInfo({held, false, false, std::nullopt}))
             m_debugSync.awaitResume();
     }
     if (conversationOver || m_stopRequested)
         killChildProcess();
+    // The guard ends as the script did.
     const int status = waitForChild(pid);
     m_debugSync.pauseWithInfo({QString(), true, false, status});
 }
@@ -416,6 +526,23 @@ int ZRCoprocessCodeRunner::waitForChild(pid_t pid)
     // Wait without reaping, mark the child ended, then reap: Stop never signals a process
     // identifier that the system may already have handed to another process.
     siginfo_t info{};
+    if (m_stopRequested) {
+        // The guard ends the tree and then itself; should it not, its group goes at once.
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            info = {};
+            const int got = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT | WNOHANG);
+            if ((got == 0 && info.si_pid != 0) || (got < 0 && errno != EINTR))
+                break;
+            if (waited.elapsed() > guardStopMilliseconds) {
+                ::kill(-pid, SIGKILL);
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            ::usleep(2000);
+        }
+    }
     while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
     {
@@ -444,22 +571,54 @@ void ZRCoprocessCodeRunner::await()
             finish(*record);
             return;
         }
-        if (m_debug && !m_hasSetBreakpoints && record->needsInput) {
-            // The debugger's first prompt: its breakpoints go in before its first stop is shown.
-            m_hasSetBreakpoints = true;
-            const bool alive = doSetAllBreakpoints(m_breakpointsPlist);
-            if (!record->output.isNull())
-                fireDelegateMessageFromStdout(record->output);
-            deliverHeldBack();
-            if (!alive) {
+        // A prompt of the debugger's own, not a program's question.
+        m_atDebuggerPrompt = record->needsInput && isAtPrompt(trimmedEnd(record->output).toString());
+        if (!record->output.isNull())
+            noteDebuggerNotices(record->output);
+        if (m_debug && m_atDebuggerPrompt && !m_promptMarkAsked) {
+            // From the debugger's first prompt on, it marks each prompt of its own. Should it not
+            // take the command, prompts are recognised by their text as before.
+            m_promptMarkAsked = true;
+            if (!exchange(ZRDebuggerCommands::promptMarkCommand(m_promptMark))) {
+                if (!record->output.isNull())
+                    fireDelegateMessageFromStdout(record->output, false);
+                deliverHeldBack();
                 finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
                 return;
             }
+        }
+        if (m_debug && m_atDebuggerPrompt && (!m_hasSetBreakpoints || m_breakpointsChanged)) {
+            // The debugger's first prompt, or the first since the breakpoints changed: they go
+            // in before its stop is shown.
+            m_hasSetBreakpoints = true;
+            m_breakpointsChanged = false;
+            const bool alive = doSetAllBreakpoints(m_breakpointsPlist);
+            if (!alive) {
+                if (!record->output.isNull())
+                    fireDelegateMessageFromStdout(record->output, false);
+                deliverHeldBack();
+                finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
+                return;
+            }
+        }
+        if (m_atDebuggerPrompt && m_debug
+            && (m_sincePrompt.contains(restartNotice) || m_sincePrompt.contains(exitNotice))) {
+            // The script has ended and the debugger would start it again: the run ends here,
+            // and the notice that it will be restarted is not shown.
+            m_sincePrompt.clear();
+            static const QRegularExpression restartLine(QStringLiteral("[^\\r\\n]*will be restarted\\r?\\n?"));
+            if (!record->output.isNull())
+                fireDelegateMessageFromStdout(QString(record->output).remove(restartLine), false);
+            deliverHeldBack();
             m_state = ControlState::AtPrompt;
+            fireDelegateWantsQuit();
             return;
         }
+        if (m_atDebuggerPrompt)
+            m_sincePrompt.clear();
         if (!record->output.isNull())
-            fireDelegateMessageFromStdout(record->output);
+            fireDelegateMessageFromStdout(record->output, m_atDebuggerPrompt);
+        deliverHeldBack();
         if (!record->needsInput) {
             if (!m_debugSync.resumeWithInfo({true, QString()})) {
                 m_state = ControlState::Ended;
@@ -470,6 +629,29 @@ void ZRCoprocessCodeRunner::await()
         m_state = ControlState::AtPrompt;
         return;
     }
+}
+
+void ZRCoprocessCodeRunner::noteDebuggerNotices(const QString& output)
+{
+    m_sincePrompt += output;
+    if (m_sincePrompt.size() > noticeTail)
+        m_sincePrompt.remove(0, m_sincePrompt.size() - noticeTail);
+    if (!m_debug)
+        return;
+    // "The program exited via sys.exit(). Exit status: 3": the script's own status, which the
+    // run reports when it ends instead of the debugger's.
+    static const QRegularExpression exited(QStringLiteral("The program exited via sys\\.exit\\(\\)\\. Exit status: ([^\\r\\n]*)"));
+    QRegularExpressionMatchIterator it = exited.globalMatch(output);
+    while (it.hasNext()) {
+        const QString value = it.next().captured(1).trimmed();
+        bool number = false;
+        const int status = value.toInt(&number);
+        m_scriptExitStatus = number ? status : (value == QLatin1String("None") ? 0 : 1);
+    }
+    if (output.contains(QLatin1String("Entering post mortem debugging")))
+        m_scriptExitStatus = 1;
+    if (output.contains(QLatin1String("The program finished and will be restarted")))
+        m_scriptExitStatus = m_scriptExitStatus.value_or(0);
 }
 
 bool ZRCoprocessCodeRunner::exchange(const QString& input)
@@ -517,7 +699,7 @@ bool ZRCoprocessCodeRunner::doSetAllBreakpoints(const QVariantList& breakpoints)
 void ZRCoprocessCodeRunner::deliverHeldBack()
 {
     for (const QString& text : std::exchange(m_heldBack, {}))
-        fireDelegateMessageFromStdout(text);
+        fireDelegateMessageFromStdout(text, false);
 }
 
 void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
@@ -527,7 +709,11 @@ void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
     if (m_reportedEnd)
         return;
     m_reportedEnd = true;
-    fireDelegateDidTerminate(record.status.value_or(-1));
+    int status = record.status.value_or(-1);
+    // The debugger left because the script had ended: the run ends with the script's status.
+    if (m_quitRequested && m_scriptExitStatus && status == 0)
+        status = (*m_scriptExitStatus & 0xff) << 8;
+    fireDelegateDidTerminate(status);
 }
 
 QString ZRCoprocessCodeRunner::mappedToProjectPaths(const QString& text) const
@@ -540,11 +726,34 @@ QString ZRCoprocessCodeRunner::mappedToProjectPaths(const QString& text) const
     return mapped.replace(m_realSourceFolder, m_sourceFolder);
 }
 
-void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text)
+void ZRCoprocessCodeRunner::waitForRoomOnMainQueue()
 {
-    platform::runOnMainQueue([link = m_link, identifier = m_identifier, text = mappedToProjectPaths(text)] {
+    // Polled, since the main queue has no way to wake this queue; a piece takes the main
+    // thread far less than a millisecond to hand on, so the wait is short.
+    while (m_piecesInFlight->load() >= piecesInFlightLimit && !m_stopRequested && !m_tearingDown)
+        ::usleep(500);
+}
+
+void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, bool atPrompt)
+{
+    waitForRoomOnMainQueue();
+    m_piecesInFlight->fetch_add(1);
+    platform::runOnMainQueue([link = m_link, inFlight = m_piecesInFlight, identifier = m_identifier,
+                              text = mappedToProjectPaths(text), atPrompt] {
+        inFlight->fetch_sub(1);
         if (link->delegate)
             link->delegate->codeRunnerMessageFromStdout(identifier, text);
+        if (atPrompt && link->delegate)
+            link->delegate->codeRunnerDidWaitAtPrompt(identifier);
+    });
+}
+
+void ZRCoprocessCodeRunner::fireDelegateWantsQuit()
+{
+    m_quitRequested = true;
+    platform::runOnMainQueue([link = m_link, identifier = m_identifier] {
+        if (link->delegate)
+            link->delegate->codeRunnerWantsQuit(identifier);
     });
 }
 

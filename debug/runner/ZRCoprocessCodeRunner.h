@@ -31,12 +31,21 @@ public:
     ZRCoprocessCodeRunner(const ZRCoprocessCodeRunner&) = delete;
     ZRCoprocessCodeRunner& operator=(const ZRCoprocessCodeRunner&) = delete;
 
-    // Quiet time after output that looks like a prompt before it counts as one, so that a
+    // A child that waits for a line in its line editor has switched its terminal out of line
+    // mode, so its prompt is recognised the moment it arrives. Without a line editor, output
+    // that merely looks like a prompt counts as one only after this much quiet, so that a
     // program printing "...?" while it runs does not stop the reading.
     static constexpr int promptQuietMilliseconds = 40;
+    // Output is delivered once the child has been quiet this long, and at the latest this long
+    // after it began to be held, so a running program's output shows while it runs.
+    static constexpr int outputQuietMilliseconds = 15;
+    static constexpr int outputLatencyMilliseconds = 100;
     // Held output beyond this many characters is delivered (at a line end where there is one),
     // so a long run that prints much stays bounded in memory.
     static constexpr qsizetype heldOutputLimit = 64 * 1024;
+    // Pieces handed to the main queue and not yet taken there; the reading waits beyond it, so
+    // a program that prints without end never floods the window.
+    static constexpr int piecesInFlightLimit = 4;
 
     // KVCodeRunner, on the main thread.
     KVCodeRunnerDelegate* delegate() const override;
@@ -46,6 +55,11 @@ public:
     void setAllBreakpointsIdentifier(const std::optional<QVariantList>& breakpoints,
                                      const QString& identifier) override;
     void clearAllBreakpoints(const QString& identifier) override;
+    // Writes `line` and a line end as the program's own input, at once, whether or not the
+    // child waits at a prompt; it takes no part in the conversation with the debugger.
+    void sendInput(const QString& line) override;
+    // Sends SIGINT to the child's process group, as Ctrl+C on a terminal does.
+    void interrupt() override;
     // `exePath` is not used: the argument vector names the executable. `breakpointsEnabled`
     // turns prompt pausing on; without it all output is held until the end of the run.
     void runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
@@ -63,12 +77,6 @@ public:
     // 0 before the start, -1 after a failed start, else the child's process identifier.
     pid_t childPid() const;
 
-    // Applies each backspace of `text` to the character before it in `held` (never across a
-    // line end), then appends the rest.
-    static void appendApplyingBackspaces(QString& held, const QString& text);
-    // The text without the terminal's control sequences (colours, cursor moves, window
-    // titles), which the child writes since it runs on a terminal and the console cannot show.
-    static QString withoutTerminalControls(const QString& text);
 
 private:
     struct DelegateLink;
@@ -86,16 +94,28 @@ private:
     bool doSetAllBreakpoints(const QVariantList& breakpoints);
     void deliverHeldBack();
     void finish(const ZRPauseRecord& record);
-    void fireDelegateMessageFromStdout(const QString& text);
+    // Notes the debugger's notices in the output: the script's exit status, its end.
+    void noteDebuggerNotices(const QString& output);
+    void fireDelegateMessageFromStdout(const QString& text, bool atPrompt);
+    void fireDelegateWantsQuit();
     void fireDelegateDidTerminate(int status);
     QString mappedToProjectPaths(const QString& text) const;
     // Any thread.
     void killChildProcess();
     void wakeReader();
+    // Writes the input the main thread has queued (execute queue).
+    void writePendingInput(int tty, QString* pendingEcho);
+    // Writes input; `pendingEcho` gets what a terminal that echoes will send back.
+    static void writeInput(int tty, const QString& text, QString* pendingEcho);
+    // Waits while too many pieces are on their way to the main queue (control queue).
+    void waitForRoomOnMainQueue();
 
     std::shared_ptr<DelegateLink> m_link;
     const QStringList m_prompts;
     const QString m_name;
+    // Written by the debugger in front of each of its own prompts once the control queue has
+    // asked it to (random per run, so no program prints it); read by both queues.
+    const QByteArray m_promptMark;
     bool m_started = false; // main thread
 
     // Shared between the main thread and the execute queue, under m_childLock.
@@ -103,6 +123,7 @@ private:
     pid_t m_childPid = 0;
     bool m_childEnded = false;
     std::atomic<bool> m_stopRequested = false;
+    std::atomic<bool> m_tearingDown = false;
 
     // Wakes the execute queue's reader at Stop and at tear-down.
     struct WakeFd {
@@ -111,6 +132,12 @@ private:
         int fd = -1;
     };
     WakeFd m_wake;
+    // The program's own input, queued by the main thread and written by the execute queue.
+    std::mutex m_inputLock;
+    QStringList m_pendingInput;
+    WakeFd m_inputWake;
+    // Pieces on their way to the main queue.
+    std::shared_ptr<std::atomic<int>> m_piecesInFlight = std::make_shared<std::atomic<int>>(0);
 
     ZRInterpreterSync m_debugSync;
 
@@ -118,12 +145,18 @@ private:
     ControlState m_state = ControlState::NotStarted;
     bool m_debug = false;
     bool m_hasSetBreakpoints = false;
+    bool m_breakpointsChanged = false; // the list changed while no debugger prompt waited
+    bool m_atDebuggerPrompt = false;   // the child waits at a prompt, not at a question
     bool m_reportedEnd = false;
     QString m_identifier;
     QVariantList m_breakpointsPlist;
     QString m_sourceFolder;     // the working folder as the project names it, ending with "/"
     QString m_realSourceFolder; // the same with symbolic links resolved, ending with "/"
     QStringList m_heldBack;     // output that came while a breakpoint sequence waited for answers
+    QString m_sincePrompt;      // the end of the output since the last prompt
+    std::optional<int> m_scriptExitStatus; // the status the debugger reported for the script
+    bool m_quitRequested = false;
+    bool m_promptMarkAsked = false;
     std::optional<ZRPauseRecord> m_pendingEnd;
 
     // Declared last: destroyed first, so their jobs finish while everything above still lives.

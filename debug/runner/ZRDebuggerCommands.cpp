@@ -53,9 +53,12 @@ std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& 
                   printable(file).constData());
         return std::nullopt;
     }
-    QString path = QDir::isAbsolutePath(file) ? file : realSourceFolder + QLatin1Char('/') + file;
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    path = resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+    QString path = QDir::isAbsolutePath(file) || realSourceFolder.isEmpty() ? file
+                                                                             : realSourceFolder + QLatin1Char('/') + file;
+    if (QDir::isAbsolutePath(path)) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        path = resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
+    }
     if (!isSafeDebuggerPath(path)) {
         qCWarning(korvaneDebugLog, "breakpoint skipped, its resolved file cannot be sent to the debugger: %s",
                   printable(path).constData());
@@ -79,4 +82,16 @@ QString ZRDebuggerCommands::localVariablesCommand(quint64 stackFrameIndex)
     if (stackFrameIndex == 0)
         return statement;
     return QStringLiteral("u %1;; %2;; d %1").arg(stackFrameIndex).arg(statement);
+}
+
+QString ZRDebuggerCommands::promptMarkCommand(const QByteArray& mark)
+{
+    // The debugger is the trace function's owner; "\x01" and "\x02" tell the line editor that
+    // the mark takes no room on the line. Every byte of the mark is written as an escape, so
+    // nothing in it can end the Python string or the command.
+    QString literal;
+    for (const char c : mark)
+        literal += QStringLiteral("\\x%1").arg(uint(uchar(c)), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("!__import__('sys').gettrace().__self__.__setattr__('prompt', '\\x01%1\\x02(Pdb) ')\n")
+        .arg(literal);
 }

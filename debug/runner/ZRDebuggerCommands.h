@@ -12,8 +12,9 @@
 class ZRDebuggerCommands {
 public:
     // "break FILE:LINE\n" for one breakpoint's property-list form, or nothing (with a log
-    // line) when it cannot be sent safely. A relative "file" is joined to `realSourceFolder`,
-    // and the path is sent with symbolic links resolved, the way the debugger reports stops.
+    // line) when it cannot be sent safely. A relative "file" is joined to `realSourceFolder`
+    // (kept relative when that is empty), and an absolute path is sent with symbolic links
+    // resolved, the way the debugger reports stops.
     // A path holding a line end or another control character, ";;" (which separates debugger
     // commands) or "," (which starts a Python condition) is refused.
     static std::optional<QString> breakpointCommand(const QVariantMap& breakpoint, const QString& realSourceFolder);
@@ -26,6 +27,11 @@ public:
     // up n frames, prints and comes back down, with no ";;" at the end (an empty last command
     // would repeat the one before).
     static QString localVariablesCommand(quint64 stackFrameIndex);
+
+    // The command that makes the debugger write `mark` (printable ASCII between an escape and
+    // a bell, which the console never shows) in front of every prompt of its own, so that
+    // output a program prints that merely looks like the prompt is never taken for it.
+    static QString promptMarkCommand(const QByteArray& mark);
 
     // The folder with symbolic links resolved, ending without "/"; `folder` itself when it
     // does not exist.

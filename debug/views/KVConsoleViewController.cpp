@@ -139,9 +139,19 @@ void KVConsoleViewController::viewDidLoad()
     auto* varsLayout = new QVBoxLayout(m_varsContainerView);
     varsLayout->setContentsMargins(0, 0, 0, 0);
     m_varsOutlineView = new QTreeWidget(m_varsContainerView);
-    m_varsOutlineView->setHeaderHidden(true);
     m_varsOutlineView->setRootIsDecorated(false);
     m_varsOutlineView->setColumnCount(1);
+    m_varsOutlineView->setHeaderLabels({tr("Name")});
+    // A click on the header sorts the variables by name, and again the other way.
+    m_varsOutlineView->header()->setSectionsClickable(true);
+    m_varsOutlineView->header()->setSortIndicatorShown(true);
+    m_varsOutlineView->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(m_varsOutlineView->header(), &QHeaderView::sectionClicked, this, [this](int) {
+        const bool ascending = m_sortColumnOrder != Qt::AscendingOrder;
+        m_sortColumnOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+        m_varsOutlineView->header()->setSortIndicator(0, *m_sortColumnOrder);
+        sortDebugInfoByKey(QStringLiteral("name"), ascending);
+    });
     varsLayout->addWidget(m_varsOutlineView);
     m_varsOutlineView->setItemDelegate(new KVConsoleRowDelegate(this));
     m_contextMenu = new QMenu(m_varsOutlineView);
@@ -275,6 +285,11 @@ QStringList KVConsoleViewController::prompts() const
     return {m_delegate->promptForConsole(const_cast<KVConsoleViewController*>(this))};
 }
 
+bool KVConsoleViewController::takesInputWithoutPrompt() const
+{
+    return m_delegate && m_delegate->consoleTakesProgramInput(const_cast<KVConsoleViewController*>(this));
+}
+
 void KVConsoleViewController::handleUserCommand(const QString& command)
 {
     KVShellViewController::handleUserCommand(command);
@@ -285,6 +300,8 @@ void KVConsoleViewController::handleUserCommand(const QString& command)
 void KVConsoleViewController::displayDebugInfo(const QList<QVariantMap>& rows)
 {
     m_debugInfo = rows;
+    if (m_sortColumnOrder)
+        sortDebugInfoByKey(QStringLiteral("name"), *m_sortColumnOrder == Qt::AscendingOrder);
     reloadOutline();
     if (m_varsOutlineView)
         m_varsOutlineView->setEnabled(true);

@@ -47,6 +47,8 @@ public:
     void append(const QString& string) override;
     QStringList prompts() const override;
     void handleUserCommand(const QString& command) override;
+    bool takesInputWithoutPrompt() const override;
+    void interruptChild() override { Q_EMIT interruptRequested(); }
 
     // Rows of {"name", "value"}, in display order.
     void displayDebugInfo(const QList<QVariantMap>& rows);
@@ -80,12 +82,15 @@ Q_SIGNALS:
     void stepRequested();
     void upRequested();
     void toggleLocalVariablesRequested();
+    // Ctrl+C in the transcript with nothing selected.
+    void interruptRequested();
 
 private:
     void reloadOutline();
 
     KVConsoleViewControllerDelegate* m_delegate = nullptr;
     bool m_isRunning = false;
+    std::optional<Qt::SortOrder> m_sortColumnOrder;
     std::optional<QList<QVariantMap>> m_debugInfo;
     QPointer<IDEUberView> m_uberView;
     QPointer<QTreeWidget> m_varsOutlineView;

@@ -24,8 +24,14 @@ public:
     virtual void consoleUserIssuedCommand(KVConsoleViewController* console, const QString& command) = 0;
     // The console's one prompt, without its trailing blank.
     virtual QString promptForConsole(KVConsoleViewController* console) = 0;
-    // Whether a run is active.
+    // Whether the debugger waits at its prompt for a command.
     virtual bool isConsoleRunning(KVConsoleViewController* console) = 0;
+    // Whether the program runs and takes what is typed at the end of its output as its input.
+    virtual bool consoleTakesProgramInput(KVConsoleViewController* console)
+    {
+        Q_UNUSED(console);
+        return false;
+    }
     // The string styled as Python source in the current theme; none gives an empty cell.
     virtual std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController* console,
                                                                             const QString& string) = 0;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/views/KVReplViewController.h"
 
+#include "debug/process/ZRPttyCoprocess.h"
 #include "debug/runner/ZRCoprocessCodeRunner.h"
 #include "debug/views/KVReplContainerView.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
@@ -64,14 +65,7 @@ void KVReplViewController::viewDidMoveToWindow()
 
 QString KVReplViewController::trimmedExePath(const QString& path)
 {
-    qsizetype from = 0;
-    qsizetype to = path.size();
-    const auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
-    while (from < to && isQuote(path.at(from)))
-        ++from;
-    while (to > from && isQuote(path.at(to - 1)))
-        --to;
-    return path.mid(from, to - from);
+    return ZRPttyCoprocess::trimmedOfQuotes(path);
 }
 
 void KVReplViewController::run()
@@ -113,12 +107,20 @@ void KVReplViewController::handleUserCommand(const QString& command)
     KVShellViewController::handleUserCommand(command);
     setTitle(QStringLiteral("REPL \u2013 %1").arg(command));
     QPointer<KVReplViewController> self = this;
+    // Written as the interpreter's input whether it waits at its prompt or a program it runs
+    // reads a line.
     ZRRunOnMainQueueAfter(
         [self, command] {
             if (self && self->m_coprocessRunner)
-                self->m_coprocessRunner->performCommandIdentifier(command, QString());
+                self->m_coprocessRunner->sendInput(command);
         },
         0, this);
+}
+
+void KVReplViewController::interrupt()
+{
+    if (m_coprocessRunner && !m_ended)
+        m_coprocessRunner->interrupt();
 }
 
 void KVReplViewController::setTitle(const QString& title)

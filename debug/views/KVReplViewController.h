@@ -39,13 +39,19 @@ public:
     void append(const QString& string) override;
     QStringList prompts() const override;
     void handleUserCommand(const QString& command) override;
+    // The interpreter reads every line typed after its output, at its prompts or for a
+    // program's input().
+    bool takesInputWithoutPrompt() const override { return m_coprocessRunner && !m_ended; }
+    void interruptChild() override { interrupt(); }
+    // Sends SIGINT to the interpreter, which stops the command it runs.
+    void interrupt();
     void setTitle(const QString& title);
 
     // KVCodeRunnerDelegate.
     void codeRunnerDidStartup(const QString&) override {}
     void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
-    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
-    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
+    void codeRunnerDidSucceed(const QString&, const QVariant&) override { m_ended = true; }
+    void codeRunnerDidFail(const QString&, const platform::Error&) override { m_ended = true; }
     void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
     void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
@@ -59,4 +65,5 @@ protected:
 private:
     KVReplViewControllerDelegate* m_delegate = nullptr;
     std::unique_ptr<ZRCoprocessCodeRunner> m_coprocessRunner;
+    bool m_ended = false;
 };

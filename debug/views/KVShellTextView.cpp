@@ -55,6 +55,10 @@ void KVShellTextView::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (event->matches(QKeySequence::Copy) && !textCursor().hasSelection() && m_interruptHandler) {
+        m_interruptHandler();
+        return;
+    }
     const QString command = commandForKeyEvent(event);
     if (!command.isEmpty() && m_commandHandler && m_commandHandler(command))
         return;
@@ -66,7 +70,7 @@ void KVShellTextView::keyPressEvent(QKeyEvent* event)
                        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
                        (!event->text().isEmpty() && event->text().at(0).isPrint() &&
                         !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
-    if (edits && !mayEdit())
+    if (edits && !mayEdit() && !(m_caretMover && m_caretMover() && mayEdit()))
         return;
     LXCompletionTextView::keyPressEvent(event);
 }

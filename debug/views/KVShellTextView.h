@@ -29,6 +29,11 @@ public:
 
     void setCommandHandler(CommandHandler handler) { m_commandHandler = std::move(handler); }
     void setEditGuard(EditGuard guard) { m_editGuard = std::move(guard); }
+    // Moves the caret to where typing goes when it sits where no edit is allowed (inside the
+    // prompt mark); answers whether it did.
+    void setCaretMover(std::function<bool()> mover) { m_caretMover = std::move(mover); }
+    // Ctrl+C with nothing selected: interrupts the child.
+    void setInterruptHandler(std::function<void()> handler) { m_interruptHandler = std::move(handler); }
 
     // Offers `command` to the shell and, when it is passed, performs it as the editor would
     // (edits only while the guard allows them). Unknown commands do nothing.
@@ -47,4 +52,6 @@ private:
 
     CommandHandler m_commandHandler;
     EditGuard m_editGuard;
+    std::function<bool()> m_caretMover;
+    std::function<void()> m_interruptHandler;
 };

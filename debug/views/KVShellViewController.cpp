@@ -8,6 +8,7 @@
 #include "editor/themes/LXTextStyleFormat.h"
 #include "editor/themes/KVThemeManager.h"
 #include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
 #include "toolkit/utils/ZRUtilities.h"
 #include "toolkit/views/ZRView.h"
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 
 KVShellViewController::KVShellViewController(const QString& nibName, QObject* parent)
     : ZRViewController(nibName, parent)
@@ -38,6 +40,8 @@ KVShellViewController::~KVShellViewController()
     if (m_textView) {
         m_textView->setCommandHandler({});
         m_textView->setEditGuard({});
+        m_textView->setCaretMover({});
+        m_textView->setInterruptHandler({});
         m_textView->setViewController(nullptr);
     }
 }
@@ -49,7 +53,10 @@ void KVShellViewController::buildEditor()
     textView->setUndoRedoEnabled(false);
     textView->setCommandHandler([this](const QString& command) { return lxviewControllerDoCommandBySelector(command); });
     textView->setEditGuard([this] { return lxviewControllerShouldChangeTextInRangeReplacementString(); });
+    textView->setCaretMover([this] { return moveCaretToInput(); });
+    textView->setInterruptHandler([this] { interruptChild(); });
     m_textView = textView;
+    applyScrollbackLimit();
 }
 
 void KVShellViewController::viewDidLoad()
@@ -155,6 +162,19 @@ void KVShellViewController::editAsOutput(const std::function<void()>& edit)
     edit();
     m_textView->setTextChangesAreOutput(wasOutput);
     m_editingAsOutput = wasOutput;
+    m_outputEnd = std::uint64_t(std::max(0, m_textView->document()->characterCount() - 1));
+}
+
+QChar KVShellViewController::lastCharacter() const
+{
+    if (!m_textView)
+        return QChar();
+    const QTextDocument* document = m_textView->document();
+    const int count = document->characterCount();
+    if (count <= 1)
+        return QChar();
+    const QChar c = document->characterAt(count - 2);
+    return c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
 }
 
 QList<LXBackgroundRun> KVShellViewController::backgroundRunsInRange(platform::Range range) const
@@ -230,7 +250,12 @@ void KVShellViewController::refreshFrom(int firstBlock)
     if (!first.isValid())
         return;
     const qsizetype offset = first.position();
-    const QString text = m_textView->toPlainText().mid(offset);
+    QString text;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (block != first)
+            text += u'\n';
+        text += block.text();
+    }
     const auto runs = m_highlighter->highlightedStringForStringOfGrammar(text, m_grammarName);
     // Styles are layout formats, so highlighting never becomes an edit of the transcript.
     qsizetype runIndex = 0;
@@ -264,19 +289,46 @@ void KVShellViewController::refreshFrom(int firstBlock)
 
 QString KVShellViewController::lastLineText(std::uint64_t* start) const
 {
-    const QString text = m_textView ? m_textView->toPlainText() : QString();
-    qsizetype i = text.size();
-    while (i > 0 && !LXIsLineEnd(text.at(i - 1)))
-        --i;
+    if (!m_textView) {
+        if (start)
+            *start = 0;
+        return QString();
+    }
+    const QTextBlock last = m_textView->document()->lastBlock();
     if (start)
-        *start = std::uint64_t(i);
-    return text.mid(i);
+        *start = std::uint64_t(last.position());
+    return last.text();
+}
+
+QString KVShellViewController::transcriptTail(qsizetype minimumLength) const
+{
+    if (!m_textView)
+        return QString();
+    QStringList lines;
+    qsizetype length = 0;
+    for (QTextBlock block = m_textView->document()->lastBlock(); block.isValid() && length < minimumLength;
+         block = block.previous()) {
+        lines.prepend(block.text());
+        length += block.length();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void KVShellViewController::applyScrollbackLimit()
+{
+    // The oldest lines go once the transcript holds more than the limit (none when 0 or less),
+    // so a run that prints without end keeps the console bounded and quick.
+    if (!m_textView)
+        return;
+    const qint64 limit = KVUserDefaults::instance().consoleScrollbackLines();
+    m_textView->document()->setMaximumBlockCount(limit > 0 ? int(std::min<qint64>(limit, INT_MAX)) : 0);
 }
 
 void KVShellViewController::clear()
 {
     if (!m_textView)
         return;
+    applyScrollbackLimit();
     editAsOutput([this] { m_textView->document()->setPlainText(QString()); });
     const QStringList all = prompts();
     append(all.isEmpty() ? QString() : all.first());
@@ -329,12 +381,12 @@ void KVShellViewController::append(const QString& string)
     QString s = string;
     while (s.size() >= 4 && s.startsWith(QLatin1String("\r\n\r\n")))
         s.remove(0, 2);
-    const QString current = m_textView->toPlainText();
+    const QChar last = lastCharacter();
     // The terminal does not echo commands, so the first output after one has no line end of
     // its own in front: it starts a line of its own rather than running on from the command.
-    if (m_sentLineStart && !s.isEmpty() && !LXIsLineEnd(s.at(0)) && !current.isEmpty() && !LXIsLineEnd(current.back()))
+    if (m_sentLineStart && !s.isEmpty() && !LXIsLineEnd(s.at(0)) && !last.isNull() && !LXIsLineEnd(last))
         s.prepend(u'\n');
-    if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && !current.isEmpty() && current.endsWith(u'\n')) {
+    if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && last == u'\n') {
         qsizetype i = 0;
         while (i < s.size() && LXIsLineEnd(s.at(i)))
             ++i;
@@ -397,21 +449,66 @@ platform::Range KVShellViewController::rangeOfPromptInLine(const QString& line) 
 
 bool KVShellViewController::isOnPromptLine(QString* input) const
 {
+    return inputStart(input).has_value();
+}
+
+std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) const
+{
     if (!m_textView || m_textView->document()->isEmpty())
-        return false;
+        return std::nullopt;
     const platform::Range selection = m_textView->selectedRange();
     std::uint64_t lastStart = 0;
-    lastLineText(&lastStart);
-    if (selection.isNotFound() || selection.location <= lastStart || m_sentLineStart == lastStart)
+    const QString last = lastLineText(&lastStart);
+    if (selection.isNotFound() || m_sentLineStart == lastStart)
+        return std::nullopt;
+    // Only a mark the output wrote counts, never one the user typed.
+    const QString written = m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
+    if (selection.location > lastStart) {
+        const platform::Range mark = rangeOfPromptInLine(LXTrimmingLineEnds(written));
+        if (!mark.isNotFound()) {
+            if (input)
+                *input = LXTrimmingLineEnds(last).mid(qsizetype(mark.location + mark.length));
+            return lastStart + mark.location + mark.length;
+        }
+    }
+    // A program that runs reads what is typed after its last output, with or without a prompt.
+    if (takesInputWithoutPrompt() && m_outputEnd >= lastStart && selection.location >= m_outputEnd) {
+        if (input)
+            *input = LXTrimmingLineEnds(last.mid(qsizetype(m_outputEnd - lastStart)));
+        return m_outputEnd;
+    }
+    return std::nullopt;
+}
+
+bool KVShellViewController::isAtInputStart() const
+{
+    const std::optional<std::uint64_t> start = inputStart();
+    return start && m_textView && m_textView->selectedRange().location == *start;
+}
+
+bool KVShellViewController::mayEditAtSelection() const
+{
+    const std::optional<std::uint64_t> start = inputStart();
+    return start && m_textView && m_textView->selectedRange().location >= *start;
+}
+
+bool KVShellViewController::moveCaretToInput()
+{
+    // The caret sits on the last line but inside or before the prompt mark: typing goes after it.
+    if (!m_textView || !inputStart())
         return false;
-    platform::Range lineRange;
-    const QString line = LXTrimmingLineEnds(m_textView->getLineRangeInRange(&lineRange, selection));
-    const platform::Range mark = rangeOfPromptInLine(line);
-    if (mark.isNotFound())
-        return false;
-    if (input)
-        *input = line.mid(qsizetype(mark.location + mark.length));
+    QTextCursor cursor = m_textView->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    m_textView->setTextCursor(cursor);
     return true;
+}
+
+bool KVShellViewController::hasPromptMark() const
+{
+    std::uint64_t lastStart = 0;
+    const QString last = lastLineText(&lastStart);
+    const QString written = m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
+    return !rangeOfPromptInLine(LXTrimmingLineEnds(written)).isNotFound();
 }
 
 bool KVShellViewController::isAtPrompt(QString* prompt) const
@@ -499,7 +596,7 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
     const std::uint64_t primaryMark = all.isEmpty() ? 1 : std::uint64_t(all.first().size()) + 1;
 
     if (isMoveLeftSelector(command)) {
-        if (isAtPrompt()) {
+        if (isAtInputStart()) {
             if (selection.length == 0) {
                 beep();
                 return true;
@@ -519,13 +616,17 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
             return false;
         std::uint64_t lastStart = 0;
         const QString last = lastLineText(&lastStart);
+        // After the prompt mark that begins the line, else where the input begins.
+        const std::uint64_t start = last.startsWith(all.isEmpty() ? QString() : all.first() + u' ') && !all.isEmpty()
+                                        ? lastStart + primaryMark
+                                        : inputStart().value_or(lastStart + primaryMark);
         if (isMoveLeftToBeginningSelector(command)) {
-            textView->setSelectedRange({lastStart + primaryMark, 0});
+            textView->setSelectedRange({start, 0});
             return true;
         }
         if (isMoveLeftToBeginningAndModifySelector(command)) {
-            const std::uint64_t length = std::uint64_t(last.size()) > primaryMark ? last.size() - primaryMark : 0;
-            textView->setSelectedRange({lastStart + primaryMark, length});
+            const std::uint64_t end = lastStart + std::uint64_t(last.size());
+            textView->setSelectedRange({start, end > start ? end - start : 0});
             return true;
         }
         return false;
@@ -535,19 +636,29 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
         if (textView->peekTrigger())
             textView->clearTriggerStack();
         QString input;
-        if (isOnPromptLine(&input)) {
-            clearHistoryIndex();
-            handleUserCommand(input);
+        if (const std::optional<std::uint64_t> start = inputStart(&input)) {
             std::uint64_t lastStart = 0;
-            lastLineText(&lastStart);
-            m_sentLineStart = lastStart;
+            const QString last = lastLineText(&lastStart);
+            const QString written =
+                m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
+            const platform::Range mark = rangeOfPromptInLine(LXTrimmingLineEnds(written));
+            const bool afterMark = !mark.isNotFound() && *start == lastStart + mark.location + mark.length;
+            clearHistoryIndex();
+            if (!afterMark) {
+                // Typed after the program's output: the line ends there, as on a terminal.
+                caretToEnd();
+                append(QStringLiteral("\n"));
+            } else {
+                m_sentLineStart = lastStart;
+            }
+            handleUserCommand(input);
             caretToEnd();
         }
         return true;
     }
 
     if (command == QLatin1String("moveUp:")) {
-        if (!isOnPromptLine())
+        if (!isOnPromptLine() || !hasPromptMark())
             return false;
         if (const auto entry = goBackInHistory()) {
             clearPrompt();
@@ -560,7 +671,7 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
 
     if (command == QLatin1String("moveDown:")) {
         QString input;
-        if (isOnPromptLine(&input)) {
+        if (isOnPromptLine(&input) && hasPromptMark()) {
             const QString entry = goForwardInHistory();
             clearPrompt();
             append(entry);

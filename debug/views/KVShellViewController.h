@@ -50,6 +50,9 @@ public:
     // this first and then act on the command.
     virtual void handleUserCommand(const QString& command);
     virtual QStringList prompts() const { return {}; }
+    // The last lines of the transcript, at least `minimumLength` characters of it where there
+    // are so many (line ends as "\n"); cheap however long the transcript is.
+    QString transcriptTail(qsizetype minimumLength) const;
 
     // The first prompt mark (prompt and one blank) in the line, trying the prompts in order.
     platform::Range rangeOfPromptInLine(const QString& line) const;
@@ -59,6 +62,18 @@ public:
     // prompt mark; `input` gets what follows the mark. A line whose command Return has sent
     // counts as none until output arrives, so the command is neither sent again nor run on.
     bool isOnPromptLine(QString* input = nullptr) const;
+    // Where typing begins on the last line: after the prompt mark on it, or, while the child
+    // takes input without a prompt, at the end of the last output. None when the user may not
+    // type; `input` gets what has been typed.
+    std::optional<std::uint64_t> inputStart(QString* input = nullptr) const;
+    // The caret stands where typing begins.
+    bool isAtInputStart() const;
+    // The selection starts at or after where typing begins: the user may edit.
+    bool mayEditAtSelection() const;
+    // The child reads a line without printing a prompt first (a program's own input()).
+    virtual bool takesInputWithoutPrompt() const { return false; }
+    // Ctrl+C with nothing selected.
+    virtual void interruptChild() {}
 
     std::optional<QString> goBackInHistory();
     QString goForwardInHistory();
@@ -70,7 +85,7 @@ public:
 
     // The editor's questions.
     bool lxviewControllerDoCommandBySelector(const QString& command);
-    bool lxviewControllerShouldChangeTextInRangeReplacementString() const { return isOnPromptLine(); }
+    bool lxviewControllerShouldChangeTextInRangeReplacementString() const { return mayEditAtSelection(); }
     // The shell's key rules; answers whether the command was consumed.
     bool textViewDoCommandBySelector(LXTextView* textView, const QString& command);
 
@@ -110,11 +125,19 @@ protected:
     void buildEditor();
     void setGrammarName(const QString& name);
 
+    // Keeps at most the scroll-back limit's number of lines (KVConsoleScrollbackLines); read
+    // when the editor is built and at every clear, so a run started after a change follows it.
+    void applyScrollbackLimit();
     // Runs `edit`, a change of the transcript that is output rather than typing.
     void editAsOutput(const std::function<void()>& edit);
 
 private:
     QString lastLineText(std::uint64_t* start) const;
+    // The text's last character, with a line break as "\n"; null for an empty text.
+    QChar lastCharacter() const;
+    bool hasPromptMark() const;
+    // Moves the caret to the end when it sits on the prompt line before the input.
+    bool moveCaretToInput();
     // refresh(), re-highlighting from the block `firstBlock` on.
     void refreshStartingAtBlock(int firstBlock);
     // Re-highlights the blocks from `first` to the end.
@@ -130,6 +153,8 @@ private:
     bool m_placeholdersFound = false;
     // Start of the last line when Return sent its command; cleared by any output.
     std::optional<std::uint64_t> m_sentLineStart;
+    // The end of the last output: typing without a prompt begins here.
+    std::uint64_t m_outputEnd = 0;
     LXPlaceholderFlags m_flags;
     platform::ObserverToken m_themeObserver;
 };

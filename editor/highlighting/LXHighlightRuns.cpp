@@ -114,7 +114,9 @@ std::size_t LXHighlightRuns::memoryUsed() const
 {
     if (!m_data)
         return 0;
-    return m_data->entries.capacity() * sizeof(Entry) + m_data->styleSlots.capacity() * sizeof(Slot) +
+    // The entries in use: the highlighter reserves room for a run per character and hands the
+    // pages it did not fill back to the system, so the room past them holds no memory.
+    return m_data->entries.size() * sizeof(Entry) + m_data->styleSlots.capacity() * sizeof(Slot) +
            std::size_t(m_data->wideLengths.size() + m_data->wideSlots.size() + m_data->wideOffsets.size()) * 32;
 }
 

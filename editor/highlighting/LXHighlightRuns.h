@@ -98,7 +98,7 @@ public:
     void reserve(qsizetype n);
     void clear() { m_data.reset(); }
 
-    // Bytes the runs take (entries, table, and what is kept aside).
+    // Bytes the runs take (the entries in use, the table, and what is kept aside).
     std::size_t memoryUsed() const;
 
     friend bool operator==(const LXHighlightRuns& a, const LXHighlightRuns& b);

@@ -16,6 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(korvaneHighlightLog, "korvane.editor")
 
@@ -24,6 +28,19 @@ namespace {
 constexpr std::uint64_t armed = static_cast<std::uint64_t>(platform::NotFound);
 const QString textSelector = QStringLiteral(".text");
 const QString defaultSelector = QStringLiteral(".default");
+
+// Hands the whole pages of a vector's unused room back to the system without moving what it
+// holds, as a shrink would (which holds the old and the new array at once). The room stays the
+// vector's; a page written again is given anew.
+template <typename T>
+void releaseUnusedRoom(std::vector<T>& vector)
+{
+    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(vector.data() + vector.size()) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(vector.data() + vector.capacity()) & ~(page - 1);
+    if (to > from + 16 * page)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
 
 // Grammar name (lower case) to the class of its parser. Only the Python grammar is part of
 // the system; the other names are known but have no parser.
@@ -112,8 +129,10 @@ std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOf
         qCWarning(korvaneHighlightLog, "A text of %lld characters is too long to highlight", qlonglong(text.size()));
         return std::nullopt;
     }
-    // Source text has a run every few characters.
-    pending().reserve(std::size_t(text.size() / 4 + 16));
+    // Room for the worst case, a run for every character, so that the runs never move while
+    // they are gathered (growing would hold the old and the new array at once). Room that is
+    // never written is never made resident, and what is left over is handed back at the end.
+    pending().reserve(std::size_t(text.size()) + 16);
 
     platform::Error error;
     const QVariant result = parser->parseStringError(text, &error);
@@ -581,8 +600,7 @@ LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
     Q_ASSERT(w == 0);
     runs.resize(total);
     // The runs are kept as long as the text is shown: room left from gathering goes back.
-    if (runs.capacity() - runs.size() > runs.size() / 8 + 64)
-        runs.shrink_to_fit();
+    releaseUnusedRoom(runs);
     m_runs = LXHighlightRuns(std::move(m_runsData));
     return m_runs;
 }

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QSaveFile>
 
 namespace {
@@ -34,6 +35,14 @@ const QString TabsKey = QStringLiteral("tabs");
 const QString SelectedTabIndexKey = QStringLiteral("selectedTabIndex");
 
 constexpr qint64 ProjectFileVersion = 2;
+
+// The keys this version reads and writes; the file's other keys are kept as they are.
+const QStringList& knownKeys()
+{
+    static const QStringList keys{VersionKey,    BreakpointsKey,        BreakpointsEnabledKey, SourceDirNameKey,
+                                  TargetsKey,    SelectedTargetNameKey, TabsKey,               SelectedTabIndexKey};
+    return keys;
+}
 
 platform::Error documentError(const QString& reason, const QVariantMap& userInfo = {})
 {
@@ -118,6 +127,9 @@ void KVDocument::windowControllerDidLoadWindow(platform::WindowController* contr
         return;
     TabModels tabs = std::move(m_tempTabModels);
     m_tempTabModels.clear();
+    // Restoring is no edit: the window's usual saves after adding a tab are held back meanwhile,
+    // so opening a project never writes its file.
+    const QScopedValueRollback restoring(m_restoringTabs, true);
     for (std::unique_ptr<KVTabModel>& tab : tabs) {
         const QString path = host->absolutePathForTabModel(tab.get());
         // A tab whose content cannot be made is still restored, empty.
@@ -217,7 +229,27 @@ bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const 
         platform::setError(error, documentError(tr("The project file holds no dictionary.")));
         return false;
     }
-    if (!readProjPlistOfTypeInDictError(type, plist.toMap(), error))
+    const QVariantMap dict = plist.toMap();
+    // A newer file may hold what this version would drop or misread at its next save: it is
+    // not opened rather than written back in the older form.
+    if (const std::optional<qint64> version = KVPlistReader::asInteger(dict.value(VersionKey));
+        version && *version > ProjectFileVersion) {
+        platform::setError(error, documentError(tr("The project file was written by a newer version of Korvane "
+                                                   "(file version %1; this version reads version %2 and older).")
+                                                    .arg(*version)
+                                                    .arg(ProjectFileVersion),
+                                                {{QStringLiteral("version"), *version}}));
+        return false;
+    }
+    // A binary file may hold text the XML form cannot carry (a NUL character, say): such a
+    // project could be opened but never saved, so it is not opened.
+    platform::Error unwritable;
+    if (KVPlistDataFromObject(dict, &unwritable).isNull()) {
+        platform::setError(error, documentError(tr("The project file holds a value that this version cannot save: %1")
+                                                    .arg(unwritable.failureReason)));
+        return false;
+    }
+    if (!readProjPlistOfTypeInDictError(type, dict, error))
         return false;
     updateChangeCount(ChangeCleared);
     return true;
@@ -254,6 +286,8 @@ bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& di
     }
     dict.insert(TabsKey, tabs);
     dict.insert(SelectedTabIndexKey, selectedTabIndex);
+    for (auto it = m_otherKeys.begin(); it != m_otherKeys.end(); ++it)
+        dict.insert(it.key(), it.value());
     return true;
 }
 
@@ -302,6 +336,12 @@ bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMa
     }
 
     m_tempSelectedTabIndex = reader.unsignedInteger(SelectedTabIndexKey).value_or(0);
+
+    m_otherKeys.clear();
+    for (auto it = dict.begin(); it != dict.end(); ++it) {
+        if (!knownKeys().contains(it.key()))
+            m_otherKeys.insert(it.key(), it.value());
+    }
     return true;
 }
 

@@ -44,7 +44,9 @@ class WindowController;
 //   platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, doc);
 //
 // A project file that cannot be read fails the open and is left as it is; it is never read
-// as an empty project that the next save would write over it.
+// as an empty project that the next save would write over it. Nor does a file of a newer
+// version open: saving it in this version's form could lose what it holds. Keys of the file
+// that this version does not know are written back unchanged at every save.
 class KVDocument : public WTDocument {
     Q_OBJECT
 
@@ -78,6 +80,9 @@ public:
     void makeWindowControllers() override;
     // Restores the saved tabs into the window that has just loaded.
     void windowControllerDidLoadWindow(platform::WindowController* controller) override;
+    // True while the saved tabs are being added to the window: the window then does not save
+    // the project for each tab it adds.
+    bool isRestoringTabs() const { return m_restoringTabs; }
 
     // Writes the project file, then saves the selected source tab's file. A failed save leaves
     // the old file as it was and the document edited; the failure goes to the completion, or to
@@ -89,8 +94,9 @@ public:
 
     // The project file's data; null data and the error when it cannot be written.
     QByteArray projPlistDataOfTypeError(const QString& type, platform::Error* error);
-    // Reads the project file's data and marks the document unedited. Data that is not a
-    // property list, or whose top level is no dictionary, changes nothing and answers false.
+    // Reads the project file's data (XML or binary) and marks the document unedited. Data that
+    // is not a property list, whose top level is no dictionary, or whose "version" is newer than
+    // this version writes, changes nothing and answers false.
     bool readProjPlistFromDataOfTypeError(const QByteArray& data, const QString& type, platform::Error* error);
     // Writes the project's keys into `dict`.
     bool storeProjPlistOfTypeInDictError(const QString& type, QVariantMap& dict, platform::Error* error) const;
@@ -164,5 +170,8 @@ private:
     QString m_selectedTargetName;
     TabModels m_tempTabModels;
     std::uint64_t m_tempSelectedTabIndex = 0;
+    // The file's keys this version does not know, written back as they were read.
+    QVariantMap m_otherKeys;
+    bool m_restoringTabs = false;
     platform::ObserverToken m_breakpointsObserver;
 };

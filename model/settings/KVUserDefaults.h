@@ -46,7 +46,8 @@ using KVPatternList = QList<std::shared_ptr<const KVPattern>>;
     X(Double, selectedFontSize, setSelectedFontSize, "LXSelectedFontSize")                                       \
     X(String, defaultThemeName, setDefaultThemeName, "KVDefaultThemeName")                                       \
     X(String, selectedThemeName, setSelectedThemeName, "KVSelectedThemeName")                                    \
-    X(Bool, suppressConsolePrompt, setSuppressConsolePrompt, "KVSuppressConsolePrompt")
+    X(Bool, suppressConsolePrompt, setSuppressConsolePrompt, "KVSuppressConsolePrompt")                         \
+    X(Integer, consoleScrollbackLines, setConsoleScrollbackLines, "KVConsoleScrollbackLines")
 
 // The C++ type of each kind of the table.
 using KVUserDefaultsBool = bool;

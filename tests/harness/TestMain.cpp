@@ -39,8 +39,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(root + QStringLiteral("/.config/Korvane"));
     QDir().mkpath(root + QStringLiteral("/.local/share/Korvane"));
 
-    // The documentation view's web engine shares OpenGL contexts; this must precede the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program, no OpenGL context is shared from the start: the web-view module asks
+    // for one when it is loaded (or the engine makes it when a binary links the module).
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     registerBuiltIns();

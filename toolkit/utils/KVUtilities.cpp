@@ -37,7 +37,7 @@ QByteArray KVPlistDataFromObject(const QVariant& object, platform::Error* error)
 
 QVariant KVPlistObjectFromData(const QByteArray& data, platform::Error* error)
 {
-    platform::Result<QVariant> object = platform::propertyListFromXml(data);
+    platform::Result<QVariant> object = platform::propertyListFromData(data);
     if (!object) {
         platform::setError(error, object.error());
         return QVariant();

@@ -27,8 +27,9 @@ class QPainter;
 
 // The XML property-list form of `object`; null data (and the error) when it cannot be written.
 QByteArray KVPlistDataFromObject(const QVariant& object, platform::Error* error);
-// The object of an XML property list; an invalid QVariant (and the error, with line and
-// column) when the data is not one. The containers that come back may be changed freely.
+// The object of a property list in the XML or the binary format; an invalid QVariant (and the
+// error: line and column in XML, the byte offset in binary) when the data is not one. The
+// containers come back as QVariantMap and QVariantList, which may be changed freely.
 QVariant KVPlistObjectFromData(const QByteArray& data, platform::Error* error);
 
 // --- Clipboard. ---

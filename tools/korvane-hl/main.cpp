@@ -8,6 +8,7 @@
 // Reads no user settings and writes none.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
+#include "tools/output/KVBlockOutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -51,100 +52,6 @@ QByteArray ansiFor(const LXTextStyle& style)
         codes << "4";
     return codes.isEmpty() ? QByteArray() : "\x1b[" + codes.join(';') + 'm';
 }
-
-// Output gathered in large blocks: a write per run would cost more than the highlight.
-class Output {
-public:
-    ~Output() { flush(); }
-    void append(const char* bytes, std::size_t n)
-    {
-        if (m_used + n > sizeof m_buffer) {
-            flush();
-            if (n > sizeof m_buffer) {
-                std::fwrite(bytes, 1, n, stdout);
-                return;
-            }
-        }
-        std::memcpy(m_buffer + m_used, bytes, n);
-        m_used += n;
-    }
-    void append(const QByteArray& bytes) { append(bytes.constData(), std::size_t(bytes.size())); }
-    void append(char c)
-    {
-        if (m_used == sizeof m_buffer)
-            flush();
-        m_buffer[m_used++] = c;
-    }
-    void appendNumber(std::uint64_t value)
-    {
-        char digits[24];
-        char* end = digits + sizeof digits;
-        char* p = end;
-        while (value >= 100) {
-            const auto two = std::size_t(value % 100) * 2;
-            value /= 100;
-            *--p = pairs[two + 1];
-            *--p = pairs[two];
-        }
-        if (value >= 10) {
-            *--p = pairs[value * 2 + 1];
-            *--p = pairs[value * 2];
-        } else {
-            *--p = char('0' + value);
-        }
-        append(p, std::size_t(end - p));
-    }
-    // UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
-    void appendText(QStringView text)
-    {
-        // At most three bytes for each UTF-16 unit, written without a check per byte.
-        constexpr std::size_t chunk = 4096;
-        for (qsizetype from = 0; from < text.size();) {
-            qsizetype to = std::min<qsizetype>(from + qsizetype(chunk), text.size());
-            if (to < text.size() && text[to - 1].isHighSurrogate())
-                --to; // a pair stays together
-            if (m_used + 3 * chunk > sizeof m_buffer)
-                flush();
-            char* out = m_buffer + m_used;
-            for (qsizetype i = from; i < to; ++i) {
-                char32_t c = text[i].unicode();
-                if (c < 0x80) {
-                    *out++ = char(c);
-                    continue;
-                }
-                if (QChar::isHighSurrogate(c) && i + 1 < to && text[i + 1].isLowSurrogate())
-                    c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-                else if (QChar::isSurrogate(c))
-                    c = 0xFFFD;
-                if (c < 0x800) {
-                    *out++ = char(0xC0 | (c >> 6));
-                } else if (c < 0x10000) {
-                    *out++ = char(0xE0 | (c >> 12));
-                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                } else {
-                    *out++ = char(0xF0 | (c >> 18));
-                    *out++ = char(0x80 | ((c >> 12) & 0x3F));
-                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                }
-                *out++ = char(0x80 | (c & 0x3F));
-            }
-            m_used = std::size_t(out - m_buffer);
-            from = to;
-        }
-    }
-    void flush()
-    {
-        std::fwrite(m_buffer, 1, m_used, stdout);
-        m_used = 0;
-    }
-
-private:
-    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-    char m_buffer[1 << 16];
-    std::size_t m_used = 0;
-};
 
 } // namespace
 
@@ -194,7 +101,7 @@ int main(int argc, char* argv[])
         std::fputs("korvane-hl: the text could not be highlighted\n", stderr);
         return 1;
     }
-    Output out;
+    KVBlockOutput out;
     // Each style's escape, or each selector's text, made once.
     std::vector<QByteArray> prefixes;
     std::vector<QByteArray> suffixes;

@@ -7,6 +7,7 @@
 // golden files and bug reports.
 #include "parsing/grammars/python/LXPythonParser.h"
 #include "parsing/grammars/python/LXRuleEventRecorder.h"
+#include "tools/output/KVBlockOutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,25 +29,8 @@ int usage() {
 
 // The trace written as UTF-8 straight into large blocks: the trace is many times the size of
 // the text, so making it as strings first would cost more than the parse.
-class TraceWriter {
+class TraceWriter : public KVBlockOutput {
 public:
-    ~TraceWriter() { flush(); }
-    void append(const char* bytes, std::size_t n) {
-        if (m_used + n > sizeof m_buffer) {
-            flush();
-            if (n > sizeof m_buffer) {
-                std::fwrite(bytes, 1, n, stdout);
-                return;
-            }
-        }
-        std::memcpy(m_buffer + m_used, bytes, n);
-        m_used += n;
-    }
-    void append(char c) {
-        if (m_used == sizeof m_buffer)
-            flush();
-        m_buffer[m_used++] = c;
-    }
     // A rule name's bytes, made once per name: the grammar's names are texts of its own
     // tables, so a name's address finds it in a small direct-mapped cache.
     void appendName(const QString& name) {
@@ -63,9 +47,7 @@ public:
         append('"');
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t c = text[i].unicode();
-            if (m_used + 8 > sizeof m_buffer)
-                flush();
-            char* out = m_buffer + m_used;
+            char* out = space(8);
             switch (c) {
             case '\\': *out++ = '\\'; *out++ = '\\'; break;
             case '"': *out++ = '\\'; *out++ = '"'; break;
@@ -81,29 +63,16 @@ public:
                     *out++ = hex[(c >> 8) & 0xF];
                     *out++ = hex[(c >> 4) & 0xF];
                     *out++ = hex[c & 0xF];
-                } else if (c < 0x80) {
-                    *out++ = char(c);
-                } else if (c < 0x800) {
-                    *out++ = char(0xC0 | (c >> 6));
-                    *out++ = char(0x80 | (c & 0x3F));
                 } else {
-                    *out++ = char(0xE0 | (c >> 12));
-                    *out++ = char(0x80 | ((c >> 6) & 0x3F));
-                    *out++ = char(0x80 | (c & 0x3F));
+                    out = appendEncoded(out, c);
                 }
             }
-            m_used = std::size_t(out - m_buffer);
+            commit(out);
         }
         append('"');
     }
-    void flush() {
-        std::fwrite(m_buffer, 1, m_used, stdout);
-        m_used = 0;
-    }
 
 private:
-    char m_buffer[1 << 16];
-    std::size_t m_used = 0;
     struct Name {
         const QChar* key = nullptr;
         QString keep; // keeps the address from being reused by another text

@@ -89,6 +89,17 @@ void RunnerTool::readStandardInput()
             m_stdinPartial.remove(0, end + 1);
         }
     }
+    // A run without the debugger has no prompts: each line goes to the program as its input
+    // as soon as it is read, the way typing in the console does.
+    if (!m_options.debug && !m_options.script.isEmpty()) {
+        while (!m_lines.isEmpty()) {
+            const QString line = m_lines.takeFirst();
+            if (!m_stdinIsTerminal)
+                report(QStringLiteral("input: ") + line);
+            m_runner->sendInput(line);
+        }
+        return;
+    }
     if (m_atPrompt)
         sendNextLine();
 }

@@ -20,7 +20,8 @@ int main(int argc, char* argv[])
     parser.setApplicationDescription(QStringLiteral(
         "Runs SCRIPT with the interpreter PYTHON (an absolute path) on a pseudo-terminal, as Korvane does, and\n"
         "prints every delivered piece of output and every report. Lines on standard input are sent as commands,\n"
-        "one at each prompt. Without SCRIPT it talks to the interactive interpreter."));
+        "one at each prompt; in a run without the debugger each line is the program's input as soon as it is\n"
+        "read. Without SCRIPT it talks to the interactive interpreter."));
     parser.addHelpOption();
     const QCommandLineOption debug(QStringLiteral("debug"), QStringLiteral("Run under the debugger (pdb)."));
     const QCommandLineOption breakpoint(QStringLiteral("break"),

@@ -12,7 +12,7 @@
 #include "platform/SettingsStore.h"
 #include "toolkit/tabs/WTTabModel.h"
 #include "workspace/web/KVDocumentationURLs.h"
-#include "workspace/web/KVWebViewController.h"
+#include "workspace/web/KVWebTab.h"
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QEvent>
@@ -346,7 +346,7 @@ void KVCompletionProvider::textViewWantsDocumentationForStringInRange(LXTextView
         return;
     }
     const WTTabModel* selected = m_window.selectedTabModel();
-    if (auto* web = selected ? qobject_cast<KVWebViewController*>(selected->representedObject()) : nullptr)
+    if (auto* web = selected ? qobject_cast<KVWebTab*>(selected->representedObject()) : nullptr)
         web->setInitialFindPanelTerm(word);
 }
 

@@ -63,7 +63,7 @@ private:
 } // namespace
 
 KVWebViewController::KVWebViewController(QObject* parent)
-    : ZRViewController(QStringLiteral("KVWebView"), parent),
+    : KVWebTab(QStringLiteral("KVWebView"), parent),
       m_locationDelegate(std::make_unique<LocationFieldDelegate>(*this)) {
     m_favicon = defaultFavicon();
 }

@@ -5,7 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "toolkit/combo/ZRComboFieldDataSource.h"
 #include "toolkit/combo/ZRComboFieldDelegate.h"
-#include "toolkit/controllers/ZRViewController.h"
+#include "workspace/web/KVWebTab.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -24,9 +24,6 @@ class QWebEngineProfile;
 class ZRComboField;
 class ZRBar;
 
-inline const QString KVWebViewControllerTitleDidChangeNotification =
-    QStringLiteral("KVWebViewControllerTitleDidChangeNotification");
-
 // The page view of a web tab.
 class KVWebView : public QWebEngineView {
     Q_OBJECT
@@ -38,15 +35,11 @@ public:
 // The controller of a documentation tab: the page, a location field that completes from the
 // recently visited addresses and shows the page's icon and progress, a reload/stop button,
 // a status bar saying where the link under the mouse leads, and a find bar for the page.
-// Its title is the tab's title; every change is announced with
-// KVWebViewControllerTitleDidChangeNotification on the next main-queue turn.
-class KVWebViewController : public ZRViewController, public ZRComboFieldDataSource {
+// It lives in the web-view module (see KVWebTab).
+class KVWebViewController : public KVWebTab, public ZRComboFieldDataSource {
     Q_OBJECT
 
 public:
-    // Find-bar commands, as the window forwards them.
-    enum FindPanelAction { ShowFindPanel = 1, FindNext = 2, FindPrevious = 3, SetFindString = 7 };
-
     explicit KVWebViewController(QObject* parent = nullptr);
     ~KVWebViewController() override;
 
@@ -59,11 +52,11 @@ public:
     // Loads the string as an address, unchanged.
     virtual void loadURLString(const QString& string);
     // Puts the keyboard focus into the location field.
-    void openLocation();
+    void openLocation() override;
     // The location field's action: loads what it holds, tidied; beeps when it is empty.
     void goToLocation();
     // Sender tag as in FindPanelAction.
-    void performFindPanelAction(int tag);
+    void performFindPanelAction(int tag) override;
     void showFindPanel();
     void hideFindPanel();
     // Searches the page; no tag means forward, tag 2 forward, any other tag backward.
@@ -117,11 +110,11 @@ public:
     KVFindPanel* findPanel();
     KVWebContainerView* containerView();
 
-    const QString& initialURLString() const { return m_initialURLString; }
-    void setInitialURLString(const QString& string) { m_initialURLString = string; }
+    const QString& initialURLString() const override { return m_initialURLString; }
+    void setInitialURLString(const QString& string) override { m_initialURLString = string; }
     const QString& initialFindPanelTerm() const { return m_initialFindPanelTerm; }
-    void setInitialFindPanelTerm(const QString& term) { m_initialFindPanelTerm = term; }
-    const QString& URLString() const { return m_URLString; }
+    void setInitialFindPanelTerm(const QString& term) override { m_initialFindPanelTerm = term; }
+    const QString& URLString() const override { return m_URLString; }
     void setURLString(const QString& string);
     const QPixmap& favicon() const { return m_favicon; }
     void setFavicon(const QPixmap& favicon);
@@ -132,7 +125,7 @@ public:
     const QString& findPanelTerm() const { return m_findPanelTerm; }
     void setFindPanelTerm(const QString& term) { m_findPanelTerm = term; }
     bool isFindPanelVisible() const { return m_findPanelVisible; }
-    bool isTypingInFindPanel() const { return m_typingInFindPanel; }
+    bool isTypingInFindPanel() const override { return m_typingInFindPanel; }
     bool didReceiveTitle() const { return m_didReceiveTitle; }
     bool displayingMatchingRecentURLs() const { return m_displayingMatchingRecentURLs; }
     bool locationJustSent() const { return m_locationJustSent; }

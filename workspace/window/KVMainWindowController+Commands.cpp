@@ -23,7 +23,7 @@
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
-#include "workspace/web/KVWebViewController.h"
+#include "workspace/web/KVWebTab.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,11 +53,11 @@ enum FindPanelTag { ShowFindPanel = 1, FindNext = 2, FindPrevious = 3, SetFindSt
 // The navigator tab bar's pages.
 enum NavigatorIndex : std::uint64_t { FilesystemNavigator = 0, StackTraceNavigator = 1, BreakpointNavigator = 2 };
 
-KVWebViewController* webViewControllerOfTabModel(const WTTabModel* tabModel)
+KVWebTab* webViewControllerOfTabModel(const WTTabModel* tabModel)
 {
     if (!tabModel || tabModel->type() != KVTabModelTypeWebLocation)
         return nullptr;
-    return qobject_cast<KVWebViewController*>(tabModel->representedObject());
+    return qobject_cast<KVWebTab*>(tabModel->representedObject());
 }
 
 KVReplViewController* replViewControllerOfTabModel(const WTTabModel* tabModel)
@@ -272,7 +272,7 @@ void KVMainWindowController::myFindPanelAction(QObject* sender)
         if (LXViewController* editor = selectedSourceViewController()) {
             hideFindView(sender);
             textViewPerformFindPanelAction(editor->textView(), tag);
-        } else if (KVWebViewController* web = webViewControllerOfTabModel(selectedTabModel())) {
+        } else if (KVWebTab* web = webViewControllerOfTabModel(selectedTabModel())) {
             web->performFindPanelAction(tag);
         }
         return;
@@ -302,7 +302,7 @@ void KVMainWindowController::performFindPanelAction(QObject* sender)
             textViewPerformFindPanelAction(consoleText, tag);
         else
             findInFile(sender);
-    } else if (KVWebViewController* web = webViewControllerOfTabModel(selected)) {
+    } else if (KVWebTab* web = webViewControllerOfTabModel(selected)) {
         web->performFindPanelAction(tag);
     } else if (KVReplViewController* repl = replViewControllerOfTabModel(selected)) {
         textViewPerformFindPanelAction(repl->isViewLoaded() ? repl->textView() : nullptr, tag);
@@ -314,7 +314,7 @@ void KVMainWindowController::showReference(QObject*)
     const QString home = documentationHomeURLString();
     const QList<WTTabModel*> models = tabModels();
     for (qsizetype i = 0; i < models.size(); ++i) {
-        if (KVWebViewController* web = webViewControllerOfTabModel(models.at(i));
+        if (KVWebTab* web = webViewControllerOfTabModel(models.at(i));
             web && models.at(i)->URLString().endsWith(home)) {
             setSelectedTabIndex(std::uint64_t(i));
             web->openLocation();
@@ -324,7 +324,7 @@ void KVMainWindowController::showReference(QObject*)
     platform::Error error;
     if (!addTabWithContentsOfURLString(home, KVTabModelTypeWebLocation, &error))
         logError(error);
-    if (KVWebViewController* web = webViewControllerOfTabModel(selectedTabModel()))
+    if (KVWebTab* web = webViewControllerOfTabModel(selectedTabModel()))
         web->openLocation();
 }
 
@@ -370,10 +370,15 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
         return false;
     const QString action = item->objectName();
     if (action == QLatin1String("run:"))
-        return m_canRun;
-    if (action == QLatin1String("stop:") || action == QLatin1String("contine:") || action == QLatin1String("next:") ||
-        action == QLatin1String("step:") || action == QLatin1String("up:"))
-        return m_canStop;
+        return canRun();
+    if (action == QLatin1String("stop:"))
+        return canStop();
+    // A step command goes to the debugger only while it waits at its prompt.
+    if (action == QLatin1String("contine:") || action == QLatin1String("next:") || action == QLatin1String("step:") ||
+        action == QLatin1String("up:"))
+        return canStep();
+    if (action == QLatin1String("interrupt:"))
+        return canInterrupt();
     if (action == QLatin1String("toggleBreakpointsEnabled:")) {
         const KVDocument* document = projectDocument();
         item->setText(document && document->breakpointsEnabled() ? tr("Deactivate Breakpoints")
@@ -391,7 +396,7 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
 
 bool KVMainWindowController::isTypingInFindPanel() const
 {
-    const KVWebViewController* web = webViewControllerOfTabModel(selectedTabModel());
+    const KVWebTab* web = webViewControllerOfTabModel(selectedTabModel());
     return web && web->isTypingInFindPanel();
 }
 

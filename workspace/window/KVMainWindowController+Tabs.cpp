@@ -19,7 +19,8 @@
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
 #include "workspace/web/KVURLStrings.h"
-#include "workspace/web/KVWebViewController.h"
+#include "workspace/web/KVWebTab.h"
+#include "workspace/web/KVWebViewModule.h"
 
 #include <QDir>
 #include <QFile>
@@ -247,7 +248,12 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         return repl;
     }
     if (type == KVTabModelTypeWebLocation) {
-        auto web = std::make_unique<KVWebViewController>();
+        platform::Result<std::unique_ptr<KVWebTab>> made = KVWebViewModule::newWebTab();
+        if (!made) {
+            platform::setError(error, made.error());
+            return nullptr;
+        }
+        std::unique_ptr<KVWebTab> web = std::move(made).value();
         web->setInitialURLString(URLString.isEmpty() ? documentationHomeURLString() : URLString);
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVWebViewControllerTitleDidChangeNotification, web.get(), this,
@@ -281,7 +287,7 @@ void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel)
     unbindTabModel(tabModel);
     QList<QMetaObject::Connection> connections;
     if (tabModel->type() == KVTabModelTypeWebLocation) {
-        if (auto* web = qobject_cast<KVWebViewController*>(tabModel->representedObject())) {
+        if (auto* web = qobject_cast<KVWebTab*>(tabModel->representedObject())) {
             const auto follow = [tabModel, web] {
                 if (!web->URLString().isEmpty() && tabModel->URLString() != web->URLString()) {
                     if (auto* model = qobject_cast<KVTabModel*>(tabModel))
@@ -318,7 +324,7 @@ void KVMainWindowController::unbindTabModel(WTTabModel* tabModel)
 void KVMainWindowController::saveProjectDocument()
 {
     KVDocument* doc = projectDocument();
-    if (!doc || doc->filePath().isEmpty())
+    if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs())
         return;
     doc->saveDocument([](const platform::Result<void>& saved) {
         if (!saved)
@@ -447,7 +453,7 @@ void KVMainWindowController::layOutForSelectedTab()
                 if (!guarded)
                     return;
                 guarded->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-                if (m_canStop)
+                if (canStop())
                     return;
                 QWidget* focus = window() ? window()->focusWidget() : nullptr;
                 const QTreeView* outline = m_filesystemViewController ? m_filesystemViewController->outlineView() : nullptr;
@@ -482,7 +488,7 @@ void KVMainWindowController::layOutForSelectedTab()
             }
         }
     } else if (type == KVTabModelTypeWebLocation) {
-        if (auto* web = qobject_cast<KVWebViewController*>(tab->representedObject()))
+        if (auto* web = qobject_cast<KVWebTab*>(tab->representedObject()))
             outerMid = web->view();
     }
 

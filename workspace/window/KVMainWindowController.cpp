@@ -5,10 +5,8 @@
 // restorable state and tear-down.
 #include "workspace/window/KVMainWindowController.h"
 
-#include "debug/console/KVConsoleStrategyEcho.h"
-#include "debug/console/KVConsoleStrategyFilter.h"
-#include "debug/console/KVConsoleStrategyLocalVars.h"
-#include "debug/console/KVConsoleStrategyStackTrace.h"
+#include "workspace/window/KVRunCoordinator.h"
+
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/KVCodeRunner.h"
@@ -97,12 +95,8 @@ KVMainWindowController::KVMainWindowController(const QString& windowNibName)
 void KVMainWindowController::init()
 {
     m_completionProvider = std::make_unique<KVCompletionProvider>(*this);
-    m_echoConsoleStrategy = std::make_unique<KVConsoleStrategyEcho>();
-    m_filterConsoleStrategy = std::make_unique<KVConsoleStrategyFilter>();
-    m_stackTraceConsoleStrategy = std::make_unique<KVConsoleStrategyStackTrace>();
-    m_localVarsConsoleStrategy = std::make_unique<KVConsoleStrategyLocalVars>();
-    for (const char* word : {"l", "list", "w", "where", "h", "help"})
-        m_strategyTab.insert(QString::fromLatin1(word), m_echoConsoleStrategy.get());
+    m_runCoordinator = std::make_unique<KVRunCoordinator>(*this);
+    connect(m_runCoordinator.get(), &KVRunCoordinator::stateChanged, this, [this] { runStateDidChange(); });
 }
 
 KVMainWindowController::~KVMainWindowController()
@@ -121,7 +115,6 @@ KVMainWindowController::~KVMainWindowController()
         m_breakpointListViewController->setDelegate(nullptr);
     if (m_consoleViewController) {
         m_consoleViewController->setDelegate(nullptr);
-        disconnect(this, &KVMainWindowController::canStopChanged, m_consoleViewController.get(), nullptr);
     }
     if (m_findViewController)
         m_findViewController->setDelegate(nullptr);
@@ -132,8 +125,8 @@ KVMainWindowController::~KVMainWindowController()
             editor->textView()->setListDelegate(nullptr);
         }
     }
-    if (m_codeRunner)
-        m_codeRunner->setDelegate(nullptr);
+    if (m_runCoordinator)
+        m_runCoordinator->killCodeRunner();
     if (m_fileEncodingDialogController)
         m_fileEncodingDialogController->setDelegate(nullptr);
     m_fileEncodingDialogController.reset();
@@ -144,10 +137,7 @@ KVMainWindowController::~KVMainWindowController()
     m_breakpointListViewController.reset();
     m_consoleViewController.reset();
     m_findViewController.reset();
-    m_codeRunner.reset();
     m_completionProvider.reset();
-    m_currentConsoleStrategy = nullptr;
-    m_strategyTab.clear();
 }
 
 WTTabModelFactory KVMainWindowController::tabModelClass() const
@@ -203,7 +193,7 @@ void KVMainWindowController::setUpToolbar()
     m_runToolbarItem->setToolTip(tr("Run"));
     m_runToolbarItem->awakeFromNib();
     connect(m_runToolbarItem, &QAction::triggered, this, [this] { run(m_runToolbarItem); });
-    m_runToolbarItem->setEnabled(m_canRun);
+    m_runToolbarItem->setEnabled(canRun());
     connect(this, &KVMainWindowController::canRunChanged, m_runToolbarItem, &QAction::setEnabled);
 
     m_stopToolbarItem = new KVToolbarButtonItem(0, m_toolbar);
@@ -212,7 +202,7 @@ void KVMainWindowController::setUpToolbar()
     m_stopToolbarItem->setToolTip(tr("Stop"));
     m_stopToolbarItem->awakeFromNib();
     connect(m_stopToolbarItem, &QAction::triggered, this, [this] { stop(m_stopToolbarItem); });
-    m_stopToolbarItem->setEnabled(m_canStop);
+    m_stopToolbarItem->setEnabled(canStop());
     connect(this, &KVMainWindowController::canStopChanged, m_stopToolbarItem, &QAction::setEnabled);
 
     m_breakpointsEnabledToolbarItem = new KVToolbarButtonItem(KVToolbarButtonCell::BreakpointsTag, m_toolbar);
@@ -264,8 +254,7 @@ void KVMainWindowController::windowDidLoad()
     m_windowContainerView->setNeedsLayout();
     m_windowContainerView->layoutSubviews();
 
-    setCanRun(true);
-    setCanStop(false);
+    runStateDidChange();
 
     // The document's saved tabs come back now; the platform's own call after loading then
     // finds nothing left to restore.
@@ -357,9 +346,6 @@ void KVMainWindowController::setUpConsoleView()
 {
     m_consoleViewController = std::make_unique<KVConsoleViewController>();
     m_consoleViewController->setDelegate(this);
-    m_consoleViewController->setIsRunning(m_canStop);
-    connect(this, &KVMainWindowController::canStopChanged, m_consoleViewController.get(),
-            &KVConsoleViewController::setIsRunning);
     connectConsoleControlBar();
     showConsoleView();
 }
@@ -507,30 +493,6 @@ void KVMainWindowController::setCanGoForward(bool can)
         return;
     m_canGoForward = can;
     Q_EMIT canGoForwardChanged(can);
-}
-
-void KVMainWindowController::setCanRun(bool can)
-{
-    if (m_canRun == can)
-        return;
-    m_canRun = can;
-    Q_EMIT canRunChanged(can);
-}
-
-void KVMainWindowController::setCanStop(bool can)
-{
-    if (m_canStop == can)
-        return;
-    m_canStop = can;
-    Q_EMIT canStopChanged(can);
-}
-
-void KVMainWindowController::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged(busy);
 }
 
 // ---- Tabs the document restores ------------------------------------------------------------

@@ -59,9 +59,9 @@ class KVFilesystemViewController;
 class KVFindViewController;
 class KVReplViewController;
 class KVRunAction;
+class KVRunCoordinator;
 class KVStackTraceViewController;
 class KVTabModel;
-class KVWebViewController;
 class LXTextView;
 class LXViewController;
 class QAction;
@@ -114,7 +114,8 @@ using KVDirtySource = std::optional<LXSource>;
 //                                           navigator, find and REPL answers
 //   KVMainWindowController+Completion.cpp   the text views' list requests, handed to the
 //                                           completion provider
-//   KVMainWindowController+Debug.cpp        run and debug coordination
+//   KVMainWindowController+Debug.cpp        run and debug commands and answers, forwarded
+//                                           to the run coordinator (KVRunCoordinator)
 //   KVMainWindowController+Breakpoints.cpp  breakpoint editing and synchronisation
 class KVMainWindowController : public WTMainWindowController,
                                public KVDocumentWindowHost,
@@ -206,10 +207,10 @@ public:
     void reloadTabsListItems() override;
 
     // KVToolbarHost
-    bool busy() const override { return m_busy; }
+    bool busy() const override;
     QString statusText() const override { return m_statusText; }
     void setStatusText(const QString& text) override;
-    bool canStop() const override { return m_canStop; }
+    bool canStop() const override;
     QMetaObject::Connection observeBusy(QObject* context, std::function<void(bool)> observer) override;
     QMetaObject::Connection observeStatusText(QObject* context,
                                               std::function<void(const QString&)> observer) override;
@@ -219,13 +220,12 @@ public:
     void setCanGoBack(bool can);
     bool canGoForward() const { return m_canGoForward; }
     void setCanGoForward(bool can);
-    bool canRun() const { return m_canRun; }
-    void setCanRun(bool can);
-    void setCanStop(bool can);
-    void setBusy(bool busy);
+    // The run's state, from the run coordinator.
+    bool canRun() const;
+    bool canStep() const;
+    bool canInterrupt() const;
     void setTypingInFindPanel(bool typing) { m_typingInFindPanel = typing; }
-    bool hasHitInitialBreakPoint() const { return m_hasHitInitialBreakPoint; }
-    void setHasHitInitialBreakPoint(bool hit) { m_hasHitInitialBreakPoint = hit; }
+    bool hasHitInitialBreakPoint() const;
     // The panes shown when viewing mode began.
     bool tabsListViewVisible() const { return m_tabsListViewVisible; }
     bool statusBarVisible() const { return m_statusBarVisible; }
@@ -480,31 +480,28 @@ public:
     void next(QObject* sender = nullptr);
     void step(QObject* sender = nullptr);
     void up(QObject* sender = nullptr);
+    // Interrupts the running script, or the selected REPL tab's interpreter.
+    void interrupt(QObject* sender = nullptr);
 
+    KVRunCoordinator* runCoordinator() const { return m_runCoordinator.get(); }
+    // The run action of the selected target's scheme; none when any of them is missing.
+    std::shared_ptr<KVRunAction> selectedRunAction() const;
     QString evaluatedCommandString(const QString& string) const;
-    void performCommand(const QString& command);
-    void clearDebugInfo();
-    void clearLocalVarsDebugInfo();
-    void doneGatheringDebugInfo();
-    void cancelGatherDebugInfoLater();
-    void gatherDebugInfoLater();
-    void gatherDebugInfoNow();
-    void gatherStackTraceDebugInfo();
-    void gatherLocalVarsDebugInfo();
     void killCodeRunner();
     // The console's continue, next, step and up buttons run those commands; called once the
     // console exists.
     void connectConsoleControlBar();
 
-    KVCodeRunner* codeRunner() const { return m_codeRunner.get(); }
-    KVConsoleStrategy* currentConsoleStrategy() const { return m_currentConsoleStrategy; }
-    KVConsoleStrategy* echoConsoleStrategy() const { return m_echoConsoleStrategy.get(); }
-    KVConsoleStrategy* filterConsoleStrategy() const { return m_filterConsoleStrategy.get(); }
-    KVConsoleStrategy* stackTraceConsoleStrategy() const { return m_stackTraceConsoleStrategy.get(); }
-    KVConsoleStrategy* localVarsConsoleStrategy() const { return m_localVarsConsoleStrategy.get(); }
-    const QHash<QString, KVConsoleStrategy*>& strategyTab() const { return m_strategyTab; }
-    quint64 stackFrameIndex() const { return m_stackFrameIndex; }
-    const QString& lastCommand() const { return m_lastCommand; }
+    KVCodeRunner* codeRunner() const;
+    KVConsoleStrategy* currentConsoleStrategy() const;
+    KVConsoleStrategy* echoConsoleStrategy() const;
+    KVConsoleStrategy* filterConsoleStrategy() const;
+    KVConsoleStrategy* stackTraceConsoleStrategy() const;
+    KVConsoleStrategy* localVarsConsoleStrategy() const;
+    // The strategy for a debugger command, by the command table.
+    KVConsoleStrategy* strategyForCommand(const QString& command) const;
+    quint64 stackFrameIndex() const;
+    const QString& lastCommand() const;
 
     // KVCodeRunnerDelegate
     void codeRunnerDidStartup(const QString& identifier) override;
@@ -514,6 +511,7 @@ public:
     void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
     void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
+    void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
     QString nameForCodeRunner(KVCodeRunner* runner) override;
 
     // KVConsoleStrategyPartner
@@ -531,6 +529,7 @@ public:
     void consoleUserIssuedCommand(KVConsoleViewController* console, const QString& command) override;
     QString promptForConsole(KVConsoleViewController* console) override;
     bool isConsoleRunning(KVConsoleViewController* console) override;
+    bool consoleTakesProgramInput(KVConsoleViewController* console) override;
     std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController* console,
                                                                     const QString& string) override;
 
@@ -593,32 +592,24 @@ private:
     void showNavigatorAtIndex(std::uint64_t index);
 
     // ---- Run and debug (KVMainWindowController+Debug.cpp) ----
-    // The second half of run(), one main-queue turn later.
-    void startRunOnNextTurn();
-    // The run action of the selected target's scheme; none when any of them is missing.
-    std::shared_ptr<KVRunAction> selectedRunAction() const;
-    // Pending requests to gather the stack and the local variables after a stop.
-    platform::MainQueueJob m_gatherDebugInfoJob;
-    platform::MainQueueJob m_gatherLocalVarsJob;
-    // The current run runs under the debugger (breakpoints were enabled at its start).
-    bool m_runUnderDebugger = false;
+    // Tells the observers of the run's flags what changed with the run's state.
+    void runStateDidChange();
+    std::unique_ptr<KVRunCoordinator> m_runCoordinator;
+    bool m_lastCanRun = true;
+    bool m_lastCanStop = false;
+    bool m_lastBusy = false;
 
     // ---- Breakpoints (KVMainWindowController+Breakpoints.cpp) ----
 
     // ---- Fields (in the order of the window's description) ----
     bool m_canGoBack = false;
     bool m_canGoForward = false;
-    bool m_canRun = false;
-    bool m_canStop = false;
-    bool m_busy = false;
     bool m_typingInFindPanel = false;
-    bool m_hasHitInitialBreakPoint = false;
     bool m_tabsListViewVisible = false;
     bool m_statusBarVisible = false;
     bool m_navigatorViewVisible = false;
     bool m_consoleViewVisible = false;
     bool m_canvasViewVisible = false;
-    std::unique_ptr<KVCodeRunner> m_codeRunner;
     std::unique_ptr<KVCompletionProvider> m_completionProvider;
     QPointer<KVWindowContainerView> m_windowContainerView;
     QPointer<KVMidContainerView> m_midContainerView;
@@ -637,18 +628,10 @@ private:
     std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
     QPointer<QObject> m_projectWindowController;
     QString m_statusText;
-    KVConsoleStrategy* m_currentConsoleStrategy = nullptr;
-    std::unique_ptr<KVConsoleStrategy> m_echoConsoleStrategy;
-    std::unique_ptr<KVConsoleStrategy> m_filterConsoleStrategy;
-    std::unique_ptr<KVConsoleStrategy> m_stackTraceConsoleStrategy;
-    std::unique_ptr<KVConsoleStrategy> m_localVarsConsoleStrategy;
     QString m_tempSourceDirPath;
-    quint64 m_stackFrameIndex = 0;
     std::optional<KVFileLocation> m_findNextFileLocation;
-    QString m_lastCommand;
     QMap<QString, KVDirtySource> m_dirtySet;
     QMap<QString, KVFileLocation> m_lastFileLocByAbsPath;
-    QHash<QString, KVConsoleStrategy*> m_strategyTab;
     quint64 m_userSelectedStringEncoding = 0;
 
     // Bookkeeping of the window itself.

@@ -274,3 +274,37 @@ TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAn
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), corrupt);
 }
+
+TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside)
+{
+    // Nested 30,000 deep, the file crashed every start; now it is set aside and the
+    // program runs on its defaults.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Korvane.plist"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<plist version=\"1.0\"><dict><key>KVShowWelcomeWindowOnLaunch</key>" + QByteArray("<array>").repeated(30000)
+                   + QByteArray("</array>").repeated(30000) + "</dict></plist>");
+    }
+    platform::SettingsStore& store = platform::SettingsStore::instance();
+    const QString original = store.filePath();
+    store.setFilePath(path);
+    EXPECT_EQ(store.value(QStringLiteral("KVDefaultSourceDirName")),
+              store.registeredDefaults().value(QStringLiteral("KVDefaultSourceDirName")));
+    ASSERT_TRUE(store.readFailure());
+
+    platform::ScopedRecordingPresenter presenter;
+    controller.applicationDidFinishLaunching();
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), size_t(1), 10000);
+    const platform::Alert& alert = presenter->alerts.front().alert;
+    EXPECT_EQ(alert.messageText, QStringLiteral("Your settings could not be read. Korvane starts with its default settings."));
+    EXPECT_TRUE(alert.informativeText.contains(store.readFailure()->asidePath)) << qPrintable(alert.informativeText);
+    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("nested more than 512 deep"))) << qPrintable(alert.informativeText);
+    store.setFilePath(original);
+
+    // A readable settings file brings no notice.
+    controller.applicationDidFinishLaunching();
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 10000);
+    EXPECT_EQ(presenter->alerts.size(), size_t(1));
+}

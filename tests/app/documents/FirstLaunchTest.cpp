@@ -38,6 +38,7 @@ namespace {
 
 // The ceiling of every wait for an event; the waits end as soon as the event comes.
 constexpr int kWait = 60000;
+constexpr int kHangCeiling = 120000;
 
 class FirstLaunch : public ::testing::Test {
 protected:
@@ -175,9 +176,10 @@ TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow)
 
 TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
 {
-    // As main() has it: the signal ends the loop the application runs.
-    QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // Held only for this test: a later test closing its last window would otherwise end
+    // whatever nested loop it waits in.
+    const QMetaObject::Connection ending = QObject::connect(
+        &controller, &KVDocumentController::lastWindowDidClose, &controller, [] { QCoreApplication::exit(0); });
     const QString path = makeProject();
     launch();
     ASSERT_TRUE(welcomeShown());
@@ -195,12 +197,13 @@ TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
     platform::WindowController* window = controller.frontWindowController();
     ASSERT_NE(window, nullptr);
     QTimer::singleShot(0, window, [window] { window->window()->close(); });
-    // Only a ceiling, so that a fault fails the test instead of hanging it.
-    QTimer ceiling;
-    ceiling.setSingleShot(true);
-    QObject::connect(&ceiling, &QTimer::timeout, &ceiling, [] { QCoreApplication::exit(1); });
-    ceiling.start(kWait);
+    // Only a hang reaches the guard: a ceiling, not a margin, so a loaded machine still passes.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [] { QCoreApplication::exit(1); });
+    guard.start(kHangCeiling);
     EXPECT_EQ(QApplication::exec(), 0);
+    QObject::disconnect(ending);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(KVDocumentController::hasVisibleWindows());
 }

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QUrl>
 
 #include <utility>
 
@@ -446,4 +447,45 @@ TEST_F(MainMenuWindowCommands, ClosingTheLastTabAsksAboutUnsavedChangesFirst)
     EXPECT_EQ(m_window->window()->windowTitle(), QStringLiteral("Demo.korvane — main.py[*]"));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_window->numberOfTabs(), 1u);
+}
+
+// The web engine is a module of its own: a project window maps none of it until the
+// documentation is asked for, and then the page opens in a tab as before.
+TEST_F(MainMenuWindowCommands, ShowReferenceLoadsTheWebEngineOnlyThen)
+{
+    const auto mapped = [](const char* library) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+    };
+    QTemporaryDir pages;
+    ASSERT_TRUE(pages.isValid());
+    QFile page(pages.filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Reference Home</title></head><body>home</body></html>");
+    page.close();
+    const QString home = QUrl::fromLocalFile(page.fileName()).toString();
+    const QString previousHome = KVUserDefaults::instance().documentationHomeURLString();
+    KVUserDefaults::instance().setDocumentationHomeURLString(home);
+
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(mapped("libQt6WebEngineCore"));
+    EXPECT_FALSE(mapped("libkorvane_webview"));
+
+    QAction* showReference = nullptr;
+    for (QAction* menu : bar->actions()) {
+        if (menu->menu() && !showReference)
+            showReference = command(menu->menu(), "showReference:");
+    }
+    ASSERT_NE(showReference, nullptr);
+    showReference->trigger();
+    EXPECT_TRUE(mapped("libQt6WebEngineCore"));
+    ASSERT_EQ(m_window->numberOfTabs(), 2u);
+    WTTabModel* tab = m_window->selectedTabModel();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->type(), KVTabModelTypeWebLocation);
+    QTRY_COMPARE_WITH_TIMEOUT(tab->title(), QStringLiteral("Reference Home"), 60000);
+    KVUserDefaults::instance().setDocumentationHomeURLString(previousHome);
 }

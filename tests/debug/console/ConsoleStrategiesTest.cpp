@@ -122,7 +122,9 @@ TEST(KVConsoleStrategyFilter, RealPdbPieces)
         {"traceback through the standard library without the debugger",
          realPiece("traceback_through_stdlib_without_debugger"), "", {},
          realPiece("traceback_through_stdlib_without_debugger")},
-        {"stop inside the json library", realPiece("stop_inside_stdlib_json"), "", {}, "--Call--\r\n"},
+        // A stop in a library is reported too, so the window shows the debugger's prompt there.
+        {"stop inside the json library", realPiece("stop_inside_stdlib_json"), "",
+         {{"/usr/lib/python3.11/json/__init__.py", 299, false}}, "--Call--\r\n"},
         {"stop after a warning", realPiece("stop_after_warning"), "", {{src + "warn.py", 6, false}},
          src + "warn.py:5: UserWarning: careful\r\n  warnings.warn(\"careful\")\r\n"},
         {"warning in a run without the debugger", realPiece("warning_without_debugger"), "", {},
@@ -146,7 +148,17 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces)
         {"location with output before it", "hello\n> /p/src/main.py(7)<module>()\n-> x = 1\n(Pdb) ", "",
          {{src + "main.py", 7, false}}, "hello\n"},
         {"location in a library prints the program's output only",
-         "out\n> /usr/lib/python3.11/json/decoder.py(337)decode()\n-> obj\n(Pdb) ", "", {}, "out\n"},
+         "out\n> /usr/lib/python3.11/json/decoder.py(337)decode()\n-> obj\n(Pdb) ", "",
+         {{"/usr/lib/python3.11/json/decoder.py", 337, false}}, "out\n"},
+        {"post mortem in a library shows the project's last frame",
+         "Traceback (most recent call last):\n  File \"/p/src/main.py\", line 4, in <module>\n    json.loads('{')\n"
+         "  File \"/usr/lib/python3.11/json/decoder.py\", line 353, in raw_decode\n    obj, end = x\n"
+         "json.decoder.JSONDecodeError: bad\nUncaught exception. Entering post mortem debugging\n"
+         "> /usr/lib/python3.11/json/decoder.py(353)raw_decode()\n-> obj\n(Pdb) ", "",
+         {{src + "main.py", 4, true}},
+         "Traceback (most recent call last):\n  File \"/p/src/main.py\", line 4, in <module>\n    json.loads('{')\n"
+         "  File \"/usr/lib/python3.11/json/decoder.py\", line 353, in raw_decode\n    obj, end = x\n"
+         "json.decoder.JSONDecodeError: bad\nUncaught exception. Entering post mortem debugging\n"},
         {"the last location line counts", "> /p/src/a.py(1)f()\nx\n> /p/src/b.py(2)g()\n(Pdb) ", "",
          {{src + "b.py", 2, false}}, "> /p/src/a.py(1)f()\nx\n"},
         {"a return value that looks like a location", "--Return--\n> /p/src/a.py(4)f()->'/q/b.py(9)'\n-> return c\n", "",

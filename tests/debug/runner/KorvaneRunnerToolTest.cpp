@@ -70,3 +70,12 @@ TEST(KorvaneRunnerTool, RunWithoutTheDebuggerReportsItsFailure)
         << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 1);
 }
+
+TEST(KorvaneRunnerTool, LinesOnStandardInputAreTheProgramsInput)
+{
+    // A run without the debugger: the line goes to the program's input() as it is.
+    const ToolRun run = runTool({"/usr/bin/python3", "ask_name.py"}, "Bob Smith\n");
+    EXPECT_TRUE(run.output.contains("Hello Bob Smith\r\n")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.trimmed().endsWith("Exit status: 0\n== succeeded")) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+}

@@ -33,7 +33,10 @@ public:
         lastError = error;
         ++failed;
     }
-    void codeRunnerWantsQuit(const QString&) override {}
+    int wantsQuit = 0;
+    int waitsAtPrompt = 0;
+    void codeRunnerWantsQuit(const QString&) override { ++wantsQuit; }
+    void codeRunnerDidWaitAtPrompt(const QString&) override { ++waitsAtPrompt; }
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override
     {
         identifiers.append(identifier);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -277,7 +278,11 @@ TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
     EXPECT_EQ(session.ask("c"), "y is 15\r\n> " + script + "(11)<module>()\r\n-> z = add(y, 1)\r\n(Pdb) ");
     EXPECT_EQ(session.probe.messages.size(), before + 1);
     session.runner->clearAllBreakpoints(QString());
-    EXPECT_TRUE(session.ask("c").startsWith("z is 16\r\nThe program finished and will be restarted\r\n"));
+    // No breakpoint is left: the script runs to its end, and the runner asks to quit rather
+    // than show the debugger's restart.
+    EXPECT_TRUE(session.ask("c").startsWith("z is 16\r\n> "));
+    EXPECT_EQ(session.probe.wantsQuit, 1);
+    EXPECT_FALSE(session.probe.all().contains("will be restarted"));
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
@@ -430,23 +435,73 @@ TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports)
     EXPECT_FALSE(QFile::exists("/proc/" + QString::number(child)));
 }
 
-TEST(ZRCoprocessCodeRunner, BackspacesEraseTheCharacterBeforeThem)
+TEST(ZRCoprocessCodeRunner, OutputShowsWhileTheProgramRunsAndItsInputGoesInAtOnce)
 {
-    struct Case {
-        QString held, text, expected;
-    };
-    const Case cases[] = {
-        {"", "abc\b\bd", "ad"},
-        {"10%", "\b\b\b20%", "20%"},
-        {"line\n", "\bx", "line\nx"},
-        {"", "\b\bok", "ok"},
-        {"keep", "", "keep"},
-    };
-    for (const Case& c : cases) {
-        QString held = c.held;
-        ZRCoprocessCodeRunner::appendApplyingBackspaces(held, c.text);
-        EXPECT_EQ(held, c.expected);
-    }
+    // A run without prompts: "A" arrives while the program still waits for its line, and the
+    // line sent is exactly the program's input.
+    Session session;
+    session.start({python, "-c", "import sys\nprint('A', flush=True)\nline = sys.stdin.readline()\nprint('B[' + line.rstrip('\\n') + ']')"},
+                  QDir::tempPath(), false);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().contains("A\r\n"); }));
+    EXPECT_FALSE(session.probe.ended());
+    session.runner->sendInput(QStringLiteral("Bob (Pdb) Smith"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.all(), "A\r\nB[Bob (Pdb) Smith]\r\n\nExit status: 0\n");
+}
+
+TEST(ZRCoprocessCodeRunner, OutputThatLooksLikeTheDebuggerIsNotAPrompt)
+{
+    // The script prints the debugger's prompt itself while it runs: no command is sent into it,
+    // and once the script has ended the runner asks to quit instead of starting it again.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("main.py"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import time\nprint('> /x/y.py(1)<module>()')\nprint('(Pdb) ', end='', flush=True)\ntime.sleep(0.3)\nprint('done')\n");
+    file.close();
+    Session session;
+    session.start({python, "-m", "pdb", file.fileName()}, dir.path(), true, QVariantList());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
+    session.send("c");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }));
+    EXPECT_EQ(session.probe.waitsAtPrompt, 1);
+    EXPECT_TRUE(session.probe.all().contains("(Pdb) done\r\n")) << qPrintable(session.probe.all());
+    session.send("q");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_TRUE(session.probe.all().endsWith("\nExit status: 0\n"));
+    EXPECT_EQ(session.probe.succeeded, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, ADebuggerRunEndsWithTheScriptsExitStatus)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("main.py"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import sys\nprint('bye')\nsys.exit(3)\n");
+    file.close();
+    Session session;
+    session.start({python, "-m", "pdb", file.fileName()}, dir.path(), true, QVariantList());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
+    session.send("c");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }));
+    session.send("q");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_TRUE(session.probe.all().endsWith("\nExit status: 3\n")) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.probe.failed, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand)
+{
+    Session session({">>>", "..."});
+    session.start({python}, QDir::tempPath(), true);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 1; }));
+    session.runner->sendInput(QStringLiteral("exec(\"print('go', flush=True)\\nwhile True: pass\")"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().contains("go\r\n"); }));
+    session.runner->interrupt();
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 2; }));
+    EXPECT_TRUE(session.probe.all().contains("KeyboardInterrupt")) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.ask("print(6 * 7)", ">>> "), "42\r\n>>> ");
+    session.runner->stop(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
 
 TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
@@ -459,4 +514,95 @@ TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
     EXPECT_EQ(runner.rangeOfPromptInLine("...  x"), (platform::Range{0, 4}));
     EXPECT_TRUE(runner.rangeOfPromptInLine("").isNotFound());
     EXPECT_TRUE(runner.rangeOfPromptInLine(">>>").isNotFound());
+}
+
+namespace {
+
+// Whether the process runs (a zombie, or one gone, does not).
+bool processRuns(pid_t pid)
+{
+    QFile stat("/proc/" + QString::number(pid) + "/stat");
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().split(')').value(1).trimmed().startsWith('Z');
+}
+
+// The number after `key` in the run's output, once it has been printed.
+pid_t printedPid(const RunnerProbe& probe, const QString& key)
+{
+    const QRegularExpressionMatch match = QRegularExpression(key + QStringLiteral(" (\\d+)")).match(probe.all());
+    return match.hasMatch() ? pid_t(match.captured(1).toInt()) : 0;
+}
+
+} // namespace
+
+TEST(ZRCoprocessCodeRunner, StopEndsEvenAProcessThatLeftTheSession)
+{
+    // The grandchild leaves the terminal's session and process group, so only the run's
+    // guard still knows it.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("main.py"), "import subprocess\n"
+                                       "p = subprocess.Popen(['/usr/bin/python3', '-c', 'import time\\nwhile True: time.sleep(1)'],"
+                                       " start_new_session=True)\n"
+                                       "print('away', p.pid, flush=True)\n"
+                                       "while True:\n"
+                                       "    pass\n");
+    Session session;
+    session.start({python, dir.filePath("main.py")}, dir.path(), false);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return printedPid(session.probe, "away") > 0; })) << qPrintable(session.probe.all());
+    const pid_t away = printedPid(session.probe, "away");
+    ASSERT_TRUE(processRuns(away));
+    session.runner->stop(QString());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.messages.last(), "\nExit status: -9\n");
+    EXPECT_TRUE(RunnerProbe::waitFor([&] { return !processRuns(away); })) << "pid " << away << " still runs";
+}
+
+TEST(ZRCoprocessCodeRunner, TheRunEndsWithTheScriptThoughWhatItStartedHoldsTheTerminal)
+{
+    // The script starts a process that keeps the terminal open and goes on writing to it,
+    // then ends: the run ends with the script's status and says what is left.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("main.py"), "import subprocess\n"
+                                       "p = subprocess.Popen(['/usr/bin/python3', '-c',"
+                                       " 'import time\\nwhile True:\\n    print(\"tick\", flush=True)\\n    time.sleep(0.05)'],"
+                                       " start_new_session=True)\n"
+                                       "print('left', p.pid, flush=True)\n");
+    Session session;
+    session.start({python, dir.filePath("main.py")}, dir.path(), false);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); })) << qPrintable(session.probe.all());
+    const pid_t left = printedPid(session.probe, "left");
+    const auto cleanUp = qScopeGuard([left] {
+        if (left > 0)
+            ::kill(left, SIGKILL);
+    });
+    EXPECT_EQ(session.probe.succeeded, 1);
+    EXPECT_EQ(session.probe.messages.last(), "\nExit status: 0\n");
+    EXPECT_TRUE(session.probe.all().contains("1 process that the script started still runs.")) << qPrintable(session.probe.all());
+    ASSERT_GT(left, 0);
+}
+
+TEST(ZRCoprocessCodeRunner, AProgramAskingWithTheDebuggersPromptGetsItsOwnAnswer)
+{
+    // Under the debugger the script asks with the debugger's own prompt and its own fake stop
+    // line, its terminal in the line editor's mode just as the debugger's: the debugger marks
+    // its prompts, so this one is the program's, and the line typed is its answer.
+    QTemporaryDir dir;
+    writeFile(dir.filePath("main.py"), "print('> /x/y.py(1)<module>()')\n"
+                                       "answer = input('(Pdb) ')\n"
+                                       "print('got[' + answer + ']')\n");
+    Session session;
+    session.start({python, "-m", "pdb", dir.filePath("main.py")}, dir.path(), true, QVariantList());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
+    const qsizetype before = session.probe.messages.size();
+    session.send("c");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] {
+        return session.probe.messages.size() > before && session.probe.all().endsWith("<module>()\r\n(Pdb) ");
+    })) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.probe.waitsAtPrompt, 1);
+    session.runner->sendInput(QStringLiteral("w"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; })) << qPrintable(session.probe.all());
+    EXPECT_TRUE(session.probe.all().contains("got[w]")) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.probe.waitsAtPrompt, 1);
+    session.send("q");
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+    EXPECT_EQ(session.probe.succeeded, 1);
 }

@@ -448,3 +448,26 @@ TEST_F(PlacedShellTest, TabStepsThroughTheSnippetOfAnAcceptedCompletion)
 }
 
 } // namespace
+
+TEST_F(ShellTest, ThePromptMarkCannotBeEditedAndTypingGoesAfterIt)
+{
+    make({QStringLiteral(">>>"), QStringLiteral("...")});
+    shell->append(QStringLiteral("Python\n>>> "));
+    text()->setFocus();
+    // The caret inside the mark: typing, Backspace and Return still work after the whole mark.
+    for (const int at : {1, 2, 3}) {
+        SCOPED_TRACE(at);
+        QTextCursor cursor = text()->textCursor();
+        cursor.setPosition(int(transcript().size()) - 4 + at);
+        text()->setTextCursor(cursor);
+        QTest::keyClicks(text(), QStringLiteral("xy"));
+        EXPECT_TRUE(transcript().endsWith(QStringLiteral("\n>>> xy"))) << qPrintable(transcript());
+        QTest::keyClick(text(), Qt::Key_Backspace);
+        QTest::keyClick(text(), Qt::Key_Backspace);
+        QTest::keyClick(text(), Qt::Key_Backspace); // at the mark: refused
+        EXPECT_TRUE(transcript().endsWith(QStringLiteral("\n>>> "))) << qPrintable(transcript());
+    }
+    QTest::keyClicks(text(), QStringLiteral("1+1"));
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(shell->commands, QStringList{QStringLiteral("1+1")});
+}

@@ -8,8 +8,10 @@
 #include "model/project/KVRunAction.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
+#include "platform/PropertyList.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -308,5 +310,122 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
     EXPECT_EQ(readFile(path), readFile(original));
     ASSERT_EQ(presenter->alerts.size(), 1u);
     EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("The project “Hello.korvane” could not be saved: the disk took only part of it"));
+    closeAll(m_controller);
+}
+
+namespace {
+
+// The binary form of the XML property list at `path`, as other writers produce it.
+QByteArray binaryFormOf(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import plistlib, sys\n"
+                                 "with open(sys.argv[1], 'rb') as f: value = plistlib.load(f)\n"
+                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n"),
+                  path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return QByteArray();
+    return python.readAllStandardOutput();
+}
+
+} // namespace
+
+// Shapes that crashed or exhausted the program at open: each fails with a reason the alert
+// shows, and the file keeps every byte.
+TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepTheirBytes)
+{
+    const QByteArray xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>targets</key>\n";
+    // A binary list whose every object holds the one before it twice: 2^40 values from 300 bytes.
+    QByteArray diamonds = "bplist00";
+    QByteArray offsets;
+    for (int k = 0; k <= 40; ++k) {
+        offsets += char(0) + QByteArray(1, char(diamonds.size()));
+        diamonds += k == 0 ? QByteArray("\x09", 1) : QByteArray("\xA2", 1) + char(0) + char(k - 1) + char(0) + char(k - 1);
+    }
+    const int table = int(diamonds.size());
+    diamonds += offsets + QByteArray(6, '\0') + char(2) + char(2);
+    for (const quint64 v : {quint64(41), quint64(40), quint64(table)})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            diamonds += char((v >> shift) & 0xFF);
+    // A binary list {"futureKey": "a<NUL>b"}: the NUL opened, but no save could write it (found by fuzzing).
+    QByteArray nul = "bplist00";
+    nul += QByteArray("\xD1\x01\x02", 3) + QByteArray("\x51k", 2) + QByteArray("\x53" "a\0b", 4);
+    nul += QByteArray("\x08\x0B\x0D", 3) + QByteArray(6, '\0') + char(1) + char(1);
+    for (const quint64 v : {quint64(3), quint64(0), quint64(17)})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            nul += char((v >> shift) & 0xFF);
+    struct Case {
+        const char* what;
+        QByteArray data;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"text the XML form cannot carry", nul, "holds a value that this version cannot save"},
+        {"XML nested 30,000 deep", xmlHead + QByteArray("<array>").repeated(30000) + QByteArray("</array>").repeated(30000) + "</dict></plist>",
+         "nested more than 512 deep"},
+        {"a binary list of shared references", diamonds, "expand to more than"},
+        {"an external entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
+         "<plist version=\"1.0\"><dict><key>sourceDirName</key><string>&e;</string></dict></plist>",
+         "external entities are refused"},
+        {"a newer version",
+         readFile(fixture(QStringLiteral("Tabs.korvane"))).replace("<key>version</key>\n\t<integer>2</integer>", "<key>version</key>\n\t<integer>99</integer>"),
+         "newer version of Korvane (file version 99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = m_dir.filePath(QStringLiteral("Hostile.korvane"));
+        ASSERT_TRUE(writeFile(path, c.data));
+        const platform::Result<platform::Document*> opened = m_controller.openDocumentWithContentsOfPath(path, false);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_TRUE(m_controller.documents().isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(readFile(path), c.data);
+        const platform::Alert alert = KVDocument::alertForFailedOpen(path, opened.error());
+        EXPECT_EQ(alert.messageText, QStringLiteral("The project “Hostile.korvane” could not be opened."));
+        EXPECT_TRUE(alert.informativeText.contains(QLatin1String(c.reason))) << qPrintable(alert.informativeText);
+    }
+}
+
+TEST_F(KVDocumentFileTest, ABinaryProjectFileOpensLikeItsXmlForm)
+{
+    const QByteArray binary = binaryFormOf(fixture(QStringLiteral("Tabs.korvane")));
+    ASSERT_TRUE(binary.startsWith("bplist00"));
+    const QString path = m_dir.filePath(QStringLiteral("Binary.korvane"));
+    ASSERT_TRUE(writeFile(path, binary));
+    KVDocument* doc = open(path);
+    ASSERT_TRUE(doc);
+    KVDocument xml;
+    ASSERT_TRUE(xml.readFromData(readFile(fixture(QStringLiteral("Tabs.korvane"))), KVDocument::ProjectFileType).ok());
+    EXPECT_EQ(doc->targets().size(), 2);
+    EXPECT_EQ(doc->sourceDirName(), QStringLiteral("src"));
+    EXPECT_TRUE(doc->breakpointsEnabled());
+    EXPECT_EQ(doc->breakpoints()->asPlist(), xml.breakpoints()->asPlist());
+    ASSERT_EQ(doc->tempTabModels().size(), 3u);
+    EXPECT_EQ(doc->tempTabModels()[1]->URLString(), QStringLiteral("lib/util.py"));
+    EXPECT_EQ(doc->tempSelectedTabIndex(), 1u);
+    EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_EQ(readFile(path), binary);
+    closeAll(m_controller);
+}
+
+// A key this version does not know, at the top of the file, survives an edit and a save.
+TEST_F(KVDocumentFileTest, ASaveKeepsTheKeysItDoesNotKnow)
+{
+    const QByteArray original = readFile(fixture(QStringLiteral("Tabs.korvane")))
+                                    .replace("<key>version</key>", "<key>futureSetting</key>\n\t<dict>\n\t\t<key>depth</key>\n"
+                                                                   "\t\t<integer>3</integer>\n\t</dict>\n\t<key>version</key>");
+    const QString path = m_dir.filePath(QStringLiteral("Future.korvane"));
+    ASSERT_TRUE(writeFile(path, original));
+    KVDocument* doc = open(path);
+    ASSERT_TRUE(doc);
+    doc->setBreakpointsEnabled(false);
+    ASSERT_TRUE(save(doc));
+    const QVariantMap saved = platform::propertyListFromXml(readFile(path)).value().toMap();
+    EXPECT_EQ(saved.value(QStringLiteral("futureSetting")), QVariant(QVariantMap{{QStringLiteral("depth"), qint64(3)}}));
+    EXPECT_EQ(saved.value(QStringLiteral("breakpointsEnabled")), QVariant(false));
+    EXPECT_EQ(saved.value(QStringLiteral("version")).toLongLong(), 2);
     closeAll(m_controller);
 }

@@ -67,7 +67,7 @@ TEST(KVUserDefaults, DefaultsCoverEveryKeyOfTheTableWithItsKind)
     EXPECT_TRUE(Kinds::ok(#kind, defaults.value(QStringLiteral(key)))) << key << " is not a " #kind;
     KV_USER_DEFAULTS_TABLE(CHECK_KIND)
 #undef CHECK_KIND
-    EXPECT_EQ(KVUserDefaults::keys().size(), 28);
+    EXPECT_EQ(KVUserDefaults::keys().size(), 29);
 }
 
 TEST(KVUserDefaults, DefaultsSuitLinux)

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -88,4 +90,112 @@ TEST(InstanceChannel, MalformedAndOversizedMessagesAreIgnored)
     delivered = sender.exitCode() == 0;
     EXPECT_TRUE(delivered);
     EXPECT_EQ(received.size(), 1);
+}
+
+namespace {
+
+// Sets an environment variable for the scope and puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+// Without a runtime folder the socket goes to a folder of the user's own, never to the shared
+// temporary folder; a folder that others could write to, or replace, gives no channel at all.
+TEST(InstanceChannel, TheSocketIsPlacedOnlyInAFolderThatIsTheUsersAlone)
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.path();
+    const QByteArray user = ::getpwuid(::getuid())->pw_name;
+    // Both the runtime folder and the one Qt falls back to are files: no runtime folder.
+    touch(tmp + QStringLiteral("/not-a-folder"));
+    touch(tmp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user));
+    ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(tmp));
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", QFile::encodeName(tmp + QStringLiteral("/not-a-folder")));
+    const QString own = tmp + QStringLiteral("/korvane-%1").arg(::getuid());
+    const QByteArray ownName = QFile::encodeName(own);
+
+    EXPECT_EQ(InstanceChannel::defaultSocketPath(), own + QStringLiteral("/korvane-%1.socket").arg(::getuid()));
+    struct stat info {};
+    ASSERT_EQ(::lstat(ownName.constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ASSERT_EQ(::chmod(ownName.constData(), 0777), 0);
+    EXPECT_EQ(InstanceChannel::defaultSocketPath(), QString()) << "a folder others can write to";
+    ASSERT_EQ(::rmdir(ownName.constData()), 0);
+
+    QDir(tmp).mkdir(QStringLiteral("elsewhere"));
+    ::chmod(QFile::encodeName(tmp + QStringLiteral("/elsewhere")).constData(), 0700);
+    ASSERT_EQ(::symlink(QFile::encodeName(tmp + QStringLiteral("/elsewhere")).constData(), ownName.constData()), 0);
+    EXPECT_EQ(InstanceChannel::defaultSocketPath(), QString()) << "a link, which another user may have placed";
+    ASSERT_EQ(::unlink(ownName.constData()), 0);
+
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir(ownName.constData(), 0700), 0);
+        ASSERT_EQ(::chown(ownName.constData(), 65534, 65534), 0);
+        EXPECT_EQ(InstanceChannel::defaultSocketPath(), QString()) << "a folder of another user";
+    }
+
+    // Without a path there is no channel: no listening, no sending.
+    InstanceChannel channel(QString{});
+    EXPECT_FALSE(channel.listen());
+    EXPECT_FALSE(InstanceChannel::sendArguments({QStringLiteral("/a/Demo.korvane")}, QString()));
+}
+
+// A process of another user listening at the socket gets no path and is not believed.
+TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser)
+{
+    if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/bin/setpriv")))
+        GTEST_SKIP() << "becoming another user needs root and setpriv";
+    QTemporaryDir dir(QStringLiteral("/tmp/korvane-peer-XXXXXX"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    const QString socket = dir.filePath(QStringLiteral("k.socket"));
+    QProcess listener;
+    listener.start(QStringLiteral("/usr/bin/setpriv"),
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                    QStringLiteral("import os, socket, sys\n"
+                                   "s = socket.socket(socket.AF_UNIX)\n"
+                                   "s.bind(sys.argv[1]); os.chmod(sys.argv[1], 0o777); s.listen(1)\n"
+                                   "print('ready', flush=True)\n"
+                                   "c, _ = s.accept(); c.settimeout(20); data = b''\n"
+                                   "try:\n"
+                                   "    while True:\n"
+                                   "        b = c.recv(4096)\n"
+                                   "        if not b: break\n"
+                                   "        data += b; c.sendall(b'ok')\n"
+                                   "except OSError: pass\n"
+                                   "print(len(data), flush=True)\n"),
+                    socket});
+    QTRY_VERIFY_WITH_TIMEOUT(listener.canReadLine() || listener.state() == QProcess::NotRunning, 20000);
+    ASSERT_EQ(listener.readLine().trimmed(), QByteArray("ready")) << listener.readAllStandardError().constData();
+
+    EXPECT_FALSE(InstanceChannel::sendArguments({QStringLiteral("/home/me/Secret.korvane")}, socket));
+    ASSERT_TRUE(listener.waitForFinished(30000));
+    EXPECT_EQ(listener.readAllStandardOutput().trimmed(), QByteArray("0")) << "the other user received bytes";
 }

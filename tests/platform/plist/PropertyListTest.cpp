@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using namespace platform;
 
@@ -274,4 +275,164 @@ TEST(PropertyList, RefusesMalformedBinaryData)
         EXPECT_TRUE(value.error().userInfo.contains(QStringLiteral("offset"))) << c.what;
     }
     EXPECT_EQ(propertyListFromBinary(binaryPlist(QByteArray("\x09", 1), QByteArray("\x08", 1), 1, 0)).value(), QVariant(true));
+}
+
+namespace {
+
+// A binary list of `objects` (references inside them written with `width` bytes, as `ref` makes
+// them), offsets of the same width, the top object `top`; `tableAt` replaces the offset
+// table's true position when given.
+QByteArray binaryPlistOf(const QList<QByteArray>& objects, int width, quint64 top,
+                         std::optional<quint64> tableAt = std::nullopt)
+{
+    const auto number = [](quint64 v, int bytes) {
+        QByteArray out;
+        for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+            out += char((v >> shift) & 0xFF);
+        return out;
+    };
+    QByteArray data = "bplist00";
+    QByteArray offsets;
+    for (const QByteArray& object : objects) {
+        offsets += number(static_cast<quint64>(data.size()), width);
+        data += object;
+    }
+    const quint64 table = static_cast<quint64>(data.size());
+    data += offsets;
+    data += QByteArray(6, '\0') + char(width) + char(width);
+    data += number(static_cast<quint64>(objects.size()), 8) + number(top, 8) + number(tableAt.value_or(table), 8);
+    return data;
+}
+
+QByteArray ref2(quint64 n)
+{
+    return QByteArray(1, char((n >> 8) & 0xFF)) + char(n & 0xFF);
+}
+
+// Arrays nested `depth` deep around one true: "<array><array>…<true/>…</array></array>".
+QByteArray nestedXml(int depth, const char* open = "<array>", const char* close = "</array>")
+{
+    QByteArray doc = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    for (int i = 0; i < depth; ++i)
+        doc += open;
+    doc += "<true/>";
+    for (int i = 0; i < depth; ++i)
+        doc += close;
+    return doc + "</plist>";
+}
+
+} // namespace
+
+TEST(PropertyList, DeepNestingIsRefusedWithAClearErrorInBothFormats)
+{
+    // 30,000 levels overflowed the stack; the limit is 512 containers.
+    for (const QByteArray& doc : {nestedXml(30000), nestedXml(30000, "<dict><key>k</key>", "</dict>"), nestedXml(513)}) {
+        const Result<QVariant> value = propertyListFromData(doc);
+        ASSERT_FALSE(value.ok());
+        EXPECT_TRUE(value.error().failureReason.contains(QStringLiteral("nested more than 512 deep")))
+            << qPrintable(value.error().failureReason);
+        EXPECT_EQ(value.error().userInfo.value(QStringLiteral("line")).toLongLong(), 1);
+    }
+    const Result<QVariant> deepest = propertyListFromXml(nestedXml(512));
+    ASSERT_TRUE(deepest.ok()) << qPrintable(deepest.error().failureReason);
+    QVariant inner = deepest.value();
+    for (int i = 0; i < 512; ++i)
+        inner = inner.toList().value(0);
+    EXPECT_EQ(inner, QVariant(true));
+
+    // The binary form: object k is an array holding object k - 1.
+    QList<QByteArray> objects{QByteArray("\x09", 1)};
+    for (int k = 1; k <= 600; ++k)
+        objects.append(QByteArray("\xA1", 1) + ref2(k - 1));
+    const Result<QVariant> binary = propertyListFromData(binaryPlistOf(objects, 2, 600));
+    ASSERT_FALSE(binary.ok());
+    EXPECT_TRUE(binary.error().failureReason.contains(QStringLiteral("nested more than 512 deep")));
+}
+
+TEST(PropertyList, SharedBinaryReferencesAreDecodedOnceAndCapped)
+{
+    // Object k is an array of two references to object k - 1: each level doubles what the
+    // list expands to. 40 levels would be 2^40 values; the list is a few hundred bytes.
+    const auto diamonds = [](int levels) {
+        QList<QByteArray> objects{QByteArray("\x09", 1)};
+        for (int k = 1; k <= levels; ++k)
+            objects.append(QByteArray("\xA2", 1) + ref2(k - 1) + ref2(k - 1));
+        return binaryPlistOf(objects, 2, static_cast<quint64>(levels));
+    };
+    const QByteArray hostile = diamonds(40);
+    EXPECT_LT(hostile.size(), 400);
+    const Result<QVariant> refused = propertyListFromData(hostile);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("expand to more than 1000000 values")))
+        << qPrintable(refused.error().failureReason);
+
+    // Ten levels (1,024 leaves) stay within the cap and read whole.
+    const Result<QVariant> small = propertyListFromData(diamonds(10));
+    ASSERT_TRUE(small.ok()) << qPrintable(small.error().failureReason);
+    QVariant leaf = small.value();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(leaf.toList().size(), 2);
+        leaf = leaf.toList().at(1);
+    }
+    EXPECT_EQ(leaf, QVariant(true));
+
+    // An array may hold more references than the list has objects, all to one value.
+    const Result<QVariant> repeated = propertyListFromData(
+        binaryPlistOf({QByteArray("\x09", 1), QByteArray("\xAF\x10\x05", 3) + ref2(0) + ref2(0) + ref2(0) + ref2(0) + ref2(0)}, 2, 1));
+    ASSERT_TRUE(repeated.ok()) << qPrintable(repeated.error().failureReason);
+    EXPECT_EQ(repeated.value().toList(), QVariantList(5, true));
+}
+
+TEST(PropertyList, BinaryTrailersWhoseSumsWouldWrapAroundAreRefused)
+{
+    const QList<QByteArray> objects{QByteArray("\x09", 1), QByteArray("\x08", 1)};
+    struct Case {
+        const char* what;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        // table + count * size wrapped past 2^64 to a small number and passed the bound check.
+        {"an offset table at the top of the address range", binaryPlistOf(objects, 2, 0, ~quint64(0))},
+        {"an offset table just past the objects' end", binaryPlistOf(objects, 2, 0, ~quint64(0) - 2)},
+        {"a huge object count", [&] {
+             QByteArray data = binaryPlistOf(objects, 2, 0);
+             data.replace(data.size() - 24, 8, QByteArray::fromHex("7fffffffffffffff"));
+             return data;
+         }()},
+        {"a length of 2^63", binaryPlistOf({QByteArray::fromHex("5f13") + QByteArray::fromHex("8000000000000000")}, 2, 0)},
+        {"a UTF-16 length that doubles past 2^64", binaryPlistOf({QByteArray::fromHex("6f13") + QByteArray::fromHex("8000000000000001")}, 2, 0)},
+        {"an array length of 2^62", binaryPlistOf({QByteArray::fromHex("af13") + QByteArray::fromHex("4000000000000000")}, 2, 0)},
+        {"a date beyond any calendar", binaryPlistOf({QByteArray::fromHex("337fefffffffffffff")}, 2, 0)},
+    };
+    for (const Case& c : cases) {
+        const Result<QVariant> value = propertyListFromData(c.data);
+        ASSERT_FALSE(value.ok()) << c.what;
+        EXPECT_TRUE(value.error().failureReason.startsWith(QStringLiteral("The binary property list is malformed at byte")))
+            << c.what << ": " << qPrintable(value.error().failureReason);
+    }
+}
+
+TEST(PropertyList, ExternalEntitiesAreRefusedAndExpansionIsBounded)
+{
+    const QByteArray external =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>\n"
+        "<plist><string>a&secret;b</string></plist>";
+    const Result<QVariant> refused = propertyListFromXml(external);
+    ASSERT_FALSE(refused.ok()) << "the reference was dropped and read as " << qPrintable(refused.value().toString());
+    EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("external entity \"secret\"")))
+        << qPrintable(refused.error().failureReason);
+
+    // Entities that expand to millions of characters stop at the reader's limit.
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a0 \"xxxxxxxxxx\">";
+    for (int i = 1; i < 8; ++i) {
+        laughs += "<!ENTITY a" + QByteArray::number(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&a" + QByteArray::number(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><plist><string>&a7;</string></plist>";
+    EXPECT_FALSE(propertyListFromXml(laughs).ok());
+
+    // The usual DOCTYPE with its public identifier still reads.
+    EXPECT_TRUE(propertyListFromXml(propertyListToXml(QVariantMap{{QStringLiteral("a"), 1}}).value()).ok());
 }

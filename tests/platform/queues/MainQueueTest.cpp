@@ -103,7 +103,8 @@ TEST(MainQueue, CancellableJobsCanBeCancelledOneByOneOrPerTarget)
     int runs = 0;
     MainQueueJob first = runOnMainQueueAfterCancellable(0, &target, [&] { ++runs; });
     MainQueueJob second = runOnMainQueueAfterCancellable(0, &target, [&] { runs += 10; });
-    MainQueueJob third = runOnMainQueueAfterCancellable(0.01, &target, [&] { runs += 100; });
+    // Far in the future, so that however late this thread looks, only the cancel decides.
+    MainQueueJob third = runOnMainQueueAfterCancellable(3600, &target, [&] { runs += 100; });
     EXPECT_EQ(pendingMainQueueJobs(&target), 3);
     first.cancel();
     EXPECT_FALSE(first.isPending());

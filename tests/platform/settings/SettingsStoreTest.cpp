@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace platform;
 
 namespace {
@@ -107,14 +109,22 @@ TEST(SettingsStore, ACorruptFileIsSetAsideWithALogLine)
         const char* what;
         QByteArray content;
     };
+    // 30,000 nested arrays overflowed the stack at every start.
+    const QByteArray deep = "<plist version=\"1.0\">" + QByteArray("<array>").repeated(30000)
+                            + QByteArray("</array>").repeated(30000) + "</plist>";
     const Case cases[] = {
         {"broken XML", "<?xml version=\"1.0\"?><plist><dict><key>a</key>"},
         {"not a dictionary", "<plist version=\"1.0\"><array/></plist>"},
+        {"nested 30,000 deep", deep},
+        {"a FIFO, which would block the start", QByteArray()},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Korvane.plist"));
-        writeFile(path, c.content);
+        const bool fifo = QByteArray(c.what).startsWith("a FIFO");
+        if (!fifo)
+            writeFile(path, c.content);
+        ASSERT_TRUE(!fifo || ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
         messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
         SettingsStore store(path);
@@ -122,11 +132,18 @@ TEST(SettingsStore, ACorruptFileIsSetAsideWithALogLine)
 
         EXPECT_TRUE(store.userValues().isEmpty()) << c.what;
         EXPECT_FALSE(QFile::exists(path)) << c.what;
-        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Korvane.plist.corrupt-*")});
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Korvane.plist.corrupt-*")}, QDir::AllEntries | QDir::System);
         ASSERT_EQ(aside.size(), 1) << c.what;
-        EXPECT_EQ(readFile(dir.filePath(aside.first())), c.content) << c.what;
+        if (!fifo) {
+            EXPECT_EQ(readFile(dir.filePath(aside.first())), c.content) << c.what;
+        }
         ASSERT_EQ(messages.size(), 1) << c.what;
         EXPECT_TRUE(messages.first().contains(QStringLiteral("set aside"))) << qPrintable(messages.first());
+        const std::optional<SettingsStore::ReadFailure> failure = store.readFailure();
+        ASSERT_TRUE(failure) << c.what;
+        EXPECT_EQ(failure->path, path);
+        EXPECT_EQ(failure->asidePath, dir.filePath(aside.first()));
+        EXPECT_FALSE(failure->reason.isEmpty());
 
         store.setValue(QStringLiteral("fresh"), 1);
         ASSERT_TRUE(store.flush());
@@ -194,6 +211,29 @@ TEST(SettingsStore, TheSharedStoreLivesInTheConfigFolder)
     const QString path = SettingsStore::defaultFilePath();
     EXPECT_TRUE(path.endsWith(QStringLiteral("/Korvane/Korvane.plist")));
     EXPECT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME"))) << qPrintable(path);
+}
+
+TEST(SettingsStore, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("locked"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/Korvane.plist");
+    const QByteArray damaged = "<plist><dict><key>a</key>";
+    writeFile(path, damaged);
+    platform::testing::ReadOnlyFolder lock(folder);
+    if (!lock.isEffective())
+        GTEST_SKIP() << "cannot make a folder read-only here";
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+    SettingsStore store(path);
+    store.setValue(QStringLiteral("b"), 1);
+    const bool flushed = store.flush();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(flushed);
+    ASSERT_TRUE(store.readFailure());
+    EXPECT_TRUE(store.readFailure()->asidePath.isEmpty());
+    EXPECT_EQ(store.integerValue(QStringLiteral("b")), 1);
+    EXPECT_EQ(readFile(path), damaged);
 }
 
 TEST(SettingsStore, AFailedWriteKeepsTheValuesAndTheOldFile)

@@ -33,8 +33,11 @@ QList<QWidget*> members(const IDEUberViewSplitView* split) {
 
 // A shown container of a given size with a settings store of its own.
 struct Container {
+    // With `restoreStored`, the stored open states are read before the first layout, as the
+    // window does: a layout's store timer could otherwise write the new container's closed
+    // regions over them first.
     explicit Container(QSize size = QSize(1000, 600), const QString& autosaveName = QString(),
-                       platform::SettingsStore* sharedStore = nullptr) {
+                       platform::SettingsStore* sharedStore = nullptr, bool restoreStored = false) {
         if (!sharedStore) {
             ownStore =
                 std::make_unique<platform::SettingsStore>(folder.filePath(QStringLiteral("settings.plist")));
@@ -44,6 +47,8 @@ struct Container {
         uber = std::make_unique<IDEUberView>(QRect(QPoint(0, 0), size), IDEUberViewSplitView::Thin, nullptr,
                                              store);
         uber->setAutosaveName(autosaveName);
+        if (restoreStored)
+            uber->restoreOpenStates();
         uber->show();
         settle();
     }
@@ -289,9 +294,8 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes) {
     }
     {
         // The same autosave name in a new container, as after a restart.
-        Container c(QSize(1000, 600), QStringLiteral("inner"), &store);
+        Container c(QSize(1000, 600), QStringLiteral("inner"), &store, true);
         IDEUberView& u = *c.uber;
-        u.restoreOpenStates();
         EXPECT_TRUE(u.isBottomViewOpen());
         u.setBottomViewOpen(false);
         u.openBottomView();

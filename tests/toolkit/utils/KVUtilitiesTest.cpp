@@ -63,9 +63,9 @@ TEST(KVUtilitiesTest, PropertyListRoundTripIsWellFormedXml)
     ASSERT_TRUE(lint.waitForFinished(10000));
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().constData();
 
-    const QVariant back = KVPlistObjectFromData(data, &error);
+    QVariant back = KVPlistObjectFromData(data, &error);
     ASSERT_TRUE(back.isValid());
-    QVariantMap map = back.toMap();
+    const QVariantMap map = back.toMap();
     EXPECT_EQ(map.value(QStringLiteral("sourceDirName")).toString(), QStringLiteral("src & <more>"));
     EXPECT_EQ(map.value(QStringLiteral("version")).toLongLong(), 2);
     EXPECT_TRUE(map.value(QStringLiteral("breakpointsEnabled")).toBool());
@@ -75,9 +75,50 @@ TEST(KVUtilitiesTest, PropertyListRoundTripIsWellFormedXml)
     EXPECT_EQ(all.first().toMap().value(QStringLiteral("lineNumber")).toLongLong(), 12);
     EXPECT_EQ(map.value(QStringLiteral("tabs")).toList().first().toMap().value(QStringLiteral("title")).toString(),
               QStringLiteral("main.py ✓"));
-    // What comes back can be changed.
-    map.insert(QStringLiteral("extra"), 1);
-    EXPECT_EQ(map.size(), projectLikeDictionary().size() + 1);
+
+    // What comes back is made of QVariantMap and QVariantList all the way down, so it can be
+    // changed in place, through the variants themselves, and written again.
+    ASSERT_EQ(back.typeId(), QMetaType::QVariantMap);
+    auto* root = static_cast<QVariantMap*>(back.data());
+    QVariant& breakpoints = (*root)[QStringLiteral("breakpoints")];
+    ASSERT_EQ(breakpoints.typeId(), QMetaType::QVariantMap);
+    QVariant& allBreakpoints = (*static_cast<QVariantMap*>(breakpoints.data()))[QStringLiteral("all")];
+    ASSERT_EQ(allBreakpoints.typeId(), QMetaType::QVariantList);
+    static_cast<QVariantList*>(allBreakpoints.data())->append(QVariantMap{{QStringLiteral("file"), QStringLiteral("b.py")}});
+    root->insert(QStringLiteral("extra"), 1);
+    const QVariant again = KVPlistObjectFromData(KVPlistDataFromObject(back, &error), &error);
+    ASSERT_TRUE(again.isValid()) << qPrintable(error.failureReason);
+    EXPECT_EQ(again, back);
+    EXPECT_EQ(again.toMap().value(QStringLiteral("breakpoints")).toMap().value(QStringLiteral("all")).toList().size(), 2);
+    EXPECT_EQ(again.toMap().value(QStringLiteral("extra")).toLongLong(), 1);
+    // The value first read is not touched by changes to the second.
+    EXPECT_EQ(map.value(QStringLiteral("breakpoints")).toMap().value(QStringLiteral("all")).toList().size(), 1);
+}
+
+TEST(KVUtilitiesTest, PropertyListsOfTheBinaryFormatReadToo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("project.korvane"));
+    platform::Error error;
+    ASSERT_TRUE(writeFile(path, KVPlistDataFromObject(projectLikeDictionary(), &error)));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import plistlib, sys\n"
+                                 "with open(sys.argv[1], 'rb') as f: value = plistlib.load(f)\n"
+                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n"),
+                  path});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QByteArray binary = python.readAllStandardOutput();
+    ASSERT_TRUE(binary.startsWith("bplist00")) << python.readAllStandardError().constData();
+    const QVariant value = KVPlistObjectFromData(binary, &error);
+    ASSERT_TRUE(value.isValid()) << qPrintable(error.failureReason);
+    EXPECT_EQ(value.toMap(), KVPlistObjectFromData(KVPlistDataFromObject(projectLikeDictionary(), &error), &error).toMap());
+
+    // A damaged binary list reports where.
+    error = {};
+    EXPECT_FALSE(KVPlistObjectFromData(binary.left(binary.size() - 3), &error).isValid());
+    EXPECT_TRUE(error.userInfo.contains(QStringLiteral("offset")));
 }
 
 TEST(KVUtilitiesTest, MalformedPropertyListsAreRefusedWithTheirPosition)

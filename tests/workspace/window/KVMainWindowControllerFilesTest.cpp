@@ -4,6 +4,7 @@
 
 #include "editor/textview/LXTextView.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/PropertyList.h"
 #include "toolkit/split/IDEUberView.h"
 
 #include <QApplication>
@@ -144,4 +145,28 @@ TEST(ProjectWindowFiles, AProjectReopenedWithoutTheCanvasKeepsTheNavigatorAtItsW
         EXPECT_EQ(platform::SettingsStore::instance().value(QStringLiteral("outer-IDEUberViewLeftViewWidth")).toDouble(),
                   300.0);
     }
+}
+
+// Restoring the saved tabs is no edit: the project file keeps every byte, also a key this
+// version does not know. A tab the user adds saves the project, and the key stays.
+TEST(ProjectWindowFiles, OpeningAProjectWritesNothingAndALaterSaveKeepsKeysItDoesNotKnow)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("b.py"), "b\n"}, {QStringLiteral("c.py"), "c\n"}},
+                          {QStringLiteral("main.py"), QStringLiteral("b.py")}, 0);
+    QByteArray before = ProjectWindow::readFile(project.projectFilePath);
+    before.replace("<key>breakpoints</key>", "<key>aFutureKey</key>\n\t<string>kept</string>\n\t<key>breakpoints</key>");
+    ASSERT_TRUE(ProjectWindow::writeFile(project.projectFilePath, before));
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    ASSERT_EQ(window->tabModels().size(), 2);
+    EXPECT_EQ(window->selectedTabIndex(), 0u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), before);
+    EXPECT_FALSE(project.document->isDocumentEdited());
+
+    addTab(window, project.sourcePath(QStringLiteral("c.py")));
+    const QVariantMap saved = platform::propertyListFromXml(ProjectWindow::readFile(project.projectFilePath)).value().toMap();
+    EXPECT_EQ(saved.value(QStringLiteral("aFutureKey")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(saved.value(QStringLiteral("tabs")).toList().size(), 3);
+    EXPECT_EQ(saved.value(QStringLiteral("selectedTabIndex")).toLongLong(), 2);
 }

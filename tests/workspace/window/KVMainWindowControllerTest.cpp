@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "tests/workspace/window/ProjectWindowFixture.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/console/KVConsoleStrategy.h"
 #include "debug/navigators/KVBreakpointListViewController.h"
@@ -81,16 +82,18 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
     EXPECT_EQ(window->windowContainerView()->uberView(), window->outerUberView());
     EXPECT_EQ(window->windowContainerView()->tabsListViewHeight(), 21);
 
-    // The console counts as running exactly while a run can be stopped.
+    // The console's step buttons work exactly while the debugger waits at its prompt.
     EXPECT_FALSE(window->consoleViewController()->isRunning());
-    window->setCanStop(true);
+    window->runCoordinator()->setState(KVRunState::Running);
+    EXPECT_FALSE(window->consoleViewController()->isRunning());
+    window->runCoordinator()->setState(KVRunState::AtPrompt);
     EXPECT_TRUE(window->consoleViewController()->isRunning());
-    window->setCanStop(false);
+    window->runCoordinator()->setState(KVRunState::Idle);
 
     // The debugger's listing commands go to the echo strategy.
-    EXPECT_EQ(window->strategyTab().size(), 6);
     for (const char* word : {"l", "list", "w", "where", "h", "help"})
-        EXPECT_EQ(window->strategyTab().value(QString::fromLatin1(word)), window->echoConsoleStrategy()) << word;
+        EXPECT_EQ(window->strategyForCommand(QString::fromLatin1(word)), window->echoConsoleStrategy()) << word;
+    EXPECT_EQ(window->strategyForCommand(QStringLiteral("n")), window->filterConsoleStrategy());
 
     EXPECT_FALSE(window->breakpointsEnabledToolbarItem()->isChecked());
     EXPECT_EQ(project.newProjectSheets, 0);

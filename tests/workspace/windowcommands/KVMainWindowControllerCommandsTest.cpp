@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "CommandsWindowFixture.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 #include "model/breakpoints/KVBreakpointCollection.h"
 #include "debug/views/KVConsoleViewController.h"
@@ -58,13 +59,20 @@ TEST_F(WindowCommands, MenuItemsFollowTheSelectedTabAndTheRunState)
     for (const Case& c : sourceCases)
         EXPECT_EQ(validates(c.command), c.inSourceTab) << c.command;
 
-    m_window->setCanStop(true);
-    m_window->setCanRun(false);
+    // While the script runs it can be stopped and interrupted, not stepped; at the debugger's
+    // prompt it can be stepped and run again.
+    m_window->runCoordinator()->setState(KVRunState::Running);
     EXPECT_TRUE(validates("stop:"));
-    EXPECT_TRUE(validates("up:"));
+    EXPECT_TRUE(validates("interrupt:"));
+    EXPECT_FALSE(validates("up:"));
+    EXPECT_FALSE(validates("next:"));
     EXPECT_FALSE(validates("run:"));
-    m_window->setCanStop(false);
-    m_window->setCanRun(true);
+    m_window->runCoordinator()->setState(KVRunState::AtPrompt);
+    EXPECT_TRUE(validates("up:"));
+    EXPECT_TRUE(validates("next:"));
+    EXPECT_TRUE(validates("run:"));
+    EXPECT_FALSE(validates("interrupt:"));
+    m_window->runCoordinator()->setState(KVRunState::Idle);
 
     // A web tab: the project-wide find is off, the file find beeps and shows nothing.
     addTab(QString(), KVTabModelTypeWebLocation);

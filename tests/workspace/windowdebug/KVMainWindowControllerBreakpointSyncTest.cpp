@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 // A running debugger is given the project's enabled breakpoints again after each change.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 using namespace korvane::testing;
 
@@ -26,48 +27,49 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && localValue("i") == QStringLiteral("0"), kWait);
 
-    // Off: the debugger keeps no breakpoint, so Continue runs the loop to its end (pdb then
-    // restarts the script and stops at its first line).
+    // Off: the debugger keeps no breakpoint, so Continue runs the loop to the script's end,
+    // and the run ends there.
     m_window->toggleBreakpointsEnabled();
     m_window->contine();
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("looped 4")) && markedLine() == 1u
-                                 && isPausedAndGathered(),
-                             kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
 
-    // On again: every enabled one is set, and the loop stops at it.
+    // On again: the next run stops at it; toggled off while the debugger waits, it is taken
+    // away at once and the loop runs through.
     m_window->toggleBreakpointsEnabled();
-    m_window->contine();
+    m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered() && localValue("i") == QStringLiteral("0"),
                              kWait);
-
-    // A breakpoint toggled off while the debugger waits is taken away at once.
-    m_window->breakpointSync().gutterViewDidToggleBreakpoint(gutter(), m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2));
+    m_window->breakpointSync().gutterViewDidToggleBreakpoint(
+        gutter(), m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2));
     m_window->contine();
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().count(QStringLiteral("looped 4")) == 2 && markedLine() == 1u
-                                 && isPausedAndGathered(),
-                             kWait);
-    m_window->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
 }
 
-TEST_F(BreakpointSync, FirstBreakpointAddedDuringADebugRunIsSetAtTheNextPrompt)
+TEST_F(BreakpointSync, ABreakpointAddedWhileTheScriptRunsIsSetAtTheDebuggersNextPrompt)
 {
-    // Breakpoints are on but the project has none yet: the run is still a debugger run, so a
-    // breakpoint added during it is put in at the debugger's next prompt. That prompt is the
-    // one before the first line when the window's "c" has not gone yet, else the one after the
-    // restart at the end of the loop.
-    writeSource("main.py", kLoopScript);
+    // Breakpoints are on but the project has none yet: the run is still a debugger run. The
+    // breakpoint added while the script runs goes in at the debugger's next prompt, here the
+    // one Interrupt brings.
+    writeSource("main.py", "import time\n"
+                           "print('looping', flush=True)\n"
+                           "while True:\n"
+                           "    time.sleep(0.01)\n"
+                           "    x = 1\n");
     openProject();
     m_window->toggleBreakpointsEnabled();
     ASSERT_TRUE(m_window->projectDocument()->breakpointsEnabled());
     m_window->run();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->hasHitInitialBreakPoint(), kWait);
-    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
-    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && (markedLine() == 2u || markedLine() == 1u), kWait);
-    if (markedLine() == 1u) {
-        EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
-        m_window->contine();
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered() && localValue("i") == QStringLiteral("0"),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("looping")) && m_window->canInterrupt(), kWait);
+    EXPECT_FALSE(m_window->canStep()); // a step pressed while the script runs is refused
+    m_window->breakpointSync().captureBreakpointsForUndoInGutterView(gutter());
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(),
+                                                      LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
+    m_window->interrupt();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && consoleText().endsWith(QStringLiteral("(Pdb) ")), kWait);
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
     m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }

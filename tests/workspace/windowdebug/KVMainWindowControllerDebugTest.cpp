@@ -4,6 +4,7 @@
 // breakpoints with their stack and variables, tracebacks of a plain run, Stop, repeated
 // commands and outer frames.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/ZRCoprocessCodeRunner.h"
@@ -63,14 +64,10 @@ TEST_F(RunAndDebug, ABreakpointStopShowsTheLineStackAndVariablesAndQuitFinishes)
     EXPECT_EQ(innermost.value("absPath").toString(), sourceDir() + QStringLiteral("main.py"));
     EXPECT_EQ(frames->at(1).toMap().value("funcName").toString(), QStringLiteral("<module>()"));
 
-    // Continue runs to the script's end; pdb then restarts it and stops at its first line.
+    // Continue runs to the script's end, and the run ends there instead of starting again.
     m_window->contine();
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("total 11")) && markedLine() == 1u
-                                 && isPausedAndGathered(),
-                             kWait);
-    // Quitting the debugger ends the run.
-    m_window->consoleUserIssuedCommand(console(), QStringLiteral("q"));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("total 11")));
     EXPECT_TRUE(isIdle());
     EXPECT_TRUE(consoleText().contains(QStringLiteral("Exit status: 0")));
     EXPECT_FALSE(m_window->stackTraceViewController()->debugInfo().has_value());
@@ -129,7 +126,7 @@ TEST_F(RunAndDebug, AnUncaughtExceptionUnderTheDebuggerIsAPostMortemStop)
     EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());
     EXPECT_FALSE(consoleText().contains(QStringLiteral("will restart the program"))) << qPrintable(consoleText());
     m_window->stop();
-    EXPECT_TRUE(isIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
 TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
@@ -149,12 +146,12 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
 
     m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
-    EXPECT_TRUE(isIdle());
     EXPECT_EQ(m_window->codeRunner(), nullptr);
     EXPECT_EQ(markedLine(), 0u);
     const QString text = consoleText();
-    // The killed child's end is never reported to the window.
+    // Once stopped, the runner is detached: nothing more reaches the window.
     QTest::qWait(500);
     EXPECT_EQ(consoleText(), text);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
@@ -191,10 +188,12 @@ TEST_F(RunAndDebug, StoppingAScriptThatHasPrintedNothingSaysStoppedAndEndsItsChi
                                  && dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid() > 0,
                              kWait);
     const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid();
-    ASSERT_TRUE(m_window->busy()); // nothing has been printed yet
+    // A plain run runs from the start: no "Initializing" while nothing has been printed.
+    EXPECT_FALSE(m_window->busy());
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Running…"));
 
     m_window->stop();
-    EXPECT_TRUE(isIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
     QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, kWait);
 }
@@ -279,6 +278,7 @@ TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
         m_window->stackTraceViewController(),
         KVFileLocation::fileLocationWithURLStringLineNumber(outerFrame.value("absPath").toString(), 7), 2);
     EXPECT_EQ(m_window->stackFrameIndex(), 2u);
+    EXPECT_EQ(markedLine(), 7u); // the debugger's line band follows the chosen frame
     EXPECT_FALSE(console()->debugInfo().has_value());
     QTRY_VERIFY_WITH_TIMEOUT(localValue("o").has_value(), kWait);
     EXPECT_EQ(localValue("o"), QStringLiteral("4"));
@@ -366,7 +366,7 @@ TEST_F(RunAndDebug, ARunWithoutARunActionBeepsAndDoesNotStart)
     EXPECT_EQ(m_window->codeRunner(), nullptr);
 
     // A run that is already going cannot be started again.
-    m_window->setCanRun(false);
+    m_window->runCoordinator()->setState(KVRunState::Running);
     m_window->run();
     EXPECT_EQ(presenter->beeps, 2);
 }
@@ -400,11 +400,15 @@ TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre)
                                "print('argv', sys.argv[1:], 'ran', sys.argv[0].endswith('s.py'))\n"
                                "print('env', os.environ.get('GREETING'), 'PATH' in os.environ)\n");
     openProject(false);
-    runAction()->setCommandString(QStringLiteral("'$(PROJECT_SOURCE_DIR)/") + odd + QStringLiteral("/s.py'"));
+    // Quoted as a shell would be: the folder's own quote is closed, escaped and reopened; the
+    // arguments after the script are split at blanks outside quotes.
+    runAction()->setCommandString(QStringLiteral("'$(PROJECT_SOURCE_DIR)/it'\\''s $(echo x) \"here\"/s.py'"
+                                                 " --verbose 'two words' x"));
     runAction()->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hi"))});
     m_window->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("argv [] ran True"))) << qPrintable(consoleText());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("argv ['--verbose', 'two words', 'x'] ran True")))
+        << qPrintable(consoleText());
     // The child's environment is exactly the run action's variables.
     EXPECT_TRUE(consoleText().contains(QStringLiteral("env hi False"))) << qPrintable(consoleText());
 }

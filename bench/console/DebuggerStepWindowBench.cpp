@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// A debugger step as a person sees it in the project window (offscreen): Next pressed at a
+// breakpoint until the window shows the new line, the stack and the local variables and its
+// console takes a command at "(Pdb) ", with the variables pane shown and hidden. And Stop
+// pressed while a plain run prints without end: until the window is idle again. Each reports
+// its p50 and p95 in milliseconds.
+#include "app/BuiltIns.h"
+#include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVShellTextView.h"
+#include "editor/gutter/LXGutterView.h"
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "model/document/KVDocument.h"
+#include "model/project/KVRunAction.h"
+#include "model/project/KVScheme.h"
+#include "model/project/KVTarget.h"
+#include "model/settings/KVUserDefaults.h"
+#include "workspace/window/KVMainWindowController.h"
+#include "workspace/window/KVRunCoordinator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A loop the debugger steps through for ever; line 4 holds the breakpoint.
+const QByteArray kStepScript = "total = 0\n"
+                               "n = 1\n"
+                               "while True:\n"
+                               "    total += n\n"
+                               "    n = n + 1\n";
+const QByteArray kPrintScript = "i = 0\n"
+                                "while True:\n"
+                                "    print('line', i)\n"
+                                "    i += 1\n";
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["p50_ms"] = ms[ms.size() / 2];
+    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+}
+
+bool waitUntil(const std::function<bool()>& condition, int ceiling = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ceiling)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+// A saved project whose main.py is the given script, opened in a shown window with its tab.
+class ProjectWindow {
+public:
+    ProjectWindow(const QByteArray& script, quint64 breakpointLine)
+    {
+        const QString project = m_dir.filePath(QStringLiteral("Demo"));
+        QDir().mkpath(project + QStringLiteral("/source"));
+        const QString path = project + QStringLiteral("/source/main.py");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(script);
+        file.close();
+        m_document = std::make_unique<KVDocument>();
+        m_document->setSourceDirName(QStringLiteral("source"));
+        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(QStringLiteral("/usr/bin/python3"));
+        if (breakpointLine > 0) {
+            m_document->breakpoints()->addBreakpoint(
+                LXBreakpoint(0, QStringLiteral("main.py"), QString(), breakpointLine, true));
+            m_document->setBreakpointsEnabled(true);
+        }
+        m_document->moveToPath(project + QStringLiteral("/Demo.korvane"));
+        m_window = new KVMainWindowController;
+        m_document->addWindowController(m_window);
+        m_window->showWindow();
+        platform::Error error;
+        m_window->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
+        QCoreApplication::processEvents();
+    }
+    ~ProjectWindow()
+    {
+        m_window->stop();
+        waitUntil([this] { return m_window->runCoordinator()->state() == KVRunState::Idle; });
+        m_document->close();
+        QCoreApplication::processEvents();
+    }
+    KVMainWindowController* window() const { return m_window; }
+    quint64 markedLine() const
+    {
+        LXViewController* editor = m_window->selectedSourceViewController();
+        return editor && editor->gutterView() ? editor->gutterView()->highlightedLineNumber() : 0;
+    }
+    // The debugger waits and the window has shown all it gathers.
+    bool atPrompt() const
+    {
+        KVConsoleViewController* console = m_window->consoleViewController();
+        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && console
+               && console->textView()->toPlainText().endsWith(QStringLiteral("(Pdb) "));
+    }
+
+private:
+    QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/korvane-bench-step-XXXXXX")};
+    std::unique_ptr<KVDocument> m_document;
+    KVMainWindowController* m_window = nullptr; // owned by the document
+};
+
+void windowStep(benchmark::State& state, bool variablesShown)
+{
+    KVUserDefaults::instance().setDebugLocalVariablesVisible(variablesShown);
+    ProjectWindow project(kStepScript, 4);
+    KVMainWindowController* window = project.window();
+    window->run();
+    if (!waitUntil([&] { return project.atPrompt() && project.markedLine() == 4; })) {
+        state.SkipWithError("the debugger did not stop at the breakpoint");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        // The loop's lines come in turn: 3, 4, 5.
+        const quint64 to = (project.markedLine() - 2) % 3 + 3;
+        QElapsedTimer timer;
+        timer.start();
+        window->next();
+        if (!waitUntil([&] { return project.markedLine() == to && project.atPrompt(); })) {
+            state.SkipWithError("no prompt after the step");
+            return;
+        }
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    reportPercentiles(state, ms);
+}
+
+void BM_WindowStepWithVariables(benchmark::State& state)
+{
+    windowStep(state, true);
+}
+
+void BM_WindowStepVariablesHidden(benchmark::State& state)
+{
+    windowStep(state, false);
+}
+
+// Stop while the script prints as fast as it can, after `state.range(0)` lines have been shown.
+void BM_WindowStopWhilePrinting(benchmark::State& state)
+{
+    std::vector<double> ms;
+    const qint64 printed = state.range(0);
+    for (auto _ : state) {
+        ProjectWindow project(kPrintScript, 0);
+        KVMainWindowController* window = project.window();
+        window->run();
+        KVConsoleViewController* console = window->consoleViewController();
+        qint64 seen = 0;
+        if (!waitUntil(
+                [&] {
+                    const QString last = console->textView()->document()->lastBlock().previous().text();
+                    seen = last.startsWith(QStringLiteral("line ")) ? last.mid(5).toLongLong() : 0;
+                    return seen >= printed;
+                },
+                600000)) {
+            state.SkipWithError("the script did not print");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        window->stop();
+        if (!waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; })) {
+            state.SkipWithError("Stop did not end the run");
+            return;
+        }
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        ms.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    reportPercentiles(state, ms);
+}
+
+} // namespace
+
+BENCHMARK(BM_WindowStepWithVariables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_WindowStepVariablesHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// Ten million lines take a while to print; one run.
+BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A private home, so nothing reads or writes the user's settings.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korvane-bench-XXXXXX"));
+    const QString root = home.path();
+    for (const auto& [name, sub] :
+         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_DATA_HOME", "/.local/share"},
+          std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
+        QDir().mkpath(root + QString::fromLatin1(sub));
+        qputenv(name, QFile::encodeName(root + QString::fromLatin1(sub)));
+    }
+    ::chmod(QFile::encodeName(root + QStringLiteral("/runtime")).constData(), 0700);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    registerBuiltIns();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// What a person meets in the console and the REPL with a real /usr/bin/python3 child: output
+// while the script runs, answering input(), Interrupt, a prompt whenever the debugger waits,
+// and a run that ends with its script.
+#include "tests/workspace/windowdebug/DebugWindowFixture.h"
+#include "workspace/window/KVRunCoordinator.h"
+
+#include "debug/navigators/KVStackTraceViewController.h"
+#include "debug/views/KVReplViewController.h"
+#include "platform/Presenter.h"
+
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTextCursor>
+
+using namespace korvane::testing;
+
+namespace {
+
+class ConsoleRoads : public DebugWindowFixture {
+protected:
+    // Types the line where the caret goes at the end of the transcript, and presses Return.
+    static void typeLine(LXTextView* view, const QString& line)
+    {
+        view->setFocus();
+        QTextCursor cursor = view->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        view->setTextCursor(cursor);
+        QTest::keyClicks(view, line);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    bool debuggerWaits() const
+    {
+        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && consoleText().endsWith("(Pdb) ");
+    }
+};
+
+const QByteArray kAskScript = "name = input('Your name? ')\n"
+                              "print('got[' + name + ']')\n";
+
+} // namespace
+
+TEST_F(ConsoleRoads, APlainRunShowsOutputWhileItRunsAndStopKeepsIt)
+{
+    writeSource("main.py", "import time\nprint('A', flush=True)\ntime.sleep(3)\nprint('B')\n");
+    openProject();
+    m_window->run();
+    // "A" shows while the script still sleeps.
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("A"), kWait);
+    EXPECT_TRUE(m_window->canStop());
+    EXPECT_FALSE(consoleText().contains("B"));
+    EXPECT_FALSE(consoleText().contains("(Pdb)")); // no debugger prompt in a plain run
+    m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+    EXPECT_TRUE(consoleText().contains("A"));
+    EXPECT_FALSE(consoleText().contains("B"));
+}
+
+TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun)
+{
+    writeSource("main.py", kAskScript);
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        if (!m_window)
+            openProject();
+        m_document->setBreakpointsEnabled(debug);
+        m_window->run();
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("Your name? "), kWait);
+        EXPECT_FALSE(m_window->canStep()); // the program asks, not the debugger
+        // The script runs (it waits for its input), and the status says so.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Running…"), kWait);
+        typeLine(console()->textView(), QStringLiteral("Bob  (Pdb) x"));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+        EXPECT_TRUE(consoleText().contains("Your name? Bob  (Pdb) x\ngot[Bob  (Pdb) x]")) << qPrintable(consoleText());
+        EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running.")) << qPrintable(consoleText());
+    }
+}
+
+TEST_F(ConsoleRoads, EveryDebuggerStopEndsAtAPromptThatTakesACommand)
+{
+    KVUserDefaults::instance().setDebugLocalVariablesVisible(false);
+    writeSource("main.py", "import json, textwrap\n"
+                           "x = 1\n"
+                           "y = textwrap.dedent('  a')\n"
+                           "json.loads('{')\n");
+    addBreakpoint(2);
+    openProject();
+    m_window->run();
+    // With the variables pane hidden, a stop still ends at the prompt.
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && debuggerWaits(), kWait);
+    m_window->next();
+    EXPECT_FALSE(m_window->canStep()); // refused until the debugger waits again
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && debuggerWaits(), kWait);
+
+    // A step into a library file: the prompt shows and takes a command.
+    m_window->step();
+    QTRY_VERIFY_WITH_TIMEOUT(debuggerWaits() && m_window->statusText() == QStringLiteral("Paused…"), kWait);
+    const std::optional<QVariantList> frames = m_window->stackTraceViewController()->debugInfo();
+    ASSERT_TRUE(frames && !frames->isEmpty());
+    EXPECT_TRUE(frames->first().toMap().value("absPath").toString().endsWith("textwrap.py"));
+    typeLine(console()->textView(), QStringLiteral("p 6 * 7"));
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("42\n(Pdb) ") && debuggerWaits(), kWait);
+
+    // A post-mortem inside the standard library shows the project's frame that called it.
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…") && debuggerWaits(),
+                             kWait);
+    EXPECT_EQ(markedLine(), 4u);
+    m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+}
+
+TEST_F(ConsoleRoads, InterruptStopsADebuggedScriptAtThePrompt)
+{
+    writeSource("main.py", "print('looping', flush=True)\nwhile True:\n    pass\n");
+    m_document->setBreakpointsEnabled(true);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("looping") && m_window->canInterrupt(), kWait);
+    platform::ScopedRecordingPresenter presenter;
+    m_window->next(); // a step pressed while the script runs is refused
+    EXPECT_EQ(presenter->beeps, 1);
+    m_window->interrupt();
+    QTRY_VERIFY_WITH_TIMEOUT(debuggerWaits() && (markedLine() == 2u || markedLine() == 3u), kWait);
+    m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+}
+
+TEST_F(ConsoleRoads, ADebuggerRunEndsWithItsScriptAndItsExitStatus)
+{
+    writeSource("main.py", "import sys\nprint('bye')\nsys.exit(3)\n");
+    m_document->setBreakpointsEnabled(true);
+    openProject();
+    m_window->run();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
+    EXPECT_TRUE(consoleText().contains("bye")) << qPrintable(consoleText());
+    EXPECT_TRUE(consoleText().contains("Exit status: 3")) << qPrintable(consoleText());
+    EXPECT_FALSE(consoleText().contains("(Pdb)")) << qPrintable(consoleText());
+    EXPECT_TRUE(isIdle());
+}
+
+TEST_F(ConsoleRoads, TheReplAnswersInputAndInterrupt)
+{
+    openProject(false);
+    m_window->newREPLTab();
+    auto* repl = qobject_cast<KVReplViewController*>(m_window->selectedTabModel()->representedObject());
+    ASSERT_NE(repl, nullptr);
+    const auto text = [repl] { return repl->textView()->toPlainText(); };
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>> "), kWait);
+
+    typeLine(repl->textView(), QStringLiteral("name = input('Name: ')"));
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("Name: "), kWait);
+    typeLine(repl->textView(), QStringLiteral("Ann 'x'"));
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>> "), kWait);
+    typeLine(repl->textView(), QStringLiteral("print('<' + name + '>')"));
+    QTRY_VERIFY_WITH_TIMEOUT(text().contains("<Ann 'x'>\n>>> "), kWait);
+
+    // Interrupt ends a command that never ends, and the interpreter takes the next one.
+    typeLine(repl->textView(), QStringLiteral("exec(\"print('go')\\nwhile True: pass\")"));
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("go\n"), kWait);
+    EXPECT_TRUE(m_window->canInterrupt());
+    m_window->interrupt();
+    QTRY_VERIFY_WITH_TIMEOUT(text().contains("KeyboardInterrupt") && text().endsWith(">>> "), kWait);
+    typeLine(repl->textView(), QStringLiteral("print(6 * 7)"));
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("42\n>>> "), kWait);
+}
+
+TEST_F(ConsoleRoads, TheVariablesButtonFollowsTheSettingAndTheListSortsByName)
+{
+    openProject(false);
+    const bool before = KVUserDefaults::instance().debugLocalVariablesVisible();
+    console()->variablesButton()->click();
+    EXPECT_EQ(KVUserDefaults::instance().debugLocalVariablesVisible(), !before);
+    console()->variablesButton()->click();
+    EXPECT_EQ(KVUserDefaults::instance().debugLocalVariablesVisible(), before);
+
+    console()->displayDebugInfo({{{"name", "b"}, {"value", "2"}}, {{"name", "a"}, {"value", "1"}}});
+    const auto names = [this] {
+        QStringList out;
+        for (const QVariantMap& row : *console()->debugInfo())
+            out << row.value("name").toString();
+        return out;
+    };
+    Q_EMIT console()->varsOutlineView()->header()->sectionClicked(0);
+    EXPECT_EQ(names(), (QStringList{"a", "b"}));
+    Q_EMIT console()->varsOutlineView()->header()->sectionClicked(0);
+    EXPECT_EQ(names(), (QStringList{"b", "a"}));
+    // The order chosen holds for the next stop's variables.
+    console()->displayDebugInfo({{{"name", "c"}, {"value", "3"}}, {{"name", "d"}, {"value", "4"}}});
+    EXPECT_EQ(names(), (QStringList{"d", "c"}));
+}
+
+TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAnswers)
+{
+    const qint64 limit = KVUserDefaults::instance().consoleScrollbackLines();
+    EXPECT_EQ(limit, 100000); // the default
+    KVUserDefaults::instance().setConsoleScrollbackLines(1000);
+    const auto restore = qScopeGuard([limit] { KVUserDefaults::instance().setConsoleScrollbackLines(limit); });
+    writeSource("main.py", "i = 0\nwhile True:\n    print('line', i)\n    i += 1\n");
+    openProject();
+    m_window->run();
+    // Far more lines have been printed than the console keeps; the oldest have gone. The
+    // script prints quickly, so the number reached is read, not waited for exactly.
+    const auto firstNumber = [this] {
+        const QString text = consoleText();
+        return text.startsWith("line ") ? text.mid(5, text.indexOf('\n') - 5).toLongLong() : 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstNumber() > 3000, kWait);
+    EXPECT_LE(console()->textView()->document()->blockCount(), 1000);
+    EXPECT_FALSE(consoleText().contains("line 10\n"));
+    m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+}

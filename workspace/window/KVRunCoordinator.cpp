@@ -1,0 +1,636 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/window/KVRunCoordinator.h"
+
+#include "debug/console/KVConsoleStrategy.h"
+#include "debug/navigators/KVStackTraceViewController.h"
+#include "debug/process/ZRPttyCoprocess.h"
+#include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "debug/runner/ZRDebuggerCommands.h"
+#include "debug/views/KVConsoleViewController.h"
+#include "editor/textview/LXTextView.h"
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
+#include "model/project/KVRunAction.h"
+#include "model/project/KVScheme.h"
+#include "model/project/KVTarget.h"
+#include "model/settings/KVUserDefaults.h"
+#include "platform/Presenter.h"
+#include "workspace/window/KVMainWindowController.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+namespace {
+
+Q_LOGGING_CATEGORY(korvaneRunLog, "korvane.workspace.run")
+
+const QString kPdbPrompt = QStringLiteral("(Pdb)");
+
+// A Stop whose runner has not reported the child's end by then ends anyway.
+constexpr int stopTimeoutMilliseconds = 3000;
+// A debugger command that takes longer than this means the script runs again; a quick step
+// keeps "Paused…" without a flicker.
+constexpr int runningStatusMilliseconds = 250;
+
+// Trims blanks and tabs only (not line ends) from both ends.
+QString trimmedOfBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+KVRunCoordinator::KVRunCoordinator(KVMainWindowController& window) : m_window(window)
+{
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    m_stopTimeout.setSingleShot(true);
+    m_stopTimeout.setInterval(stopTimeoutMilliseconds);
+    connect(&m_stopTimeout, &QTimer::timeout, this, [this] {
+        if (m_state == KVRunState::Stopping) {
+            qCWarning(korvaneRunLog, "%s", "the stopped run did not report its end; it is left behind");
+            finishStopping();
+        }
+    });
+    m_runningStatusTimer.setSingleShot(true);
+    m_runningStatusTimer.setInterval(runningStatusMilliseconds);
+    connect(&m_runningStatusTimer, &QTimer::timeout, this, [this] {
+        if (m_state == KVRunState::Running)
+            m_window.setStatusText(tr("Running…"));
+    });
+}
+
+KVRunCoordinator::~KVRunCoordinator()
+{
+    killCodeRunner();
+}
+
+void KVRunCoordinator::setState(KVRunState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+// --- Commands ---
+
+void KVRunCoordinator::run()
+{
+    if (!canRun()) {
+        platform::Presenter::instance().beep();
+        return;
+    }
+    // A project without a selected target, scheme or run action has nothing to run.
+    if (!m_window.selectedRunAction()) {
+        qCWarning(korvaneRunLog, "%s", "nothing to run: the project has no selected target with a run action");
+        platform::Presenter::instance().beep();
+        return;
+    }
+
+    // Running again while the debugger waits ends that run at once.
+    if (m_codeRunner)
+        m_codeRunner->stop(m_window.identifier());
+    killCodeRunner();
+    clearDebugInfo();
+    cancelGatherDebugInfoLater();
+
+    KVDocument* document = m_window.projectDocument();
+    m_underDebugger = document && document->breakpointsEnabled();
+    m_hasHitInitialBreakPoint = false;
+    m_pendingStop.reset();
+    m_gathering = Gathering::None;
+    m_answer.clear();
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    setState(KVRunState::Starting);
+    m_window.showConsoleView();
+    clear();
+
+    if (document && !document->filePath().isEmpty()) {
+        document->saveDocument([](const platform::Result<void>& saved) {
+            if (!saved)
+                qCWarning(korvaneRunLog, "%s", qUtf8Printable(saved.error().description()));
+        });
+    }
+    m_window.saveAllDirtyFiles();
+    if (LXViewController* editor = m_window.selectedSourceViewController())
+        editor->refresh();
+
+    platform::runOnMainQueueAfter(0, this, [this] { startRunOnNextTurn(); });
+}
+
+QString KVRunCoordinator::evaluatedCommandString(const QString& string) const
+{
+    const QString sourceDir = m_window.sourceDirPath();
+    // The project folder is the source folder without its last component.
+    const QString projectDir = QFileInfo(QDir::cleanPath(sourceDir)).path();
+    QString evaluated = string;
+    evaluated.replace(QLatin1String("$(PROJECT_SOURCE_DIR)"), sourceDir, Qt::CaseSensitive);
+    evaluated.replace(QLatin1String("$(PROJECT_ROOT_DIR)"), projectDir, Qt::CaseSensitive);
+    return evaluated.isEmpty() ? evaluated : QDir::cleanPath(evaluated);
+}
+
+QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& action, bool underDebugger) const
+{
+    QString interpreter = action.pythonExePath();
+    if (interpreter.isEmpty())
+        interpreter = KVUserDefaults::instance().pythonExePath();
+    interpreter = ZRPttyCoprocess::standardizedPath(ZRPttyCoprocess::trimmedOfQuotes(interpreter));
+    // A bare interpreter name is looked up as a shell would: on the run's PATH, else on ours.
+    if (!interpreter.isEmpty() && !interpreter.contains(QLatin1Char('/'))) {
+        QString searchPath = qEnvironmentVariable("PATH");
+        for (const KVEnvironmentVariable& variable : action.environmentVariables()) {
+            if (variable.name() == QLatin1String("PATH"))
+                searchPath = variable.value();
+        }
+        const QString found =
+            QStandardPaths::findExecutable(interpreter, searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts));
+        if (!found.isEmpty())
+            interpreter = found;
+    }
+
+    // The command names the script and its arguments; the words are split first, so a project
+    // folder with blanks in its name stays one word, and only the script is taken as a path.
+    QStringList words = ZRPttyCoprocess::splitShellWords(action.commandString());
+    QStringList argumentVector{interpreter};
+    if (underDebugger)
+        argumentVector << QStringLiteral("-m") << QStringLiteral("pdb");
+    if (!words.isEmpty())
+        argumentVector << evaluatedCommandString(words.takeFirst());
+    const QString sourceDir = m_window.sourceDirPath();
+    const QString projectDir = QFileInfo(QDir::cleanPath(sourceDir)).path();
+    for (QString word : std::as_const(words)) {
+        word.replace(QLatin1String("$(PROJECT_SOURCE_DIR)"), sourceDir, Qt::CaseSensitive);
+        word.replace(QLatin1String("$(PROJECT_ROOT_DIR)"), projectDir, Qt::CaseSensitive);
+        argumentVector << word;
+    }
+    return argumentVector;
+}
+
+void KVRunCoordinator::startRunOnNextTurn()
+{
+    // Stopped before it began.
+    if (m_state != KVRunState::Starting || m_codeRunner)
+        return;
+    KVDocument* document = m_window.projectDocument();
+    const std::shared_ptr<KVRunAction> action = m_window.selectedRunAction();
+    if (!document || !action) {
+        qCWarning(korvaneRunLog, "%s", "nothing to run: the project has no selected target with a run action");
+        platform::Presenter::instance().beep();
+        setState(KVRunState::Idle);
+        return;
+    }
+
+    // A debugger run always gets a list, empty while the project has no breakpoint yet: the
+    // runner takes breakpoint changes only in a run that started with one.
+    const std::optional<QVariantList> breakpoints =
+        m_underDebugger ? std::optional<QVariantList>(m_window.allEnabledBreakpointsPlist().value_or(QVariantList()))
+                        : std::optional<QVariantList>();
+    QMap<QString, QString> env;
+    for (const KVEnvironmentVariable& variable : action->environmentVariables())
+        env.insert(variable.name(), variable.value());
+
+    // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
+    // a path can change the command.
+    const QStringList argumentVector = argumentVectorForRunAction(*action, m_underDebugger);
+    m_codeRunner = std::make_unique<ZRCoprocessCodeRunner>(&m_window, QStringList{kPdbPrompt}, QString());
+    m_codeRunner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
+        argumentVector, m_window.sourceDirPath(), argumentVector.first(), env, m_underDebugger, breakpoints,
+        m_window.identifier());
+    // A plain run runs from here on; a debugger run is starting until it leaves its first stop.
+    if (!m_underDebugger) {
+        setState(KVRunState::Running);
+        m_window.setStatusText(tr("Running…"));
+    }
+}
+
+void KVRunCoordinator::stop()
+{
+    if (m_state == KVRunState::Idle || m_state == KVRunState::Stopping)
+        return;
+    cancelGatherDebugInfoLater();
+    clearDebugInfo();
+    m_pendingStop.reset();
+    m_gathering = Gathering::None;
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->removePrompt();
+    if (!m_codeRunner) {
+        // Stopped before the child was asked for.
+        setState(KVRunState::Idle);
+        m_window.setStatusText(tr("Stopped."));
+        return;
+    }
+    // The runner ends the child and still delivers what it had written; the run ends when it
+    // reports the child's end.
+    setState(KVRunState::Stopping);
+    m_window.setStatusText(tr("Stopping…"));
+    m_codeRunner->stop(m_window.identifier());
+    m_stopTimeout.start();
+}
+
+void KVRunCoordinator::finishStopping()
+{
+    m_stopTimeout.stop();
+    m_runningStatusTimer.stop();
+    killCodeRunner();
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->removePrompt();
+    setState(KVRunState::Idle);
+    m_window.setStatusText(tr("Stopped."));
+}
+
+void KVRunCoordinator::killCodeRunner()
+{
+    if (!m_codeRunner)
+        return;
+    m_codeRunner->setDelegate(nullptr);
+    m_codeRunner.reset();
+}
+
+void KVRunCoordinator::clear()
+{
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->clear();
+    m_window.setStatusText(QStringLiteral(""));
+    if (WTTabModel* tab = m_window.selectedTabModel()) {
+        if (auto* shell = qobject_cast<KVShellViewController*>(tab->representedObject()))
+            shell->clear();
+    }
+}
+
+void KVRunCoordinator::stepCommand(const QString& command)
+{
+    if (!canStep() || !m_codeRunner) {
+        platform::Presenter::instance().beep();
+        return;
+    }
+    cancelGatherDebugInfoLater();
+    clearDebugInfo();
+    performCommand(command);
+}
+
+void KVRunCoordinator::contine()
+{
+    stepCommand(QStringLiteral("c"));
+}
+
+void KVRunCoordinator::next()
+{
+    stepCommand(QStringLiteral("n"));
+}
+
+void KVRunCoordinator::step()
+{
+    stepCommand(QStringLiteral("s"));
+}
+
+void KVRunCoordinator::up()
+{
+    stepCommand(QStringLiteral("u"));
+}
+
+void KVRunCoordinator::interrupt()
+{
+    if (!canInterrupt() || !m_codeRunner) {
+        platform::Presenter::instance().beep();
+        return;
+    }
+    m_codeRunner->interrupt();
+}
+
+// --- Talking to the debugger ---
+
+void KVRunCoordinator::performCommand(const QString& command)
+{
+    m_currentConsoleStrategy = m_strategies.strategyForCommand(command);
+    if (!command.isEmpty())
+        m_lastCommand = command;
+    setState(KVRunState::Running);
+    if (m_codeRunner)
+        m_codeRunner->performCommandIdentifier(command, m_window.identifier());
+    m_runningStatusTimer.start();
+}
+
+void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
+{
+    if (!m_codeRunner)
+        return;
+    if (m_state == KVRunState::Running || m_state == KVRunState::Starting) {
+        // The program runs: the line is its own input, exactly as typed.
+        m_codeRunner->sendInput(command);
+        return;
+    }
+    if (m_state != KVRunState::AtPrompt)
+        return;
+    QString toSend = command;
+    if (toSend.trimmed().isEmpty() && !m_lastCommand.isEmpty()) {
+        toSend = m_lastCommand;
+        // The user sees what is repeated.
+        if (KVConsoleViewController* console = m_window.consoleViewController())
+            console->append(toSend);
+    }
+    static const QStringList movingCommands = {QStringLiteral("c"), QStringLiteral("continue"), QStringLiteral("n"),
+                                               QStringLiteral("next"), QStringLiteral("s"), QStringLiteral("step"),
+                                               QStringLiteral("u"), QStringLiteral("up")};
+    if (movingCommands.contains(toSend))
+        clearDebugInfo();
+    performCommand(toSend);
+}
+
+void KVRunCoordinator::clearDebugInfo()
+{
+    m_stackFrameIndex = 0;
+    if (LXViewController* editor = m_window.selectedSourceViewController())
+        editor->highlightLineNumber(0, false);
+    if (KVStackTraceViewController* stack = m_window.stackTraceViewController())
+        stack->clearDebugInfo();
+    clearLocalVarsDebugInfo();
+}
+
+void KVRunCoordinator::clearLocalVarsDebugInfo()
+{
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->clearDebugInfo();
+}
+
+void KVRunCoordinator::cancelGatherDebugInfoLater()
+{
+    m_gatherDebugInfoJob.cancel();
+}
+
+void KVRunCoordinator::gatherDebugInfoLater()
+{
+    cancelGatherDebugInfoLater();
+    m_gatherDebugInfoJob = platform::runOnMainQueueAfterCancellable(0, this, [this] { gatherStackTraceDebugInfo(); });
+}
+
+void KVRunCoordinator::gatherStackTraceDebugInfo()
+{
+    if (!m_codeRunner || !m_underDebugger)
+        return;
+    m_gathering = Gathering::StackTrace;
+    m_answer.clear();
+    m_currentConsoleStrategy = &m_strategies.stackTraceConsoleStrategy();
+    m_currentConsoleStrategy->reset();
+    m_codeRunner->performCommandIdentifier(QStringLiteral("w"), m_window.identifier());
+}
+
+void KVRunCoordinator::gatherLocalVarsDebugInfo()
+{
+    if (!m_codeRunner || !KVUserDefaults::instance().debugLocalVariablesVisible()) {
+        doneGatheringDebugInfo();
+        return;
+    }
+    m_gathering = Gathering::LocalVars;
+    m_answer.clear();
+    m_currentConsoleStrategy = &m_strategies.localVarsConsoleStrategy();
+    m_currentConsoleStrategy->reset();
+    m_codeRunner->performCommandIdentifier(ZRDebuggerCommands::localVariablesCommand(m_stackFrameIndex),
+                                           m_window.identifier());
+}
+
+void KVRunCoordinator::doneGatheringDebugInfo()
+{
+    m_gathering = Gathering::None;
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    showPrompt();
+    setState(KVRunState::AtPrompt);
+}
+
+void KVRunCoordinator::showPrompt()
+{
+    KVConsoleViewController* console = m_window.consoleViewController();
+    if (!console)
+        return;
+    const QString tail = currentConsoleString();
+    const QString prompt = kPdbPrompt + QLatin1Char(' ');
+    if (tail.endsWith(prompt))
+        return;
+    console->append((tail.isEmpty() || tail.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) + prompt);
+}
+
+// --- The runner's reports ---
+
+void KVRunCoordinator::codeRunnerMessageFromStdout(const QString& text)
+{
+    if (m_gathering != Gathering::None) {
+        // The debugger's answer to the window's own request: read whole, at the prompt.
+        m_answer += text;
+        return;
+    }
+    if (m_currentConsoleStrategy)
+        m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(QString(text), m_window);
+    // A run without the debugger takes no commands: a traceback it ends with is shown at once.
+    if (!m_underDebugger && m_pendingStop && m_state != KVRunState::Stopping)
+        showStopInEditor(*std::exchange(m_pendingStop, std::nullopt));
+}
+
+void KVRunCoordinator::codeRunnerDidWaitAtPrompt()
+{
+    if (!m_underDebugger || m_state == KVRunState::Stopping)
+        return;
+    if (m_gathering != Gathering::None) {
+        if (m_currentConsoleStrategy)
+            m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(std::exchange(m_answer, QString()), m_window);
+        return;
+    }
+    if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt)) {
+        actOnStop(*stop);
+        return;
+    }
+    // The debugger waits after an answer that shows no stop: its prompt takes the next command.
+    m_runningStatusTimer.stop();
+    if (m_window.statusText() == tr("Running…") && !m_pausedStatus.isEmpty())
+        m_window.setStatusText(m_pausedStatus);
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    showPrompt();
+    setState(KVRunState::AtPrompt);
+}
+
+void KVRunCoordinator::codeRunnerMessageFromStderr(const QString& text)
+{
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->append(text);
+}
+
+void KVRunCoordinator::codeRunnerDidSucceed()
+{
+    if (m_state == KVRunState::Stopping) {
+        finishStopping();
+        return;
+    }
+    clearDebugInfo();
+    endRun();
+    m_window.setStatusText(tr("Finished Running."));
+}
+
+void KVRunCoordinator::codeRunnerDidFail(const platform::Error& error)
+{
+    if (m_state == KVRunState::Stopping) {
+        finishStopping();
+        return;
+    }
+    qCWarning(korvaneRunLog, "%s", qUtf8Printable(error.description()));
+    if (error.code == 0) {
+        if (KVConsoleViewController* console = m_window.consoleViewController())
+            console->append(error.description());
+    }
+    if (m_codeRunner)
+        m_codeRunner->stop(m_window.identifier());
+    killCodeRunner();
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->removePrompt();
+    endRun();
+    m_window.setStatusText(tr("Failed."));
+}
+
+void KVRunCoordinator::endRun()
+{
+    m_runningStatusTimer.stop();
+    m_pendingStop.reset();
+    m_gathering = Gathering::None;
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    setState(KVRunState::Idle);
+    if (LXViewController* editor = m_window.selectedSourceViewController(); editor && editor->textView())
+        editor->textView()->setFocus();
+}
+
+void KVRunCoordinator::codeRunnerWantsQuit()
+{
+    // The script has ended: the debugger would only start it again.
+    m_pendingStop.reset();
+    m_lastCommand = QStringLiteral("q");
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    setState(KVRunState::Running);
+    if (m_codeRunner)
+        m_codeRunner->performCommandIdentifier(QStringLiteral("q"), m_window.identifier());
+}
+
+// --- The console strategies' reports ---
+
+QString KVRunCoordinator::currentConsoleString() const
+{
+    // The strategies only look at how the transcript ends.
+    KVConsoleViewController* console = m_window.consoleViewController();
+    return console ? console->transcriptTail(KVConsoleStrategy::consoleTailLength) : QString();
+}
+
+void KVRunCoordinator::didBreakInFile(const QString& file, quint64 lineNumber, bool postMortem)
+{
+    if (lineNumber == 0 || lineNumber == quint64(platform::NotFound) || m_stackFrameIndex != 0)
+        return;
+    if (m_state == KVRunState::Stopping)
+        return;
+    // Believed once the debugger waits; a plain run's traceback is shown after its piece.
+    m_pendingStop = Stop{file, lineNumber, postMortem};
+}
+
+void KVRunCoordinator::actOnStop(const Stop& stop)
+{
+    // The debugger's stop before the script's first line goes on to the first breakpoint.
+    if (!m_hasHitInitialBreakPoint && !stop.postMortem) {
+        m_hasHitInitialBreakPoint = true;
+        performCommand(QStringLiteral("c"));
+        return;
+    }
+    m_hasHitInitialBreakPoint = true;
+    showStopInEditor(stop);
+    gatherDebugInfoLater();
+}
+
+void KVRunCoordinator::showStopInEditor(const Stop& stop)
+{
+    m_runningStatusTimer.stop();
+    m_pausedStatus = stop.postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
+    m_window.setStatusText(m_pausedStatus);
+    const QString sourceDir = m_window.sourceDirPath();
+    const bool inProject = !sourceDir.isEmpty() && stop.file.startsWith(sourceDir);
+    if (!inProject && !stop.postMortem) {
+        // A stop inside a library: the stack shows where; the editor keeps the project's file.
+        if (LXViewController* editor = m_window.selectedSourceViewController())
+            editor->highlightLineNumber(0, false);
+        return;
+    }
+    WTTabModel* selected = m_window.selectedTabModel();
+    if (!selected || selected->type() != KVTabModelTypeSourceCodeFile)
+        m_window.selectTabWithPath(stop.file);
+    m_window.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+        KVFileLocation::fileLocationWithURLStringLineNumber(stop.file, stop.lineNumber), false, true);
+    m_window.activateConsole(nullptr);
+    if (LXViewController* editor = m_window.selectedSourceViewController())
+        editor->highlightLineNumber(stop.lineNumber, stop.lineNumber > 1);
+}
+
+void KVRunCoordinator::printToConsole(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->append(text);
+}
+
+void KVRunCoordinator::didGatherStackTraceDebugInfo(const QString& text)
+{
+    // The listing runs outermost first; the navigator wants the innermost frame first, without
+    // the source lines ("->") and without the current-frame mark.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList frames;
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = trimmedOfBlanks(*it);
+        // A line end arrives as "\r\n" from the terminal.
+        while (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        line = trimmedOfBlanks(line);
+        if (line.isEmpty() || line.startsWith(QLatin1String("->")))
+            continue;
+        if (line.startsWith(QLatin1String("> ")))
+            line.remove(0, 2);
+        frames.append(line);
+    }
+    if (KVStackTraceViewController* stack = m_window.stackTraceViewController())
+        stack->displayDebugInfo(frames);
+    gatherLocalVarsDebugInfo();
+}
+
+void KVRunCoordinator::didGatherLocalVarsDebugInfo(const QString& text)
+{
+    QList<QVariantMap> rows;
+    for (const QString& part : text.split(QStringLiteral("___SEP___"))) {
+        const QString trimmed = part.trimmed();
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        rows.append({{QStringLiteral("name"), trimmed.left(equals)}, {QStringLiteral("value"), trimmed.mid(equals + 1)}});
+    }
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->displayDebugInfo(rows);
+    doneGatheringDebugInfo();
+}
+
+// --- The stack navigator ---
+
+void KVRunCoordinator::didActivateStackFrame(const KVFileLocation& location, quint64 stackFrameIndex)
+{
+    m_stackFrameIndex = stackFrameIndex;
+    m_window.navigateToFileLocationInCurrentTab(location);
+    m_window.showFindIndicatorForLineNumber(location.lineNumber());
+    // The debugger's line band follows the chosen frame.
+    if (LXViewController* editor = m_window.selectedSourceViewController())
+        editor->highlightLineNumber(location.lineNumber(), location.lineNumber() > 1);
+    cancelGatherDebugInfoLater();
+    clearLocalVarsDebugInfo();
+    if (m_state != KVRunState::AtPrompt)
+        return;
+    setState(KVRunState::Running);
+    gatherLocalVarsDebugInfo();
+}
