@@ -7,13 +7,14 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 FUZZ_PARALLEL ?= 1
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_ARGS ?=
 
 # Let fresh clones in other folders reuse the compiler cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: deps configure build run test bench bench-peers sanitize fuzz clean
+.PHONY: deps configure build run test bench bench-peers sanitize fuzz clean install
 
 deps:
 	@scripts/install-deps
@@ -30,6 +31,16 @@ run: build
 	  xvfb-run -a $(BUILD)/app/korvane examples/Hello/Hello.korvane; \
 	else \
 	  $(BUILD)/app/korvane examples/Hello/Hello.korvane; \
+	fi
+
+# Installs into PREFIX (DESTDIR in front when staging a package); the desktop's caches are
+# refreshed for a real install, not a staged one.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ]; then \
+	  if command -v update-mime-database >/dev/null; then update-mime-database "$(PREFIX)/share/mime"; fi; \
+	  if command -v update-desktop-database >/dev/null; then update-desktop-database -q "$(PREFIX)/share/applications"; fi; \
+	  if command -v gtk-update-icon-cache >/dev/null; then gtk-update-icon-cache -q -t -f "$(PREFIX)/share/icons/hicolor" || true; fi; \
 	fi
 
 test: build

@@ -54,6 +54,11 @@ void Document::setFilePath(const QString& path)
 
 QString Document::displayName() const
 {
+    return fileDisplayName();
+}
+
+QString Document::fileDisplayName() const
+{
     if (!m_filePath.isEmpty())
         return QFileInfo(m_filePath).fileName();
     return m_untitledName.isEmpty() ? QCoreApplication::translate("Document", "Untitled") : m_untitledName;
@@ -132,7 +137,7 @@ void Document::saveToPath(const QString& path, const QString& type, SaveOperatio
             completion(result);
     };
     if (path.isEmpty()) {
-        finish(fileError(QCoreApplication::translate("Document", "The document “%1” has no file to be saved to.").arg(displayName()), path));
+        finish(fileError(QCoreApplication::translate("Document", "The document “%1” has no file to be saved to.").arg(fileDisplayName()), path));
         return;
     }
     const Result<QByteArray> data = dataOfType(type);
@@ -181,7 +186,7 @@ void Document::moveToPath(const QString& path, SaveCompletion completion)
         if (QFile::exists(path) || !QFile::rename(oldPath, path)) {
             const Result<void> failed = fileError(
                 QCoreApplication::translate("Document", "The document “%1” could not be moved to “%2”.")
-                    .arg(displayName(), path),
+                    .arg(fileDisplayName(), path),
                 path);
             if (completion)
                 completion(failed);
@@ -296,7 +301,7 @@ Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window)
 
     Alert alert;
     alert.messageText = QCoreApplication::translate("Document", "Do you want to save the changes made to the document “%1”?")
-                            .arg(displayName());
+                            .arg(fileDisplayName());
     const QString lost = QCoreApplication::translate("Document", "Your changes will be lost if you don't save them.");
     alert.informativeText =
         items.isEmpty() ? lost
@@ -313,7 +318,7 @@ Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window)
     if (isDocumentEdited()) {
         QString path = filePath();
         if (path.isEmpty())
-            path = Presenter::instance().runSavePanel(window, displayName(), QString());
+            path = Presenter::instance().runSavePanel(window, fileDisplayName(), QString());
         if (path.isEmpty())
             return ReviewAnswer::Cancel;
         std::optional<Error> failure;

@@ -46,8 +46,11 @@ public:
     QString fileType() const { return m_fileType; }
     void setFileType(const QString& type) { m_fileType = type; }
 
-    // The last component of the file path; for an untitled document "Untitled", "Untitled 2", …
+    // The window's title for the document; by default its file name.
     virtual QString displayName() const;
+    // The last component of the file path; for an untitled document "Untitled", "Untitled 2", …
+    // The questions and errors about the document's file name it by this.
+    QString fileDisplayName() const;
     // The name an untitled document shows (set by the document controller).
     void setUntitledName(const QString& name);
 

@@ -4,6 +4,7 @@
 
 #include "platform/PreferencePane.h"
 #include "platform/Presenter.h"
+#include "platform/WindowPlacement.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,6 +19,7 @@ namespace platform {
 PreferencesWindow::PreferencesWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("PreferencesWindow"));
     setWindowTitle(tr("Preferences"));
+    keepWindowOnScreen(this);
 
     m_toolbar = addToolBar(tr("Panes"));
     m_toolbar->setObjectName(QStringLiteral("preferencesToolbar"));
@@ -116,7 +118,7 @@ PreferencePane* PreferencesWindow::selectedPane() const {
 void PreferencesWindow::showPreferences() {
     if (!m_selectedPane && !m_panes.empty() && m_panes.front())
         selectPane(m_panes.front()->identifier());
-    show();
+    showOnScreen(this);
     raise();
     activateWindow();
 }

@@ -5,6 +5,7 @@
 #include "platform/Document.h"
 #include "platform/MainWindowState.h"
 #include "platform/Presenter.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +58,7 @@ void WindowController::loadWindow()
     m_window = window;
     if (window) {
         window->installEventFilter(this);
+        keepWindowOnScreen(window);
         m_observers.add(NotificationCenter::instance().addObserver(WindowDidBecomeMainNotification, window, this,
                                                                    [this](const Notification&) { windowDidBecomeMain(); }));
         m_observers.add(NotificationCenter::instance().addObserver(WindowDidResignMainNotification, window, this,
@@ -81,7 +83,7 @@ void WindowController::showWindow()
     QWidget* w = window();
     if (!w)
         return;
-    w->show();
+    showOnScreen(w);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) // it cannot raise windows
         w->raise();
     w->activateWindow();

@@ -7,6 +7,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,16 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +40,21 @@ QString errorOutputSummary(const QByteArray& output)
 
 } // namespace
 
+// The script running now: its process in a group of its own and its time limit.
+struct IDEUserScripts::Running {
+    QString path;
+    QProcess process;
+    QTimer limit;
+    QElapsedTimer clock;
+    bool timedOut = false;
+
+    void startLimit(double seconds)
+    {
+        const qint64 left = std::max<qint64>(0, std::llround(seconds * 1000) - (clock.isValid() ? clock.elapsed() : 0));
+        limit.start(std::chrono::milliseconds(left));
+    }
+};
+
 QString IDEUserScripts::ErrorInfo::description() const
 {
     static const char* const steps[] = {"open", "compile", "run"};
@@ -44,7 +69,16 @@ IDEUserScripts::IDEUserScripts(IDEApplication* application, QObject* parent)
 {
 }
 
-IDEUserScripts::~IDEUserScripts() = default;
+IDEUserScripts::~IDEUserScripts()
+{
+    m_queue.clear();
+    if (m_running) {
+        if (const qint64 pid = m_running->process.processId(); pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
+        m_running->process.disconnect(this);
+        m_running->process.waitForFinished(1000);
+    }
+}
 
 void IDEUserScripts::openScriptEditor(QObject*)
 {
@@ -71,6 +105,7 @@ void IDEUserScripts::runStartupItems()
 void IDEUserScripts::runShutdownItems()
 {
     runItemsAtPath(m_application->shutdownItemsDirPath());
+    waitUntilDone();
 }
 
 void IDEUserScripts::runItemsAtPath(const QString& folder)
@@ -100,51 +135,127 @@ void IDEUserScripts::runItemAtPath(const QString& path)
         });
         return;
     }
+    m_queue.append(path);
+    if (!m_running)
+        startNext();
+}
 
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    const QString fileName = info.fileName();
+void IDEUserScripts::setTimeLimit(double seconds)
+{
+    m_timeLimit = seconds;
+    if (m_running && m_running->limit.isActive())
+        m_running->startLimit(seconds);
+}
 
-    ErrorInfo error;
-    QString format;
-    if (!info.isFile() || !info.isExecutable()) {
-        error.step = ErrorInfo::Open;
-        error.message = info.exists() ? tr("The file is not an executable program.") : tr("The file does not exist.");
-        format = tr("Could not open Startup Item '%1'\n\n%2");
-    } else {
-        QProcess process;
+bool IDEUserScripts::isRunning() const
+{
+    return m_running || !m_queue.isEmpty();
+}
+
+qint64 IDEUserScripts::runningProcessId() const
+{
+    return m_running ? m_running->process.processId() : 0;
+}
+
+void IDEUserScripts::waitUntilDone()
+{
+    // Not a nested QEventLoop: this also runs while the application quits, when such a loop
+    // would return at once.
+    while (isRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+IDEUserScripts::Kind IDEUserScripts::kindOfItemInDir(const QString& folder) const
+{
+    if (folder == m_application->startupItemsDirPath())
+        return Startup;
+    if (folder == m_application->shutdownItemsDirPath())
+        return Shutdown;
+    return Menu;
+}
+
+void IDEUserScripts::startNext()
+{
+    while (!m_running && !m_queue.isEmpty()) {
+        const QString path = m_queue.takeFirst();
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isExecutable()) {
+            ErrorInfo error;
+            error.step = ErrorInfo::Open;
+            error.message =
+                info.exists() ? tr("The file is not an executable program.") : tr("The file does not exist.");
+            runAlertPanelForItemInDirWithFilenameFormatErrorInfo(info.absolutePath(), info.fileName(),
+                                                                 tr("Could not open %1 Item '%2'\n\n%3"), &error);
+            continue;
+        }
+        auto running = std::make_unique<Running>();
+        running->path = path;
+        QProcess& process = running->process;
         process.setProgram(info.absoluteFilePath());
-        process.setWorkingDirectory(folder);
+        process.setWorkingDirectory(info.absolutePath());
         process.setStandardInputFile(QProcess::nullDevice());
         process.setStandardOutputFile(QProcess::nullDevice());
+        // A group of its own, so that the time limit ends whatever the script started too.
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+        connect(&process, &QProcess::finished, this, [this] { finishRunning(); });
+        connect(&process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finishRunning();
+        });
+        running->limit.setSingleShot(true);
+        connect(&running->limit, &QTimer::timeout, this, [this] {
+            if (!m_running)
+                return;
+            m_running->timedOut = true;
+            if (const qint64 pid = m_running->process.processId(); pid > 0)
+                ::kill(-pid_t(pid), SIGKILL);
+        });
+        m_running = std::move(running);
         process.start();
-        if (!process.waitForStarted()) {
-            error.step = ErrorInfo::Compile;
-            error.message = process.errorString();
-            format = tr("Syntax error encountered while compiling Startup Item '%1'\n\n%2");
-        } else {
-            const int limit = int(std::lround(m_timeLimit * 1000));
-            if (!process.waitForFinished(limit)) {
-                // A script past its time limit is stopped silently.
-                process.kill();
-                process.waitForFinished();
-                qCInfo(korvaneAppLog, "Stopped the script %s after its time limit", qUtf8Printable(path));
-                return;
-            }
-            if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-                return;
-            error.step = ErrorInfo::Run;
-            error.number = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-            error.message = errorOutputSummary(process.readAllStandardError());
-            if (error.message.isEmpty()) {
-                error.message = process.exitStatus() == QProcess::NormalExit
-                                    ? tr("The script ended with exit status %1.").arg(error.number)
-                                    : tr("The script crashed.");
-            }
-            format = tr("Runtime error encountered while running Startup Item '%1'\n\n%2");
+        if (m_running) {
+            m_running->clock.start();
+            m_running->startLimit(m_timeLimit);
         }
     }
-    runAlertPanelForItemInDirWithFilenameFormatErrorInfo(folder, fileName, format, &error);
+    if (!isRunning())
+        Q_EMIT done();
+}
+
+void IDEUserScripts::finishRunning()
+{
+    if (!m_running)
+        return;
+    // Taken out first: the alert below runs events, and the next script waits for it.
+    std::unique_ptr<Running> finished = std::move(m_running);
+    finished->limit.stop();
+    QProcess& process = finished->process;
+    const QFileInfo info(finished->path);
+    ErrorInfo error;
+    QString format;
+    if (process.error() == QProcess::FailedToStart) {
+        error.step = ErrorInfo::Compile;
+        error.message = process.errorString();
+        format = tr("Could not start %1 Item '%2'\n\n%3");
+    } else if (finished->timedOut) {
+        qCInfo(korvaneAppLog, "Stopped the script %s and what it started after its time limit",
+               qUtf8Printable(finished->path));
+    } else if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        error.step = ErrorInfo::Run;
+        error.number = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        error.message = errorOutputSummary(process.readAllStandardError());
+        if (error.message.isEmpty()) {
+            error.message = process.exitStatus() == QProcess::NormalExit
+                                ? tr("The script ended with exit status %1.").arg(error.number)
+                                : tr("The script crashed.");
+        }
+        format = tr("Runtime error encountered while running %1 Item '%2'\n\n%3");
+    }
+    // Deleted on a later turn: this runs inside the process's own signal.
+    finished->process.disconnect(this);
+    QTimer::singleShot(0, [gone = std::shared_ptr<Running>(std::move(finished))] {});
+    if (!format.isEmpty())
+        runAlertPanelForItemInDirWithFilenameFormatErrorInfo(info.absolutePath(), info.fileName(), format, &error);
+    startNext();
 }
 
 void IDEUserScripts::runAlertPanelForItemInDirWithFilenameFormatErrorInfo(const QString& folder,
@@ -152,10 +263,21 @@ void IDEUserScripts::runAlertPanelForItemInDirWithFilenameFormatErrorInfo(const 
                                                                            const QString& format,
                                                                            const ErrorInfo* errorInfo)
 {
-    const QString word = folder == m_application->startupItemsDirPath() ? tr("Startup") : tr("Shutdown");
+    QString word;
+    switch (kindOfItemInDir(folder)) {
+    case Startup:
+        word = tr("Startup");
+        break;
+    case Shutdown:
+        word = tr("Shutdown");
+        break;
+    case Menu:
+        word = tr("Menu");
+        break;
+    }
     platform::Alert alert;
     alert.messageText = tr("Could not run %1 Item script").arg(word);
-    alert.informativeText = format.arg(fileName, errorInfo ? errorInfo->message : QString());
+    alert.informativeText = format.arg(word, fileName, errorInfo ? errorInfo->message : QString());
     alert.addButton(tr("OK"));
     alert.addButton(tr("Edit script"));
     if (platform::Presenter::instance().runModalAlert(alert) == platform::AlertSecondButtonReturn)

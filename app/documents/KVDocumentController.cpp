@@ -73,10 +73,19 @@ KVDocumentController::KVDocumentController(IDEApplication* application, QObject*
     : WTDocumentController(parent)
 {
     setDefaultType(KVDocument::ProjectFileType);
-    // A project that opens takes the welcome window's place.
-    connect(this, &platform::DocumentController::documentAdded, this, [this] {
-        if (m_welcomeWindowController && m_welcomeWindowController->isWindowLoaded())
-            m_welcomeWindowController->close();
+    // A project that opens takes the welcome window's place. A new one that is closed before it
+    // was made (its New Project sheet cancelled) gives it back, whichever command started it.
+    connect(this, &platform::DocumentController::documentAdded, this, [this](platform::Document* document) {
+        if (!m_welcomeWindowController || !m_welcomeWindowController->isWindowLoaded())
+            return;
+        const bool welcomeShown = m_welcomeWindowController->window()->isVisible();
+        m_welcomeWindowController->close();
+        if (!welcomeShown || !document || !document->filePath().isEmpty())
+            return;
+        connect(document, &platform::Document::documentClosed, this, [this](platform::Document* closed) {
+            if (closed->filePath().isEmpty())
+                showWelcomeWindow(nullptr);
+        });
     });
     if (!application)
         application = IDEApplication::instance();

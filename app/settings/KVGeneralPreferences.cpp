@@ -29,4 +29,11 @@ void KVGeneralPreferences::loadView()
                  bound(new QLineEdit(this), "defaultSourceDirNameField", "KVDefaultSourceDirName"));
     form->addRow(tr("Documentation home page:"),
                  bound(new QLineEdit(this), "documentationHomeField", "KVDocumentationHomeURLString"));
+    // The names the navigator and Find in Project leave out: wildcards, or "/…/" for a regex.
+    auto* exclude = bound(new QLineEdit(this), "excludeFilePatternField", "KVExcludeFilePatternString");
+    exclude->setToolTip(tr("Comma-separated names to leave out, such as __pycache__, *.pyc; /pattern/ is a "
+                           "regular expression."));
+    form->addRow(tr("Files to leave out:"), exclude);
+    form->addRow(bound(new QCheckBox(tr("Regular expressions in the patterns match case"), this),
+                       "regexCaseSensitiveCheckBox", "KVRegexPatternsDefaultCaseSensitive"));
 }

@@ -62,12 +62,16 @@ void KVFileWindowController::setFilename(const QString& filename)
 
 void KVFileWindowController::ok(QObject* sender)
 {
-    if (m_filename.isEmpty() || m_filename.contains(QLatin1Char('/')) || m_filename.contains(QChar(0))) {
+    const QString named = QFileInfo(m_filename).suffix() == QLatin1String("py") ? m_filename : m_filename + QStringLiteral(".py");
+    // The name before ".py" must be there: ".py" alone would make a hidden file with no name.
+    const QString base = named.chopped(3);
+    if (m_filename.isEmpty() || m_filename.contains(QLatin1Char('/')) || m_filename.contains(QChar(0)) ||
+        base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
         platform::Presenter::instance().beep();
         return;
     }
-    if (QFileInfo(m_filename).suffix() != QLatin1String("py"))
-        setFilename(m_filename + QStringLiteral(".py"));
+    if (named != m_filename)
+        setFilename(named);
     endSheet(sender ? sender->property("tag").toInt() : 1);
 }
 

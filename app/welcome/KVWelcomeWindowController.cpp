@@ -10,6 +10,7 @@
 #include "platform/DocumentController.h"
 #include "platform/Images.h"
 #include "platform/Presenter.h"
+#include "platform/WindowPlacement.h"
 #include "ui_KVWelcomeWindow.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,7 @@ QWidget* KVWelcomeWindowController::window()
         m_menuBar = new QMenuBar(m_window);
         m_window->layout()->setMenuBar(m_menuBar);
         m_window->installEventFilter(this);
+        platform::keepWindowOnScreen(m_window);
         windowDidLoad();
     }
     return m_window;
@@ -102,7 +104,7 @@ void KVWelcomeWindowController::windowDidBecomeMain()
 void KVWelcomeWindowController::showWindow(QObject*)
 {
     QWidget* shown = window();
-    shown->show();
+    platform::showOnScreen(shown);
     shown->raise();
     shown->activateWindow();
     reloadData();
@@ -122,16 +124,9 @@ void KVWelcomeWindowController::udpateVersionText()
 
 void KVWelcomeWindowController::newProject(QObject*)
 {
-    platform::DocumentController* controller = platform::DocumentController::instance();
-    platform::Document* document = controller ? controller->openUntitledDocument(true) : nullptr;
-    if (document) {
-        QPointer<KVWelcomeWindowController> self(this);
-        connect(document, &platform::Document::documentClosed, this, [self](platform::Document* closed) {
-            // Cancelled before the project was made: back to where the user started.
-            if (self && closed->filePath().isEmpty())
-                self->showWindow(nullptr);
-        });
-    }
+    // The document controller brings this window back when the new project is cancelled.
+    if (platform::DocumentController* controller = platform::DocumentController::instance())
+        controller->openUntitledDocument(true);
     close();
 }
 

@@ -166,7 +166,7 @@ platform::Result<void> KVDocument::writeProjectFile(const QString& path, const Q
 {
     const QString name = QFileInfo(path).fileName();
     if (path.isEmpty())
-        return documentError(tr("The project “%1” has no file to be saved to.").arg(displayName()));
+        return documentError(tr("The project “%1” has no file to be saved to.").arg(fileDisplayName()));
     const platform::Result<QByteArray> data = dataOfType(type);
     if (!data.ok())
         return data.error();

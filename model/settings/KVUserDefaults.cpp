@@ -7,8 +7,11 @@
 #include "platform/PropertyList.h"
 #include "platform/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
+#include <QUrl>
 
 namespace {
 
@@ -89,8 +92,19 @@ QVariantMap KVUserDefaults::readDefaultValues(const QString& path)
 void KVUserDefaults::setUpUserDefaults()
 {
     Q_INIT_RESOURCE(korvane);
-    registeredDefaultValues() = readDefaultValues(kDefaultValuesResource);
+    QVariantMap defaults = readDefaultValues(kDefaultValuesResource);
+    const QString homeKey = QStringLiteral("KVDocumentationHomeURLString");
+    defaults.insert(homeKey, documentationHomeDefault(LocalPythonDocumentationFolder, defaults.value(homeKey).toString()));
+    registeredDefaultValues() = defaults;
     platform::SettingsStore::instance().registerDefaults(registeredDefaultValues());
+}
+
+QString KVUserDefaults::documentationHomeDefault(const QString& localFolder, const QString& site)
+{
+    const QDir folder(localFolder);
+    if (!localFolder.isEmpty() && QFileInfo(folder.filePath(QStringLiteral("index.html"))).isFile())
+        return QUrl::fromLocalFile(QDir::cleanPath(folder.absolutePath())).toString();
+    return site;
 }
 
 QVariantMap KVUserDefaults::defaultValues()

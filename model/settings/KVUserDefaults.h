@@ -71,8 +71,14 @@ public:
 
     // Registers the values of the resource "Korvane-DefaultValues" as the store's defaults; called
     // once at start before anything else runs. A missing or unreadable resource is logged and the
-    // program runs on empty defaults.
+    // program runs on empty defaults. The documentation home defaults to the local copy where
+    // one is installed.
     static void setUpUserDefaults();
+    // The default documentation home: the local copy of the Python documentation in
+    // `localFolder` (Debian's python3-doc installs it) when it holds index.html, else `site`.
+    static QString documentationHomeDefault(const QString& localFolder, const QString& site);
+    // Where Debian's python3-doc puts the documentation.
+    static inline const QString LocalPythonDocumentationFolder = QStringLiteral("/usr/share/doc/python3/html");
     // The dictionary of a default-values property list; none (logged) when the file is missing,
     // unreadable or holds no dictionary.
     static QVariantMap readDefaultValues(const QString& path);

@@ -33,6 +33,9 @@ int main(int argc, char* argv[])
     setPath("XDG_CACHE_HOME", QStringLiteral("/.cache"));
     const QString runtime = setPath("XDG_RUNTIME_DIR", QStringLiteral("/runtime"));
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    // No test reaches the desktop's session bus (a reveal would open the user's file manager):
+    // the address names a socket that does not exist. Tests that need a bus start their own.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + runtime + QStringLiteral("/no-bus")));
     QDir().mkpath(root + QStringLiteral("/.config/Korvane"));
     QDir().mkpath(root + QStringLiteral("/.local/share/Korvane"));
 

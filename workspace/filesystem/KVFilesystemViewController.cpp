@@ -11,6 +11,7 @@
 #include "workspace/filesystem/KVFilesystemContainerView.h"
 #include "workspace/filesystem/KVFilesystemItemCell.h"
 #include "workspace/filesystem/KVFilesystemNavBar.h"
+#include "workspace/filesystem/KVFileManager.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
@@ -286,7 +287,7 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     // Open and Reveal act on any row (the project row stands for the source folder); renaming
     // and deleting the project row itself are not offered.
     add(tr("Open"), 1005, &KVFilesystemViewController::menuOpen);
-    add(tr("Open With…"), 1020, &KVFilesystemViewController::menuOpenWith);
+    add(tr("Open in Default Application"), 1020, &KVFilesystemViewController::menuOpenWith);
     add(tr("Rename"), 1010, &KVFilesystemViewController::menuRename);
     m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1030);
     add(tr("Show in File Manager"), 1040, &KVFilesystemViewController::menuRevealInFinder);
@@ -377,9 +378,12 @@ void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu)
         entry->setProperty("tag", tag);
         entry->setData(path);
     };
-    const bool atVolumes = m_pwdItem->fullPath() == QLatin1String("/Volumes");
-    add(1, atVolumes ? tr("Computer") : QFileInfo(m_pwdItem->relativePath()).fileName(),
-        atVolumes ? computer : smallIconForPath(m_pwdItem->fullPath()), m_pwdItem->fullPath());
+    // The file-system root is the computer, as entry 10 names it; it has no name of its own.
+    const QString current = QDir::cleanPath(m_pwdItem->fullPath());
+    const bool atComputer = current == QLatin1String("/") || current == QLatin1String("/Volumes");
+    const QString name = QFileInfo(m_pwdItem->relativePath()).fileName();
+    add(1, atComputer ? tr("Computer") : (name.isEmpty() ? QFileInfo(current).fileName() : name),
+        atComputer ? computer : smallIconForPath(m_pwdItem->fullPath()), m_pwdItem->fullPath());
     menu->addSeparator();
     if (m_sourceDirItem)
         add(5, m_sourceDirItem->relativePath(), smallIconForPath(m_pwdItem->fullPath()), m_sourceDirItem->fullPath());
@@ -961,7 +965,6 @@ void KVFilesystemViewController::menuDelete()
 
 void KVFilesystemViewController::menuRevealInFinder()
 {
-    const KVFilesystemItemRef item = selectedFilesystemItem();
-    if (item)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(parentFolder(item->fullPath())));
+    if (const KVFilesystemItemRef item = selectedFilesystemItem())
+        KVShowItemInFileManager(item->fullPath());
 }

@@ -373,6 +373,7 @@ void KVMainWindowController::selectedTabIndexWillChange()
 void KVMainWindowController::selectedTabIndexDidChange()
 {
     layOutForSelectedTab();
+    invalidateRestorableState();
 }
 
 void KVMainWindowController::observeTextViewOfSelectedTab()

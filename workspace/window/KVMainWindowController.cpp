@@ -20,6 +20,7 @@
 #include "model/tabs/KVTabModel.h"
 #include "platform/MainQueue.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowPlacement.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
 #include "toolkit/tabs/WTTabListItemStyle.h"
 #include "toolkit/tabs/WTTabsListView.h"
@@ -510,6 +511,8 @@ void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
 // whether they are saved or dropped before the window closes.
 void KVMainWindowController::windowWillClose()
 {
+    // The frame the window closes with comes back at the next launch.
+    invalidateRestorableState();
     WTMainWindowController::windowWillClose();
 }
 
@@ -570,13 +573,31 @@ void KVMainWindowController::encodeRestorableStateWithCoder(QVariantMap& coder) 
     if (m_navigatorTabBarController)
         state.insert(QStringLiteral("navigatorTabBarController.selectedIndex"),
                      QVariant::fromValue<quint64>(m_navigatorTabBarController->selectedIndex()));
+    // The frame the user gave the window; a maximised window keeps the one it returns to.
+    if (const QWidget* window = m_windowContainerView ? m_windowContainerView->window() : nullptr) {
+        const bool maximized = window->isMaximized() || window->isFullScreen();
+        const QRect frame = maximized ? window->normalGeometry() : window->geometry();
+        if (frame.isValid())
+            state.insert(QStringLiteral("window.frame"),
+                         QVariantList{frame.x(), frame.y(), frame.width(), frame.height()});
+        state.insert(QStringLiteral("window.maximized"), window->isMaximized());
+    }
+    // The project file keeps the selection of its last save only; this one follows every change.
+    if (const WTTabModel* tab = selectedTabModel()) {
+        state.insert(QStringLiteral("selectedTab.URLString"), tab->URLString());
+        state.insert(QStringLiteral("selectedTab.index"), QVariant::fromValue<quint64>(selectedTabIndex()));
+    }
     coder.insert(QString::fromLatin1(staticMetaObject.className()), state);
 }
 
 void KVMainWindowController::restoreStateWithCoder(const QVariantMap& coder)
 {
     const QVariantMap state = coder.value(QString::fromLatin1(staticMetaObject.className())).toMap();
-    if (state.isEmpty() || !m_navigatorTabBarController)
+    if (state.isEmpty())
+        return;
+    restoreWindowFrame(state);
+    restoreSelectedTab(state);
+    if (!m_navigatorTabBarController)
         return;
     const QVariant value = state.value(QStringLiteral("navigatorTabBarController.selectedIndex"));
     bool ok = false;
@@ -585,6 +606,51 @@ void KVMainWindowController::restoreStateWithCoder(const QVariantMap& coder)
         index >= quint64(m_navigatorTabBarController->viewControllers().size()))
         return;
     m_navigatorTabBarController->setSelectedIndex(index);
+}
+
+void KVMainWindowController::restoreWindowFrame(const QVariantMap& state)
+{
+    QWidget* window = this->window();
+    const QVariantList values = state.value(QStringLiteral("window.frame")).toList();
+    if (!window || values.size() != 4)
+        return;
+    bool valid = true;
+    int numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = values.at(i).toInt(&ok);
+        valid = valid && ok;
+    }
+    const QRect frame(numbers[0], numbers[1], numbers[2], numbers[3]);
+    if (!valid || frame.width() <= 0 || frame.height() <= 0)
+        return;
+    // The screen may have changed since: the frame comes back inside the one it belongs on.
+    platform::fitWindowOnScreen(window, frame);
+    if (state.value(QStringLiteral("window.maximized")).toBool())
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void KVMainWindowController::restoreSelectedTab(const QVariantMap& state)
+{
+    const std::uint64_t count = numberOfTabs();
+    if (count == 0)
+        return;
+    // The tab is found by what it shows; the index serves when two tabs show the same.
+    const QString url = state.value(QStringLiteral("selectedTab.URLString")).toString();
+    bool ok = false;
+    const quint64 stored = state.value(QStringLiteral("selectedTab.index")).toULongLong(&ok);
+    if (url.isEmpty())
+        return;
+    if (ok && stored < count && tabModelAtIndex(stored) && tabModelAtIndex(stored)->URLString() == url) {
+        setSelectedTabIndex(stored);
+        return;
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        if (const WTTabModel* tab = tabModelAtIndex(i); tab && tab->URLString() == url) {
+            setSelectedTabIndex(i);
+            return;
+        }
+    }
 }
 
 // The platform keeps no per-window restoration archive, so the window's state is stored in

@@ -191,9 +191,11 @@ public:
     platform::Result<void> saveUnsavedItems() override;
     void discardUnsavedItems() override;
 
-    // Restorable state: the selected navigator.
+    // Restorable state: the selected navigator, the window's frame and the selected tab.
     void encodeRestorableStateWithCoder(QVariantMap& coder) const;
     void restoreStateWithCoder(const QVariantMap& coder);
+    void restoreWindowFrame(const QVariantMap& state);
+    void restoreSelectedTab(const QVariantMap& state);
     void invalidateRestorableState();
 
     // ZRTabBarControllerDelegate

@@ -6,6 +6,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PreferencesWindow.h"
+#include "platform/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +236,7 @@ TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
     platform::PreferencesWindow* window = application.preferencesWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
     EXPECT_EQ(window->panes().size(), 3u);
     window->close();
     application.showPreferencesPanel(nullptr);
@@ -283,6 +286,24 @@ TEST(Application, TheGeneralPaneEditsTheLaunchAndNewProjectSettings)
     EXPECT_EQ(settings.pythonExePath(), QStringLiteral("/usr/bin/python3"));
     for (const char* key : {"KVDefaultSourceDirName", "KVDocumentationHomeURLString"})
         EXPECT_NE(qobject_cast<QLineEdit*>(pane->controlForKey(QLatin1String(key))), nullptr) << key;
+
+    // The names the navigator and Find leave out, and the case of their regular expressions.
+    const QString exclude = settings.excludeFilePatternString();
+    auto* patterns = qobject_cast<QLineEdit*>(pane->controlForKey(QStringLiteral("KVExcludeFilePatternString")));
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(patterns->text(), exclude);
+    patterns->clear();
+    QTest::keyClicks(patterns, QStringLiteral("*.pyc, /^build$/"));
+    EXPECT_EQ(settings.excludeFilePatternString(), QStringLiteral("*.pyc, /^build$/"));
+    const QString caseKey = QStringLiteral("KVRegexPatternsDefaultCaseSensitive");
+    auto* regexCase = qobject_cast<QCheckBox*>(pane->controlForKey(caseKey));
+    ASSERT_NE(regexCase, nullptr);
+    const bool caseSensitive = platform::SettingsStore::instance().boolValue(caseKey);
+    EXPECT_EQ(regexCase->isChecked(), caseSensitive);
+    regexCase->click();
+    EXPECT_EQ(platform::SettingsStore::instance().boolValue(caseKey), !caseSensitive);
+    platform::SettingsStore::instance().setValue(caseKey, caseSensitive);
+    settings.setExcludeFilePatternString(exclude);
     settings.setShowWelcomeWindowOnLaunch(welcome);
     settings.setPythonExePath(python);
     window->close();

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,7 @@ TEST_F(UserScripts, StartupItemsRunInNameOrderOnTheNextTurnAndHiddenOnesAreSkipp
     scripts.runStartupItems();
     EXPECT_FALSE(QFile::exists(log)); // not inside the call
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 10000);
+    scripts.waitUntilDone();
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("a\nb\n"));
@@ -90,13 +93,13 @@ TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns)
     };
     const std::vector<Case> cases = {
         {"not executable", QStringLiteral("notes.txt"), "hello", false,
-         QStringLiteral("Could not open Startup Item 'notes.txt'\n\nThe file is not an executable program.")},
+         QStringLiteral("Could not open Menu Item 'notes.txt'\n\nThe file is not an executable program.")},
         {"cannot be started", QStringLiteral("broken"), "#!/nonexistent/interpreter\n", true,
-         QStringLiteral("Syntax error encountered while compiling Startup Item 'broken'\n\n")},
+         QStringLiteral("Could not start Menu Item 'broken'\n\n")},
         {"error output", QStringLiteral("fails.sh"), "#!/bin/sh\necho 'no network' >&2\nexit 3\n", true,
-         QStringLiteral("Runtime error encountered while running Startup Item 'fails.sh'\n\nno network")},
+         QStringLiteral("Runtime error encountered while running Menu Item 'fails.sh'\n\nno network")},
         {"silent failure", QStringLiteral("quiet.sh"), "#!/bin/sh\nexit 4\n", true,
-         QStringLiteral("Runtime error encountered while running Startup Item 'quiet.sh'\n\n"
+         QStringLiteral("Runtime error encountered while running Menu Item 'quiet.sh'\n\n"
                         "The script ended with exit status 4.")},
     };
     for (const Case& c : cases) {
@@ -109,10 +112,11 @@ TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns)
                     QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(after).toUtf8());
 
         scripts.runItemsAtPath(folder.path());
+        scripts.waitUntilDone();
 
         ASSERT_EQ(presenter->alerts.size(), 1u);
         const platform::Alert& alert = presenter->alerts.front().alert;
-        EXPECT_EQ(alert.messageText, QStringLiteral("Could not run Shutdown Item script"));
+        EXPECT_EQ(alert.messageText, QStringLiteral("Could not run Menu Item script"));
         EXPECT_TRUE(alert.informativeText.startsWith(c.message)) << qPrintable(alert.informativeText);
         ASSERT_EQ(alert.buttons.size(), 2u);
         EXPECT_EQ(alert.buttons[0].title, QStringLiteral("OK"));
@@ -122,14 +126,20 @@ TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns)
     EXPECT_TRUE(scripts.opened.isEmpty());
 }
 
-TEST_F(UserScripts, AlertTitleNamesStartupOnlyForTheStartupFolder)
+TEST_F(UserScripts, AlertsNameTheKindOfTheScriptThatFailed)
 {
     writeScript(application.startupItemsDirPath(), QStringLiteral("notes.txt"), "x", false);
-    writeScript(application.scriptsDirPath(), QStringLiteral("menu.txt"), "x", false);
+    writeScript(application.scriptsDirPath(), QStringLiteral("menu.sh"), "#!/bin/sh\nexit 1\n");
+    writeScript(application.shutdownItemsDirPath(), QStringLiteral("stop.txt"), "x", false);
     scripts.runItemAtPath(QDir(application.startupItemsDirPath()).filePath(QStringLiteral("notes.txt")));
-    scripts.scriptMenuItemActivated(QDir(application.scriptsDirPath()).filePath(QStringLiteral("menu.txt")));
+    scripts.scriptMenuItemActivated(QDir(application.scriptsDirPath()).filePath(QStringLiteral("menu.sh")));
+    scripts.runShutdownItems();
     EXPECT_EQ(presenter->messageTexts(), (QStringList{QStringLiteral("Could not run Startup Item script"),
+                                                      QStringLiteral("Could not run Menu Item script"),
                                                       QStringLiteral("Could not run Shutdown Item script")}));
+    ASSERT_EQ(presenter->alerts.size(), 3u);
+    EXPECT_TRUE(presenter->alerts[1].alert.informativeText.startsWith(
+        QStringLiteral("Runtime error encountered while running Menu Item 'menu.sh'")));
 }
 
 TEST_F(UserScripts, EditScriptOpensTheFailingScript)
@@ -137,14 +147,68 @@ TEST_F(UserScripts, EditScriptOpensTheFailingScript)
     const QString path = writeScript(application.startupItemsDirPath(), QStringLiteral("notes.txt"), "x", false);
     presenter->answers.push_back(platform::AlertSecondButtonReturn);
     scripts.runItemAtPath(path);
+    scripts.waitUntilDone();
     EXPECT_EQ(scripts.opened, QStringList{path});
 }
 
-TEST_F(UserScripts, ScriptPastItsTimeLimitIsStoppedSilently)
+TEST_F(UserScripts, AMenuScriptPastItsTimeLimitLeavesTheWindowPaintingAndEndsWithItsChildren)
 {
-    scripts.setTimeLimit(0.2);
-    const QString path = writeScript(temp.path(), QStringLiteral("slow.sh"), "#!/bin/sh\nexec sleep 30\n");
-    scripts.runItemAtPath(path);
+    // A script that would run for a minute, with a child of its own; the limit is lowered so
+    // that the test does not wait for it.
+    const QString pids = marker(QStringLiteral("pids"));
+    const QString path = writeScript(application.scriptsDirPath(), QStringLiteral("slow.sh"),
+                                     QStringLiteral("#!/bin/sh\nsleep 60 &\necho $$ $! > '%1'\nwait\n")
+                                         .arg(pids)
+                                         .toUtf8());
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    scripts.setTimeLimit(60);
+    scripts.scriptMenuItemActivated(path);
+    ASSERT_TRUE(scripts.isRunning()); // the call returned while the script runs
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pids) && QFile(pids).size() > 0, 10000);
+
+    // The window still paints while the script runs.
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    window.installEventFilter(&counter);
+    window.update();
+    QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 10000);
+    EXPECT_TRUE(scripts.isRunning());
+
+    QFile file(pids);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> ids = file.readAll().trimmed().split(' ');
+    ASSERT_EQ(ids.size(), 2);
+    const auto alive = [](const QByteArray& pid) {
+        // A process that ended but is not reaped yet counts as ended.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+    };
+    ASSERT_TRUE(alive(ids[0]));
+    ASSERT_TRUE(alive(ids[1]));
+
+    // At the limit (lowered now, which the running script follows) the script and what it
+    // started are ended, without an alert.
+    scripts.setTimeLimit(0.1);
+    scripts.waitUntilDone();
+    EXPECT_FALSE(alive(ids[0]));
+    EXPECT_FALSE(alive(ids[1]));
     EXPECT_TRUE(presenter->alerts.empty());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "app/application/IDEUserScripts.h"
 #include "app/application/KVApplication.h"
 #include "app/documents/KVDocumentController.h"
 #include "app/welcome/KVWelcomeWindowController.h"
@@ -179,6 +180,7 @@ TEST_F(DocumentController, ScriptsMenuItemRunsItsScript)
     const QString ran = support.filePath(QStringLiteral("ran"));
     writeScript(application.scriptsDirPath(), QStringLiteral("build.sh"), QStringLiteral("touch '%1'").arg(ran));
     Q_EMIT application.scriptMenuItemActivated(QDir(application.scriptsDirPath()).filePath(QStringLiteral("build.sh")));
+    controller.userScripts()->waitUntilDone();
     EXPECT_TRUE(QFile::exists(ran));
 }
 

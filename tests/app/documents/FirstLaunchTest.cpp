@@ -8,6 +8,7 @@
 #include "app/welcome/KVWelcomeWindowController.h"
 #include "model/document/KVDocument.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/window/KVMainWindowController.h"
 
@@ -18,6 +19,8 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,11 +29,15 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <utility>
+
 // A first launch as a new user has it: the welcome window, its Open… and New Project, and the
 // application ending with its last window.
 namespace {
 
-constexpr int kWait = 15000;
+// The ceiling of every wait for an event; the waits end as soon as the event comes.
+constexpr int kWait = 60000;
 constexpr int kHangCeiling = 120000;
 
 class FirstLaunch : public ::testing::Test {
@@ -49,6 +56,8 @@ protected:
             doc->close();
         QCoreApplication::processEvents();
         KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(false);
+        if (m_editProject)
+            KVMainWindowController::hooks().editProject = m_editProject;
     }
 
     // Launches as main() does with nothing to open.
@@ -61,9 +70,11 @@ protected:
     KVWelcomeWindowController* welcome() const { return controller.welcomeWindowController(); }
     bool welcomeShown() const { return welcome() && welcome()->window()->isVisible(); }
 
-    // A saved project with a source folder.
+    // A saved project with a source folder. It has no tab, and a project window opened without
+    // one still offers the New Project sheet, which these tests do not look at.
     QString makeProject()
     {
+        m_editProject = std::exchange(KVMainWindowController::hooks().editProject, nullptr);
         const QString folder = dir.filePath(QStringLiteral("Hello"));
         QDir().mkpath(folder + QStringLiteral("/source"));
         KVDocument document;
@@ -93,6 +104,7 @@ protected:
     KVApplication application{support.path()};
     KVDocumentController controller{&application};
     int ends = 0;
+    decltype(KVMainWindowControllerHooks::editProject) m_editProject;
 };
 
 } // namespace
@@ -136,22 +148,30 @@ TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow)
 {
     launch();
     ASSERT_TRUE(welcomeShown());
-    welcome()->newProjectButton()->click();
-    EXPECT_FALSE(welcomeShown());
-    ASSERT_EQ(controller.documents().size(), 1);
-    auto* window = qobject_cast<KVMainWindowController*>(controller.frontWindowController());
-    ASSERT_NE(window, nullptr);
+    // The button, then the welcome window's own File ▸ New Project (Ctrl+N).
+    const std::function<void()> starts[] = {
+        [this] { welcome()->newProjectButton()->click(); },
+        [this] { fileCommand(welcome()->menuBar(), "newDocument:")->trigger(); },
+    };
+    for (const auto& start : starts) {
+        ASSERT_NE(fileCommand(welcome()->menuBar(), "newDocument:"), nullptr);
+        start();
+        EXPECT_FALSE(welcomeShown());
+        ASSERT_EQ(controller.documents().size(), 1);
+        auto* window = qobject_cast<KVMainWindowController*>(controller.frontWindowController());
+        ASSERT_NE(window, nullptr);
 
-    // The New Project sheet comes up over the untitled project's window.
-    KVProjectSheetsController& sheets = KVProjectSheetsControllerForWindow(*window);
-    QTRY_VERIFY_WITH_TIMEOUT(sheets.projectWindowController() && sheets.projectWindowController()->window()->isVisible(),
-                             kWait);
-    sheets.projectWindowController()->cancelButton()->click();
+        // The New Project sheet comes up over the untitled project's window.
+        KVProjectSheetsController& sheets = KVProjectSheetsControllerForWindow(*window);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            sheets.projectWindowController() && sheets.projectWindowController()->window()->isVisible(), kWait);
+        sheets.projectWindowController()->cancelButton()->click();
 
-    QTRY_VERIFY_WITH_TIMEOUT(controller.documents().isEmpty(), kWait);
-    EXPECT_TRUE(welcomeShown());
-    QCoreApplication::processEvents();
-    EXPECT_EQ(ends, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(controller.documents().isEmpty(), kWait);
+        EXPECT_TRUE(welcomeShown());
+        QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, kWait);
+        EXPECT_EQ(ends, 0);
+    }
 }
 
 TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
@@ -167,10 +187,13 @@ TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
     presenter->openPaths.push_back(path);
     welcome()->openProjectButton()->click();
     ASSERT_EQ(controller.documents().size(), 1);
-    QCoreApplication::processEvents();
+    // The launch's delayed steps (the welcome window's second chance among them) have run and
+    // found a project open, so none brings a window back once the project's closes.
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, kWait);
     EXPECT_EQ(ends, 0);
+    EXPECT_FALSE(welcomeShown());
 
-    // Closing the project's window, the last one, ends the loop the application runs.
+    // Closing the project's window, the last one, ends the loop: exec() returns.
     platform::WindowController* window = controller.frontWindowController();
     ASSERT_NE(window, nullptr);
     QTimer::singleShot(0, window, [window] { window->window()->close(); });
@@ -183,4 +206,31 @@ TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
     QObject::disconnect(ending);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(KVDocumentController::hasVisibleWindows());
+}
+
+TEST_F(FirstLaunch, ASecondLaunchHandsItsProjectToTheRunningProgram)
+{
+    const QString path = makeProject();
+    launch();
+    ASSERT_TRUE(controller.startListeningForOtherInstances());
+
+    // The program itself, started again as a file manager starts it on a project file (here
+    // named relative to the folder it starts in), with settings of its own.
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(QFileInfo(path).absolutePath());
+    second.start(QStringLiteral(KORVANE_EXECUTABLE), {QFileInfo(path).fileName()});
+    ASSERT_TRUE(second.waitForStarted(kWait));
+
+    // It hands the project over and ends; the running program opens it.
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, kWait);
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    QTRY_COMPARE_WITH_TIMEOUT(controller.documents().size(), 1, kWait);
+    EXPECT_EQ(controller.documents().front()->filePath(), path);
 }

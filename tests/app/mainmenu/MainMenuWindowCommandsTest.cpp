@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -388,6 +390,63 @@ TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhe
     const int beeps = m_presenter->beeps;
     command(edit, "indent:")->trigger();
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
+}
+
+TEST_F(MainMenuWindowCommands, CtrlZOnTheSettingsTableUndoesItsEdits)
+{
+    openProject();
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    m_window->editProjectSettings(nullptr);
+    QCoreApplication::processEvents();
+    QWidget* window = m_window->window();
+    auto* table = window->findChild<QTableWidget*>(QStringLiteral("environmentVariablesTableView"));
+    auto* add = window->findChild<QPushButton*>(QStringLiteral("addButton"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(add, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    const auto variables = [&] {
+        return m_document->selectedTarget()->scheme()->runAction()->environmentVariables().size();
+    };
+    const qsizetype before = variables();
+    add->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(variables(), before + 1);
+    ASSERT_EQ(table->rowCount(), int(before + 1));
+
+    // The table holds no text of its own: Ctrl+Z there is the project's undo, and Redo its redo.
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(variables(), before);
+    EXPECT_EQ(table->rowCount(), int(before));
+    QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(variables(), before + 1);
+    EXPECT_EQ(table->rowCount(), int(before + 1));
+}
+
+TEST_F(MainMenuWindowCommands, ClosingTheLastTabAsksAboutUnsavedChangesFirst)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    m_document->updateChangeCount(platform::Document::ChangeDone);
+
+    // Cancel keeps the window and its tab.
+    m_presenter->answers.push_back(platform::AlertThirdButtonReturn);
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(m_presenter->alerts.size(), 1u);
+    // The question names the project, not the window's title with its selected tab.
+    EXPECT_EQ(m_presenter->alerts.front().alert.messageText,
+              QStringLiteral("Do you want to save the changes made to the document “Demo.korvane”?"));
+    EXPECT_EQ(m_window->window()->windowTitle(), QStringLiteral("Demo.korvane — main.py[*]"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_window->numberOfTabs(), 1u);
 }
 
 // The web engine is a module of its own: a project window maps none of it until the

@@ -74,7 +74,9 @@ TEST_F(FileSheet, EmptyNameOrSlashBeepsAndTheSheetStays)
 {
     KVFileWindowController sheet;
     sheet.window()->open();
-    for (const QString& name : {QString(), QStringLiteral("pkg/tool.py"), QStringLiteral("../tool")}) {
+    // ".py" alone (the preset, untouched) has no name before its extension.
+    for (const QString& name : {QString(), QStringLiteral("pkg/tool.py"), QStringLiteral("../tool"), QStringLiteral(".py"),
+                                QStringLiteral("."), QStringLiteral("..py")}) {
         const int beeps = presenter->beeps;
         sheet.filenameTextField()->setText(name);
         sheet.okButton()->click();

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -147,12 +148,17 @@ TEST_F(WelcomeWindow, NewProjectWorksWithNoRecentProjects)
     EXPECT_FALSE(welcome.window()->isVisible());
 }
 
-TEST_F(WelcomeWindow, ShowingAgainFollowsTheRecentList)
+TEST_F(WelcomeWindow, ShowingAgainFollowsTheRecentListAndOpensOnTheScreen)
 {
     welcome.showWindow(nullptr);
+    const QRect screen = welcome.window()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(welcome.window()->frameGeometry()));
+    // Left partly off the screen, it comes back inside it.
+    welcome.window()->move(screen.right() - 50, screen.bottom() - 50);
     welcome.close();
     controller.noteNewRecentDocumentPath(makeProject(QStringLiteral("Demo/Demo.korvane")));
     welcome.showWindow(nullptr);
     EXPECT_TRUE(welcome.window()->isVisible());
     EXPECT_EQ(welcome.tableView()->rowCount(), 1);
+    EXPECT_TRUE(screen.contains(welcome.window()->frameGeometry()));
 }

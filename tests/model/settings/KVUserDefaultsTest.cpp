@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,9 @@ TEST(KVUserDefaults, DefaultsSuitLinux)
     EXPECT_EQ(defaults.pythonExePath(), QStringLiteral("/usr/bin/python3"));
     EXPECT_EQ(defaults.selectedFontFamily(), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(defaults.defaultSourceDirName(), QStringLiteral("source"));
-    EXPECT_EQ(defaults.documentationHomeURLString(), QStringLiteral("https://docs.python.org/3/"));
+    EXPECT_EQ(defaults.documentationHomeURLString(),
+              KVUserDefaults::documentationHomeDefault(KVUserDefaults::LocalPythonDocumentationFolder,
+                                                       QStringLiteral("https://docs.python.org/3/")));
     EXPECT_EQ(store().integerValue(QStringLiteral("LXTabWidth")), 4);
     EXPECT_TRUE(store().boolValue(QStringLiteral("LXConvertTabsToSpaces")));
     // The canvas pane has no content, so a new user does not get an empty column.
@@ -225,6 +228,24 @@ TEST(KVUserDefaults, UnreadableDefaultValuesAreLoggedAndGiveNone)
         ASSERT_EQ(log.lines().size(), 1) << c.name;
         EXPECT_TRUE(log.lines().first().contains(QStringLiteral("running on empty defaults"))) << c.name;
     }
-    EXPECT_EQ(KVUserDefaults::readDefaultValues(QStringLiteral(":/Korvane-DefaultValues.plist")),
-              KVUserDefaults::defaultValues());
+    // The registered defaults are the resource's, the documentation home chosen where it is.
+    QVariantMap resource = KVUserDefaults::readDefaultValues(QStringLiteral(":/Korvane-DefaultValues.plist"));
+    const QString home = QStringLiteral("KVDocumentationHomeURLString");
+    resource.insert(home, KVUserDefaults::documentationHomeDefault(KVUserDefaults::LocalPythonDocumentationFolder,
+                                                                   resource.value(home).toString()));
+    EXPECT_EQ(resource, KVUserDefaults::defaultValues());
+}
+
+TEST(KVUserDefaults, DocumentationHomeIsTheLocalCopyWhereOneIsInstalled)
+{
+    const QString site = QStringLiteral("https://docs.python.org/3/");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.path(), site), site); // no index.html
+    QFile index(folder.filePath(QStringLiteral("index.html")));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.path() + QStringLiteral("/"), site),
+              QUrl::fromLocalFile(folder.path()).toString());
+    EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.filePath(QStringLiteral("missing")), site), site);
 }

@@ -14,6 +14,8 @@
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
+#include "OpenedUrls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -360,10 +363,10 @@ TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)
     EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder"), QStringLiteral("Open"),
                                       QStringLiteral("Show in File Manager")}));
     select(item("pkg"));
-    EXPECT_FALSE(visible().contains(QStringLiteral("Open With…")));
+    EXPECT_FALSE(visible().contains(QStringLiteral("Open in Default Application")));
     EXPECT_TRUE(visible().contains(QStringLiteral("Delete")));
     select(item("util.py"));
-    EXPECT_TRUE(visible().contains(QStringLiteral("Open With…")));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Open in Default Application")));
     EXPECT_TRUE(visible().contains(QStringLiteral("Rename")));
 }
 
@@ -417,6 +420,31 @@ TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShow
     controller.selectItemAtPath(at("util.py"));
     EXPECT_EQ(controller.pwdItem(), controller.sourceDirItem());
     EXPECT_EQ(controller.selectedFilesystemItem(), item("util.py"));
+
+    // At the root the pop-up names the computer, as its Computer entry does, not nothing.
+    ASSERT_NE(entryWithTag(10), nullptr);
+    controller.menuNavigate(entryWithTag(10));
+    EXPECT_EQ(controller.pwdItem()->fullPath(), QStringLiteral("/"));
+    EXPECT_EQ(entryWithTag(1)->text(), QStringLiteral("Computer"));
+    EXPECT_EQ(controller.navPopUpButton()->text(), QStringLiteral("Computer"));
+}
+
+TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpensTheItemsFolder)
+{
+    // The tests have no session bus, as a desktop without one: the folder that holds the item
+    // opens instead (the selection through the file manager is KVFileManagerTest's).
+    OpenedUrls opened;
+    select(item("pkg/mod.py"));
+    controller.menuRevealInFinder();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 1, 60000);
+    EXPECT_EQ(opened.urls.front(), QUrl::fromLocalFile(at("pkg")));
+
+    // The project row stands for the source folder, shown in the folder that holds it.
+    opened.urls.clear();
+    select(controller.sourceDirItem());
+    controller.menuRevealInFinder();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 1, 60000);
+    EXPECT_EQ(opened.urls.front(), QUrl::fromLocalFile(dir.path()));
 }
 
 TEST_F(KVFilesystemViewControllerTest, ExpandedFoldersComeBackInTheNextNavigatorAndVanishedOnesAreSkipped)
