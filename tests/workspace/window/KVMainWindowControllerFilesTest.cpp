@@ -174,6 +174,7 @@ TEST(ProjectWindowFiles, AnEditChangesOnDiskOnlyTheBytesTheUserTouched)
         window->saveAllDirtyFiles();
         EXPECT_EQ(ProjectWindow::readFile(path), c.written);
     }
+}
 
 // Restoring the saved tabs is no edit: the project file keeps every byte, also a key this
 // version does not know. A tab the user adds saves the project, and the key stays.
