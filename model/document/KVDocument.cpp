@@ -317,7 +317,10 @@ bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMa
         m_sourceDirName = *sourceDirName;
     } else {
         reader.recordProblem(SourceDirNameKey, "is not a single folder name; the default source folder is used");
-        m_sourceDirName = KVUserDefaults::instance().defaultSourceDirName();
+        // The default comes from the settings, which may hold no usable name either: a project
+        // then keeps "source", which every save writes the same way.
+        const QString fallback = KVUserDefaults::instance().defaultSourceDirName();
+        m_sourceDirName = !fallback.isEmpty() && isAcceptableSourceDirName(fallback) ? fallback : QStringLiteral("source");
     }
 
     m_targets.clear();

@@ -104,6 +104,29 @@ TEST_F(KVDocumentFileTest, AnEmptyValueSavesTheSameEachTime)
     }
 }
 
+// A source folder name that is refused falls back to the default setting; when that holds no
+// usable name either, the project keeps "source", so the first save no longer dropped the key
+// that the second then wrote (found by fuzzing).
+TEST_F(KVDocumentFileTest, ARefusedSourceFolderFallsBackToAUsableName)
+{
+    KVUserDefaults& defaults = KVUserDefaults::instance();
+    const QString setting = defaults.defaultSourceDirName();
+    const QByteArray file = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>2</integer>"
+                            "<key>sourceDirName</key><string>a/b</string></dict></plist>";
+    for (const QString& fallback : {QString(), QStringLiteral("x/y"), QStringLiteral("src")}) {
+        SCOPED_TRACE(fallback.toStdString());
+        defaults.setDefaultSourceDirName(fallback);
+        KVDocument first;
+        ASSERT_TRUE(first.readFromData(file, KVDocument::ProjectFileType).ok());
+        EXPECT_EQ(first.sourceDirName(), fallback == QLatin1String("src") ? fallback : QStringLiteral("source"));
+        const QByteArray saved = first.dataOfType(KVDocument::ProjectFileType).value();
+        KVDocument second;
+        ASSERT_TRUE(second.readFromData(saved, KVDocument::ProjectFileType).ok());
+        EXPECT_EQ(second.dataOfType(KVDocument::ProjectFileType).value(), saved);
+    }
+    defaults.setDefaultSourceDirName(setting);
+}
+
 TEST_F(KVDocumentFileTest, AFileWithOnlyTheVersionOpensAsAnEmptyProject)
 {
     KVDocument* doc = open(copyOf(fixture(QStringLiteral("OnlyVersion.korvane")), QStringLiteral("Only.korvane")));
