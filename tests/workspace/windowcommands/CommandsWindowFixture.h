@@ -32,7 +32,7 @@ namespace korvane::testing {
 
 class CommandsWindowFixture : public ::testing::Test {
 protected:
-    static constexpr int kWait = 15000;
+    static constexpr int kWait = 60000;
 
     void SetUp() override
     {

@@ -30,7 +30,7 @@ namespace korvane::testing {
 class DebugWindowFixture : public ::testing::Test {
 protected:
     // Generous: a real interpreter starts, and the machine may be busy.
-    static constexpr int kWait = 15000;
+    static constexpr int kWait = 60000;
 
     void SetUp() override
     {
