@@ -7,6 +7,7 @@
 #include "app/application/KVApplication.h"
 #include "app/documents/KVDocumentController.h"
 #include "model/document/KVDocument.h"
+#include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
 #include "toolkit/windows/IDEMainWindow.h"
 #include "workspace/window/KVMainWindowController.h"
@@ -317,6 +318,32 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                           {"myFindPanelAction:", "Use Selection for Find", QKeySequence(QStringLiteral("Ctrl+E")),
                            &C::myFindPanelAction, 7},
                       });
+
+    // The find pane's search options, as its check boxes set them.
+    find->addSeparator();
+    struct FindOption {
+        const char* command;
+        const char* title;
+        bool (KVUserDefaults::*get)() const;
+        void (KVUserDefaults::*set)(const bool&);
+    };
+    const FindOption findOptions[] = {
+        {"toggleFindMatchCase:", "Match Case", &KVUserDefaults::findInProjectMatchCase,
+         &KVUserDefaults::setFindInProjectMatchCase},
+        {"toggleFindRegularExpression:", "Regular Expression", &KVUserDefaults::findInProjectUseRegex,
+         &KVUserDefaults::setFindInProjectUseRegex},
+        {"toggleFindWrapAround:", "Wrap Around", &KVUserDefaults::findInProjectWrapAround,
+         &KVUserDefaults::setFindInProjectWrapAround},
+    };
+    for (const FindOption& option : findOptions) {
+        QAction* action = addCommand(find, tr(option.title), option.command);
+        action->setCheckable(true);
+        action->setChecked((KVUserDefaults::instance().*option.get)());
+        QObject::connect(action, &QAction::triggered, find,
+                         [set = option.set](bool on) { (KVUserDefaults::instance().*set)(on); });
+        QObject::connect(find, &QMenu::aboutToShow, action,
+                         [action, get = option.get] { action->setChecked((KVUserDefaults::instance().*get)()); });
+    }
 
     QMenu* navigate = menuBar->addMenu(tr("&Navigate"));
     addWindowCommands(navigate, menuBar, controller,

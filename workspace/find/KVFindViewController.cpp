@@ -7,6 +7,7 @@
 #include "platform/Images.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/find/KVFindEngine.h"
 #include "workspace/find/KVFindLog.h"
@@ -120,6 +121,14 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     wrapAround->setChecked(defaults.findInProjectWrapAround());
     connect(wrapAround, &QCheckBox::toggled, this,
             [](bool on) { KVUserDefaults::instance().setFindInProjectWrapAround(on); });
+    // The Find menu sets the same options: the boxes follow the settings.
+    connect(&platform::SettingsStore::instance(), &platform::SettingsStore::valueChanged, matchCase,
+            [matchCase, useRegex, wrapAround](const QString&) {
+                const KVUserDefaults& now = KVUserDefaults::instance();
+                matchCase->setChecked(now.findInProjectMatchCase());
+                useRegex->setChecked(now.findInProjectUseRegex());
+                wrapAround->setChecked(now.findInProjectWrapAround());
+            });
     auto* previousButton = new QPushButton(QStringLiteral("\u25C0"), view.get());
     previousButton->setObjectName(QStringLiteral("previousButton"));
     previousButton->setToolTip(tr("Previous Result"));

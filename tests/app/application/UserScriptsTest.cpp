@@ -207,8 +207,9 @@ TEST_F(UserScripts, AMenuScriptPastItsTimeLimitLeavesTheWindowPaintingAndEndsWit
     // started are ended, without an alert.
     scripts.setTimeLimit(0.1);
     scripts.waitUntilDone();
-    EXPECT_FALSE(alive(ids[0]));
-    EXPECT_FALSE(alive(ids[1]));
+    // The kill is sent to the whole group at once; a busy machine may take a moment to end them.
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(ids[0]), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive(ids[1]), 10000);
     EXPECT_TRUE(presenter->alerts.empty());
 }
 

@@ -6,6 +6,7 @@
 #include "app/application/KVMainMenu.h"
 #include "app/documents/KVDocumentController.h"
 #include "editor/gutter/LXGutterView.h"
+#include "model/settings/KVUserDefaults.h"
 #include "toolkit/split/IDEUberView.h"
 #include "workspace/find/KVFindViewController.h"
 
@@ -17,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QCheckBox>
 #include <QUrl>
 
 #include <utility>
@@ -220,6 +222,46 @@ TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab)
     command(menuTitled(bar, QStringLiteral("File")), "closeTab:")->trigger();
     EXPECT_FALSE(other.isVisible());
     EXPECT_EQ(m_window->numberOfTabs(), 1u);
+}
+
+// The Find menu's options and the find pane's check boxes set the same settings and show them.
+TEST_F(MainMenuWindowCommands, FindOptionsInTheMenuAndThePaneAgree)
+{
+    openProject();
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    m_window->findInProject();
+    ASSERT_NE(m_window->findViewController()->view(), nullptr);
+    QMenu* find = menuTitled(bar, QStringLiteral("Find"));
+    ASSERT_NE(find, nullptr);
+    struct Option {
+        const char* command;
+        QCheckBox* (KVFindViewController::*box)() const;
+        bool (KVUserDefaults::*get)() const;
+    };
+    const Option options[] = {
+        {"toggleFindMatchCase:", &KVFindViewController::matchCaseCheckBox, &KVUserDefaults::findInProjectMatchCase},
+        {"toggleFindRegularExpression:", &KVFindViewController::useRegexCheckBox, &KVUserDefaults::findInProjectUseRegex},
+        {"toggleFindWrapAround:", &KVFindViewController::wrapAroundCheckBox, &KVUserDefaults::findInProjectWrapAround},
+    };
+    for (const Option& option : options) {
+        SCOPED_TRACE(option.command);
+        QAction* action = command(find, option.command);
+        ASSERT_NE(action, nullptr);
+        QCheckBox* box = (m_window->findViewController()->*option.box)();
+        ASSERT_NE(box, nullptr);
+        const bool before = (KVUserDefaults::instance().*option.get)();
+        EXPECT_EQ(box->isChecked(), before);
+
+        action->trigger();
+        EXPECT_EQ((KVUserDefaults::instance().*option.get)(), !before);
+        EXPECT_EQ(box->isChecked(), !before);
+
+        box->click();
+        EXPECT_EQ((KVUserDefaults::instance().*option.get)(), before);
+        Q_EMIT find->aboutToShow();
+        EXPECT_EQ(action->isChecked(), before);
+    }
 }
 
 TEST_F(MainMenuWindowCommands, TabCommandsAndTheirKeys)
