@@ -3,23 +3,24 @@
 // The code runner's filter of terminal output (control sequences, backspaces, prompts), fed
 // in pieces as reads deliver them: no output crashes it or makes it grow beyond its input.
 #include "debug/runner/ZRCoprocessCodeRunner.h"
+#include "debug/runner/ZRTerminalOutput.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     korvane::fuzz::setUp(korvane::fuzz::Application::Core);
     static ZRCoprocessCodeRunner runner(nullptr, {QStringLiteral("(Pdb)")}, QStringLiteral("FUZZ"));
-    const QString output = korvane::fuzz::utf8Text(data, size);
     const qsizetype piece = korvane::fuzz::pieceLength(data, size);
-    QString held;
-    for (qsizetype at = 0; at < output.size(); at += piece) {
-        const QString read = output.mid(at, piece);
-        const qsizetype before = held.size();
-        ZRCoprocessCodeRunner::appendApplyingBackspaces(held, read);
-        KORVANE_FUZZ_EXPECT(held.size() <= before + read.size());
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    ZRTerminalOutput terminal;
+    QString shown;
+    for (qsizetype at = 0; at < qsizetype(size); at += piece) {
+        terminal.appendTo(shown, QByteArrayView(bytes + at, std::min<qsizetype>(piece, qsizetype(size) - at)));
+        // Every character shown comes from at least one byte read so far.
+        KORVANE_FUZZ_EXPECT(shown.size() <= std::min<qsizetype>(at + piece, qsizetype(size)));
     }
-    const QString shown = ZRCoprocessCodeRunner::withoutTerminalControls(held);
-    KORVANE_FUZZ_EXPECT(shown.size() <= held.size());
+    shown += terminal.finish();
+    KORVANE_FUZZ_EXPECT(shown.size() <= qsizetype(size));
     (void)runner.isAtPrompt(shown);
     for (const QString& line : shown.split(QLatin1Char('\n'))) {
         const platform::Range prompt = runner.rangeOfPromptInLine(line);
