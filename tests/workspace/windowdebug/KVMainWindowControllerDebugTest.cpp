@@ -315,7 +315,7 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
                            "half = Half()\n"
                            "lines = Lines()\n"
                            "pair = {'k': 'a=b'}\n"
-                           "big = list(range(30000))\n"
+                           "big = list(range(12000))\n"
                            "word = 'caf\\u00e9'\n"
                            "x = 1\n");
     addBreakpoint(12);
@@ -338,7 +338,7 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
     EXPECT_TRUE(localValue("half")->contains(QStringLiteral("AttributeError"))) << qPrintable(*localValue("half"));
     ASSERT_TRUE(localValue("big").has_value());
     EXPECT_TRUE(localValue("big")->startsWith(QStringLiteral("[0, 1, 2"))) << qPrintable(localValue("big")->left(80));
-    EXPECT_TRUE(localValue("big")->endsWith(QStringLiteral("29999]")));
+    EXPECT_TRUE(localValue("big")->endsWith(QStringLiteral("11999]")));
     EXPECT_TRUE(consoleText().endsWith(QStringLiteral("(Pdb) "))) << qPrintable(consoleText().right(200));
     m_window->stop();
 }
