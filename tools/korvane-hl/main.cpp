@@ -7,7 +7,7 @@
 // --ansi the file itself coloured with 24-bit ANSI escapes (bold, italic and underline too).
 // Reads no user settings and writes none.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
-#include "editor/themes/KVThemeManager.h"
+#include "editor/themes/KVThemeReader.h"
 #include "tools/output/KVBlockOutput.h"
 
 #include <QCoreApplication>
@@ -86,14 +86,14 @@ int main(int argc, char* argv[])
     }
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
-    const QString themePath = KVThemeManager::defaultThemeDirPath() + QLatin1Char('/')
-        + KVThemeManager::filenameForThemeName(themeName);
+    const QString themePath = KVThemeReader::defaultThemeDirPath() + QLatin1Char('/')
+        + KVThemeReader::filenameForThemeName(themeName);
     if (!QFile::exists(themePath)) {
         std::fprintf(stderr, "korvane-hl: no theme named %s\n", qUtf8Printable(themeName));
         return 2;
     }
 
-    ThemeProvider provider(KVThemeManager::loadThemeAtPath(themePath)->attributes());
+    ThemeProvider provider(KVThemeReader::loadThemeAtPath(themePath)->attributes());
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
     const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));

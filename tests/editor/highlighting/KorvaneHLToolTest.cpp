@@ -62,3 +62,22 @@ TEST(KorvaneHLTool, PrintsTheRunsOfAFile)
     EXPECT_EQ(runTool({QStringLiteral("--theme"), QStringLiteral("NoSuchTheme"), path}).exitCode, 2);
     EXPECT_EQ(runTool({}).exitCode, 2);
 }
+
+// The tool's start-up is most of what a small file costs: it loads Qt's core and the styles'
+// colours and fonts, never the widgets, the network or the settings model of the application.
+TEST(KorvaneHLTool, LoadsNoInterfaceOrNetworkLibraries)
+{
+    const QString tool = QStringLiteral(KORVANE_BINARY_DIR "/tools/korvane-hl/korvane-hl");
+    ASSERT_TRUE(QFile::exists(tool));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The dynamic loader lists what the program maps and exits without running it.
+    environment.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(tool, {});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    const QString loaded = QString::fromUtf8(process.readAllStandardOutput());
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << loaded.toStdString();
+    for (const char* library : {"libQt6Widgets", "libQt6Network"})
+        EXPECT_FALSE(loaded.contains(QString::fromLatin1(library))) << library << " in\n" << loaded.toStdString();
+}
