@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 // A debugger step as a person sees it in the project window (offscreen): Next pressed at a
 // breakpoint until the window shows the new line, the stack and the local variables and its
-// console takes a command at "(Pdb) ", with the variables pane shown and hidden. And Stop
+// console takes a command at "(Pdb) ", with the variables pane shown and hidden, and with a very
+// large list among the variables. And Stop
 // pressed while a plain run prints without end: until the window is idle again. Each reports
 // its p50 and p95 in milliseconds.
 #include "app/BuiltIns.h"
@@ -45,6 +46,15 @@ const QByteArray kStepScript = "total = 0\n"
                                "while True:\n"
                                "    total += n\n"
                                "    n = n + 1\n";
+// The same loop under a list of `size` numbers, which the variables pane shows at every stop.
+QByteArray largeVariableStepScript(qint64 size)
+{
+    return "big = list(range(" + QByteArray::number(size) + "))\n"
+           "n = 1\n"
+           "while True:\n"
+           "    n += 1\n"
+           "    n = n + 1\n";
+}
 const QByteArray kPrintScript = "i = 0\n"
                                 "while True:\n"
                                 "    print('line', i)\n"
@@ -126,10 +136,10 @@ private:
     KVMainWindowController* m_window = nullptr; // owned by the document
 };
 
-void windowStep(benchmark::State& state, bool variablesShown)
+void windowStep(benchmark::State& state, bool variablesShown, const QByteArray& script = kStepScript)
 {
     KVUserDefaults::instance().setDebugLocalVariablesVisible(variablesShown);
-    ProjectWindow project(kStepScript, 4);
+    ProjectWindow project(script, 4);
     KVMainWindowController* window = project.window();
     window->run();
     if (!waitUntil([&] { return project.atPrompt() && project.markedLine() == 4; })) {
@@ -162,6 +172,12 @@ void BM_WindowStepWithVariables(benchmark::State& state)
 void BM_WindowStepVariablesHidden(benchmark::State& state)
 {
     windowStep(state, false);
+}
+
+// A step whose frame holds a very large list: until the variables pane shows it again.
+void BM_WindowStepWithLargeVariable(benchmark::State& state)
+{
+    windowStep(state, true, largeVariableStepScript(state.range(0)));
 }
 
 // Stop while the script prints as fast as it can, after `state.range(0)` lines have been shown.
@@ -203,6 +219,7 @@ void BM_WindowStopWhilePrinting(benchmark::State& state)
 
 BENCHMARK(BM_WindowStepWithVariables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_WindowStepVariablesHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_WindowStepWithLargeVariable)->Arg(30000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // Ten million lines take a while to print; one run.
 BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
