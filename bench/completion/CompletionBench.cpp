@@ -118,6 +118,14 @@ TimingApplication* timingApp()
     return static_cast<TimingApplication*>(QCoreApplication::instance());
 }
 
+void reportLongestByKind(benchmark::State& state, const double (&longestOfKind)[TimingApplication::Kinds])
+{
+    state.counters["key_block_ms"] = longestOfKind[TimingApplication::Key];
+    state.counters["queued_block_ms"] = longestOfKind[TimingApplication::Queued];
+    state.counters["paint_block_ms"] = longestOfKind[TimingApplication::Paint];
+    state.counters["other_block_ms"] = longestOfKind[TimingApplication::Other];
+}
+
 // ---- Sources ---------------------------------------------------------------------------------
 
 struct Question {
@@ -508,6 +516,7 @@ void BM_WindowWarm(benchmark::State& state)
     other.insert(other.indexOf(QLatin1Char('\n')), QLatin1Char(' '));
     bool flip = false;
     double longest = 0;
+    double longestOfKind[TimingApplication::Kinds] = {};
     for (auto _ : state) {
         QTest::keyClick(view, Qt::Key_Escape); // closes it
         flip = !flip;
@@ -523,8 +532,12 @@ void BM_WindowWarm(benchmark::State& state)
         }
         state.SetIterationTime(msSince(start) / 1000);
         longest = std::max(longest, timingApp()->longest());
+        for (int kind = 0; kind < TimingApplication::Kinds; ++kind)
+            longestOfKind[kind] =
+                std::max(longestOfKind[kind], timingApp()->longestOfKind(TimingApplication::Kind(kind)));
     }
     state.counters["block_ms"] = longest;
+    reportLongestByKind(state, longestOfKind);
     state.counters["rows"] = view->listView()->count();
     state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
 }
@@ -575,9 +588,7 @@ void BM_TypingWithTheListShown(benchmark::State& state)
         QTest::keyClick(view, Qt::Key_Escape);
     }
     state.counters["block_ms"] = longest;
-    state.counters["key_block_ms"] = longestOfKind[TimingApplication::Key];
-    state.counters["queued_block_ms"] = longestOfKind[TimingApplication::Queued];
-    state.counters["paint_block_ms"] = longestOfKind[TimingApplication::Paint];
+    reportLongestByKind(state, longestOfKind);
     state.counters["last_key_to_list_ms"] = lastKey / double(state.iterations());
 }
 BENCHMARK(BM_TypingWithTheListShown)->Unit(benchmark::kMillisecond)->Iterations(5);
