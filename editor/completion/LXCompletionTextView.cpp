@@ -206,7 +206,11 @@ QListWidget* LXCompletionTextView::listView() {
         window()->installEventFilter(this);
         auto* layout = new QVBoxLayout(m_listWindow);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The window is as high as its rows (listWindowRect()), even one row: neither the layout
+        // nor the list's own least height keeps it taller.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         m_listView = new QListWidget(m_listWindow);
+        m_listView->setMinimumSize(1, 1);
         m_listView->setFocusPolicy(Qt::NoFocus);
         m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
         m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

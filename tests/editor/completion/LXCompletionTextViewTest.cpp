@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -355,7 +356,8 @@ TEST_F(LXCompletionTextViewTest, EveryCandidateFitsTheListWithRowsTwiceTheFontSi
             EXPECT_LE(metrics.horizontalAdvance(list->item(row)->text()), list->viewport()->width())
                 << qPrintable(list->item(row)->text());
         }
-        EXPECT_LE(view.listWindow()->height(), 190);
+        // As high as its rows, frame included, up to its highest: no empty rows below them.
+        EXPECT_EQ(view.listWindow()->height(), std::min(190, list->count() * 24 + 4)) << list->count();
         view.removeListWindow();
     }
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
