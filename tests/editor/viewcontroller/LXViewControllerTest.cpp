@@ -587,3 +587,74 @@ TEST_F(LXViewControllerTest, UndoingABlockCommandOverAScrolledTextWarnsOfNothing
     EXPECT_EQ(text().string(), source);
     EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1Char('\n')));
 }
+
+TEST_F(LXViewControllerTest, ALargeTextIsStyledWhereItShowsWithTheColoursOfAWholeStyling) {
+    // 30,000 lines, 1.2 million characters: styled where it shows, the rest as it comes into
+    // view, each line as a styling of the whole text would style it.
+    QString source;
+    for (int i = 0; i < 30000; ++i)
+        source += QStringLiteral("while value_%1: call(%1, 'text')  # note\n").arg(i, 5, 10, QLatin1Char('0'));
+    const QString line = source.left(source.indexOf(u'\n') + 1);
+    controller->setSourceString(source, 4);
+    QCoreApplication::processEvents();
+    EXPECT_LT(controller->lastRefreshedRange().length, std::uint64_t(source.size()) / 10);
+    const QTextBlock far = text().document()->findBlockByNumber(25000);
+    EXPECT_TRUE(far.layout()->formats().isEmpty()) << "lines not yet seen are not styled";
+    // Short lines: the width of a line, not of the whole text, sets the horizontal scroll bar.
+    EXPECT_EQ(text().horizontalScrollBar()->maximum(), 0);
+
+    // The styles of the first line, from a text of that line alone (styled whole).
+    const auto small = LXViewController::initWithDefaultNib();
+    small->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
+    small->setSourceString(line, 4);
+    const auto coloursOf = [](const QTextBlock& block) {
+        QList<QColor> colours(block.length() - 1);
+        for (const auto& range : block.layout()->formats())
+            for (int k = range.start; k < range.start + range.length && k < colours.size(); ++k)
+                colours[k] = range.format.foreground().color();
+        return colours;
+    };
+    const QList<QColor> expected = coloursOf(small->textView()->document()->begin());
+    ASSERT_EQ(expected.value(0), QColor(0xff, 0, 0)); // "while" in the keyword colour
+    const auto visibleLinesColoured = [&](const QList<QColor>& colours) {
+        const platform::Range visible = text().visibleRange();
+        int lines = 0;
+        for (QTextBlock block = text().document()->findBlock(int(visible.location));
+             block.isValid() && std::uint64_t(block.position()) < visible.location + visible.length;
+             block = block.next(), ++lines)
+            if (coloursOf(block) != colours)
+                return false;
+        return lines > 5;
+    };
+    EXPECT_TRUE(visibleLinesColoured(expected));
+
+    QScrollBar* bar = text().verticalScrollBar();
+    for (const int value : {bar->maximum() / 2, bar->maximum(), bar->maximum() / 5}) {
+        bar->setValue(value);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleLinesColoured(expected), 10000);
+    }
+
+    // A narrower view than a line: the scroll bar reaches the rest of it.
+    controller->view()->resize(200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(text().horizontalScrollBar()->maximum(), 0);
+    EXPECT_LT(text().horizontalScrollBar()->maximum(), 2000);
+
+    // A new theme reaches every line, the ones styled before included, as they come into view.
+    manager->setSelectedTheme(manager->themeNamed(QStringLiteral("Night")));
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QList<QColor> night = expected;
+    for (QColor& colour : night)
+        if (colour == QColor(0xff, 0, 0))
+            colour = QColor(0, 0, 0xff);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleLinesColoured(night), 10000);
+    bar->setValue(bar->maximum() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleLinesColoured(night), 10000);
+
+    // Typing there keeps the text and styles the typed line.
+    const platform::Range visible = text().visibleRange();
+    text().setSelectedRange({visible.location, 0});
+    text().insertText(QStringLiteral("x"));
+    EXPECT_EQ(text().string(), source.left(qsizetype(visible.location)) + u'x' + source.mid(qsizetype(visible.location)));
+    EXPECT_EQ(controller->sourceString(), text().string());
+}
