@@ -132,7 +132,7 @@ double residentBytes()
 // Opens `text` in an editor (set, shown, painted: what the main thread does before the user
 // sees it), then types keys in the middle of it; the counters are the keys' p50 and p95, the
 // process's growth in bytes per character of the text, and the opening time.
-void openAndType(benchmark::State& state, const QString& text)
+void openAndType(benchmark::State& state, const QString& text, int keyCount = 40)
 {
     ThemeProvider provider;
     std::vector<double> keys;
@@ -158,7 +158,7 @@ void openAndType(benchmark::State& state, const QString& text)
         textView->centerCursor();
         QCoreApplication::processEvents();
         editor->view()->repaint();
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < keyCount; ++i) {
             QElapsedTimer timer;
             timer.start();
             typeKey(textView, Qt::Key_A, QStringLiteral("a"));
@@ -185,7 +185,8 @@ void BM_OpenMillionShortLines(benchmark::State& state)
 
 void BM_OpenTenMegabytesOnOneLine(benchmark::State& state)
 {
-    openAndType(state, QStringLiteral("x = 1; ").repeated(10 * 1024 * 1024 / 7));
+    // Qt lays the whole line out again at every key: a few keys tell.
+    openAndType(state, QStringLiteral("x = 1; ").repeated(10 * 1024 * 1024 / 7), 5);
 }
 
 void BM_OpenHundredThousandNestedBrackets(benchmark::State& state)

@@ -238,13 +238,24 @@ void LXTextView::resizeEvent(QResizeEvent* event) {
     // Lines are never wrapped, so a new width changes no line: the plain text edit would still
     // lay every line of the text out again (seconds in a file of a million lines). It is told
     // of the new height alone, which sets its scroll bars.
-    if (lineWrapMode() == NoWrap && event->oldSize().width() >= 0 &&
-        event->oldSize().width() != event->size().width() && document()->blockCount() > kRelayoutLineLimit) {
+    if (lineWrapMode() == NoWrap && event->oldSize().width() != event->size().width() &&
+        document()->blockCount() > kRelayoutLineLimit) {
         QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
         QPlainTextEdit::resizeEvent(&sameWidth);
         return;
     }
     QPlainTextEdit::resizeEvent(event);
+}
+
+void LXTextView::setWholeText(const QString& text) {
+    // The lines' width is set while the text is empty, where it costs nothing: a large text
+    // keeps it through changes of the view's width (see resizeEvent).
+    if (lineWrapMode() == NoWrap) {
+        document()->clear();
+        QResizeEvent widthSet(size(), QSize(-1, -1)); // the plain text edit lays out for a new width
+        QPlainTextEdit::resizeEvent(&widthSet);
+    }
+    setPlainText(text);
 }
 
 void LXTextView::keyPressEvent(QKeyEvent* event) {

@@ -29,7 +29,7 @@ constexpr std::uint64_t kBackOff = 800;
 // A new text up to this length is styled whole at once; a longer one where it shows.
 constexpr std::uint64_t kWholeTextStyleLimit = 200000;
 // The most characters one re-highlight styles.
-constexpr std::uint64_t kLongestStretch = 100000;
+constexpr std::uint64_t kLongestStretch = 20000;
 
 // Used while no grammar is set: the fixed-pitch font at 11 points, black on white, and the
 // platform's selection colours.
@@ -232,7 +232,7 @@ void LXViewController::setSourceString(const QString& text, std::uint64_t encodi
             m_textView->removeAllUndoActions();
             const bool undoEnabled = document->isUndoRedoEnabled();
             document->setUndoRedoEnabled(false); // drops every registered step
-            m_textView->setPlainText(text);
+            m_textView->setWholeText(text);
             document->setUndoRedoEnabled(undoEnabled);
         } else {
             // One undoable replacement of the whole text.
@@ -611,6 +611,9 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
         }
         while (runIndex < runCount && base + runs.offsetAt(runIndex) + runs.lengthAt(runIndex) <= blockStart)
             ++runIndex;
+        // Runs of one style that touch share a range: a line of a hundred thousand brackets is
+        // a few ranges for the layout, not one per bracket.
+        std::uint32_t lastSlot = std::uint32_t(-1);
         for (qsizetype i = runIndex; i < runCount; ++i) {
             const std::uint64_t runStart = base + runs.offsetAt(i);
             if (runStart >= blockStart + to)
@@ -619,6 +622,12 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
             const std::uint64_t b = std::min(runStart + runs.lengthAt(i), blockStart + to) - blockStart;
             if (b <= a)
                 continue;
+            const std::uint32_t slot = runs.slotNumberAt(i);
+            if (slot == lastSlot && std::uint64_t(formats.last().start + formats.last().length) == a) {
+                formats.last().length = int(b) - formats.last().start;
+                continue;
+            }
+            lastSlot = slot;
             QTextLayout::FormatRange range;
             range.start = int(a);
             range.length = int(b - a);

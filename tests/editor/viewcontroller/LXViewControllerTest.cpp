@@ -114,17 +114,16 @@ protected:
         return runs.value_or(LXHighlightRuns{});
     }
 
-    // Every run must be a format range of its block with the run's style, and the blocks hold
-    // nothing else.
+    // Every character of every run takes the run's style, and nothing else is styled (runs of
+    // one style that touch may share a range).
     void expectStyledAsHighlighted() {
         const LXHighlightRuns runs = expectedRuns();
         ASSERT_FALSE(runs.isEmpty());
-        int formatCount = 0;
+        std::uint64_t styled = 0;
         for (QTextBlock block = text().document()->begin(); block.isValid(); block = block.next())
             for (const auto& range : block.layout()->formats())
-                if (range.length > 0)
-                    ++formatCount;
-        int pieces = 0;
+                styled += std::uint64_t(std::max(0, range.length));
+        std::uint64_t inRuns = 0;
         for (const LXHighlightRun& run : runs) {
             for (QTextBlock block = text().document()->findBlock(int(run.offset));
                  block.isValid() && std::uint64_t(block.position()) < run.offset + run.length;
@@ -135,15 +134,17 @@ protected:
                     block.position();
                 if (to <= from)
                     continue;
-                ++pieces;
-                bool found = false;
-                for (const auto& range : block.layout()->formats())
-                    found |= std::uint64_t(range.start) == from && std::uint64_t(range.length) == to - from &&
-                             range.format == LXLayoutFormatForStyle(run.style);
-                EXPECT_TRUE(found) << run.selector.toStdString() << " at " << run.offset;
+                inRuns += to - from;
+                for (std::uint64_t k = from; k < to; ++k) {
+                    bool found = false;
+                    for (const auto& range : block.layout()->formats())
+                        found |= std::uint64_t(range.start) <= k && k < std::uint64_t(range.start + range.length) &&
+                                 range.format == LXLayoutFormatForStyle(run.style);
+                    EXPECT_TRUE(found) << run.selector.toStdString() << " at " << block.position() + k;
+                }
             }
         }
-        EXPECT_EQ(formatCount, pieces);
+        EXPECT_EQ(styled, inRuns);
     }
 
     // The foreground drawn at `offset`: that of the last format range covering it (later
