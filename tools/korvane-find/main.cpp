@@ -6,6 +6,7 @@
 // each hit as "path:line:text of the line", files in the order the search delivers them. Files
 // it could not search are named on standard error with the reason; --stats adds the counts and
 // the search's own time there. Reads no user settings and writes none.
+#include "tools/output/KVBlockOutput.h"
 #include "workspace/find/KVFindEngine.h"
 
 #include <QElapsedTimer>
@@ -49,11 +50,7 @@ int main(int argc, char* argv[])
     qint64 files = 0;
     qint64 hits = 0;
     qint64 skipped = 0;
-    QByteArray out;
-    const auto flush = [&out] {
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        out.clear();
-    };
+    KVBlockOutput out;
     KVFindEngine::SearchCallbacks callbacks;
     callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& found) {
         ++files;
@@ -61,19 +58,16 @@ int main(int argc, char* argv[])
         const QByteArray name = path.toUtf8();
         for (const KVFileLocation& hit : found) {
             // The preview is "  12: the line"; the line without its end is printed.
-            QStringView line(hit.preview().text);
-            line = line.mid(line.indexOf(QLatin1String(": ")) + 2);
+            QStringView line = QStringView(hit.preview().text).mid(hit.preview().prefixLength);
             while (!line.isEmpty() && (line.back() == QLatin1Char('\n') || line.back() == QLatin1Char('\r')))
                 line.chop(1);
-            out += name;
-            out += ':';
-            out += QByteArray::number(hit.lineNumber());
-            out += ':';
-            out += line.toUtf8();
-            out += '\n';
+            out.append(name);
+            out.append(':');
+            out.appendNumber(hit.lineNumber());
+            out.append(':');
+            out.appendText(line);
+            out.append('\n');
         }
-        if (out.size() > (1 << 16))
-            flush();
     };
     callbacks.skipped = [&](const QString&, const QString& reason) {
         ++skipped;
@@ -83,7 +77,7 @@ int main(int argc, char* argv[])
     timer.start();
     KVFindEngine::search(parameters, {}, callbacks);
     const qint64 elapsed = timer.nsecsElapsed();
-    flush();
+    out.flush();
     if (stats)
         std::fprintf(stderr, "korvane-find: %lld hits in %lld files, %lld not searched, search %.1f ms\n",
                      static_cast<long long>(hits), static_cast<long long>(files), static_cast<long long>(skipped),

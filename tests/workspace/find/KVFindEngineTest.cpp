@@ -32,13 +32,10 @@ QStringList previews(const QList<KVFileLocation>& hits)
     return result;
 }
 
-// The characters the bold (matched) format covers in a preview.
+// The characters of a preview that the match covers (drawn bold).
 QString boldPart(const KVFileLocation& hit)
 {
-    for (const QTextLayout::FormatRange& range : hit.preview().formats)
-        if (range.format == KVFindEngine::attributes().matched)
-            return hit.preview().text.mid(range.start, range.length);
-    return QString();
+    return hit.preview().text.mid(hit.preview().matchStart, hit.preview().matchLength);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -88,10 +85,9 @@ TEST(KVFindEngine, HitsCarryLineNumberRangePreviewAndBoldMatch)
                                            QStringLiteral(" 12: find me and find\n"),
                                            QStringLiteral(" 13: indented find\r\n"), QStringLiteral(" 14: last find")}));
     EXPECT_EQ(boldPart(hits[0]), QStringLiteral("find"));
-    const QTextLayout::FormatRange first = hits[0].preview().formats.last();
-    const QTextLayout::FormatRange second = hits[1].preview().formats.last();
-    EXPECT_EQ(first.start, 5);
-    EXPECT_EQ(second.start, 5 + 12);
+    EXPECT_EQ(hits[0].preview().prefixLength, 5);
+    EXPECT_EQ(hits[0].preview().matchStart, 5);
+    EXPECT_EQ(hits[1].preview().matchStart, 5 + 12);
 }
 
 TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndReplaceKeepsTheLineEnds)
