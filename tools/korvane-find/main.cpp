@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// korvane-find [--regex] [--ignore-case] [--stats] TEXT ROOT
+// korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT
 //
 // Searches the files under ROOT (a folder or one file) as find in project does, and prints
 // each hit as "path:line:text of the line", files in the order the search delivers them. Files
 // it could not search are named on standard error with the reason; --stats adds the counts and
-// the search's own time there. Reads no user settings and writes none.
+// the search's own time there; --threads sets the number of worker threads (0, the default, for
+// one per processor, at most 8). Reads no user settings and writes none.
 #include "tools/output/KVBlockOutput.h"
 #include "workspace/find/KVFindEngine.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -21,10 +24,13 @@ int main(int argc, char* argv[])
     bool regex = false;
     bool matchCase = true;
     bool stats = false;
+    int threads = 0;
     QStringList operands;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "--regex")
+        if (arg == "--threads" && i + 1 < argc)
+            threads = std::max(0, QByteArray(argv[++i]).toInt());
+        else if (arg == "--regex")
             regex = true;
         else if (arg == "--ignore-case")
             matchCase = false;
@@ -36,7 +42,7 @@ int main(int argc, char* argv[])
             operands << QString::fromLocal8Bit(arg);
     }
     if (operands.size() != 2 || operands.at(0).isEmpty()) {
-        std::fputs("usage: korvane-find [--regex] [--ignore-case] [--stats] TEXT ROOT\n", stderr);
+        std::fputs("usage: korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT\n", stderr);
         return 2;
     }
     const KVFindParameters parameters = KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
@@ -52,6 +58,7 @@ int main(int argc, char* argv[])
     qint64 skipped = 0;
     KVBlockOutput out;
     KVFindEngine::SearchCallbacks callbacks;
+    callbacks.threads = threads;
     callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& found) {
         ++files;
         hits += found.size();

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -133,8 +134,8 @@ int decimalDigits(quint64 value)
 }
 
 // The line ends in [from, to) into `lines`, as LXCountLineEnds counts them, and the "\r\n"
-// pairs whose "\n" lies there into `pairs`, in one pass that goes over eight characters at a
-// time where none of them is a control character or a paragraph separator.
+// pairs whose "\n" lies there into `pairs`, in one pass that takes eight characters at a time
+// where none of them is a carriage return or a paragraph separator.
 void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint64* lines, qsizetype* pairs)
 {
     const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
@@ -142,13 +143,17 @@ void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint
     qsizetype i = from;
     while (i < to) {
 #if defined(__SSE2__)
-        const __m128i thirteen = _mm_set1_epi16(13);
+        const __m128i lineFeed = _mm_set1_epi16('\n');
+        const __m128i carriageReturn = _mm_set1_epi16('\r');
         const __m128i separator = _mm_set1_epi16(0x2029);
         while (i + 8 <= to) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), _mm_setzero_si128());
-            if (_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi16(v, separator))))
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, separator))))
                 break;
+            const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lineFeed)));
+            *lines += unsigned(std::popcount(feeds)) / 2; // two mask bits a character
+            if ((feeds & 1) && i > 0 && d[i - 1] == u'\r')
+                ++*pairs;
             i += 8;
         }
         if (i >= to)
@@ -620,7 +625,9 @@ private:
 
     void work()
     {
-        QByteArray buffer; // each file's bytes, in memory kept from one file to the next
+        // Each file's bytes and text, in memory kept from one file to the next.
+        QByteArray buffer;
+        QString text;
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -634,7 +641,7 @@ private:
             QString reason;
             QList<KVFileLocation> hits;
             if (!cancelled())
-                hits = searchFile(path, buffer, &reason);
+                hits = searchFile(path, buffer, text, &reason);
             lock.lock();
             File& file = m_files[index];
             file.hits = std::move(hits);
@@ -652,15 +659,26 @@ private:
         const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             return errno;
-        constexpr qsizetype step = 1 << 16;
         struct stat info;
         const qsizetype expected = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? qsizetype(info.st_size) : 0;
-        buffer.resize(std::max<qsizetype>(expected + 1, step));
+        // Room for the whole file and one byte more, which shows that it has ended; growing
+        // by doubling, without copying what the last file left.
+        const auto ensureRoom = [&buffer](qsizetype size) {
+            if (size > buffer.capacity()) {
+                buffer = QByteArray();
+                buffer.reserve(qsizetype(std::bit_ceil(std::size_t(size))));
+            }
+            buffer.resize(std::max(size, buffer.capacity()));
+        };
+        ensureRoom(std::max<qsizetype>(expected + 1, 1 << 16));
         qsizetype used = 0;
         int error = 0;
         for (;;) {
-            if (buffer.size() - used < step / 4)
-                buffer.resize(buffer.size() * 2);
+            if (used == buffer.size()) {
+                QByteArray bytes = std::move(buffer);
+                ensureRoom(used * 2);
+                std::memcpy(buffer.data(), bytes.constData(), std::size_t(used));
+            }
             const ssize_t got = read(fd, buffer.data() + used, std::size_t(buffer.size() - used));
             if (got < 0 && errno == EINTR)
                 continue;
@@ -675,7 +693,7 @@ private:
         return error;
     }
 
-    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString* reason) const
+    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString& reusedText, QString* reason) const
     {
         if (const int error = readWhole(path, buffer)) {
             char message[256];
@@ -690,11 +708,16 @@ private:
             KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
         if (!m_filter.mayHold(bytes, encoding))
             return {};
-        // A literal in a UTF-8 file is looked for in its bytes; the text is made for the hits.
-        if (!m_callbacks.sourceForFile && encoding == platform::UTF8StringEncoding && m_filter.searchesBytes()) {
-            KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
-            if (utf8.isValid() && (m_parameters.matchCase() || utf8.isAscii()))
-                return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase());
+        // A UTF-8 file: a literal is looked for in its bytes, the text made for the hits alone;
+        // else the text is decoded into memory kept from file to file.
+        if (!m_callbacks.sourceForFile && encoding == platform::UTF8StringEncoding) {
+            if (m_filter.searchesBytes()) {
+                KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
+                if (utf8.isValid() && (m_parameters.matchCase() || utf8.isAscii()))
+                    return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase());
+            }
+            if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
+                return hitsWithPattern(m_parameters, m_pattern, path, reusedText);
         }
         std::optional<QString> text;
         if (m_callbacks.sourceForFile) {

@@ -3,6 +3,7 @@
 #include "workspace/find/KVFindUtf8Text.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <bit>
@@ -45,6 +46,11 @@ void KVFindUtf8Text::validate()
     bool ascii = true;
     while (i < n) {
 #if defined(__SSE2__)
+        // Sixty-four bytes at a time while they are ASCII, the most common case.
+        const auto load = [d](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
+        while (i + 64 <= n &&
+               _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)))) == 0)
+            i += 64;
         while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i))) == 0)
             i += 16;
         if (i >= n)
@@ -187,7 +193,12 @@ std::uint64_t KVFindUtf8Text::unitsBetween(std::size_t from, std::size_t to) con
 
 QString KVFindUtf8Text::decode(std::size_t from, std::size_t to) const
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(m_data + from), qsizetype(to - from));
+    const QByteArrayView bytes(m_data + from, qsizetype(to - from));
+    if (m_ascii)
+        return QString::fromLatin1(bytes);
+    // As the file's text is decoded: a byte-order mark stays in it as U+FEFF.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 std::size_t KVFindUtf8Text::lineStart(std::size_t byte) const
@@ -216,4 +227,39 @@ std::size_t KVFindUtf8Text::lineEndAfter(std::size_t byte) const
             return i + 3;
     }
     return n;
+}
+
+bool KVFindUtf8Text::decodeStrict(QByteArrayView bytes, QString& text)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto n = std::size_t(bytes.size());
+    text.resize(qsizetype(n) + 1);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(v))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n && in[i] < 0x80; ++i)
+        out[i] = in[i];
+    if (i < n) {
+        // The rest as the file's text is decoded (a byte-order mark stays as U+FEFF); what
+        // went before is ASCII, so this begins on a character.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QByteArrayView rest = bytes.sliced(qsizetype(i));
+        text.resize(qsizetype(i) + decoder.requiredSpace(rest.size()));
+        QChar* end = decoder.appendToBuffer(text.data() + i, rest);
+        if (decoder.hasError())
+            return false;
+        text.resize(end - text.constData());
+        return true;
+    }
+    text.resize(qsizetype(n));
+    return true;
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstddef>
@@ -45,6 +46,10 @@ public:
     // with its line end.
     std::size_t lineStart(std::size_t byte) const;
     std::size_t lineEndAfter(std::size_t byte) const;
+
+    // The text of UTF-8 bytes into `text` (its memory reused), decoded as strictly as the
+    // constructor checks them; false when they are not UTF-8.
+    static bool decodeStrict(QByteArrayView bytes, QString& text);
 
 private:
     void validate();
