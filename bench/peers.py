@@ -44,9 +44,12 @@ def run(cmd, stdout=None, timeout=600):
         stdout = tempfile.TemporaryFile()
     with tempfile.NamedTemporaryFile(mode="r", prefix="korvane-peers-rss-") as rss:
         start = time.perf_counter()
-        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name, "--"] + cmd, stdout=stdout,
-                              stderr=subprocess.DEVNULL, timeout=timeout)
+        proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss.name, "--"] + cmd, stdout=stdout,
+                                stderr=subprocess.DEVNULL)
+        # A blocking wait: Popen.wait with a timeout polls, in steps of up to 50 ms.
+        _, status, _ = os.wait4(proc.pid, 0)
         wall = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
         lines = rss.read().split()
     # GNU time writes "Command exited with non-zero status N" before the figure.
     return wall, int(lines[-1]) if lines else 0, proc.returncode
