@@ -7,7 +7,7 @@ them with, in one interleaved run on the same files:
   hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on a generated
           50,000-line file, _pydecimal.py, pydoc_data/topics.py and an empty file
   find    korvane-find, ripgrep and grep -rn over a 710-file copy of the standard library, for
-          "import" and the regular expression def\\s+_\\w+\\(
+          "import" and the regular expression def\\s+_\\w+\\(, and over an empty folder (start-up)
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
           its children after three seconds of idling
@@ -15,8 +15,8 @@ them with, in one interleaved run on the same files:
           10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
           surrogates, invalid UTF-8): MB/s and resident memory per input byte
 
-Each figure is the median of --rounds runs (wall time, and the largest resident set the process
-reached, from wait4). The tools of one file run one after another in each round, in an order
+Each figure is the median of --rounds runs (wall time, and the largest resident set the tool's
+own process reached, as /usr/bin/time measures it). The tools of one file run one after another in each round, in an order
 that turns round every round, so that a change in the machine's load touches them alike.
 
   python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [startup] [shapes]
@@ -35,15 +35,24 @@ PYLIB = "/usr/lib/python3.11"
 
 def run(cmd, stdout=None, timeout=600):
     """(wall seconds, max resident KiB, exit status) of one whole process. The output goes to a
-    real file: GNU grep stops at the first match when it sees that it writes to /dev/null."""
+    real file: GNU grep stops at the first match when it sees that it writes to /dev/null.
+
+    The resident figure is the tool's own, as /usr/bin/time reads it for its child: the largest
+    resident set that wait4 reports for a child of this script would include the forked copy of
+    Python the tool was started from."""
     if stdout is None:
         stdout = tempfile.TemporaryFile()
-    start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdout=stdout, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    proc.returncode = os.waitstatus_to_exitcode(status)
-    return wall, usage.ru_maxrss, proc.returncode
+    with tempfile.NamedTemporaryFile(mode="r", prefix="korvane-peers-rss-") as rss:
+        start = time.perf_counter()
+        proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss.name, "--"] + cmd, stdout=stdout,
+                                stderr=subprocess.DEVNULL)
+        # A blocking wait: Popen.wait with a timeout polls, in steps of up to 50 ms.
+        _, status, _ = os.wait4(proc.pid, 0)
+        wall = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        lines = rss.read().split()
+    # GNU time writes "Command exited with non-zero status N" before the figure.
+    return wall, int(lines[-1]) if lines else 0, proc.returncode
 
 
 def count_lines(cmd):
@@ -117,10 +126,16 @@ def bench_find(args, work):
         jobs.append((name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
         jobs.append((name, "rg -n", ["rg", "-n", "--no-heading", "-e", pattern, root]))
         jobs.append((name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
-    rows = interleaved(jobs, args.rounds)
+    empty = os.path.join(work, "empty-folder")
+    os.makedirs(empty, exist_ok=True)
+    startup = [("empty folder", "korvane-find", [find, "import", empty]),
+               ("empty folder", "rg -n", ["rg", "-n", "--no-heading", "-e", "import", empty]),
+               ("empty folder", "grep -rn", ["grep", "-rn", "-F", "-e", "import", empty])]
+    rows = interleaved(jobs + startup, args.rounds)
     table(f"Find in a {sum(len(f) for _, _, f in os.walk(root))}-file copy of the standard library", rows)
     print("\nhits (lines printed) and ratio (rg p50 / korvane-find p50):")
     by = {(w, t): walls for w, t, walls, _, _ in rows}
+    print(f"  start-up (empty folder): {statistics.median(by[('empty folder', 'rg -n')]) / statistics.median(by[('empty folder', 'korvane-find')]):.2f}x")
     for (name, pattern, regex), i in zip(patterns, range(0, len(jobs), 3)):
         # One line per match, as korvane-find prints one line per hit.
         counts = [count_lines(jobs[i][2])] + [count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:])
@@ -251,7 +266,7 @@ def main():
     parser.add_argument("--app-build", help="the build tree whose app/korvane the start-up part runs (default --build)")
     parser.add_argument("parts", nargs="*", default=["hl", "find", "startup", "shapes"])
     args = parser.parse_args()
-    for tool in ("kate-syntax-highlighter", "rg", "grep"):
+    for tool in ("kate-syntax-highlighter", "rg", "grep", "/usr/bin/time"):
         if not shutil.which(tool):
             sys.exit(f"peers.py: {tool} is not installed (scripts/install-deps installs the peers)")
     print(f"load average before: {os.getloadavg()}")

@@ -99,9 +99,12 @@ Q_SIGNALS:
     void recentDocumentsChanged();
     void argumentsReceived(const QStringList& arguments);
 
+protected:
+    // The path with links resolved, as the reopen list and the recent list keep it.
+    static QString canonicalPath(const QString& path);
+
 private:
     void bringToFront(Document* document);
-    static QString canonicalPath(const QString& path);
 
     QString m_defaultType;
     QList<QPointer<Document>> m_documents;

@@ -337,3 +337,7 @@ void SettingsStore::emitChanges(const QVariantMap& beforeUser, const QVariantMap
 }
 
 } // namespace platform
+
+// Its own meta-object code, so that a program that reads settings does not link every class
+// of the platform library with it.
+#include "moc_SettingsStore.cpp"

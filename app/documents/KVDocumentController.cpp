@@ -87,6 +87,16 @@ KVDocumentController::KVDocumentController(IDEApplication* application, QObject*
                 showWelcomeWindow(nullptr);
         });
     });
+    // Closing the last project window ends the application, so the project it held is what
+    // the next launch reopens, as after Quit.
+    connect(this, &platform::DocumentController::documentRemoved, this, [this](platform::Document* document) {
+        if (!documents().isEmpty())
+            m_lastClosedDocumentPaths.clear();
+        else if (document && !document->filePath().isEmpty())
+            m_lastClosedDocumentPaths = {canonicalPath(document->filePath())};
+    });
+    connect(this, &platform::DocumentController::documentAdded, this,
+            [this](platform::Document*) { m_lastClosedDocumentPaths.clear(); });
     if (!application)
         application = IDEApplication::instance();
     if (application) {
@@ -225,6 +235,10 @@ void KVDocumentController::windowDidHide()
         if (hasVisibleWindows())
             return;
         qCInfo(korvaneAppLog, "%s", "The last window closed: the application ends.");
+        if (documents().isEmpty() && !m_lastClosedDocumentPaths.isEmpty()) {
+            platform::SettingsStore::instance().setValue(DocumentsOpenAtQuitKey, m_lastClosedDocumentPaths);
+            m_rememberedDocumentsAtQuit = true;
+        }
         Q_EMIT lastWindowDidClose();
     });
 }

@@ -112,4 +112,6 @@ private:
     bool m_lastWindowCheckPending = false;
     std::unique_ptr<KVWelcomeWindowController> m_welcomeWindowController;
     bool m_rememberedDocumentsAtQuit = false;
+    // The project whose window was the last to close, while no other is open.
+    QStringList m_lastClosedDocumentPaths;
 };

@@ -246,12 +246,16 @@ void KVConsoleViewController::updateThemeInVarsOutlineView()
     if (!m_varsOutlineView)
         return;
     const double fontSize = KVUserDefaults::instance().selectedFontSize();
-    m_varsOutlineView->setStyleSheet(
-        QStringLiteral("QTreeView::item { height: %1px; }").arg(qRound(1.5 * (fontSize > 0 ? fontSize : 12))));
     const KVThemePtr theme = KVThemeManager::instance().selectedTheme();
     const LXThemeStyles styles = theme ? theme->attributes() : KVThemeManager::fallbackStyles();
     const LXTextStylePtr base = styles.value(QStringLiteral(".default"));
     const LXTextStylePtr selection = styles.value(QStringLiteral(".selection"));
+    // A widget with a style sheet paints its background from the sheet, not its palette, so
+    // the theme's colours go in the sheet too.
+    QString sheet = QStringLiteral("QTreeView::item { height: %1px; }").arg(qRound(1.5 * (fontSize > 0 ? fontSize : 12)));
+    if (base && base->backgroundColor)
+        sheet += QStringLiteral(" QTreeView { background-color: %1; }").arg(base->backgroundColor->name(QColor::HexArgb));
+    m_varsOutlineView->setStyleSheet(sheet);
     QPalette palette = m_varsOutlineView->palette();
     if (base && base->backgroundColor) {
         palette.setColor(QPalette::Base, *base->backgroundColor);

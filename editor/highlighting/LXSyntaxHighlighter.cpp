@@ -8,6 +8,7 @@
 #include "parsing/parser/GMAssembly.h"
 #include "parsing/parser/GMParser.h"
 #include "platform/FontCatalog.h"
+#include "platform/LargePages.h"
 #include "platform/NotFound.h"
 #include "platform/SettingsStore.h"
 
@@ -18,9 +19,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 Q_LOGGING_CATEGORY(korvaneHighlightLog, "korvane.editor")
 
 namespace {
@@ -28,19 +26,6 @@ namespace {
 constexpr std::uint64_t armed = static_cast<std::uint64_t>(platform::NotFound);
 const QString textSelector = QStringLiteral(".text");
 const QString defaultSelector = QStringLiteral(".default");
-
-// Hands the whole pages of a vector's unused room back to the system without moving what it
-// holds, as a shrink would (which holds the old and the new array at once). The room stays the
-// vector's; a page written again is given anew.
-template <typename T>
-void releaseUnusedRoom(std::vector<T>& vector)
-{
-    static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(vector.data() + vector.size()) + page - 1) & ~(page - 1);
-    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(vector.data() + vector.capacity()) & ~(page - 1);
-    if (to > from + 16 * page)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-}
 
 // Grammar name (lower case) to the class of its parser. Only the Python grammar is part of
 // the system; the other names are known but have no parser.
@@ -132,7 +117,9 @@ std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOf
     // Room for the worst case, a run for every character, so that the runs never move while
     // they are gathered (growing would hold the old and the new array at once). Room that is
     // never written is never made resident, and what is left over is handed back at the end.
-    pending().reserve(std::size_t(text.size()) + 16);
+    std::vector<PendingRun>& room = pending();
+    room.reserve(std::size_t(text.size()) + 16);
+    platform::adviseLargePages(room.data() + room.size(), room.data() + room.capacity());
 
     platform::Error error;
     const QVariant result = parser->parseStringError(text, &error);
@@ -600,7 +587,7 @@ LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
     Q_ASSERT(w == 0);
     runs.resize(total);
     // The runs are kept as long as the text is shown: room left from gathering goes back.
-    releaseUnusedRoom(runs);
+    platform::releasePages(runs.data() + runs.size(), runs.data() + runs.capacity());
     m_runs = LXHighlightRuns(std::move(m_runsData));
     return m_runs;
 }

@@ -3,50 +3,15 @@
 #include "editor/themes/KVThemeManager.h"
 
 #include "model/settings/KVUserDefaults.h"
-#include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
-#include "parsing/grammars/minicss/LXMiniCSSParser.h"
 #include "platform/FontCatalog.h"
-#include "platform/SettingsStore.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <algorithm>
-#include <cmath>
-
-// The themes travel inside the library as ":/css/<name>.css".
-static void initThemeResources()
-{
-    Q_INIT_RESOURCE(korvane_themes);
-}
-
-Q_LOGGING_CATEGORY(korvaneThemesLog, "korvane.editor")
 
 namespace {
 
 const QString defaultSelector = QStringLiteral(".default");
-
-// What the editor shows when no stylesheet can be read: black on white in the editor font.
-const char fallbackStylesheet[] = ".default { color: #000000; background-color: #ffffff; font: 12px Menlo; }\n"
-                                  ".selection { color: #000000; background-color: #b4d5fe; }\n"
-                                  ".focus { color: #000000; background-color: #fff5b1; }\n"
-                                  ".text { color: #000000; }\n";
-
-LXThemeStyles parseStylesheet(const QString& source, platform::Error* error)
-{
-    LXMiniCSSAssembler assembler;
-    LXMiniCSSParser parser(&assembler);
-    parser.parseStringError(source, error);
-    return assembler.attributes();
-}
-
-int tabWidthSetting()
-{
-    const int width = platform::SettingsStore::instance().value(QStringLiteral("LXTabWidth")).toInt();
-    return width < 1 ? 4 : width;
-}
 
 } // namespace
 
@@ -60,19 +25,6 @@ KVThemeManager::KVThemeManager(const QString& themeDirPath)
     : m_themeDirPath(themeDirPath)
 {
     m_selectedTheme = themeNamed(KVUserDefaults::instance().selectedThemeName());
-}
-
-QString KVThemeManager::defaultThemeDirPath()
-{
-    static const bool once = (initThemeResources(), true);
-    Q_UNUSED(once);
-    return QStringLiteral(":/css");
-}
-
-QString KVThemeManager::themeNameForFilename(const QString& filename)
-{
-    const QFileInfo info(filename);
-    return info.completeSuffix().isEmpty() ? info.fileName() : info.fileName().left(info.fileName().lastIndexOf(u'.'));
 }
 
 bool KVThemeManager::isThemeName(const QString& name)
@@ -98,42 +50,6 @@ KVThemePtr KVThemeManager::loadThemeNamed(const QString& name)
         path = m_themeDirPath + QLatin1Char('/') + filenameForThemeName(isThemeName(fallback) ? fallback : QString());
     }
     return loadThemeAtPath(path);
-}
-
-KVThemePtr KVThemeManager::loadThemeAtPath(const QString& path)
-{
-    const QString name = themeNameForFilename(QFileInfo(path).fileName());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(korvaneThemesLog, "%s", qUtf8Printable(QStringLiteral("%1: %2").arg(path, file.errorString())));
-        return KVTheme::themeWithNameAttributes(name, fallbackStyles());
-    }
-    const KVThemePtr theme = KVTheme::themeWithNameAttributes(name, attributesFromCSSSource(QString::fromUtf8(file.readAll())));
-    const LXTextStylePtr base = theme->attributes().value(defaultSelector);
-    if (base && base->font)
-        theme->setDefaultTabInterval(tabIntervalForFontSize(base->font->pixelSize()));
-    return theme;
-}
-
-LXThemeStyles KVThemeManager::attributesFromCSSSource(const QString& source)
-{
-    platform::Error error;
-    LXThemeStyles styles = parseStylesheet(source, &error);
-    if (!error.domain.isEmpty())
-        qCWarning(korvaneThemesLog, "%s", qUtf8Printable(error.description()));
-    if (!styles.contains(defaultSelector)) {
-        LXThemeStyles withFallback = fallbackStyles();
-        for (auto it = styles.cbegin(); it != styles.cend(); ++it)
-            withFallback.insert(it.key(), it.value());
-        styles = withFallback;
-    }
-    return styles;
-}
-
-LXThemeStyles KVThemeManager::fallbackStyles()
-{
-    static const LXThemeStyles styles = parseStylesheet(QString::fromLatin1(fallbackStylesheet), nullptr);
-    return styles;
 }
 
 void KVThemeManager::loadAllThemes()
@@ -194,11 +110,6 @@ LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSynta
     }
     m_selectedTheme->setAttributes(styles);
     return styles;
-}
-
-double KVThemeManager::tabIntervalForFontSize(double size)
-{
-    return std::round(size * tabWidthSetting() * 0.5);
 }
 
 double KVThemeManager::defaultTabInterval() const

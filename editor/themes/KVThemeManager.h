@@ -4,6 +4,7 @@
 
 #include "editor/highlighting/LXSyntaxHighlighterAttributesProvider.h"
 #include "editor/themes/KVTheme.h"
+#include "editor/themes/KVThemeReader.h"
 
 #include <QFont>
 #include <QHash>
@@ -22,11 +23,11 @@ public:
     explicit KVThemeManager(const QString& themeDirPath = defaultThemeDirPath());
 
     // The "css" folder among the application's resources.
-    static QString defaultThemeDirPath();
+    static QString defaultThemeDirPath() { return KVThemeReader::defaultThemeDirPath(); }
     const QString& themeDirPath() const { return m_themeDirPath; }
 
-    static QString filenameForThemeName(const QString& name) { return name + QStringLiteral(".css"); }
-    static QString themeNameForFilename(const QString& filename);
+    static QString filenameForThemeName(const QString& name) { return KVThemeReader::filenameForThemeName(name); }
+    static QString themeNameForFilename(const QString& filename) { return KVThemeReader::themeNameForFilename(filename); }
 
     // The cached theme of that name, else the theme read for it (cached under `name`).
     KVThemePtr themeNamed(const QString& name);
@@ -35,7 +36,7 @@ public:
     // it, or a leading ".") names no theme.
     KVThemePtr loadThemeNamed(const QString& name);
     // Reads one stylesheet; a file that cannot be read gives the built-in styles.
-    static KVThemePtr loadThemeAtPath(const QString& path);
+    static KVThemePtr loadThemeAtPath(const QString& path) { return KVThemeReader::loadThemeAtPath(path); }
     // Reads every theme of the folder not read yet.
     void loadAllThemes();
     // Every theme of the folder, one per stylesheet, by name without regard to case.
@@ -43,9 +44,12 @@ public:
 
     // The styles of a stylesheet text. A text that does not parse is logged and gives what was
     // gathered before the error; styles without ".default" get the built-in ones beneath them.
-    static LXThemeStyles attributesFromCSSSource(const QString& source);
+    static LXThemeStyles attributesFromCSSSource(const QString& source)
+    {
+        return KVThemeReader::attributesFromCSSSource(source);
+    }
     // The styles used when a theme cannot be read.
-    static LXThemeStyles fallbackStyles();
+    static LXThemeStyles fallbackStyles() { return KVThemeReader::fallbackStyles(); }
 
     // The selected theme's styles, every one with the user's editor font at the user's size
     // (its face kept where the family has it); the same for every grammar. The selected
@@ -59,7 +63,7 @@ public:
     double defaultTabInterval() const;
     double syntaxHighlighterDefaultTabInterval(LXSyntaxHighlighter&) override { return defaultTabInterval(); }
     // The same rule for a given font size.
-    static double tabIntervalForFontSize(double size);
+    static double tabIntervalForFontSize(double size) { return KVThemeReader::tabIntervalForFontSize(size); }
 
     const KVThemePtr& selectedTheme() const { return m_selectedTheme; }
     void setSelectedTheme(const KVThemePtr& theme) { m_selectedTheme = theme; }

@@ -7,15 +7,18 @@
 // --ansi the file itself coloured with 24-bit ANSI escapes (bold, italic and underline too).
 // Reads no user settings and writes none.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
-#include "editor/themes/KVThemeManager.h"
+#include "editor/themes/KVThemeReader.h"
+#include "platform/LargePages.h"
 #include "tools/output/KVBlockOutput.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -53,6 +56,27 @@ QByteArray ansiFor(const LXTextStyle& style)
     return codes.isEmpty() ? QByteArray() : "\x1b[" + codes.join(';') + 'm';
 }
 
+// The file's text as QString::fromUtf8 makes it (an initial byte-order mark dropped, each
+// invalid sequence a replacement character), decoded from the file's mapped bytes straight into
+// room given in large pages: a large file is then read without a copy of its bytes or a fault
+// for every small page of its text.
+QString readText(QFile& file)
+{
+    const qint64 size = file.size();
+    const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray read = mapped ? QByteArray() : file.readAll();
+    const QByteArrayView bytes = mapped ? QByteArrayView(mapped, size) : QByteArrayView(read);
+    // A UTF-16 text never has more units than its UTF-8 bytes.
+    QString text(bytes.size(), Qt::Uninitialized);
+    platform::adviseLargePages(text.constData(), text.constData() + text.size());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar* end = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    if (mapped)
+        file.unmap(const_cast<uchar*>(mapped));
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -84,16 +108,16 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "korvane-hl: %s: %s\n", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return 2;
     }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = readText(file);
     file.close();
-    const QString themePath = KVThemeManager::defaultThemeDirPath() + QLatin1Char('/')
-        + KVThemeManager::filenameForThemeName(themeName);
+    const QString themePath = KVThemeReader::defaultThemeDirPath() + QLatin1Char('/')
+        + KVThemeReader::filenameForThemeName(themeName);
     if (!QFile::exists(themePath)) {
         std::fprintf(stderr, "korvane-hl: no theme named %s\n", qUtf8Printable(themeName));
         return 2;
     }
 
-    ThemeProvider provider(KVThemeManager::loadThemeAtPath(themePath)->attributes());
+    ThemeProvider provider(KVThemeReader::loadThemeAtPath(themePath)->attributes());
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
     const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
@@ -133,5 +157,12 @@ int main(int argc, char* argv[])
         out.appendNumber(highlighter.advance());
         out.append('\n');
     }
-    return 0;
+    out.flush();
+    // The text, its runs and the parser go with the process: taking them apart one by one
+    // would only make the user wait longer for the prompt.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("korvane-hl: the output could not be written\n", stderr);
+        std::_Exit(1);
+    }
+    std::_Exit(0);
 }

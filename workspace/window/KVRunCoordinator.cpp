@@ -276,6 +276,10 @@ void KVRunCoordinator::stepCommand(const QString& command)
     }
     cancelGatherDebugInfoLater();
     clearDebugInfo();
+    // The console shows the command after its prompt, as if typed, so what the debugger
+    // answers starts a line of its own.
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->append(command + u'\n');
     performCommand(command);
 }
 

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
@@ -206,6 +207,10 @@ TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
     QObject::disconnect(ending);
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(KVDocumentController::hasVisibleWindows());
+    // The project whose window closed last opens again at the next launch, as after Quit.
+    EXPECT_TRUE(controller.hasRememberedDocumentsAtQuit());
+    EXPECT_EQ(platform::SettingsStore::instance().value(KVDocumentController::DocumentsOpenAtQuitKey).toStringList(),
+              QStringList{QFileInfo(path).canonicalFilePath()});
 }
 
 TEST_F(FirstLaunch, ASecondLaunchHandsItsProjectToTheRunningProgram)

@@ -344,6 +344,12 @@ TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFol
     EXPECT_GT(gutter().lineNumberColor().lightnessF(), gutter().backgroundColor().lightnessF());
     const QImage strip = gutter().grab().toImage();
     EXPECT_LT(strip.pixelColor(2, strip.height() - 3).lightnessF(), 0.3);
+    // The variables list beside the console is dark too, under its light text.
+    QTreeWidget* variables = console->varsOutlineView();
+    ASSERT_NE(variables, nullptr);
+    variables->resize(300, 200);
+    const QImage list = variables->viewport()->grab().toImage();
+    EXPECT_EQ(list.pixelColor(list.width() / 2, list.height() - 3), background);
 
     themes.setSelectedTheme(previous);
     platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);

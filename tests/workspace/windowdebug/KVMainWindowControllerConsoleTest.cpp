@@ -96,6 +96,8 @@ TEST_F(ConsoleRoads, EveryDebuggerStopEndsAtAPromptThatTakesACommand)
     m_window->next();
     EXPECT_FALSE(m_window->canStep()); // refused until the debugger waits again
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && debuggerWaits(), kWait);
+    // The step shows as if typed, and the next prompt starts a line of its own.
+    EXPECT_TRUE(consoleText().endsWith("(Pdb) n\n(Pdb) ")) << qPrintable(consoleText());
 
     // A step into a library file: the prompt shows and takes a command.
     m_window->step();
