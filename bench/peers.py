@@ -7,7 +7,7 @@ them with, in one interleaved run on the same files:
   hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on a generated
           50,000-line file, _pydecimal.py, pydoc_data/topics.py and an empty file
   find    korvane-find, ripgrep and grep -rn over a 710-file copy of the standard library, for
-          "import" and the regular expression def\\s+_\\w+\\(
+          "import" and the regular expression def\\s+_\\w+\\(, and over an empty folder (start-up)
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
           its children after three seconds of idling
@@ -139,10 +139,16 @@ def bench_find(args, work):
         jobs.append((name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
         jobs.append((name, "rg -n", ["rg", "-n", "--no-heading", "-e", pattern, root]))
         jobs.append((name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
-    rows = interleaved(jobs, args.rounds)
+    empty = os.path.join(work, "empty-folder")
+    os.makedirs(empty, exist_ok=True)
+    startup = [("empty folder", "korvane-find", [find, "import", empty]),
+               ("empty folder", "rg -n", ["rg", "-n", "--no-heading", "-e", "import", empty]),
+               ("empty folder", "grep -rn", ["grep", "-rn", "-F", "-e", "import", empty])]
+    rows = interleaved(jobs + startup, args.rounds)
     table(f"Find in a {sum(len(f) for _, _, f in os.walk(root))}-file copy of the standard library", rows)
     print("\nhits (lines printed) and ratio (rg p50 / korvane-find p50):")
     by = {(w, t): walls for w, t, walls, _, _ in rows}
+    print(f"  start-up (empty folder): {statistics.median(by[('empty folder', 'rg -n')]) / statistics.median(by[('empty folder', 'korvane-find')]):.2f}x")
     for (name, pattern, regex), i in zip(patterns, range(0, len(jobs), 3)):
         # One line per match, as korvane-find prints one line per hit.
         counts = [count_lines(jobs[i][2])] + [count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:])
