@@ -7,27 +7,31 @@ them with, in one interleaved run on the same files:
   hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on a generated
           50,000-line file, _pydecimal.py, pydoc_data/topics.py and an empty file
   find    korvane-find, ripgrep and grep -rn over a 710-file copy of the standard library, for
-          "import" and the regular expression def\\s+_\\w+\\(
+          "import" and the regular expression def\\s+_\\w+\\(, and over an empty folder (start-up)
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
           its children after three seconds of idling
   shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
           10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
-          surrogates, invalid UTF-8): MB/s and resident memory per input byte
+          surrogates, invalid UTF-8), beside KDE's highlighter: MB/s and resident memory per
+          input byte; a tool still running after two minutes is ended and not run again
 
 Each figure is the median of --rounds runs (wall time, and the largest resident set the tool's
-own process reached, as /usr/bin/time measures it). The tools of one file run one after another in each round, in an order
-that turns round every round, so that a change in the machine's load touches them alike.
+own process reached, as /usr/bin/time measures it). The tools of one file run one after another
+in each round, in an order that turns round every round, so that a change in the machine's load
+touches them alike.
 
   python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [startup] [shapes]
 """
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 PYLIB = "/usr/lib/python3.11"
@@ -44,9 +48,18 @@ def run(cmd, stdout=None, timeout=600):
         stdout = tempfile.TemporaryFile()
     with tempfile.NamedTemporaryFile(mode="r", prefix="korvane-peers-rss-") as rss:
         start = time.perf_counter()
-        proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name, "--"] + cmd, stdout=stdout,
-                              stderr=subprocess.DEVNULL, timeout=timeout)
+        proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss.name, "--"] + cmd, stdout=stdout,
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        # A blocking wait (Popen.wait with a timeout polls, in steps of up to 50 ms); a tool that
+        # runs past the timeout is ended with everything it started and reported as killed (-9).
+        timer = threading.Timer(timeout, os.killpg, (proc.pid, signal.SIGKILL))
+        timer.start()
+        try:
+            _, status, _ = os.wait4(proc.pid, 0)
+        finally:
+            timer.cancel()
         wall = time.perf_counter() - start
+        proc.returncode = os.waitstatus_to_exitcode(status)
         lines = rss.read().split()
     # GNU time writes "Command exited with non-zero status N" before the figure.
     return wall, int(lines[-1]) if lines else 0, proc.returncode
@@ -66,13 +79,16 @@ def table(title, rows):
               f"{max(walls) * 1000:.0f}) | {statistics.median(rss) / 1024:.1f} MB | {sorted(set(codes))} |")
 
 
-def interleaved(jobs, rounds):
-    """jobs: list of (work, tool, cmd). Runs each round's jobs in alternating order."""
+def interleaved(jobs, rounds, timeout=600):
+    """jobs: list of (work, tool, cmd). Runs each round's jobs in alternating order; a job that
+    ran past the timeout once is not run again."""
     results = {(w, t): ([], [], []) for w, t, _ in jobs}
     for r in range(rounds):
         order = jobs if r % 2 == 0 else list(reversed(jobs))
         for work, tool, cmd in order:
-            wall, rss, code = run(cmd)
+            if -9 in results[(work, tool)][2]:
+                continue
+            wall, rss, code = run(cmd, timeout=timeout)
             walls, rsss, codes = results[(work, tool)]
             walls.append(wall)
             rsss.append(rss)
@@ -123,10 +139,16 @@ def bench_find(args, work):
         jobs.append((name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
         jobs.append((name, "rg -n", ["rg", "-n", "--no-heading", "-e", pattern, root]))
         jobs.append((name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
-    rows = interleaved(jobs, args.rounds)
+    empty = os.path.join(work, "empty-folder")
+    os.makedirs(empty, exist_ok=True)
+    startup = [("empty folder", "korvane-find", [find, "import", empty]),
+               ("empty folder", "rg -n", ["rg", "-n", "--no-heading", "-e", "import", empty]),
+               ("empty folder", "grep -rn", ["grep", "-rn", "-F", "-e", "import", empty])]
+    rows = interleaved(jobs + startup, args.rounds)
     table(f"Find in a {sum(len(f) for _, _, f in os.walk(root))}-file copy of the standard library", rows)
     print("\nhits (lines printed) and ratio (rg p50 / korvane-find p50):")
     by = {(w, t): walls for w, t, walls, _, _ in rows}
+    print(f"  start-up (empty folder): {statistics.median(by[('empty folder', 'rg -n')]) / statistics.median(by[('empty folder', 'korvane-find')]):.2f}x")
     for (name, pattern, regex), i in zip(patterns, range(0, len(jobs), 3)):
         # One line per match, as korvane-find prints one line per hit.
         counts = [count_lines(jobs[i][2])] + [count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:])
@@ -165,13 +187,18 @@ def bench_shapes(args, work):
         jobs.append((name, "korvane-hl", [hl, path]))
         jobs.append((name, "korvane-parse", [parse, path]))
         jobs.append((name, "kate-syntax-highlighter -f ansi", ["kate-syntax-highlighter", "-s", "Python", "-f", "ansi", path]))
-    rows = interleaved(jobs, max(1, args.rounds // 2))
+    # KDE's highlighter takes many minutes on a long line; what runs past two minutes is cut off.
+    rows = interleaved(jobs, max(1, args.rounds // 2), timeout=120)
     table("Hostile shapes", rows)
     print("\n| shape | size | tool | MB/s | resident / input |")
     print("| --- | --- | --- | --- | --- |")
     sizes = {name: size for name, _, size in shapes}
-    for work_name, tool, walls, rss, _ in rows:
+    for work_name, tool, walls, rss, codes in rows:
         size = sizes[work_name]
+        if -9 in codes:
+            print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | under {size / 1e6 / max(walls):.2f} "
+                  f"(not done in {max(walls):.0f} s) | — |")
+            continue
         print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | {size / 1e6 / statistics.median(walls):.1f} | "
               f"{statistics.median(rss) * 1024 / size:.1f}x |")
 

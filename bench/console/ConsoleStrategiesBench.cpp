@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// One megabyte piece of run output through every console strategy, and, for comparison, the
-// whole-text location and traceback patterns on smaller pieces.
+// One megabyte piece of run output through every console strategy, a long printout of local
+// variables in the pieces the terminal delivers, and, for comparison, the whole-text location
+// and traceback patterns on smaller pieces.
 #include "debug/console/KVConsoleStrategyEcho.h"
 #include "debug/console/KVConsoleStrategyFilter.h"
 #include "debug/console/KVConsoleStrategyLocalVars.h"
 #include "debug/console/KVConsoleStrategyPartner.h"
 #include "debug/console/KVConsoleStrategyStackTrace.h"
+
+#include <QStringList>
 
 #include <benchmark/benchmark.h>
 #include <unicode/regex.h>
@@ -78,6 +81,30 @@ void BM_FilterTraceback(benchmark::State& s) { runStrategy<KVConsoleStrategyFilt
 void BM_Echo(benchmark::State& s) { runStrategy<KVConsoleStrategyEcho>(s, Plain); }
 void BM_LocalVars(benchmark::State& s) { runStrategy<KVConsoleStrategyLocalVars>(s, LocalVars); }
 void BM_StackTrace(benchmark::State& s) { runStrategy<KVConsoleStrategyStackTrace>(s, Location); }
+// A printout of `state.range(0)` characters of local variables as the terminal delivers it, in
+// 4 KiB pieces: the cost should grow with the printout, not with its square.
+void BM_LocalVarsInPieces(benchmark::State& state)
+{
+    QString text = QStringLiteral("___START___big=[");
+    for (int n = 0; text.size() < state.range(0); ++n)
+        text += QString::number(n) + QStringLiteral(", ");
+    text += QStringLiteral("0]___END___\r\n(Pdb) ");
+    QStringList pieces;
+    for (qsizetype at = 0; at < text.size(); at += 4096)
+        pieces.append(text.mid(at, 4096));
+    CountingPartner partner;
+    KVConsoleStrategyLocalVars strategy;
+    for (auto _ : state) {
+        strategy.reset();
+        for (const QString& piece : pieces)
+            strategy.handleMessagefromStdoutWithPartner(piece, partner);
+    }
+    if (partner.reports != int(state.iterations()))
+        state.SkipWithError("the printout was not reported once per run");
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_LocalVarsInPieces)->Arg(64 * 1024)->Arg(1024 * 1024)->Arg(8 * 1024 * 1024)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_FilterPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterLocation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterTraceback)->Unit(benchmark::kMillisecond);

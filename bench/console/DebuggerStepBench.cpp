@@ -4,6 +4,7 @@
 // Korvane's code runner (the command, its answer and the prompt recognised), the same step with
 // the stack and the local variables the window asks for after it, and, for comparison, plain pdb
 // on a pseudo-terminal read directly. Each reports its p50 and p95 in milliseconds.
+#include "bench/console/StepTiming.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "debug/runner/ZRCoprocessCodeRunner.h"
 #include "debug/runner/ZRDebuggerCommands.h"
@@ -46,15 +47,6 @@ QString scriptPath(QTemporaryDir& dir)
     return path;
 }
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
 // Counts the prompts the runner reports.
 class StepProbe : public KVCodeRunnerDelegate {
 public:
@@ -71,14 +63,7 @@ public:
 
 bool waitForPrompts(StepProbe& probe, int count)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (probe.prompts < count) {
-        if (timer.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
+    return stepbench::waitUntil([&] { return probe.prompts >= count; }, 10000);
 }
 
 // "n", or "n" and then what the window asks after each stop: the stack and the locals.
@@ -95,7 +80,7 @@ void runnerStep(benchmark::State& state, bool gather)
         state.SkipWithError("the debugger did not start");
         return;
     }
-    std::vector<double> ms;
+    stepbench::StepTimes times(state);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -110,11 +95,8 @@ void runnerStep(benchmark::State& state, bool gather)
                 return;
             }
         }
-        const double elapsed = timer.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
+        times.add(timer);
     }
-    reportPercentiles(state, ms);
     runner.stop(QString());
 }
 
@@ -163,7 +145,7 @@ void BM_PlainPdbStepOnPty(benchmark::State& state)
         state.SkipWithError("pdb did not start");
         return;
     }
-    std::vector<double> ms;
+    stepbench::StepTimes times(state);
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -171,11 +153,8 @@ void BM_PlainPdbStepOnPty(benchmark::State& state)
             state.SkipWithError("no prompt after the step");
             break;
         }
-        const double elapsed = timer.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
+        times.add(timer);
     }
-    reportPercentiles(state, ms);
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     ::close(master);

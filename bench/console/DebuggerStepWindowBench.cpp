@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 // A debugger step as a person sees it in the project window (offscreen): Next pressed at a
 // breakpoint until the window shows the new line, the stack and the local variables and its
-// console takes a command at "(Pdb) ", with the variables pane shown and hidden. And Stop
+// console takes a command at "(Pdb) ", with the variables pane shown and hidden, and with a very
+// large list among the variables. And Stop
 // pressed while a plain run prints without end: until the window is idle again. Each reports
 // its p50 and p95 in milliseconds.
 #include "app/BuiltIns.h"
+#include "bench/console/StepTiming.h"
 #include "debug/views/KVConsoleViewController.h"
 #include "debug/views/KVShellTextView.h"
 #include "editor/gutter/LXGutterView.h"
@@ -45,31 +47,19 @@ const QByteArray kStepScript = "total = 0\n"
                                "while True:\n"
                                "    total += n\n"
                                "    n = n + 1\n";
+// The same loop under a list of `size` numbers, which the variables pane shows at every stop.
+QByteArray largeVariableStepScript(qint64 size)
+{
+    return "big = list(range(" + QByteArray::number(size) + "))\n"
+           "n = 1\n"
+           "while True:\n"
+           "    n += 1\n"
+           "    n = n + 1\n";
+}
 const QByteArray kPrintScript = "i = 0\n"
                                 "while True:\n"
                                 "    print('line', i)\n"
                                 "    i += 1\n";
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& ms)
-{
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-}
-
-bool waitUntil(const std::function<bool()>& condition, int ceiling = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ceiling)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 // A saved project whose main.py is the given script, opened in a shown window with its tab.
 class ProjectWindow {
@@ -102,7 +92,7 @@ public:
     ~ProjectWindow()
     {
         m_window->stop();
-        waitUntil([this] { return m_window->runCoordinator()->state() == KVRunState::Idle; });
+        stepbench::waitUntil([this] { return m_window->runCoordinator()->state() == KVRunState::Idle; });
         m_document->close();
         QCoreApplication::processEvents();
     }
@@ -126,32 +116,29 @@ private:
     KVMainWindowController* m_window = nullptr; // owned by the document
 };
 
-void windowStep(benchmark::State& state, bool variablesShown)
+void windowStep(benchmark::State& state, bool variablesShown, const QByteArray& script = kStepScript)
 {
     KVUserDefaults::instance().setDebugLocalVariablesVisible(variablesShown);
-    ProjectWindow project(kStepScript, 4);
+    ProjectWindow project(script, 4);
     KVMainWindowController* window = project.window();
     window->run();
-    if (!waitUntil([&] { return project.atPrompt() && project.markedLine() == 4; })) {
+    if (!stepbench::waitUntil([&] { return project.atPrompt() && project.markedLine() == 4; })) {
         state.SkipWithError("the debugger did not stop at the breakpoint");
         return;
     }
-    std::vector<double> ms;
+    stepbench::StepTimes times(state);
     for (auto _ : state) {
         // The loop's lines come in turn: 3, 4, 5.
         const quint64 to = (project.markedLine() - 2) % 3 + 3;
         QElapsedTimer timer;
         timer.start();
         window->next();
-        if (!waitUntil([&] { return project.markedLine() == to && project.atPrompt(); })) {
+        if (!stepbench::waitUntil([&] { return project.markedLine() == to && project.atPrompt(); })) {
             state.SkipWithError("no prompt after the step");
             return;
         }
-        const double elapsed = timer.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
+        times.add(timer);
     }
-    reportPercentiles(state, ms);
 }
 
 void BM_WindowStepWithVariables(benchmark::State& state)
@@ -164,10 +151,16 @@ void BM_WindowStepVariablesHidden(benchmark::State& state)
     windowStep(state, false);
 }
 
+// A step whose frame holds a very large list: until the variables pane shows it again.
+void BM_WindowStepWithLargeVariable(benchmark::State& state)
+{
+    windowStep(state, true, largeVariableStepScript(state.range(0)));
+}
+
 // Stop while the script prints as fast as it can, after `state.range(0)` lines have been shown.
 void BM_WindowStopWhilePrinting(benchmark::State& state)
 {
-    std::vector<double> ms;
+    stepbench::StepTimes times(state);
     const qint64 printed = state.range(0);
     for (auto _ : state) {
         ProjectWindow project(kPrintScript, 0);
@@ -175,7 +168,7 @@ void BM_WindowStopWhilePrinting(benchmark::State& state)
         window->run();
         KVConsoleViewController* console = window->consoleViewController();
         qint64 seen = 0;
-        if (!waitUntil(
+        if (!stepbench::waitUntil(
                 [&] {
                     const QString last = console->textView()->document()->lastBlock().previous().text();
                     seen = last.startsWith(QStringLiteral("line ")) ? last.mid(5).toLongLong() : 0;
@@ -188,21 +181,19 @@ void BM_WindowStopWhilePrinting(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         window->stop();
-        if (!waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; })) {
+        if (!stepbench::waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; })) {
             state.SkipWithError("Stop did not end the run");
             return;
         }
-        const double elapsed = timer.nsecsElapsed() / 1e6;
-        ms.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
+        times.add(timer);
     }
-    reportPercentiles(state, ms);
 }
 
 } // namespace
 
 BENCHMARK(BM_WindowStepWithVariables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_WindowStepVariablesHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_WindowStepWithLargeVariable)->Arg(30000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // Ten million lines take a while to print; one run.
 BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// Find in project over a real tree: the Python standard library (/usr/lib/python3.11), read from
-// disk file by file as the window controller does, with the default exclude of compiled files.
+// Find in project over a real tree: the Python standard library (/usr/lib/python3.11), with the
+// default exclude of compiled files; each text read from disk file by file as the window
+// controller gives it to the pane, or (the "Bytes" cases) read by the search itself, as
+// korvane-find does, where a literal in a UTF-8 file is found in its bytes.
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
 #include "model/patterns/KVPattern.h"
 #include "workspace/find/KVFindEngine.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +36,7 @@ std::optional<QString> readSource(const QString& path, platform::Error* error)
     return text.value();
 }
 
-void searchStandardLibrary(benchmark::State& state, const QString& text, bool regex)
+void searchStandardLibrary(benchmark::State& state, const QString& text, bool regex, bool fromWindow = true)
 {
     KVPatternList excludes;
     for (const char* pattern : {"*.pyc", "__pycache__", "*.so"})
@@ -48,14 +50,16 @@ void searchStandardLibrary(benchmark::State& state, const QString& text, bool re
         hits = 0;
         files = 0;
         KVFindEngine::SearchCallbacks callbacks;
-        callbacks.sourceForFile = [&](const QString& path, platform::Error* error) {
-            ++files;
-            return readSource(path, error);
-        };
+        if (fromWindow)
+            callbacks.sourceForFile = [&](const QString& path, platform::Error* error) {
+                ++files;
+                return readSource(path, error);
+            };
         callbacks.deliver = [&](const QString&, const QList<KVFileLocation>& found) { hits += found.size(); };
         KVFindEngine::search(parameters, excludes, callbacks);
     }
-    state.counters["files"] = double(files);
+    if (fromWindow)
+        state.counters["files"] = double(files);
     state.counters["hits"] = double(hits);
 }
 
@@ -74,16 +78,26 @@ void BM_FindRegex(benchmark::State& state)
     searchStandardLibrary(state, QStringLiteral("def \\w+_\\w+\\("), true);
 }
 
+void BM_FindLiteralCommonBytes(benchmark::State& state)
+{
+    searchStandardLibrary(state, QStringLiteral("self"), false, false);
+}
+void BM_FindRegexBytes(benchmark::State& state)
+{
+    searchStandardLibrary(state, QStringLiteral("def \\w+_\\w+\\("), true, false);
+}
+
 BENCHMARK(BM_FindLiteralCommon)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindLiteralRare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindLiteralCommonBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindRegexBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // the preview attributes look up fonts
+    QCoreApplication app(argc, argv); // the search draws nothing: no GUI
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,9 @@
 
 #include "debug/console/KVConsoleStrategyPartner.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Whitespace, line ends and both quote characters.
@@ -22,13 +25,26 @@ void KVConsoleStrategyLocalVars::reset()
 void KVConsoleStrategyLocalVars::handleMessagefromStdoutWithPartner(const QString& piece,
                                                                    KVConsoleStrategyPartner& partner)
 {
-    const QString message = m_pieces.isEmpty() || piece.contains(startFlag()) ? piece : m_pieces + piece;
-    m_pieces.clear();
-    if (!message.contains(endFlag())) {
-        if (const qsizetype startAt = message.lastIndexOf(startFlag()); startAt >= 0)
-            m_pieces = message.mid(startAt);
+    // Each piece is appended once and only its own part (with a marker's length before it,
+    // for a marker split between two pieces) is searched, so a long printout costs time in
+    // proportion to its length however many pieces it comes in.
+    qsizetype searchFrom = 0;
+    if (m_pieces.isEmpty() || piece.contains(startFlag())) {
+        m_pieces = piece;
+    } else {
+        searchFrom = std::max<qsizetype>(0, m_pieces.size() - (std::max(startFlag().size(), endFlag().size()) - 1));
+        m_pieces += piece;
+    }
+    if (m_pieces.indexOf(endFlag(), searchFrom) < 0) {
+        if (const qsizetype startAt = QStringView(m_pieces).mid(searchFrom).lastIndexOf(startFlag()); startAt >= 0) {
+            if (searchFrom + startAt > 0)
+                m_pieces = m_pieces.mid(searchFrom + startAt);
+        } else if (searchFrom == 0) {
+            m_pieces.clear(); // no printout has begun
+        }
         return;
     }
+    const QString message = std::exchange(m_pieces, QString());
 
     qsizetype begin = 0;
     qsizetype end = message.size();

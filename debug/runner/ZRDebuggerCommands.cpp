@@ -71,14 +71,17 @@ QString ZRDebuggerCommands::localVariablesCommand(quint64 stackFrameIndex)
 {
     // Each value goes through a repr that cannot fail: one object whose repr raises (common
     // half-way through its __init__) would otherwise make the whole print fail and hide every
-    // variable. The helper comes in through the outermost iterable, the only part of the
-    // comprehension evaluated in the frame's own scope.
+    // variable. A repr longer than the list can show is cut there and ends in "...", so a huge
+    // value neither floods the terminal nor holds up the stop. The helper comes in through the
+    // outermost iterable, the only part of the comprehension evaluated in the frame's own scope.
     const QString statement =
         QStringLiteral("print('%1'+('%2'.join([__key___+'='+__repr___(__val___) for (__key___,__val___),__repr___ in "
                        "zip(list(locals().items()),__import__('itertools').repeat((lambda __d___:exec(\"def r(v):"
-                       "\\n try:\\n  return repr(v)\\n except Exception as e:\\n  return '<repr failed: %s>' % "
-                       "type(e).__name__\",__d___) or __d___['r'])({}))) if __key___[:2]!='__']))+'%3')")
-            .arg(QStringLiteral("___START___"), QStringLiteral("___SEP___"), QStringLiteral("___END___"));
+                       "\\n try:\\n  s=repr(v)\\n except Exception as e:\\n  return '<repr failed: %s>' % "
+                       "type(e).__name__\\n return s if len(s)<=%4 else s[:%4]+'...'\",__d___) or __d___['r'])({})))"
+                       " if __key___[:2]!='__']))+'%3')")
+            .arg(QStringLiteral("___START___"), QStringLiteral("___SEP___"), QStringLiteral("___END___"),
+                 QString::number(localValueDisplayLimit));
     if (stackFrameIndex == 0)
         return statement;
     return QStringLiteral("u %1;; %2;; d %1").arg(stackFrameIndex).arg(statement);

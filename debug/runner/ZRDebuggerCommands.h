@@ -26,6 +26,8 @@ public:
     // "___END___", separated by "___SEP___"; for an outer frame (index n > 0) the debugger goes
     // up n frames, prints and comes back down, with no ";;" at the end (an empty last command
     // would repeat the one before).
+    // Each value is its repr, cut to this many characters and "..." when it is longer.
+    static constexpr int localValueDisplayLimit = 1000;
     static QString localVariablesCommand(quint64 stackFrameIndex);
 
     // The command that makes the debugger write `mark` (printable ASCII between an escape and

@@ -5,21 +5,23 @@
 #include "model/support/KVModel.h"
 #include "platform/NotFound.h"
 
-#include <QIcon>
 #include <QList>
 #include <QString>
-#include <QTextLayout>
 
 #include <compare>
+#include <memory>
 
-// A text with character formats over ranges of it: the preview line of a find result. Its own
-// name keeps it apart from the editor's one-format text of the same short name, which the
-// linker would otherwise take for the same type.
+class QIcon;
+
+// The preview line of a find result ("  12: the line"): its text, where the line-number prefix
+// ends and which characters the match covers. The fonts and colours of these parts are the find
+// pane's, so that the search and the command-line tool need no GUI library.
 struct KVPreviewText {
     QString text;
-    QList<QTextLayout::FormatRange> formats;
+    qsizetype prefixLength = 0;
+    qsizetype matchStart = 0;
+    qsizetype matchLength = 0;
 };
-using KVAttributedText = KVPreviewText;
 
 // A place in a file: its URL string (a path relative to the source folder, or absolute), a line
 // number and the selected and visible character ranges ({not found, 0} meaning none). The record
@@ -53,8 +55,9 @@ public:
     void setVisibleRange(platform::Range range) { m_visibleRange = range; }
     const KVPreviewText& preview() const { return m_preview; }
     void setPreview(const KVPreviewText& preview) { m_preview = preview; }
-    const QIcon& icon() const { return m_icon; }
-    void setIcon(const QIcon& icon) { m_icon = icon; }
+    // Held by a shared pointer so that a location can be made and copied without the GUI library.
+    const std::shared_ptr<const QIcon>& icon() const { return m_icon; }
+    void setIcon(std::shared_ptr<const QIcon> icon) { m_icon = std::move(icon); }
     bool selected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
@@ -78,7 +81,7 @@ private:
     platform::Range m_selectedRange;
     platform::Range m_visibleRange;
     KVPreviewText m_preview;
-    QIcon m_icon;
+    std::shared_ptr<const QIcon> m_icon;
     bool m_selected = false;
 };
 

@@ -117,12 +117,13 @@ def _has_fixed_signature(tree_name):
     return True
 
 
-def _library_key(completion):
+def _module_path(completion):
     path = completion.module_path
-    if path is None:
-        return None
-    path = str(path)
-    if not path.startswith(_LIBRARY_FOLDERS):
+    return None if path is None else str(path)
+
+
+def _library_key(completion, path):
+    if path is None or not path.startswith(_LIBRARY_FOLDERS):
         return None
     if not _has_fixed_signature(getattr(completion._name, "tree_name", None)):
         return None
@@ -135,12 +136,12 @@ def _library_key(completion):
     return (path, modified, completion.line, completion.column, completion.name, type(completion._name).__name__)
 
 
-def _plain_function_params(completion, source_path):
-    """The parameters of a function of the edited file itself, read from its definition when
-    that alone decides its signature: not decorated, no star, '/' or '*' parameters (a
-    signature of those may come from elsewhere), and in a class only with self or cls first.
-    None otherwise."""
-    if source_path is None or completion.module_path is None or str(completion.module_path) != source_path:
+def _plain_function_params(completion, source_path, path):
+    """The parameters of a function of the edited file itself (`path` is where the completion's
+    name is defined), read from its definition when that alone decides its signature: not
+    decorated, no star, '/' or '*' parameters (a signature of those may come from elsewhere),
+    and in a class only with self or cls first. None otherwise."""
+    if source_path is None or path != source_path:
         return None
     tree_name = getattr(completion._name, "tree_name", None)
     funcdef = getattr(tree_name, "parent", None)
@@ -189,12 +190,14 @@ def _own_class_params(completion, source_path):
 def _template(completion, source_path=None):
     """'name(${a}, ${b})' for a callable with required parameters, 'name()'
     for one without, or the plain name for everything else."""
-    key = _library_key(completion)
+    # Where the name is defined is asked of jedi once: it is not cheap.
+    path = _module_path(completion)
+    key = _library_key(completion, path)
     if key is not None:
         template = _library_templates.get(key)
         if template is not None:
             return template  # not even the kind is worked out again
-    template = _new_template(completion, source_path)
+    template = _new_template(completion, source_path, path)
     if key is not None:
         if len(_library_templates) >= _LIBRARY_TEMPLATES_LIMIT:
             _library_templates.clear()
@@ -202,12 +205,13 @@ def _template(completion, source_path=None):
     return template
 
 
-def _new_template(completion, source_path):
+def _new_template(completion, source_path, path):
     name = completion.name
-    if completion.type not in ("function", "class"):
+    kind = completion.type
+    if kind not in ("function", "class"):
         return name
-    if completion.type == "function":
-        params = _plain_function_params(completion, source_path)
+    if kind == "function":
+        params = _plain_function_params(completion, source_path, path)
         if params is not None:
             return _template_from_params(name, params)
     if name == "__class__":

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// korvane-find [--regex] [--ignore-case] [--stats] TEXT ROOT
+// korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT
 //
 // Searches the files under ROOT (a folder or one file) as find in project does, and prints
 // each hit as "path:line:text of the line", files in the order the search delivers them. Files
 // it could not search are named on standard error with the reason; --stats adds the counts and
-// the search's own time there. Reads no user settings and writes none.
+// the search's own time there; --threads sets the number of worker threads (0, the default, for
+// one per processor, at most 8). Reads no user settings and writes none.
+#include "tools/output/KVBlockOutput.h"
 #include "workspace/find/KVFindEngine.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -20,10 +24,13 @@ int main(int argc, char* argv[])
     bool regex = false;
     bool matchCase = true;
     bool stats = false;
+    int threads = 0;
     QStringList operands;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "--regex")
+        if (arg == "--threads" && i + 1 < argc)
+            threads = std::max(0, QByteArray(argv[++i]).toInt());
+        else if (arg == "--regex")
             regex = true;
         else if (arg == "--ignore-case")
             matchCase = false;
@@ -35,7 +42,7 @@ int main(int argc, char* argv[])
             operands << QString::fromLocal8Bit(arg);
     }
     if (operands.size() != 2 || operands.at(0).isEmpty()) {
-        std::fputs("usage: korvane-find [--regex] [--ignore-case] [--stats] TEXT ROOT\n", stderr);
+        std::fputs("usage: korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT\n", stderr);
         return 2;
     }
     const KVFindParameters parameters = KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
@@ -49,31 +56,25 @@ int main(int argc, char* argv[])
     qint64 files = 0;
     qint64 hits = 0;
     qint64 skipped = 0;
-    QByteArray out;
-    const auto flush = [&out] {
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        out.clear();
-    };
+    KVBlockOutput out;
     KVFindEngine::SearchCallbacks callbacks;
+    callbacks.threads = threads;
     callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& found) {
         ++files;
         hits += found.size();
         const QByteArray name = path.toUtf8();
         for (const KVFileLocation& hit : found) {
             // The preview is "  12: the line"; the line without its end is printed.
-            QStringView line(hit.preview().text);
-            line = line.mid(line.indexOf(QLatin1String(": ")) + 2);
+            QStringView line = QStringView(hit.preview().text).mid(hit.preview().prefixLength);
             while (!line.isEmpty() && (line.back() == QLatin1Char('\n') || line.back() == QLatin1Char('\r')))
                 line.chop(1);
-            out += name;
-            out += ':';
-            out += QByteArray::number(hit.lineNumber());
-            out += ':';
-            out += line.toUtf8();
-            out += '\n';
+            out.append(name);
+            out.append(':');
+            out.appendNumber(hit.lineNumber());
+            out.append(':');
+            out.appendText(line);
+            out.append('\n');
         }
-        if (out.size() > (1 << 16))
-            flush();
     };
     callbacks.skipped = [&](const QString&, const QString& reason) {
         ++skipped;
@@ -83,7 +84,7 @@ int main(int argc, char* argv[])
     timer.start();
     KVFindEngine::search(parameters, {}, callbacks);
     const qint64 elapsed = timer.nsecsElapsed();
-    flush();
+    out.flush();
     if (stats)
         std::fprintf(stderr, "korvane-find: %lld hits in %lld files, %lld not searched, search %.1f ms\n",
                      static_cast<long long>(hits), static_cast<long long>(files), static_cast<long long>(skipped),

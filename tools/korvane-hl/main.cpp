@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -156,5 +157,12 @@ int main(int argc, char* argv[])
         out.appendNumber(highlighter.advance());
         out.append('\n');
     }
-    return 0;
+    out.flush();
+    // The text, its runs and the parser go with the process: taking them apart one by one
+    // would only make the user wait longer for the prompt.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("korvane-hl: the output could not be written\n", stderr);
+        std::_Exit(1);
+    }
+    std::_Exit(0);
 }

@@ -7,25 +7,31 @@
 #include "model/encoding/KVTextCoding.h"
 #include "model/encoding/KVTextFileWriter.h"
 #include "workspace/find/KVFindLog.h"
+#include "workspace/find/KVFindUtf8Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QSaveFile>
 #include <QSet>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <cctype>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -128,8 +134,8 @@ int decimalDigits(quint64 value)
 }
 
 // The line ends in [from, to) into `lines`, as LXCountLineEnds counts them, and the "\r\n"
-// pairs whose "\n" lies there into `pairs`, in one pass that goes over eight characters at a
-// time where none of them is a control character or a paragraph separator.
+// pairs whose "\n" lies there into `pairs`, in one pass that takes eight characters at a time
+// where none of them is a carriage return or a paragraph separator.
 void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint64* lines, qsizetype* pairs)
 {
     const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
@@ -137,13 +143,17 @@ void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint
     qsizetype i = from;
     while (i < to) {
 #if defined(__SSE2__)
-        const __m128i thirteen = _mm_set1_epi16(13);
+        const __m128i lineFeed = _mm_set1_epi16('\n');
+        const __m128i carriageReturn = _mm_set1_epi16('\r');
         const __m128i separator = _mm_set1_epi16(0x2029);
         while (i + 8 <= to) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(v, thirteen), _mm_setzero_si128());
-            if (_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi16(v, separator))))
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, separator))))
                 break;
+            const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lineFeed)));
+            *lines += unsigned(std::popcount(feeds)) / 2; // two mask bits a character
+            if ((feeds & 1) && i > 0 && d[i - 1] == u'\r')
+                ++*pairs;
             i += 8;
         }
         if (i >= to)
@@ -162,6 +172,29 @@ void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint
         }
         ++i;
     }
+}
+
+// The preview of a hit: the whole lines `lines` that the match touches (line ends included), the
+// match at [matchStart, matchStart + matchLength) of them, with the leading whitespace and line
+// ends left out and the line number in front, right-aligned in `fieldWidth` digits.
+KVPreviewText makePreview(QStringView lines, qsizetype matchStart, qsizetype matchLength, quint64 lineNumber,
+                          int fieldWidth)
+{
+    qsizetype trimmed = 0;
+    while (trimmed < lines.size() && (lines.at(trimmed).isSpace() || LXIsLineEnd(lines.at(trimmed))))
+        ++trimmed;
+    char digits[24];
+    const int count = std::snprintf(digits, sizeof digits, "%*llu: ", fieldWidth, static_cast<unsigned long long>(lineNumber));
+    KVPreviewText result;
+    result.text.reserve(count + lines.size() - trimmed);
+    result.text.append(QLatin1StringView(digits, count));
+    result.text.append(lines.mid(trimmed));
+    result.prefixLength = count;
+    const qsizetype start = std::max(matchStart, trimmed);
+    const qsizetype end = std::min(matchStart + matchLength, lines.size());
+    result.matchStart = count + start - trimmed;
+    result.matchLength = std::max<qsizetype>(0, end - start);
+    return result;
 }
 
 // Builds hits in order, counting lines incrementally from the previous hit.
@@ -188,7 +221,7 @@ public:
     QList<KVFileLocation> takeHits() { return std::move(m_hits); }
 
 private:
-    KVAttributedText preview(qsizetype location, qsizetype length) const
+    KVPreviewText preview(qsizetype location, qsizetype length) const
     {
         qsizetype start = location;
         while (start > 0 && !LXIsLineEnd(m_text.at(start - 1)))
@@ -202,22 +235,7 @@ private:
             ++end;
         }
         end = std::min(end, m_text.size());
-        qsizetype trimmed = start;
-        while (trimmed < end && (m_text.at(trimmed).isSpace() || LXIsLineEnd(m_text.at(trimmed))))
-            ++trimmed;
-
-        const Attributes& formats = attributes();
-        const QString prefix = QStringLiteral("%1: ").arg(m_line, m_fieldWidth);
-        KVAttributedText result;
-        result.text = prefix + m_text.mid(trimmed, end - trimmed);
-        result.formats.append({0, int(prefix.size()), formats.lineNumber});
-        result.formats.append({int(prefix.size()), int(result.text.size() - prefix.size()), formats.preview});
-        const qsizetype matchStart = std::max(location, trimmed);
-        const qsizetype matchEnd = std::min(location + length, end);
-        if (matchEnd > matchStart)
-            result.formats.append(
-                {int(prefix.size() + matchStart - trimmed), int(matchEnd - matchStart), formats.matched});
-        return result;
+        return makePreview(QStringView(m_text).mid(start, end - start), location - start, length, m_line, m_fieldWidth);
     }
 
     const QString& m_path;
@@ -228,6 +246,55 @@ private:
     qsizetype m_countedTo = 0;
     int m_fieldWidth = 0;
 };
+
+// The hits of a literal in a file's UTF-8 bytes, found without decoding them: the same hits
+// as in the decoded text (`needle` is the literal in UTF-8, lower-case with `foldAscii`).
+QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle, bool foldAscii)
+{
+    QList<KVFileLocation> hits;
+    int fieldWidth = 0;
+    const auto length = std::size_t(needle.size());
+    // Hits on one line share its preview text.
+    std::size_t previousLineStart = KVFindUtf8Text::npos;
+    std::size_t previousLineEnd = 0;
+    QString lines;
+    for (std::size_t found = text.find(needle, 0, foldAscii); found != KVFindUtf8Text::npos;
+         found = text.find(needle, found + length, foldAscii)) {
+        text.advanceTo(found);
+        if (fieldWidth == 0)
+            fieldWidth = std::max(3, decimalDigits(text.line()));
+        // The pairs whose line feed the literal holds count once in the editor's range.
+        quint64 pairsInside = 0;
+        for (std::size_t i = std::max<std::size_t>(found, 1); i < found + length; ++i)
+            if (needle.at(qsizetype(i - found)) == '\n' && text.bytes()[i - 1] == '\r')
+                ++pairsInside;
+        const quint64 units = text.unitsBetween(found, found + length);
+        KVFileLocation hit = KVFileLocation::fileLocationWithURLStringSelectedRange(
+            path, platform::Range{text.units() - text.pairs(), units - pairsInside});
+        hit.setLineNumber(text.line());
+        hit.setSelected(true);
+
+        // The last character of the literal decides which line the preview ends with.
+        std::size_t last = found + length - 1;
+        while (last > found && (text.bytes()[last] & 0xC0) == 0x80)
+            --last;
+        const std::size_t lineStart = text.lineStart(found);
+        const std::size_t lineEnd = text.lineEndAfter(last);
+        const bool sameLines = lineStart == previousLineStart && lineEnd == previousLineEnd;
+        if (!sameLines) {
+            lines = text.decode(lineStart, lineEnd);
+            previousLineStart = lineStart;
+            previousLineEnd = lineEnd;
+        }
+        KVPreviewText preview = makePreview(lines, qsizetype(text.unitsBetween(lineStart, found)), qsizetype(units),
+                                            text.line(), fieldWidth);
+        if (sameLines && !hits.isEmpty())
+            preview.text = hits.last().preview().text; // the same characters, held once
+        hit.setPreview(preview);
+        hits.append(std::move(hit));
+    }
+    return hits;
+}
 
 // The hits of one text, with the regular expression compiled already for a regex search.
 QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
@@ -346,7 +413,15 @@ public:
         if (!m_caseSensitive)
             m_needle = m_needle.toLower();
         m_active = m_ascii || m_caseSensitive;
+        m_bytes = m_active && text.isValidUtf16();
     }
+
+    // Whether a UTF-8 file's bytes can be searched for the needle as they are: a literal with
+    // match case, or one of ASCII alone (ASCII letters then match in either case, in a file of
+    // ASCII alone: letters beyond ASCII can fold onto ASCII ones).
+    bool searchesBytes() const { return m_bytes; }
+    // The literal in UTF-8; lower-case without match case.
+    const QByteArray& needle() const { return m_needle; }
 
     // False only when the bytes, in `encoding`, cannot hold a hit.
     bool mayHold(const QByteArray& bytes, platform::StringEncoding encoding) const
@@ -390,6 +465,7 @@ public:
 private:
     QByteArray m_needle;
     bool m_active = false;
+    bool m_bytes = false;
     bool m_ascii = false;
     bool m_caseSensitive = false;
 };
@@ -421,13 +497,10 @@ public:
 
     void run(const QString& root, bool rootIsDir)
     {
-        int threads = m_callbacks.threads;
-        if (threads <= 0)
-            threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-        std::vector<std::thread> workers;
-        workers.reserve(std::size_t(threads));
-        for (int i = 0; i < threads; ++i)
-            workers.emplace_back([this] { work(); });
+        m_threadLimit = m_callbacks.threads;
+        if (m_threadLimit <= 0)
+            m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+        m_workers.reserve(std::size_t(m_threadLimit));
         if (rootIsDir)
             walkDir(root);
         else
@@ -438,7 +511,7 @@ public:
         }
         m_workAvailable.notify_all();
         handOn(true);
-        for (std::thread& worker : workers)
+        for (std::thread& worker : m_workers)
             worker.join();
     }
 
@@ -452,28 +525,55 @@ private:
 
     bool cancelled() const { return m_callbacks.cancelled && m_callbacks.cancelled->load(); }
 
+    // The entries are read with their types, so that most need no look-up of their own.
     void walkDir(const QString& dirPath)
     {
         if (cancelled())
             return;
-        QDir dir(dirPath);
-        if (!dir.isReadable()) {
-            qCWarning(korvaneFindLog, "%s", qPrintable(QStringLiteral("The folder “%1” couldn’t be read.").arg(dirPath)));
-            return;
+        struct Entry {
+            QString name;
+            unsigned char type;
+        };
+        std::vector<Entry> entries;
+        {
+            DIR* dir = opendir(QFile::encodeName(dirPath).constData());
+            if (!dir) {
+                qCWarning(korvaneFindLog, "%s", qPrintable(QStringLiteral("The folder “%1” couldn’t be read.").arg(dirPath)));
+                return;
+            }
+            // Read whole before going deeper, so that a deep tree does not hold a folder open per level.
+            while (const dirent* entry = readdir(dir)) {
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                    continue;
+                entries.push_back(Entry{QFile::decodeName(name), entry->d_type});
+            }
+            closedir(dir);
         }
-        const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                QDir::Unsorted);
-        for (const QString& name : names) {
+        const QString prefix = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
+        for (const Entry& entry : entries) {
             if (cancelled())
                 return;
-            if (shouldExclude(name, m_excludePatterns))
+            if (shouldExclude(entry.name, m_excludePatterns))
                 continue;
-            const QString path = dir.filePath(name);
-            const QFileInfo info(path);
-            if (info.isDir()) {
+            const QString path = prefix + entry.name;
+            bool isDir = entry.type == DT_DIR;
+            bool isLink = entry.type == DT_LNK;
+            if (entry.type == DT_UNKNOWN) {
+                struct stat info;
+                if (lstat(QFile::encodeName(path).constData(), &info) == 0) {
+                    isDir = S_ISDIR(info.st_mode);
+                    isLink = S_ISLNK(info.st_mode);
+                }
+            }
+            if (isLink) {
                 // A link to a folder is not followed: it could lead outside the project or loop.
-                if (!info.isSymLink())
-                    walkDir(path);
+                struct stat target;
+                if (stat(QFile::encodeName(path).constData(), &target) == 0 && S_ISDIR(target.st_mode))
+                    continue;
+            }
+            if (isDir) {
+                walkDir(path);
                 continue;
             }
             addFile(path);
@@ -481,13 +581,20 @@ private:
         handOn(false);
     }
 
+    // Queues a file, starting another worker while every one is busy (so that a search of a few
+    // files starts few threads).
     void addFile(const QString& path)
     {
+        bool startWorker = false;
         {
             std::lock_guard lock(m_mutex);
             m_files.push_back(File{path, false, {}, {}});
+            startWorker = m_idle == 0 && int(m_workers.size()) < m_threadLimit;
         }
-        m_workAvailable.notify_one();
+        if (startWorker)
+            m_workers.emplace_back([this] { work(); });
+        else
+            m_workAvailable.notify_one();
     }
 
     // Delivers the files that are done, in walk order; with `wait`, until every file is.
@@ -518,9 +625,14 @@ private:
 
     void work()
     {
+        // Each file's bytes and text, in memory kept from one file to the next.
+        QByteArray buffer;
+        QString text;
         std::unique_lock lock(m_mutex);
         for (;;) {
+            ++m_idle;
             m_workAvailable.wait(lock, [this] { return m_next < m_files.size() || m_walkDone; });
+            --m_idle;
             if (m_next == m_files.size())
                 return;
             const std::size_t index = m_next++;
@@ -529,7 +641,7 @@ private:
             QString reason;
             QList<KVFileLocation> hits;
             if (!cancelled())
-                hits = searchFile(path, &reason);
+                hits = searchFile(path, buffer, text, &reason);
             lock.lock();
             File& file = m_files[index];
             file.hits = std::move(hits);
@@ -540,21 +652,73 @@ private:
         }
     }
 
-    QList<KVFileLocation> searchFile(const QString& path, QString* reason) const
+    // Reads the whole file into `buffer`, growing it as needed and never shrinking it; the
+    // error number when it cannot.
+    static int readWhole(const QString& path, QByteArray& buffer)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            *reason = QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, file.errorString());
+        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return errno;
+        struct stat info;
+        const qsizetype expected = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? qsizetype(info.st_size) : 0;
+        // Room for the whole file and one byte more, which shows that it has ended; growing
+        // by doubling, without copying what the last file left.
+        const auto ensureRoom = [&buffer](qsizetype size) {
+            if (size > buffer.capacity()) {
+                buffer = QByteArray();
+                buffer.reserve(qsizetype(std::bit_ceil(std::size_t(size))));
+            }
+            buffer.resize(std::max(size, buffer.capacity()));
+        };
+        ensureRoom(std::max<qsizetype>(expected + 1, 1 << 16));
+        qsizetype used = 0;
+        int error = 0;
+        for (;;) {
+            if (used == buffer.size()) {
+                QByteArray bytes = std::move(buffer);
+                ensureRoom(used * 2);
+                std::memcpy(buffer.data(), bytes.constData(), std::size_t(used));
+            }
+            const ssize_t got = read(fd, buffer.data() + used, std::size_t(buffer.size() - used));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                error = errno;
+            if (got <= 0)
+                break;
+            used += got;
+        }
+        close(fd);
+        buffer.resize(used);
+        return error;
+    }
+
+    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString& reusedText, QString* reason) const
+    {
+        if (const int error = readWhole(path, buffer)) {
+            char message[256];
+            *reason = QStringLiteral("The file “%1” couldn’t be read: %2")
+                          .arg(path, QString::fromLocal8Bit(strerror_r(error, message, sizeof message)));
             return {};
         }
-        const QByteArray bytes = file.readAll();
-        file.close();
+        const QByteArray& bytes = buffer;
         if (bytes.isEmpty())
             return {};
         const platform::StringEncoding encoding =
             KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
         if (!m_filter.mayHold(bytes, encoding))
             return {};
+        // A UTF-8 file: a literal is looked for in its bytes, the text made for the hits alone;
+        // else the text is decoded into memory kept from file to file.
+        if (!m_callbacks.sourceForFile && encoding == platform::UTF8StringEncoding) {
+            if (m_filter.searchesBytes()) {
+                KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
+                if (utf8.isValid() && (m_parameters.matchCase() || utf8.isAscii()))
+                    return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase());
+            }
+            if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
+                return hitsWithPattern(m_parameters, m_pattern, path, reusedText);
+        }
         std::optional<QString> text;
         if (m_callbacks.sourceForFile) {
             platform::Error error;
@@ -587,35 +751,12 @@ private:
     std::size_t m_next = 0;     // the first file no worker has taken
     std::size_t m_handedOn = 0; // the first file not delivered
     bool m_walkDone = false;
+    int m_idle = 0; // workers waiting for a file
+    int m_threadLimit = 1;
+    std::vector<std::thread> m_workers; // started by the walking thread only
 };
 
 } // namespace
-
-const Attributes& attributes()
-{
-    static const Attributes shared = [] {
-        Attributes result;
-        // The system's fonts need the GUI application; a command-line search has none and
-        // draws nothing.
-        const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        QFont system = gui ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont();
-        system.setPixelSize(11);
-        QFont bold = system;
-        bold.setBold(true);
-        QFont fixed = gui ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-        fixed.setPixelSize(11);
-        result.fileTitle.setFont(bold);
-        result.fileTitle.setForeground(QColor(Qt::black));
-        result.preview.setFont(system);
-        result.preview.setForeground(QColor(Qt::darkGray));
-        result.lineNumber.setFont(fixed);
-        result.lineNumber.setForeground(QColor(Qt::darkGray));
-        result.matched.setFont(bold);
-        result.matched.setForeground(QColor(Qt::black));
-        return result;
-    }();
-    return shared;
-}
 
 QList<KVFileLocation> hitsInText(const KVFindParameters& parameters, const QString& path, const QString& text,
                                  platform::Error* error)

@@ -9,7 +9,6 @@
 
 #include <QList>
 #include <QString>
-#include <QTextCharFormat>
 
 #include <atomic>
 #include <functional>
@@ -18,16 +17,6 @@
 // The search and replace work of find in project, free of widgets so that it runs on a
 // background queue. Everything here may be called from any thread.
 namespace KVFindEngine {
-
-// The text attributes of results, made once on first use (the first use should be on the
-// main thread, where the fonts are looked up).
-struct Attributes {
-    QTextCharFormat fileTitle;
-    QTextCharFormat preview;
-    QTextCharFormat lineNumber;
-    QTextCharFormat matched;
-};
-const Attributes& attributes();
 
 // The hits of the parameters' search text in one file's text, in text order, each with its
 // line number and preview line ("  12: the line"). A regular expression that does not compile

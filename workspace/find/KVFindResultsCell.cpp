@@ -36,11 +36,11 @@ QRect KVFindResultsCell::titleRectForBounds(const QRect& bounds, const QString& 
 void KVFindResultsCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant value = index.data(FormatRole);
-    if (!value.canConvert<KVAttributedText>()) {
+    if (!value.canConvert<KVFindFormattedText>()) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    KVAttributedText text = value.value<KVAttributedText>();
+    KVFindFormattedText text = value.value<KVFindFormattedText>();
     // The selection background comes from the style; the text is drawn by us.
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);

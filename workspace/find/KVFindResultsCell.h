@@ -2,15 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include "model/locations/KVFileLocation.h"
+#include "workspace/find/KVFindAttributes.h"
 
-#include <QMetaType>
 #include <QSize>
 #include <QStyledItemDelegate>
 
-Q_DECLARE_METATYPE(KVAttributedText)
-
-// Draws the title of a result row from its attributed text (role FormatRole): a file row with
+// Draws the title of a result row from its formatted text (a KVFindFormattedText as role FormatRole): a file row with
 // the file's icon in the outline's indentation, or a hit's preview line.
 class KVFindResultsCell : public QStyledItemDelegate {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
+#include "workspace/find/KVFindAttributes.h"
 #include "workspace/find/KVFindEngine.h"
 #include "workspace/find/KVFindLog.h"
 #include "workspace/find/KVFindResultsCell.h"
@@ -60,7 +61,7 @@ struct KVFindViewController::JobState {
 KVFindViewController::KVFindViewController(QObject* parent) : ZRViewController(QStringLiteral("KVFindView"), parent)
 {
     setTitle(tr("Find in Project"));
-    KVFindEngine::attributes(); // the fonts are looked up here, on the main thread
+    KVFindAttributes::shared(); // the fonts are looked up here, on the main thread
 }
 
 KVFindViewController::~KVFindViewController()
@@ -611,19 +612,17 @@ void KVFindViewController::reloadOutline()
 
 QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const
 {
-    const KVFindEngine::Attributes& formats = KVFindEngine::attributes();
     auto* fileItem = new QTreeWidgetItem;
     fileItem->setData(TitleColumn, Qt::DisplayRole, KVTildeAbbreviatedPath(path));
     fileItem->setData(TitleColumn, PathRole, path);
     fileItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
-                      QVariant::fromValue(KVAttributedText{KVTildeAbbreviatedPath(path),
-                                                           {{0, int(KVTildeAbbreviatedPath(path).size()), formats.fileTitle}}}));
+                      QVariant::fromValue(KVFindFormattedFileTitle(KVTildeAbbreviatedPath(path))));
     fileItem->setFlags(Qt::ItemIsEnabled);
     const QList<KVFileLocation> hits = m_searchResults.value(path);
     for (qsizetype i = 0; i < hits.size(); ++i) {
         auto* hitItem = new QTreeWidgetItem(fileItem);
         hitItem->setData(TitleColumn, Qt::DisplayRole, hits[i].preview().text.trimmed());
-        hitItem->setData(TitleColumn, KVFindResultsCell::FormatRole, QVariant::fromValue(hits[i].preview()));
+        hitItem->setData(TitleColumn, KVFindResultsCell::FormatRole, QVariant::fromValue(KVFindFormattedPreview(hits[i].preview())));
         hitItem->setData(TitleColumn, PathRole, path);
         hitItem->setData(TitleColumn, HitIndexRole, qlonglong(i));
         hitItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -99,7 +99,7 @@ std::unique_ptr<QMenu> KVBackForwardButton::menu() {
         ++position;
         const QString title =
             location.title().isEmpty() ? QFileInfo(location.URLString()).fileName() : location.title();
-        QAction* action = menu->addAction(location.icon(), title);
+        QAction* action = menu->addAction(location.icon() ? *location.icon() : QIcon(), title);
         action->setData(position);
         connect(action, &QAction::triggered, this, [this, position] {
             if (m_delegate)

@@ -272,6 +272,19 @@ TEST(KVConsoleStrategyLocalVars, JoinsAPrintoutThatCameInPieces)
         EXPECT_TRUE(partner.printed.isEmpty());
     }
 
+    // A long printout in the terminal's small pieces comes whole, once.
+    QString longText = QStringLiteral("big=[");
+    for (int n = 0; n < 100000; ++n)
+        longText += QString::number(n) + QStringLiteral(", ");
+    const QString printout = "___START___" + longText + "___SEP___x=1___END___\r\n(Pdb) ";
+    {
+        Partner partner;
+        KVConsoleStrategyLocalVars strategy;
+        for (qsizetype at = 0; at < printout.size(); at += 4093)
+            strategy.handleMessagefromStdoutWithPartner(printout.mid(at, 4093), partner);
+        EXPECT_EQ(partner.localVars, QStringList{longText + "___SEP___x=1"});
+    }
+
     // Reset forgets a printout in progress.
     Partner partner;
     KVConsoleStrategyLocalVars strategy;

@@ -60,12 +60,15 @@ TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaises
                          "def probe(statement):\n"
                          "    half = Half()\n"
                          "    word = 'caf\\u00e9'\n"
+                         "    big = list(range(1000000))\n"
+                         "    edge = 'y' * (int(sys.argv[2]) - 2)\n"
                          "    __hidden = 2\n"
                          "    frame = sys._getframe()\n"
                          "    exec(compile(statement + '\\n', '<stdin>', 'single'), frame.f_globals, frame.f_locals)\n"
                          "probe(sys.argv[1])\n";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), statement});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), statement,
+                                                    QString::number(ZRDebuggerCommands::localValueDisplayLimit)});
     ASSERT_TRUE(python.waitForFinished(10000));
     const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
@@ -76,4 +79,18 @@ TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaises
     EXPECT_TRUE(parts.contains(QStringLiteral("word='caf\u00e9'"))) << out.toStdString();
     EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.startsWith("frame=<frame"); }));
     EXPECT_FALSE(out.contains(QLatin1String("__hidden")));
+
+    // A value longer than the list shows is cut with "..."; one just as long is kept whole.
+    const int limit = ZRDebuggerCommands::localValueDisplayLimit;
+    const auto value = [&](const QString& name) {
+        for (const QString& part : parts)
+            if (part.startsWith(name + QLatin1Char('=')))
+                return part.mid(name.size() + 1);
+        return QString();
+    };
+    const QString big = value(QStringLiteral("big"));
+    EXPECT_EQ(big.size(), limit + 3);
+    EXPECT_TRUE(big.startsWith(QLatin1String("[0, 1, 2, 3"))) << big.left(40).toStdString();
+    EXPECT_TRUE(big.endsWith(QLatin1String("..."))) << big.right(40).toStdString();
+    EXPECT_EQ(value(QStringLiteral("edge")), "'" + QString(limit - 2, QLatin1Char('y')) + "'");
 }

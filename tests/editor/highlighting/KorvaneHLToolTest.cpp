@@ -111,3 +111,24 @@ TEST(KorvaneHLTool, ReadsTheFileAsUtf8)
         EXPECT_EQ(withoutEscapes(run.out), QString::fromUtf8(bytes)) << bytes.toStdString();
     }
 }
+
+// Output that cannot be written (a full disk) is a failure, said as one.
+TEST(KorvaneHLTool, FailsWhenTheOutputCannotBeWritten)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.py"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 20000; ++i)
+        file.write("x = 1\n");
+    file.close();
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(KORVANE_BINARY_DIR "/tools/korvane-hl/korvane-hl"), {path});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("could not be written"));
+}

@@ -32,13 +32,10 @@ QStringList previews(const QList<KVFileLocation>& hits)
     return result;
 }
 
-// The characters the bold (matched) format covers in a preview.
+// The characters of a preview that the match covers (drawn bold).
 QString boldPart(const KVFileLocation& hit)
 {
-    for (const QTextLayout::FormatRange& range : hit.preview().formats)
-        if (range.format == KVFindEngine::attributes().matched)
-            return hit.preview().text.mid(range.start, range.length);
-    return QString();
+    return hit.preview().text.mid(hit.preview().matchStart, hit.preview().matchLength);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -88,10 +85,9 @@ TEST(KVFindEngine, HitsCarryLineNumberRangePreviewAndBoldMatch)
                                            QStringLiteral(" 12: find me and find\n"),
                                            QStringLiteral(" 13: indented find\r\n"), QStringLiteral(" 14: last find")}));
     EXPECT_EQ(boldPart(hits[0]), QStringLiteral("find"));
-    const QTextLayout::FormatRange first = hits[0].preview().formats.last();
-    const QTextLayout::FormatRange second = hits[1].preview().formats.last();
-    EXPECT_EQ(first.start, 5);
-    EXPECT_EQ(second.start, 5 + 12);
+    EXPECT_EQ(hits[0].preview().prefixLength, 5);
+    EXPECT_EQ(hits[0].preview().matchStart, 5);
+    EXPECT_EQ(hits[1].preview().matchStart, 5 + 12);
 }
 
 TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndReplaceKeepsTheLineEnds)
@@ -423,4 +419,99 @@ TEST(KVFindEngine, CancelledSearchDeliversNothingMore)
     };
     KVFindEngine::search(params(QStringLiteral("needle"), true, false, QString(), dir.path()), {}, callbacks);
     EXPECT_EQ(delivered, 1);
+}
+
+// A search of a folder finds literals in a UTF-8 file's bytes and decodes the file only for a
+// regular expression: either way each hit (line, range in the editor's characters, preview and
+// its bold part) is what the decoded text gives. The files hold what the byte counts could get
+// wrong: a byte-order mark, Windows and old Mac line ends (some across the sixteen-byte blocks
+// the scan takes), a paragraph separator, characters of two, three and four bytes, tabs and a
+// match that spans a line end.
+TEST(KVFindEngine, HitsFoundInUtf8BytesAreTheHitsOfTheDecodedText)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QByteArray files[] = {
+        "\xEF\xBB\xBF" "needle = 1\r\nx = 'caf\xC3\xA9 needle'\r\n",
+        "a\rneedle\r\n\xE2\x80\xA9needle \xF0\x9F\x98\x80 Needle\n\t\tneedle\xE2\x80\xA9tail",
+        QByteArray("0123456789abcd\r\n").repeated(5) + "0123456789abcde\r\nneedle\r\n" + QByteArray("x\r\n").repeated(7) +
+            "needle at the end",
+        QByteArray(" \t  NEEDLE in caps, needle\nand NeEdLe\n").repeated(30),
+        "no hit here, but caf\xC3\xA9\n",
+        "x = 1\r\ny = 2\r\n",
+    };
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        writeFile(root + QStringLiteral("/f%1.py").arg(i), files[i]);
+
+    struct Hit {
+        quint64 line;
+        platform::Range range;
+        QString preview;
+        QString bold;
+        qsizetype prefixLength;
+    };
+    const auto describe = [](const QList<KVFileLocation>& hits) {
+        QList<Hit> result;
+        for (const KVFileLocation& hit : hits)
+            result.append(Hit{hit.lineNumber(), hit.selectedRange(), hit.preview().text, boldPart(hit),
+                              hit.preview().prefixLength});
+        return result;
+    };
+    const struct {
+        QString text;
+        bool matchCase;
+        bool regex;
+    } searches[] = {
+        {QStringLiteral("needle"), true, false},  {QStringLiteral("needle"), false, false},
+        {QStringLiteral("café n"), true, false},  {QStringLiteral("1\r\nx"), true, false},
+        {QStringLiteral("\r\nn"), true, false},   {QStringLiteral("n[e]+dle"), false, true},
+        {QStringLiteral("le\\s+\\S"), true, true},
+    };
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.text.toStdString());
+        const KVFindParameters p = params(s.text, s.matchCase, s.regex, QString(), root);
+        QMap<QString, QList<Hit>> found;
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) { found[path] = describe(hits); };
+        KVFindEngine::search(p, {}, callbacks);
+        qsizetype total = 0;
+        for (std::size_t i = 0; i < std::size(files); ++i) {
+            const QString path = root + QStringLiteral("/f%1.py").arg(i);
+            QString reason;
+            const std::optional<QString> text = KVFindEngine::searchableText(files[i], path, &reason);
+            ASSERT_TRUE(text) << reason.toStdString();
+            const QList<Hit> expected = describe(KVFindEngine::hitsInText(p, path, *text));
+            total += expected.size();
+            const QList<Hit> actual = found.value(path);
+            ASSERT_EQ(actual.size(), expected.size()) << i;
+            for (qsizetype k = 0; k < expected.size(); ++k) {
+                EXPECT_EQ(actual[k].line, expected[k].line) << i << ":" << k;
+                EXPECT_EQ(actual[k].range, expected[k].range) << i << ":" << k;
+                EXPECT_EQ(actual[k].preview, expected[k].preview) << i << ":" << k;
+                EXPECT_EQ(actual[k].bold, expected[k].bold) << i << ":" << k;
+                EXPECT_EQ(actual[k].prefixLength, expected[k].prefixLength) << i << ":" << k;
+            }
+        }
+        EXPECT_GT(total, 0); // every search finds something, so that each compares real hits
+    }
+}
+
+// Folders are walked without following a link to a folder (it could lead out of the project or
+// loop); a link to a file is searched like the file.
+TEST(KVFindEngine, SearchFollowsLinksToFilesButNotToFolders)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("far.py")), "needle\n");
+    writeFile(dir.filePath(QStringLiteral("real.py")), "needle\n");
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("away"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real.py")), dir.filePath(QStringLiteral("alias.py"))));
+    QStringList delivered;
+    KVFindEngine::SearchCallbacks callbacks;
+    callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) {
+        delivered.append(QDir(dir.path()).relativeFilePath(path));
+    };
+    KVFindEngine::search(params(QStringLiteral("needle"), true, false, QString(), dir.path()), {}, callbacks);
+    delivered.sort();
+    EXPECT_EQ(delivered, (QStringList{QStringLiteral("alias.py"), QStringLiteral("real.py")}));
 }

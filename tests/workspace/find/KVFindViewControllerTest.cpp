@@ -7,11 +7,13 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
+#include "workspace/find/KVFindResultsCell.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -409,6 +411,22 @@ TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryThe
     QTreeWidgetItem* hitRow = controller.outlineView()->itemAtRow(1);
     ASSERT_NE(hitRow, nullptr);
     EXPECT_EQ(hitRow->checkState(1), Qt::Checked);
+    // The file row is bold; the hit row has its line number in the fixed-pitch font and the
+    // matched characters bold.
+    const auto fileTitle = fileRow->data(0, KVFindResultsCell::FormatRole).value<KVFindFormattedText>();
+    ASSERT_EQ(fileTitle.formats.size(), 1);
+    EXPECT_TRUE(fileTitle.formats[0].format.font().bold());
+    EXPECT_EQ(fileTitle.formats[0].length, fileTitle.text.size());
+    const auto preview = hitRow->data(0, KVFindResultsCell::FormatRole).value<KVFindFormattedText>();
+    EXPECT_EQ(preview.text, QStringLiteral("  1: needle\n"));
+    QStringList bold;
+    for (const QTextLayout::FormatRange& range : preview.formats) {
+        if (range.format.font().bold())
+            bold.append(preview.text.mid(range.start, range.length));
+        else if (range.start == 0)
+            EXPECT_EQ(range.format.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    }
+    EXPECT_EQ(bold, QStringList{QStringLiteral("needle")});
     hitRow->setCheckState(1, Qt::Unchecked);
     EXPECT_FALSE(controller.searchResults().value(home + QStringLiteral("/x.py")).first().selected());
     QDir(home).removeRecursively();

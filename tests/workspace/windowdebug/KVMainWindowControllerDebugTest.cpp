@@ -315,14 +315,15 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
                            "half = Half()\n"
                            "lines = Lines()\n"
                            "pair = {'k': 'a=b'}\n"
-                           "big = list(range(12000))\n"
+                           "big = list(range(1000000))\n"
+                           "globals().update({'v%d' % i: 'y' * 900 for i in range(100)})\n"
                            "word = 'caf\\u00e9'\n"
                            "x = 1\n");
-    addBreakpoint(12);
+    addBreakpoint(13);
     openProject();
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
-    EXPECT_EQ(markedLine(), 12u);
+    EXPECT_EQ(markedLine(), 13u);
     const struct {
         const char* name;
         QString value;
@@ -338,7 +339,11 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
     EXPECT_TRUE(localValue("half")->contains(QStringLiteral("AttributeError"))) << qPrintable(*localValue("half"));
     ASSERT_TRUE(localValue("big").has_value());
     EXPECT_TRUE(localValue("big")->startsWith(QStringLiteral("[0, 1, 2"))) << qPrintable(localValue("big")->left(80));
-    EXPECT_TRUE(localValue("big")->endsWith(QStringLiteral("11999]")));
+    // A very large value is shown cut short; many long ones, over one read together, all whole.
+    EXPECT_TRUE(localValue("big")->endsWith(QStringLiteral("...")));
+    EXPECT_LT(localValue("big")->size(), 2000);
+    for (const char* name : {"v0", "v57", "v99"})
+        EXPECT_EQ(localValue(name), "'" + QString(900, QLatin1Char('y')) + "'") << name;
     EXPECT_TRUE(consoleText().endsWith(QStringLiteral("(Pdb) "))) << qPrintable(consoleText().right(200));
     m_window->stop();
 }

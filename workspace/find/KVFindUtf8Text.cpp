@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/find/KVFindUtf8Text.h"
+
+#include <QByteArray>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// The paragraph separator U+2029, a line end, is E2 80 A9 in UTF-8.
+bool isParagraphSeparatorAt(const unsigned char* d, std::size_t i, std::size_t n)
+{
+    return d[i] == 0xE2 && i + 2 < n && d[i + 1] == 0x80 && d[i + 2] == 0xA9;
+}
+
+unsigned char lowerAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+} // namespace
+
+KVFindUtf8Text::KVFindUtf8Text(const char* data, std::size_t size)
+    : m_data(reinterpret_cast<const unsigned char*>(data)), m_size(size)
+{
+    validate();
+}
+
+void KVFindUtf8Text::validate()
+{
+    const unsigned char* d = m_data;
+    const std::size_t n = m_size;
+    std::size_t i = 0;
+    bool ascii = true;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Sixty-four bytes at a time while they are ASCII, the most common case.
+        const auto load = [d](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
+        while (i + 64 <= n &&
+               _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)))) == 0)
+            i += 64;
+        while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i))) == 0)
+            i += 16;
+        if (i >= n)
+            break;
+#endif
+        const unsigned char b = d[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        ascii = false;
+        // The second byte's range depends on the first; the others are 80–BF.
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0)
+                low = 0xA0; // no overlong forms
+            else if (b == 0xED)
+                high = 0x9F; // no surrogates
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0)
+                low = 0x90;
+            else if (b == 0xF4)
+                high = 0x8F; // nothing past U+10FFFF
+        } else {
+            return;
+        }
+        if (i + length > n || d[i + 1] < low || d[i + 1] > high)
+            return;
+        for (std::size_t k = 2; k < length; ++k)
+            if (!isContinuation(d[i + k]))
+                return;
+        i += length;
+    }
+    m_valid = true;
+    m_ascii = ascii;
+}
+
+std::size_t KVFindUtf8Text::find(const QByteArray& needle, std::size_t from, bool foldAscii) const
+{
+    const auto m = std::size_t(needle.size());
+    if (m == 0 || from > m_size || m_size - from < m)
+        return npos;
+    if (!foldAscii) {
+        const void* found = memmem(m_data + from, m_size - from, needle.constData(), m);
+        return found ? std::size_t(static_cast<const unsigned char*>(found) - m_data) : npos;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(needle.constData());
+    const unsigned char first = p[0];
+    const unsigned char firstUpper = first >= 'a' && first <= 'z' ? first - ('a' - 'A') : first;
+    const std::size_t last = m_size - m; // the last place a match may begin
+    std::size_t i = from;
+    const auto matchesAt = [&](std::size_t at) {
+        for (std::size_t k = 1; k < m; ++k)
+            if (lowerAscii(m_data[at + k]) != p[k])
+                return false;
+        return true;
+    };
+#if defined(__SSE2__)
+    const __m128i lower = _mm_set1_epi8(char(first));
+    const __m128i upper = _mm_set1_epi8(char(firstUpper));
+    while (i + 16 <= last + 1) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + i));
+        auto mask = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lower), _mm_cmpeq_epi8(v, upper))));
+        while (mask) {
+            const std::size_t at = i + std::size_t(std::countr_zero(mask));
+            if (matchesAt(at))
+                return at;
+            mask &= mask - 1;
+        }
+        i += 16;
+    }
+#endif
+    for (; i <= last; ++i)
+        if ((m_data[i] == first || m_data[i] == firstUpper) && matchesAt(i))
+            return i;
+    return npos;
+}
+
+void KVFindUtf8Text::advanceTo(std::size_t byte)
+{
+    const unsigned char* d = m_data;
+    const std::size_t n = m_size;
+    byte = std::min(byte, n);
+    std::size_t i = m_counted;
+    while (i < byte) {
+#if defined(__SSE2__)
+        // Blocks of ASCII without a carriage return: count their line feeds at once.
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i carriageReturn = _mm_set1_epi8('\r');
+        while (i + 16 <= byte) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, carriageReturn))))
+                break;
+            const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
+            m_line += unsigned(std::popcount(feeds));
+            if ((feeds & 1) && i > 0 && d[i - 1] == '\r')
+                ++m_pairs;
+            m_units += 16;
+            i += 16;
+        }
+        if (i >= byte)
+            break;
+#endif
+        const unsigned char b = d[i];
+        if (b < 0x80) {
+            ++m_units;
+            if (b == '\n') {
+                ++m_line;
+                if (i > 0 && d[i - 1] == '\r')
+                    ++m_pairs;
+            } else if (b == '\r' && !(i + 1 < n && d[i + 1] == '\n')) {
+                ++m_line; // a pair is counted at its line feed
+            }
+        } else if (!isContinuation(b)) {
+            m_units += b >= 0xF0 ? 2 : 1;
+            if (isParagraphSeparatorAt(d, i, n))
+                ++m_line;
+        }
+        ++i;
+    }
+    m_counted = std::max(m_counted, i);
+}
+
+std::uint64_t KVFindUtf8Text::unitsBetween(std::size_t from, std::size_t to) const
+{
+    if (m_ascii)
+        return to - from;
+    std::uint64_t units = 0;
+    for (std::size_t i = from; i < to; ++i)
+        if (!isContinuation(m_data[i]))
+            units += m_data[i] >= 0xF0 ? 2 : 1;
+    return units;
+}
+
+QString KVFindUtf8Text::decode(std::size_t from, std::size_t to) const
+{
+    const QByteArrayView bytes(m_data + from, qsizetype(to - from));
+    if (m_ascii)
+        return QString::fromLatin1(bytes);
+    // As the file's text is decoded: a byte-order mark stays in it as U+FEFF.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+std::size_t KVFindUtf8Text::lineStart(std::size_t byte) const
+{
+    const unsigned char* d = m_data;
+    std::size_t i = std::min(byte, m_size);
+    while (i > 0) {
+        const unsigned char c = d[i - 1];
+        if (c == '\n' || c == '\r' || (c == 0xA9 && i >= 3 && isParagraphSeparatorAt(d, i - 3, m_size)))
+            break;
+        --i;
+    }
+    return i;
+}
+
+std::size_t KVFindUtf8Text::lineEndAfter(std::size_t byte) const
+{
+    const unsigned char* d = m_data;
+    const std::size_t n = m_size;
+    for (std::size_t i = byte; i < n; ++i) {
+        if (d[i] == '\n')
+            return i + 1;
+        if (d[i] == '\r')
+            return i + 1 < n && d[i + 1] == '\n' ? i + 2 : i + 1;
+        if (isParagraphSeparatorAt(d, i, n))
+            return i + 3;
+    }
+    return n;
+}
+
+bool KVFindUtf8Text::decodeStrict(QByteArrayView bytes, QString& text)
+{
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto n = std::size_t(bytes.size());
+    text.resize(qsizetype(n) + 1);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        if (_mm_movemask_epi8(v))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n && in[i] < 0x80; ++i)
+        out[i] = in[i];
+    if (i < n) {
+        // The rest as the file's text is decoded (a byte-order mark stays as U+FEFF); what
+        // went before is ASCII, so this begins on a character.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QByteArrayView rest = bytes.sliced(qsizetype(i));
+        text.resize(qsizetype(i) + decoder.requiredSpace(rest.size()));
+        QChar* end = decoder.appendToBuffer(text.data() + i, rest);
+        if (decoder.hasError())
+            return false;
+        text.resize(end - text.constData());
+        return true;
+    }
+    text.resize(qsizetype(n));
+    return true;
+}
