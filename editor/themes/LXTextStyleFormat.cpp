@@ -22,10 +22,11 @@ QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style)
     return format;
 }
 
-QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style)
+QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style, const std::optional<QColor>& viewBackground)
 {
     QTextCharFormat format = LXCharFormatForStyle(style);
-    if (!format.hasProperty(QTextFormat::BackgroundBrush))
+    if (!format.hasProperty(QTextFormat::BackgroundBrush) ||
+        (viewBackground && style && style->backgroundColor == viewBackground))
         format.setBackground(QBrush(Qt::NoBrush));
     return format;
 }

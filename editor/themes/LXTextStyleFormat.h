@@ -4,7 +4,10 @@
 
 #include "parsing/grammars/minicss/LXTextStyle.h"
 
+#include <QColor>
 #include <QTextCharFormat>
+
+#include <optional>
 
 // The text format a theme style paints with: its font (only what the style specifies), colours,
 // bold, italic and underline. Every editor, the shell and the console paint through it.
@@ -12,5 +15,7 @@ QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);
 
 // The same, for a style laid over text written with another style (a highlighting run): a style
 // without background shows none, rather than the background the text was written with (an
-// earlier theme's, after a theme change).
-QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style);
+// earlier theme's, after a theme change). A background equal to `viewBackground`, the colour the
+// view paints behind all text anyway, is left out too, so that what the view draws beneath the
+// text (the debugger's line band) shows through it.
+QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style, const std::optional<QColor>& viewBackground = {});

@@ -561,10 +561,11 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
     // One format per style of the highlight, shared by all its runs.
     const std::vector<LXHighlightRuns::Slot>& table = runs.styleTable();
     std::vector<std::optional<QTextCharFormat>> formatOfSlot(table.size());
+    const std::optional<QColor> viewBackground = defaultAttributes()->backgroundColor;
     const auto formatFor = [&](qsizetype i) -> const QTextCharFormat& {
         std::optional<QTextCharFormat>& format = formatOfSlot[runs.slotNumberAt(i)];
         if (!format)
-            format = LXLayoutFormatForStyle(table[runs.slotNumberAt(i)].style);
+            format = LXLayoutFormatForStyle(table[runs.slotNumberAt(i)].style, viewBackground);
         return *format;
     };
     // Only lines whose styles change are laid out again: a key typed in one line leaves the
@@ -653,7 +654,7 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
     QTextDocument* document = m_textView->document();
-    const QTextCharFormat format = LXLayoutFormatForStyle(style);
+    const QTextCharFormat format = LXLayoutFormatForStyle(style, defaultAttributes()->backgroundColor);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextLayout::FormatRange range;
         range.start = 0;

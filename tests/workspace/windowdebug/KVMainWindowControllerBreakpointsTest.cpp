@@ -314,6 +314,21 @@ QColor paintedBehindCharacter(LXTextView& view, int offset)
     return image.pixelColor(QPoint(int(middle.x() * ratio), int(middle.y() * ratio)));
 }
 
+// The colour painted just under the top of the line box at the character at `offset`: above
+// the ink of a lower-case letter, where a line band shows.
+QColor paintedAtTopOfCharacter(LXTextView& view, int offset)
+{
+    QTextCursor cursor(view.document());
+    cursor.setPosition(offset);
+    const QRect before = view.cursorRect(cursor);
+    cursor.setPosition(offset + 1);
+    const QRect after = view.cursorRect(cursor);
+    const QImage image = view.viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QPoint point((before.left() + after.left()) / 2, before.top() + 3);
+    return image.pixelColor(QPoint(int(point.x() * ratio), int(point.y() * ratio)));
+}
+
 } // namespace
 
 TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFollowTheTheme)
@@ -335,6 +350,12 @@ TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFol
 
     // The blanks of the indentation show the theme's background, not the former white.
     EXPECT_EQ(paintedBehindCharacter(text(), int(offsetOfLine(2)) + 1), background);
+    // The debugger's line band shows behind the words of its line as behind its blanks.
+    text().setHighlightedLineNumber(2);
+    const QColor band = paintedAtTopOfCharacter(text(), int(offsetOfLine(2)) + 1);
+    EXPECT_NE(band, background);
+    EXPECT_EQ(paintedAtTopOfCharacter(text(), int(offsetOfLine(2)) + 5), band) << "behind the \"e\" of \"return\"";
+    text().setHighlightedLineNumber(0);
     LXTextView* consoleText = console->textView();
     ASSERT_NE(consoleText, nullptr);
     consoleText->viewport()->resize(600, 200);
