@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <unicode/regex.h>
@@ -151,7 +152,9 @@ void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint
             if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, separator))))
                 break;
             const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lineFeed)));
-            *lines += unsigned(std::popcount(feeds)) / 2; // two mask bits a character
+            // Two mask bits a character: one of them each; few are set, so counted one by one.
+            for (unsigned mask = feeds & 0x5555u; mask; mask &= mask - 1)
+                ++*lines;
             if ((feeds & 1) && i > 0 && d[i - 1] == u'\r')
                 ++*pairs;
             i += 8;
@@ -297,8 +300,11 @@ QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, cons
 }
 
 // The hits of one text, with the regular expression compiled already for a regex search.
+// `reusable`, when given, keeps the matcher for the next text (making one per file costs more
+// than searching many a small file).
 QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
-                                      const QString& path, const QString& text)
+                                      const QString& path, const QString& text,
+                                      std::unique_ptr<icu::RegexMatcher>* reusable = nullptr)
 {
     if (parameters.searchText().isEmpty() || text.isEmpty())
         return {};
@@ -320,9 +326,20 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
         return {};
     const icu::UnicodeString input = aliasUnicode(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status))
+    std::unique_ptr<icu::RegexMatcher> own;
+    std::unique_ptr<icu::RegexMatcher>& matcher = reusable ? *reusable : own;
+    if (matcher)
+        matcher->reset(input);
+    else
+        matcher.reset(pattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
         return {};
+    // The matcher is left on an empty text: this one goes when the call returns.
+    const auto release = qScopeGuard([&matcher] {
+        static const icu::UnicodeString empty;
+        if (matcher)
+            matcher->reset(empty);
+    });
     int32_t start = 0;
     while (start < input.length()) {
         status = U_ZERO_ERROR;
@@ -628,6 +645,7 @@ private:
         // Each file's bytes and text, in memory kept from one file to the next.
         QByteArray buffer;
         QString text;
+        std::unique_ptr<icu::RegexMatcher> matcher; // made for the first file a regular expression searches
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -641,7 +659,7 @@ private:
             QString reason;
             QList<KVFileLocation> hits;
             if (!cancelled())
-                hits = searchFile(path, buffer, text, &reason);
+                hits = searchFile(path, buffer, text, matcher, &reason);
             lock.lock();
             File& file = m_files[index];
             file.hits = std::move(hits);
@@ -693,7 +711,8 @@ private:
         return error;
     }
 
-    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString& reusedText, QString* reason) const
+    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString& reusedText,
+                                     std::unique_ptr<icu::RegexMatcher>& matcher, QString* reason) const
     {
         if (const int error = readWhole(path, buffer)) {
             char message[256];
@@ -717,7 +736,7 @@ private:
                     return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase());
             }
             if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
-                return hitsWithPattern(m_parameters, m_pattern, path, reusedText);
+                return hitsWithPattern(m_parameters, m_pattern, path, reusedText, &matcher);
         }
         std::optional<QString> text;
         if (m_callbacks.sourceForFile) {
@@ -735,7 +754,7 @@ private:
         }
         if (!text)
             return {};
-        return hitsWithPattern(m_parameters, m_pattern, path, *text);
+        return hitsWithPattern(m_parameters, m_pattern, path, *text, &matcher);
     }
 
     const KVFindParameters& m_parameters;
