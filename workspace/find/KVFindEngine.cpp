@@ -514,14 +514,17 @@ public:
 
     void run(const QString& root, bool rootIsDir)
     {
+        // At most four by default: a file takes little work, and more threads cost more in
+        // hand-offs and in time waiting for a processor than they gain (measured over the
+        // standard library).
         m_threadLimit = m_callbacks.threads;
         if (m_threadLimit <= 0)
-            m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+            m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
         m_workers.reserve(std::size_t(m_threadLimit));
         if (rootIsDir)
             walkDir(root);
         else
-            addFile(root);
+            addFiles({root});
         {
             std::lock_guard lock(m_mutex);
             m_walkDone = true;
@@ -568,6 +571,13 @@ private:
             closedir(dir);
         }
         const QString prefix = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
+        // The folder's files go to the workers together, before each sub-folder's and after
+        // the folder is read, so that the workers are woken once a folder and not once a file.
+        QStringList files;
+        const auto handOver = [&] {
+            addFiles(files);
+            files.clear();
+        };
         for (const Entry& entry : entries) {
             if (cancelled())
                 return;
@@ -590,28 +600,35 @@ private:
                     continue;
             }
             if (isDir) {
+                handOver();
                 walkDir(path);
                 continue;
             }
-            addFile(path);
+            files.append(path);
         }
+        handOver();
         handOn(false);
     }
 
-    // Queues a file, starting another worker while every one is busy (so that a search of a few
-    // files starts few threads).
-    void addFile(const QString& path)
+    // Queues files, starting more workers while there are more files than idle ones (so that a
+    // search of a few files starts few threads).
+    void addFiles(const QStringList& paths)
     {
-        bool startWorker = false;
+        if (paths.isEmpty())
+            return;
+        int start = 0;
         {
             std::lock_guard lock(m_mutex);
-            m_files.push_back(File{path, false, {}, {}});
-            startWorker = m_idle == 0 && int(m_workers.size()) < m_threadLimit;
+            for (const QString& path : paths)
+                m_files.push_back(File{path, false, {}, {}});
+            start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
         }
-        if (startWorker)
+        for (int i = 0; i < start; ++i)
             m_workers.emplace_back([this] { work(); });
-        else
+        if (paths.size() == 1)
             m_workAvailable.notify_one();
+        else
+            m_workAvailable.notify_all();
     }
 
     // Delivers the files that are done, in walk order; with `wait`, until every file is.
