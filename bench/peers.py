@@ -13,21 +13,25 @@ them with, in one interleaved run on the same files:
           its children after three seconds of idling
   shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
           10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
-          surrogates, invalid UTF-8): MB/s and resident memory per input byte
+          surrogates, invalid UTF-8), beside KDE's highlighter: MB/s and resident memory per
+          input byte; a tool still running after two minutes is ended and not run again
 
 Each figure is the median of --rounds runs (wall time, and the largest resident set the tool's
-own process reached, as /usr/bin/time measures it). The tools of one file run one after another in each round, in an order
-that turns round every round, so that a change in the machine's load touches them alike.
+own process reached, as /usr/bin/time measures it). The tools of one file run one after another
+in each round, in an order that turns round every round, so that a change in the machine's load
+touches them alike.
 
   python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [startup] [shapes]
 """
 import argparse
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 PYLIB = "/usr/lib/python3.11"
@@ -45,9 +49,15 @@ def run(cmd, stdout=None, timeout=600):
     with tempfile.NamedTemporaryFile(mode="r", prefix="korvane-peers-rss-") as rss:
         start = time.perf_counter()
         proc = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", rss.name, "--"] + cmd, stdout=stdout,
-                                stderr=subprocess.DEVNULL)
-        # A blocking wait: Popen.wait with a timeout polls, in steps of up to 50 ms.
-        _, status, _ = os.wait4(proc.pid, 0)
+                                stderr=subprocess.DEVNULL, start_new_session=True)
+        # A blocking wait (Popen.wait with a timeout polls, in steps of up to 50 ms); a tool that
+        # runs past the timeout is ended with everything it started and reported as killed (-9).
+        timer = threading.Timer(timeout, os.killpg, (proc.pid, signal.SIGKILL))
+        timer.start()
+        try:
+            _, status, _ = os.wait4(proc.pid, 0)
+        finally:
+            timer.cancel()
         wall = time.perf_counter() - start
         proc.returncode = os.waitstatus_to_exitcode(status)
         lines = rss.read().split()
@@ -69,13 +79,16 @@ def table(title, rows):
               f"{max(walls) * 1000:.0f}) | {statistics.median(rss) / 1024:.1f} MB | {sorted(set(codes))} |")
 
 
-def interleaved(jobs, rounds):
-    """jobs: list of (work, tool, cmd). Runs each round's jobs in alternating order."""
+def interleaved(jobs, rounds, timeout=600):
+    """jobs: list of (work, tool, cmd). Runs each round's jobs in alternating order; a job that
+    ran past the timeout once is not run again."""
     results = {(w, t): ([], [], []) for w, t, _ in jobs}
     for r in range(rounds):
         order = jobs if r % 2 == 0 else list(reversed(jobs))
         for work, tool, cmd in order:
-            wall, rss, code = run(cmd)
+            if -9 in results[(work, tool)][2]:
+                continue
+            wall, rss, code = run(cmd, timeout=timeout)
             walls, rsss, codes = results[(work, tool)]
             walls.append(wall)
             rsss.append(rss)
@@ -174,13 +187,18 @@ def bench_shapes(args, work):
         jobs.append((name, "korvane-hl", [hl, path]))
         jobs.append((name, "korvane-parse", [parse, path]))
         jobs.append((name, "kate-syntax-highlighter -f ansi", ["kate-syntax-highlighter", "-s", "Python", "-f", "ansi", path]))
-    rows = interleaved(jobs, max(1, args.rounds // 2))
+    # KDE's highlighter takes many minutes on a long line; what runs past two minutes is cut off.
+    rows = interleaved(jobs, max(1, args.rounds // 2), timeout=120)
     table("Hostile shapes", rows)
     print("\n| shape | size | tool | MB/s | resident / input |")
     print("| --- | --- | --- | --- | --- |")
     sizes = {name: size for name, _, size in shapes}
-    for work_name, tool, walls, rss, _ in rows:
+    for work_name, tool, walls, rss, codes in rows:
         size = sizes[work_name]
+        if -9 in codes:
+            print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | under {size / 1e6 / max(walls):.2f} "
+                  f"(not done in {max(walls):.0f} s) | — |")
+            continue
         print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | {size / 1e6 / statistics.median(walls):.1f} | "
               f"{statistics.median(rss) * 1024 / size:.1f}x |")
 

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -132,19 +133,26 @@ void Presenter::beginSheet(QDialog* sheet, QWidget* window, std::function<void(i
     sheet->open();
 }
 
+// Where a panel opens when the caller names no folder: the user's home, not the folder the
+// program happened to be started from.
+static QString panelStartFolder(const QString& folder)
+{
+    return folder.isEmpty() ? QDir::homePath() : folder;
+}
+
 QString Presenter::runSavePanel(QWidget* window, const QString& suggestedName, const QString& folder)
 {
-    return QFileDialog::getSaveFileName(window, QString(), folder.isEmpty() ? suggestedName : folder + QLatin1Char('/') + suggestedName);
+    return QFileDialog::getSaveFileName(window, QString(), panelStartFolder(folder) + QLatin1Char('/') + suggestedName);
 }
 
 QString Presenter::runOpenPanel(QWidget* window, const QString& nameFilter)
 {
-    return QFileDialog::getOpenFileName(window, QString(), QString(), nameFilter);
+    return QFileDialog::getOpenFileName(window, QString(), panelStartFolder(QString()), nameFilter);
 }
 
 void Presenter::beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion)
 {
-    auto* panel = new QFileDialog(window);
+    auto* panel = new QFileDialog(window, QString(), panelStartFolder(QString()));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
     panel->setAcceptMode(QFileDialog::AcceptOpen);

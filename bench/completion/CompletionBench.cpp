@@ -61,10 +61,13 @@ double msSince(Clock::time_point start)
 }
 
 // Times every event the main thread handles from the top of the loop; the longest is the
-// longest the user's typing could have waited.
+// longest the user's typing could have waited. The longest is also kept by kind: the keys
+// themselves (the text view's typing, and the question the list asks), work queued for the
+// main thread (an answer coming in and the list made from it) and painting.
 class TimingApplication : public QApplication {
 public:
     using QApplication::QApplication;
+    enum Kind { Key, Queued, Paint, Other, Kinds };
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -73,23 +76,54 @@ public:
             --m_depth;
             return handled;
         }
+        const Kind kind = kindOf(event->type());
         const Clock::time_point start = Clock::now();
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
-        m_longest = std::max(m_longest, msSince(start));
+        const double ms = msSince(start);
+        m_longest = std::max(m_longest, ms);
+        m_longestOfKind[kind] = std::max(m_longestOfKind[kind], ms);
         return handled;
     }
-    void resetLongest() { m_longest = 0; }
+    void resetLongest()
+    {
+        m_longest = 0;
+        std::fill(std::begin(m_longestOfKind), std::end(m_longestOfKind), 0.0);
+    }
     double longest() const { return m_longest; }
+    double longestOfKind(Kind kind) const { return m_longestOfKind[kind]; }
 
 private:
+    static Kind kindOf(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: return Key;
+        case QEvent::MetaCall:
+        case QEvent::Timer: return Queued;
+        case QEvent::UpdateRequest:
+        case QEvent::Paint: return Paint;
+        default: return Other;
+        }
+    }
+
     int m_depth = 0;
     double m_longest = 0;
+    double m_longestOfKind[Kinds] = {};
 };
 
 TimingApplication* timingApp()
 {
     return static_cast<TimingApplication*>(QCoreApplication::instance());
+}
+
+void reportLongestByKind(benchmark::State& state, const double (&longestOfKind)[TimingApplication::Kinds])
+{
+    state.counters["key_block_ms"] = longestOfKind[TimingApplication::Key];
+    state.counters["queued_block_ms"] = longestOfKind[TimingApplication::Queued];
+    state.counters["paint_block_ms"] = longestOfKind[TimingApplication::Paint];
+    state.counters["other_block_ms"] = longestOfKind[TimingApplication::Other];
 }
 
 // ---- Sources ---------------------------------------------------------------------------------
@@ -482,6 +516,7 @@ void BM_WindowWarm(benchmark::State& state)
     other.insert(other.indexOf(QLatin1Char('\n')), QLatin1Char(' '));
     bool flip = false;
     double longest = 0;
+    double longestOfKind[TimingApplication::Kinds] = {};
     for (auto _ : state) {
         QTest::keyClick(view, Qt::Key_Escape); // closes it
         flip = !flip;
@@ -497,8 +532,12 @@ void BM_WindowWarm(benchmark::State& state)
         }
         state.SetIterationTime(msSince(start) / 1000);
         longest = std::max(longest, timingApp()->longest());
+        for (int kind = 0; kind < TimingApplication::Kinds; ++kind)
+            longestOfKind[kind] =
+                std::max(longestOfKind[kind], timingApp()->longestOfKind(TimingApplication::Kind(kind)));
     }
     state.counters["block_ms"] = longest;
+    reportLongestByKind(state, longestOfKind);
     state.counters["rows"] = view->listView()->count();
     state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
 }
@@ -514,6 +553,7 @@ void BM_TypingWithTheListShown(benchmark::State& state)
     ProjectWindow window(QStringLiteral("inventory.py"), start);
     LXCompletionTextView* view = window.textView();
     double longest = 0;
+    double longestOfKind[TimingApplication::Kinds] = {};
     double lastKey = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -542,9 +582,13 @@ void BM_TypingWithTheListShown(benchmark::State& state)
         }
         lastKey += msSince(last);
         longest = std::max(longest, timingApp()->longest());
+        for (int kind = 0; kind < TimingApplication::Kinds; ++kind)
+            longestOfKind[kind] =
+                std::max(longestOfKind[kind], timingApp()->longestOfKind(TimingApplication::Kind(kind)));
         QTest::keyClick(view, Qt::Key_Escape);
     }
     state.counters["block_ms"] = longest;
+    reportLongestByKind(state, longestOfKind);
     state.counters["last_key_to_list_ms"] = lastKey / double(state.iterations());
 }
 BENCHMARK(BM_TypingWithTheListShown)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -3,9 +3,9 @@
 // Key-to-repaint in a source editor: a key press typed in the middle of a 50,000-line Python
 // file, the re-highlighting it causes, the deferred work of that turn and a repaint of the
 // visible lines, timed one key at a time (the p50 and p95 counters are milliseconds per key).
-// And opening a large file (1,000,000 short lines, 6 MB): the text set, shown and painted, in
-// one go as the main thread does it, then a key typed into it. (10 MB on one line is left out:
-// the editor's layout of that line takes gigabytes today.)
+// And opening hostile shapes (1,000,000 short lines, 10 MB on one line, 100,000 nested brackets):
+// the text set, shown and painted as the main thread does it, with the memory the process grew
+// by, then keys typed into it.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXContainerView.h"
@@ -19,6 +19,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -90,50 +91,115 @@ void BM_KeyToRepaint50kLines(benchmark::State& state)
     textView->centerCursor();
     QCoreApplication::processEvents();
 
-    std::vector<double> milliseconds;
+    // The whole, and its three steps: the key itself, the deferred work of its turn (with the
+    // paint of what the key made dirty), and the repaint of the whole editor.
+    std::vector<double> milliseconds, key, events, paint;
     QElapsedTimer timer;
     int i = 0;
     for (auto _ : state) {
         const char letter = char('a' + (i++ % 26));
         timer.start();
         typeKey(textView, Qt::Key(Qt::Key_A + (letter - 'a')), QString(QChar::fromLatin1(letter)));
+        const double typed = double(timer.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents(); // the deferred work of the key's turn
+        const double handled = double(timer.nsecsElapsed()) / 1e6;
         editor.view()->repaint();
         milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+        key.push_back(typed);
+        events.push_back(handled - typed);
+        paint.push_back(milliseconds.back() - handled);
     }
     state.counters["p50_ms"] = percentile(milliseconds, 0.50);
     state.counters["p95_ms"] = percentile(milliseconds, 0.95);
+    state.counters["key_p50_ms"] = percentile(key, 0.50);
+    state.counters["events_p50_ms"] = percentile(events, 0.50);
+    state.counters["repaint_p50_ms"] = percentile(paint, 0.50);
+}
+
+// Resident memory of the process, in bytes.
+double residentBytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * 4096.0;
+}
+
+// Opens `text` in an editor (set, shown, painted: what the main thread does before the user
+// sees it), then types keys in the middle of it; the counters are the keys' p50 and p95, the
+// process's growth in bytes per character of the text, and the opening time.
+void openAndType(benchmark::State& state, const QString& text, int keyCount = 40)
+{
+    ThemeProvider provider;
+    std::vector<double> keys;
+    double openMilliseconds = 0;
+    double grownPerCharacter = 0;
+    for (auto _ : state) {
+        const double before = residentBytes();
+        QElapsedTimer open;
+        open.start();
+        auto editor = std::make_unique<LXViewController>();
+        editor->setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
+        editor->view()->resize(900, 700);
+        editor->setSourceString(text, 4);
+        editor->view()->show();
+        QCoreApplication::processEvents();
+        editor->view()->repaint();
+        openMilliseconds = double(open.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        LXTextView* textView = editor->textView();
+        QTextCursor cursor(textView->document());
+        cursor.setPosition(int(text.size() / 2));
+        textView->setTextCursor(cursor);
+        textView->centerCursor();
+        QCoreApplication::processEvents();
+        editor->view()->repaint();
+        for (int i = 0; i < keyCount; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            typeKey(textView, Qt::Key_A, QStringLiteral("a"));
+            QCoreApplication::processEvents();
+            editor->view()->repaint();
+            keys.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        grownPerCharacter = (residentBytes() - before) / double(text.size());
+        editor.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["open_ms"] = openMilliseconds;
+    state.counters["key_p50_ms"] = percentile(keys, 0.50);
+    state.counters["key_p95_ms"] = percentile(keys, 0.95);
+    state.counters["grown_bytes_per_char"] = grownPerCharacter;
 }
 
 void BM_OpenMillionShortLines(benchmark::State& state)
 {
-    const QString text = QStringLiteral("x = 1\n").repeated(1000000);
-    ThemeProvider provider;
-    double keyMilliseconds = 0;
-    for (auto _ : state) {
-        LXViewController editor;
-        editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
-        editor.view()->resize(900, 700);
-        editor.setSourceString(text, 4);
-        editor.view()->show();
-        QCoreApplication::processEvents();
-        editor.view()->repaint();
-        state.PauseTiming();
-        QElapsedTimer timer;
-        timer.start();
-        typeKey(editor.textView(), Qt::Key_A, QStringLiteral("a"));
-        QCoreApplication::processEvents();
-        editor.view()->repaint();
-        keyMilliseconds = double(timer.nsecsElapsed()) / 1e6;
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(state.iterations() * text.size());
-    state.counters["key_ms"] = keyMilliseconds;
+    openAndType(state, QStringLiteral("x = 1\n").repeated(1000000));
+}
+
+void BM_OpenTenMegabytesOnOneLine(benchmark::State& state)
+{
+    // Qt lays the whole line out again at every key: a few keys tell.
+    openAndType(state, QStringLiteral("x = 1; ").repeated(10 * 1024 * 1024 / 7), 5);
+}
+
+void BM_OpenHundredThousandNestedBrackets(benchmark::State& state)
+{
+    openAndType(state, QStringLiteral("x = ") + QStringLiteral("[").repeated(100000)
+                    + QStringLiteral("]").repeated(100000) + QStringLiteral("\n"));
 }
 
 } // namespace
 
 BENCHMARK(BM_OpenMillionShortLines)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTenMegabytesOnOneLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenHundredThousandNestedBrackets)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToRepaint50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -135,16 +136,28 @@ void LXCompletionTextView::autocomplete() {
         removeListWindow();
         return;
     }
+    // The rows the list has are given the new candidates' texts, and only the difference in
+    // number is added or taken away: a key typed with the list shown changes a few rows.
     QListWidget* list = listView();
-    list->clear();
-    const std::uint64_t count = listDataSource()->numberOfItemsInTextView(this);
+    const int count = int(std::min<std::uint64_t>(listDataSource()->numberOfItemsInTextView(this), INT_MAX));
+    while (list->count() > count)
+        delete list->takeItem(list->count() - 1);
     const QSize rowSize(0, listRowHeight());
-    for (std::uint64_t i = 0; i < count; ++i) {
-        auto* item = new QListWidgetItem(stringAtListRow(int(i)), list);
-        item->setSizeHint(rowSize);
+    for (int i = 0; i < count; ++i) {
+        const QString text = stringAtListRow(i);
+        if (QListWidgetItem* item = list->item(i)) {
+            if (item->text() != text)
+                item->setText(text);
+            if (item->sizeHint() != rowSize)
+                item->setSizeHint(rowSize);
+        } else {
+            (new QListWidgetItem(text, list))->setSizeHint(rowSize);
+        }
     }
-    if (count > 0)
+    if (count > 0) {
         list->setCurrentRow(0);
+        list->scrollToTop();
+    }
     setListWindowNeedsResize();
 }
 
@@ -169,12 +182,19 @@ QFont LXCompletionTextView::selectedFont() const {
     const QString family = overrideFamily.isEmpty()
                                ? platform::SettingsStore::instance().value(QStringLiteral("LXSelectedFontFamily")).toString()
                                : overrideFamily;
+    const double size = selectedFontSize();
+    if (size == m_listFontSize && family == m_listFontFamily)
+        return m_listFont;
     // Sized as the editor's own text is, a point being a pixel, so the list reads like the text.
-    if (const auto font = platform::FontCatalog::font(family, QString(), selectedFontSize()))
-        return *font;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(qMax(1, qRound(selectedFontSize())));
-    return font;
+    if (const auto font = platform::FontCatalog::font(family, QString(), size)) {
+        m_listFont = *font;
+    } else {
+        m_listFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        m_listFont.setPixelSize(qMax(1, qRound(size)));
+    }
+    m_listFontFamily = family;
+    m_listFontSize = size;
+    return m_listFont;
 }
 
 QListWidget* LXCompletionTextView::listView() {
@@ -186,10 +206,15 @@ QListWidget* LXCompletionTextView::listView() {
         window()->installEventFilter(this);
         auto* layout = new QVBoxLayout(m_listWindow);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The window is as high as its rows (listWindowRect()), even one row: neither the layout
+        // nor the list's own least height keeps it taller.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         m_listView = new QListWidget(m_listWindow);
+        m_listView->setMinimumSize(1, 1);
         m_listView->setFocusPolicy(Qt::NoFocus);
         m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
         m_listView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_listView->setUniformItemSizes(true); // every row is listRowHeight() high
         layout->addWidget(m_listView);
         connect(m_listView, &QListWidget::itemClicked, this, [this] {
             m_canAcceptCompletion = true; // a click accepts at once

@@ -93,4 +93,9 @@ private:
     // list appears.
     bool m_acceptanceWaitsForList = false;
     int m_inlineUndoStep = -1; // the undo depth right after the last inline suggestion
+    // The list's font and the family and size it was made for: finding a family among the
+    // installed fonts is slow, and the list asks for its font at every answer.
+    mutable QFont m_listFont;
+    mutable QString m_listFontFamily;
+    mutable double m_listFontSize = -1;
 };

@@ -91,6 +91,9 @@ LXGutterView::DragRunner& dragRunner() {
 LXGutterView::LXGutterView(QWidget* parent) : QWidget(parent) {
     m_lineNumberRects = {QRectF(0, 0, 100, columnSize().height())};
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // The gutter paints every pixel of itself, so an update of its line numbers repaints the
+    // gutter alone, not the editor around it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 LXGutterView::~LXGutterView() {
@@ -257,7 +260,10 @@ void LXGutterView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool main = isInMainWindow();
     const QRectF bounds(rect());
-    painter.fillRect(bounds, main ? m_backgroundColor : m_nonMainBackgroundColor);
+    const QColor background = main ? m_backgroundColor : m_nonMainBackgroundColor;
+    if (background.alpha() < 255)
+        painter.fillRect(bounds, palette().color(QPalette::Window));
+    painter.fillRect(bounds, background);
     painter.setPen(QPen(m_borderColor, 1));
     painter.drawLine(QPointF(bounds.right() + 0.5, bounds.top()),
                      QPointF(bounds.right() + 0.5, bounds.bottom() + 1));

@@ -72,6 +72,30 @@ std::optional<std::vector<std::pair<int, int>>> matchedPairs(const std::vector<s
 
 LXLineEndKeeper::LXLineEndKeeper(const QString& original)
 {
+    // Most files end every line alike: then every line, kept or new, gets that end, and no
+    // copy of the lines is needed.
+    QStringView firstEnd;
+    bool uniform = true;
+    for (qsizetype i = 0; i < original.size() && uniform;) {
+        const qsizetype endLength = LXLineEndLengthAt(original, i);
+        if (endLength == 0) {
+            ++i;
+            continue;
+        }
+        const QStringView end = QStringView(original).mid(i, endLength);
+        if (firstEnd.isNull())
+            firstEnd = end;
+        else
+            uniform = end == firstEnd;
+        i += endLength;
+    }
+    if (uniform) {
+        m_uniform = true;
+        if (!firstEnd.isNull())
+            m_newLineEnd = firstEnd.toString();
+        return;
+    }
+    m_uniform = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < original.size();) {
         const qsizetype endLength = LXLineEndLengthAt(original, i);
@@ -92,6 +116,13 @@ LXLineEndKeeper::LXLineEndKeeper(const QString& original)
 
 QString LXLineEndKeeper::textWithOwnLineEnds(const QString& edited) const
 {
+    if (m_uniform) {
+        if (m_newLineEnd == u"\n")
+            return edited;
+        QString out = edited;
+        out.replace(u'\n', m_newLineEnd);
+        return out;
+    }
     const QStringList lines = edited.split(u'\n');
     // The end each edited line gets: the original's where the line is one of the original's
     // lines left as it was, the first kind of end otherwise.

@@ -19,7 +19,8 @@ public:
     QString textWithOwnLineEnds(const QString& edited) const;
 
 private:
-    QStringList m_lines;   // the original's lines, without their ends
+    bool m_uniform = true; // every line of the original ended alike (m_newLineEnd), or none did
+    QStringList m_lines;   // the original's lines, without their ends (only when mixed)
     QStringList m_ends;    // the end of each line; the last line's is empty
     QString m_newLineEnd = QStringLiteral("\n");
 };

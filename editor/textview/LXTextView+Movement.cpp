@@ -246,13 +246,12 @@ void LXTextView::flashIfCrossedBrace(bool movedRight) {
     const platform::Range sel = selectedRange();
     if (sel.length != 0)
         return;
-    const QString text = string();
     const std::int64_t index = movedRight ? std::int64_t(sel.location) - 1 : std::int64_t(sel.location);
-    if (index < 0 || index >= text.size())
+    if (index < 0 || std::uint64_t(index) >= textLength())
         return;
     if (!marker(&LXTextViewDelegate::braces)
              .split(u' ', Qt::SkipEmptyParts)
-             .contains(QString(text.at(index))))
+             .contains(QString(characterAtIndex(std::uint64_t(index)))))
         return;
     const platform::Range match = sentinelRangeForRange({std::uint64_t(index), 1});
     if (match.isNotFound())

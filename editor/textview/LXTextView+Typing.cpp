@@ -20,27 +20,25 @@ using namespace LXTextViewCharacters;
 // Typing, deletion and line blocks ----------------------------------------------------------------
 
 void LXTextView::deleteBackward() {
-    const QString text = string();
+    // Read around the caret in place: a key never copies the whole text.
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location;
     if (loc == 0 && sel.length == 0) {
         textCursor().deletePreviousChar();
         return;
     }
+    const std::uint64_t length = textLength();
     int extra = 0;
-    if (sel.length > 0 && m_isSelectionFromTrigger && loc >= 2 && text.mid(qsizetype(loc - 2), 2) == u", ")
+    if (sel.length > 0 && m_isSelectionFromTrigger && loc >= 2 && textInRange({loc - 2, 2}) == u", ")
         extra = 2;
-    const QChar c = loc > 0 ? text.at(qsizetype(loc - 1)) : QChar();
+    const QChar c = loc > 0 ? characterAtIndex(loc - 1) : QChar();
     if (sel.length == 0 && !isNewline(c)) {
-        std::uint64_t lineStart = loc;
-        while (lineStart > 0 && !isNewline(text.at(qsizetype(lineStart - 1))))
-            --lineStart;
-        const std::uint64_t col = loc - lineStart;
+        const std::uint64_t col = loc - lineStartOfIndex(loc);
         std::uint64_t span = col % tabWidth();
         if (span == 0)
             span = tabWidth();
         if (span <= col) {
-            const QString before = text.mid(qsizetype(loc - span), qsizetype(span));
+            const QString before = textInRange({loc - span, span});
             if (std::all_of(before.begin(), before.end(), isBlank)) {
                 lxReplaceCharactersInRangeWithStringAndSelectRange({loc - span, span}, QString(),
                                                                    {loc - span, 0});
@@ -48,8 +46,8 @@ void LXTextView::deleteBackward() {
             }
         }
     }
-    if (sel.length == 0 && loc < std::uint64_t(text.size())) {
-        const QChar q = text.at(qsizetype(loc));
+    if (sel.length == 0 && loc < length) {
+        const QChar q = characterAtIndex(loc);
         const bool pair = (closerOf(c) != QChar() && closerOf(c) == q) || (c == u'<' && q == u'>') ||
                           (isQuote(c) && q == c);
         if (pair) {

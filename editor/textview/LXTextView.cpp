@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +22,11 @@
 #include <algorithm>
 
 using namespace LXTextViewCharacters;
+
+namespace {
+// Above this many lines a change of width lays no line out again.
+constexpr int kRelayoutLineLimit = 20000;
+} // namespace
 
 LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -108,6 +114,17 @@ QChar LXTextView::characterAtIndex(std::uint64_t index) const {
         return {};
     const QChar c = document()->characterAt(int(index));
     return c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
+}
+
+std::uint64_t LXTextView::lineStartOfIndex(std::uint64_t index) const {
+    // The line's start within its block: a line separator inside the block also ends a line.
+    const QTextBlock block = document()->findBlock(int(std::min(index, textLength())));
+    const auto blockStart = std::uint64_t(block.position());
+    const QString text = block.text();
+    qsizetype i = qsizetype(std::min<std::uint64_t>(index - blockStart, std::uint64_t(text.size())));
+    while (i > 0 && !isNewline(text.at(i - 1)))
+        --i;
+    return blockStart + std::uint64_t(i);
 }
 
 QString LXTextView::textInRange(platform::Range range) const {
@@ -215,6 +232,30 @@ bool LXTextView::event(QEvent* event) {
         }
     }
     return QPlainTextEdit::event(event);
+}
+
+void LXTextView::resizeEvent(QResizeEvent* event) {
+    // Lines are never wrapped, so a new width changes no line: the plain text edit would still
+    // lay every line of the text out again (seconds in a file of a million lines). It is told
+    // of the new height alone, which sets its scroll bars.
+    if (lineWrapMode() == NoWrap && event->oldSize().width() != event->size().width() &&
+        document()->blockCount() > kRelayoutLineLimit) {
+        QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&sameWidth);
+        return;
+    }
+    QPlainTextEdit::resizeEvent(event);
+}
+
+void LXTextView::setWholeText(const QString& text) {
+    // The lines' width is set while the text is empty, where it costs nothing: a large text
+    // keeps it through changes of the view's width (see resizeEvent).
+    if (lineWrapMode() == NoWrap) {
+        document()->clear();
+        QResizeEvent widthSet(size(), QSize(-1, -1)); // the plain text edit lays out for a new width
+        QPlainTextEdit::resizeEvent(&widthSet);
+    }
+    setPlainText(text);
 }
 
 void LXTextView::keyPressEvent(QKeyEvent* event) {
@@ -422,7 +463,7 @@ QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const {
     qsizetype n = 0;
     while (n < lineText.size() && cIsSpace(lineText.at(n)))
         ++n;
-    return n == 0 ? QString() : string().mid(qsizetype(range.location), n);
+    return n == 0 ? QString() : lineText.left(n);
 }
 
 platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& text) const {
@@ -477,21 +518,19 @@ void LXTextView::insertNewline() {
             return;
         }
     }
-    const QString text = string();
-    const auto L = std::uint64_t(text.size());
+    // Only the caret's line is read: a key never copies the whole text.
+    const std::uint64_t L = textLength();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location;
-    const bool skipIndent = L == 0 || sel.length != 0 || (loc > 0 && isNewline(text.at(qsizetype(loc - 1))));
+    const bool skipIndent = L == 0 || sel.length != 0 || (loc > 0 && isNewline(characterAtIndex(loc - 1)));
 
     QString indentation;
     bool dedent = false;
     bool blockStart = false;
     bool blockEnd = false;
     if (!skipIndent) {
-        std::uint64_t lineStart = loc;
-        while (lineStart > 0 && !isNewline(text.at(qsizetype(lineStart - 1))))
-            --lineStart;
-        const QString P = text.mid(qsizetype(lineStart), qsizetype(loc - lineStart));
+        const std::uint64_t lineStart = lineStartOfIndex(loc);
+        const QString P = textInRange({lineStart, loc - lineStart});
         dedent = marker(&LXTextViewDelegate::grammarName) == u"py" &&
                  (P.endsWith(u"pass") || P.endsWith(u"continue") || P.trimmed().startsWith(u"return "));
         const platform::Range open = rangeOfUnterminatedOpenBraceInString(P);
@@ -503,10 +542,10 @@ void LXTextView::insertNewline() {
             const QString bs = marker(&LXTextViewDelegate::blockStartMarker);
             const QString comment = marker(&LXTextViewDelegate::singleLineCommentMarker);
             if (!bs.isEmpty() && std::uint64_t(bs.size()) < L && loc >= std::uint64_t(bs.size()))
-                blockStart = text.mid(qsizetype(loc) - bs.size(), bs.size()) == bs &&
+                blockStart = textInRange({loc - std::uint64_t(bs.size()), std::uint64_t(bs.size())}) == bs &&
                              (comment.isEmpty() || !P.contains(comment));
             const QString be = marker(&LXTextViewDelegate::blockEndMarker);
-            blockEnd = !be.isEmpty() && loc > 0 && text.mid(qsizetype(loc), be.size()) == be;
+            blockEnd = !be.isEmpty() && loc > 0 && textInRange({loc, std::uint64_t(be.size())}) == be;
         }
     }
 

@@ -74,6 +74,11 @@ public:
     std::uint64_t textLength() const { return std::uint64_t(document()->characterCount() - 1); }
     QChar characterAtIndex(std::uint64_t index) const;
     // The text of a range (line ends as "\n"), clamped to the text, without copying the rest.
+    // Replaces the whole text (no undo step), as setPlainText, without laying out every line
+    // of a large text again.
+    void setWholeText(const QString& text);
+    // The start of the line that holds `index`, found in its block.
+    std::uint64_t lineStartOfIndex(std::uint64_t index) const;
     QString textInRange(platform::Range range) const;
 
     // The indentation width: "LXTabWidth", 4 when 0 or less.
@@ -285,6 +290,7 @@ protected:
     void setTriggerStackInUndoStep(const QList<LXTrigger>& stack, int undoStep);
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -19,12 +19,17 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 constexpr auto kNotFound = std::uint64_t(platform::NotFound);
 // Text parsed before the visible text, so the parser starts with some context.
 constexpr std::uint64_t kBackOff = 800;
+// A new text up to this length is styled whole at once; a longer one where it shows.
+constexpr std::uint64_t kWholeTextStyleLimit = 200000;
+// The most characters one re-highlight styles.
+constexpr std::uint64_t kLongestStretch = 20000;
 
 // Used while no grammar is set: the fixed-pitch font at 11 points, black on white, and the
 // platform's selection colours.
@@ -83,7 +88,11 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
         if (m_textView)
             m_textView->closeList();
     });
-    connect(m_textView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { renderGutterNow(); });
+    connect(m_textView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        renderGutterNow();
+        // Shown or resized: more lines may be in view.
+        styleUnstyledVisibleLinesLater();
+    });
     renderGutterNow();
     m_observers.add(platform::NotificationCenter::instance().addObserver(
         KVSelectedThemeDidChangeNotification, nullptr, this,
@@ -223,7 +232,7 @@ void LXViewController::setSourceString(const QString& text, std::uint64_t encodi
             m_textView->removeAllUndoActions();
             const bool undoEnabled = document->isUndoRedoEnabled();
             document->setUndoRedoEnabled(false); // drops every registered step
-            m_textView->setPlainText(text);
+            m_textView->setWholeText(text);
             document->setUndoRedoEnabled(undoEnabled);
         } else {
             // One undoable replacement of the whole text.
@@ -331,6 +340,14 @@ void LXViewController::refresh() {
         const std::uint64_t back = location - std::min(location, kBackOff);
         return std::uint64_t(document->findBlock(int(back)).position());
     };
+    if (m_refreshType == 1) {
+        // Styles of every line are new: lines styled before are styled again when next seen.
+        ++m_styleGeneration;
+        // A large text is styled where it shows, the rest as it comes into view, so opening it
+        // never waits for the whole of it.
+        if (n > kWholeTextStyleLimit)
+            m_refreshType = 2;
+    }
     if (m_refreshType == 0) {
         const platform::Range visible = m_textView->visibleRange();
         start = lineStartBefore(visible.location);
@@ -342,6 +359,14 @@ void LXViewController::refresh() {
     }
     m_refreshType = 0;
     end = std::min(end, n);
+    if (end - std::min(start, end) > kLongestStretch && n > kWholeTextStyleLimit) {
+        // Visible lines longer than a stretch: the part around the caret (or the first visible
+        // character) is styled, so one key costs the same whatever the line's length.
+        const std::uint64_t anchor =
+            selection.location >= start && selection.location < end ? selection.location : start;
+        start = std::max(start, anchor - std::min(anchor, kLongestStretch / 2));
+        end = std::min(end, start + kLongestStretch);
+    }
     if (start >= end)
         return;
 
@@ -361,17 +386,7 @@ void LXViewController::refresh() {
     std::uint64_t skip = 0;
     if (start > 0 && m_highlighter->advance() > 0)
         skip = std::min(m_highlighter->advance(), end - start);
-    LXHighlightRuns absolute;
-    for (const LXHighlightRun& run : styled) {
-        const std::uint64_t runEnd = run.offset + run.length;
-        if (runEnd <= skip)
-            continue;
-        LXHighlightRun moved = run;
-        moved.offset = std::max(run.offset, skip) + start;
-        moved.length = runEnd + start - moved.offset;
-        absolute.append(moved);
-    }
-    applyRuns(start + skip, end, absolute);
+    applyRuns(start, start + skip, end, styled);
     m_textView->setTokenizer(m_highlighter->tokenizer());
 }
 
@@ -537,12 +552,37 @@ void LXViewController::overlayFormats(platform::Range range, const QTextCharForm
     m_settingText = wasSetting;
 }
 
-void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs) {
+void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::uint64_t end,
+                                 const LXHighlightRuns& runs) {
     QTextDocument* document = m_textView->document();
     m_lastRefreshedRange = {start, end - start};
     if (start >= end)
         return;
-    int runIndex = 0;
+    // One format per style of the highlight, shared by all its runs.
+    const std::vector<LXHighlightRuns::Slot>& table = runs.styleTable();
+    std::vector<std::optional<QTextCharFormat>> formatOfSlot(table.size());
+    const auto formatFor = [&](qsizetype i) -> const QTextCharFormat& {
+        std::optional<QTextCharFormat>& format = formatOfSlot[runs.slotNumberAt(i)];
+        if (!format)
+            format = LXLayoutFormatForStyle(table[runs.slotNumberAt(i)].style);
+        return *format;
+    };
+    // Only lines whose styles change are laid out again: a key typed in one line leaves the
+    // other lines' layouts as they are.
+    int dirtyFrom = -1;
+    int dirtyTo = -1;
+    const auto markDirty = [&] {
+        if (dirtyFrom < 0)
+            return;
+        const bool wasSetting = m_settingText;
+        m_settingText = true; // a restyle is no edit
+        document->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+        m_settingText = wasSetting;
+        dirtyFrom = dirtyTo = -1;
+    };
+    qsizetype runIndex = 0;
+    const qsizetype runCount = runs.size();
+    QList<QTextLayout::FormatRange> formats;
     for (QTextBlock block = document->findBlock(int(start)); block.isValid(); block = block.next()) {
         const auto blockStart = std::uint64_t(block.position());
         if (blockStart >= end)
@@ -550,9 +590,11 @@ void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const L
         const std::uint64_t blockEnd = blockStart + std::uint64_t(block.length());
         const std::uint64_t from = std::max(start, blockStart) - blockStart;
         const std::uint64_t to = std::min(end, blockEnd) - blockStart;
+        QTextLayout* layout = block.layout();
+        const QList<QTextLayout::FormatRange> old = layout->formats();
+        formats.clear();
         // The block's styles outside the re-styled stretch stay.
-        QList<QTextLayout::FormatRange> formats;
-        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        for (const QTextLayout::FormatRange& range : old) {
             const auto a = std::uint64_t(range.start);
             const auto b = a + std::uint64_t(range.length);
             if (a < from) {
@@ -567,27 +609,46 @@ void LXViewController::applyRuns(std::uint64_t start, std::uint64_t end, const L
                 formats.append(tail);
             }
         }
-        while (runIndex < runs.size() && runs[runIndex].offset + runs[runIndex].length <= blockStart)
+        while (runIndex < runCount && base + runs.offsetAt(runIndex) + runs.lengthAt(runIndex) <= blockStart)
             ++runIndex;
-        for (int i = runIndex; i < runs.size() && runs[i].offset < blockEnd; ++i) {
-            const std::uint64_t a = std::max(runs[i].offset, blockStart) - blockStart;
-            const std::uint64_t b = std::min(runs[i].offset + runs[i].length, blockEnd) - blockStart;
+        // Runs of one style that touch share a range: a line of a hundred thousand brackets is
+        // a few ranges for the layout, not one per bracket.
+        std::uint32_t lastSlot = std::uint32_t(-1);
+        for (qsizetype i = runIndex; i < runCount; ++i) {
+            const std::uint64_t runStart = base + runs.offsetAt(i);
+            if (runStart >= blockStart + to)
+                break;
+            const std::uint64_t a = std::max(runStart, blockStart + from) - blockStart;
+            const std::uint64_t b = std::min(runStart + runs.lengthAt(i), blockStart + to) - blockStart;
             if (b <= a)
                 continue;
+            const std::uint32_t slot = runs.slotNumberAt(i);
+            if (slot == lastSlot && std::uint64_t(formats.last().start + formats.last().length) == a) {
+                formats.last().length = int(b) - formats.last().start;
+                continue;
+            }
+            lastSlot = slot;
             QTextLayout::FormatRange range;
             range.start = int(a);
             range.length = int(b - a);
-            range.format = LXLayoutFormatForStyle(runs[i].style);
+            range.format = formatFor(i);
             formats.append(range);
         }
         std::sort(formats.begin(), formats.end(),
                   [](const auto& x, const auto& y) { return x.start < y.start; });
-        block.layout()->setFormats(formats);
+        // A line styled whole carries the styles of this generation.
+        if (from == 0 && to + 1 >= std::uint64_t(block.length()))
+            block.setUserState(m_styleGeneration);
+        if (formats == old) {
+            markDirty();
+            continue;
+        }
+        layout->setFormats(formats);
+        if (dirtyFrom < 0)
+            dirtyFrom = int(blockStart);
+        dirtyTo = int(blockEnd);
     }
-    const bool wasSetting = m_settingText;
-    m_settingText = true; // a restyle is no edit
-    document->markContentsDirty(int(start), int(end - start));
-    m_settingText = wasSetting;
+    markDirty();
 }
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
@@ -647,12 +708,15 @@ void LXViewController::styleUnstyledVisibleLines() {
         m_refreshType != 0)
         return;
     // Lines that a block edit or its undo put back without styles (only the text around the
-    // caret is restyled then) are styled once they come into view.
+    // caret is restyled then), and the lines of a large text, are styled once they come into
+    // view.
     const platform::Range visible = m_textView->visibleRange();
     const auto end = visible.location + visible.length;
     for (QTextBlock block = m_textView->document()->findBlock(int(visible.location));
          block.isValid() && std::uint64_t(block.position()) <= end; block = block.next()) {
-        if (block.layout() && block.layout()->formats().isEmpty() && !block.text().trimmed().isEmpty()) {
+        // Unstyled, or styled before the styles last changed.
+        const bool stale = block.userState() >= 0 && block.userState() != m_styleGeneration;
+        if (block.layout() && (stale || block.layout()->formats().isEmpty()) && !block.text().trimmed().isEmpty()) {
             m_refreshType = 2;
             refresh();
             return;
@@ -674,9 +738,12 @@ void LXViewController::renderGutterNow() {
         const int dy = m_textView->viewport()->mapTo(m_view, QPoint(0, 0)).y() - m_gutterView->y();
         for (QRectF& rect : rects)
             rect = QRectF(0, rect.y() + dy, m_gutterView->width(), rect.height());
-        m_gutterView->setLineNumberRects(rects);
-        m_gutterView->setStartLineNumber(first);
-        m_gutterView->update();
+        // Unchanged line places (a key typed inside a line) leave the gutter as it is drawn.
+        if (rects != m_gutterView->lineNumberRects() || first != m_gutterView->startLineNumber()) {
+            m_gutterView->setLineNumberRects(rects);
+            m_gutterView->setStartLineNumber(first);
+            m_gutterView->update();
+        }
     }
     m_view->setNumberOfLines(lines);
     m_view->layoutSubviews();

@@ -137,7 +137,8 @@ public:
 private:
     void styleUnstyledVisibleLinesLater();
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
-    void applyRuns(std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
+    // Gives [start, end) the styles of `runs`, whose offsets count from `base`.
+    void applyRuns(std::uint64_t base, std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);
     void applyStyleToAll(const LXTextStylePtr& style);
     QColor invertedDefaultBackground(double alpha);
@@ -162,5 +163,7 @@ private:
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
     LXPlaceholderFlags m_flags;
     int m_blockCount = 1;
+    // Counts the restyles of the whole text; each line keeps the count it was styled in.
+    int m_styleGeneration = 0;
     platform::ObserverTokens m_observers;
 };

@@ -10,10 +10,12 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -354,11 +356,47 @@ TEST_F(LXCompletionTextViewTest, EveryCandidateFitsTheListWithRowsTwiceTheFontSi
             EXPECT_LE(metrics.horizontalAdvance(list->item(row)->text()), list->viewport()->width())
                 << qPrintable(list->item(row)->text());
         }
-        EXPECT_LE(view.listWindow()->height(), 190);
+        // As high as its rows, frame included, up to its highest: no empty rows below them.
+        EXPECT_EQ(view.listWindow()->height(), std::min(190, list->count() * 24 + 4)) << list->count();
         view.removeListWindow();
     }
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
+}
+
+TEST_F(LXCompletionTextViewTest, TypingOnWithTheListShownShowsTheNewCandidatesFromTheTop)
+{
+    source.words.clear();
+    for (int i = 0; i < 20; ++i)
+        source.words << QStringLiteral("pathconf_%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 0; i < 20; ++i)
+        source.words << QStringLiteral("pathx_%1").arg(i, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pa")));
+    QListWidget* list = view.listView();
+    for (int i = 0; i < 15; ++i)
+        QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 15);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+
+    const auto rows = [&] {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    };
+    // The same candidates, then fewer: the rows are the new answer's, chosen and shown from
+    // its first.
+    for (const QString& typed : {QStringLiteral("t"), QStringLiteral("hx")}) {
+        EXPECT_TRUE(typeAndWait(typed)) << qPrintable(typed);
+        QStringList expected;
+        for (const LXTrigger& match : source.matches)
+            expected << match.string();
+        EXPECT_EQ(rows(), expected) << qPrintable(typed);
+        EXPECT_EQ(list->currentRow(), 0) << qPrintable(typed);
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0) << qPrintable(typed);
+    }
+    EXPECT_EQ(list->count(), 20);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("pathx_00"));
 }
 
 TEST_F(LXCompletionTextViewTest, AnAnswerThatComesLaterOpensTheListThenAndItsAcceptancePauseStartsThen)

@@ -114,17 +114,16 @@ protected:
         return runs.value_or(LXHighlightRuns{});
     }
 
-    // Every run must be a format range of its block with the run's style, and the blocks hold
-    // nothing else.
+    // Every character of every run takes the run's style, and nothing else is styled (runs of
+    // one style that touch may share a range).
     void expectStyledAsHighlighted() {
         const LXHighlightRuns runs = expectedRuns();
         ASSERT_FALSE(runs.isEmpty());
-        int formatCount = 0;
+        std::uint64_t styled = 0;
         for (QTextBlock block = text().document()->begin(); block.isValid(); block = block.next())
             for (const auto& range : block.layout()->formats())
-                if (range.length > 0)
-                    ++formatCount;
-        int pieces = 0;
+                styled += std::uint64_t(std::max(0, range.length));
+        std::uint64_t inRuns = 0;
         for (const LXHighlightRun& run : runs) {
             for (QTextBlock block = text().document()->findBlock(int(run.offset));
                  block.isValid() && std::uint64_t(block.position()) < run.offset + run.length;
@@ -135,15 +134,17 @@ protected:
                     block.position();
                 if (to <= from)
                     continue;
-                ++pieces;
-                bool found = false;
-                for (const auto& range : block.layout()->formats())
-                    found |= std::uint64_t(range.start) == from && std::uint64_t(range.length) == to - from &&
-                             range.format == LXLayoutFormatForStyle(run.style);
-                EXPECT_TRUE(found) << run.selector.toStdString() << " at " << run.offset;
+                inRuns += to - from;
+                for (std::uint64_t k = from; k < to; ++k) {
+                    bool found = false;
+                    for (const auto& range : block.layout()->formats())
+                        found |= std::uint64_t(range.start) <= k && k < std::uint64_t(range.start + range.length) &&
+                                 range.format == LXLayoutFormatForStyle(run.style);
+                    EXPECT_TRUE(found) << run.selector.toStdString() << " at " << block.position() + k;
+                }
             }
         }
-        EXPECT_EQ(formatCount, pieces);
+        EXPECT_EQ(styled, inRuns);
     }
 
     // The foreground drawn at `offset`: that of the last format range covering it (later
@@ -586,4 +587,75 @@ TEST_F(LXViewControllerTest, UndoingABlockCommandOverAScrolledTextWarnsOfNothing
     qInstallMessageHandler(previous);
     EXPECT_EQ(text().string(), source);
     EXPECT_TRUE(g_warnings.isEmpty()) << qPrintable(g_warnings.join(QLatin1Char('\n')));
+}
+
+TEST_F(LXViewControllerTest, ALargeTextIsStyledWhereItShowsWithTheColoursOfAWholeStyling) {
+    // 30,000 lines, 1.2 million characters: styled where it shows, the rest as it comes into
+    // view, each line as a styling of the whole text would style it.
+    QString source;
+    for (int i = 0; i < 30000; ++i)
+        source += QStringLiteral("while value_%1: call(%1, 'text')  # note\n").arg(i, 5, 10, QLatin1Char('0'));
+    const QString line = source.left(source.indexOf(u'\n') + 1);
+    controller->setSourceString(source, 4);
+    QCoreApplication::processEvents();
+    EXPECT_LT(controller->lastRefreshedRange().length, std::uint64_t(source.size()) / 10);
+    const QTextBlock far = text().document()->findBlockByNumber(25000);
+    EXPECT_TRUE(far.layout()->formats().isEmpty()) << "lines not yet seen are not styled";
+    // Short lines: the width of a line, not of the whole text, sets the horizontal scroll bar.
+    EXPECT_EQ(text().horizontalScrollBar()->maximum(), 0);
+
+    // The styles of the first line, from a text of that line alone (styled whole).
+    const auto small = LXViewController::initWithDefaultNib();
+    small->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
+    small->setSourceString(line, 4);
+    const auto coloursOf = [](const QTextBlock& block) {
+        QList<QColor> colours(block.length() - 1);
+        for (const auto& range : block.layout()->formats())
+            for (int k = range.start; k < range.start + range.length && k < colours.size(); ++k)
+                colours[k] = range.format.foreground().color();
+        return colours;
+    };
+    const QList<QColor> expected = coloursOf(small->textView()->document()->begin());
+    ASSERT_EQ(expected.value(0), QColor(0xff, 0, 0)); // "while" in the keyword colour
+    const auto visibleLinesColoured = [&](const QList<QColor>& colours) {
+        const platform::Range visible = text().visibleRange();
+        int lines = 0;
+        for (QTextBlock block = text().document()->findBlock(int(visible.location));
+             block.isValid() && std::uint64_t(block.position()) < visible.location + visible.length;
+             block = block.next(), ++lines)
+            if (coloursOf(block) != colours)
+                return false;
+        return lines > 5;
+    };
+    EXPECT_TRUE(visibleLinesColoured(expected));
+
+    QScrollBar* bar = text().verticalScrollBar();
+    for (const int value : {bar->maximum() / 2, bar->maximum(), bar->maximum() / 5}) {
+        bar->setValue(value);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleLinesColoured(expected), 10000);
+    }
+
+    // A narrower view than a line: the scroll bar reaches the rest of it.
+    controller->view()->resize(200, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(text().horizontalScrollBar()->maximum(), 0);
+    EXPECT_LT(text().horizontalScrollBar()->maximum(), 2000);
+
+    // A new theme reaches every line, the ones styled before included, as they come into view.
+    manager->setSelectedTheme(manager->themeNamed(QStringLiteral("Night")));
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QList<QColor> night = expected;
+    for (QColor& colour : night)
+        if (colour == QColor(0xff, 0, 0))
+            colour = QColor(0, 0, 0xff);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleLinesColoured(night), 10000);
+    bar->setValue(bar->maximum() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(visibleLinesColoured(night), 10000);
+
+    // Typing there keeps the text and styles the typed line.
+    const platform::Range visible = text().visibleRange();
+    text().setSelectedRange({visible.location, 0});
+    text().insertText(QStringLiteral("x"));
+    EXPECT_EQ(text().string(), source.left(qsizetype(visible.location)) + u'x' + source.mid(qsizetype(visible.location)));
+    EXPECT_EQ(controller->sourceString(), text().string());
 }

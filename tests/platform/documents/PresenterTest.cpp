@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QTest>
 #include <QWidget>
 
@@ -73,6 +75,23 @@ TEST(Presenter, ARecordingPresenterAnswersFromItsScript)
     Presenter::instance().beginChooseFolderSheet(&window, QString(), [&](const QString& path) { folder = path; });
     QTRY_VERIFY_WITH_TIMEOUT(folder.has_value(), 10000);
     EXPECT_TRUE(folder->isEmpty()); // cancelled
+}
+
+TEST(Presenter, TheFolderPanelOpensInTheHomeFolderWhereverTheProgramStarted)
+{
+    QWidget window;
+    window.show();
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QDir::rootPath()));
+    std::optional<QString> folder;
+    Presenter::instance().beginChooseFolderSheet(&window, QStringLiteral("Create"), [&](const QString& path) { folder = path; });
+    QDir::setCurrent(started);
+    auto* panel = window.findChild<QFileDialog*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
+    panel->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(folder.has_value(), 10000);
+    EXPECT_TRUE(folder->isEmpty());
 }
 
 TEST(Presenter, ButtonsAnswerTheirPositionUnlessGivenACode)
