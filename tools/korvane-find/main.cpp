@@ -6,7 +6,7 @@
 // each hit as "path:line:text of the line", files in the order the search delivers them. Files
 // it could not search are named on standard error with the reason; --stats adds the counts and
 // the search's own time there; --threads sets the number of worker threads (0, the default, for
-// one per processor, at most 8). Reads no user settings and writes none.
+// one per processor, at most 4). Reads no user settings and writes none.
 #include "tools/output/KVBlockOutput.h"
 #include "workspace/find/KVFindEngine.h"
 

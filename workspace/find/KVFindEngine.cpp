@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <unicode/regex.h>
@@ -151,7 +152,9 @@ void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint
             if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, separator))))
                 break;
             const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lineFeed)));
-            *lines += unsigned(std::popcount(feeds)) / 2; // two mask bits a character
+            // Two mask bits a character: one of them each; few are set, so counted one by one.
+            for (unsigned mask = feeds & 0x5555u; mask; mask &= mask - 1)
+                ++*lines;
             if ((feeds & 1) && i > 0 && d[i - 1] == u'\r')
                 ++*pairs;
             i += 8;
@@ -297,8 +300,11 @@ QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, cons
 }
 
 // The hits of one text, with the regular expression compiled already for a regex search.
+// `reusable`, when given, keeps the matcher for the next text (making one per file costs more
+// than searching many a small file).
 QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
-                                      const QString& path, const QString& text)
+                                      const QString& path, const QString& text,
+                                      std::unique_ptr<icu::RegexMatcher>* reusable = nullptr)
 {
     if (parameters.searchText().isEmpty() || text.isEmpty())
         return {};
@@ -320,9 +326,20 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
         return {};
     const icu::UnicodeString input = aliasUnicode(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
-    if (U_FAILURE(status))
+    std::unique_ptr<icu::RegexMatcher> own;
+    std::unique_ptr<icu::RegexMatcher>& matcher = reusable ? *reusable : own;
+    if (matcher)
+        matcher->reset(input);
+    else
+        matcher.reset(pattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher)
         return {};
+    // The matcher is left on an empty text: this one goes when the call returns.
+    const auto release = qScopeGuard([&matcher] {
+        static const icu::UnicodeString empty;
+        if (matcher)
+            matcher->reset(empty);
+    });
     int32_t start = 0;
     while (start < input.length()) {
         status = U_ZERO_ERROR;
@@ -497,14 +514,17 @@ public:
 
     void run(const QString& root, bool rootIsDir)
     {
+        // At most four by default: a file takes little work, and more threads cost more in
+        // hand-offs and in time waiting for a processor than they gain (measured over the
+        // standard library).
         m_threadLimit = m_callbacks.threads;
         if (m_threadLimit <= 0)
-            m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+            m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
         m_workers.reserve(std::size_t(m_threadLimit));
         if (rootIsDir)
             walkDir(root);
         else
-            addFile(root);
+            addFiles({root});
         {
             std::lock_guard lock(m_mutex);
             m_walkDone = true;
@@ -551,6 +571,13 @@ private:
             closedir(dir);
         }
         const QString prefix = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
+        // The folder's files go to the workers together, before each sub-folder's and after
+        // the folder is read, so that the workers are woken once a folder and not once a file.
+        QStringList files;
+        const auto handOver = [&] {
+            addFiles(files);
+            files.clear();
+        };
         for (const Entry& entry : entries) {
             if (cancelled())
                 return;
@@ -573,28 +600,35 @@ private:
                     continue;
             }
             if (isDir) {
+                handOver();
                 walkDir(path);
                 continue;
             }
-            addFile(path);
+            files.append(path);
         }
+        handOver();
         handOn(false);
     }
 
-    // Queues a file, starting another worker while every one is busy (so that a search of a few
-    // files starts few threads).
-    void addFile(const QString& path)
+    // Queues files, starting more workers while there are more files than idle ones (so that a
+    // search of a few files starts few threads).
+    void addFiles(const QStringList& paths)
     {
-        bool startWorker = false;
+        if (paths.isEmpty())
+            return;
+        int start = 0;
         {
             std::lock_guard lock(m_mutex);
-            m_files.push_back(File{path, false, {}, {}});
-            startWorker = m_idle == 0 && int(m_workers.size()) < m_threadLimit;
+            for (const QString& path : paths)
+                m_files.push_back(File{path, false, {}, {}});
+            start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
         }
-        if (startWorker)
+        for (int i = 0; i < start; ++i)
             m_workers.emplace_back([this] { work(); });
-        else
+        if (paths.size() == 1)
             m_workAvailable.notify_one();
+        else
+            m_workAvailable.notify_all();
     }
 
     // Delivers the files that are done, in walk order; with `wait`, until every file is.
@@ -628,6 +662,7 @@ private:
         // Each file's bytes and text, in memory kept from one file to the next.
         QByteArray buffer;
         QString text;
+        std::unique_ptr<icu::RegexMatcher> matcher; // made for the first file a regular expression searches
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -641,7 +676,7 @@ private:
             QString reason;
             QList<KVFileLocation> hits;
             if (!cancelled())
-                hits = searchFile(path, buffer, text, &reason);
+                hits = searchFile(path, buffer, text, matcher, &reason);
             lock.lock();
             File& file = m_files[index];
             file.hits = std::move(hits);
@@ -693,7 +728,8 @@ private:
         return error;
     }
 
-    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString& reusedText, QString* reason) const
+    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString& reusedText,
+                                     std::unique_ptr<icu::RegexMatcher>& matcher, QString* reason) const
     {
         if (const int error = readWhole(path, buffer)) {
             char message[256];
@@ -717,7 +753,7 @@ private:
                     return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase());
             }
             if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
-                return hitsWithPattern(m_parameters, m_pattern, path, reusedText);
+                return hitsWithPattern(m_parameters, m_pattern, path, reusedText, &matcher);
         }
         std::optional<QString> text;
         if (m_callbacks.sourceForFile) {
@@ -735,7 +771,7 @@ private:
         }
         if (!text)
             return {};
-        return hitsWithPattern(m_parameters, m_pattern, path, *text);
+        return hitsWithPattern(m_parameters, m_pattern, path, *text, &matcher);
     }
 
     const KVFindParameters& m_parameters;

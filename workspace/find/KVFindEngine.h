@@ -50,7 +50,7 @@ struct SearchCallbacks {
     std::function<void(const QString& path, const QList<KVFileLocation>& hits)> deliver;
     std::function<void(const QString& path, const QString& reason)> skipped;
     const std::atomic<bool>* cancelled = nullptr;
-    // Worker threads; 0 for one per processor (at most 8).
+    // Worker threads; 0 for one per processor (at most 4).
     int threads = 0;
 };
 void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns, const SearchCallbacks& callbacks);

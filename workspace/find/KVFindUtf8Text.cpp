@@ -25,6 +25,50 @@ bool isParagraphSeparatorAt(const unsigned char* d, std::size_t i, std::size_t n
     return d[i] == 0xE2 && i + 2 < n && d[i + 1] == 0x80 && d[i + 2] == 0xA9;
 }
 
+// The length of the UTF-8 sequence that begins with the byte at `i` (which is not ASCII), as the
+// strict decoder takes it; 0 when it is not one (an overlong form, a surrogate, a value past
+// U+10FFFF, a cut sequence).
+std::size_t sequenceLength(const unsigned char* d, std::size_t i, std::size_t n)
+{
+    const unsigned char b = d[i];
+    // The second byte's range depends on the first; the others are 80–BF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0; // no overlong forms
+        else if (b == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + length > n || d[i + 1] < low || d[i + 1] > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if (!isContinuation(d[i + k]))
+            return 0;
+    return length;
+}
+
+// The set bits of a mask that has few of them (one per line end found).
+unsigned countBits(unsigned mask)
+{
+    unsigned count = 0;
+    for (; mask; mask &= mask - 1)
+        ++count;
+    return count;
+}
+
 unsigned char lowerAscii(unsigned char c)
 {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
@@ -62,32 +106,9 @@ void KVFindUtf8Text::validate()
             continue;
         }
         ascii = false;
-        // The second byte's range depends on the first; the others are 80–BF.
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0)
-                low = 0xA0; // no overlong forms
-            else if (b == 0xED)
-                high = 0x9F; // no surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0)
-                low = 0x90;
-            else if (b == 0xF4)
-                high = 0x8F; // nothing past U+10FFFF
-        } else {
+        const std::size_t length = sequenceLength(d, i, n);
+        if (length == 0)
             return;
-        }
-        if (i + length > n || d[i + 1] < low || d[i + 1] > high)
-            return;
-        for (std::size_t k = 2; k < length; ++k)
-            if (!isContinuation(d[i + k]))
-                return;
         i += length;
     }
     m_valid = true;
@@ -151,7 +172,7 @@ void KVFindUtf8Text::advanceTo(std::size_t byte)
             if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, carriageReturn))))
                 break;
             const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeed)));
-            m_line += unsigned(std::popcount(feeds));
+            m_line += countBits(feeds);
             if ((feeds & 1) && i > 0 && d[i - 1] == '\r')
                 ++m_pairs;
             m_units += 16;
@@ -233,33 +254,47 @@ bool KVFindUtf8Text::decodeStrict(QByteArrayView bytes, QString& text)
 {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto n = std::size_t(bytes.size());
-    text.resize(qsizetype(n) + 1);
+    text.resize(qsizetype(n)); // never more units than bytes
     auto* out = reinterpret_cast<char16_t*>(text.data());
     std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < n) {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        if (_mm_movemask_epi8(v))
+        // ASCII sixteen bytes at a time, widened to sixteen units.
+        const __m128i zero = _mm_setzero_si128();
+        while (i + 16 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (_mm_movemask_epi8(v))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o + 8), _mm_unpackhi_epi8(v, zero));
+            i += 16;
+            o += 16;
+        }
+        if (i >= n)
             break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
 #endif
-    for (; i < n && in[i] < 0x80; ++i)
-        out[i] = in[i];
-    if (i < n) {
-        // The rest as the file's text is decoded (a byte-order mark stays as U+FEFF); what
-        // went before is ASCII, so this begins on a character.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        const QByteArrayView rest = bytes.sliced(qsizetype(i));
-        text.resize(qsizetype(i) + decoder.requiredSpace(rest.size()));
-        QChar* end = decoder.appendToBuffer(text.data() + i, rest);
-        if (decoder.hasError())
+        const unsigned char b = in[i];
+        if (b < 0x80) {
+            out[o++] = b;
+            ++i;
+            continue;
+        }
+        // A byte-order mark is a character like the others here: it stays as U+FEFF.
+        const std::size_t length = sequenceLength(in, i, n);
+        if (length == 0)
             return false;
-        text.resize(end - text.constData());
-        return true;
+        char32_t c = b & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k)
+            c = (c << 6) | (in[i + k] & 0x3F);
+        if (c >= 0x10000) {
+            out[o++] = QChar::highSurrogate(c);
+            out[o++] = QChar::lowSurrogate(c);
+        } else {
+            out[o++] = char16_t(c);
+        }
+        i += length;
     }
-    text.resize(qsizetype(n));
+    text.resize(qsizetype(o));
     return true;
 }

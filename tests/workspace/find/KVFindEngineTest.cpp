@@ -515,3 +515,30 @@ TEST(KVFindEngine, SearchFollowsLinksToFilesButNotToFolders)
     delivered.sort();
     EXPECT_EQ(delivered, (QStringList{QStringLiteral("alias.py"), QStringLiteral("real.py")}));
 }
+
+// Bytes that are not strict UTF-8 are never searched as if they were: an overlong form, a
+// surrogate, a value past U+10FFFF or a sequence cut by the end of the file has the file said to
+// be skipped, by a literal search and a regular expression alike.
+TEST(KVFindEngine, FilesThatAreNotStrictUtf8AreSkippedNotSearched)
+{
+    QTemporaryDir dir;
+    const QByteArray faults[] = {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"};
+    for (std::size_t i = 0; i < std::size(faults); ++i)
+        writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)),
+                  QByteArray("needle = 1\n").repeated(40) + "needle = '" + faults[i] + (i == 3 ? "" : "'\n"));
+    for (const bool regex : {false, true}) {
+        SCOPED_TRACE(regex);
+        QStringList delivered;
+        QStringList skipped;
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) { delivered.append(path); };
+        callbacks.skipped = [&](const QString& path, const QString&) { skipped.append(QFileInfo(path).fileName()); };
+        KVFindEngine::search(params(regex ? QStringLiteral("ne+dle") : QStringLiteral("needle"), true, regex, QString(),
+                                    dir.path()),
+                             {}, callbacks);
+        skipped.sort();
+        EXPECT_TRUE(delivered.isEmpty()) << delivered.join(u' ').toStdString();
+        EXPECT_EQ(skipped, (QStringList{QStringLiteral("f0.py"), QStringLiteral("f1.py"), QStringLiteral("f2.py"),
+                                        QStringLiteral("f3.py")}));
+    }
+}
