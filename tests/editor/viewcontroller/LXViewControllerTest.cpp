@@ -119,6 +119,8 @@ protected:
     void expectStyledAsHighlighted() {
         const LXHighlightRuns runs = expectedRuns();
         ASSERT_FALSE(runs.isEmpty());
+        // The colour the view paints behind everything is left out of the runs' formats.
+        const std::optional<QColor> viewBackground = controller->defaultAttributes()->backgroundColor;
         std::uint64_t styled = 0;
         for (QTextBlock block = text().document()->begin(); block.isValid(); block = block.next())
             for (const auto& range : block.layout()->formats())
@@ -139,7 +141,7 @@ protected:
                     bool found = false;
                     for (const auto& range : block.layout()->formats())
                         found |= std::uint64_t(range.start) <= k && k < std::uint64_t(range.start + range.length) &&
-                                 range.format == LXLayoutFormatForStyle(run.style);
+                                 range.format == LXLayoutFormatForStyle(run.style, viewBackground);
                     EXPECT_TRUE(found) << run.selector.toStdString() << " at " << block.position() + k;
                 }
             }
@@ -337,7 +339,10 @@ TEST_F(LXViewControllerTest, GrammarsWithoutParserAndPlainFilesKeepTheirText) {
     controller->setSourceString(QStringLiteral("def f(): pass\n"), 4);
     const auto formats = text().document()->begin().layout()->formats();
     ASSERT_EQ(formats.size(), 1);
-    EXPECT_EQ(formats.first().format, LXCharFormatForStyle(controller->defaultAttributes()));
+    // The default style's colours and font; its background is the view's own, painted beneath.
+    QTextCharFormat expected = LXCharFormatForStyle(controller->defaultAttributes());
+    expected.setBackground(QBrush(Qt::NoBrush));
+    EXPECT_EQ(formats.first().format, expected);
     EXPECT_EQ(controller->braces(),
               controller->highlighter()->bracesForGrammarNamed(QStringLiteral("py")).trimmed());
 }
