@@ -58,11 +58,16 @@ void KVFindResultsCell::paint(QPainter* painter, const QStyleOptionViewItem& opt
             range.format.setForeground(Qt::white);
 
     painter->save();
+    // A file's icon sits in the indentation left of its cell. Here the outline's indentation holds
+    // the disclosure arrow and nothing more, so the cell's geometry is taken from a frame moved
+    // right by that margin: the icon follows the arrow and the title the icon, none of them cut.
+    const int margin = -imageMarginLeft(text.text);
+    const QRect frame = option.rect.adjusted(margin, 0, 0, 0);
     if (isFilePathCell(text.text)) {
         const QIcon icon = KVIconForFilePath(text.text);
-        icon.paint(painter, imageRectForBounds(option.rect, text.text).translated(0, (option.rect.height() - 16) / 2));
+        icon.paint(painter, imageRectForBounds(frame, text.text).translated(0, (option.rect.height() - 16) / 2));
     }
-    const QRect title = titleRectForBounds(option.rect, text.text);
+    const QRect title = titleRectForBounds(frame, text.text);
     QTextLayout layout(text.text, option.font);
     layout.setFormats(formats);
     layout.beginLayout();

@@ -427,6 +427,26 @@ TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryThe
             EXPECT_EQ(range.format.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
     }
     EXPECT_EQ(bold, QStringList{QStringLiteral("needle")});
+    // Shown, the file row has its icon after the disclosure arrow, then a gap, then its title:
+    // nothing of them is cut off at the cell's left.
+    QTreeWidget* outline = controller.outlineView();
+    outline->resize(400, 200);
+    outline->show();
+    QCoreApplication::processEvents();
+    const QRect cell = outline->visualItemRect(fileRow);
+    const QImage shown = outline->viewport()->grab().toImage();
+    const QColor base = shown.pixelColor(shown.width() - 2, shown.height() - 2);
+    const auto inkInColumns = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                if (shown.pixelColor(x, y) != base)
+                    return true;
+        return false;
+    };
+    const int left = outline->visualRect(outline->indexFromItem(fileRow, 0)).left();
+    EXPECT_TRUE(inkInColumns(left, left + 16)) << "the icon";
+    EXPECT_FALSE(inkInColumns(left + 17, left + 21)) << "the gap between icon and title";
+    EXPECT_TRUE(inkInColumns(left + 21, left + 60)) << "the title";
     hitRow->setCheckState(1, Qt::Unchecked);
     EXPECT_FALSE(controller.searchResults().value(home + QStringLiteral("/x.py")).first().selected());
     QDir(home).removeRecursively();
