@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 
 using namespace korvane::testing;
 
@@ -300,8 +301,10 @@ TEST_F(EditingAroundBreakpoints, UndoTakesBackTypingAndAGutterClickInTheOrderThe
 
 namespace {
 
-// The colour painted at the middle of the character at `offset` of a text view, as the user sees it.
-QColor paintedBehindCharacter(LXTextView& view, int offset)
+// The colour painted at the character at `offset` of a text view, as the user sees it: at the
+// middle of its cell, or `fromTop` pixels under the top of its line box (above the ink of a
+// lower-case letter, where a line band shows).
+QColor paintedBehindCharacter(LXTextView& view, int offset, std::optional<int> fromTop = std::nullopt)
 {
     QTextCursor cursor(view.document());
     cursor.setPosition(offset);
@@ -310,22 +313,7 @@ QColor paintedBehindCharacter(LXTextView& view, int offset)
     const QRect after = view.cursorRect(cursor);
     const QImage image = view.viewport()->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    const QPoint middle((before.left() + after.left()) / 2, before.center().y());
-    return image.pixelColor(QPoint(int(middle.x() * ratio), int(middle.y() * ratio)));
-}
-
-// The colour painted just under the top of the line box at the character at `offset`: above
-// the ink of a lower-case letter, where a line band shows.
-QColor paintedAtTopOfCharacter(LXTextView& view, int offset)
-{
-    QTextCursor cursor(view.document());
-    cursor.setPosition(offset);
-    const QRect before = view.cursorRect(cursor);
-    cursor.setPosition(offset + 1);
-    const QRect after = view.cursorRect(cursor);
-    const QImage image = view.viewport()->grab().toImage();
-    const qreal ratio = image.devicePixelRatio();
-    const QPoint point((before.left() + after.left()) / 2, before.top() + 3);
+    const QPoint point((before.left() + after.left()) / 2, fromTop ? before.top() + *fromTop : before.center().y());
     return image.pixelColor(QPoint(int(point.x() * ratio), int(point.y() * ratio)));
 }
 
@@ -352,9 +340,9 @@ TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFol
     EXPECT_EQ(paintedBehindCharacter(text(), int(offsetOfLine(2)) + 1), background);
     // The debugger's line band shows behind the words of its line as behind its blanks.
     text().setHighlightedLineNumber(2);
-    const QColor band = paintedAtTopOfCharacter(text(), int(offsetOfLine(2)) + 1);
+    const QColor band = paintedBehindCharacter(text(), int(offsetOfLine(2)) + 1, 3);
     EXPECT_NE(band, background);
-    EXPECT_EQ(paintedAtTopOfCharacter(text(), int(offsetOfLine(2)) + 5), band) << "behind the \"e\" of \"return\"";
+    EXPECT_EQ(paintedBehindCharacter(text(), int(offsetOfLine(2)) + 5, 3), band) << "behind the \"e\" of \"return\"";
     text().setHighlightedLineNumber(0);
     LXTextView* consoleText = console->textView();
     ASSERT_NE(consoleText, nullptr);
