@@ -282,7 +282,8 @@ TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
     // No breakpoint is left: the script runs to its end, and the runner asks to quit rather
     // than show the debugger's restart.
     EXPECT_TRUE(session.ask("c").startsWith("z is 16\r\n> "));
-    EXPECT_EQ(session.probe.wantsQuit, 1);
+    // The request may follow the prompt it answers: waited for, not looked at once.
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; })) << qPrintable(session.probe.all());
     EXPECT_FALSE(session.probe.all().contains("will be restarted"));
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
