@@ -16,6 +16,7 @@
 //                     the program and its children before the first key; the interpreter started
 //                     at the first key (as shipped) or with the window
 #include "app/BuiltIns.h"
+#include "bench/console/StepTiming.h"
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "editor/completion/LXCompletionTextView.h"
@@ -481,17 +482,10 @@ void setSetting(const char* key, const QVariant& value)
     platform::SettingsStore::instance().setValue(QString::fromLatin1(key), value);
 }
 
-// Waits, handling events, until `done` holds; false after the ceiling.
-bool waitFor(const std::function<bool()>& done, int ceilingMs = 60000)
+// Waits, handling events, until `done` holds; false after a minute.
+bool waitFor(const std::function<bool()>& done)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ceilingMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
+    return stepbench::waitUntil(done, 60000);
 }
 
 void BM_WindowWarm(benchmark::State& state)
