@@ -180,15 +180,7 @@ bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* erro
         KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
     if (!editor)
         editor = KVMainWindowController::sourceViewControllerOfTabModel(tabModel);
-    const platform::Result<void> written = KVWriteTextFile(path, editor->sourceString(), editor->sourceStringEncoding());
-    if (!written) {
-        // The unsaved text stays kept.
-        qCWarning(sourceFilesLog, "%s", qPrintable(written.error().description()));
-        platform::setError(error, written.error());
-        return false;
-    }
-    removeDirtySourceForFilePath(path);
-    return true;
+    return writeAndForget(path, editor->sourceString(), editor->sourceStringEncoding(), error);
 }
 
 bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* error)
@@ -198,8 +190,15 @@ bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* err
     const KVDirtySource source = dirtySourceForFilePath(path);
     if (!source)
         return true;
-    const platform::Result<void> written = KVWriteTextFile(path, source->text(), source->encoding());
+    return writeAndForget(path, source->text(), source->encoding(), error);
+}
+
+bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text, platform::StringEncoding encoding,
+                                       platform::Error* error)
+{
+    const platform::Result<void> written = KVWriteTextFile(path, text, encoding);
     if (!written) {
+        // The unsaved text stays kept.
         qCWarning(sourceFilesLog, "%s", qPrintable(written.error().description()));
         platform::setError(error, written.error());
         return false;

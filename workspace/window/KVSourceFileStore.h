@@ -88,6 +88,10 @@ public:
 
 private:
     void encodingSheetDidEnd(int returnCode, const QString& path);
+    // Writes `text` to `path`; once it is on disk the unsaved text is forgotten, else it stays
+    // and the failure is logged and given in `error`.
+    bool writeAndForget(const QString& path, const QString& text, platform::StringEncoding encoding,
+                        platform::Error* error);
 
     KVMainWindowController& m_window;
     QMap<QString, KVDirtySource> m_dirtySet;
