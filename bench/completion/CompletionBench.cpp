@@ -262,15 +262,8 @@ std::unique_ptr<ServerChild> startRunnerChild()
 
 // ---- The embedded interpreter in this process -------------------------------------------------
 
-class NamingDelegate : public KVCodeRunnerDelegate {
+class NamingDelegate : public KVIgnoringCodeRunnerDelegate {
 public:
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
-    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
-    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
-    void codeRunnerWantsQuit(const QString&) override {}
-    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
-    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
     QString nameForCodeRunner(KVCodeRunner*) override { return QStringLiteral("COMPLETION"); }
 };
 

@@ -48,16 +48,9 @@ QString scriptPath(QTemporaryDir& dir)
 }
 
 // Counts the prompts the runner reports.
-class StepProbe : public KVCodeRunnerDelegate {
+class StepProbe : public KVIgnoringCodeRunnerDelegate {
 public:
     int prompts = 0;
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
-    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
-    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
-    void codeRunnerWantsQuit(const QString&) override {}
-    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
-    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
     void codeRunnerDidWaitAtPrompt(const QString&) override { ++prompts; }
 };
 

@@ -41,3 +41,16 @@ public:
         return {};
     }
 };
+
+// A delegate that takes no notice of what the runner reports: for owners that only need to name
+// the runner's thread or listen to one report.
+class KVIgnoringCodeRunnerDelegate : public KVCodeRunnerDelegate {
+public:
+    void codeRunnerDidStartup(const QString&) override {}
+    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
+    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
+    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
+    void codeRunnerWantsQuit(const QString&) override {}
+    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
+    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
+};

@@ -32,7 +32,7 @@ class QMimeData;
 // one is still on its way replaces it: the older one is skipped when its turn comes, or its
 // answer is dropped when it was already running. The interpreter itself is started when the
 // user first presses a key in a source editor (or at the first question), not with the window.
-class KVCompletionProvider : public QObject, public KVCodeRunnerDelegate {
+class KVCompletionProvider : public QObject, public KVIgnoringCodeRunnerDelegate {
     Q_OBJECT
 
 public:
@@ -99,14 +99,7 @@ public:
     bool hasInterpreter() const { return m_runner != nullptr; }
     KVPythonInterpreterRunner* runner();
 
-    // KVCodeRunnerDelegate: the interpreter's runner reports nothing but needs a name.
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
-    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
-    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
-    void codeRunnerWantsQuit(const QString&) override {}
-    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
-    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
+    // The interpreter's runner reports nothing the provider needs, but its thread gets a name.
     QString nameForCodeRunner(KVCodeRunner* runner) override;
 
 signals:

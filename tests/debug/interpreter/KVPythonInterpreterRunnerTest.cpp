@@ -20,15 +20,8 @@
 namespace {
 
 // The window controller's side as the completion runner needs it: a name for its thread.
-class NamingDelegate : public KVCodeRunnerDelegate {
+class NamingDelegate : public KVIgnoringCodeRunnerDelegate {
 public:
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
-    void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
-    void codeRunnerDidFail(const QString&, const platform::Error&) override {}
-    void codeRunnerWantsQuit(const QString&) override {}
-    void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
-    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
     QString nameForCodeRunner(KVCodeRunner*) override { return QStringLiteral("COMPLETION"); }
 };
 
