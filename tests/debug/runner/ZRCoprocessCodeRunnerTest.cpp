@@ -28,6 +28,15 @@ QString fixture(const QString& name)
     return QStringLiteral(KORVANE_FIXTURES_DIR "/debug/") + name;
 }
 
+// A script named main.py in `dir` holding `source`; its path.
+QString writeScript(const QTemporaryDir& dir, const QByteArray& source)
+{
+    QFile file(dir.filePath(QStringLiteral("main.py")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(source);
+    return file.fileName();
+}
+
 QVariantMap breakpoint(const QString& file, int line, bool enabled = true)
 {
     return {{"type", 0}, {"file", file}, {"name", QString()}, {"lineNumber", line}, {"enabled", enabled}};
@@ -452,12 +461,9 @@ TEST(ZRCoprocessCodeRunner, OutputThatLooksLikeTheDebuggerIsNotAPrompt)
     // The script prints the debugger's prompt itself while it runs: no command is sent into it,
     // and once the script has ended the runner asks to quit instead of starting it again.
     QTemporaryDir dir;
-    QFile file(dir.filePath("main.py"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import time\nprint('> /x/y.py(1)<module>()')\nprint('(Pdb) ', end='', flush=True)\ntime.sleep(0.3)\nprint('done')\n");
-    file.close();
+    const QString script = writeScript(dir, "import time\nprint('> /x/y.py(1)<module>()')\nprint('(Pdb) ', end='', flush=True)\ntime.sleep(0.3)\nprint('done')\n");
     Session session;
-    session.start({python, "-m", "pdb", file.fileName()}, dir.path(), true, QVariantList());
+    session.start({python, "-m", "pdb", script}, dir.path(), true, QVariantList());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
     session.send("c");
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }));
@@ -472,12 +478,9 @@ TEST(ZRCoprocessCodeRunner, OutputThatLooksLikeTheDebuggerIsNotAPrompt)
 TEST(ZRCoprocessCodeRunner, ADebuggerRunEndsWithTheScriptsExitStatus)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath("main.py"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import sys\nprint('bye')\nsys.exit(3)\n");
-    file.close();
+    const QString script = writeScript(dir, "import sys\nprint('bye')\nsys.exit(3)\n");
     Session session;
-    session.start({python, "-m", "pdb", file.fileName()}, dir.path(), true, QVariantList());
+    session.start({python, "-m", "pdb", script}, dir.path(), true, QVariantList());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
     session.send("c");
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }));
