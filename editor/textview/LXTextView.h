@@ -311,6 +311,9 @@ private:
     void platformMove(QTextCursor::MoveOperation op, bool collapseTo = true);
     void scrollRangeToVisible(platform::Range range);
     platform::Range fullLinesRange(platform::Range range) const;
+    // The text of `range` as string() gives it (no-break spaces as spaces, line separators as
+    // line feeds), read without copying the rest of the text.
+    QString plainTextInRange(platform::Range range) const;
 
     LXTextViewDelegate* m_viewController = nullptr;
     QPointer<platform::UndoManager> m_undoManager;
