@@ -77,6 +77,48 @@ QString readText(QFile& file)
     return text;
 }
 
+// Writes each run as the highlighter makes it final, so that the runs of a large file are never
+// held: "offset length selector" lines, or the run's text between its style's escapes.
+class RunWriter : public LXHighlightRunSink {
+public:
+    RunWriter(KVBlockOutput& out, const QString& text, bool ansi) : m_out(out), m_text(text), m_ansi(ansi) {}
+
+    void highlighterDidFinishRuns(const LXSyntaxHighlighter& highlighter, const LXStreamedRun* runs,
+                                  std::size_t count) override
+    {
+        const std::vector<LXHighlightRuns::Slot>& table = highlighter.styleSlots();
+        // Each style's escape, or each selector's text, made once.
+        while (m_suffixes.size() < table.size()) {
+            const LXHighlightRuns::Slot& slot = table[m_suffixes.size()];
+            if (m_ansi) {
+                m_prefixes.push_back(slot.style ? ansiFor(*slot.style) : QByteArray());
+                m_suffixes.push_back(m_prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
+            } else {
+                m_suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const LXStreamedRun& run = runs[i];
+            if (m_ansi) {
+                m_out.append(m_prefixes[run.slot]);
+                m_out.appendText(m_text.mid(qsizetype(run.offset), qsizetype(run.length)));
+            } else {
+                m_out.appendNumber(run.offset);
+                m_out.append(' ');
+                m_out.appendNumber(run.length);
+            }
+            m_out.append(m_suffixes[run.slot]);
+        }
+    }
+
+private:
+    KVBlockOutput& m_out;
+    QStringView m_text;
+    bool m_ansi;
+    std::vector<QByteArray> m_prefixes;
+    std::vector<QByteArray> m_suffixes;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,39 +160,14 @@ int main(int argc, char* argv[])
     }
 
     ThemeProvider provider(KVThemeReader::loadThemeAtPath(themePath)->attributes());
+    KVBlockOutput out;
+    RunWriter writer(out, text, ansi);
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
-    const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
-    if (!runs) {
+    highlighter.setRunSink(&writer);
+    if (!highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"))) {
         std::fputs("korvane-hl: the text could not be highlighted\n", stderr);
         return 1;
-    }
-    KVBlockOutput out;
-    // Each style's escape, or each selector's text, made once.
-    std::vector<QByteArray> prefixes;
-    std::vector<QByteArray> suffixes;
-    for (const LXHighlightRuns::Slot& slot : runs->styleTable()) {
-        if (ansi) {
-            prefixes.push_back(slot.style ? ansiFor(*slot.style) : QByteArray());
-            suffixes.push_back(prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
-        } else {
-            suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
-        }
-    }
-    const QStringView all(text);
-    for (qsizetype i = 0; i < runs->size(); ++i) {
-        const std::uint32_t slot = runs->slotNumberAt(i);
-        const std::uint64_t offset = runs->offsetAt(i);
-        const std::uint64_t length = runs->lengthAt(i);
-        if (ansi) {
-            out.append(prefixes[slot]);
-            out.appendText(all.mid(qsizetype(offset), qsizetype(length)));
-        } else {
-            out.appendNumber(offset);
-            out.append(' ');
-            out.appendNumber(length);
-        }
-        out.append(suffixes[slot]);
     }
     if (!ansi && highlighter.advance() != 0) {
         out.append("advance ", 8);
