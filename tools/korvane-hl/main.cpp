@@ -102,16 +102,68 @@ public:
             if (m_ansi) {
                 m_out.append(m_prefixes[run.slot]);
                 m_out.appendText(m_text.mid(qsizetype(run.offset), qsizetype(run.length)));
+                m_out.append(m_suffixes[run.slot]);
             } else {
-                m_out.appendNumber(run.offset);
-                m_out.append(' ');
-                m_out.appendNumber(run.length);
+                writeLine(run);
             }
-            m_out.append(m_suffixes[run.slot]);
         }
     }
 
 private:
+    // "offset length selector\n". A run begins where the one before it ended, so the offset's
+    // digits are carried from line to line and a short length is added to them in place.
+    void writeLine(const LXStreamedRun& run)
+    {
+        if (run.offset != m_offset || m_digitCount == 0)
+            setOffsetDigits(run.offset);
+        char* out = m_out.space(std::size_t(maxDigits + 2));
+        std::memcpy(out, m_digits + maxDigits - m_digitCount, maxDigits);
+        out += m_digitCount;
+        *out++ = ' ';
+        if (run.length < 10) {
+            *out++ = char('0' + run.length);
+            m_out.commit(out);
+        } else {
+            m_out.commit(out);
+            m_out.appendNumber(run.length);
+        }
+        m_out.append(m_suffixes[run.slot]);
+        advanceOffsetDigits(run.length);
+    }
+    void setOffsetDigits(std::uint64_t offset)
+    {
+        m_offset = offset;
+        m_digitCount = 0;
+        do {
+            m_digits[maxDigits - 1 - m_digitCount++] = char('0' + offset % 10);
+            offset /= 10;
+        } while (offset > 0);
+    }
+    void advanceOffsetDigits(std::uint64_t length)
+    {
+        if (length >= 10) {
+            setOffsetDigits(m_offset + length);
+            return;
+        }
+        m_offset += length;
+        int carry = int(length);
+        for (int i = maxDigits - 1; carry > 0; --i) {
+            if (i < maxDigits - m_digitCount) {
+                m_digits[i] = '0';
+                ++m_digitCount;
+            }
+            const int digit = m_digits[i] - '0' + carry;
+            m_digits[i] = char('0' + digit % 10);
+            carry = digit / 10;
+        }
+    }
+
+    static constexpr int maxDigits = 24;
+    // The offset's digits end at m_digits[maxDigits]; what follows is room that a copy of a
+    // fixed size may read.
+    char m_digits[2 * maxDigits] = {};
+    int m_digitCount = 0;
+    std::uint64_t m_offset = 0;
     KVBlockOutput& m_out;
     QStringView m_text;
     bool m_ansi;
