@@ -5,11 +5,11 @@
 // visible lines, timed one key at a time (the p50 and p95 counters are milliseconds per key).
 // And opening hostile shapes (1,000,000 short lines, 10 MB on one line, 100,000 nested brackets):
 // the text set, shown and painted as the main thread does it, with the memory the process grew
-// by, then keys typed into it. Opening a file as the project window does (bytes decoded as the
-// window decodes them, then handed to the editor, which may take several turns of the event
-// loop for a large text): the time until the whole text is in, the longest turn of the main
-// thread meanwhile, the keys typed afterwards and the process's peak memory; and the keys that
-// look at the text around the caret (a quote, a bracket, word moves) deep in a large file.
+// by and its peak, then keys typed into it. Opening a file as the project window does (bytes
+// decoded as the window decodes them, then handed to the editor, which may take several turns of
+// the event loop for a large text): the time until the whole text is in, the longest turn of the
+// main thread meanwhile, the keys typed afterwards and the process's peak memory; and the keys
+// that look at the text around the caret (a quote, a bracket, word moves) deep in a large file.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXContainerView.h"
@@ -23,8 +23,6 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -138,26 +136,58 @@ double residentBytes()
     return double(resident) * 4096.0;
 }
 
+// The most the process's resident memory has been, in bytes.
+double peakResidentBytes()
+{
+    double peak = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            long kilobytes = 0;
+            if (std::sscanf(line, "VmHWM: %ld kB", &kilobytes) == 1)
+                peak = double(kilobytes) * 1024.0;
+        }
+        std::fclose(f);
+    }
+    return peak;
+}
+
 // Opens `text` in an editor (set, shown, painted: what the main thread does before the user
 // sees it), then types keys in the middle of it; the counters are the keys' p50 and p95, the
-// process's growth in bytes per character of the text, and the opening time.
+// process's growth in bytes per character of the text and its peak resident size, the opening
+// time and the longest of its steps (the longest the window stays unanswering while it opens).
 void openAndType(benchmark::State& state, const QString& text, int keyCount = 40)
 {
     ThemeProvider provider;
     std::vector<double> keys;
     double openMilliseconds = 0;
+    double longestStepMilliseconds = 0;
     double grownPerCharacter = 0;
     for (auto _ : state) {
         const double before = residentBytes();
         QElapsedTimer open;
         open.start();
+        double stepStart = 0;
+        const auto stepDone = [&] {
+            const double now = double(open.nsecsElapsed()) / 1e6;
+            longestStepMilliseconds = std::max(longestStepMilliseconds, now - stepStart);
+            stepStart = now;
+        };
         auto editor = std::make_unique<LXViewController>();
         editor->setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
         editor->view()->resize(900, 700);
+        stepDone();
         editor->setSourceString(text, 4);
+        stepDone();
         editor->view()->show();
-        QCoreApplication::processEvents();
+        stepDone();
+        // The first turns of the event loop, each one step.
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+            stepDone();
+        }
         editor->view()->repaint();
+        stepDone();
         openMilliseconds = double(open.nsecsElapsed()) / 1e6;
         state.PauseTiming();
         LXTextView* textView = editor->textView();
@@ -185,6 +215,8 @@ void openAndType(benchmark::State& state, const QString& text, int keyCount = 40
     state.counters["key_p50_ms"] = percentile(keys, 0.50);
     state.counters["key_p95_ms"] = percentile(keys, 0.95);
     state.counters["grown_bytes_per_char"] = grownPerCharacter;
+    state.counters["open_longest_step_ms"] = longestStepMilliseconds;
+    state.counters["peak_resident_mb"] = peakResidentBytes() / (1024.0 * 1024.0);
 }
 
 void BM_OpenMillionShortLines(benchmark::State& state)
@@ -194,22 +226,19 @@ void BM_OpenMillionShortLines(benchmark::State& state)
 
 void BM_OpenTenMegabytesOnOneLine(benchmark::State& state)
 {
-    // Qt lays the whole line out again at every key: a few keys tell.
+    // Each key lays the long line out once: a few keys tell.
     openAndType(state, QStringLiteral("x = 1; ").repeated(10 * 1024 * 1024 / 7), 5);
+}
+
+void BM_OpenThreeHundredThousandCharactersOnOneLine(benchmark::State& state)
+{
+    openAndType(state, QStringLiteral("x = 1; ").repeated(300000 / 7), 20);
 }
 
 void BM_OpenHundredThousandNestedBrackets(benchmark::State& state)
 {
     openAndType(state, QStringLiteral("x = ") + QStringLiteral("[").repeated(100000)
                     + QStringLiteral("]").repeated(100000) + QStringLiteral("\n"));
-}
-
-// The process's peak resident memory so far, in bytes.
-double peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) * 1024.0;
 }
 
 // The text the project window hands the editor for a file of `bytes`: decoded in the encoding
@@ -374,6 +403,7 @@ BENCHMARK(BM_OpenFileInvalidUtf8)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaretKeysAtLineHalfMillion)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMillionShortLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTenMegabytesOnOneLine)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenThreeHundredThousandCharactersOnOneLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenHundredThousandNestedBrackets)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToRepaint50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
 

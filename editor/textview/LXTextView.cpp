@@ -6,6 +6,7 @@
 #include "editor/textview/LXTextView.h"
 
 #include "editor/support/LXEditorFunctions.h"
+#include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXTextViewCharacters.h"
 #include "parsing/tokenizer/GMToken.h"
 #include "platform/KeyMapping.h"
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -29,6 +31,11 @@ constexpr int kRelayoutLineLimit = 20000;
 } // namespace
 
 LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent) {
+    // A document of its own, laid out so that a very long line is not shaped anew at every
+    // question about it.
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new LXLongLineDocumentLayout(text));
+    setDocument(text);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
     // Connected before anyone else hears of an edit, so the styles beside the text and the
@@ -236,15 +243,21 @@ bool LXTextView::event(QEvent* event) {
 
 void LXTextView::resizeEvent(QResizeEvent* event) {
     // Lines are never wrapped, so a new width changes no line: the plain text edit would still
-    // lay every line of the text out again (seconds in a file of a million lines). It is told
+    // lay every line of the text out again (seconds in a file of a million lines, or in one
+    // line of megabytes). It is told
     // of the new height alone, which sets its scroll bars.
     if (lineWrapMode() == NoWrap && event->oldSize().width() != event->size().width() &&
-        document()->blockCount() > kRelayoutLineLimit) {
+        (document()->blockCount() > kRelayoutLineLimit || hasLongLine())) {
         QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
         QPlainTextEdit::resizeEvent(&sameWidth);
         return;
     }
     QPlainTextEdit::resizeEvent(event);
+}
+
+bool LXTextView::hasLongLine() const {
+    const auto* layout = qobject_cast<const LXLongLineDocumentLayout*>(document()->documentLayout());
+    return layout && layout->hasLongLine();
 }
 
 void LXTextView::setWholeText(const QString& text) {

@@ -77,6 +77,8 @@ public:
     // Replaces the whole text (no undo step), as setPlainText, without laying out every line
     // of a large text again.
     void setWholeText(const QString& text);
+    // Whether a line of the text is long enough to be laid out on the long-line path.
+    bool hasLongLine() const;
     // The start of the line that holds `index`, found in its block.
     std::uint64_t lineStartOfIndex(std::uint64_t index) const;
     QString textInRange(platform::Range range) const;
