@@ -155,3 +155,12 @@ TEST_F(LongLineTest, EndGoesToTheLineEndAndTheScrollBarReachesIt) {
     EXPECT_EQ(text().selectedRange().location, longStart());
     EXPECT_EQ(across().value(), 0);
 }
+
+TEST_F(LongLineTest, ACaretPlacedFarIntoTheLineAsTheTextIsSetIsScrolledIntoView) {
+    // As a restored tab does: the text set, then its selection, in one turn.
+    controller->setSourceString(QString::fromUtf8(original), 4);
+    text().setSelectedRange({longStart() + 250000, 0});
+    QTRY_VERIFY_WITH_TIMEOUT(across().value() > 0, 10000);
+    EXPECT_TRUE(caretInView());
+    EXPECT_EQ(saved(), original);
+}
