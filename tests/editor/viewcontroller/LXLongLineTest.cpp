@@ -164,3 +164,14 @@ TEST_F(LongLineTest, ACaretPlacedFarIntoTheLineAsTheTextIsSetIsScrolledIntoView)
     EXPECT_TRUE(caretInView());
     EXPECT_EQ(saved(), original);
 }
+
+TEST_F(LongLineTest, CuttingTheLineDownToAFewCharactersLeavesNothingToScrollTo) {
+    ASSERT_GT(across().maximum(), 0);
+    text().setSelectedRange({longStart() + 5, std::uint64_t(kLong.size()) - 5});
+    QTest::keyClick(&text(), Qt::Key_Backspace);
+    EXPECT_EQ(text().textInRange({longStart(), 6}), QStringLiteral("x = 1\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(across().maximum(), 0, 10000);
+    QByteArray expected = original;
+    expected.remove(qsizetype(longStart()) + 1 + 5, kLong.size() - 5);
+    EXPECT_EQ(saved(), expected);
+}
