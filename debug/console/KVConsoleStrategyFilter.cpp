@@ -265,7 +265,13 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
     const QString sourceDir = [&] {
         return partner.sourceDirPathForConsoleStrategy(this);
     }();
+    // Only the debugger's own pieces (a stop, or an answer ending at its prompt) are tidied
+    // against the console's end; the program's output is printed with every line end and
+    // every repeated line it has.
+    const QString prompt = partner.promptForConsoleStrategy(this);
+    bool fromDebugger = !prompt.isEmpty() && message.trimmed().endsWith(prompt);
     if (const auto location = findLocation(message)) {
+        fromDebugger = true;
         // The output before the location line is the program's: it is printed. Every stop is
         // reported, inside the project or not, so the window shows the debugger's prompt; a
         // post-mortem in a library is shown at the traceback's last frame in the project.
@@ -298,19 +304,23 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
 
     if (!text.isEmpty()) {
         const QString console = partner.currentConsoleStringForConsoleStrategy(this);
-        if (console.endsWith(QLatin1Char('\n')))
+        if (fromDebugger && console.endsWith(QLatin1Char('\n')))
             text = trimmedOfNewlines(text);
         if (onlyBlanksAndTabs(text)) {
             text = QString();
         } else if (onlyNewlines(text)) {
-            m_consoleBuffer = text;
+            // Held until text follows; each blank line the program printed is kept.
+            m_consoleBuffer = m_consoleBuffer.value_or(QString()) + text;
             text = QString();
         } else {
             if (m_consoleBuffer)
                 text = *std::exchange(m_consoleBuffer, std::nullopt) + text;
-            if (console.endsWith(trimmedOfNewlines(text)))
+            if (fromDebugger && console.endsWith(trimmedOfNewlines(text)))
                 text = QString();
         }
     }
-    partner.consoleStrategyPrintToConsole(this, text);
+    if (!fromDebugger && !text.isEmpty())
+        partner.consoleStrategyPrintProgramOutputToConsole(this, text);
+    else
+        partner.consoleStrategyPrintToConsole(this, text);
 }

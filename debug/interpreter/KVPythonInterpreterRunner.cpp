@@ -366,6 +366,26 @@ void KVPythonInterpreterRunner::finalizePython()
     m_thread->stop();
 }
 
+void KVPythonInterpreterRunner::endWithoutWaiting(std::unique_ptr<KVPythonInterpreterRunner> runner)
+{
+    if (!runner)
+        return;
+    runner->m_context.reset(); // no answer reaches anyone from now on
+    if (!runner->m_thread || runner->m_finalized)
+        return; // nothing runs on its thread that could hold the deletion up
+    runner->m_finalized = true;
+    KVPythonInterpreterRunner* const ending = runner.get();
+    const bool handedOver = ending->m_thread->finishWith([ending] {
+        if (ending->m_started)
+            releaseInterpreter();
+        ending->m_started = false;
+        // The thread leaves right after this piece, so the deletion's join is immediate.
+        platform::runOnMainQueue([ending] { delete ending; });
+    });
+    if (handedOver)
+        (void)runner.release();
+}
+
 void KVPythonInterpreterRunner::willRun(const QString& identifier)
 {
     if (hasPerformedInitialContinue())

@@ -58,6 +58,11 @@ public:
     // On the thread, waiting: ends this runner's use of the interpreter, then stops the
     // thread. No call reaches the interpreter through this runner afterwards.
     void finalizePython();
+    // Lets the runner go without waiting for a question the interpreter is answering (jedi may
+    // take seconds): questions not started yet are dropped, every answer still to come is
+    // dropped, and the runner ends its use of the interpreter and is deleted, on the main
+    // queue, once the question under way is done.
+    static void endWithoutWaiting(std::unique_ptr<KVPythonInterpreterRunner> runner);
 
     // The first time only, on the main queue: sends the initial breakpoints.
     void willRun(const QString& identifier);

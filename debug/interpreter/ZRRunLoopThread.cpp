@@ -118,6 +118,25 @@ void ZRRunLoopThread::performAsyncCompletion(Work work, Completion completion, Q
     qCWarning(korvaneDebugLog, "%s", qUtf8Printable(QStringLiteral("%1 has ended; work not run").arg(threadName())));
 }
 
+bool ZRRunLoopThread::finishWith(std::function<void()> last)
+{
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_running || m_shuttingDown)
+            return false;
+        dropped.swap(m_jobs);
+        m_jobs.push_back({std::move(last), nullptr});
+        m_flag = false; // `last` runs whatever stop asked before
+        m_shuttingDown = true;
+    }
+    m_wake.notify_all();
+    for (Job& job : dropped)
+        if (job.cancel)
+            job.cancel();
+    return true;
+}
+
 void ZRRunLoopThread::performSync(const std::function<void()>& block)
 {
     if (isCurrent()) {

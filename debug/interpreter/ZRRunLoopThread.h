@@ -47,6 +47,10 @@ public:
     void performAsyncCompletion(Work work, Completion completion, QObject* context = nullptr);
     // Runs `block` on the thread and waits until it is done (at once on the thread itself).
     void performSync(const std::function<void()>& block);
+    // Ends without waiting: the work not started yet is dropped, `last` runs once the piece
+    // now running is done, and then the thread leaves; no more work is taken. False, and
+    // `last` not run, when the thread is not running.
+    bool finishWith(std::function<void()> last);
 
     bool flag() const;
     void setFlag(bool flag);

@@ -141,7 +141,7 @@ pid_t ZRCoprocessCodeRunner::childPid() const
     return m_childPid;
 }
 
-bool ZRCoprocessCodeRunner::isAtPrompt(const QString& text) const
+bool ZRCoprocessCodeRunner::isAtPrompt(QStringView text) const
 {
     for (const QString& prompt : m_prompts) {
         if (!prompt.isEmpty() && text.endsWith(prompt))
@@ -417,7 +417,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             const QStringView tail = trimmedEnd(held);
             promptLike = pausing && !tail.isEmpty()
                          && (tail.endsWith(QLatin1Char('?'))
-                             || (isAtPrompt(tail.toString()) && (!promptsMarked || markSinceDelivery)));
+                             || (isAtPrompt(tail) && (!promptsMarked || markSinceDelivery)));
             if (promptLike && readsKeys(tty)) {
                 // The child's line editor waits: the prompt is the child's, now.
                 lineEditorSeen = true;
@@ -572,7 +572,7 @@ void ZRCoprocessCodeRunner::await()
             return;
         }
         // A prompt of the debugger's own, not a program's question.
-        m_atDebuggerPrompt = record->needsInput && isAtPrompt(trimmedEnd(record->output).toString());
+        m_atDebuggerPrompt = record->needsInput && isAtPrompt(trimmedEnd(record->output));
         if (!record->output.isNull())
             noteDebuggerNotices(record->output);
         if (m_debug && m_atDebuggerPrompt && !m_promptMarkAsked) {

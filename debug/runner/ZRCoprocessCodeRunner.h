@@ -67,8 +67,9 @@ public:
         const QMap<QString, QString>& env, bool breakpointsEnabled, const std::optional<QVariantList>& breakpoints,
         const QString& identifier) override;
 
-    // The text ends with one of the prompts.
-    bool isAtPrompt(const QString& text) const;
+    // The text ends with one of the prompts. Looks at the end only, so the reader can ask it
+    // of everything it holds at every read.
+    bool isAtPrompt(QStringView text) const;
     // Where the first prompt followed by one blank occurs in the line; not found when none.
     platform::Range rangeOfPromptInLine(const QString& line) const;
 

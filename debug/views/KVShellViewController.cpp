@@ -380,17 +380,25 @@ void KVShellViewController::append(const QString& string)
     QString s = string;
     while (s.size() >= 4 && s.startsWith(QLatin1String("\r\n\r\n")))
         s.remove(0, 2);
-    const QChar last = lastCharacter();
-    // The terminal does not echo commands, so the first output after one has no line end of
-    // its own in front: it starts a line of its own rather than running on from the command.
-    if (m_sentLineStart && !s.isEmpty() && !LXIsLineEnd(s.at(0)) && !last.isNull() && !LXIsLineEnd(last))
-        s.prepend(u'\n');
-    if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && last == u'\n') {
+    if (!s.isEmpty() && (s.at(0) == u'\r' || s.at(0) == u'\n') && lastCharacter() == u'\n') {
         qsizetype i = 0;
         while (i < s.size() && LXIsLineEnd(s.at(i)))
             ++i;
         s.remove(0, i);
     }
+    appendOutput(s);
+}
+
+void KVShellViewController::appendOutput(const QString& string)
+{
+    if (!m_textView)
+        return;
+    QString s = string;
+    const QChar last = lastCharacter();
+    // The terminal does not echo commands, so the first output after one has no line end of
+    // its own in front: it starts a line of its own rather than running on from the command.
+    if (m_sentLineStart && !s.isEmpty() && !LXIsLineEnd(s.at(0)) && !last.isNull() && !LXIsLineEnd(last))
+        s.prepend(u'\n');
     // The document keeps lines apart by blocks: a terminal's CR LF is one line break.
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(u'\r', u'\n');

@@ -44,8 +44,11 @@ public:
     void removePrompt();
     // Deletes the input after the prompt mark that begins the caret's line.
     void clearPrompt();
-    // Appends output at the end of the text; it can no longer be undone.
+    // Appends output at the end of the text; it can no longer be undone. Line breaks doubled
+    // at its front fold to one, and none is added after a line end.
     virtual void append(const QString& string);
+    // The same for a program's own output: every line end it has is kept.
+    void appendOutput(const QString& string);
     // Records the command in the history and closes the completion list. Subclasses call
     // this first and then act on the command.
     virtual void handleUserCommand(const QString& command);

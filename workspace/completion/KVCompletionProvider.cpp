@@ -62,7 +62,8 @@ KVCompletionProvider::~KVCompletionProvider()
     m_latestTicket->store(0);
     if (m_runner)
         m_runner->setDelegate(nullptr);
-    m_runner.reset();
+    // A question jedi is still answering does not hold the window's close.
+    KVPythonInterpreterRunner::endWithoutWaiting(std::move(m_runner));
 }
 
 // ---- Data source -----------------------------------------------------------------------------

@@ -283,6 +283,11 @@ void KVMainWindowController::consoleStrategyPrintToConsole(KVConsoleStrategy*, c
     m_runCoordinator->printToConsole(text);
 }
 
+void KVMainWindowController::consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy*, const QString& text)
+{
+    m_runCoordinator->printProgramOutputToConsole(text);
+}
+
 void KVMainWindowController::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text)
 {
     m_runCoordinator->didGatherStackTraceDebugInfo(text);

@@ -498,6 +498,7 @@ public:
     void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy* strategy, const QString& file,
                                                            quint64 lineNumber, bool postMortem) override;
     void consoleStrategyPrintToConsole(KVConsoleStrategy* strategy, const QString& text) override;
+    void consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy* strategy, const QString& text) override;
     void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
     void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
 

@@ -467,6 +467,14 @@ void KVRunCoordinator::codeRunnerMessageFromStderr(const QString& text)
         console->append(text);
 }
 
+void KVRunCoordinator::printProgramOutputToConsole(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (KVConsoleViewController* console = m_window.consoleViewController())
+        console->appendOutput(text);
+}
+
 void KVRunCoordinator::codeRunnerDidSucceed()
 {
     if (m_state == KVRunState::Stopping) {

@@ -87,6 +87,8 @@ public:
     QString currentConsoleString() const;
     void didBreakInFile(const QString& file, quint64 lineNumber, bool postMortem);
     void printToConsole(const QString& text);
+    // The program's own output, with every line end it has.
+    void printProgramOutputToConsole(const QString& text);
     void didGatherStackTraceDebugInfo(const QString& text);
     void didGatherLocalVarsDebugInfo(const QString& text);
 

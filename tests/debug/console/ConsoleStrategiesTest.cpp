@@ -176,7 +176,8 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces)
         {"value and prompt", "3\r\n(Pdb) ", "", {}, "3\r\n(Pdb) "},
         {"exactly >", ">", "", {}, ""},
         {"blanks only", "  \t ", "", {}, ""},
-        {"repeat of the console's end", "same text\n", "before\nsame text", {}, ""},
+        {"the debugger repeating the console's end", "same text\n(Pdb) ", "before\nsame text\n(Pdb) ", {}, ""},
+        {"the program repeating the console's end", "same text\n", "before\nsame text\n", {}, "same text\n"},
         {"a bare path(line) without > is program output", "see /p/src/main.py(3) here\n", "", {},
          "see /p/src/main.py(3) here\n"},
     };
@@ -191,11 +192,24 @@ TEST(KVConsoleStrategyFilter, NewlineOnlyOutputIsHeldForTheNextText)
     filter.handleMessagefromStdoutWithPartner("\r\n", partner);
     EXPECT_TRUE(partner.printed.isEmpty());
     EXPECT_EQ(filter.consoleBuffer(), QString("\r\n"));
-    filter.handleMessagefromStdoutWithPartner("\n", partner); // a newer one replaces it
-    EXPECT_EQ(filter.consoleBuffer(), QString("\n"));
+    filter.handleMessagefromStdoutWithPartner("\n", partner); // a second blank line is kept too
+    EXPECT_EQ(filter.consoleBuffer(), QString("\r\n\n"));
     filter.handleMessagefromStdoutWithPartner("next", partner);
-    EXPECT_EQ(partner.printed, QStringList{"\nnext"});
+    EXPECT_EQ(partner.printed, QStringList{"\r\n\nnext"});
     EXPECT_FALSE(filter.consoleBuffer().has_value());
+}
+
+TEST(KVConsoleStrategyFilter, TheProgramsLinesArePrintedAsTheyCame)
+{
+    // A loop printing now and then: each line its own piece. The console ends as the program wrote.
+    const QStringList pieces{"tick 0\n", "tick 1\n", "tick 1\n", "tick 1\n", "\n", "\n", "after two blank lines\n",
+                             "no line end", " then more\r\n"};
+    Partner partner;
+    KVConsoleStrategyFilter filter;
+    for (const QString& piece : pieces)
+        filter.handleMessagefromStdoutWithPartner(piece, partner);
+    EXPECT_EQ(partner.console,
+              "tick 0\ntick 1\ntick 1\ntick 1\n\n\nafter two blank lines\nno line end then more\r\n");
 }
 
 TEST(KVConsoleStrategyFilter, LargePiecesKeepTheirResults)

@@ -508,9 +508,10 @@ TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand)
 TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
 {
     ZRCoprocessCodeRunner runner(nullptr, {">>>", "..."}, QStringLiteral("name"));
-    EXPECT_TRUE(runner.isAtPrompt(">>>"));
-    EXPECT_TRUE(runner.isAtPrompt("x\n..."));
-    EXPECT_FALSE(runner.isAtPrompt(">>> "));
+    EXPECT_TRUE(runner.isAtPrompt(u">>>"));
+    EXPECT_TRUE(runner.isAtPrompt(QString(200000, QLatin1Char('x')) + QStringLiteral(">>>")));
+    EXPECT_TRUE(runner.isAtPrompt(u"x\n..."));
+    EXPECT_FALSE(runner.isAtPrompt(u">>> "));
     EXPECT_EQ(runner.rangeOfPromptInLine("a >>> b"), (platform::Range{2, 4}));
     EXPECT_EQ(runner.rangeOfPromptInLine("...  x"), (platform::Range{0, 4}));
     EXPECT_TRUE(runner.rangeOfPromptInLine("").isNotFound());

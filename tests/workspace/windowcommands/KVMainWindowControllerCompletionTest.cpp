@@ -12,9 +12,20 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+
 using korvane::testing::CommandsWindowFixture;
 
 namespace {
+
+// A completion runner's delegate for a runner of the test's own.
+class NamingCompletionDelegate : public KVIgnoringCodeRunnerDelegate {
+public:
+    QString nameForCodeRunner(KVCodeRunner*) override { return QStringLiteral("COMPLETION"); }
+};
 
 class WindowCompletion : public CommandsWindowFixture {
 protected:
@@ -339,6 +350,44 @@ TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestio
     QTRY_VERIFY_WITH_TIMEOUT(view->canAcceptCompletion(), kWait);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(textView()->string(), QStringLiteral("import os\nos.path.isdir(s)"));
+}
+
+TEST_F(WindowCompletion, ClosingTheWindowDoesNotWaitForAQuestionJediIsStillAnswering)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    type(QStringLiteral("import os\nos.pa"));
+    KVPythonInterpreterRunner* interpreter = provider().runner();
+    ASSERT_NE(interpreter, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(interpreter->isReady(), kWait);
+    // A slow answer: the interpreter's thread is busy until the test lets it go (or a minute).
+    std::promise<void> letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    auto slowStarted = std::make_shared<std::atomic<bool>>(false);
+    auto slowEnded = std::make_shared<std::atomic<bool>>(false);
+    interpreter->thread()->performAsync([released, slowStarted, slowEnded](std::optional<platform::Error>&) {
+        slowStarted->store(true);
+        released.wait_for(std::chrono::seconds(60));
+        slowEnded->store(true);
+        return QVariant();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(slowStarted->load(), kWait);
+    // A question behind it, whose answer nobody will take.
+    type(QStringLiteral("import os\nos.sep"));
+    provider().textViewAnswerForPrefix(textView(), QStringLiteral("sep"));
+
+    m_document->close();
+    m_document.reset();
+    EXPECT_FALSE(slowEnded->load()) << "the close waited for the interpreter's answer";
+    letGo.set_value();
+    // The interpreter serves the next window as before.
+    NamingCompletionDelegate delegate;
+    KVPythonInterpreterRunner next(&delegate, {QStringLiteral("(Pdb)")}, QStringLiteral("COMPLETION"));
+    const QString source = QStringLiteral("import os\nos.pa");
+    const QVariant answer = next.completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+        source, 2, 5, QString(), 10, 13, quint64(source.size()));
+    EXPECT_TRUE(answer.toList().contains(QStringLiteral("path")));
+    QTRY_VERIFY_WITH_TIMEOUT(slowEnded->load(), kWait);
 }
 
 TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped)

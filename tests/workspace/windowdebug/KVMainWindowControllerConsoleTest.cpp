@@ -61,6 +61,20 @@ TEST_F(ConsoleRoads, APlainRunShowsOutputWhileItRunsAndStopKeepsIt)
     EXPECT_FALSE(consoleText().contains("B"));
 }
 
+TEST_F(ConsoleRoads, LinesPrintedOneByOneKeepTheirLineEndsRepeatsAndBlankLines)
+{
+    // The child pauses after each line, so that each comes as its own piece of output.
+    writeSource("main.py", "import time\n"
+                           "for line in ['tick 0', 'tick 1', 'tick 2', 'same', 'same', 'same', '', '', 'end']:\n"
+                           "    print(line, flush=True)\n"
+                           "    time.sleep(0.2)\n");
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_TRUE(consoleText().startsWith("tick 0\ntick 1\ntick 2\nsame\nsame\nsame\n\n\nend\n"))
+        << qPrintable(consoleText());
+}
+
 TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun)
 {
     writeSource("main.py", kAskScript);
