@@ -301,6 +301,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Ends the wait for styles of a new text's long lines (see setWholeText): they are laid
+    // out at their next question.
+    void endLongLineDeferral();
     void toggleBlockComment(platform::Range block, QStringList lines);
     void afterUndoOrRedo();
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
