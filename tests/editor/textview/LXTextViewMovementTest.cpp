@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "tests/editor/textview/TextViewFixture.h"
 
+#include "editor/support/LXEditorFunctions.h"
+
 #include <QTest>
 
 #include <initializer_list>
@@ -314,3 +316,42 @@ TEST_F(TextViewTest, VisibleRangesOfAShortTextCoverIt) {
 }
 
 } // namespace
+
+TEST_F(TextViewTest, LineNumbersAndLineRangesAreTheTextsOwn) {
+    // Worked out from the text's lines in place, they agree with a count over a copy of it.
+    for (const char* text : {"", "a", "a\n", "a\nb", "\n\n", "ab\r\ncd\ref\n\n", "  x = 1\n\ny = [\n]\n"}) {
+        set(QString::fromUtf8(text) + u'|');
+        const QString copy = view->string();
+        for (std::uint64_t index = 0; index <= std::uint64_t(copy.size()) + 2; ++index)
+            EXPECT_EQ(view->lineNumberForGlyphAtIndex(index), LXLineNumberAtIndex(copy, index)) << text << " @" << index;
+        for (std::uint64_t line = 0; line <= LXTextView::numberOfLinesInString(copy) + 2; ++line)
+            EXPECT_EQ(view->rangeOfLine(line), LXRangeOfLineNumber(copy, line)) << text << " line " << line;
+        EXPECT_EQ(view->rangeOfLine(std::uint64_t(platform::NotFound)), LXRangeOfLineNumber(copy, std::uint64_t(platform::NotFound)));
+    }
+}
+
+TEST_F(TextViewTest, WordMovesAndTypedClosersDeepInALargeTextFindWhatTheWholeTextWould) {
+    const QString above = QStringLiteral("value = 1\n").repeated(20000);
+    // Far from the text's start, and with more blanks between two tokens than a move reads at
+    // first, the moves stop where they do in a short text.
+    set(above + QStringLiteral("x|") + QString(10000, u' ') + QStringLiteral("name rest"));
+    view->moveWordRight();
+    EXPECT_EQ(view->selectedRange().location, std::uint64_t(above.size() + 1 + 10000 + 4));
+    view->moveWordLeft();
+    view->moveWordLeft();
+    EXPECT_EQ(view->selectedRange().location, std::uint64_t(above.size()));
+    set(above + QStringLiteral("y") + QStringLiteral("\n").repeated(10000) + QStringLiteral("|z"));
+    view->moveWordLeft();
+    EXPECT_EQ(view->selectedRange().location, std::uint64_t(above.size()));
+
+    // A closer typed before its partner steps over it and flashes the opener of its line.
+    set(above + QStringLiteral("f(a, [b]|)"));
+    view->insertText(QStringLiteral(")"));
+    EXPECT_EQ(state(), above + QStringLiteral("f(a, [b])|"));
+    EXPECT_EQ(view->lastFlashedRange(), (platform::Range{std::uint64_t(above.size() + 1), 1}));
+    // A quote closing a string opened on its line is typed alone and flashes the opening one.
+    set(above + QStringLiteral("s = 'abc|"));
+    view->insertText(QStringLiteral("'"));
+    EXPECT_EQ(state(), above + QStringLiteral("s = 'abc'|"));
+    EXPECT_EQ(view->lastFlashedRange(), (platform::Range{std::uint64_t(above.size() + 4), 1}));
+}
