@@ -136,6 +136,14 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
         if (m_textView)
             m_textView->closeList();
     });
+    // The text view also scrolls without a word to its scroll bar's listeners (to the caret
+    // after a jump to the end of a large text): a move of its contents says so.
+    connect(m_textView, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
+        if (dy == 0)
+            return;
+        renderGutterLater();
+        styleUnstyledVisibleLinesLater();
+    });
     connect(m_textView->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
         renderGutterNow();
         // Shown or resized: more lines may be in view.

@@ -737,3 +737,17 @@ TEST_F(LXViewControllerTest, ANewTextOrTheEditorsEndStopsALoadingOne) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ran, 1);
 }
+
+TEST_F(LXViewControllerTest, TheGutterAndTheStylesFollowAJumpToTheEnd) {
+    // The text view scrolls to the caret without telling its scroll bar's listeners.
+    controller->setSourceString(QStringLiteral("x = 1\n").repeated(30000), 4);
+    QCoreApplication::processEvents();
+    text().moveToEndOfDocument();
+    const auto firstVisibleLine = [&] {
+        return std::uint64_t(text().document()->findBlock(int(text().visibleRange().location)).blockNumber()) + 1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(firstVisibleLine() > 29000, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(controller->gutterView()->startLineNumber(), firstVisibleLine(), 10000);
+    const QTextBlock shown = text().document()->findBlockByNumber(int(firstVisibleLine()));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.layout()->formats().isEmpty(), 10000);
+}
