@@ -296,8 +296,11 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
     auto* web = qobject_cast<KVWebViewController*>(tab->representedObject());
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->initialFindPanelTerm(), QStringLiteral("a&b#c"));
-    const QString home = KVUserDefaults::instance().documentationHomeURLString();
-    EXPECT_EQ(tab->URLString(), home + QStringLiteral("/search.html?q=a%26b%23c&check_keywords=yes&area=default"));
+    // The search page lies beside the home's front page.
+    QString folder = KVUserDefaults::instance().documentationHomeURLString();
+    if (folder.endsWith(QStringLiteral("/index.html")))
+        folder.chop(int(qstrlen("/index.html")));
+    EXPECT_EQ(tab->URLString(), folder + QStringLiteral("/search.html?q=a%26b%23c&check_keywords=yes&area=default"));
 
     // Only the selected source tab's text view asks.
     const std::uint64_t tabs = m_window->numberOfTabs();
