@@ -24,6 +24,10 @@ Q_LOGGING_CATEGORY(korvaneHighlightLog, "korvane.editor")
 namespace {
 
 constexpr std::uint64_t armed = static_cast<std::uint64_t>(platform::NotFound);
+// Gathered runs are made final once this many wait (and then again once twice as many as were
+// left waiting do), so that sorting and finishing them costs about one pass over each run.
+constexpr std::size_t firstBatch = 4096;
+constexpr std::size_t streamedBatch = 4096;
 const QString textSelector = QStringLiteral(".text");
 const QString defaultSelector = QStringLiteral(".default");
 
@@ -114,12 +118,19 @@ std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOf
         qCWarning(korvaneHighlightLog, "A text of %lld characters is too long to highlight", qlonglong(text.size()));
         return std::nullopt;
     }
-    // Room for the worst case, a run for every character, so that the runs never move while
-    // they are gathered (growing would hold the old and the new array at once). Room that is
-    // never written is never made resident, and what is left over is handed back at the end.
-    std::vector<PendingRun>& room = pending();
-    room.reserve(std::size_t(text.size()) + 16);
-    platform::adviseLargePages(room.data() + room.size(), room.data() + room.capacity());
+    m_textLength = std::uint64_t(text.size());
+    m_finalEnd = 0;
+    m_pending.clear();
+    m_finishAt = firstBatch;
+    m_streamed.clear();
+    if (!m_runSink) {
+        // Room for the worst case, a run for every character, so that the runs never move while
+        // they are made (growing would hold the old and the new array at once). Room that is
+        // never written is never made resident, and what is left over is handed back at the end.
+        std::vector<LXHighlightRuns::Entry>& room = m_runsData->entries;
+        room.reserve(std::size_t(text.size()) + 16);
+        platform::adviseLargePages(room.data() + room.size(), room.data() + room.capacity());
+    }
 
     platform::Error error;
     const QVariant result = parser->parseStringError(text, &error);
@@ -389,9 +400,6 @@ void LXSyntaxHighlighter::appendPending(std::uint64_t offset, std::uint64_t leng
         slot = 0;
     }
     std::vector<PendingRun>& runs = pending();
-    // Grown by half, not doubled: the runs of a large text are most of what a highlight holds.
-    if (runs.capacity() - runs.size() < 1 + length / piece)
-        runs.reserve(runs.capacity() + runs.capacity() / 2 + 1 + std::size_t(length / piece));
     // A long token goes in pieces, each but the last exactly `piece` long.
     while (length >= piece) {
         runs.push_back({std::uint32_t(offset), piece << 10 | slot});
@@ -410,11 +418,13 @@ void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
                 appendToken(*token, 0);
         }
         tokens.clear();
+        finishPendingIfDue(assembly);
         return;
     }
     for (const QVariant& object : std::as_const(assembly.stack()))
         appendToken(object, 0);
     assembly.stack().clear();
+    finishPendingIfDue(assembly);
 }
 
 void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& selector, GMAssembly& assembly)
@@ -440,6 +450,7 @@ void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& 
             return a.offset <= b.offset;
         }) == runs.end())
         std::reverse(begin, runs.end());
+    finishPendingIfDue(assembly);
 }
 
 // The stack holds nothing but consumed tokens: the same walk over the plain token handles.
@@ -503,7 +514,50 @@ void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVaria
         m_advance = earliest;
 }
 
-LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
+std::uint64_t LXSyntaxHighlighter::gatheredBoundary(GMAssembly& assembly)
+{
+    // Tokens lie on the stack in the order they were read, and every token read later begins
+    // after them.
+    if (!assembly.onlyConsumedOnStack())
+        return 0; // objects of a delegate's own: nothing is known of their order
+    for (const GMTokenPtr& token : assembly.consumedOnTop()) {
+        if (token && token->offset() != static_cast<std::uint64_t>(platform::NotFound) &&
+            !token->stringValue().isEmpty())
+            return token->offset();
+    }
+    return UINT64_MAX;
+}
+
+void LXSyntaxHighlighter::finishPendingIfDue(GMAssembly& assembly)
+{
+    if (m_pending.size() < m_finishAt)
+        return;
+    finishPendingBefore(gatheredBoundary(assembly));
+    m_finishAt = std::max(firstBatch, 2 * m_pending.size());
+}
+
+void LXSyntaxHighlighter::emitRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
+{
+    m_finalEnd = offset + length;
+    if (m_runSink) {
+        m_streamed.push_back({offset, length, slot});
+        if (m_streamed.size() >= streamedBatch)
+            flushStreamedRuns();
+        return;
+    }
+    LXHighlightRuns::Data& data = *m_runsData;
+    data.entries.push_back({});
+    LXHighlightRuns::setEntry(data, qsizetype(data.entries.size() - 1), offset, length, slot);
+}
+
+void LXSyntaxHighlighter::flushStreamedRuns()
+{
+    if (m_runSink && !m_streamed.empty())
+        m_runSink->highlighterDidFinishRuns(*this, m_streamed.data(), m_streamed.size());
+    m_streamed.clear();
+}
+
+void LXSyntaxHighlighter::finishPendingBefore(std::uint64_t boundary)
 {
     std::vector<PendingRun>& runs = pending();
     // Into offset order, keeping runs of one offset in the order they came. Nearly all are in
@@ -530,63 +584,45 @@ LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
     if (!sorted)
         std::stable_sort(runs.begin(), runs.end(), byOffset);
 
-    // Front to back, where they lie: each run clipped to the text and to what the runs before
-    // it cover, a token's pieces joined, covered runs dropped. A joined length of a piece or
-    // more waits aside.
-    QHash<std::size_t, std::uint64_t> longLengths;
-    std::uint64_t cursor = 0;
-    std::size_t kept = 0;
-    std::size_t gaps = 0;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
+    // Front to back: each run clipped to the text and to what the runs before it cover, a
+    // token's pieces joined, covered runs dropped, the stretches no run covers given ".text".
+    std::size_t r = 0;
+    for (; r < runs.size() && runs[r].offset < boundary; ++r) {
         const std::uint64_t offset = runs[r].offset;
         const std::uint32_t slot = pendingSlot(runs[r]);
         std::uint64_t length = pendingLength(runs[r]);
         while (pendingLength(runs[r]) == piece && r + 1 < runs.size() && runs[r + 1].offset == offset + length &&
                pendingSlot(runs[r + 1]) == slot)
             length += pendingLength(runs[++r]);
-        const std::uint64_t end = std::min(offset + length, textLength);
-        if (end <= cursor)
+        const std::uint64_t end = std::min(offset + length, m_textLength);
+        if (end <= m_finalEnd)
             continue;
-        const std::uint64_t start = std::max(offset, cursor);
-        if (start > cursor)
-            ++gaps;
-        const std::uint64_t clipped = end - start;
-        if (clipped >= piece)
-            longLengths.insert(kept, clipped);
-        runs[kept++] = {std::uint32_t(start), std::uint32_t(std::min<std::uint64_t>(clipped, piece)) << 10 | slot};
-        cursor = end;
+        const std::uint64_t start = std::max(offset, m_finalEnd);
+        if (start > m_finalEnd)
+            emitRun(m_finalEnd, start - m_finalEnd, 0);
+        emitRun(start, end - start, slot);
     }
+    runs.erase(runs.begin(), runs.begin() + std::ptrdiff_t(r));
+}
 
-    // Back to front: each run moved to its final place in its final form, and the stretches
-    // no run covers given ".text". A run's final place is never before where it lies now, so
-    // nothing that is still to be read is written over.
-    const bool tail = cursor < textLength;
-    const std::size_t total = kept + gaps + (tail ? 1 : 0);
-    if (total > runs.size())
-        runs.resize(total);
+LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
+{
+    finishPendingBefore(UINT64_MAX);
+    if (m_finalEnd < textLength)
+        emitRun(m_finalEnd, textLength - m_finalEnd, 0);
+    // What the pending runs of a large text held goes back.
+    if (m_pending.capacity() > 4 * firstBatch)
+        std::vector<PendingRun>().swap(m_pending);
+    if (m_runSink) {
+        flushStreamedRuns();
+        std::vector<LXStreamedRun>().swap(m_streamed);
+        m_runs = LXHighlightRuns();
+        return m_runs;
+    }
     LXHighlightRuns::Data& data = *m_runsData;
     data.styleSlots = m_slots;
-    std::size_t w = total;
-    std::uint64_t nextStart = textLength;
-    if (tail) {
-        LXHighlightRuns::setEntry(data, qsizetype(--w), cursor, textLength - cursor, 0);
-        nextStart = cursor;
-    }
-    for (std::size_t k = kept; k-- > 0;) {
-        const PendingRun run = runs[k];
-        const std::uint64_t start = run.offset;
-        const std::uint64_t length = pendingLength(run) == piece ? longLengths.value(k, piece) : pendingLength(run);
-        const std::uint64_t end = start + length;
-        if (end < nextStart)
-            LXHighlightRuns::setEntry(data, qsizetype(--w), end, nextStart - end, 0);
-        LXHighlightRuns::setEntry(data, qsizetype(--w), start, length, pendingSlot(run));
-        nextStart = start;
-    }
-    if (nextStart > 0)
-        LXHighlightRuns::setEntry(data, qsizetype(--w), 0, nextStart, 0);
-    Q_ASSERT(w == 0);
-    runs.resize(total);
-    // The runs are kept as long as the text is shown: room left from gathering goes back.
+    std::vector<LXHighlightRuns::Entry>& runs = data.entries;
+    // The runs are kept as long as the text is shown: room left from making them goes back.
     platform::releasePages(runs.data() + runs.size(), runs.data() + runs.capacity());
     m_runs = LXHighlightRuns(std::move(m_runsData));
     return m_runs;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/highlighting/LXHighlightRunSink.h"
 #include "editor/highlighting/LXHighlightRuns.h"
 #include "editor/highlighting/LXSyntaxHighlighterAttributesProvider.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
@@ -36,7 +37,12 @@ public:
 
     // The runs of `text` in `grammarName`; none when the grammar has no parser (an empty text
     // still gives no runs but succeeds) or the parse fails even with error recovery (logged).
+    // With a run sink the runs go to the sink as they become final and the answer holds none.
     std::optional<LXHighlightRuns> highlightedStringForStringOfGrammar(const QString& text, const QString& grammarName);
+    LXHighlightRunSink* runSink() const { return m_runSink; }
+    void setRunSink(LXHighlightRunSink* sink) { m_runSink = sink; }
+    // The selectors and styles the runs of the current highlight name by number.
+    const std::vector<LXHighlightRuns::Slot>& styleSlots() const { return m_slots; }
 
     LXTextStylePtr defaultAttributesForGrammarNamed(const QString& grammarName);
     LXTextStylePtr selectionAttributesForGrammarNamed(const QString& grammarName);
@@ -109,6 +115,16 @@ private:
     static constexpr std::uint32_t piece = (1u << 22) - 1; // a length that goes on in the next run
     static constexpr std::uint32_t maxSlot = 0x3FF;
     void appendPending(std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
+    // Makes final the gathered runs that lie before `boundary` (no run still to come can begin
+    // before it): put in order, clipped to what the runs before them cover, a token's pieces
+    // joined, and the stretches between them given ".text".
+    void finishPendingBefore(std::uint64_t boundary);
+    // The offset before which every run of the parse has been gathered: the earliest token
+    // still on the assembly, whose run is still to come.
+    static std::uint64_t gatheredBoundary(GMAssembly& assembly);
+    void finishPendingIfDue(GMAssembly& assembly);
+    void emitRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
+    void flushStreamedRuns();
     // What the current styles say about one rule name. Rule names come from the grammar's own
     // tables, so they are looked up by their text's address; the entry keeps the text alive,
     // so an address seen again is the same name.
@@ -159,14 +175,16 @@ private:
     // The runs of the last highlight, shared with the caller; once the caller has let go of
     // them, their memory serves the next highlight.
     LXHighlightRuns m_runs;
-    // The pending runs are gathered in the entries of the runs to be, which finishing turns
-    // into the runs where they lie.
+    // The final runs of the highlight under way (none go there while a sink takes them).
     std::shared_ptr<LXHighlightRuns::Data> m_runsData;
-    std::vector<PendingRun>& pending()
-    {
-        if (!m_runsData)
-            m_runsData = std::make_shared<LXHighlightRuns::Data>();
-        return m_runsData->entries;
-    }
+    // Runs gathered and not yet final; they are made final in batches as the parse goes on, so
+    // only the few since the last batch wait here.
+    std::vector<PendingRun> m_pending;
+    std::vector<PendingRun>& pending() { return m_pending; }
+    std::size_t m_finishAt = 0;
+    std::uint64_t m_textLength = 0;
+    std::uint64_t m_finalEnd = 0; // where the final runs end
+    LXHighlightRunSink* m_runSink = nullptr;
+    std::vector<LXStreamedRun> m_streamed; // final runs not yet handed to the sink
     double m_defaultTabInterval = 0;
 };

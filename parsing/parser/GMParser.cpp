@@ -308,7 +308,8 @@ GMToken& GMParser::lookaheadToken(std::int64_t i) {
         sync(i);
         const GMTokenPtr& token = m_lookahead.at(qsizetype(m_p + i - 1));
         if (m_silentlyConsumesWhitespace && token->isWhitespace()) {
-            consume(GMTokenPtr(token));
+            // consume() is done with the handle before it empties the buffer it lies in.
+            consume(token);
             continue;
         }
         return *token;
@@ -343,14 +344,15 @@ void GMParser::discard() {
 void GMParser::matchDiscard(std::int64_t kind, bool discard) {
     if (kind == GMTokenKindEmpty)
         return;
-    const GMTokenPtr token = LT(1);
-    if (token->tokenKind() == kind) {
+    GMToken& token = lookaheadToken(1);
+    if (token.tokenKind() == kind) {
         if (kind == GMTokenKindEOF)
             return;
-    } else if (!(kind == GMTokenKindAny && token->tokenType() != GMTokenTypeEOF)) {
+    } else if (!(kind == GMTokenKindAny && token.tokenType() != GMTokenTypeEOF)) {
         raise(QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind)));
     }
-    consume(token);
+    // The handle in the buffer, which consume() is done with before it empties the buffer.
+    consume(m_lookahead.at(qsizetype(m_p)));
     if (discard)
         this->discard();
 }

@@ -193,6 +193,7 @@ GMTokenPtr GMDelimitState::nextTokenFromReaderStartingWithTokenizer(GMReader& r,
             appendString(chosen.endMarker());
     } else {
         r.unread(std::uint64_t(m_buffer.size() - 1));
+        releaseLargeBuffer();
         return fallBack();
     }
 

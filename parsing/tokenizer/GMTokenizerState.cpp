@@ -97,9 +97,10 @@ QString GMTokenizerState::tokenText(QStringView text) {
     return text.toString();
 }
 
-GMTokenPtr GMTokenizerState::makeToken(std::int64_t type, double value) const {
+GMTokenPtr GMTokenizerState::makeToken(std::int64_t type, double value) {
     GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(type, tokenText(QStringView(m_buffer.data(), qsizetype(m_buffer.size()))), value);
     token->setOffset(m_offset);
+    releaseLargeBuffer();
     return token;
 }
 

@@ -77,7 +77,14 @@ public:
 
 protected:
     // A token of `type` with the buffered text, at this state's offset.
-    GMTokenPtr makeToken(std::int64_t type, double value = 0) const;
+    GMTokenPtr makeToken(std::int64_t type, double value = 0);
+    // Hands back the room of an unusually long token's text (a string that runs to the end of
+    // a large file), so that it is not held while the next states read on.
+    void releaseLargeBuffer() {
+        if (m_buffer.capacity() > largeBuffer)
+            std::u16string().swap(m_buffer);
+    }
+    static constexpr std::size_t largeBuffer = std::size_t(1) << 16;
 
     // The token's text as it is read, a plain buffer so that adding a character costs little.
     std::u16string m_buffer;

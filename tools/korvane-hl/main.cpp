@@ -77,6 +77,100 @@ QString readText(QFile& file)
     return text;
 }
 
+// Writes each run as the highlighter makes it final, so that the runs of a large file are never
+// held: "offset length selector" lines, or the run's text between its style's escapes.
+class RunWriter : public LXHighlightRunSink {
+public:
+    RunWriter(KVBlockOutput& out, const QString& text, bool ansi) : m_out(out), m_text(text), m_ansi(ansi) {}
+
+    void highlighterDidFinishRuns(const LXSyntaxHighlighter& highlighter, const LXStreamedRun* runs,
+                                  std::size_t count) override
+    {
+        const std::vector<LXHighlightRuns::Slot>& table = highlighter.styleSlots();
+        // Each style's escape, or each selector's text, made once.
+        while (m_suffixes.size() < table.size()) {
+            const LXHighlightRuns::Slot& slot = table[m_suffixes.size()];
+            if (m_ansi) {
+                m_prefixes.push_back(slot.style ? ansiFor(*slot.style) : QByteArray());
+                m_suffixes.push_back(m_prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
+            } else {
+                m_suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const LXStreamedRun& run = runs[i];
+            if (m_ansi) {
+                m_out.append(m_prefixes[run.slot]);
+                m_out.appendText(m_text.mid(qsizetype(run.offset), qsizetype(run.length)));
+                m_out.append(m_suffixes[run.slot]);
+            } else {
+                writeLine(run);
+            }
+        }
+    }
+
+private:
+    // "offset length selector\n". A run begins where the one before it ended, so the offset's
+    // digits are carried from line to line and a short length is added to them in place.
+    void writeLine(const LXStreamedRun& run)
+    {
+        if (run.offset != m_offset || m_digitCount == 0)
+            setOffsetDigits(run.offset);
+        char* out = m_out.space(std::size_t(maxDigits + 2));
+        std::memcpy(out, m_digits + maxDigits - m_digitCount, maxDigits);
+        out += m_digitCount;
+        *out++ = ' ';
+        if (run.length < 10) {
+            *out++ = char('0' + run.length);
+            m_out.commit(out);
+        } else {
+            m_out.commit(out);
+            m_out.appendNumber(run.length);
+        }
+        m_out.append(m_suffixes[run.slot]);
+        advanceOffsetDigits(run.length);
+    }
+    void setOffsetDigits(std::uint64_t offset)
+    {
+        m_offset = offset;
+        m_digitCount = 0;
+        do {
+            m_digits[maxDigits - 1 - m_digitCount++] = char('0' + offset % 10);
+            offset /= 10;
+        } while (offset > 0);
+    }
+    void advanceOffsetDigits(std::uint64_t length)
+    {
+        if (length >= 10) {
+            setOffsetDigits(m_offset + length);
+            return;
+        }
+        m_offset += length;
+        int carry = int(length);
+        for (int i = maxDigits - 1; carry > 0; --i) {
+            if (i < maxDigits - m_digitCount) {
+                m_digits[i] = '0';
+                ++m_digitCount;
+            }
+            const int digit = m_digits[i] - '0' + carry;
+            m_digits[i] = char('0' + digit % 10);
+            carry = digit / 10;
+        }
+    }
+
+    static constexpr int maxDigits = 24;
+    // The offset's digits end at m_digits[maxDigits]; what follows is room that a copy of a
+    // fixed size may read.
+    char m_digits[2 * maxDigits] = {};
+    int m_digitCount = 0;
+    std::uint64_t m_offset = 0;
+    KVBlockOutput& m_out;
+    QStringView m_text;
+    bool m_ansi;
+    std::vector<QByteArray> m_prefixes;
+    std::vector<QByteArray> m_suffixes;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -118,39 +212,14 @@ int main(int argc, char* argv[])
     }
 
     ThemeProvider provider(KVThemeReader::loadThemeAtPath(themePath)->attributes());
+    KVBlockOutput out;
+    RunWriter writer(out, text, ansi);
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
-    const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
-    if (!runs) {
+    highlighter.setRunSink(&writer);
+    if (!highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"))) {
         std::fputs("korvane-hl: the text could not be highlighted\n", stderr);
         return 1;
-    }
-    KVBlockOutput out;
-    // Each style's escape, or each selector's text, made once.
-    std::vector<QByteArray> prefixes;
-    std::vector<QByteArray> suffixes;
-    for (const LXHighlightRuns::Slot& slot : runs->styleTable()) {
-        if (ansi) {
-            prefixes.push_back(slot.style ? ansiFor(*slot.style) : QByteArray());
-            suffixes.push_back(prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
-        } else {
-            suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
-        }
-    }
-    const QStringView all(text);
-    for (qsizetype i = 0; i < runs->size(); ++i) {
-        const std::uint32_t slot = runs->slotNumberAt(i);
-        const std::uint64_t offset = runs->offsetAt(i);
-        const std::uint64_t length = runs->lengthAt(i);
-        if (ansi) {
-            out.append(prefixes[slot]);
-            out.appendText(all.mid(qsizetype(offset), qsizetype(length)));
-        } else {
-            out.appendNumber(offset);
-            out.append(' ');
-            out.appendNumber(length);
-        }
-        out.append(suffixes[slot]);
     }
     if (!ansi && highlighter.advance() != 0) {
         out.append("advance ", 8);

@@ -306,3 +306,90 @@ TEST(LXSyntaxHighlighter, RunsKeepLongLengthsAndManyStyles)
     EXPECT_EQ((*longest).length, std::uint64_t((1 << 22) + 12));
     EXPECT_EQ((*longest).selector, QStringLiteral("string"));
 }
+
+std::string described(std::uint64_t offset, std::uint64_t length, const QString& selector)
+{
+    return std::to_string(offset) + ' ' + std::to_string(length) + ' ' + selector.toStdString();
+}
+
+// A sink is handed the very runs the highlighter would keep, in batches while the parse goes
+// on, whatever the theme leaves unstyled (tokens of unstyled rules wait on the parser's stack,
+// and the runs after them wait with them) and however long a token is.
+TEST(LXSyntaxHighlighter, ARunSinkGetsTheKeptRunsAsTheyBecomeFinal)
+{
+    class Recorder : public LXHighlightRunSink {
+    public:
+        void highlighterDidFinishRuns(const LXSyntaxHighlighter& highlighter, const LXStreamedRun* runs,
+                                      std::size_t count) override
+        {
+            ++batches;
+            for (std::size_t i = 0; i < count; ++i) {
+                const LXHighlightRuns::Slot& slot = highlighter.styleSlots().at(runs[i].slot);
+                received.push_back(described(runs[i].offset, runs[i].length, slot.selector));
+            }
+        }
+        std::vector<std::string> received;
+        int batches = 0;
+    };
+    QString manyLines;
+    QString longHeader = QStringLiteral("class A(B ,");
+    for (int i = 0; i < 3000; ++i) {
+        longHeader += QStringLiteral("C%1 ,").arg(i);
+        manyLines += QStringLiteral("import os; x%1 = len('a') + 0x%1 # c\nclass A%1:\n    pass\n").arg(i);
+    }
+    longHeader += QStringLiteral("D):\n    pass\n");
+    const QString texts[] = {
+        manyLines,
+        longHeader,
+        QStringLiteral("s = '") + QString((1 << 22) + 10, QLatin1Char('a')) + QStringLiteral("'\nx = 1\n"),
+        QStringLiteral("s = \"") + QString(100000, QLatin1Char('a')),
+        QStringLiteral("x = ") + QString(20000, QLatin1Char('(')) + QString(20000, QLatin1Char(')')),
+        QStringLiteral("  \n"),
+    };
+    FixedProvider onlyDefault(QStringLiteral(".default { color: #000000; }"));
+    FixedProvider noKeywords(QStringLiteral(".default { color: #000000; }\nidentifier, number { color: #ff0000; }\n"));
+    // The base classes wait on the stack until the closing parenthesis takes them all.
+    FixedProvider closeParen(QStringLiteral(".default { color: #000000; }\ncloseParen, comma { color: #ff0000; }\n"));
+    FixedProvider shipped{QString()};
+    shipped.styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() + QStringLiteral("/Default.css"))
+                         ->attributes();
+    for (FixedProvider* provider : {&onlyDefault, &noKeywords, &closeParen, &shipped}) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.left(40).toStdString());
+            LXSyntaxHighlighter keeping;
+            keeping.setAttributesProvider(provider);
+            const auto kept = keeping.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+            ASSERT_TRUE(kept);
+
+            Recorder recorder;
+            LXSyntaxHighlighter streaming;
+            streaming.setAttributesProvider(provider);
+            streaming.setRunSink(&recorder);
+            const auto none = streaming.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+            ASSERT_TRUE(none);
+            EXPECT_TRUE(none->isEmpty());
+            std::vector<std::string> keptRuns;
+            for (const LXHighlightRun& run : *kept)
+                keptRuns.push_back(described(run.offset, run.length, run.selector));
+            EXPECT_TRUE(recorder.received == keptRuns)
+                << recorder.received.size() << " runs streamed, " << keptRuns.size() << " kept";
+            EXPECT_EQ(streaming.advance(), keeping.advance());
+            if (provider == &closeParen && text.size() == longHeader.size()) {
+                // Whatever was made final while they waited, the base classes take the style
+                // of the parenthesis that took them.
+                const QString head = QStringLiteral("class A(");
+                const qsizetype end = text.indexOf(QLatin1Char(')'));
+                for (const LXHighlightRun& run : *kept) {
+                    const QString piece = text.mid(qsizetype(run.offset), qsizetype(run.length));
+                    if (run.offset >= std::uint64_t(head.size()) && run.offset < std::uint64_t(end) &&
+                        piece.front().isLetter()) {
+                        ASSERT_EQ(run.selector, QStringLiteral("closeParen")) << run.offset;
+                    }
+                }
+            }
+            if (text.size() == manyLines.size() && provider == &shipped) {
+                EXPECT_GT(recorder.batches, 10) << "the runs are handed out while the parse goes on";
+            }
+        }
+    }
+}
