@@ -5,11 +5,17 @@
 // visible lines, timed one key at a time (the p50 and p95 counters are milliseconds per key).
 // And opening hostile shapes (1,000,000 short lines, 10 MB on one line, 100,000 nested brackets):
 // the text set, shown and painted as the main thread does it, with the memory the process grew
-// by and its peak, then keys typed into it.
+// by and its peak, then keys typed into it. Opening a file as the project window does (bytes
+// decoded as the window decodes them, then handed to the editor, which may take several turns of
+// the event loop for a large text): the time until the whole text is in, the longest turn of the
+// main thread meanwhile, the keys typed afterwards and the process's peak memory; and the keys
+// that look at the text around the caret (a quote, a bracket, word moves) deep in a large file.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXContainerView.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/encoding/KVFileEncodingDetector.h"
+#include "model/encoding/KVTextCoding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -234,8 +241,166 @@ void BM_OpenHundredThousandNestedBrackets(benchmark::State& state)
                     + QStringLiteral("]").repeated(100000) + QStringLiteral("\n"));
 }
 
+// The text the project window hands the editor for a file of `bytes`: decoded in the encoding
+// the detector finds, or as ISO 8859-1 (the encoding sheet's usual choice for bytes that are
+// no UTF-8) when it finds none or the bytes do not decode.
+QString decodedAsTheWindowDoes(const QByteArray& bytes)
+{
+    const platform::StringEncoding encoding =
+        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, QString());
+    if (encoding != 0)
+        if (const platform::Result<QString> text = KVDecodeText(bytes, encoding))
+            return text.value();
+    return QString::fromLatin1(bytes);
+}
+
+// Opens `text` as the project window does and runs the event loop until the whole text is in;
+// the longest turn is the longest the window could not answer. Keys are then typed in the
+// middle of the text.
+void openWholeAndType(benchmark::State& state, const QString& text, int keyCount = 40)
+{
+    ThemeProvider provider;
+    std::vector<double> keys;
+    double openMilliseconds = 0;
+    double firstScreenMilliseconds = 0;
+    double longestTurnMilliseconds = 0;
+    double peakPerCharacter = 0;
+    for (auto _ : state) {
+        const double before = residentBytes();
+        QElapsedTimer open;
+        open.start();
+        auto editor = std::make_unique<LXViewController>();
+        editor->setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
+        editor->view()->resize(900, 700);
+        editor->setSourceString(text, 4);
+        editor->view()->show();
+        QCoreApplication::processEvents();
+        editor->view()->repaint();
+        firstScreenMilliseconds = double(open.nsecsElapsed()) / 1e6;
+        longestTurnMilliseconds = firstScreenMilliseconds;
+        // The rest of the text comes in over later turns; each turn is timed.
+        while (editor->textView()->textLength() + 1 < std::uint64_t(text.size()) && editor->isLoadingText()) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longestTurnMilliseconds = std::max(longestTurnMilliseconds, double(turn.nsecsElapsed()) / 1e6);
+        }
+        editor->view()->repaint();
+        openMilliseconds = double(open.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        LXTextView* textView = editor->textView();
+        QTextCursor cursor(textView->document());
+        cursor.setPosition(int(textView->textLength() / 2));
+        textView->setTextCursor(cursor);
+        textView->centerCursor();
+        QCoreApplication::processEvents();
+        editor->view()->repaint();
+        for (int i = 0; i < keyCount; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            typeKey(textView, Qt::Key_A, QStringLiteral("a"));
+            QCoreApplication::processEvents();
+            editor->view()->repaint();
+            keys.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        peakPerCharacter = (peakResidentBytes() - before) / double(text.size());
+        editor.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+    state.counters["open_ms"] = openMilliseconds;
+    state.counters["first_screen_ms"] = firstScreenMilliseconds;
+    state.counters["longest_turn_ms"] = longestTurnMilliseconds;
+    state.counters["key_p50_ms"] = percentile(keys, 0.50);
+    state.counters["key_p95_ms"] = percentile(keys, 0.95);
+    state.counters["peak_bytes_per_char"] = peakPerCharacter;
+}
+
+void BM_OpenFileMillionShortLines(benchmark::State& state)
+{
+    openWholeAndType(state, decodedAsTheWindowDoes(QByteArray("x = 1\n").repeated(1000000)));
+}
+
+void BM_OpenFileHundredThousandNestedBrackets(benchmark::State& state)
+{
+    openWholeAndType(state, decodedAsTheWindowDoes("x = " + QByteArray(100000, '(') + QByteArray(100000, ')') + "\n"));
+}
+
+void BM_OpenFileNulBytes(benchmark::State& state)
+{
+    openWholeAndType(state, decodedAsTheWindowDoes(QByteArray("x = \0\0 + 1\n", 13).repeated(500000)));
+}
+
+void BM_OpenFileLoneSurrogates(benchmark::State& state)
+{
+    // "s = '\ud800' + \"\udfff\"", each surrogate written as UTF-8 would write it alone.
+    openWholeAndType(state,
+                     decodedAsTheWindowDoes(QByteArray("s = '\xed\xa0\x80' + \"\xed\xbf\xbf\"\n").repeated(300000)));
+}
+
+void BM_OpenFileInvalidUtf8(benchmark::State& state)
+{
+    openWholeAndType(state, decodedAsTheWindowDoes(QByteArray("x = '\xff\xfe\xc3' # \x80\x80\n").repeated(300000)));
+}
+
+// Keys that read the text around the caret, at line 500,000 of the 1,000,000 short lines: a
+// quote and an opening bracket typed (each undone again, so the line stays as it was), and word
+// moves right and left; p50 and p95 per kind, in milliseconds.
+void BM_CaretKeysAtLineHalfMillion(benchmark::State& state)
+{
+    ThemeProvider provider;
+    LXViewController editor;
+    editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
+    editor.view()->resize(900, 700);
+    editor.setSourceString(QStringLiteral("x = 1\n").repeated(1000000), 4);
+    editor.view()->show();
+    while (editor.isLoadingText())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    LXTextView* textView = editor.textView();
+    QTextCursor cursor(textView->document()->findBlockByNumber(499999));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 4); // "x = |1"
+    textView->setTextCursor(cursor);
+    textView->centerCursor();
+    QCoreApplication::processEvents();
+    std::vector<double> quote, bracket, word;
+    const auto timed = [&](std::vector<double>& into, const std::function<void()>& key) {
+        QElapsedTimer timer;
+        timer.start();
+        key();
+        QCoreApplication::processEvents();
+        into.push_back(double(timer.nsecsElapsed()) / 1e6);
+    };
+    for (auto _ : state) {
+        const int at = textView->textCursor().position();
+        timed(quote, [&] { typeKey(textView, Qt::Key_QuoteDbl, QStringLiteral("\"")); });
+        textView->undo();
+        timed(bracket, [&] { typeKey(textView, Qt::Key_ParenLeft, QStringLiteral("(")); });
+        textView->undo();
+        QTextCursor back = textView->textCursor();
+        back.setPosition(at);
+        textView->setTextCursor(back);
+        timed(word, [&] { textView->moveWordRight(); });
+        timed(word, [&] { textView->moveWordLeft(); });
+        back.setPosition(at);
+        textView->setTextCursor(back);
+    }
+    state.counters["quote_p50_ms"] = percentile(quote, 0.50);
+    state.counters["quote_p95_ms"] = percentile(quote, 0.95);
+    state.counters["bracket_p50_ms"] = percentile(bracket, 0.50);
+    state.counters["bracket_p95_ms"] = percentile(bracket, 0.95);
+    state.counters["word_move_p50_ms"] = percentile(word, 0.50);
+    state.counters["word_move_p95_ms"] = percentile(word, 0.95);
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenFileMillionShortLines)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFileHundredThousandNestedBrackets)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFileNulBytes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFileLoneSurrogates)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFileInvalidUtf8)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretKeysAtLineHalfMillion)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMillionShortLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTenMegabytesOnOneLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenThreeHundredThousandCharactersOnOneLine)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,11 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <QTextLine>
+
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 LXLongLineDocumentLayout::LXLongLineDocumentLayout(QTextDocument* document)
     : QPlainTextDocumentLayout(document) {
@@ -55,4 +59,40 @@ void LXLongLineDocumentLayout::documentChanged(int from, int charsRemoved, int c
     }
     m_blockCount = blockCount;
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+}
+
+void LXLongLineDocumentLayout::setDefersLongLines(bool defers) {
+    if (m_defersLongLines == defers)
+        return;
+    m_defersLongLines = defers;
+    if (!defers && std::exchange(m_answeredUnlaidLine, false)) {
+        // The lines answered from the font's height are laid out now, at their next question.
+        Q_EMIT documentSizeChanged(documentSize());
+        Q_EMIT update();
+    }
+}
+
+qreal LXLongLineDocumentLayout::lineHeight() const {
+    QTextLayout sample(QStringLiteral("x"), document()->defaultFont());
+    sample.setCacheEnabled(true);
+    sample.beginLayout();
+    QTextLine line = sample.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(1000);
+    sample.endLayout();
+    qreal height = line.height();
+    if (line.leading() < 0)
+        height += std::ceil(line.leading());
+    return height;
+}
+
+QRectF LXLongLineDocumentLayout::blockBoundingRect(const QTextBlock& block) const {
+    if (m_defersLongLines && isLongLine(block) && block.isVisible() && block.layout()->lineCount() == 0) {
+        m_answeredUnlaidLine = true;
+        qreal height = lineHeight();
+        if (!block.next().isValid())
+            height += document()->documentMargin();
+        return QRectF(0, 0, 0, height);
+    }
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
 }

@@ -28,9 +28,24 @@ public:
     bool hasLongLine() const;
     static bool isLongLine(const QTextBlock& block);
 
+    // While a new text is set and styled, a long line not laid out yet is not laid out for a
+    // question about its place: it is answered from the font's line height (with no width, so
+    // that the plain text edit does not scroll to it), and the line is laid out once, with its
+    // styles, when the deferral ends (the view ends it before it paints).
+    void setDefersLongLines(bool defers);
+    bool defersLongLines() const { return m_defersLongLines; }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
 private:
+    // The height of one line of the document's font, as the plain-text layout gives it.
+    qreal lineHeight() const;
+
     int m_blockCount = 1;
+    bool m_defersLongLines = false;
+    mutable bool m_answeredUnlaidLine = false; // a question was answered from the line height
+
 };

@@ -18,7 +18,17 @@ using namespace LXTextViewCharacters;
 // Line geometry -----------------------------------------------------------------------------------
 
 std::uint64_t LXTextView::lineNumberForGlyphAtIndex(std::uint64_t index) const {
-    return LXLineNumberAtIndex(string(), index);
+    // Lines are the text's blocks, found without a copy of the text; an index at a line start
+    // counts for the line before.
+    const std::uint64_t L = textLength();
+    if (L == 0 || index == 0)
+        return 1;
+    if (index > L) {
+        const int blocks = document()->blockCount();
+        const bool endsWithLineEnd = blocks > 1 && document()->lastBlock().length() == 1;
+        return std::uint64_t(blocks) - (endsWithLineEnd ? 1 : 0) + 1;
+    }
+    return std::uint64_t(document()->findBlock(int(index - 1)).blockNumber()) + 1;
 }
 
 std::uint64_t LXTextView::numberOfLinesInString(const QString& text) {
@@ -30,7 +40,13 @@ std::uint64_t LXTextView::numberOfLinesInSelection() const {
 }
 
 platform::Range LXTextView::rangeOfLine(std::uint64_t line) const {
-    return LXRangeOfLineNumber(string(), line);
+    // A line past the last one is the last one.
+    if (line == 0 || line == kNotFound || textLength() == 0)
+        return {0, 0};
+    const QTextBlock block = document()->findBlockByNumber(int(std::min<std::uint64_t>(line, std::uint64_t(document()->blockCount())) - 1));
+    const auto start = std::uint64_t(block.position());
+    // Every block but the last ends with its line end.
+    return {start, std::min(start + std::uint64_t(block.length()), textLength()) - start};
 }
 
 platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const {
@@ -47,14 +63,14 @@ platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const
 }
 
 QString LXTextView::getLineRangeInRange(platform::Range* lineRange, platform::Range range) const {
-    const QString text = string();
-    if (text.isEmpty() || range.location > std::uint64_t(text.size())) {
+    const std::uint64_t L = textLength();
+    if (L == 0 || range.location > L) {
         if (lineRange)
             *lineRange = {kNotFound, 0};
         return {};
     }
     platform::Range r = fullLinesRange(range);
-    QString s = text.mid(qsizetype(r.location), qsizetype(r.length));
+    QString s = plainTextInRange(r);
     while (!s.isEmpty() && isNewline(s.back())) {
         s.chop(1);
         --r.length;

@@ -532,14 +532,38 @@ void LXTextView::customMoveToEndOfLineAndModifySelection(bool right) {
     }
 }
 
+namespace {
+// A token move reads whole lines from this far around the selection, further when no token
+// stops it there; on a text this short that is the whole text.
+constexpr std::uint64_t kTokenMoveReach = 4096;
+} // namespace
+
+QString LXTextView::plainTextInRange(platform::Range range) const {
+    QString text = textInRange(range);
+    for (QChar& c : text) {
+        switch (c.unicode()) {
+        case QChar::Nbsp:
+            c = u' ';
+            break;
+        case QChar::LineSeparator:
+        case 0xfdd0: // the text document's frame marks
+        case 0xfdd1:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 void LXTextView::customMoveRight(bool right, bool moveSubword, bool modify) {
     m_isSelectionFromTrigger = false;
     m_defHoverModifierActive = false;
     clearDefTokenRange();
-    const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location, e = loc + sel.length;
-    const auto L = std::uint64_t(text.size());
+    const std::uint64_t L = textLength();
     if (loc == kNotFound || e > L)
         return;
     if (m_anchorLocation == kNotFound)
@@ -547,27 +571,48 @@ void LXTextView::customMoveRight(bool right, bool moveSubword, bool modify) {
     const bool shrinking = modify && ((right && loc < m_anchorLocation) || (!right && m_anchorLocation < e));
     const bool rightEndMoves = right != shrinking;
 
-    const std::vector<Token> tokens = tokensOfString(text, moveSubword, rightEndMoves);
-    std::vector<int> at(L, -1);
-    for (int i = 0; i < int(tokens.size()); ++i)
-        for (std::uint64_t k = tokens[i].offset; k < tokens[i].end() && k < L; ++k)
-            at[k] = i;
-    auto tokenAt = [&](std::int64_t k) { return k >= 0 && std::uint64_t(k) < L ? at[std::size_t(k)] : -1; };
-    auto isWs = [&](int i) { return tokens[std::size_t(i)].type == GMTokenTypeWhitespace; };
-    const int t1 = tokenAt(std::int64_t(loc));
-    const int t2 = sel.length == 0 ? t1 : tokenAt(std::int64_t(e) - 1);
-    int prev = -1;
-    for (std::int64_t k = std::int64_t(loc) - 1; k >= 0; --k)
-        if (int i = tokenAt(k); i >= 0 && !isWs(i)) {
-            prev = i;
+    // The tokens of the lines around the selection, widened until the token the move stops at
+    // is among them (or the lines are the whole text): a move costs the same anywhere in a
+    // large text.
+    std::vector<Token> tokens;
+    std::vector<int> at;
+    platform::Range window;
+    int t1 = -1, t2 = -1, prev = -1, next = -1;
+    for (std::uint64_t reach = kTokenMoveReach;; reach *= 4) {
+        const std::uint64_t from = loc - std::min(loc, reach);
+        window = fullLinesRange({from, std::min(L, e + reach) - from});
+        tokens = tokensOfString(plainTextInRange(window), moveSubword, rightEndMoves);
+        for (Token& token : tokens)
+            token.offset += window.location;
+        at.assign(std::size_t(window.length), -1);
+        for (int i = 0; i < int(tokens.size()); ++i)
+            for (std::uint64_t k = tokens[i].offset; k < tokens[i].end() && k < window.end(); ++k)
+                at[std::size_t(k - window.location)] = i;
+        auto tokenAt = [&](std::int64_t k) {
+            return k >= std::int64_t(window.location) && std::uint64_t(k) < window.end()
+                       ? at[std::size_t(std::uint64_t(k) - window.location)]
+                       : -1;
+        };
+        auto isWs = [&](int i) { return tokens[std::size_t(i)].type == GMTokenTypeWhitespace; };
+        t1 = tokenAt(std::int64_t(loc));
+        t2 = sel.length == 0 ? t1 : tokenAt(std::int64_t(e) - 1);
+        prev = -1;
+        for (std::int64_t k = std::int64_t(loc) - 1; k >= std::int64_t(window.location); --k)
+            if (int i = tokenAt(k); i >= 0 && !isWs(i)) {
+                prev = i;
+                break;
+            }
+        next = -1;
+        for (std::uint64_t k = e; k < window.end(); ++k)
+            if (int i = tokenAt(std::int64_t(k)); i >= 0 && !isWs(i)) {
+                next = i;
+                break;
+            }
+        const bool wholeText = window.location == 0 && window.end() >= L;
+        const bool stopFound = right ? (next >= 0 || window.end() >= L) : (prev >= 0 || window.location == 0);
+        if (wholeText || stopFound)
             break;
-        }
-    int next = -1;
-    for (std::uint64_t k = e; k < L; ++k)
-        if (int i = tokenAt(std::int64_t(k)); i >= 0 && !isWs(i)) {
-            next = i;
-            break;
-        }
+    }
 
     platform::Range result = sel;
     if (shrinking && t1 == t2 && t1 >= 0) {

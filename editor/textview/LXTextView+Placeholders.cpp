@@ -380,6 +380,7 @@ void LXTextView::drawCapsule(QPainter& painter, platform::Range range, qreal rad
 }
 
 void LXTextView::paintEvent(QPaintEvent* event) {
+    endLongLineDeferral(); // what is painted is laid out, with its styles
     if (!m_triggerStack.isEmpty()) {
         // Pending placeholders and the selected one, as capsules behind their text.
         QPainter painter(viewport());

@@ -17,6 +17,11 @@
 
 using namespace LXTextViewCharacters;
 
+namespace {
+// How far before the caret a typed closer or quote looks for the opener it closes.
+constexpr std::uint64_t kOpenerReach = 16384;
+} // namespace
+
 // Typing, deletion and line blocks ----------------------------------------------------------------
 
 void LXTextView::deleteBackward() {
@@ -288,10 +293,13 @@ void LXTextView::insertText(const QString& typed) {
     bool flashed = false;
 
     if (opener != QChar()) {
-        const QString text = textInRange({0, e});
+        // The unclosed opener is looked for in the lines before the caret, from a line start up
+        // to kOpenerReach characters back: a key costs the same anywhere in a large text.
+        const std::uint64_t start = lineStartOfIndex(std::min(loc, e - std::min(e, kOpenerReach)));
+        const QString text = textInRange({start, e - start});
         const platform::Range open = rangeOfUnterminatedOpenBraceInString(text);
         if (!open.isNotFound() && text.at(qsizetype(open.location)) == opener) {
-            showFindIndicatorForRange({open.location, 1});
+            showFindIndicatorForRange({start + open.location, 1});
             flashed = true;
         }
         if (q == c && (quote || !open.isNotFound())) {
@@ -303,7 +311,7 @@ void LXTextView::insertText(const QString& typed) {
         // A quote after a letter or digit (an apostrophe, a string prefix being typed) or in
         // a comment or a string of the line is typed alone.
         if (quote && p != c && !p.isLetterOrNumber() &&
-            !isInCommentOrString(text, loc, marker(&LXTextViewDelegate::singleLineCommentMarker)))
+            !isInCommentOrString(text, loc - start, marker(&LXTextViewDelegate::singleLineCommentMarker)))
             partner = c;
     } else {
         partner = closerOf(c);

@@ -10,6 +10,7 @@
 #include "editor/textview/LXTextViewCharacters.h"
 #include "parsing/tokenizer/GMToken.h"
 #include "platform/KeyMapping.h"
+#include "platform/MainQueue.h"
 #include "platform/SettingsStore.h"
 #include "platform/UndoManager.h"
 
@@ -268,7 +269,26 @@ void LXTextView::setWholeText(const QString& text) {
         QResizeEvent widthSet(size(), QSize(-1, -1)); // the plain text edit lays out for a new width
         QPlainTextEdit::resizeEvent(&widthSet);
     }
+    // A long line is laid out once, with the styles its owner gives it next, when it is first
+    // painted or the turn ends, not once bare and again styled.
+    auto* layout = qobject_cast<LXLongLineDocumentLayout*>(document()->documentLayout());
+    const bool defer = layout && text.size() > LXLongLineDocumentLayout::kLongLineLength;
+    if (defer)
+        layout->setDefersLongLines(true);
     setPlainText(text);
+    if (defer) {
+        platform::runOnMainQueueAfter(0, this, [this] {
+            endLongLineDeferral();
+            // The plain text edit could not scroll to a caret in a line it had not laid out.
+            if (LXLongLineDocumentLayout::isLongLine(textCursor().block()))
+                ensureCursorVisible();
+        });
+    }
+}
+
+void LXTextView::endLongLineDeferral() {
+    if (auto* layout = qobject_cast<LXLongLineDocumentLayout*>(document()->documentLayout()))
+        layout->setDefersLongLines(false);
 }
 
 void LXTextView::keyPressEvent(QKeyEvent* event) {

@@ -301,6 +301,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Ends the wait for styles of a new text's long lines (see setWholeText): they are laid
+    // out at their next question.
+    void endLongLineDeferral();
     void toggleBlockComment(platform::Range block, QStringList lines);
     void afterUndoOrRedo();
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
@@ -313,6 +316,9 @@ private:
     void platformMove(QTextCursor::MoveOperation op, bool collapseTo = true);
     void scrollRangeToVisible(platform::Range range);
     platform::Range fullLinesRange(platform::Range range) const;
+    // The text of `range` as string() gives it (no-break spaces as spaces, line separators as
+    // line feeds), read without copying the rest of the text.
+    QString plainTextInRange(platform::Range range) const;
 
     LXTextViewDelegate* m_viewController = nullptr;
     QPointer<platform::UndoManager> m_undoManager;

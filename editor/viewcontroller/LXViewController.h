@@ -14,13 +14,16 @@
 #include "platform/NotificationCenter.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class LXViewControllerDelegate;
 
@@ -71,6 +74,17 @@ public:
         setSourceString(text, encoding, true);
     }
     void setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo);
+    // A large text goes into the editor a piece per turn of the event loop, so the window keeps
+    // answering while it opens. Meanwhile the text view shows what is in, the text reads as
+    // read-only, the keys that would edit it are held and typed once the whole text is in, and
+    // sourceString() is the whole text.
+    bool isLoadingText() const { return m_loadingText; }
+    // Whether the text is being set (whole or a piece of it) rather than edited.
+    bool isSettingText() const { return m_settingText; }
+    // Runs `block` once the whole text is in: at once when it is.
+    void afterTextLoaded(std::function<void()> block);
+    // Puts the rest of the text in now.
+    void finishLoadingText();
 
     // The debugger's current line (1-based, 0 for none).
     void highlightLineNumber(std::uint64_t line) { highlightLineNumber(line, true); }
@@ -134,7 +148,14 @@ public:
     // Restyles the text around the visible lines when one of them shows without styles.
     void styleUnstyledVisibleLines();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void loadNextPieceLater();
+    void loadNextPiece();
+    void appendPiece(qsizetype end);
+    void stopLoadingText();
     void styleUnstyledVisibleLinesLater();
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     // Gives [start, end) the styles of `runs`, whose offsets count from `base`.
@@ -159,6 +180,16 @@ private:
     bool m_needsStyleCheck = false;
     LXLineEndKeeper m_lineEnds; // the text as it was set, for writing it back with its own line ends
     bool m_settingText = false;
+    // While a large text loads: all of it, how much of it is in, its line count, whether the
+    // view was read-only before, what waits for the rest, and the held key events.
+    bool m_loadingText = false;
+    QString m_loadingWholeText;
+    qsizetype m_loadedLength = 0;
+    std::uint64_t m_loadingLineCount = 0;
+    bool m_readOnlyBeforeLoading = false;
+    int m_loadGeneration = 0;
+    std::vector<std::function<void()>> m_afterTextLoaded;
+    std::vector<std::unique_ptr<QEvent>> m_heldEvents;
     int m_refreshType = 0;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
     LXPlaceholderFlags m_flags;

@@ -382,9 +382,12 @@ void KVMainWindowController::observeTextViewOfSelectedTab()
     LXViewController* editor = selectedSourceViewController();
     if (!editor)
         return;
+    // The pieces of a large text coming in are no change of the file.
+    const QPointer<LXViewController> observed(editor);
     m_textChangeConnection = connect(editor->textView()->document(), &QTextDocument::contentsChange, this,
-                                     [this](int, int removed, int added) {
-                                         if (!m_settingEditorText && (removed != 0 || added != 0))
+                                     [this, observed](int, int removed, int added) {
+                                         if (!m_settingEditorText && !(observed && observed->isSettingText()) &&
+                                             (removed != 0 || added != 0))
                                              textDidChange();
                                      });
 }
@@ -576,7 +579,17 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         editor->refresh();
     }
 
-    const std::uint64_t length = std::uint64_t(textView->string().size());
+    // A large text that is still coming in takes its selection once the whole of it is in.
+    const QPointer<LXTextView> guarded(textView);
+    editor->afterTextLoaded([this, guarded, location, select] {
+        if (guarded)
+            placeSelectionForLocation(guarded, location, select);
+    });
+}
+
+void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, const KVFileLocation& location, bool select)
+{
+    const std::uint64_t length = textView->textLength();
     if (location.hasSelectedRange()) {
         const platform::Range selected = location.selectedRange();
         // A range that ends exactly at the end of the text (a file without a final newline)

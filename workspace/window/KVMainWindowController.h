@@ -548,6 +548,9 @@ private:
     void unbindTabModel(WTTabModel* tabModel);
     void saveProjectDocument();
     void scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range);
+    // Where opening a location leaves the selection: its range, or the caret after its line's
+    // text, scrolled into view.
+    void placeSelectionForLocation(LXTextView* textView, const KVFileLocation& location, bool select);
 
     // ---- Commands (KVMainWindowController+Commands.cpp) ----
     // The "tag" property a menu item or button carries; `fallback` without one.

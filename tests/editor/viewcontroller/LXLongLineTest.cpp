@@ -155,3 +155,23 @@ TEST_F(LongLineTest, EndGoesToTheLineEndAndTheScrollBarReachesIt) {
     EXPECT_EQ(text().selectedRange().location, longStart());
     EXPECT_EQ(across().value(), 0);
 }
+
+TEST_F(LongLineTest, ACaretPlacedFarIntoTheLineAsTheTextIsSetIsScrolledIntoView) {
+    // As a restored tab does: the text set, then its selection, in one turn.
+    controller->setSourceString(QString::fromUtf8(original), 4);
+    text().setSelectedRange({longStart() + 250000, 0});
+    QTRY_VERIFY_WITH_TIMEOUT(across().value() > 0, 10000);
+    EXPECT_TRUE(caretInView());
+    EXPECT_EQ(saved(), original);
+}
+
+TEST_F(LongLineTest, CuttingTheLineDownToAFewCharactersLeavesNothingToScrollTo) {
+    ASSERT_GT(across().maximum(), 0);
+    text().setSelectedRange({longStart() + 5, std::uint64_t(kLong.size()) - 5});
+    QTest::keyClick(&text(), Qt::Key_Backspace);
+    EXPECT_EQ(text().textInRange({longStart(), 6}), QStringLiteral("x = 1\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(across().maximum(), 0, 10000);
+    QByteArray expected = original;
+    expected.remove(qsizetype(longStart()) + 1 + 5, kLong.size() - 5);
+    EXPECT_EQ(saved(), expected);
+}

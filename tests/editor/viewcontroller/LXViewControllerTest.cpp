@@ -664,3 +664,76 @@ TEST_F(LXViewControllerTest, ALargeTextIsStyledWhereItShowsWithTheColoursOfAWhol
     EXPECT_EQ(text().string(), source.left(qsizetype(visible.location)) + u'x' + source.mid(qsizetype(visible.location)));
     EXPECT_EQ(controller->sourceString(), text().string());
 }
+
+namespace {
+
+// A text of `lines` lines ending in turn with CR LF, LF and CR, so that the pieces a large text
+// is put in by must never cut a CR LF pair.
+QString mixedLines(int lines) {
+    static const char* const ends[] = {"\r\n", "\n", "\r"};
+    QString text;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("v%1 = (%1)").arg(i) + QLatin1String(ends[i % 3]);
+    return text;
+}
+
+} // namespace
+
+TEST_F(LXViewControllerTest, ALargeTextComesInOverLaterTurnsAndLosesNothingMeanwhile) {
+    const int lines = 100000;
+    const QString source = mixedLines(lines);
+    controller->setSourceString(source, 4);
+
+    // At once: the first lines show, the gutter is as wide as the whole text's line count needs,
+    // and the text as it is to be saved is the whole of it.
+    ASSERT_TRUE(controller->isLoadingText());
+    EXPECT_LT(text().document()->blockCount(), lines);
+    EXPECT_EQ(text().document()->firstBlock().text(), QStringLiteral("v0 = (0)"));
+    EXPECT_EQ(controller->view()->numberOfLines(), std::uint64_t(lines + 1));
+    EXPECT_EQ(controller->sourceString(), source);
+    EXPECT_TRUE(text().isReadOnly());
+
+    // A key typed meanwhile waits for the rest, a move does not.
+    QTest::keyClick(&text(), Qt::Key_Down);
+    EXPECT_EQ(text().selectedRange().location, 9u); // "v0 = (0)" and its one line end
+    QTest::keyClick(&text(), Qt::Key_X);
+    EXPECT_EQ(controller->sourceString(), source);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->isLoadingText(), 60000);
+    EXPECT_EQ(text().document()->blockCount(), lines + 1);
+    EXPECT_FALSE(text().isReadOnly());
+    // The held key was typed at the start of line 2, and every line kept its own end.
+    const qsizetype second = source.indexOf(u'\n') + 1;
+    EXPECT_EQ(controller->sourceString(), source.left(second) + u'x' + source.mid(second));
+    // The pieces are no undo steps: one undo takes the typed key away and nothing else.
+    text().undo();
+    EXPECT_EQ(controller->sourceString(), source);
+    EXPECT_FALSE(text().canUndo());
+}
+
+TEST_F(LXViewControllerTest, ANewTextOrTheEditorsEndStopsALoadingOne) {
+    controller->setSourceString(mixedLines(100000), 4);
+    ASSERT_TRUE(controller->isLoadingText());
+    controller->setSourceString(QStringLiteral("a = 1\n"), 4);
+    EXPECT_FALSE(controller->isLoadingText());
+    EXPECT_FALSE(text().isReadOnly());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->sourceString(), QStringLiteral("a = 1\n"));
+
+    // Work waiting for the rest of a text runs once it is in, or never when the editor goes.
+    int ran = 0;
+    controller->setSourceString(mixedLines(100000), 4);
+    controller->afterTextLoaded([&ran] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    controller->finishLoadingText();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(text().document()->blockCount(), 100001);
+
+    controller->setSourceString(mixedLines(100000), 4);
+    controller->afterTextLoaded([&ran] { ++ran; });
+    controller.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 1);
+}

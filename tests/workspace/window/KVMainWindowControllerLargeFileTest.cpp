@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// A large file in the project window: it shows at once while the rest of its text comes in, and
+// neither a save, a close nor a key in that time loses or changes a byte.
+#include "tests/workspace/window/ProjectWindowFixture.h"
+
+#include "editor/textview/LXTextView.h"
+#include "editor/viewcontroller/LXContainerView.h"
+#include "model/locations/KVFileLocation.h"
+
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+using korvane::testing::ProjectWindow;
+using korvane::testing::addTab;
+using korvane::testing::typeAtEnd;
+
+namespace {
+
+constexpr int kWait = 60000;
+constexpr int kLines = 100000;
+
+// 100,000 lines, most ending in a line feed (the first one too, so new lines get one) and every
+// seventh in CR LF.
+QByteArray largeFile() {
+    QByteArray bytes;
+    for (int i = 0; i < kLines; ++i)
+        bytes += "value_" + QByteArray::number(i) + " = (" + QByteArray::number(i) + ")" + (i % 7 == 3 ? "\r\n" : "\n");
+    return bytes;
+}
+
+} // namespace
+
+TEST(ProjectWindowLargeFile, ShowsItsFirstLinesAtOnceAndAnEditAtTheEndChangesOnlyThoseBytes) {
+    const QByteArray bytes = largeFile();
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("big.py"), bytes}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("big.py"));
+    LXViewController* editor = project.editorAt(addTab(window, path));
+    ASSERT_TRUE(editor);
+
+    EXPECT_TRUE(editor->isLoadingText());
+    EXPECT_EQ(editor->textView()->document()->firstBlock().text(), QStringLiteral("value_0 = (0)"));
+    // The gutter is sized for every line of the file from the start: six digits.
+    EXPECT_EQ(editor->view()->numberOfLines(), std::uint64_t(kLines + 1));
+    EXPECT_FALSE(window->isFileDirtyAtPath(path)) << "the pieces coming in are no edit";
+
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoadingText(), kWait);
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+    EXPECT_EQ(editor->textView()->document()->blockCount(), kLines + 1);
+    typeAtEnd(editor, QStringLiteral("tail = 1\n"));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), bytes + "tail = 1\n");
+}
+
+TEST(ProjectWindowLargeFile, ASaveOrCloseRightAfterOpeningLosesNothing) {
+    const QByteArray bytes = largeFile();
+    {
+        SCOPED_TRACE("a key typed and a save asked for at once");
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("big.py"), bytes}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("big.py"));
+        LXViewController* editor = project.editorAt(addTab(window, path));
+        ASSERT_TRUE(editor && editor->isLoadingText());
+        QTest::keyClick(editor->textView(), Qt::Key_X);
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), bytes);
+        // The key is typed once the whole text is in, and the save after it writes it.
+        QTRY_VERIFY_WITH_TIMEOUT(window->isFileDirtyAtPath(path), kWait);
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), "x" + bytes);
+    }
+    {
+        SCOPED_TRACE("unsaved text reopened and saved at once");
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("big.py"), bytes}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("big.py"));
+        std::uint64_t index = addTab(window, path);
+        QTRY_VERIFY_WITH_TIMEOUT(!project.editorAt(index)->isLoadingText(), kWait);
+        typeAtEnd(project.editorAt(index), QStringLiteral("tail = 1\n"));
+        window->closeTabAtIndex(index);
+        ASSERT_TRUE(window->isFileDirtyAtPath(path)) << "the closed tab's text is kept";
+        index = addTab(window, path);
+        ASSERT_TRUE(project.editorAt(index)->isLoadingText());
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), bytes + "tail = 1\n");
+    }
+    {
+        SCOPED_TRACE("the window closed at once");
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("big.py"), bytes}});
+        ASSERT_TRUE(project.open());
+        const QString path = project.sourcePath(QStringLiteral("big.py"));
+        LXViewController* editor = project.editorAt(addTab(project.controller, path));
+        ASSERT_TRUE(editor && editor->isLoadingText());
+        project.close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ProjectWindow::readFile(path), bytes);
+    }
+}
+
+TEST(ProjectWindowLargeFile, ALocationPastWhatHasComeInIsShownOnceItIs) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("big.py"), largeFile()}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("big.py"));
+    window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 90000));
+    LXViewController* editor = window->selectedSourceViewController();
+    ASSERT_TRUE(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoadingText(), kWait);
+    const QTextCursor caret = editor->textView()->textCursor();
+    EXPECT_EQ(caret.blockNumber(), 89999);
+    EXPECT_EQ(caret.block().text(), QStringLiteral("value_89999 = (89999)"));
+    EXPECT_TRUE(caret.atBlockEnd());
+}
