@@ -5,6 +5,8 @@
 #include "debug/console/KVConsoleStrategyPartner.h"
 #include "debug/runner/DebugLog.h"
 
+#include <QRegularExpression>
+
 #include <unicode/regex.h>
 
 #include <memory>
@@ -138,6 +140,13 @@ bool mayHoldLocation(QStringView line)
     return false;
 }
 
+// The runner's own last line, "\nExit status: N\n": it follows the output without a blank line.
+bool isExitStatusLine(const QString& message)
+{
+    static const QRegularExpression line(QStringLiteral("^\\nExit status: -?\\d+\\n$"));
+    return message.startsWith(u"\nExit status: ") && line.match(message).hasMatch();
+}
+
 const QString postMortemNotice = QStringLiteral("Entering post mortem debugging");
 const QString restartNotice = QStringLiteral("Running 'cont' or 'step' will restart the program");
 
@@ -269,7 +278,7 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
     // against the console's end; the program's output is printed with every line end and
     // every repeated line it has.
     const QString prompt = partner.promptForConsoleStrategy(this);
-    bool fromDebugger = !prompt.isEmpty() && message.trimmed().endsWith(prompt);
+    bool fromDebugger = (!prompt.isEmpty() && message.trimmed().endsWith(prompt)) || isExitStatusLine(message);
     if (const auto location = findLocation(message)) {
         fromDebugger = true;
         // The output before the location line is the program's: it is printed. Every stop is

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QScrollBar>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTextBlock>
@@ -71,7 +72,7 @@ void LXCompletionTextView::textChanged(int, int removed, int added) {
         return;
     if (isListShown()) {
         autocomplete();
-    } else {
+    } else if (m_typingDepth > 0) {
         m_awaitingCandidates = false; // asked again after the new pause
         startAutocompletionTimer();
     }
@@ -84,6 +85,8 @@ void LXCompletionTextView::startAutocompletionTimer() {
 }
 
 void LXCompletionTextView::autocompletionTimerFired() {
+    if (!isVisible())
+        return; // typed, then another tab was chosen before the pause ended
     autocomplete();
     m_acceptanceWaitsForList = m_awaitingCandidates;
     startCanAcceptCompletionTimer();
@@ -427,7 +430,15 @@ void LXCompletionTextView::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
+    ++m_typingDepth;
     LXTextView::keyPressEvent(event);
+    --m_typingDepth;
+}
+
+void LXCompletionTextView::inputMethodEvent(QInputMethodEvent* event) {
+    ++m_typingDepth;
+    LXTextView::inputMethodEvent(event);
+    --m_typingDepth;
 }
 
 void LXCompletionTextView::focusOutEvent(QFocusEvent* event) {

@@ -66,6 +66,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +89,9 @@ private:
     bool m_listWindowNeedsResize = false;
     bool m_editingInline = false;
     bool m_textChangesAreOutput = false;
+    // Above zero while a key or an input method edits the text: only the user's typing opens
+    // the list, never a file loaded into the view or a replace made in it.
+    int m_typingDepth = 0;
     bool m_awaitingCandidates = false;
     // The awaited request came from the pause in typing: the acceptance pause starts when the
     // list appears.

@@ -52,6 +52,11 @@ QColor KVThemeRulesTableView::backgroundColor() const {
 void KVThemeRulesTableView::setBackgroundColor(const QColor& color) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, color);
+    // The check boxes draw their marks in the text colour: black on a dark theme's background
+    // would hide which styles are bold, italic or underlined.
+    const QColor marks = color.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black);
+    palette.setColor(QPalette::Text, marks);
+    palette.setColor(QPalette::HighlightedText, marks);
     setPalette(palette);
     viewport()->setPalette(palette);
     viewport()->update();

@@ -102,8 +102,10 @@ void KVUserDefaults::setUpUserDefaults()
 QString KVUserDefaults::documentationHomeDefault(const QString& localFolder, const QString& site)
 {
     const QDir folder(localFolder);
-    if (!localFolder.isEmpty() && QFileInfo(folder.filePath(QStringLiteral("index.html"))).isFile())
-        return QUrl::fromLocalFile(QDir::cleanPath(folder.absolutePath())).toString();
+    // The front page itself: the folder's address would show a listing of its files.
+    const QString index = folder.filePath(QStringLiteral("index.html"));
+    if (!localFolder.isEmpty() && QFileInfo(index).isFile())
+        return QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(index).absoluteFilePath())).toString();
     return site;
 }
 

@@ -75,7 +75,7 @@ public:
     // one is installed.
     static void setUpUserDefaults();
     // The default documentation home: the local copy of the Python documentation in
-    // `localFolder` (Debian's python3-doc installs it) when it holds index.html, else `site`.
+    // `localFolder` (Debian's python3-doc installs it): its index.html, when it holds one; else `site`.
     static QString documentationHomeDefault(const QString& localFolder, const QString& site);
     // Where Debian's python3-doc puts the documentation.
     static inline const QString LocalPythonDocumentationFolder = QStringLiteral("/usr/share/doc/python3/html");

@@ -300,13 +300,13 @@ void GMParser::sync(std::int64_t i) {
 
 void GMParser::fill(std::int64_t n) {
     for (std::int64_t i = 0; i <= n; ++i)
-        m_lookahead.append(nextToken());
+        m_lookahead.push_back(nextToken());
 }
 
 GMToken& GMParser::lookaheadToken(std::int64_t i) {
     for (;;) {
         sync(i);
-        const GMTokenPtr& token = m_lookahead.at(qsizetype(m_p + i - 1));
+        const GMTokenPtr& token = m_lookahead[std::size_t(m_p + i - 1)];
         if (m_silentlyConsumesWhitespace && token->isWhitespace()) {
             // consume() is done with the handle before it empties the buffer it lies in.
             consume(token);
@@ -318,7 +318,7 @@ GMToken& GMParser::lookaheadToken(std::int64_t i) {
 
 GMTokenPtr GMParser::LT(std::int64_t i) {
     lookaheadToken(i);
-    return m_lookahead.at(qsizetype(m_p + i - 1));
+    return m_lookahead[std::size_t(m_p + i - 1)];
 }
 
 void GMParser::consume(const GMTokenPtr& token) {
@@ -352,7 +352,7 @@ void GMParser::matchDiscard(std::int64_t kind, bool discard) {
         raise(QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind)));
     }
     // The handle in the buffer, which consume() is done with before it empties the buffer.
-    consume(m_lookahead.at(qsizetype(m_p)));
+    consume(m_lookahead[std::size_t(m_p)]);
     if (discard)
         this->discard();
 }
@@ -472,8 +472,8 @@ QString GMParser::nearText() {
     const std::uint64_t line = lookaheadToken(1).lineNumber();
     const QString separator = m_silentlyConsumesWhitespace ? QString() : QStringLiteral(" ");
     QString text;
-    for (qsizetype i = m_lookahead.size() - 1; i >= 0; --i) {
-        const GMToken& token = *m_lookahead.at(i);
+    for (qsizetype i = qsizetype(m_lookahead.size()) - 1; i >= 0; --i) {
+        const GMToken& token = *m_lookahead[std::size_t(i)];
         if (token.lineNumber() < line - 1)
             break;
         if (token.lineNumber() == line)

@@ -269,7 +269,7 @@ public:
     const QString& braces() const { return m_braces; }
     void setBraces(const QString& s) { m_braces = s; }
     const GMRecognitionException& exception() const { return m_exception; }
-    const QList<GMTokenPtr>& lookahead() const { return m_lookahead; }
+    const std::vector<GMTokenPtr>& lookahead() const { return m_lookahead; }
     const std::vector<std::int64_t>& markers() const { return m_markers; }
     std::int64_t p() const { return m_p; }
     void setP(std::int64_t p) { m_p = p; }
@@ -329,7 +329,7 @@ private:
     QString m_blockEndMarker;
     QString m_braces;
     GMRecognitionException m_exception;
-    QList<GMTokenPtr> m_lookahead;
+    std::vector<GMTokenPtr> m_lookahead;
     std::vector<std::int64_t> m_markers;
     std::int64_t m_p = 0;
     QHash<std::int64_t, int> m_resyncSet;

@@ -117,16 +117,18 @@ protected:
     GMToken(std::int64_t tokenType, QString stringValue, double doubleValue, ImmutableTag);
 
 private:
-    bool m_isNumber : 1 = false;
-    bool m_isQuotedString : 1 = false;
-    bool m_isSymbol : 1 = false;
-    bool m_isWord : 1 = false;
-    bool m_isWhitespace : 1 = false;
-    bool m_isComment : 1 = false;
-    bool m_isDelimitedString : 1 = false;
-    bool m_isURL : 1 = false;
-    bool m_isEmail : 1 = false;
-    bool m_immutable : 1 = false;
+    // Whole bytes, not bits: a token is made for nearly every character of a text, and setting
+    // ten bits costs ten reads and writes of the same word where ten bytes cost ten writes.
+    bool m_isNumber = false;
+    bool m_isQuotedString = false;
+    bool m_isSymbol = false;
+    bool m_isWord = false;
+    bool m_isWhitespace = false;
+    bool m_isComment = false;
+    bool m_isDelimitedString = false;
+    bool m_isURL = false;
+    bool m_isEmail = false;
+    bool m_immutable = false;
     std::int64_t m_tokenType = GMTokenTypeInvalid;
     double m_doubleValue = 0;
     QString m_stringValue;

@@ -25,13 +25,15 @@ GMTokenPtr GMWhitespaceState::nextTokenFromReaderStartingWithTokenizer(GMReader&
     const bool report = m_reportsWhitespaceTokens;
     if (report)
         resetWithReader(r);
+    // Reading a string, a reported token's text is the string's own, taken at once.
+    const bool gather = report && !r.hasString();
     // The character that selected this state is always taken, even when the tables disagree
     // about it; pushing it back would hand it to this state again, for ever.
     GMChar c = cin;
     do {
         if (c == '\n')
             t.incrementLineNumber();
-        if (report)
+        if (gather)
             append(c);
         c = r.read();
     } while (isWhitespaceChar(c));
@@ -39,5 +41,11 @@ GMTokenPtr GMWhitespaceState::nextTokenFromReaderStartingWithTokenizer(GMReader&
         r.unread();
     if (!report)
         return GMTokenizer::skippedToken();
-    return makeToken(GMTokenTypeWhitespace);
+    if (gather)
+        return makeToken(GMTokenTypeWhitespace);
+    GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(
+        GMTokenTypeWhitespace,
+        tokenText(QStringView(r.string()).mid(qsizetype(m_offset), qsizetype(r.offset() - m_offset))), 0);
+    token->setOffset(m_offset);
+    return token;
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,10 @@ public:
                 m_suffixes.push_back(m_prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
             } else {
                 m_suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
+                std::array<char, paddedSuffix> padded{};
+                std::memcpy(padded.data(), m_suffixes.back().constData(),
+                            std::size_t(std::min<qsizetype>(m_suffixes.back().size(), paddedSuffix)));
+                m_paddedSuffixes.push_back(padded);
             }
         }
         for (std::size_t i = 0; i < count; ++i) {
@@ -116,18 +121,27 @@ private:
     {
         if (run.offset != m_offset || m_digitCount == 0)
             setOffsetDigits(run.offset);
-        char* out = m_out.space(std::size_t(maxDigits + 2));
+        const QByteArray& suffix = m_suffixes[run.slot];
+        // Copies of a fixed size, which the compiler makes a few moves; only what is meant is kept.
+        char* out = m_out.space(std::size_t(2 * maxDigits + 1 + std::max<qsizetype>(suffix.size(), paddedSuffix)));
         std::memcpy(out, m_digits + maxDigits - m_digitCount, maxDigits);
         out += m_digitCount;
         *out++ = ' ';
         if (run.length < 10) {
             *out++ = char('0' + run.length);
-            m_out.commit(out);
         } else {
-            m_out.commit(out);
-            m_out.appendNumber(run.length);
+            char digits[2 * maxDigits];
+            int count = 0;
+            for (std::uint64_t n = run.length; n > 0; n /= 10)
+                digits[maxDigits - 1 - count++] = char('0' + n % 10);
+            std::memcpy(out, digits + maxDigits - count, maxDigits);
+            out += count;
         }
-        m_out.append(m_suffixes[run.slot]);
+        if (suffix.size() <= paddedSuffix)
+            std::memcpy(out, m_paddedSuffixes[run.slot].data(), paddedSuffix);
+        else
+            std::memcpy(out, suffix.constData(), std::size_t(suffix.size()));
+        m_out.commit(out + suffix.size());
         advanceOffsetDigits(run.length);
     }
     void setOffsetDigits(std::uint64_t offset)
@@ -159,6 +173,9 @@ private:
     }
 
     static constexpr int maxDigits = 24;
+    static constexpr qsizetype paddedSuffix = 48;
+    // Each selector's line end in room of a fixed size.
+    std::vector<std::array<char, paddedSuffix>> m_paddedSuffixes;
     // The offset's digits end at m_digits[maxDigits]; what follows is room that a copy of a
     // fixed size may read.
     char m_digits[2 * maxDigits] = {};

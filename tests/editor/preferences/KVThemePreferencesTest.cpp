@@ -118,6 +118,38 @@ TEST_F(KVThemePreferencesTest, ClickingAnotherThemeChangesTheSettingAtOnceAndThe
     EXPECT_EQ(m_posted, 1);
 }
 
+TEST_F(KVThemePreferencesTest, OnADarkThemeTheCheckMarksOfTheStylesShow) {
+    // A theme of its own: dark, with bold keywords.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath(QStringLiteral("Night.css")),
+              ".default { color: #eeeeee; background-color: #1e1e1e; font: 12px Menlo; }\n"
+              "keyword { color: #5599dd; font-style: bold; }\n");
+    KVUserDefaults::instance().setSelectedThemeName(QStringLiteral("Night"));
+    KVThemeManager manager(dir.path());
+    KVThemePreferences pane(manager);
+    pane.resize(700, 400);
+    pane.ensureLoaded();
+    pane.show();
+    runQueuedJobs();
+    KVThemeRulesTableView* rules = pane.themeRulesTableView();
+    ASSERT_EQ(rules->model()->index(10, 0).data().toString(), QStringLiteral("Keyword"));
+    rules->scrollTo(rules->model()->index(10, 0));
+    const QColor background = rules->backgroundColor();
+    // Pixels of a cell that stand out from the background: the box's frame, and its mark.
+    const auto standingOut = [&](int column) {
+        const QImage cell = rules->viewport()->grab(rules->visualRect(rules->model()->index(10, column))).toImage();
+        int count = 0;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                count += std::abs(cell.pixelColor(x, y).lightness() - background.lightness()) > 100;
+        return count;
+    };
+    const int bold = standingOut(3);
+    const int italic = standingOut(4);
+    EXPECT_GT(bold, italic + 4) << "the bold box's mark does not stand out: " << bold << " against " << italic;
+}
+
 TEST_F(KVThemePreferencesTest, NoRowIsSelectableBeforeThePaneHasLoaded) {
     KVThemePreferences pane(*m_manager);
     EXPECT_FALSE(pane.themeNamesTableViewShouldSelectRow(0));

@@ -246,6 +246,6 @@ TEST(KVUserDefaults, DocumentationHomeIsTheLocalCopyWhereOneIsInstalled)
     ASSERT_TRUE(index.open(QIODevice::WriteOnly));
     index.close();
     EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.path() + QStringLiteral("/"), site),
-              QUrl::fromLocalFile(folder.path()).toString());
+              QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
     EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.filePath(QStringLiteral("missing")), site), site);
 }

@@ -256,13 +256,13 @@ TEST(GMParser, fillReadsOneTokenMoreThanTheShortfall) {
     GMParser p;
     p.setTokenizer(std::make_shared<GMTokenizer>(QStringLiteral("a b c d")));
     p.fill(1);
-    EXPECT_EQ(p.lookahead().size(), 2);
+    EXPECT_EQ(p.lookahead().size(), 2u);
     p.fill(-1);
-    EXPECT_EQ(p.lookahead().size(), 2);
+    EXPECT_EQ(p.lookahead().size(), 2u);
     p.sync(2);
-    EXPECT_EQ(p.lookahead().size(), 2) << "nothing to read while the token is buffered";
+    EXPECT_EQ(p.lookahead().size(), 2u) << "nothing to read while the token is buffered";
     p.sync(3);
-    EXPECT_EQ(p.lookahead().size(), 4);
+    EXPECT_EQ(p.lookahead().size(), 4u);
 }
 
 TEST(GMParser, matchingBuiltInKinds) {
@@ -381,7 +381,7 @@ TEST(GMParser, consumingTheWholeBufferEmptiesItAndTheMemo) {
         s.keep(GMTokenKindWord);
         s.keep(GMTokenKindWord);
         EXPECT_EQ(s.p(), 0);
-        EXPECT_EQ(s.lookahead().size(), 2) << "emptied, then refilled by sync 1";
+        EXPECT_EQ(s.lookahead().size(), 2u) << "emptied, then refilled by sync 1";
         EXPECT_TRUE(table.isEmpty());
     };
     EXPECT_TRUE(p.parseStringError("a b c", nullptr).isValid());
@@ -622,7 +622,7 @@ TEST(GMParser, anyInputEndsInAResultOrAnErrorRecord) {
         const bool parsed = strict.parseStringError(text, &error).isValid();
         EXPECT_EQ(parsed, error.domain.isEmpty()) << qPrintable(text);
         EXPECT_TRUE(strict.tokenizer()->string().isEmpty());
-        EXPECT_TRUE(strict.resyncSet().isEmpty() && strict.markers().empty() && strict.lookahead().isEmpty());
+        EXPECT_TRUE(strict.resyncSet().isEmpty() && strict.markers().empty() && strict.lookahead().empty());
     }
 }
 

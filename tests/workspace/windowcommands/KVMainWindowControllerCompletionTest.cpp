@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -295,8 +296,11 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
     auto* web = qobject_cast<KVWebViewController*>(tab->representedObject());
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->initialFindPanelTerm(), QStringLiteral("a&b#c"));
-    const QString home = KVUserDefaults::instance().documentationHomeURLString();
-    EXPECT_EQ(tab->URLString(), home + QStringLiteral("/search.html?q=a%26b%23c&check_keywords=yes&area=default"));
+    // The search page lies beside the home's front page.
+    QString folder = KVUserDefaults::instance().documentationHomeURLString();
+    if (folder.endsWith(QStringLiteral("/index.html")))
+        folder.chop(int(qstrlen("/index.html")));
+    EXPECT_EQ(tab->URLString(), folder + QStringLiteral("/search.html?q=a%26b%23c&check_keywords=yes&area=default"));
 
     // Only the selected source tab's text view asks.
     const std::uint64_t tabs = m_window->numberOfTabs();
@@ -350,6 +354,40 @@ TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestio
     QTRY_VERIFY_WITH_TIMEOUT(view->canAcceptCompletion(), kWait);
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(textView()->string(), QStringLiteral("import os\nos.path.isdir(s)"));
+}
+
+TEST_F(WindowCompletion, AFileShownAgainInTheTabOpensNoListOnlyTypingDoes)
+{
+    writeSource("main.py", "import time\n");
+    writeSource("other.py", "x = 1\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    textView()->setSelectedRange({11, 0}); // the caret after "time"
+    auto* view = qobject_cast<LXCompletionTextView*>(textView());
+    ASSERT_NE(view, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+
+    // Another file in the tab, then back: the caret comes back after "time".
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(nullptr, sourcePath("other.py"));
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(nullptr, sourcePath("main.py"));
+    view = qobject_cast<LXCompletionTextView*>(textView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->string(), QStringLiteral("import time\n"));
+    view->setFocus();
+    // A pause that asked would ask now, and its answer would open the list.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->autocompletionTimer().isActive(), kWait);
+    if (view->isAwaitingCandidates()) {
+        QSignalSpy arrived(&provider(), &KVCompletionProvider::interpreterCandidatesArrived);
+        EXPECT_TRUE(arrived.wait(kWait));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(listShown()) << "the list opened without a key typed";
+
+    // Typing opens it.
+    view->setSelectedRange({12, 0});
+    QTest::keyClicks(view, QStringLiteral("time.sle"));
+    QTRY_VERIFY_WITH_TIMEOUT(listShown() && !listRows().filter(QRegularExpression("^sleep")).isEmpty(), kWait);
 }
 
 TEST_F(WindowCompletion, ClosingTheWindowDoesNotWaitForAQuestionJediIsStillAnswering)

@@ -71,8 +71,7 @@ TEST_F(ConsoleRoads, LinesPrintedOneByOneKeepTheirLineEndsRepeatsAndBlankLines)
     openProject();
     m_window->run();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
-    EXPECT_TRUE(consoleText().startsWith("tick 0\ntick 1\ntick 2\nsame\nsame\nsame\n\n\nend\n"))
-        << qPrintable(consoleText());
+    EXPECT_EQ(consoleText(), "tick 0\ntick 1\ntick 2\nsame\nsame\nsame\n\n\nend\nExit status: 0");
 }
 
 TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun)
