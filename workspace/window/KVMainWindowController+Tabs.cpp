@@ -579,10 +579,13 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         editor->refresh();
     }
 
-    // A large text that is still coming in takes its selection once the whole of it is in.
+    // A large text that is still coming in takes its selection once the whole of it is in,
+    // unless the user has put the caret somewhere meanwhile: the keys held for the end of the
+    // loading are typed where the user put it.
     const QPointer<LXTextView> guarded(textView);
-    editor->afterTextLoaded([this, guarded, location, select] {
-        if (guarded)
+    const platform::Range selectedWhenAsked = textView->selectedRange();
+    editor->afterTextLoaded([this, guarded, location, select, selectedWhenAsked] {
+        if (guarded && guarded->selectedRange() == selectedWhenAsked)
             placeSelectionForLocation(guarded, location, select);
     });
 }

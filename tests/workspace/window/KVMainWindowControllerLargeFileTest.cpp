@@ -117,3 +117,26 @@ TEST(ProjectWindowLargeFile, ALocationPastWhatHasComeInIsShownOnceItIs) {
     EXPECT_EQ(caret.block().text(), QStringLiteral("value_89999 = (89999)"));
     EXPECT_TRUE(caret.atBlockEnd());
 }
+
+TEST(ProjectWindowLargeFile, KeysTypedWhileItComesInGoWhereTheUserPutTheCaret) {
+    const QByteArray bytes = largeFile();
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("big.py"), bytes}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("big.py"));
+    // As a click in the navigator opens it: at the text's start.
+    window->navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+        KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(path, {0, 0}, {0, 0}), true, true);
+    LXViewController* editor = window->selectedSourceViewController();
+    ASSERT_TRUE(editor && editor->isLoadingText());
+    LXTextView* textView = editor->textView();
+    // The caret moves at once; the typed text waits for the whole file.
+    QTest::keyClick(textView, Qt::Key_Down);
+    QTest::keyClick(textView, Qt::Key_Down);
+    QTest::keyClick(textView, Qt::Key_End);
+    QTest::keyClicks(textView, QStringLiteral("#"));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoadingText(), kWait);
+    EXPECT_EQ(textView->document()->findBlockByNumber(0).text(), QStringLiteral("value_0 = (0)"));
+    EXPECT_EQ(textView->document()->findBlockByNumber(2).text(), QStringLiteral("value_2 = (2)#"));
+    EXPECT_EQ(textView->textCursor().blockNumber(), 2);
+}
