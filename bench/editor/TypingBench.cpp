@@ -152,6 +152,29 @@ double peakResidentBytes()
     return peak;
 }
 
+// Places the caret in the middle of the editor's text and types `keyCount` keys there, one at a
+// time, each with the turn and the repaint it causes; answers each key's milliseconds.
+std::vector<double> typeInTheMiddle(LXViewController& editor, int keyCount)
+{
+    LXTextView* textView = editor.textView();
+    QTextCursor cursor(textView->document());
+    cursor.setPosition(int(textView->textLength() / 2));
+    textView->setTextCursor(cursor);
+    textView->centerCursor();
+    QCoreApplication::processEvents();
+    editor.view()->repaint();
+    std::vector<double> keys;
+    for (int i = 0; i < keyCount; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        typeKey(textView, Qt::Key_A, QStringLiteral("a"));
+        QCoreApplication::processEvents();
+        editor.view()->repaint();
+        keys.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return keys;
+}
+
 // Opens `text` in an editor (set, shown, painted: what the main thread does before the user
 // sees it), then types keys in the middle of it; the counters are the keys' p50 and p95, the
 // process's growth in bytes per character of the text and its peak resident size, the opening
@@ -181,8 +204,8 @@ void openAndType(benchmark::State& state, const QString& text, int keyCount = 40
         stepDone();
         editor->view()->show();
         stepDone();
-        // The first turns of the event loop, each one step.
-        for (int turn = 0; turn < 3; ++turn) {
+        // The first turns of the event loop and those that bring in the rest of a large text, each one step.
+        for (int turn = 0; turn < 3 || editor->isLoadingText(); ++turn) {
             QCoreApplication::processEvents();
             stepDone();
         }
@@ -190,21 +213,8 @@ void openAndType(benchmark::State& state, const QString& text, int keyCount = 40
         stepDone();
         openMilliseconds = double(open.nsecsElapsed()) / 1e6;
         state.PauseTiming();
-        LXTextView* textView = editor->textView();
-        QTextCursor cursor(textView->document());
-        cursor.setPosition(int(text.size() / 2));
-        textView->setTextCursor(cursor);
-        textView->centerCursor();
-        QCoreApplication::processEvents();
-        editor->view()->repaint();
-        for (int i = 0; i < keyCount; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            typeKey(textView, Qt::Key_A, QStringLiteral("a"));
-            QCoreApplication::processEvents();
-            editor->view()->repaint();
-            keys.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
+        const std::vector<double> typed = typeInTheMiddle(*editor, keyCount);
+        keys.insert(keys.end(), typed.begin(), typed.end());
         grownPerCharacter = (residentBytes() - before) / double(text.size());
         editor.reset();
         QCoreApplication::processEvents();
@@ -288,21 +298,8 @@ void openWholeAndType(benchmark::State& state, const QString& text, int keyCount
         editor->view()->repaint();
         openMilliseconds = double(open.nsecsElapsed()) / 1e6;
         state.PauseTiming();
-        LXTextView* textView = editor->textView();
-        QTextCursor cursor(textView->document());
-        cursor.setPosition(int(textView->textLength() / 2));
-        textView->setTextCursor(cursor);
-        textView->centerCursor();
-        QCoreApplication::processEvents();
-        editor->view()->repaint();
-        for (int i = 0; i < keyCount; ++i) {
-            QElapsedTimer timer;
-            timer.start();
-            typeKey(textView, Qt::Key_A, QStringLiteral("a"));
-            QCoreApplication::processEvents();
-            editor->view()->repaint();
-            keys.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
+        const std::vector<double> typed = typeInTheMiddle(*editor, keyCount);
+        keys.insert(keys.end(), typed.begin(), typed.end());
         peakPerCharacter = (peakResidentBytes() - before) / double(text.size());
         editor.reset();
         QCoreApplication::processEvents();
