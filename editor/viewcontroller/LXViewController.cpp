@@ -161,8 +161,11 @@ LXViewController::~LXViewController() {
     m_delegate = nullptr;
     if (m_gutterView)
         m_gutterView->setDelegate(nullptr);
-    if (m_textView)
+    if (m_textView) {
+        // The text view's own end passes through the filter no more: by then it is only a widget.
+        m_textView->removeEventFilter(this);
         m_textView->setViewController(nullptr);
+    }
     // The view may have been placed in a window; it goes with its editor all the same.
     delete m_view.data();
     m_highlighter.reset();
@@ -407,7 +410,9 @@ void LXViewController::afterTextLoaded(std::function<void()> block) {
 }
 
 bool LXViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_loadingText || watched != m_textView.data())
+    // Only typing is looked at, so a text view that is being destroyed is never taken for one.
+    const bool typing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    if (!m_loadingText || !typing || watched != m_textView.data())
         return QObject::eventFilter(watched, event);
     // Keys that would edit the text wait for the whole of it, and so does every key after one
     // of them, so they are typed in their order.
