@@ -40,21 +40,6 @@ protected:
         QTest::keyClicks(focused, text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
-    // Types the line at the end of the transcript, and presses Return.
-    void typeLine(const QString& line)
-    {
-        LXTextView* view = console()->textView();
-        view->setFocus();
-        QTextCursor cursor = view->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        view->setTextCursor(cursor);
-        QTest::keyClicks(view, line);
-        QTest::keyClick(view, Qt::Key_Return);
-    }
-    bool debuggerWaits() const
-    {
-        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && consoleText().endsWith("(Pdb) ");
-    }
     void activateWindow()
     {
         QWidget* window = m_window->window();
@@ -115,11 +100,11 @@ TEST_F(RunRoads, EveryLineTheProgramPrintsBeforeADebuggerStopIsShown)
     // Next over print(): its blank line shows, from the toolbar's Next and from a typed "n".
     m_window->next();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 6u && isPausedAndGathered(), kWait);
-    typeLine(QStringLiteral("n"));
+    typeLine(console()->textView(), QStringLiteral("n"));
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 7u && isPausedAndGathered(), kWait);
     // Output without a line end before the stop: the stop is still shown, with its stack and
     // variables, and the prompt starts a line of its own.
-    typeLine(QStringLiteral("n"));
+    typeLine(console()->textView(), QStringLiteral("n"));
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 8u && isPausedAndGathered(), kWait);
     EXPECT_EQ(consoleText(), "first\n\n\n(Pdb) n\n(Pdb) n\n\n(Pdb) n\n\n(Pdb) n\ntail\n(Pdb) ");
     EXPECT_EQ(localValue("x"), QStringLiteral("1"));
