@@ -167,6 +167,8 @@ void KVConsoleViewController::viewDidLoad()
     m_uberView->setMidView(sourceView());
     m_uberView->setLeftTopView(m_varsContainerView);
     m_uberView->setPreferredLeftSplitWidth(360);
+    // In a small window the variables give way: the transcript keeps at least 60% of the width.
+    m_uberView->setMaxLeftShareOfWidth(0.4);
 
     clearDebugInfo();
     if (KVUserDefaults::instance().debugLocalVariablesVisible())

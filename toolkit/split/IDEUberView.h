@@ -189,6 +189,11 @@ public:
     void setAlternateRightSplitWidth(double v) { m_alternateRightSplitWidth = v; }
     double maxLeftSplitWidth() const { return m_maxLeftSplitWidth; }
     void setMaxLeftSplitWidth(double v) { m_maxLeftSplitWidth = v; }
+    // The largest share of the container's width (0 to 1) the left column keeps when the
+    // container is resized, so a small window leaves the middle its room; the stored width
+    // comes back as the container grows. 0: no limit.
+    double maxLeftShareOfWidth() const { return m_maxLeftShareOfWidth; }
+    void setMaxLeftShareOfWidth(double share) { m_maxLeftShareOfWidth = share; }
     double maxRightSplitWidth() const { return m_maxRightSplitWidth; }
     void setMaxRightSplitWidth(double v) { m_maxRightSplitWidth = v; }
     double maxTopSplitHeight() const { return m_maxTopSplitHeight; }
@@ -273,6 +278,7 @@ private:
     double m_alternateLeftSplitWidth = 0;
     double m_alternateRightSplitWidth = 0;
     double m_maxLeftSplitWidth = 0;
+    double m_maxLeftShareOfWidth = 0;
     double m_maxRightSplitWidth = 0;
     double m_maxTopSplitHeight = 0;
     double m_maxBottomSplitHeight = 0;

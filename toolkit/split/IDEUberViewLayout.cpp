@@ -113,6 +113,8 @@ void IDEUberView::vSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& spli
     facts.trailingCurrent = m_rightSuperview->width();
     facts.trailingStartCurrent = m_rightSuperview->x();
     facts.leadingStored = storedLeftSplitPosition();
+    if (m_maxLeftShareOfWidth > 0)
+        facts.leadingStored = std::min(facts.leadingStored, std::floor(facts.extent * m_maxLeftShareOfWidth));
     facts.trailingStored = storedRightSplitPosition();
     const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(facts, m_columnDragStart);
 

@@ -161,3 +161,23 @@ TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine)
     m_window->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
+
+TEST_F(RunRoads, InASmallWindowTheTranscriptKeepsMostOfTheConsolesWidth)
+{
+    openProject(false);
+    QWidget* window = m_window->window();
+    QWidget* variables = console()->varsContainerView();
+    QWidget* transcript = console()->sourceView();
+    ASSERT_TRUE(variables && transcript);
+    window->resize(1500, 900);
+    QTRY_VERIFY_WITH_TIMEOUT(variables->isVisible() && variables->width() == 360, kWait);
+    window->resize(760, 560);
+    QTRY_VERIFY_WITH_TIMEOUT(console()->uberView()->width() < 700, kWait);
+    const int consoleWidth = console()->uberView()->width();
+    QTRY_VERIFY_WITH_TIMEOUT(variables->width() <= consoleWidth * 0.4, kWait)
+        << " " << variables->width() << " of " << consoleWidth;
+    EXPECT_GE(transcript->width(), consoleWidth * 0.55) << transcript->width() << " of " << consoleWidth;
+    // The list's own width comes back with the room.
+    window->resize(1500, 900);
+    QTRY_VERIFY_WITH_TIMEOUT(variables->width() == 360, kWait) << variables->width();
+}
