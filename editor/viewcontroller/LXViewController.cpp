@@ -232,6 +232,8 @@ void LXViewController::reloadStylesheets() {
     refresh();
     if (m_textView)
         m_textView->viewport()->update();
+    // A new font gives the lines new heights without a scroll or an edit to tell the gutter.
+    renderGutterLater();
 }
 
 void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider) {
