@@ -319,7 +319,18 @@ void LXTextView::setWholeText(const QString& text) {
         QResizeEvent widthSet(size(), QSize(-1, -1)); // the plain text edit lays out for a new width
         QPlainTextEdit::resizeEvent(&widthSet);
     }
-    if (text.size() <= LXLongLineDocumentLayout::kLongLineLength) {
+    // Whether a line of the text is long (line feeds, carriage returns and paragraph
+    // separators all end a line of the text).
+    bool hasLong = false;
+    for (qsizetype start = 0; start < text.size() && !hasLong;) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r' &&
+               text.at(end) != QChar::ParagraphSeparator)
+            ++end;
+        hasLong = end - start >= LXLongLineDocumentLayout::kLongLineLength;
+        start = end + 1;
+    }
+    if (!hasLong) {
         setPlainText(text);
         return;
     }
