@@ -25,6 +25,7 @@
 #include <QStringDecoder>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -44,6 +45,16 @@ PythonHost& host()
     return instance;
 }
 
+// Set while the runners let go are ended: the questions interrupted then leave quietly.
+std::atomic<bool> g_endingRunnersLetGo{false};
+
+// Runners let go whose thread still finishes a question; only the main thread touches it.
+std::vector<KVPythonInterpreterRunner*>& runnersLetGo()
+{
+    static auto* runners = new std::vector<KVPythonInterpreterRunner*>;
+    return *runners;
+}
+
 void logLine(const QString& line)
 {
     qCWarning(korvaneDebugLog, "%s", qUtf8Printable(line));
@@ -58,6 +69,10 @@ void printPendingError()
     if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
         PyErr_Clear();
         logLine(QStringLiteral("The completion module asked the interpreter to exit; ignored"));
+        return;
+    }
+    if (g_endingRunnersLetGo.load() && PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
+        PyErr_Clear(); // the question the application's end interrupted
         return;
     }
     PyErr_Print();
@@ -346,6 +361,7 @@ void KVPythonInterpreterRunner::initializePython()
     m_thread->performAsyncCompletion(
         [this, folder](std::optional<platform::Error>&) {
             addEnvPathForKey(folder, QStringLiteral("PYTHONPATH"));
+            m_threadIdent.store(PyThread_get_thread_ident());
             m_started = acquireInterpreter();
             return QVariant();
         },
@@ -379,11 +395,44 @@ void KVPythonInterpreterRunner::endWithoutWaiting(std::unique_ptr<KVPythonInterp
         if (ending->m_started)
             releaseInterpreter();
         ending->m_started = false;
-        // The thread leaves right after this piece, so the deletion's join is immediate.
-        platform::runOnMainQueue([ending] { delete ending; });
+        // The thread leaves right after this piece, so the deletion's join is immediate. The
+        // application's end may have deleted the runner first.
+        if (g_endingRunnersLetGo.load())
+            return; // finishRunnersLetGo() deletes it
+        platform::runOnMainQueue([ending] {
+            if (std::erase(runnersLetGo(), ending) > 0)
+                delete ending;
+        });
     });
-    if (handedOver)
-        (void)runner.release();
+    if (!handedOver)
+        return;
+    (void)runner.release();
+    runnersLetGo().push_back(ending);
+    static bool registered = false;
+    if (!registered && QCoreApplication::instance()) {
+        qAddPostRoutine(&KVPythonInterpreterRunner::finishRunnersLetGo);
+        registered = true;
+    }
+}
+
+void KVPythonInterpreterRunner::finishRunnersLetGo()
+{
+    std::vector<KVPythonInterpreterRunner*> runners;
+    runners.swap(runnersLetGo());
+    if (runners.empty())
+        return;
+    g_endingRunnersLetGo.store(true);
+    if (Py_IsInitialized()) {
+        // The question under way ends at its next step instead of running to its end.
+        const PyGILState_STATE state = PyGILState_Ensure();
+        for (KVPythonInterpreterRunner* runner : runners)
+            if (const unsigned long ident = runner->m_threadIdent.load())
+                PyThreadState_SetAsyncExc(ident, PyExc_KeyboardInterrupt);
+        PyGILState_Release(state);
+    }
+    for (KVPythonInterpreterRunner* runner : runners)
+        delete runner; // joins its thread
+    g_endingRunnersLetGo.store(false);
 }
 
 void KVPythonInterpreterRunner::willRun(const QString& identifier)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -63,6 +64,11 @@ public:
     // dropped, and the runner ends its use of the interpreter and is deleted, on the main
     // queue, once the question under way is done.
     static void endWithoutWaiting(std::unique_ptr<KVPythonInterpreterRunner> runner);
+    // Ends every runner let go and not yet deleted, interrupting the question it is answering,
+    // and waits for their threads. The application calls it as it ends (it is registered when
+    // the first runner is let go): a thread still inside the interpreter while the process's
+    // exit handlers tear down the libraries it uses would crash the exit.
+    static void finishRunnersLetGo();
 
     // The first time only, on the main queue: sends the initial breakpoints.
     void willRun(const QString& identifier);
@@ -125,6 +131,7 @@ private:
     // Context of the main-queue completions, so none runs after the runner has gone.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     bool m_started = false; // on the thread: this runner holds a use of the interpreter
+    std::atomic<unsigned long> m_threadIdent{0}; // the interpreter's name for the thread, once started
     bool m_finalized = false;
     bool m_ready = false;
 };

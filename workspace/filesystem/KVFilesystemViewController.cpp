@@ -468,7 +468,8 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView()
     outline->setItemDelegate(new KVFilesystemItemCell(outline));
     outline->setHeaderHidden(true);
     outline->setSelectionMode(QAbstractItemView::SingleSelection);
-    outline->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    // Clicks rename through the outline's own slow-click rule, which a double click cancels.
+    outline->setEditTriggers(QAbstractItemView::EditKeyPressed);
     outline->setDragDropMode(QAbstractItemView::DragDrop);
     outline->setDefaultDropAction(Qt::MoveAction);
     outline->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -473,4 +473,32 @@ TEST(KVPythonInterpreterRunnerSharing, RunnersShareTheInterpreterAndOneGoingLeav
     EXPECT_TRUE(ask(*third).isEmpty());
 }
 
+TEST(KVPythonInterpreterRunnerSharing, ARunnerLetGoInTheMiddleOfAQuestionIsEndedWhenTheApplicationEnds)
+{
+    NamingDelegate delegate;
+    auto runner = newRunner(delegate);
+    QTRY_VERIFY_WITH_TIMEOUT(runner->isReady(), 60000);
+    QTemporaryDir folder;
+    const QString started = folder.filePath(QStringLiteral("started"));
+    // A question that never ends by itself; it tells when it is inside the interpreter.
+    KVPythonInterpreterRunner* const asked = runner.get();
+    asked->thread()->performAsync([asked, started](std::optional<platform::Error>&) {
+        asked->evalString(QStringLiteral("import time\nopen(%1, 'w').close()\nwhile True:\n    time.sleep(0.01)\n")
+                              .arg(QStringLiteral("'%1'").arg(started)));
+        return QVariant();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 60000);
+    KVPythonInterpreterRunner::endWithoutWaiting(std::move(runner));
+    // What the application does as it ends: returns once the question is interrupted and the
+    // runner's thread has ended (a thread left inside the interpreter would crash the exit).
+    KVPythonInterpreterRunner::finishRunnersLetGo();
+
+    // The interpreter answers the next runner.
+    auto next = newRunner(delegate);
+    const QString source = QStringLiteral("import os\nos.pa");
+    EXPECT_TRUE(strings(next->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+                            source, 2, 5, QString(), 10, 13, quint64(source.size())))
+                    .contains(QStringLiteral("path")));
+}
+
 } // namespace

@@ -154,6 +154,67 @@ TEST_F(KVFilesystemViewControllerTest, SelectingAFileOrTheProjectRowActivatesItA
     EXPECT_TRUE(window.calls.isEmpty());
 }
 
+TEST_F(KVFilesystemViewControllerTest, ADoubleClickOpensAFileWithoutRenamingItAndASlowClickRenames)
+{
+    auto* outline = qobject_cast<KVNavigatorOutlineView*>(controller.outlineView());
+    ASSERT_NE(outline, nullptr);
+    QWidget* top = controller.view()->window();
+    auto* elsewhere = new QLineEdit(top);
+    top->resize(300, 400);
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const auto indexOf = [&](const char* name) { return controller.model()->indexForItem(item(name)); };
+    const auto centre = [&](const char* name) { return outline->visualRect(indexOf(name)).center(); };
+    const auto renaming = [&] { return outline->viewport()->findChild<QLineEdit*>() != nullptr; };
+    // As the window system delivers one: a click, then the second press as a double click. The
+    // window's opening of a file in between lists the folder again, so the tree view takes the
+    // double click for a press of its own; a folder opens nothing.
+    const auto doubleClick = [&](const char* name) {
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre(name));
+        if (item(name)->isLeaf())
+            controller.reloadData();
+        QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, centre(name));
+        QTest::mouseRelease(outline->viewport(), Qt::LeftButton, {}, centre(name));
+    };
+
+    // A double click on a row not yet selected opens the file and edits nothing; nor does a
+    // double click on the row already selected.
+    outline->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 2; ++i) {
+        doubleClick("util.py");
+        EXPECT_TRUE(window.calls.contains(QStringLiteral("activate ") + at("util.py")));
+        EXPECT_FALSE(outline->isRenamePending()) << i;
+        EXPECT_FALSE(renaming()) << i;
+    }
+
+    // The first click into the navigator, on the row selected for the shown file, only takes
+    // the keyboard.
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(elsewhere->hasFocus());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre("util.py"));
+    EXPECT_FALSE(outline->isRenamePending());
+
+    // A further single click on it renames, once the double-click time has passed.
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre("util.py"));
+    EXPECT_TRUE(outline->isRenamePending());
+    QTRY_VERIFY_WITH_TIMEOUT(renaming(), 10000);
+    auto* editor = outline->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("util.py"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!renaming(), 10000);
+    EXPECT_TRUE(QFileInfo::exists(at("util.py")));
+
+    // A double click on a folder opens or closes it and renames nothing.
+    const bool wasExpanded = outline->isExpanded(indexOf("pkg"));
+    doubleClick("pkg");
+    EXPECT_NE(outline->isExpanded(indexOf("pkg")), wasExpanded);
+    EXPECT_FALSE(outline->isRenamePending());
+    EXPECT_FALSE(renaming());
+    top->hide();
+}
+
 TEST_F(KVFilesystemViewControllerTest, NewFoldersAreNumberedAndArePythonPackages)
 {
     // Each new folder starts selected for renaming; with the selection cleared the next one goes
