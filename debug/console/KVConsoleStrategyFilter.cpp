@@ -160,10 +160,31 @@ KVConsoleStrategyFilter::KVConsoleStrategyFilter()
     patterns();
 }
 
-std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLocation(QStringView piece)
+std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLocation(QStringView piece,
+                                                                                 bool afterOutput)
 {
-    // Candidates are the lines that begin with ">", from the last one back.
     LineMatcher matcher(patterns().location);
+    if (afterOutput) {
+        // The debugger's location line may follow output that did not end its line
+        // ("abc> PATH(3)"): on the last line that can hold a location, unless the line begins
+        // with it, each "> " from the right.
+        qsizetype end = piece.size();
+        while (end > 0) {
+            const qsizetype start = piece.lastIndexOf(QLatin1Char('\n'), end - 1) + 1;
+            const QStringView line = lineAt(piece, start);
+            end = start - 1;
+            if (line.size() > longestRecognisedLine || !mayHoldLocation(line))
+                continue;
+            if (line.startsWith(QLatin1Char('>')) && matcher.match(line, 0))
+                break; // a location line of its own, as below
+            for (qsizetype at = line.lastIndexOf(u"> "); at > 0; at = line.lastIndexOf(u"> ", at - 1)) {
+                if (const auto match = matcher.match(line.mid(at), 2))
+                    return Location{start + at, match->group1, match->group2.toULongLong()};
+            }
+            break;
+        }
+    }
+    // Candidates are the lines that begin with ">", from the last one back.
     qsizetype from = piece.size() - 1;
     while (from >= 0) {
         const qsizetype at = piece.lastIndexOf(u"\n>", from);
@@ -278,14 +299,19 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
     // against the console's end; the program's output is printed with every line end and
     // every repeated line it has.
     const QString prompt = partner.promptForConsoleStrategy(this);
-    bool fromDebugger = (!prompt.isEmpty() && message.trimmed().endsWith(prompt)) || isExitStatusLine(message);
-    if (const auto location = findLocation(message)) {
+    const bool atPrompt = !prompt.isEmpty() && message.trimmed().endsWith(prompt);
+    bool fromDebugger = atPrompt || isExitStatusLine(message);
+    // What the program printed before a stop, shown with every line end it has.
+    QString programText;
+    if (const auto location = findLocation(message, atPrompt)) {
         fromDebugger = true;
         // The output before the location line is the program's: it is printed. Every stop is
         // reported, inside the project or not, so the window shows the debugger's prompt; a
         // post-mortem in a library is shown at the traceback's last frame in the project.
         text = message.left(location->lineStart);
         const bool postMortem = text.contains(postMortemNotice);
+        if (!postMortem)
+            programText = std::exchange(text, QString());
         QString file = location->file;
         quint64 lineNumber = location->lineNumber;
         if (postMortem && !file.startsWith(sourceDir)) {
@@ -327,6 +353,14 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
             if (fromDebugger && console.endsWith(trimmedOfNewlines(text)))
                 text = QString();
         }
+    }
+    if (!programText.isEmpty()) {
+        // Blank lines the program printed just before the stop are its output too: nothing of
+        // it is tidied away.
+        if (m_consoleBuffer)
+            programText.prepend(*std::exchange(m_consoleBuffer, std::nullopt));
+        partner.consoleStrategyPrintProgramOutputToConsole(this, programText);
+        return;
     }
     if (!fromDebugger && !text.isEmpty())
         partner.consoleStrategyPrintProgramOutputToConsole(this, text);

@@ -25,13 +25,15 @@ public:
     const std::optional<QString>& consoleBuffer() const { return m_consoleBuffer; }
     void setConsoleBuffer(const std::optional<QString>& buffer) { m_consoleBuffer = buffer; }
 
-    // A stop location: the last line "> PATH(LINE)…" whose path names a ".py" file.
+    // A stop location: the last line "> PATH(LINE)…" whose path names a ".py" file. With
+    // `afterOutput` (a piece that ends at the debugger's prompt) the location may also follow
+    // program output that did not end its line.
     struct Location {
-        qsizetype lineStart = 0; // where the location line begins; the output before it precedes
+        qsizetype lineStart = 0; // where the location begins; the output before it precedes
         QString file;
         quint64 lineNumber = 0;
     };
-    static std::optional<Location> findLocation(QStringView piece);
+    static std::optional<Location> findLocation(QStringView piece, bool afterOutput = false);
 
     // The last traceback clause "File "PATH", line LINE" after the first character.
     struct TracebackClause {

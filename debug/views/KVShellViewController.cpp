@@ -153,6 +153,7 @@ double KVShellViewController::overrideFontSize() const
 void KVShellViewController::editAsOutput(const std::function<void()>& edit)
 {
     m_sentLineStart.reset();
+    m_outputColumn.reset();
     if (!m_textView) {
         edit();
         return;
@@ -386,10 +387,47 @@ void KVShellViewController::append(const QString& string)
             ++i;
         s.remove(0, i);
     }
-    appendOutput(s);
+    appendText(s, false);
 }
 
 void KVShellViewController::appendOutput(const QString& string)
+{
+    appendText(string, true);
+}
+
+void KVShellViewController::appendSentCommand(const QString& command)
+{
+    if (!m_textView)
+        return;
+    appendText(command, false);
+    std::uint64_t lastStart = 0;
+    lastLineText(&lastStart);
+    m_sentLineStart = lastStart;
+}
+
+QString KVShellViewController::overwrittenLine(QString line, qsizetype* column, QStringView text)
+{
+    // As a terminal does: a carriage return takes the column back to the line's start, and
+    // what follows writes over the characters there.
+    qsizetype at = *column;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype cr = text.indexOf(u'\r', from);
+        const QStringView part = text.mid(from, cr < 0 ? text.size() - from : cr - from);
+        if (!part.isEmpty()) {
+            line.replace(at, std::min<qsizetype>(part.size(), line.size() - at), part.toString());
+            at += part.size();
+        }
+        if (cr < 0)
+            break;
+        at = 0;
+        from = cr + 1;
+    }
+    *column = at;
+    return line;
+}
+
+void KVShellViewController::appendText(const QString& string, bool programOutput)
 {
     if (!m_textView)
         return;
@@ -397,25 +435,60 @@ void KVShellViewController::appendOutput(const QString& string)
     const QChar last = lastCharacter();
     // The terminal does not echo commands, so the first output after one has no line end of
     // its own in front: it starts a line of its own rather than running on from the command.
-    if (m_sentLineStart && !s.isEmpty() && !LXIsLineEnd(s.at(0)) && !last.isNull() && !LXIsLineEnd(last))
+    // A program's own line end there is a blank line it printed, so it gets one in front too.
+    if (m_sentLineStart && !s.isEmpty() && (programOutput || !LXIsLineEnd(s.at(0))) && !last.isNull()
+        && !LXIsLineEnd(last))
         s.prepend(u'\n');
     // The document keeps lines apart by blocks: a terminal's CR LF is one line break.
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    s.replace(u'\r', u'\n');
+    QTextDocument* document = m_textView->document();
+    // A carriage return the last output left pending applies while nothing else changed the
+    // last line since.
+    const QTextBlock lastBlock = document->lastBlock();
+    std::optional<qsizetype> column;
+    if (m_outputColumn && m_outputColumn->revision == document->revision()
+        && m_outputColumn->column <= lastBlock.length() - 1)
+        column = m_outputColumn->column;
+    m_outputColumn.reset();
     // Output only adds at the end: the lines before the one it starts on keep their styles,
     // so a long run is not highlighted again from its first line at every piece.
-    const int firstChangedBlock = std::max(0, m_textView->document()->blockCount() - 1);
+    const int firstChangedBlock = std::max(0, document->blockCount() - 1);
     if (!s.isEmpty()) {
-        QTextCursor cursor(m_textView->document());
-        cursor.movePosition(QTextCursor::End);
         const QTextCharFormat format =
             m_highlighter && !m_grammarName.isEmpty()
                 ? LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
                 : QTextCharFormat();
-        editAsOutput([&] { cursor.insertText(s, format); });
+        QTextCursor cursor(document);
+        cursor.movePosition(QTextCursor::End);
+        if (!s.contains(u'\r') && !column) {
+            editAsOutput([&] { cursor.insertText(s, format); });
+        } else {
+            // The last line and what follows it, each line written as a terminal writes it.
+            qsizetype at = column.value_or(lastBlock.length() - 1);
+            QString text;
+            qsizetype from = 0;
+            QString line = lastBlock.text();
+            for (;;) {
+                const qsizetype lf = s.indexOf(u'\n', from);
+                const QStringView segment = QStringView(s).mid(from, lf < 0 ? s.size() - from : lf - from);
+                line = overwrittenLine(line, &at, segment);
+                if (lf < 0)
+                    break;
+                text += line;
+                text += u'\n';
+                line.clear();
+                at = 0;
+                from = lf + 1;
+            }
+            text += line;
+            cursor.setPosition(lastBlock.position(), QTextCursor::KeepAnchor);
+            editAsOutput([&] { cursor.insertText(text, format); });
+            if (at < line.size())
+                m_outputColumn = OutputColumn{document->revision(), at};
+        }
     }
     // Output, and whatever was typed before it, cannot be undone.
-    m_textView->document()->clearUndoRedoStacks();
+    document->clearUndoRedoStacks();
     refreshStartingAtBlock(firstChangedBlock);
     scrollToEndLater();
 }
@@ -459,7 +532,8 @@ bool KVShellViewController::isOnPromptLine(QString* input) const
 
 std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) const
 {
-    if (!m_textView || m_textView->document()->isEmpty())
+    // An empty transcript takes nothing, unless a program that has printed nothing yet reads.
+    if (!m_textView || (m_textView->document()->isEmpty() && !takesInputWithoutPrompt()))
         return std::nullopt;
     const platform::Range selection = m_textView->selectedRange();
     std::uint64_t lastStart = 0;

@@ -47,8 +47,15 @@ public:
     // Appends output at the end of the text; it can no longer be undone. Line breaks doubled
     // at its front fold to one, and none is added after a line end.
     virtual void append(const QString& string);
-    // The same for a program's own output: every line end it has is kept.
+    // The same for a program's own output: every line end it has is kept, and a carriage
+    // return takes the output back to the start of its line, as on a terminal (a progress bar
+    // stays one line).
     void appendOutput(const QString& string);
+    // Appends a command as if typed and sent: the output that follows starts a line of its own.
+    void appendSentCommand(const QString& command);
+    // `line` with `text` written from `column` on, carriage returns going back to its start;
+    // `column` ends where the next character goes.
+    static QString overwrittenLine(QString line, qsizetype* column, QStringView text);
     // Records the command in the history and closes the completion list. Subclasses call
     // this first and then act on the command.
     virtual void handleUserCommand(const QString& command);
@@ -146,6 +153,8 @@ private:
     // Re-highlights the blocks from `first` to the end.
     void refreshFrom(int firstBlock);
     void scrollToEndLater();
+    // Appends output; `programOutput` keeps a leading line end after a sent command.
+    void appendText(const QString& string, bool programOutput);
 
     QPointer<KVShellTextView> m_textView;
     KVHistory<QString> m_history;
@@ -156,6 +165,13 @@ private:
     bool m_placeholdersFound = false;
     // Start of the last line when Return sent its command; cleared by any output.
     std::optional<std::uint64_t> m_sentLineStart;
+    // Where the next output character goes after a carriage return: inside the last line, as
+    // long as the text is still that of `revision`. None: at the end.
+    struct OutputColumn {
+        int revision = 0;
+        qsizetype column = 0;
+    };
+    std::optional<OutputColumn> m_outputColumn;
     // The end of the last output: typing without a prompt begins here.
     std::uint64_t m_outputEnd = 0;
     LXPlaceholderFlags m_flags;

@@ -229,12 +229,11 @@ void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
     m_runsData->wideOffsets.clear();
 }
 
-const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfo(const GMParser& parser, const QString& ruleName)
+const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfoNotCached(const GMParser& parser,
+                                                                            const QString& ruleName)
 {
     const QChar* key = ruleName.constData();
-    RuleCacheEntry& cached = m_ruleCache[(reinterpret_cast<std::uintptr_t>(key) >> 4) & (m_ruleCache.size() - 1)];
-    if (cached.key == key)
-        return m_ruleInfos[std::size_t(cached.index)];
+    RuleCacheEntry& cached = m_ruleCache[ruleCacheIndex(key)];
     auto it = m_ruleInfoIndex.constFind(key);
     int index = it == m_ruleInfoIndex.cend() ? -1 : *it;
     if (index < 0 || m_ruleInfos[std::size_t(index)].name.constData() != key) {

@@ -133,7 +133,19 @@ private:
         int slot = -1; // the slot of the rule's own style; -1 when the theme has none
         bool isStart = false;
     };
-    const RuleInfo& ruleInfo(const GMParser& parser, const QString& ruleName);
+    // Inline, with the rare first sight of a name out of line: several rule events come for
+    // every token.
+    const RuleInfo& ruleInfo(const GMParser& parser, const QString& ruleName) {
+        const QChar* key = ruleName.constData();
+        const RuleCacheEntry& cached = m_ruleCache[ruleCacheIndex(key)];
+        if (cached.key == key)
+            return m_ruleInfos[std::size_t(cached.index)];
+        return ruleInfoNotCached(parser, ruleName);
+    }
+    const RuleInfo& ruleInfoNotCached(const GMParser& parser, const QString& ruleName);
+    static std::size_t ruleCacheIndex(const QChar* key) {
+        return (reinterpret_cast<std::uintptr_t>(key) >> 4) & (ruleCacheSize - 1);
+    }
     // The slot of the rule's own style, else of the innermost enclosing rule that has one, else
     // ".text".
     std::uint32_t slotForRule(const RuleInfo& info) const;
@@ -165,7 +177,8 @@ private:
         const QChar* key = nullptr;
         int index = -1;
     };
-    std::array<RuleCacheEntry, 256> m_ruleCache{};
+    static constexpr std::size_t ruleCacheSize = 256;
+    std::array<RuleCacheEntry, ruleCacheSize> m_ruleCache{};
     QHash<QString, std::shared_ptr<GMParser>> m_parserCache;
     std::shared_ptr<GMParser> m_uncachedParser;
     QHash<QString, LXThemeStyles> m_attrsCache;

@@ -4,17 +4,6 @@
 
 #include <QStringList>
 
-void GMAssembly::consume(const GMTokenPtr& token) {
-    if (!token)
-        return;
-    if (!m_preservesWhitespaceTokens && token->isWhitespace())
-        return;
-    m_consumedOnTop.push_back(token);
-    ++m_index;
-    if (m_gathersConsumedTokens)
-        m_tokens.append(token);
-}
-
 void GMAssembly::moveConsumedOntoStack() const {
     if (m_consumedOnTop.empty())
         return;

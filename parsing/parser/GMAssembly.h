@@ -21,7 +21,15 @@ public:
     static std::shared_ptr<GMAssembly> assembly() { return std::make_shared<GMAssembly>(); }
 
     // Pushes and counts the token, unless it is whitespace and whitespace is not preserved.
-    void consume(const GMTokenPtr& token);
+    // Inline: the parser consumes every token of a text.
+    void consume(const GMTokenPtr& token) {
+        if (keeps(token))
+            kept(m_consumedOnTop.emplace_back(token));
+    }
+    void consume(GMTokenPtr&& token) {
+        if (keeps(token))
+            kept(m_consumedOnTop.emplace_back(std::move(token)));
+    }
     // An invalid QVariant (none) is ignored.
     void push(const QVariant& object);
     void pushToken(const GMTokenPtr& token) { push(QVariant::fromValue(token)); }
@@ -82,6 +90,14 @@ public:
     void setTokens(const QList<GMTokenPtr>& tokens) { m_tokens = tokens; }
 
 private:
+    bool keeps(const GMTokenPtr& token) const {
+        return token && (m_preservesWhitespaceTokens || !token->isWhitespace());
+    }
+    void kept(const GMTokenPtr& token) {
+        ++m_index;
+        if (m_gathersConsumedTokens)
+            m_tokens.append(token);
+    }
     void moveConsumedOntoStack() const;
 
     // The stack is m_stack with m_consumedOnTop above it.

@@ -103,23 +103,24 @@ public:
     using GMParser::GMParser;
 
 protected:
-    // A memo entry: parseRuleWithMemo over the rule's body.
-    void memo(GMMemoTable& table, GMBlock body) { parseRuleWithMemo(body, table); }
+    // A memo entry: parseRuleWithMemo over the rule's body. These four take the body itself,
+    // not a GMBlock, so that it is called directly: every token passes through several rules.
+    template <typename Body> void memo(GMMemoTable& table, Body&& body) { parseRuleWithMemo(body, table); }
 
     // Syntax grammars: the will- and did-callbacks around a rule's definition. The did-callback
     // is sent only when the definition matched.
-    void leaf(const QString& ruleName, GMBlock body) {
+    template <typename Body> void leaf(const QString& ruleName, Body&& body) {
         fireSyntaxSelectorWithRuleName(GMParserCallback::WillMatchLeaf, ruleName);
         body();
         fireSyntaxSelectorWithRuleName(GMParserCallback::DidMatchLeaf, ruleName);
     }
-    void interior(const QString& ruleName, GMBlock body) {
+    template <typename Body> void interior(const QString& ruleName, Body&& body) {
         fireSyntaxSelectorWithRuleName(GMParserCallback::WillMatchInterior, ruleName);
         body();
         fireSyntaxSelectorWithRuleName(GMParserCallback::DidMatchInterior, ruleName);
     }
     // Action grammars: the rule's action after its definition matched.
-    void action(GMRuleId rule, GMBlock body) {
+    template <typename Body> void action(GMRuleId rule, Body&& body) {
         body();
         fireDelegateSelector(rule);
     }

@@ -178,14 +178,6 @@ std::int64_t GMParser::tokenizerTokenKindForStringValue(GMTokenizer&, const QStr
     return tokenKindForString(stringValue);
 }
 
-std::int64_t GMParser::tokenKindForToken(const GMToken& token) const {
-    if (const std::int64_t kind = token.tokenKind())
-        return kind;
-    if (const std::int64_t kind = tokenKindForString(token.stringValue()))
-        return kind;
-    return token.tokenType();
-}
-
 std::size_t GMParser::LiteralIndex::hash(QStringView text) {
     std::uint64_t h = 0xcbf29ce484222325ull ^ std::uint64_t(text.size());
     for (QChar c : text)
@@ -205,6 +197,8 @@ void GMParser::LiteralIndex::insert(const QString& literal, std::int64_t kind) {
         asciiFirst[first >> 6] |= std::uint64_t(1) << (first & 63);
     else
         otherFirst = true;
+    if (literal.size() == 1 && first < 128)
+        asciiSingle[first] = kind;
     if ((count + 1) * 2 > buckets.size()) {
         std::vector<Slot> old = std::move(buckets);
         buckets.assign(std::max<std::size_t>(64, old.size() * 2), Slot());
@@ -230,14 +224,7 @@ void GMParser::LiteralIndex::insert(const QString& literal, std::int64_t kind) {
     }
 }
 
-std::int64_t GMParser::LiteralIndex::find(QStringView text) const {
-    if (!(lengths & (std::uint64_t(1) << std::min<qsizetype>(text.size(), 63))))
-        return 0;
-    if (text.isEmpty())
-        return hasEmpty ? emptyKind : 0;
-    const char16_t first = text.front().unicode();
-    if (first < 128 ? !(asciiFirst[first >> 6] & (std::uint64_t(1) << (first & 63))) : !otherFirst)
-        return 0;
+std::int64_t GMParser::LiteralIndex::findInBuckets(QStringView text) const {
     const std::size_t mask = buckets.size() - 1;
     for (std::size_t i = hash(text) & mask;; i = (i + 1) & mask) {
         const Slot& slot = buckets[i];
@@ -253,12 +240,6 @@ void GMParser::rebuildLiteralIndex() const {
     m_literalIndex = LiteralIndex();
     for (auto it = m_tokenKindTab.cbegin(); it != m_tokenKindTab.cend(); ++it)
         m_literalIndex.insert(it.key(), it.value());
-}
-
-std::int64_t GMParser::tokenKindForString(const QString& text) const {
-    if (m_literalIndex.stale)
-        rebuildLiteralIndex();
-    return m_literalIndex.find(text);
 }
 
 void GMParser::addTokenKind(const QString& literal, std::int64_t kind) {
@@ -291,46 +272,14 @@ GMTokenPtr GMParser::nextToken() {
     return token;
 }
 
-void GMParser::sync(std::int64_t i) {
-    const std::int64_t needed = m_p + i - 1;
-    const std::int64_t last = std::int64_t(m_lookahead.size()) - 1;
-    if (needed > last)
-        fill(needed - last);
-}
-
 void GMParser::fill(std::int64_t n) {
     for (std::int64_t i = 0; i <= n; ++i)
         m_lookahead.push_back(nextToken());
 }
 
-GMToken& GMParser::lookaheadToken(std::int64_t i) {
-    for (;;) {
-        sync(i);
-        const GMTokenPtr& token = m_lookahead[std::size_t(m_p + i - 1)];
-        if (m_silentlyConsumesWhitespace && token->isWhitespace()) {
-            // consume() is done with the handle before it empties the buffer it lies in.
-            consume(token);
-            continue;
-        }
-        return *token;
-    }
-}
-
 GMTokenPtr GMParser::LT(std::int64_t i) {
     lookaheadToken(i);
     return m_lookahead[std::size_t(m_p + i - 1)];
-}
-
-void GMParser::consume(const GMTokenPtr& token) {
-    if (!isSpeculating() && m_assembly)
-        m_assembly->consume(token);
-    ++m_p;
-    if (m_p >= std::int64_t(m_lookahead.size()) && !isSpeculating()) {
-        m_lookahead.clear();
-        m_p = 0;
-        clearMemo();
-    }
-    sync(1);
 }
 
 void GMParser::discard() {
@@ -341,20 +290,8 @@ void GMParser::discard() {
 // ---------------------------------------------------------------------------------------------
 // Matching and prediction
 
-void GMParser::matchDiscard(std::int64_t kind, bool discard) {
-    if (kind == GMTokenKindEmpty)
-        return;
-    GMToken& token = lookaheadToken(1);
-    if (token.tokenKind() == kind) {
-        if (kind == GMTokenKindEOF)
-            return;
-    } else if (!(kind == GMTokenKindAny && token.tokenType() != GMTokenTypeEOF)) {
-        raise(QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind)));
-    }
-    // The handle in the buffer, which consume() is done with before it empties the buffer.
-    consume(m_lookahead[std::size_t(m_p)]);
-    if (discard)
-        this->discard();
+void GMParser::raiseExpected(std::int64_t kind) {
+    raise(QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind)));
 }
 
 bool GMParser::predicts(std::initializer_list<std::int64_t> kinds) {
@@ -405,7 +342,7 @@ void GMParser::memoizeAtIndexFailed(GMMemoTable& memo, std::int64_t startIndex, 
     memo.insert(startIndex, failed ? -1 : m_p);
 }
 
-void GMParser::clearMemo() {
+void GMParser::clearUsedMemos() {
     for (GMMemoTable* memo : m_usedMemos)
         memo->clear();
     m_usedMemos.clear();
@@ -413,29 +350,6 @@ void GMParser::clearMemo() {
 
 // ---------------------------------------------------------------------------------------------
 // Callbacks
-
-void GMParser::fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName) {
-    if (isSpeculating() || !m_delegate || !(m_respondedCallbacks & unsigned(callback)))
-        return;
-    switch (callback) {
-    case GMParserCallback::WillMatchLeaf:
-        m_delegate->parserWillMatchLeaf(*this, ruleName);
-        break;
-    case GMParserCallback::DidMatchLeaf:
-        m_delegate->parserDidMatchLeaf(*this, ruleName);
-        break;
-    case GMParserCallback::WillMatchInterior:
-        m_delegate->parserWillMatchInterior(*this, ruleName);
-        break;
-    case GMParserCallback::DidMatchInterior:
-        m_delegate->parserDidMatchInterior(*this, ruleName);
-        break;
-    case GMParserCallback::DidFailToMatch:
-        if (m_assembly)
-            m_delegate->parserDidFailToMatch(*this, *m_assembly);
-        break;
-    }
-}
 
 void GMParser::fireDelegateSelector(GMRuleId rule) {
     if (isSpeculating() || !m_delegate || !m_assembly || !m_delegate->respondsToRule(rule))

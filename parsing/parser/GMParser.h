@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -84,27 +85,78 @@ public:
     static QString errorLineNumberKey() { return QStringLiteral("lineNumber"); }
 
     // --- Kinds.
-    std::int64_t tokenKindForString(const QString& text) const;
+    std::int64_t tokenKindForString(const QString& text) const {
+        if (m_literalIndex.stale)
+            rebuildLiteralIndex();
+        return m_literalIndex.find(text);
+    }
     QString stringForTokenKind(std::int64_t kind) const;
     std::int64_t tokenizerTokenKindForStringValue(GMTokenizer& tokenizer,
                                                   const QString& stringValue) override;
-    std::int64_t tokenKindForToken(const GMToken& token) const;
+    std::int64_t tokenKindForToken(const GMToken& token) const {
+        if (const std::int64_t kind = token.tokenKind())
+            return kind;
+        if (const std::int64_t kind = tokenKindForString(token.stringValue()))
+            return kind;
+        return token.tokenType();
+    }
     // Enters a grammar literal under its kind and names the kind after it; kinds go in order.
     void addTokenKind(const QString& literal, std::int64_t kind);
 
     // --- Lookahead.
     GMTokenPtr nextToken();
-    void sync(std::int64_t i);
+    // Inline: they run several times for every token of a parse.
+    void sync(std::int64_t i) {
+        const std::int64_t needed = m_p + i - 1;
+        const std::int64_t last = std::int64_t(m_lookahead.size()) - 1;
+        if (needed > last)
+            fill(needed - last);
+    }
     void fill(std::int64_t n);
     GMTokenPtr LT(std::int64_t i);
     std::int64_t LA(std::int64_t i) { return lookaheadToken(i).tokenKind(); }
     QString LS(std::int64_t i) { return lookaheadToken(i).stringValue(); }
     double LD(std::int64_t i) { return lookaheadToken(i).doubleValue(); }
-    void consume(const GMTokenPtr& token);
+    void consume(const GMTokenPtr& token) {
+        const bool speculating = isSpeculating();
+        const bool emptiesBuffer = !speculating && m_p + 1 >= std::int64_t(m_lookahead.size());
+        if (!speculating && m_assembly) {
+            // The buffer's last token, which the buffer lets go of at once, is handed over
+            // rather than shared.
+            if (emptiesBuffer && &token == &m_lookahead[std::size_t(m_p)])
+                m_assembly->consume(std::move(m_lookahead[std::size_t(m_p)]));
+            else
+                m_assembly->consume(token);
+        }
+        ++m_p;
+        if (emptiesBuffer) {
+            m_lookahead.clear();
+            m_p = 0;
+            clearMemo();
+        }
+        sync(1);
+    }
     void discard();
 
     // --- Matching and prediction.
-    void matchDiscard(std::int64_t kind, bool discard);
+    // Inline, with the failure out of line: every token is matched.
+    void matchDiscard(std::int64_t kind, bool discard) {
+        if (kind == GMTokenKindEmpty)
+            return;
+        GMToken& token = lookaheadToken(1);
+        if (token.tokenKind() == kind) {
+            if (kind == GMTokenKindEOF)
+                return;
+        } else if (!(kind == GMTokenKindAny && token.tokenType() != GMTokenTypeEOF)) {
+            raiseExpected(kind);
+        }
+        // The handle in the buffer, which consume() is done with before it empties the buffer.
+        consume(m_lookahead[std::size_t(m_p)]);
+        if (discard)
+            this->discard();
+    }
+    // "Expected : <kind>".
+    [[noreturn]] void raiseExpected(std::int64_t kind);
     void matchEOF(bool discard) { matchDiscard(GMTokenKindEOF, discard); }
     void matchAny(bool discard) { matchDiscard(GMTokenKindAny, discard); }
     void matchWord(bool discard) { matchDiscard(GMTokenKindWord, discard); }
@@ -173,11 +225,35 @@ public:
     bool alreadyParsedRule(GMMemoTable& memo);
     void memoizeAtIndexFailed(GMMemoTable& memo, std::int64_t startIndex, bool failed);
     // Empties every memo table written since the last clearing; costs nothing when none was.
-    // A grammar need not override it (an override must call this one).
-    virtual void clearMemo();
+    void clearMemo() {
+        if (!m_usedMemos.empty())
+            clearUsedMemos();
+    }
 
     // --- Callbacks (sent only outside trials, and only when the delegate answers them).
-    void fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName);
+    // Inline, so that a call with a fixed callback is a test and one call of the delegate.
+    void fireSyntaxSelectorWithRuleName(GMParserCallback callback, const QString& ruleName) {
+        if (isSpeculating() || !m_delegate || !(m_respondedCallbacks & unsigned(callback)))
+            return;
+        switch (callback) {
+        case GMParserCallback::WillMatchLeaf:
+            m_delegate->parserWillMatchLeaf(*this, ruleName);
+            break;
+        case GMParserCallback::DidMatchLeaf:
+            m_delegate->parserDidMatchLeaf(*this, ruleName);
+            break;
+        case GMParserCallback::WillMatchInterior:
+            m_delegate->parserWillMatchInterior(*this, ruleName);
+            break;
+        case GMParserCallback::DidMatchInterior:
+            m_delegate->parserDidMatchInterior(*this, ruleName);
+            break;
+        case GMParserCallback::DidFailToMatch:
+            if (m_assembly)
+                m_delegate->parserDidFailToMatch(*this, *m_assembly);
+            break;
+        }
+    }
     void fireDelegateSelector(GMRuleId rule);
     bool delegateResponds(GMParserCallback callback) const {
         return m_respondedCallbacks & unsigned(callback);
@@ -291,6 +367,8 @@ private:
             std::int64_t kind = 0;
         };
         std::uint64_t asciiFirst[2] = {0, 0};
+        // The kind of each one-character ASCII literal (0: none), the commonest look-up.
+        std::int64_t asciiSingle[128] = {};
         bool otherFirst = false;
         bool hasEmpty = false;
         std::int64_t emptyKind = 0;
@@ -300,13 +378,36 @@ private:
         std::size_t count = 0;
         bool stale = false;
         void insert(const QString& literal, std::int64_t kind);
-        std::int64_t find(QStringView text) const;
+        // Inline for the tests that settle most look-ups.
+        std::int64_t find(QStringView text) const {
+            if (!(lengths & (std::uint64_t(1) << std::min<qsizetype>(text.size(), 63))))
+                return 0;
+            if (text.isEmpty())
+                return hasEmpty ? emptyKind : 0;
+            const char16_t first = text.front().unicode();
+            if (text.size() == 1 && first < 128)
+                return asciiSingle[first];
+            if (first < 128 ? !(asciiFirst[first >> 6] & (std::uint64_t(1) << (first & 63))) : !otherFirst)
+                return 0;
+            return findInBuckets(text);
+        }
+        std::int64_t findInBuckets(QStringView text) const;
         static std::size_t hash(QStringView text);
     };
     void rebuildLiteralIndex() const;
 
     // The lookahead token i ahead, valid until the next consume.
-    GMToken& lookaheadToken(std::int64_t i);
+    GMToken& lookaheadToken(std::int64_t i) {
+        for (;;) {
+            sync(i);
+            const GMTokenPtr& token = m_lookahead[std::size_t(m_p + i - 1)];
+            if (!m_silentlyConsumesWhitespace || !token->isWhitespace())
+                return *token;
+            // consume() is done with the handle before it empties the buffer it lies in.
+            consume(token);
+        }
+    }
+    void clearUsedMemos();
     QString nearText();
     void refreshDelegateAnswers();
 

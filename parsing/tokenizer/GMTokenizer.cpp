@@ -128,7 +128,7 @@ GMTokenPtr GMTokenizer::nextToken() {
     // Skipped whitespace and comments come back as the skip marker and the loop reads on, so
     // any number of them in a row costs no stack.
     GMReader& r = *m_reader;
-    const GMToken* skipped = skippedToken().get();
+    const GMToken* skipped = m_skipped;
     for (;;) {
         const GMChar c = r.read();
         if (c == -1)
@@ -178,7 +178,7 @@ void GMTokenizer::setTokenizerStateFromTo(const GMTokenizerStatePtr& state, GMCh
     }
 }
 
-GMTokenizerState* GMTokenizer::tokenizerStateFor(GMChar c) {
+GMTokenizerState* GMTokenizer::tokenizerStateOutsideTable(GMChar c) {
     GMTokenizerState* state =
         (c >= 0 && c < 256) ? m_tokenizerStates[size_t(c)].get() : defaultTokenizerStateFor(c);
     int hops = 0;

@@ -63,7 +63,15 @@ public:
     // Puts `state` in the table for first..last (both in 0..255; nothing when first > last).
     void setTokenizerStateFromTo(const GMTokenizerStatePtr& state, GMChar first, GMChar last);
     // The state that reads a token beginning with `c`, disabled states passed over.
-    GMTokenizerState* tokenizerStateFor(GMChar c);
+    GMTokenizerState* tokenizerStateFor(GMChar c) {
+        // Inline for the table's enabled states, which nearly every token begins in.
+        if (c >= 0 && c < 256) {
+            GMTokenizerState* state = m_tokenizerStates[size_t(c)].get();
+            if (state && !state->disabled())
+                return state;
+        }
+        return tokenizerStateOutsideTable(c);
+    }
     // The standard map, answered with the current state objects.
     GMTokenizerState* defaultTokenizerStateFor(GMChar c) const;
     std::int64_t tokenKindForStringValue(const QString& stringValue);
@@ -135,6 +143,7 @@ public:
 
 private:
     void applyDefaultConfiguration();
+    GMTokenizerState* tokenizerStateOutsideTable(GMChar c);
 
     QString m_string;
     QIODevice* m_stream = nullptr;
@@ -150,4 +159,5 @@ private:
     GMTokenizerDelegate* m_delegate = nullptr;
     std::shared_ptr<GMReader> m_reader;
     StateTable m_tokenizerStates;
+    const GMToken* m_skipped = skippedToken().get(); // looked up once, not for every token
 };

@@ -77,7 +77,11 @@ const SharedTexts& sharedTexts() {
 
 } // namespace
 
-QString GMTokenizerState::tokenText(QStringView text) {
+const QString* GMTokenizerState::sharedAsciiTexts() {
+    return sharedTexts().ascii;
+}
+
+QString GMTokenizerState::otherTokenText(QStringView text) {
     const qsizetype n = text.size();
     if (n == 0 || n > maxSharedSpaces + 1)
         return text.toString();

@@ -73,7 +73,18 @@ public:
     // A token's text. The commonest short texts (one ASCII character; a line break followed by
     // up to 64 spaces; up to 64 spaces) are shared texts made once, so that the many tokens
     // that hold them cost no text of their own; any other text is copied.
-    static QString tokenText(QStringView text);
+    static QString tokenText(QStringView text) {
+        // Inline for one ASCII character, the commonest token.
+        if (text.size() == 1 && text.front().unicode() < 128) {
+            static const QString* const ascii = sharedAsciiTexts();
+            return ascii[text.front().unicode()];
+        }
+        return otherTokenText(text);
+    }
+
+private:
+    static const QString* sharedAsciiTexts();
+    static QString otherTokenText(QStringView text);
 
 protected:
     // A token of `type` with the buffered text, at this state's offset.

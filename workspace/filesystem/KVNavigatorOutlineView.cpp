@@ -2,12 +2,64 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
 
-KVNavigatorOutlineView::KVNavigatorOutlineView(QWidget* parent) : QTreeView(parent) {}
+KVNavigatorOutlineView::KVNavigatorOutlineView(QWidget* parent) : QTreeView(parent)
+{
+    m_renameTimer.setSingleShot(true);
+    connect(&m_renameTimer, &QTimer::timeout, this, [this] {
+        if (m_renameIndex.isValid() && m_renameIndex == currentIndex() && state() == NoState)
+            QTreeView::edit(QModelIndex(m_renameIndex));
+    });
+}
+
+void KVNavigatorOutlineView::focusInEvent(QFocusEvent* event)
+{
+    m_focusCameByClick = event->reason() == Qt::MouseFocusReason;
+    QTreeView::focusInEvent(event);
+}
+
+void KVNavigatorOutlineView::mousePressEvent(QMouseEvent* event)
+{
+    m_renameTimer.stop();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // The focus comes before the press that brought it.
+    const bool hadFocus = hasFocus() && !m_focusCameByClick;
+    m_focusCameByClick = false;
+    m_pressOnSelectedRow = !m_inDoubleClick && hadFocus && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+                           index.isValid() && selectionModel() && selectionModel()->isSelected(index) &&
+                           index == currentIndex();
+    m_pressedIndex = index;
+    QTreeView::mousePressEvent(event);
+}
+
+void KVNavigatorOutlineView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool slowClick = m_pressOnSelectedRow && state() != DraggingState;
+    m_pressOnSelectedRow = false;
+    QTreeView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (slowClick && index.isValid() && index == m_pressedIndex && (model()->flags(index) & Qt::ItemIsEditable)) {
+        m_renameIndex = index;
+        m_renameTimer.start(QApplication::doubleClickInterval());
+    }
+}
+
+void KVNavigatorOutlineView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_renameTimer.stop();
+    // The tree view may hand the double click on as a press of its own.
+    m_inDoubleClick = true;
+    QTreeView::mouseDoubleClickEvent(event);
+    m_inDoubleClick = false;
+    m_pressOnSelectedRow = false;
+}
 
 KVNavigatorOutlineView::SelectionColors KVNavigatorOutlineView::selectionColors(bool windowIsKey, bool isFirstResponder)
 {

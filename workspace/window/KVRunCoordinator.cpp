@@ -112,8 +112,10 @@ void KVRunCoordinator::run()
     m_answer.clear();
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     setState(KVRunState::Starting);
-    m_window.showConsoleView();
     clear();
+    // The console shows, and takes the keys: what the user types while the script runs is
+    // its input (an answer to input()), never an edit of the source in the editor.
+    m_window.activateConsole(nullptr);
 
     if (document && !document->filePath().isEmpty()) {
         document->saveDocument([](const platform::Result<void>& saved) {
@@ -339,9 +341,9 @@ void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
     QString toSend = command;
     if (toSend.trimmed().isEmpty() && !m_lastCommand.isEmpty()) {
         toSend = m_lastCommand;
-        // The user sees what is repeated.
+        // The user sees what is repeated, as if typed.
         if (KVConsoleViewController* console = m_window.consoleViewController())
-            console->append(toSend);
+            console->appendSentCommand(toSend);
     }
     static const QStringList movingCommands = {QStringLiteral("c"), QStringLiteral("continue"), QStringLiteral("n"),
                                                QStringLiteral("next"), QStringLiteral("s"), QStringLiteral("step"),

@@ -175,6 +175,19 @@ bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* erro
     // replaced by the empty editor that stands for it.
     if (!isInsideSourceDir(path) || !isFileDirtyAtPath(path))
         return true;
+    // Text kept for the file is newer than any tab's: the tab it was typed in moved on, and
+    // the tabs still on the file hold what came before. Write the kept text and show it in them.
+    if (const KVDirtySource kept = dirtySourceForFilePath(path)) {
+        const LXSource source = *kept;
+        if (!writeAndForget(path, source.text(), source.encoding(), error))
+            return false;
+        for (WTTabModel* tab : m_window.tabModels()) {
+            LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
+            if (editor && m_window.absolutePathForTabModel(tab) == path && editor->sourceString() != source.text())
+                m_window.setEditorSource(editor, source.text(), source.encoding(), true);
+        }
+        return true;
+    }
     // The latest text of the file is in its most recently changed tab.
     LXViewController* editor =
         KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));

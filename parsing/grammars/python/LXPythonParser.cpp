@@ -174,25 +174,22 @@ LXPythonParser::LXPythonParser(GMParserDelegate* delegate) : GMCombinatorParser(
         addTokenKind(QString::fromUtf16(entry->literal), entry->kind);
 }
 
-const QString& LXPythonParser::ruleName(Rule rule) {
-    // Over text that is never freed, so that copies, which every rule event makes, share it
-    // without counting references.
-    static const auto names = [] {
-        std::array<QString, LXPythonTables::ruleCount> n;
-        for (int i = 0; i < LXPythonTables::ruleCount; ++i) {
-            const QString name = QString::fromLatin1(LXPythonTables::rules[i].name);
-            // Padded on both sides: Qt's hashing reads whole 16-byte blocks around short texts,
-            // which must not reach outside the allocation.
-            constexpr std::size_t pad = 8;
-            char16_t* block = new char16_t[std::size_t(name.size()) + 1 + 2 * pad]();
-            char16_t* text = block + pad;
-            std::copy(name.utf16(), name.utf16() + name.size() + 1, text);
-            n[std::size_t(i)] = QString::fromRawData(reinterpret_cast<const QChar*>(text), name.size());
-        }
-        return n;
-    }();
-    return names[std::size_t(rule)];
-}
+// Over text that is never freed, so that copies, which every rule event makes, share it
+// without counting references.
+const std::array<QString, LXPythonTables::ruleCount> LXPythonParser::s_ruleNames = [] {
+    std::array<QString, LXPythonTables::ruleCount> n;
+    for (int i = 0; i < LXPythonTables::ruleCount; ++i) {
+        const QString name = QString::fromLatin1(LXPythonTables::rules[i].name);
+        // Padded on both sides: Qt's hashing reads whole 16-byte blocks around short texts,
+        // which must not reach outside the allocation.
+        constexpr std::size_t pad = 8;
+        char16_t* block = new char16_t[std::size_t(name.size()) + 1 + 2 * pad]();
+        char16_t* text = block + pad;
+        std::copy(name.utf16(), name.utf16() + name.size() + 1, text);
+        n[std::size_t(i)] = QString::fromRawData(reinterpret_cast<const QChar*>(text), name.size());
+    }
+    return n;
+}();
 
 void LXPythonParser::applyTokenizerSetUp() {
     setStatementTerminator(QStringLiteral(":"));

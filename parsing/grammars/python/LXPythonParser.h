@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <array>
+
 // The Python highlighting grammar ("py"). It builds no tree: it classifies every token, and
 // the short runs that make class and function headers, and tells its delegate the rule each
 // begins and has matched; the rule names are the selectors of the theme's styles. It also
@@ -22,12 +24,14 @@ public:
 
     using Rule = LXPythonTables::Rule;
     // The rule's name, as the delegate receives it.
-    static const QString& ruleName(Rule rule);
+    static const QString& ruleName(Rule rule) { return s_ruleNames[std::size_t(rule)]; }
 
 protected:
     void start() override;
 
 private:
+    // Made as the program starts, so that a rule event's name costs one read.
+    static const std::array<QString, LXPythonTables::ruleCount> s_ruleNames;
     using RuleEntry = void (LXPythonParser::*)();
     // The memo entry of the one-token leaf rule of each grammar kind (none for kinds that a
     // choice rule matches directly), indexed by kind minus 14.

@@ -105,8 +105,9 @@ TEST(KVConsoleStrategyFilter, RealPdbPieces)
         {"stop after output holding (x) and a > b",
          realPiece("stop_after_output_with_parentheses_and_greater_than"), "", {{src + "shapes.py", 5, false}},
          "f(x) = 3\r\na > b\r\n"},
+        // The program's output before a stop keeps every line end, after a console line end too.
         {"the same after a console line end", realPiece("stop_after_output_with_parentheses_and_greater_than"),
-         "(Pdb) c\n", {{src + "shapes.py", 5, false}}, "f(x) = 3\r\na > b"},
+         "(Pdb) c\n", {{src + "shapes.py", 5, false}}, "f(x) = 3\r\na > b\r\n"},
         {"breakpoint confirmation", realPiece("breakpoint_confirmation"), "", {}, ""},
         {"answer to p", realPiece("answer_to_p"), "(Pdb) p 6*7\n", {}, "42\r\n(Pdb) "},
         {"program finished", realPiece("program_finished_and_restarts"), "", {{src + "finishes.py", 3, false}},
@@ -180,6 +181,19 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces)
         {"the program repeating the console's end", "same text\n", "before\nsame text\n", {}, "same text\n"},
         {"a bare path(line) without > is program output", "see /p/src/main.py(3) here\n", "", {},
          "see /p/src/main.py(3) here\n"},
+        {"a stop after output that did not end its line",
+         "about to fail> /p/src/main.py(4)<module>()\r\n-> y = 2\r\n(Pdb) ", "(Pdb) n\n",
+         {{src + "main.py", 4, false}}, "about to fail"},
+        {"a blank line printed just before a stop", "\r\n> /p/src/main.py(5)<module>()\r\n-> x\r\n(Pdb) ",
+         "(Pdb) n\n", {{src + "main.py", 5, false}}, "\r\n"},
+        {"blank lines and a line printed just before a stop",
+         "\r\n\r\nsame\r\n> /p/src/main.py(5)<module>()\r\n-> x\r\n(Pdb) ", "same\n(Pdb) n\n",
+         {{src + "main.py", 5, false}}, "\r\n\r\nsame\r\n"},
+        {"a location after output, not at the prompt, is program output", "see> /p/src/main.py(3)f()\n", "", {},
+         "see> /p/src/main.py(3)f()\n"},
+        {"a return value holding a location after the mark",
+         "--Return--\r\n> /p/src/a.py(4)f()->'x> /q/b.py(9)'\r\n-> return c\r\n(Pdb) ", "",
+         {{src + "a.py", 4, false}}, "--Return--\r\n"},
     };
     for (const FilterCase& c : cases)
         checkFilter(c);

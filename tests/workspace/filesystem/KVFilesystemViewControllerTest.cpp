@@ -16,11 +16,13 @@
 
 #include "OpenedUrls.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +154,109 @@ TEST_F(KVFilesystemViewControllerTest, SelectingAFileOrTheProjectRowActivatesItA
     controller.selectItemAtPath(at("pkg/mod.py"));
     EXPECT_EQ(controller.selectedFilesystemItem(), item("pkg/mod.py"));
     EXPECT_TRUE(window.calls.isEmpty());
+}
+
+TEST_F(KVFilesystemViewControllerTest, ADoubleClickOpensAFileWithoutRenamingItAndASlowClickRenames)
+{
+    auto* outline = qobject_cast<KVNavigatorOutlineView*>(controller.outlineView());
+    ASSERT_NE(outline, nullptr);
+    QWidget* top = controller.view()->window();
+    auto* elsewhere = new QLineEdit(top);
+    top->resize(300, 400);
+    top->show();
+    top->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    const auto indexOf = [&](const char* name) { return controller.model()->indexForItem(item(name)); };
+    const auto centre = [&](const char* name) { return outline->visualRect(indexOf(name)).center(); };
+    const auto renaming = [&] { return outline->viewport()->findChild<QLineEdit*>() != nullptr; };
+    // As the window system delivers one: a click, then the second press as a double click. The
+    // window's opening of a file in between lists the folder again, so the tree view takes the
+    // double click for a press of its own; a folder opens nothing.
+    const auto doubleClick = [&](const char* name) {
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre(name));
+        if (item(name)->isLeaf())
+            controller.reloadData();
+        QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, centre(name));
+        QTest::mouseRelease(outline->viewport(), Qt::LeftButton, {}, centre(name));
+    };
+
+    // A double click on a row not yet selected opens the file and edits nothing; nor does a
+    // double click on the row already selected.
+    outline->setFocus(Qt::OtherFocusReason);
+    for (int i = 0; i < 2; ++i) {
+        doubleClick("util.py");
+        EXPECT_TRUE(window.calls.contains(QStringLiteral("activate ") + at("util.py")));
+        EXPECT_FALSE(outline->isRenamePending()) << i;
+        EXPECT_FALSE(renaming()) << i;
+    }
+
+    // The first click into the navigator, on the row selected for the shown file, only takes
+    // the keyboard.
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(elsewhere->hasFocus());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre("util.py"));
+    EXPECT_FALSE(outline->isRenamePending());
+
+    // A further single click on it renames, once the double-click time has passed.
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre("util.py"));
+    EXPECT_TRUE(outline->isRenamePending());
+    QTRY_VERIFY_WITH_TIMEOUT(renaming(), 10000);
+    auto* editor = outline->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("util.py"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!renaming(), 10000);
+    EXPECT_TRUE(QFileInfo::exists(at("util.py")));
+
+    // A double click on a folder opens or closes it and renames nothing.
+    const bool wasExpanded = outline->isExpanded(indexOf("pkg"));
+    doubleClick("pkg");
+    EXPECT_NE(outline->isExpanded(indexOf("pkg")), wasExpanded);
+    EXPECT_FALSE(outline->isRenamePending());
+    EXPECT_FALSE(renaming());
+    top->hide();
+}
+
+TEST_F(KVFilesystemViewControllerTest, DraggingAFileOpensOnlyThatFileAndStartsADrag)
+{
+    // The window returns the navigator to the source folder whenever it opens a file.
+    struct ReturningWindow : FakeWindow {
+        KVFilesystemViewController* navigator = nullptr;
+        QString source;
+        void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* c, const QString& path) override
+        {
+            FakeWindow::filesystemViewControllerDidActivateItemAtPath(c, path);
+            navigator->changeDir(source);
+        }
+    } returning;
+    returning.projectFile = window.projectFile;
+    returning.navigator = &controller;
+    returning.source = src;
+    controller.setDelegate(&returning);
+    auto* outline = controller.outlineView();
+    QWidget* top = controller.view()->window();
+    top->resize(300, 400);
+    top->show();
+    QSignalSpy resets(controller.model(), &QAbstractItemModel::modelReset);
+
+    const QPoint from = outline->visualRect(controller.model()->indexForItem(item("util.py"))).center();
+    const QPoint over = outline->visualRect(controller.model()->indexForItem(item("main.py"))).center();
+    ASSERT_GT((over - from).manhattanLength(), QApplication::startDragDistance());
+    QTest::mousePress(outline->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(outline->viewport(), over);
+    // The press opened util.py; moving on with the button down is a drag, not a sweep that
+    // opens every file it passes.
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(controller.selectedFilesystemItem(), item("util.py"));
+    EXPECT_EQ(returning.calls, QStringList{QStringLiteral("activate ") + at("util.py")});
+    QTest::mouseRelease(outline->viewport(), Qt::LeftButton, {}, over);
+
+    // Another folder and back lists the source folder again.
+    controller.changeDir(at("pkg"));
+    controller.changeDir(src);
+    EXPECT_EQ(resets.count(), 2);
+    controller.setDelegate(&window);
+    top->hide();
 }
 
 TEST_F(KVFilesystemViewControllerTest, NewFoldersAreNumberedAndArePythonPackages)

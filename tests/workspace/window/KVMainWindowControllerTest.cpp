@@ -365,6 +365,37 @@ TEST(ProjectWindowTabs, SavingWritesTheLatestTextWhateverTheTabOrder)
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("a = 1\nc = 3\n"));
 }
 
+TEST(ProjectWindowTabs, TextTypedInATabThatMovedOnIsSavedOverTheOlderTextOfAnotherTab)
+{
+    // Two tabs on main.py; the user types in the second, then opens other.py in it: the
+    // first tab still holds the text from before the typing.
+    for (const bool saveAll : {true, false}) {
+        SCOPED_TRACE(saveAll);
+        ProjectWindow project({{QStringLiteral("main.py"), "a = 1\n"}, {QStringLiteral("other.py"), "o\n"}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("main.py"));
+        const std::uint64_t typed = addTab(window, path);
+        typeAtEnd(project.editorAt(typed), QStringLiteral("b = 2\n"));
+        window->navigateToFileLocationInCurrentTab(
+            KVFileLocation::fileLocationWithURLStringLineNumber(project.sourcePath(QStringLiteral("other.py")), 1));
+        ASSERT_EQ(textOf(project.editorAt(0)), QStringLiteral("a = 1\n"));
+
+        if (saveAll) {
+            window->saveAllDirtyFiles();
+        } else {
+            // Save from the older tab itself.
+            window->setSelectedTabIndex(0);
+            window->saveSelectedTabModel();
+        }
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("a = 1\nb = 2\n"));
+        EXPECT_FALSE(window->isFileDirtyAtPath(path));
+        // The older tab shows what is now on disk, so a later edit in it keeps the typed line.
+        window->setSelectedTabIndex(0);
+        EXPECT_EQ(textOf(project.editorAt(0)), QStringLiteral("a = 1\nb = 2\n"));
+    }
+}
+
 TEST(ProjectWindowTabs, ClosingTheOnlyTabOfAnUnsavedFileKeepsItsTextUntilSaveAll)
 {
     ProjectWindow project({{QStringLiteral("main.py"), "main\n"}, {QStringLiteral("other.py"), "old\n"}});

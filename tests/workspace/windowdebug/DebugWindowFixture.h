@@ -15,11 +15,14 @@
 #include "model/project/KVTarget.h"
 #include "model/settings/KVUserDefaults.h"
 #include "workspace/window/KVMainWindowController.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,22 @@ protected:
                 return row.value(QStringLiteral("value")).toString();
         }
         return std::nullopt;
+    }
+
+    // Types the line where the caret goes at the end of the transcript, and presses Return.
+    static void typeLine(LXTextView* view, const QString& line)
+    {
+        view->setFocus();
+        QTextCursor cursor = view->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        view->setTextCursor(cursor);
+        QTest::keyClicks(view, line);
+        QTest::keyClick(view, Qt::Key_Return);
+    }
+    // The debugger waits at its prompt, shown at the console's end.
+    bool debuggerWaits() const
+    {
+        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && consoleText().endsWith("(Pdb) ");
     }
 
     QTemporaryDir m_dir;

@@ -21,23 +21,7 @@ using namespace korvane::testing;
 
 namespace {
 
-class ConsoleRoads : public DebugWindowFixture {
-protected:
-    // Types the line where the caret goes at the end of the transcript, and presses Return.
-    static void typeLine(LXTextView* view, const QString& line)
-    {
-        view->setFocus();
-        QTextCursor cursor = view->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        view->setTextCursor(cursor);
-        QTest::keyClicks(view, line);
-        QTest::keyClick(view, Qt::Key_Return);
-    }
-    bool debuggerWaits() const
-    {
-        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && consoleText().endsWith("(Pdb) ");
-    }
-};
+class ConsoleRoads : public DebugWindowFixture {};
 
 const QByteArray kAskScript = "name = input('Your name? ')\n"
                               "print('got[' + name + ']')\n";

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// What a Python programmer meets running and debugging in the project window, with a real
+// /usr/bin/python3 child: where the keys go when a run starts, every line the program prints
+// shown as a terminal would show it, stops after output without a line end, Interrupt in a
+// script with breakpoints, and the console in a small window.
+#include "tests/workspace/windowdebug/DebugWindowFixture.h"
+#include "workspace/window/KVRunCoordinator.h"
+
+#include "debug/navigators/KVStackTraceViewController.h"
+
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTextCursor>
+
+using namespace korvane::testing;
+
+namespace {
+
+class RunRoads : public DebugWindowFixture {
+protected:
+    void SetUp() override
+    {
+        DebugWindowFixture::SetUp();
+        m_consoleWasVisible = KVUserDefaults::instance().consoleViewVisible();
+    }
+    void TearDown() override
+    {
+        DebugWindowFixture::TearDown();
+        KVUserDefaults::instance().setConsoleViewVisible(m_consoleWasVisible);
+    }
+
+    // Types where the keys go now, as a person does without clicking anywhere first.
+    static void typeIntoFocus(const QString& text)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClicks(focused, text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    void activateWindow()
+    {
+        QWidget* window = m_window->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kWait);
+    }
+
+    bool m_consoleWasVisible = true;
+};
+
+} // namespace
+
+TEST_F(RunRoads, ARunShowsTheConsoleAndItsKeysAnswerTheProgramNotTheEditor)
+{
+    // The script reads before it prints anything: the empty console takes the answer.
+    const QByteArray script = "s = input()\nprint('got[' + s + ']')\n";
+    writeSource("main.py", script);
+    KVUserDefaults::instance().setConsoleViewVisible(false);
+    openProject();
+    activateWindow();
+    editor()->textView()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(editor()->textView()->hasFocus(), kWait);
+    ASSERT_FALSE(console()->view()->isVisible());
+
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Running…"), kWait);
+    EXPECT_TRUE(console()->view()->isVisible());
+    EXPECT_TRUE(console()->textView()->hasFocus());
+    typeIntoFocus(QStringLiteral("abc"));
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(consoleText(), "abc\ngot[abc]\nExit status: 0");
+    // The source is as it was, in the editor and on disk.
+    EXPECT_EQ(editor()->textView()->toPlainText(), QString::fromUtf8(script));
+    QFile file(sourceDir() + QStringLiteral("main.py"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), script);
+}
+
+TEST_F(RunRoads, EveryLineTheProgramPrintsBeforeADebuggerStopIsShown)
+{
+    writeSource("main.py", "print('first')\n"
+                           "print()\n"
+                           "print()\n"
+                           "x = 1\n"
+                           "print()\n"
+                           "print()\n"
+                           "print('tail', end='')\n"
+                           "y = 2\n"
+                           "print('done')\n");
+    addBreakpoint(4);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 4u && isPausedAndGathered(), kWait);
+    EXPECT_EQ(consoleText(), "first\n\n\n(Pdb) ");
+    m_window->next();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
+    // Next over print(): its blank line shows, from the toolbar's Next and from a typed "n".
+    m_window->next();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 6u && isPausedAndGathered(), kWait);
+    typeLine(console()->textView(), QStringLiteral("n"));
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 7u && isPausedAndGathered(), kWait);
+    // Output without a line end before the stop: the stop is still shown, with its stack and
+    // variables, and the prompt starts a line of its own.
+    typeLine(console()->textView(), QStringLiteral("n"));
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 8u && isPausedAndGathered(), kWait);
+    EXPECT_EQ(consoleText(), "first\n\n\n(Pdb) n\n(Pdb) n\n\n(Pdb) n\n\n(Pdb) n\ntail\n(Pdb) ");
+    EXPECT_EQ(localValue("x"), QStringLiteral("1"));
+    ASSERT_TRUE(m_window->stackTraceViewController()->debugInfo());
+    EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("lineNum").toString(), "8");
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_TRUE(consoleText().contains("(Pdb) c\ndone\n")) << qPrintable(consoleText());
+}
+
+TEST_F(RunRoads, AProgressLineThatReturnsToItsStartStaysOneLine)
+{
+    // Pieces arrive one by one: a carriage return at the start of a piece and at its end.
+    writeSource("main.py", "import sys, time\n"
+                           "print('start')\n"
+                           "for i in range(5):\n"
+                           "    sys.stdout.write('\\rstep %d of 4' % i); sys.stdout.flush(); time.sleep(0.05)\n"
+                           "print()\n"
+                           "for i in range(3, -1, -1):\n"
+                           "    sys.stdout.write('down %d\\r' % i); sys.stdout.flush(); time.sleep(0.05)\n"
+                           "print('finished')\n"
+                           "sys.stdout.write('abcdef\\rXY\\n')\n"
+                           "print('end')\n");
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    // As a terminal shows it: each return writes over the line from its start.
+    EXPECT_EQ(consoleText(), "start\nstep 4 of 4\nfinished\nXYcdef\nend\nExit status: 0");
+}
+
+TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine)
+{
+    // A breakpoint the loop never reaches keeps the debugger tracing while the script runs;
+    // the script waits in a call, as a program mostly does when the user interrupts it.
+    writeSource("main.py", "import time\nprint('looping', flush=True)\nwhile True:\n    time.sleep(0.01)\nx = 1\n");
+    addBreakpoint(5);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("looping") && m_window->canInterrupt(), kWait);
+    m_window->interrupt();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && debuggerWaits(), kWait);
+    EXPECT_TRUE(markedLine() == 3u || markedLine() == 4u) << markedLine();
+    ASSERT_TRUE(m_window->stackTraceViewController()->debugInfo());
+    const QVariantMap innermost = m_window->stackTraceViewController()->debugInfo()->first().toMap();
+    EXPECT_EQ(innermost.value("absPath").toString(), sourceDir() + QStringLiteral("main.py"));
+    EXPECT_TRUE(consoleText().contains("Program interrupted.")) << qPrintable(consoleText());
+    EXPECT_FALSE(consoleText().contains("--Call--")) << qPrintable(consoleText());
+    // Next steps on in the script.
+    m_window->next();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && debuggerWaits() && (markedLine() == 3u || markedLine() == 4u),
+                             kWait);
+    EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("absPath").toString(),
+              sourceDir() + QStringLiteral("main.py"));
+    m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+}
