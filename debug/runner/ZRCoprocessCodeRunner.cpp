@@ -579,7 +579,8 @@ void ZRCoprocessCodeRunner::await()
             // From the debugger's first prompt on, it marks each prompt of its own. Should it not
             // take the command, prompts are recognised by their text as before.
             m_promptMarkAsked = true;
-            if (!exchange(ZRDebuggerCommands::promptMarkCommand(m_promptMark))) {
+            if (!exchange(ZRDebuggerCommands::promptMarkCommand(m_promptMark))
+                || !exchange(ZRDebuggerCommands::interruptHandlerCommand())) {
                 if (!record->output.isNull())
                     fireDelegateMessageFromStdout(record->output, false);
                 deliverHeldBack();

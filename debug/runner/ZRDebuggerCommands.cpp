@@ -98,3 +98,14 @@ QString ZRDebuggerCommands::promptMarkCommand(const QByteArray& mark)
     return QStringLiteral("!__import__('sys').gettrace().__self__.__setattr__('prompt', '\\x01%1\\x02(Pdb) ')\n")
         .arg(literal);
 }
+
+QString ZRDebuggerCommands::interruptHandlerCommand()
+{
+    // The debugger's handler, less its early step: tracing is off while the stop is armed, so
+    // the first line the script runs afterwards is where it stops. While the debugger waits at
+    // its prompt the original handler keeps the say (it raises KeyboardInterrupt there).
+    return QStringLiteral(
+        "!(lambda d: setattr(d, 'sigint_handler', lambda s, f: d.__class__.sigint_handler(d, s, f) "
+        "if getattr(d, 'allow_kbdint', False) else (d.message(\"\\nProgram interrupted. (Use 'cont' to resume).\"), "
+        "__import__('sys').settrace(None), d.set_trace(f)) and None))(__import__('sys').gettrace().__self__)\n");
+}

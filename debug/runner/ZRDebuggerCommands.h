@@ -35,6 +35,11 @@ public:
     // output a program prints that merely looks like the prompt is never taken for it.
     static QString promptMarkCommand(const QByteArray& mark);
 
+    // The command that makes Interrupt stop the script at its next line, as the debugger does
+    // while no breakpoint is set. With breakpoints its own interrupt handler (Python 3.11 to
+    // 3.13) starts stepping before it arms the stop, and so stops inside its own code instead.
+    static QString interruptHandlerCommand();
+
     // The folder with symbolic links resolved, ending without "/"; `folder` itself when it
     // does not exist.
     static QString realFolderPath(const QString& folder);

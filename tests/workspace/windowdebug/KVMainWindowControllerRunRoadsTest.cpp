@@ -134,3 +134,30 @@ TEST_F(RunRoads, AProgressLineThatReturnsToItsStartStaysOneLine)
     // As a terminal shows it: each return writes over the line from its start.
     EXPECT_EQ(consoleText(), "start\nstep 4 of 4\nfinished\nXYcdef\nend\nExit status: 0");
 }
+
+TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine)
+{
+    // A breakpoint the loop never reaches keeps the debugger tracing while the script runs;
+    // the script waits in a call, as a program mostly does when the user interrupts it.
+    writeSource("main.py", "import time\nprint('looping', flush=True)\nwhile True:\n    time.sleep(0.01)\nx = 1\n");
+    addBreakpoint(5);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("looping") && m_window->canInterrupt(), kWait);
+    m_window->interrupt();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && debuggerWaits(), kWait);
+    EXPECT_TRUE(markedLine() == 3u || markedLine() == 4u) << markedLine();
+    ASSERT_TRUE(m_window->stackTraceViewController()->debugInfo());
+    const QVariantMap innermost = m_window->stackTraceViewController()->debugInfo()->first().toMap();
+    EXPECT_EQ(innermost.value("absPath").toString(), sourceDir() + QStringLiteral("main.py"));
+    EXPECT_TRUE(consoleText().contains("Program interrupted.")) << qPrintable(consoleText());
+    EXPECT_FALSE(consoleText().contains("--Call--")) << qPrintable(consoleText());
+    // Next steps on in the script.
+    m_window->next();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && debuggerWaits() && (markedLine() == 3u || markedLine() == 4u),
+                             kWait);
+    EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("absPath").toString(),
+              sourceDir() + QStringLiteral("main.py"));
+    m_window->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+}
