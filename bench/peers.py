@@ -14,7 +14,8 @@ them with, in one interleaved run on the same files:
   shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
           10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
           surrogates, invalid UTF-8), beside KDE's highlighter: MB/s and resident memory per
-          input byte; a tool still running after two minutes is ended and not run again
+          input byte, also above the tool's resident on an empty file (its floor); a tool still
+          running after two minutes is ended and not run again
 
 Each figure is the median of --rounds runs (wall time, and the largest resident set the tool's
 own process reached, as /usr/bin/time measures it). The tools of one file run one after another
@@ -182,6 +183,11 @@ def bench_shapes(args, work):
     hl = os.path.join(args.build, "tools/korvane-hl/korvane-hl")
     parse = os.path.join(args.build, "tools/korvane-parse/korvane-parse")
     shapes = write_shapes(work)
+    # An empty file gives each tool's floor (its libraries and start): a small shape's resident
+    # is mostly that, so each row also says what the shape holds above it.
+    empty = os.path.join(work, "empty.py")
+    open(empty, "wb").close()
+    shapes.append(("empty file", empty, 0))
     jobs = []
     for name, path, _ in shapes:
         jobs.append((name, "korvane-hl", [hl, path]))
@@ -190,17 +196,24 @@ def bench_shapes(args, work):
     # KDE's highlighter takes many minutes on a long line; what runs past two minutes is cut off.
     rows = interleaved(jobs, max(1, args.rounds // 2), timeout=120)
     table("Hostile shapes", rows)
-    print("\n| shape | size | tool | MB/s | resident / input |")
-    print("| --- | --- | --- | --- | --- |")
+    print("\n| shape | size | tool | MB/s | resident / input | (resident − empty file's) / input |")
+    print("| --- | --- | --- | --- | --- | --- |")
     sizes = {name: size for name, _, size in shapes}
+    floors = {tool: statistics.median(rss) for work_name, tool, _, rss, codes in rows
+              if work_name == "empty file" and rss and -9 not in codes}
     for work_name, tool, walls, rss, codes in rows:
         size = sizes[work_name]
+        if size == 0:
+            print(f"| {work_name} | 0 | {tool} | {statistics.median(walls) * 1000:.0f} ms | "
+                  f"{statistics.median(rss) / 1024:.1f} MB | — |")
+            continue
         if -9 in codes:
             print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | under {size / 1e6 / max(walls):.2f} "
-                  f"(not done in {max(walls):.0f} s) | — |")
+                  f"(not done in {max(walls):.0f} s) | — | — |")
             continue
+        above = (f"{(statistics.median(rss) - floors[tool]) * 1024 / size:.1f}x" if tool in floors else "—")
         print(f"| {work_name} | {size / 1e6:.1f} MB | {tool} | {size / 1e6 / statistics.median(walls):.1f} | "
-              f"{statistics.median(rss) * 1024 / size:.1f}x |")
+              f"{statistics.median(rss) * 1024 / size:.1f}x | {above} |")
 
 
 def tree_rss_kib(pid):

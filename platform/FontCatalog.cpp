@@ -34,23 +34,6 @@ int pixelSizeFor(double size)
     return static_cast<int>(std::lround(size));
 }
 
-// The installed style of `family` that carries `face`, or an empty string when it has none.
-// Families name their slanted faces "Italic" or "Oblique".
-QString styleForFace(const QString& family, bool bold, bool italic)
-{
-    const QStringList styles = QFontDatabase::styles(family);
-    for (const QString& style : styles) {
-        const QString lower = style.toLower();
-        if (lower.contains(QLatin1StringView("condensed")) || lower.contains(QLatin1StringView("light")))
-            continue;
-        const bool styleBold = lower.contains(QLatin1StringView("bold"));
-        const bool styleItalic = lower.contains(QLatin1StringView("italic")) || lower.contains(QLatin1StringView("oblique"));
-        if (styleBold == bold && styleItalic == italic)
-            return style;
-    }
-    return {};
-}
-
 // The font database needs the GUI application; a command-line tool that has none gets no fonts.
 bool hasFontDatabase()
 {
@@ -101,6 +84,22 @@ std::optional<QFont> FontCatalog::font(const QString& family, const QString& fac
         result.setItalic(italic);
     }
     return result;
+}
+
+// Families name their slanted faces "Italic" or "Oblique".
+QString FontCatalog::styleForFace(const QString& family, bool bold, bool italic)
+{
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString& style : styles) {
+        const QString lower = style.toLower();
+        if (lower.contains(QLatin1StringView("condensed")) || lower.contains(QLatin1StringView("light")))
+            continue;
+        const bool styleBold = lower.contains(QLatin1StringView("bold"));
+        const bool styleItalic = lower.contains(QLatin1StringView("italic")) || lower.contains(QLatin1StringView("oblique"));
+        if (styleBold == bold && styleItalic == italic)
+            return style;
+    }
+    return {};
 }
 
 } // namespace platform

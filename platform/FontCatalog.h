@@ -31,6 +31,10 @@ public:
     // the family is not installed. Sizes are rounded and kept between 1 and largestFontSize.
     static std::optional<QFont> font(const QString& family, const QString& face, double size);
 
+    // The installed style of `family` (as installed, no substitution) that carries the face,
+    // such as "Book" for the regular face of DejaVu Sans Mono; empty when it has none.
+    static QString styleForFace(const QString& family, bool bold, bool italic);
+
     static constexpr int largestFontSize = 1000;
 };
 

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTableView>
 
 KVApplication::KVApplication(const QString& supportFolder, QObject* parent)
@@ -49,14 +48,12 @@ void KVApplication::setUpFontManager()
             if (auto* dialog = qobject_cast<QFontDialog*>(widget); dialog && dialog->isVisible())
                 dialog->close();
         }
-        // From now on a font chosen in the Themes pane becomes the editor font.
-        // The dialog speaks points; the editor's sizes are device-independent pixels.
+        // From now on a font chosen in the Themes pane becomes the editor font. The size the
+        // panel lists is the size the font field shows: its points are the editor's pixels.
         KVThemePreferences::setFontChangeHandler([](const QFont& chosen) {
             QFont font = chosen;
-            if (font.pixelSize() <= 0 && font.pointSizeF() > 0) {
-                const qreal dpi = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY() : 96.0;
-                font.setPixelSize(qMax(1, qRound(font.pointSizeF() * dpi / 72.0)));
-            }
+            if (font.pixelSize() <= 0 && font.pointSizeF() > 0)
+                font.setPixelSize(qMax(1, qRound(font.pointSizeF())));
             if (KVApplication* application = KVApplication::instance())
                 application->myChangeFont([font](const QFont&) { return font; });
         });

@@ -140,7 +140,10 @@ void addOpeningCommands(QMenu* file, QMenuBar* menuBar, KVDocumentController& co
 // Preferences…, Close and Quit, at the end of every window's File menu.
 void addClosingCommands(QMenu* file, QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
 {
-    QObject::connect(addCommand(file, menuText("Preferences…"), "showPreferencesPanel:", QKeySequence::Preferences),
+    // Desktops without a key of their own for Preferences get the usual Ctrl+,.
+    const QList<QKeySequence> preferencesKeys = QKeySequence::keyBindings(QKeySequence::Preferences);
+    QObject::connect(addCommand(file, menuText("Preferences…"), "showPreferencesPanel:",
+                                preferencesKeys.isEmpty() ? QKeySequence(QStringLiteral("Ctrl+,")) : preferencesKeys.first()),
                      &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
     // Closes the key window's selected tab; a window that has no tabs (the welcome window,
     // Preferences) closes itself.

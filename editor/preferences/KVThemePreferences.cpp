@@ -311,8 +311,16 @@ void KVThemePreferences::selectFont() {
         });
     }
     {
+        // The panel shows the family's regular face at the size the font field names (the
+        // panel's points are the editor's sizes), not the first face it lists at a size of its own.
+        const auto& defaults = KVUserDefaults::instance();
+        QFont shown(selectedFont().family());
+        shown.setPointSizeF(qBound(1.0, defaults.selectedFontSize(), double(platform::FontCatalog::largestFontSize)));
+        const QString regular = platform::FontCatalog::styleForFace(shown.family(), false, false);
+        if (!regular.isEmpty())
+            shown.setStyleName(regular);
         const QSignalBlocker blocker(panel.data());
-        panel->setCurrentFont(selectedFont());
+        panel->setCurrentFont(shown);
     }
     panel->show();
     panel->raise();

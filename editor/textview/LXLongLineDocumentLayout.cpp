@@ -2,10 +2,11 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/textview/LXLongLineDocumentLayout.h"
 
+#include "editor/textview/LXLongLineGeometry.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-
 #include <QTextLine>
 
 #include <algorithm>
@@ -16,6 +17,8 @@ LXLongLineDocumentLayout::LXLongLineDocumentLayout(QTextDocument* document)
     : QPlainTextDocumentLayout(document) {
     m_blockCount = document->blockCount();
 }
+
+LXLongLineDocumentLayout::~LXLongLineDocumentLayout() = default;
 
 bool LXLongLineDocumentLayout::isLongLine(const QTextBlock& block) {
     return block.isValid() && block.length() > kLongLineLength;
@@ -32,43 +35,84 @@ bool LXLongLineDocumentLayout::hasLongLine() const {
     return false;
 }
 
+qreal LXLongLineDocumentLayout::textOrigin() const {
+    return document()->documentMargin();
+}
+
+const LXLongLineGeometry& LXLongLineDocumentLayout::geometry(const QTextBlock& block) const {
+    const QTextDocument* doc = document();
+    const QFont font = doc->defaultFont();
+    const qreal tabs = doc->defaultTextOption().tabStopDistance();
+    Measured& known = m_geometries[block.blockNumber()];
+    if (!known.geometry || known.revision != block.revision() || known.geometry->length() != block.length() - 1 ||
+        known.geometry->font() != font || known.geometry->tabDistance() != tabs) {
+        known.geometry = std::make_shared<const LXLongLineGeometry>(block.text(), font, tabs, textOrigin());
+        known.revision = block.revision();
+    }
+    return *known.geometry;
+}
+
+void LXLongLineDocumentLayout::markStylesChanged(QTextDocument* document, int from, int length) {
+    auto* layout = qobject_cast<LXLongLineDocumentLayout*>(document->documentLayout());
+    const bool was = layout && std::exchange(layout->m_restyling, true);
+    document->markContentsDirty(from, length);
+    if (layout)
+        layout->m_restyling = was;
+}
+
+void LXLongLineDocumentLayout::forgetGeometries() {
+    m_geometries.clear();
+    m_widestLongLine = -1;
+}
+
 void LXLongLineDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
     QTextDocument* doc = document();
     const int blockCount = doc->blockCount();
     const QTextBlock first = doc->findBlock(from);
     const QTextBlock last = doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1));
-    // Every long line the change touches keeps its glyphs once laid out; a line edited down
-    // to an ordinary one forgets them again, as every ordinary line does. (No other line is
-    // given a layout object it does not have yet.)
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        if (isLongLine(block))
-            block.layout()->setCacheEnabled(true);
+    if (first == last && blockCount == m_blockCount && isLongLine(first)) {
+        // A change inside one long line, its line count kept: its geometry is measured again
+        // at the next question when its text changed (not for a change of its styles), and the
+        // scroll range follows its width.
+        if (m_restyling) {
+            Q_EMIT update();
+            return;
+        }
+        m_geometries.remove(first.blockNumber());
+        if (first.layout()->lineCount() > 0) {
+            QTextBlock grown = first; // laid out while it was short
+            grown.clearLayout();
+        }
+        const qreal before = m_widestLongLine;
+        m_widestLongLine = -1;
+        if (widestLongLine() != before)
+            Q_EMIT documentSizeChanged(documentSize());
+        Q_EMIT update();
+        return;
+    }
+    // Lines came or went (their numbers moved), or a line changed to or from a long one.
+    bool touchesLongLine = false;
+    for (QTextBlock block = first; block.isValid() && !touchesLongLine; block = block.next()) {
+        touchesLongLine = isLongLine(block);
         if (block == last)
             break;
     }
-    if (first == last && !isLongLine(first) && first.length() + charsRemoved > kLongLineLength)
-        first.layout()->setCacheEnabled(false);
-    if (first == last && blockCount == m_blockCount && isLongLine(first)) {
-        // A change inside one long line, its line count kept: the plain-text layout would lay
-        // the line out again at once. Its old layout is dropped instead; the next question
-        // about the line lays it out (and keeps the widest-line figure), and the view repaints.
-        QTextBlock block = first;
-        block.clearLayout();
-        Q_EMIT update();
-        return;
-    }
+    const qreal widestBefore = m_widestLongLine;
+    if (touchesLongLine || !m_geometries.isEmpty() || m_widestLongLine < 0)
+        forgetGeometries();
     m_blockCount = blockCount;
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-}
-
-void LXLongLineDocumentLayout::setDefersLongLines(bool defers) {
-    if (m_defersLongLines == defers)
-        return;
-    m_defersLongLines = defers;
-    if (!defers && std::exchange(m_answeredUnlaidLine, false)) {
-        // The lines answered from the font's height are laid out now, at their next question.
+    // The plain-text layout tells of widths it measured; a long line's coming or going is told
+    // here.
+    if (widestBefore != 0 && widestLongLine() != widestBefore)
         Q_EMIT documentSizeChanged(documentSize());
-        Q_EMIT update();
+    // A long line is never laid out by the text system: one it had laid out while it was short
+    // forgets those lines.
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        if (isLongLine(block) && block.layout()->lineCount() > 0)
+            block.clearLayout();
+        if (block == last)
+            break;
     }
 }
 
@@ -86,13 +130,31 @@ qreal LXLongLineDocumentLayout::lineHeight() const {
     return height;
 }
 
-QRectF LXLongLineDocumentLayout::blockBoundingRect(const QTextBlock& block) const {
-    if (m_defersLongLines && isLongLine(block) && block.isVisible() && block.layout()->lineCount() == 0) {
-        m_answeredUnlaidLine = true;
-        qreal height = lineHeight();
-        if (!block.next().isValid())
-            height += document()->documentMargin();
-        return QRectF(0, 0, 0, height);
+qreal LXLongLineDocumentLayout::widestLongLine() const {
+    if (m_widestLongLine >= 0)
+        return m_widestLongLine;
+    m_widestLongLine = 0;
+    const QTextDocument* doc = document();
+    if (doc->characterCount() <= kLongLineLength)
+        return 0;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        if (isLongLine(block) && block.isVisible())
+            m_widestLongLine = std::max(m_widestLongLine, geometry(block).width() + 2 * textOrigin());
     }
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
+    return m_widestLongLine;
+}
+
+QRectF LXLongLineDocumentLayout::blockBoundingRect(const QTextBlock& block) const {
+    if (!isLongLine(block) || !block.isVisible())
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    qreal height = lineHeight();
+    if (!block.next().isValid())
+        height += document()->documentMargin();
+    return QRectF(0, 0, geometry(block).width() + 2 * textOrigin(), height);
+}
+
+QSizeF LXLongLineDocumentLayout::documentSize() const {
+    QSizeF size = QPlainTextDocumentLayout::documentSize();
+    size.setWidth(std::max(size.width(), widestLongLine()));
+    return size;
 }

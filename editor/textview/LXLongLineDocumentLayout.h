@@ -2,17 +2,20 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include <QHash>
 #include <QPlainTextDocumentLayout>
 
+#include <memory>
+
+class LXLongLineGeometry;
 class QTextBlock;
 
 // The text view's document layout: the plain-text layout, but a very long line (a minified
-// bundle, a generated data line) is laid out at most once per change. Qt lays a line out as a
-// whole and, unasked, forgets the shaped glyphs at once, so every caret rectangle, hit test,
-// caret move and paint of such a line shaped all of it again (seconds for ten megabytes): a
-// long line keeps its glyphs, and an edit or a change of its styles only marks it for a new
-// layout, made when the line is next painted or asked about, so the edit and the styles that
-// follow it in the same turn share one.
+// bundle, a generated data line) is never laid out by the text system, which shapes a line as
+// a whole, at every change of it (seconds and hundreds of megabytes for ten megabytes), and
+// measures it in fixed-point pixels that overflow past some 33 million. Such a line is given
+// its place and width from its geometry (the characters' advances); the view draws and hit-tests
+// the part of it in view (LXLongLineSlice).
 class LXLongLineDocumentLayout : public QPlainTextDocumentLayout {
     Q_OBJECT
 
@@ -22,20 +25,24 @@ public:
     static constexpr int kLongLineLength = 20000;
 
     explicit LXLongLineDocumentLayout(QTextDocument* document);
+    ~LXLongLineDocumentLayout() override;
 
     // Whether some line of the text is longer than kLongLineLength (found by the lines'
     // lengths alone, nothing laid out).
     bool hasLongLine() const;
     static bool isLongLine(const QTextBlock& block);
 
-    // While a new text is set and styled, a long line not laid out yet is not laid out for a
-    // question about its place: it is answered from the font's line height (with no width, so
-    // that the plain text edit does not scroll to it), and the line is laid out once, with its
-    // styles, when the deferral ends (the view ends it before it paints).
-    void setDefersLongLines(bool defers);
-    bool defersLongLines() const { return m_defersLongLines; }
+    // The geometry of a long line, made at the first question after a change of it.
+    const LXLongLineGeometry& geometry(const QTextBlock& block) const;
+    // Where the text of a line starts in its block's rectangle.
+    qreal textOrigin() const;
+
+    // Marks `length` characters from `from` for a new layout after a change of their styles
+    // alone (a long line keeps its geometry), as QTextDocument::markContentsDirty does.
+    static void markStylesChanged(QTextDocument* document, int from, int length);
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
+    QSizeF documentSize() const override;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -43,9 +50,16 @@ protected:
 private:
     // The height of one line of the document's font, as the plain-text layout gives it.
     qreal lineHeight() const;
+    // The widest long line's width, with the margins, as the plain-text layout counts a width.
+    qreal widestLongLine() const;
+    void forgetGeometries();
 
     int m_blockCount = 1;
-    bool m_defersLongLines = false;
-    mutable bool m_answeredUnlaidLine = false; // a question was answered from the line height
-
+    bool m_restyling = false;
+    struct Measured {
+        std::shared_ptr<const LXLongLineGeometry> geometry;
+        int revision = -1; // the block's revision it was measured at
+    };
+    mutable QHash<int, Measured> m_geometries; // by block number
+    mutable qreal m_widestLongLine = -1;                                         // -1: not known
 };

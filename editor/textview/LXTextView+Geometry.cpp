@@ -5,6 +5,7 @@
 #include "editor/textview/LXTextView.h"
 
 #include "editor/support/LXEditorFunctions.h"
+#include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXTextViewCharacters.h"
 #include "parsing/tokenizer/GMToken.h"
 
@@ -141,7 +142,8 @@ QRectF LXTextView::rectForLine(std::uint64_t line) const {
     if ((textLength() == 0) || line == 0 || line > std::uint64_t(document()->blockCount()))
         return {};
     const QTextBlock block = document()->findBlockByNumber(int(line - 1));
-    if (!block.isValid() || !block.layout() || block.layout()->lineCount() == 0)
+    if (!block.isValid() || !block.layout() ||
+        (block.layout()->lineCount() == 0 && !LXLongLineDocumentLayout::isLongLine(block)))
         return {};
     return lineRectOfBlock(block);
 }
@@ -152,6 +154,8 @@ QRectF LXTextView::lineRectOfBlock(const QTextBlock& block) const {
     QRectF rect = blockBoundingGeometry(block);
     if (block.layout() && block.layout()->lineCount() > 0)
         rect.setHeight(block.layout()->boundingRect().height());
+    else if (LXLongLineDocumentLayout::isLongLine(block) && !block.next().isValid())
+        rect.setHeight(rect.height() - document()->documentMargin()); // a long line is never laid out
     return rect;
 }
 

@@ -22,12 +22,19 @@
 using namespace LXTextViewCharacters;
 
 void LXTextView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QPlainTextEdit::mouseDoubleClickEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The character whose extent holds the click, not the nearest caret position.
+    const LongLineScrollGuard settle(*this);
     const QPoint point = event->position().toPoint();
     const QTextCursor nearest = cursorForPosition(point);
+    // In a long line the plain text edit's word selection would analyse the whole line: the
+    // view's own selection below is all there is.
+    const bool longLine = isInLongLine(nearest);
+    if (!longLine)
+        QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (longLine)
+        setSelectedRange({std::uint64_t(nearest.position()), 0});
+    // The character whose extent holds the click, not the nearest caret position.
     int clicked = nearest.position();
     if (clicked > 0 && cursorRect(nearest).x() > point.x() && !nearest.atBlockStart())
         --clicked;
@@ -316,7 +323,18 @@ void LXTextView::updateTriggerAttrs() {
 }
 
 void LXTextView::platformMove(QTextCursor::MoveOperation op, bool collapse) {
+    const LongLineScrollGuard settle(*this);
+    if ((op == QTextCursor::Up || op == QTextCursor::Down) && moveVerticallyAcrossLongLine(op == QTextCursor::Down, !collapse))
+        return;
     QTextCursor c = textCursor();
+    if ((op == QTextCursor::NextCharacter || op == QTextCursor::PreviousCharacter) && isInLongLine(c) &&
+        !(collapse && c.hasSelection())) {
+        // One character on, without the text system's analysis of the whole line.
+        c.setPosition(longLineStep(c.position(), op == QTextCursor::NextCharacter),
+                      collapse ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        return;
+    }
     if (collapse && c.hasSelection() &&
         (op == QTextCursor::NextCharacter || op == QTextCursor::PreviousCharacter)) {
         c.setPosition(op == QTextCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());

@@ -186,7 +186,17 @@ void LXTextView::mouseMoveEvent(QMouseEvent* event) {
     if (m_enableDefinitionLinking && !(event->buttons() & Qt::LeftButton) &&
         checkFlagsAndHandleDefHover(event->modifiers(), event->position().toPoint()))
         return;
+    const LongLineScrollGuard settle(*this);
+    // A selection dragged in a long line: the plain text edit ends it at the line's start.
+    const QTextCursor hit = cursorForPosition(event->position().toPoint());
     QPlainTextEdit::mouseMoveEvent(event);
+    if (event->buttons() & Qt::LeftButton) {
+        if (isInLongLine(hit)) {
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(hit.position(), QTextCursor::KeepAnchor);
+            setTextCursor(cursor);
+        }
+    }
 }
 
 
@@ -380,7 +390,6 @@ void LXTextView::drawCapsule(QPainter& painter, platform::Range range, qreal rad
 }
 
 void LXTextView::paintEvent(QPaintEvent* event) {
-    endLongLineDeferral(); // what is painted is laid out, with its styles
     if (!m_triggerStack.isEmpty()) {
         // Pending placeholders and the selected one, as capsules behind their text.
         QPainter painter(viewport());
@@ -430,4 +439,5 @@ void LXTextView::paintEvent(QPaintEvent* event) {
         }
     }
     QPlainTextEdit::paintEvent(event);
+    paintLongLines(event->rect());
 }

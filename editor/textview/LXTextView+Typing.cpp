@@ -64,9 +64,20 @@ void LXTextView::deleteBackward() {
     m_suppressCompletion = true;
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.deletePreviousChar();
-    for (int i = 0; i < extra; ++i)
+    if (isInLongLine(cursor)) {
+        // The character before the caret, found without analysing the whole line.
+        if (!cursor.hasSelection())
+            cursor.setPosition(longLineStep(cursor.position(), false), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        for (int i = 0; i < extra; ++i) {
+            cursor.setPosition(longLineStep(cursor.position(), false), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+    } else {
         cursor.deletePreviousChar();
+        for (int i = 0; i < extra; ++i)
+            cursor.deletePreviousChar();
+    }
     cursor.endEditBlock();
     setTextCursor(cursor);
 }
@@ -356,12 +367,14 @@ void LXTextView::insertText(const QString& typed) {
 }
 
 void LXTextView::cut() {
+    const LongLineScrollGuard settle(*this);
     m_suppressNextListAppear = true;
     QPlainTextEdit::cut();
     clearTriggerRendering();
 }
 
 void LXTextView::paste() {
+    const LongLineScrollGuard settle(*this);
     m_suppressNextListAppear = true;
     QPlainTextEdit::paste();
     clearTriggerRendering();

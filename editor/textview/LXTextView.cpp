@@ -7,6 +7,7 @@
 
 #include "editor/support/LXEditorFunctions.h"
 #include "editor/textview/LXLongLineDocumentLayout.h"
+#include "editor/textview/LXLongLineGeometry.h"
 #include "editor/textview/LXTextViewCharacters.h"
 #include "parsing/tokenizer/GMToken.h"
 #include "platform/KeyMapping.h"
@@ -23,6 +24,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 using namespace LXTextViewCharacters;
 
@@ -46,6 +48,27 @@ LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent) {
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] { undoCommandAdded(); });
     connect(this, &QPlainTextEdit::selectionChanged, this, [this] { updatePlaceholderSelectionLook(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { updatePlaceholderSelectionLook(); });
+    // The plain text edit repaints a caret or selection in a long line at the wrong place: the
+    // view repaints them itself.
+    const auto repaintLongLineCaret = [this] {
+        const bool inLongLine = isInLongLine(textCursor());
+        if (inLongLine || std::exchange(m_caretWasInLongLine, false))
+            viewport()->update();
+        m_caretWasInLongLine = inLongLine;
+        updateLongLineCaretBlink();
+    };
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, repaintLongLineCaret);
+    connect(this, &QPlainTextEdit::selectionChanged, this, repaintLongLineCaret);
+    for (QObject* child : children()) {
+        if (child->inherits("QWidgetTextControl")) {
+            m_textControl = child;
+            child->installEventFilter(this);
+        }
+    }
+    connect(&m_longLineCaretBlink, &QTimer::timeout, this, [this] {
+        m_longLineCaretOn = !m_longLineCaretOn;
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+    });
 }
 
 LXTextView::~LXTextView() {
@@ -100,7 +123,14 @@ void LXTextView::setSelectedRange(platform::Range range) {
     const auto length = std::uint64_t(document()->characterCount() - 1);
     const std::uint64_t start = std::min(range.location, length);
     const std::uint64_t end = std::min(start + range.length, length);
+    const LongLineScrollGuard settle(*this);
     QTextCursor c = textCursor();
+    if (isInLongLine(c) && c.anchor() == int(start) && c.position() == int(end)) {
+        // Already so: placing the caret again in a long line would have the text system
+        // analyse the whole line; it is only scrolled to.
+        ensureCursorVisible();
+        return;
+    }
     c.setPosition(int(start));
     c.setPosition(int(end), QTextCursor::KeepAnchor);
     setTextCursor(c);
@@ -128,7 +158,9 @@ std::uint64_t LXTextView::lineStartOfIndex(std::uint64_t index) const {
     // The line's start within its block: a line separator inside the block also ends a line.
     const QTextBlock block = document()->findBlock(int(std::min(index, textLength())));
     const auto blockStart = std::uint64_t(block.position());
-    const QString text = block.text();
+    // A long line's text is read where its geometry keeps it, not copied at every key.
+    const LXLongLineDocumentLayout* layout = longLineLayout();
+    const QString text = layout && LXLongLineDocumentLayout::isLongLine(block) ? layout->geometry(block).text() : block.text();
     qsizetype i = qsizetype(std::min<std::uint64_t>(index - blockStart, std::uint64_t(text.size())));
     while (i > 0 && !isNewline(text.at(i - 1)))
         --i;
@@ -147,12 +179,16 @@ QString LXTextView::textInRange(platform::Range range) const {
         const auto start = std::uint64_t(block.position());
         if (start >= to)
             break;
-        const QString text = block.text();
+        const auto size = std::uint64_t(block.length() - 1); // without the line end
         const std::uint64_t a = std::max(from, start) - start;
-        const std::uint64_t b = std::min(to, start + std::uint64_t(text.size())) - start;
-        if (b > a)
-            out += QStringView(text).mid(qsizetype(a), qsizetype(b - a));
-        if (start + std::uint64_t(text.size()) < to && start + std::uint64_t(text.size()) >= from)
+        const std::uint64_t b = std::min(to, start + size) - start;
+        if (b > a && LXLongLineDocumentLayout::isLongLine(block)) {
+            // Only the part asked for is read out of a long line.
+            out += cursorSpanning(int(start + a), int(start + b)).selectedText();
+        } else if (b > a) {
+            out += QStringView(block.text()).mid(qsizetype(a), qsizetype(b - a));
+        }
+        if (start + size < to && start + size >= from)
             out += u'\n'; // the block's end lies inside the range
     }
     return out;
@@ -160,6 +196,14 @@ QString LXTextView::textInRange(platform::Range range) const {
 
 void LXTextView::insertTyped(const QString& text) {
     QTextCursor c = textCursor();
+    if (isInLongLine(c)) {
+        // The text system would analyse the whole line to place the caret: in an edit block
+        // it does not, and the view's caret, at the insertion point, moves on with the text.
+        c.beginEditBlock();
+        c.insertText(text);
+        c.endEditBlock();
+        return;
+    }
     c.insertText(text);
     setTextCursor(c);
 }
@@ -225,6 +269,12 @@ bool isRedoKey(const QKeyEvent* event) {
 } // namespace
 
 bool LXTextView::event(QEvent* event) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isInLongLine(textCursor())) {
+        const bool handled = QPlainTextEdit::event(event);
+        updateLongLineCaretBlink();
+        viewport()->update();
+        return handled;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The editor's own keys win over the menus' shortcuts for the same keys, and do what the
@@ -269,29 +319,41 @@ void LXTextView::setWholeText(const QString& text) {
         QResizeEvent widthSet(size(), QSize(-1, -1)); // the plain text edit lays out for a new width
         QPlainTextEdit::resizeEvent(&widthSet);
     }
-    // A long line is laid out once, with the styles its owner gives it next, when it is first
-    // painted or the turn ends, not once bare and again styled.
-    auto* layout = qobject_cast<LXLongLineDocumentLayout*>(document()->documentLayout());
-    const bool defer = layout && text.size() > LXLongLineDocumentLayout::kLongLineLength;
-    if (defer)
-        layout->setDefersLongLines(true);
-    setPlainText(text);
-    if (defer) {
-        platform::runOnMainQueueAfter(0, this, [this] {
-            endLongLineDeferral();
-            // The plain text edit could not scroll to a caret in a line it had not laid out.
-            if (LXLongLineDocumentLayout::isLongLine(textCursor().block()))
-                ensureCursorVisible();
-        });
+    // Whether a line of the text is long (line feeds, carriage returns and paragraph
+    // separators all end a line of the text).
+    bool hasLong = false;
+    for (qsizetype start = 0; start < text.size() && !hasLong;) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r' &&
+               text.at(end) != QChar::ParagraphSeparator)
+            ++end;
+        hasLong = end - start >= LXLongLineDocumentLayout::kLongLineLength;
+        start = end + 1;
     }
-}
-
-void LXTextView::endLongLineDeferral() {
-    if (auto* layout = qobject_cast<LXLongLineDocumentLayout*>(document()->documentLayout()))
-        layout->setDefersLongLines(false);
+    if (!hasLong) {
+        setPlainText(text);
+        return;
+    }
+    // A text that may hold a long line is put behind the caret's place, not over it: the plain
+    // text edit would place its caret in the new text and have the text system analyse the
+    // whole of a long line to do so (a good part of a second for ten megabytes).
+    setPlainText(QStringLiteral(" ")); // the caret at the start, no undo step, unmodified
+    QTextCursor c(document());
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    c.beginEditBlock();
+    c.setPosition(1);
+    c.insertText(text);
+    c.setPosition(0);
+    c.setPosition(1, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    c.endEditBlock();
+    document()->setUndoRedoEnabled(undo);
+    document()->setModified(false);
 }
 
 void LXTextView::keyPressEvent(QKeyEvent* event) {
+    const LongLineScrollGuard settle(*this);
     m_currentModifiers = event->modifiers();
     if (m_enableDefinitionLinking &&
         (event->key() == Qt::Key_Control || event->key() == Qt::Key_Alt || event->key() == Qt::Key_Meta)) {
@@ -380,6 +442,15 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
             deleteWordForward();
             return;
         }
+        if (!alt && !shift && isInLongLine(textCursor())) {
+            // The character after the caret, found without analysing the whole line.
+            QTextCursor cursor = textCursor();
+            if (!cursor.hasSelection())
+                cursor.setPosition(longLineStep(cursor.position(), true), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            setTextCursor(cursor);
+            return;
+        }
         break;
     case Qt::Key_Right:
     case Qt::Key_Left: {
@@ -454,7 +525,20 @@ void LXTextView::mousePressEvent(QMouseEvent* event) {
     }
     m_defHoverModifierActive = false;
     clearDefTokenRange();
+    const LongLineScrollGuard settle(*this);
+    m_sinceLastPress.start();
+    // The plain text edit puts a click in a long line at the line's start (and may scroll
+    // there): the place under the pointer is found first.
+    const QTextCursor hit = cursorForPosition(event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (isInLongLine(hit)) {
+            QTextCursor cursor = textCursor();
+            cursor.setPosition(hit.position(), (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor
+                                                                                      : QTextCursor::MoveAnchor);
+            setTextCursor(cursor);
+        }
+    }
 }
 
 void LXTextView::mouseReleaseEvent(QMouseEvent* event) {
@@ -684,6 +768,7 @@ bool LXTextView::canRedo() const {
 }
 
 void LXTextView::undo() {
+    const LongLineScrollGuard settle(*this);
     if (m_undoManager)
         m_undoManager->undo(); // the text's steps are entries of the manager
     else
@@ -692,6 +777,7 @@ void LXTextView::undo() {
 }
 
 void LXTextView::redo() {
+    const LongLineScrollGuard settle(*this);
     if (m_undoManager)
         m_undoManager->redo();
     else

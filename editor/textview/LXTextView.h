@@ -9,6 +9,7 @@
 #include "platform/UndoManager.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <cstdint>
 #include <map>
@@ -25,6 +27,8 @@
 
 class GMTokenizer;
 class GMToken;
+class LXLongLineDocumentLayout;
+class LXLongLineSlice;
 class QPainter;
 class QTextBlock;
 
@@ -82,6 +86,15 @@ public:
     // The start of the line that holds `index`, found in its block.
     std::uint64_t lineStartOfIndex(std::uint64_t index) const;
     QString textInRange(platform::Range range) const;
+
+    // The plain text edit's caret rectangles, hit test and scrolling to the caret, right also in
+    // a very long line, which the text system does not lay out (LXLongLineDocumentLayout): the
+    // view measures, draws and hit-tests the part of such a line in view itself.
+    QRect cursorRect(const QTextCursor& cursor) const;
+    QRect cursorRect() const { return cursorRect(textCursor()); }
+    QTextCursor cursorForPosition(const QPoint& position) const;
+    void ensureCursorVisible();
+    void centerCursor();
 
     // The indentation width: "LXTabWidth", 4 when 0 or less.
     std::uint64_t tabWidth() const;
@@ -299,11 +312,47 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Ends the wait for styles of a new text's long lines (see setWholeText): they are laid
-    // out at their next question.
-    void endLongLineDeferral();
+    // Very long lines (LXTextView+LongLines.cpp).
+    LXLongLineDocumentLayout* longLineLayout() const;
+    bool isInLongLine(const QTextCursor& cursor) const;
+    // A cursor from `anchor` to `position`, placed without the text system's analysis of a long
+    // line it falls in (which placing a cursor asks for, to remember its x).
+    QTextCursor cursorSpanning(int anchor, int position) const;
+    // The part of long line `block` around character `index` of it.
+    LXLongLineSlice sliceAround(const QTextBlock& block, int index) const;
+    // The caret position in long line `block` under x (of the block's rectangle).
+    int longLinePositionAt(const QTextBlock& block, qreal x) const;
+    // Draws the long lines that cross `area` of the viewport, with their selections and caret.
+    void paintLongLines(const QRect& area);
+    // After the plain text edit handled an event with the caret in a long line: it scrolled
+    // for a caret it placed at the line's start, so the scroll it had is put back and the
+    // caret's real place is scrolled to when it is out of view.
+    void settleLongLineScroll(int horizontalBefore);
+    // A step of one character (a surrogate pair is one) from `position` in a long line,
+    // without the text system's character analysis of the whole line.
+    int longLineStep(int position, bool forward) const;
+    // Up and Down into or out of a long line, keeping the caret's x; false when neither line
+    // is long.
+    bool moveVerticallyAcrossLongLine(bool down, bool keepAnchor);
+    void updateLongLineCaretBlink();
+    // Settles the scroll for a long line's caret when it goes out of scope (see
+    // settleLongLineScroll).
+    class LongLineScrollGuard {
+    public:
+        explicit LongLineScrollGuard(LXTextView& view);
+        ~LongLineScrollGuard();
+        LongLineScrollGuard(const LongLineScrollGuard&) = delete;
+        LongLineScrollGuard& operator=(const LongLineScrollGuard&) = delete;
+
+    private:
+        LXTextView& m_view;
+        int m_before;
+    };
+
     void toggleBlockComment(platform::Range block, QStringList lines);
     void afterUndoOrRedo();
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
@@ -372,4 +421,13 @@ private:
     bool m_wasJustSpace = false;
     bool m_suppressCompletion = false;
     bool m_suppressNextListAppear = false;
+    // The caret's blink in a long line, which the plain text edit repaints at the wrong place.
+    QTimer m_longLineCaretBlink;
+    bool m_longLineCaretOn = true;
+    bool m_caretWasInLongLine = false;
+    // The plain text edit's text control, whose caret blink is held while the caret is in a
+    // long line (each blink would have the text system analyse the whole line after an edit),
+    // and when the last click was, whose timers (the triple click's) the control keeps.
+    QPointer<QObject> m_textControl;
+    QElapsedTimer m_sinceLastPress;
 };

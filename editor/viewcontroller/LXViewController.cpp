@@ -6,6 +6,7 @@
 #include "editor/gutter/LXGutterView.h"
 #include "editor/support/LXEditorFunctions.h"
 #include "editor/support/LXLineEnds.h"
+#include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXContainerView.h"
 #include "editor/viewcontroller/LXViewControllerDelegate.h"
@@ -232,6 +233,8 @@ void LXViewController::reloadStylesheets() {
     refresh();
     if (m_textView)
         m_textView->viewport()->update();
+    // A new font gives the lines new heights without a scroll or an edit to tell the gutter.
+    renderGutterLater();
 }
 
 void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider) {
@@ -522,7 +525,7 @@ void LXViewController::refresh() {
     const QTextBlock firstCaretBlock = document->findBlock(int(selection.location));
     const QTextBlock lastCaretBlock = document->findBlock(int(selectionEnd));
     const auto caretLineStart = std::uint64_t(firstCaretBlock.position());
-    const auto contentEnd = std::uint64_t(lastCaretBlock.position() + lastCaretBlock.text().size());
+    const auto contentEnd = std::uint64_t(lastCaretBlock.position() + lastCaretBlock.length() - 1);
 
     std::uint64_t start = 0;
     std::uint64_t end = n;
@@ -738,7 +741,7 @@ void LXViewController::overlayFormats(platform::Range range, const QTextCharForm
     }
     const bool wasSetting = m_settingText;
     m_settingText = true;
-    document->markContentsDirty(int(range.location), int(end - range.location));
+    LXLongLineDocumentLayout::markStylesChanged(document, int(range.location), int(end - range.location));
     m_settingText = wasSetting;
 }
 
@@ -767,7 +770,7 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
             return;
         const bool wasSetting = m_settingText;
         m_settingText = true; // a restyle is no edit
-        document->markContentsDirty(dirtyFrom, dirtyTo - dirtyFrom);
+        LXLongLineDocumentLayout::markStylesChanged(document, dirtyFrom, dirtyTo - dirtyFrom);
         m_settingText = wasSetting;
         dirtyFrom = dirtyTo = -1;
     };
@@ -855,7 +858,7 @@ void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
     m_lastRefreshedRange = {0, std::uint64_t(document->characterCount())};
     const bool wasSetting = m_settingText;
     m_settingText = true;
-    document->markContentsDirty(0, document->characterCount());
+    LXLongLineDocumentLayout::markStylesChanged(document, 0, document->characterCount());
     m_settingText = wasSetting;
 }
 

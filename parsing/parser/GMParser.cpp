@@ -294,22 +294,6 @@ void GMParser::raiseExpected(std::int64_t kind) {
     raise(QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind)));
 }
 
-bool GMParser::predicts(std::initializer_list<std::int64_t> kinds) {
-    const std::int64_t la = LA(1);
-    for (std::int64_t kind : kinds) {
-        if (kind == 0)
-            break;
-        if (lookaheadPredicts(la, kind))
-            return true;
-    }
-    return false;
-}
-
-bool GMParser::predicts(const GMKindSet& kinds) {
-    const std::int64_t la = LA(1);
-    return kinds.contains(la) || (la != GMTokenKindEOF && kinds.contains(GMTokenKindAny));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Trials and memo
 

@@ -173,8 +173,21 @@ public:
         return lookahead == kind || (kind == GMTokenKindAny && lookahead != GMTokenKindEOF);
     }
     // True when the next token's kind is predicted by one of `kinds` (the list ends at a 0).
-    bool predicts(std::initializer_list<std::int64_t> kinds);
-    bool predicts(const GMKindSet& kinds);
+    // Inline, so that a short fixed list becomes a comparison or two.
+    bool predicts(std::initializer_list<std::int64_t> kinds) {
+        const std::int64_t la = LA(1);
+        for (std::int64_t kind : kinds) {
+            if (kind == 0)
+                break;
+            if (lookaheadPredicts(la, kind))
+                return true;
+        }
+        return false;
+    }
+    bool predicts(const GMKindSet& kinds) {
+        const std::int64_t la = LA(1);
+        return kinds.contains(la) || (la != GMTokenKindEOF && kinds.contains(GMTokenKindAny));
+    }
 
     // --- Trials, predicates and actions.
     std::int64_t mark();

@@ -10,7 +10,7 @@
 #include <memory>
 
 // Reads a comment to the end of its line; the comment state has consumed its marker.
-class GMSingleLineCommentState : public GMTokenizerState {
+class GMSingleLineCommentState final : public GMTokenizerState {
 public:
     // A marker already held is not added again, so repeated set-ups keep the list short.
     void addStartMarker(const QString& marker);
@@ -30,7 +30,7 @@ private:
 
 // Reads a comment up to and including its end marker; the comment state has consumed the
 // start marker. Comments do not nest.
-class GMMultiLineCommentState : public GMTokenizerState {
+class GMMultiLineCommentState final : public GMTokenizerState {
 public:
     // A pair already held is not added again.
     void addStartMarkerEndMarker(const QString& start, const QString& end);
@@ -54,7 +54,7 @@ private:
 // The state the table selects for comment markers: it finds the longest marker with a trie of
 // every marker and hands over to the single-line or multi-line state. Comments are skipped
 // unless comment tokens are asked for.
-class GMCommentState : public GMTokenizerState {
+class GMCommentState final : public GMTokenizerState {
 public:
     GMCommentState();
 

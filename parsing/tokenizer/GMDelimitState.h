@@ -17,7 +17,7 @@
 // triple-quoted strings, the debugger's "***" lines, bracketed stretches for brace matching).
 // Backslash escapes are honoured, nesting can be counted, and each token carries the grammar
 // kind that the tokenizer's delegate gives for "start,end".
-class GMDelimitState : public GMTokenizerState {
+class GMDelimitState final : public GMTokenizerState {
 public:
     GMDelimitState();
 

@@ -6,7 +6,7 @@
 
 // Recognises e-mail addresses (a name, an at sign and a host with a full stop). The standard
 // configuration does not install it.
-class GMEmailState : public GMTokenizerState {
+class GMEmailState final : public GMTokenizerState {
 public:
     void append(GMChar c) override {
         m_lastChar = c;

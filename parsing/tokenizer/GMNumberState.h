@@ -15,7 +15,7 @@
 // Reads numbers: an optional sign, an optional radix prefix ("0x") or suffix ("h"), digits
 // with optional grouping separators and, in radix 10, an optional fraction and exponent. What
 // is no number after all goes to the fallback (a lone "-" or "." becomes a symbol there).
-class GMNumberState : public GMTokenizerState {
+class GMNumberState final : public GMTokenizerState {
 public:
     GMNumberState();
 

@@ -6,7 +6,7 @@
 
 // Reads quoted strings from the opening quote to the matching closing one, with backslash
 // escapes (or doubled quotes, CSV style). The text keeps quotes and escapes as written.
-class GMQuoteState : public GMTokenizerState {
+class GMQuoteState final : public GMTokenizerState {
 public:
     bool allowsEOFTerminatedQuotes() const { return m_allowsEOFTerminatedQuotes; }
     void setAllowsEOFTerminatedQuotes(bool f) { m_allowsEOFTerminatedQuotes = f; }

@@ -12,7 +12,7 @@
 #include <memory>
 
 // Reads symbols: the longest added symbol the input spells out, else the single character.
-class GMSymbolState : public GMTokenizerState {
+class GMSymbolState final : public GMTokenizerState {
 public:
     GMSymbolState();
 

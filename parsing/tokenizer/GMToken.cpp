@@ -10,11 +10,7 @@
 #include <utility>
 
 GMToken::GMToken(std::int64_t tokenType, QString stringValue, double doubleValue)
-    : m_isNumber(tokenType == GMTokenTypeNumber), m_isQuotedString(tokenType == GMTokenTypeQuotedString),
-      m_isSymbol(tokenType == GMTokenTypeSymbol), m_isWord(tokenType == GMTokenTypeWord),
-      m_isWhitespace(tokenType == GMTokenTypeWhitespace), m_isComment(tokenType == GMTokenTypeComment),
-      m_isDelimitedString(tokenType == GMTokenTypeDelimitedString), m_isURL(tokenType == GMTokenTypeURL),
-      m_isEmail(tokenType == GMTokenTypeEmail), m_tokenType(tokenType), m_doubleValue(doubleValue),
+    : m_flags(flagsFor(tokenType)), m_tokenType(tokenType), m_doubleValue(doubleValue),
       m_stringValue(std::move(stringValue)) {}
 
 GMToken::GMToken(std::int64_t tokenType, QString stringValue, double doubleValue, ImmutableTag)
@@ -37,7 +33,7 @@ bool GMToken::isEqualIgnoringCase(const GMToken& other, bool ignoringCase) const
         return false;
     if (m_tokenType != other.m_tokenType)
         return false;
-    if (m_isNumber)
+    if (isNumber())
         return m_doubleValue == other.m_doubleValue;
     return m_stringValue.compare(other.m_stringValue,
                                  ignoringCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
@@ -46,7 +42,7 @@ bool GMToken::isEqualIgnoringCase(const GMToken& other, bool ignoringCase) const
 QVariant GMToken::value() const {
     if (m_value && m_value->isValid())
         return *m_value;
-    QVariant made = m_isNumber ? QVariant(m_doubleValue) : QVariant(m_stringValue);
+    QVariant made = isNumber() ? QVariant(m_doubleValue) : QVariant(m_stringValue);
     if (!m_immutable)
         m_value = std::make_unique<QVariant>(made);
     return made;
@@ -63,23 +59,23 @@ QString GMToken::quotedStringValue() const {
 
 QString GMToken::debugDescription() const {
     QString name;
-    if (m_isNumber)
+    if (isNumber())
         name = QStringLiteral("Number");
-    else if (m_isQuotedString)
+    else if (isQuotedString())
         name = QStringLiteral("Quoted String");
-    else if (m_isSymbol)
+    else if (isSymbol())
         name = QStringLiteral("Symbol");
-    else if (m_isWord)
+    else if (isWord())
         name = QStringLiteral("Word");
-    else if (m_isWhitespace)
+    else if (isWhitespace())
         name = QStringLiteral("Whitespace");
-    else if (m_isComment)
+    else if (isComment())
         name = QStringLiteral("Comment");
-    else if (m_isDelimitedString)
+    else if (isDelimitedString())
         name = QStringLiteral("Delimited String");
-    else if (m_isURL)
+    else if (isURL())
         name = QStringLiteral("URL");
-    else if (m_isEmail)
+    else if (isEmail())
         name = QStringLiteral("Email");
     else
         name = QStringLiteral("(null)");
@@ -105,20 +101,28 @@ void GMToken::setDoubleValue(double value) {
         m_doubleValue = value;
 }
 
-#define GM_FLAG_SETTER(Setter, member)                                                                       \
+void GMToken::setFlag(std::int64_t type, bool f) {
+    if (m_immutable)
+        return;
+    if (f)
+        m_flags |= flag(type);
+    else
+        m_flags &= std::uint16_t(~flag(type));
+}
+
+#define GM_FLAG_SETTER(Setter, type)                                                                         \
     void GMToken::Setter(bool f) {                                                                           \
-        if (!m_immutable)                                                                                    \
-            member = f;                                                                                      \
+        setFlag(type, f);                                                                                    \
     }
-GM_FLAG_SETTER(setIsNumber, m_isNumber)
-GM_FLAG_SETTER(setIsQuotedString, m_isQuotedString)
-GM_FLAG_SETTER(setIsSymbol, m_isSymbol)
-GM_FLAG_SETTER(setIsWord, m_isWord)
-GM_FLAG_SETTER(setIsWhitespace, m_isWhitespace)
-GM_FLAG_SETTER(setIsComment, m_isComment)
-GM_FLAG_SETTER(setIsDelimitedString, m_isDelimitedString)
-GM_FLAG_SETTER(setIsURL, m_isURL)
-GM_FLAG_SETTER(setIsEmail, m_isEmail)
+GM_FLAG_SETTER(setIsNumber, GMTokenTypeNumber)
+GM_FLAG_SETTER(setIsQuotedString, GMTokenTypeQuotedString)
+GM_FLAG_SETTER(setIsSymbol, GMTokenTypeSymbol)
+GM_FLAG_SETTER(setIsWord, GMTokenTypeWord)
+GM_FLAG_SETTER(setIsWhitespace, GMTokenTypeWhitespace)
+GM_FLAG_SETTER(setIsComment, GMTokenTypeComment)
+GM_FLAG_SETTER(setIsDelimitedString, GMTokenTypeDelimitedString)
+GM_FLAG_SETTER(setIsURL, GMTokenTypeURL)
+GM_FLAG_SETTER(setIsEmail, GMTokenTypeEmail)
 #undef GM_FLAG_SETTER
 
 GMTokenEOF::GMTokenEOF()

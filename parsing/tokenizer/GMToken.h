@@ -93,15 +93,15 @@ public:
             m_tokenKind = kind;
     }
 
-    bool isNumber() const { return m_isNumber; }
-    bool isQuotedString() const { return m_isQuotedString; }
-    bool isSymbol() const { return m_isSymbol; }
-    bool isWord() const { return m_isWord; }
-    bool isWhitespace() const { return m_isWhitespace; }
-    bool isComment() const { return m_isComment; }
-    bool isDelimitedString() const { return m_isDelimitedString; }
-    bool isURL() const { return m_isURL; }
-    bool isEmail() const { return m_isEmail; }
+    bool isNumber() const { return m_flags & flag(GMTokenTypeNumber); }
+    bool isQuotedString() const { return m_flags & flag(GMTokenTypeQuotedString); }
+    bool isSymbol() const { return m_flags & flag(GMTokenTypeSymbol); }
+    bool isWord() const { return m_flags & flag(GMTokenTypeWord); }
+    bool isWhitespace() const { return m_flags & flag(GMTokenTypeWhitespace); }
+    bool isComment() const { return m_flags & flag(GMTokenTypeComment); }
+    bool isDelimitedString() const { return m_flags & flag(GMTokenTypeDelimitedString); }
+    bool isURL() const { return m_flags & flag(GMTokenTypeURL); }
+    bool isEmail() const { return m_flags & flag(GMTokenTypeEmail); }
     void setIsNumber(bool f);
     void setIsQuotedString(bool f);
     void setIsSymbol(bool f);
@@ -117,17 +117,14 @@ protected:
     GMToken(std::int64_t tokenType, QString stringValue, double doubleValue, ImmutableTag);
 
 private:
-    // Whole bytes, not bits: a token is made for nearly every character of a text, and setting
-    // ten bits costs ten reads and writes of the same word where ten bytes cost ten writes.
-    bool m_isNumber = false;
-    bool m_isQuotedString = false;
-    bool m_isSymbol = false;
-    bool m_isWord = false;
-    bool m_isWhitespace = false;
-    bool m_isComment = false;
-    bool m_isDelimitedString = false;
-    bool m_isURL = false;
-    bool m_isEmail = false;
+    // The nine type flags, bit n standing for type n: a token is made for nearly every
+    // character of a text, and its flags are then one store.
+    static constexpr std::uint16_t flag(std::int64_t type) { return std::uint16_t(1u << type); }
+    static constexpr std::uint16_t flagsFor(std::int64_t type) {
+        return type >= GMTokenTypeNumber && type <= GMTokenTypeEmail ? flag(type) : 0;
+    }
+    void setFlag(std::int64_t type, bool f);
+    std::uint16_t m_flags = 0;
     bool m_immutable = false;
     std::int64_t m_tokenType = GMTokenTypeInvalid;
     double m_doubleValue = 0;

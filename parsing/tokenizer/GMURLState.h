@@ -7,7 +7,7 @@
 // Recognises URLs written in text: a scheme, a colon and one or two slashes, or "www.", then a
 // host and a path. Text that is no URL goes back, past its first character, to the fallback
 // (the word state in the standard configuration).
-class GMURLState : public GMTokenizerState {
+class GMURLState final : public GMTokenizerState {
 public:
     void append(GMChar c) override {
         m_lastChar = c;

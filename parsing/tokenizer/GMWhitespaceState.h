@@ -8,7 +8,7 @@
 
 // Reads runs of whitespace, counting line feeds into the tokenizer's line number; the runs
 // are skipped unless whitespace tokens are asked for.
-class GMWhitespaceState : public GMTokenizerState {
+class GMWhitespaceState final : public GMTokenizerState {
 public:
     GMWhitespaceState();
 

@@ -7,7 +7,7 @@
 #include <array>
 
 // Reads words: the first character whatever it is, then every word character after it.
-class GMWordState : public GMTokenizerState {
+class GMWordState final : public GMTokenizerState {
 public:
     GMWordState();
 

@@ -548,6 +548,7 @@ QString KVFilesystemViewController::projectTitle() const
 
 void KVFilesystemViewController::changeDir(const QString& path)
 {
+    const KVFilesystemItemRef previous = m_pwdItem;
     m_pwdItem = KVFilesystemItem::itemWithFullPath(path);
     if (!m_sourceDirItem) {
         m_sourceDirItem = m_pwdItem;
@@ -555,6 +556,10 @@ void KVFilesystemViewController::changeDir(const QString& path)
         m_projItem->setChildren(std::make_shared<KVFilesystemItemList>(KVFilesystemItemList{m_sourceDirItem}));
     }
     updateNavBar();
+    // The folder already shown keeps its rows: the window comes back here whenever it opens a
+    // file, and rows made anew in the middle of a click lose the press that would start a drag.
+    if (previous == m_pwdItem)
+        return;
     if (isViewLoaded() && m_model) {
         const QStringList expanded = expandedPaths();
         m_model->reload();

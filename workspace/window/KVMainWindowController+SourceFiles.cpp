@@ -141,6 +141,7 @@ platform::Result<void> KVMainWindowController::saveUnsavedItems()
 
 void KVMainWindowController::discardUnsavedItems()
 {
+    m_unsavedItemsDiscarded = true;
     m_sourceFiles->discardAllDirtyFiles();
     if (m_filesystemViewController && !sourceDirPath().isEmpty())
         m_filesystemViewController->reloadItemAtPath(sourceDirPath().chopped(1));

@@ -646,6 +646,28 @@ void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber)
     textView->showFindIndicatorForRange(range);
 }
 
+bool KVMainWindowController::recordTabPlaces()
+{
+    bool moved = false;
+    for (WTTabModel* tab : tabModels()) {
+        auto* model = qobject_cast<KVTabModel*>(tab);
+        LXViewController* editor = sourceViewControllerOfTabModel(tab);
+        KVFileLocation* current = model && model->history() ? model->history()->current() : nullptr;
+        if (!editor || !current)
+            continue;
+        // A tab never placed stands at the start of its text.
+        const platform::Range recorded =
+            current->hasSelectedRange() ? current->selectedRange() : platform::Range{0, 0};
+        const platform::Range selected = editor->textView()->selectedRange();
+        if (selected == recorded)
+            continue;
+        current->setSelectedRange(selected);
+        current->setVisibleRange(editor->textView()->visibleRange());
+        moved = true;
+    }
+    return moved;
+}
+
 void KVMainWindowController::updateCurrentFileLocationInHistory()
 {
     KVTabModel* tab = selectedKVTabModel();

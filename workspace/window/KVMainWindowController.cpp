@@ -511,6 +511,10 @@ void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
 // whether they are saved or dropped before the window closes.
 void KVMainWindowController::windowWillClose()
 {
+    // The carets come back with the project; after Don't Save the project file stays as it was,
+    // and a project whose carets did not move is not written.
+    if (!m_unsavedItemsDiscarded && recordTabPlaces())
+        saveProjectDocument();
     // The frame the window closes with comes back at the next launch.
     invalidateRestorableState();
     WTMainWindowController::windowWillClose();

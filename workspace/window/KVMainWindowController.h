@@ -190,6 +190,9 @@ public:
     QStringList unsavedItemNames() const override;
     platform::Result<void> saveUnsavedItems() override;
     void discardUnsavedItems() override;
+    // Puts where each source tab's caret and view stand into its place in the tab list; says
+    // whether any moved since the list was read or last saved.
+    bool recordTabPlaces();
 
     // Restorable state: the selected navigator, the window's frame and the selected tab.
     void encodeRestorableStateWithCoder(QVariantMap& coder) const;
@@ -609,6 +612,8 @@ private:
     bool m_settingEditorText = false;
     // The tab hooks are saving the project document for its tab list.
     bool m_savingTabList = false;
+    // The close question's Don't Save: the window then closes without writing the project.
+    bool m_unsavedItemsDiscarded = false;
     QPointer<KVToolbarButtonItem> m_runToolbarItem;
     QPointer<KVToolbarButtonItem> m_stopToolbarItem;
     QPointer<KVToolbarProgressItem> m_progressToolbarItem;

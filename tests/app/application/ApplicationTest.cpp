@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "editor/preferences/KVFontPickerTextField.h"
 #include "editor/preferences/KVThemePreferences.h"
 
 #include <QFontDialog>
@@ -213,17 +214,30 @@ TEST(Application, AFontChosenInTheThemesPaneBecomesTheEditorFont)
     application.finishLaunching();
     QTRY_VERIFY_WITH_TIMEOUT(application.isFontManagerSetUp(), 10000);
 
+    auto& defaults = KVUserDefaults::instance();
+    defaults.setSelectedFontFamily(QStringLiteral("DejaVu Sans Mono"));
+    defaults.setSelectedFontSize(12);
     KVThemePreferences pane;
+    pane.ensureLoaded();
     pane.selectFont();
     auto* dialog = pane.findChild<QFontDialog*>();
     ASSERT_NE(dialog, nullptr);
-    QFont chosen(QStringLiteral("DejaVu Serif"));
-    chosen.setPixelSize(17);
-    dialog->setCurrentFont(chosen);
+    // The panel opens on the font the field names: its size list on 12, the regular face.
+    const auto* field = pane.findChild<KVFontPickerTextField*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("DejaVu Sans Mono, 12"));
+    EXPECT_EQ(dialog->currentFont().family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(dialog->currentFont().pointSizeF(), 12.0);
+    EXPECT_FALSE(dialog->currentFont().italic());
+    EXPECT_FALSE(dialog->currentFont().bold());
 
-    auto& defaults = KVUserDefaults::instance();
+    // Picking 14 in the size list makes 14 the size, as the field then shows it.
+    QFont picked(QStringLiteral("DejaVu Serif"));
+    picked.setPointSizeF(14);
+    dialog->setCurrentFont(picked);
     EXPECT_EQ(defaults.selectedFontFamily(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(defaults.selectedFontSize(), 17.0);
+    EXPECT_EQ(defaults.selectedFontSize(), 14.0);
+    QTRY_COMPARE_WITH_TIMEOUT(field->text(), QStringLiteral("DejaVu Serif, 14"), 10000);
     dialog->close();
 }
 

@@ -4,12 +4,14 @@
 #include "app/application/KVMainMenu.h"
 #include "app/documents/KVDocumentController.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/PreferencesWindow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,22 @@ TEST(MainMenu, ScriptsMenuIsTaggedAndListsTheUsersScripts)
     for (const QAction* action : scripts->actions())
         titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Open Scripts Folder"), QStringLiteral("---"), QStringLiteral("Build")}));
+}
+
+TEST(MainMenu, ControlCommaOpensThePreferences)
+{
+    QTemporaryDir support;
+    KVApplication application(support.path());
+    KVDocumentController controller(&application);
+    QWidget window;
+    auto* menuBar = new QMenuBar(&window);
+    KVBuildMainMenu(menuBar, application, controller);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(application.preferencesWindow() && application.preferencesWindow()->isVisible(), 10000);
+    application.preferencesWindow()->close();
 }
 
 TEST(MainMenu, ViewMenuTitlesFollowTheSettingsWhenItOpens)

@@ -297,8 +297,9 @@ TEST_F(TextViewTest, TheLastLinesRectangleIsAsHighAsEveryOtherLine) {
         const qreal lineHeight = view->fontMetrics().lineSpacing();
         for (qsizetype i = 0; i < rects.size(); ++i) {
             EXPECT_NEAR(rects[i].height(), lineHeight, 1) << text << " line " << i + 1;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(rects[i].top(), rects[i - 1].bottom()) << text << " line " << i + 1;
+            }
         }
         const auto lines = std::uint64_t(view->document()->blockCount());
         EXPECT_EQ(view->rectForLine(lines).height(), view->rectForLine(1).height()) << text;

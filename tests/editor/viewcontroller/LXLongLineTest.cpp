@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QMouseEvent>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -174,4 +176,126 @@ TEST_F(LongLineTest, CuttingTheLineDownToAFewCharactersLeavesNothingToScrollTo) 
     QByteArray expected = original;
     expected.remove(qsizetype(longStart()) + 1 + 5, kLong.size() - 5);
     EXPECT_EQ(saved(), expected);
+}
+
+TEST_F(LongLineTest, UpAndDownCrossTheLineKeepingTheCaretsColumn) {
+    text().setSelectedRange({3, 0}); // "a = |1"
+    QTest::keyClick(&text(), Qt::Key_Down);
+    EXPECT_EQ(text().selectedRange().location, longStart() + 3);
+    QTest::keyClick(&text(), Qt::Key_Down);
+    const std::uint64_t tailStart = longStart() + std::uint64_t(kLong.size()) + 1;
+    EXPECT_EQ(text().selectedRange().location, tailStart + 3);
+    QTest::keyClick(&text(), Qt::Key_Up);
+    EXPECT_EQ(text().selectedRange().location, longStart() + 3);
+    // From far along the line, the short line above takes the caret at its end.
+    text().setSelectedRange({longStart() + 200000, 0});
+    QTest::keyClick(&text(), Qt::Key_Up);
+    EXPECT_EQ(text().selectedRange().location, 5u);
+    EXPECT_EQ(saved(), original);
+}
+
+TEST_F(LongLineTest, DeletingAroundTheCaretRemovesOnlyThoseCharacters) {
+    const std::uint64_t at = longStart() + 150001;
+    text().setSelectedRange({at, 0});
+    QTest::keyClick(&text(), Qt::Key_Backspace);
+    QTest::keyClick(&text(), Qt::Key_Delete);
+    QTest::keyClick(&text(), Qt::Key_Left);
+    QTest::keyClick(&text(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(text().selectedRange().location, at - 2);
+    EXPECT_EQ(text().selectedRange().length, 1u);
+    EXPECT_TRUE(caretInView());
+    QByteArray expected = original;
+    expected.remove(qsizetype(at) + 1 - 1, 2); // one byte more before it: the head's CR
+    EXPECT_EQ(saved(), expected);
+}
+
+TEST_F(LongLineTest, TypingThenUndoingPutsTheFileBack) {
+    text().setSelectedRange({longStart() + 100000, 0});
+    QTest::keyClicks(&text(), QStringLiteral("zz"));
+    ASSERT_NE(saved(), original);
+    // In a long line each typed character is an undo step of its own.
+    text().undo();
+    text().undo();
+    EXPECT_EQ(saved(), original);
+}
+
+TEST_F(LongLineTest, DraggingAlongTheLineSelectsWhatIsUnderThePointer) {
+    across().setValue(across().maximum() / 2);
+    QTextCursor lineStart(text().document());
+    lineStart.setPosition(int(longStart()));
+    const int y = text().cursorRect(lineStart).center().y();
+    const int width = text().viewport()->width();
+    const QPoint from(width / 4, y);
+    const QPoint to(3 * width / 4, y);
+    QTest::mousePress(text().viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), text().viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text().viewport(), &move);
+    QTest::mouseRelease(text().viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    const platform::Range selected = text().selectedRange();
+    const qreal advance = text().fontMetrics().horizontalAdvance(u'x');
+    EXPECT_NEAR(double(selected.length), (to.x() - from.x()) / advance, 2.0);
+    EXPECT_GT(selected.location, longStart() + std::uint64_t(kLong.size()) / 3);
+    // The selection's ends stand under the press and the release.
+    QTextCursor first(text().document());
+    first.setPosition(int(selected.location));
+    EXPECT_LE(std::abs(text().cursorRect(first).x() - from.x()), advance);
+    EXPECT_LE(std::abs(caretRect().x() - to.x()), advance);
+    QTest::keyClick(&text(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              kLong.mid(qsizetype(selected.location - longStart()), qsizetype(selected.length)));
+}
+
+TEST_F(LongLineTest, TheLineFarAlongIsDrawnWithItsSelection) {
+    across().setValue(across().maximum() * 2 / 3);
+    // Ten characters selected from the one under the middle of the view.
+    QTextCursor lineStart(text().document());
+    lineStart.setPosition(int(longStart()));
+    const QRect line = text().cursorRect(lineStart);
+    const QTextCursor middle = text().cursorForPosition(QPoint(text().viewport()->width() / 2, line.center().y()));
+    text().setSelectedRange({std::uint64_t(middle.position()), 10});
+    const QImage shown = text().viewport()->grab().toImage();
+    const QColor background = shown.pixelColor(text().viewport()->width() - 2, text().viewport()->height() - 2);
+    const QColor highlight = text().palette().color(QPalette::Highlight);
+    int selectedPixels = 0;
+    int inkOutsideSelection = 0;
+    const QRect caret = caretRect();
+    for (int x = 0; x < shown.width(); ++x) {
+        for (int y = line.top(); y < line.bottom(); ++y) {
+            const QColor c = shown.pixelColor(x, y);
+            if (c == highlight)
+                ++selectedPixels;
+            else if (c != background && x < caret.x() - 12 * text().fontMetrics().horizontalAdvance(u'x'))
+                ++inkOutsideSelection;
+        }
+    }
+    EXPECT_GT(selectedPixels, 10 * line.height()) << "the selection is drawn";
+    EXPECT_GT(inkOutsideSelection, 0) << "the line's text is drawn far along it";
+}
+
+// A line wider than the text system's fixed-point pixels reach (some 33 million): measured and
+// drawn from its geometry, a click at its far end still lands under the pointer.
+TEST(LongLineBeyondFixedPoint, AClickNearTheEndOfAVeryWideLineLandsUnderThePointer) {
+    DefaultTheme theme;
+    LXViewController controller;
+    controller.setGrammarNameAttributeProvider(QStringLiteral("py"), &theme);
+    controller.view()->resize(600, 300);
+    const QString line = QStringLiteral("x = 1; ").repeated(700000); // 4.9 million characters
+    controller.setSourceString(line, 4);
+    controller.view()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller.view()));
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.isLoadingText(), 60000);
+    LXTextView& text = *controller.textView();
+    text.setFocus();
+    const qreal advance = text.fontMetrics().horizontalAdvance(u'x');
+    ASSERT_GT(text.horizontalScrollBar()->maximum(), 34000000) << "the scroll range holds the whole line";
+    text.horizontalScrollBar()->setValue(text.horizontalScrollBar()->maximum());
+    const QPoint click(text.viewport()->width() / 2, text.cursorRect().center().y());
+    QTest::mouseClick(text.viewport(), Qt::LeftButton, Qt::NoModifier, click);
+    const std::uint64_t caret = text.selectedRange().location;
+    EXPECT_GT(caret, 4800000u);
+    EXPECT_LE(std::abs(text.cursorRect().center().x() - click.x()), advance / 2 + 1);
+    EXPECT_EQ(text.horizontalScrollBar()->value(), text.horizontalScrollBar()->maximum()) << "the click scrolls nothing";
+    // The characters either side of the caret are the line's own.
+    EXPECT_EQ(text.textInRange({caret - 3, 6}), line.mid(qsizetype(caret) - 3, 6));
 }

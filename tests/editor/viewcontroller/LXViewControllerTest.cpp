@@ -10,6 +10,7 @@
 #include "editor/viewcontroller/LXContainerView.h"
 #include "model/breakpoints/KVBreakpointCollection.h"
 #include "model/notifications/KVNotifications.h"
+#include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/UndoManager.h"
@@ -211,6 +212,36 @@ TEST_F(LXViewControllerTest, ASelectedThemeChangeRestylesEveryEditor) {
     QColor fill(Qt::black);
     fill.setAlphaF(0.1f);
     EXPECT_EQ(controller->highlightFillColor(), fill);
+}
+
+TEST_F(LXViewControllerTest, TheGutterFollowsALargerEditorFontAtOnce) {
+    // A short text, so the new font brings no scroll bar that would move the gutter anyway.
+    controller->setSourceString(QStringLiteral("a = 1\n\nb = 2\nc = 3\n"), 4);
+    QCoreApplication::processEvents();
+    auto& defaults = KVUserDefaults::instance();
+    const double oldSize = defaults.selectedFontSize();
+    // Each gutter row stands beside its text line: as far below the first row, as tall.
+    const auto rowsMatchTheText = [&] {
+        const QList<QRectF> rows = controller->gutterView()->lineNumberRects();
+        if (rows.size() < 4)
+            return false;
+        const QRectF first = text().rectForLine(1);
+        for (int line = 1; line <= 4; ++line) {
+            const QRectF expected = text().rectForLine(std::uint64_t(line));
+            if (std::abs((rows.at(line - 1).top() - rows.at(0).top()) - (expected.top() - first.top())) > 0.5 ||
+                std::abs(rows.at(line - 1).height() - expected.height()) > 0.5)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(rowsMatchTheText());
+    const double firstHeight = controller->gutterView()->lineNumberRects().at(0).height();
+
+    defaults.setSelectedFontSize(oldSize * 2);
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QTRY_VERIFY_WITH_TIMEOUT(text().rectForLine(1).height() > firstHeight * 1.5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMatchTheText(), 10000);
+    defaults.setSelectedFontSize(oldSize);
 }
 
 TEST_F(LXViewControllerTest, GutterClicksUndoInStepWithTyping) {

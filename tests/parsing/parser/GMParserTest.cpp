@@ -240,8 +240,12 @@ TEST(GMParser, kindLookUpAnswersExactlyTheTable) {
     expected[QStringLiteral("def")] = 502;
     p.tokenKindTab().remove(QStringLiteral("("));
     expected.remove(QStringLiteral("("));
+    // One-character literals have a table of their own, which must follow every write.
+    p.tokenKindTab()[QStringLiteral("\\")] = 503;
+    expected[QStringLiteral("\\")] = 503;
     checkAll("changed directly");
     add(QStringLiteral("deg"));
+    add(QStringLiteral("\\"));
     checkAll("added after direct writes");
 
     // Tokens take their kind from the same look-up, whatever their type.

@@ -16,11 +16,13 @@
 
 #include "OpenedUrls.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +214,48 @@ TEST_F(KVFilesystemViewControllerTest, ADoubleClickOpensAFileWithoutRenamingItAn
     EXPECT_NE(outline->isExpanded(indexOf("pkg")), wasExpanded);
     EXPECT_FALSE(outline->isRenamePending());
     EXPECT_FALSE(renaming());
+    top->hide();
+}
+
+TEST_F(KVFilesystemViewControllerTest, DraggingAFileOpensOnlyThatFileAndStartsADrag)
+{
+    // The window returns the navigator to the source folder whenever it opens a file.
+    struct ReturningWindow : FakeWindow {
+        KVFilesystemViewController* navigator = nullptr;
+        QString source;
+        void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* c, const QString& path) override
+        {
+            FakeWindow::filesystemViewControllerDidActivateItemAtPath(c, path);
+            navigator->changeDir(source);
+        }
+    } returning;
+    returning.projectFile = window.projectFile;
+    returning.navigator = &controller;
+    returning.source = src;
+    controller.setDelegate(&returning);
+    auto* outline = controller.outlineView();
+    QWidget* top = controller.view()->window();
+    top->resize(300, 400);
+    top->show();
+    QSignalSpy resets(controller.model(), &QAbstractItemModel::modelReset);
+
+    const QPoint from = outline->visualRect(controller.model()->indexForItem(item("util.py"))).center();
+    const QPoint over = outline->visualRect(controller.model()->indexForItem(item("main.py"))).center();
+    ASSERT_GT((over - from).manhattanLength(), QApplication::startDragDistance());
+    QTest::mousePress(outline->viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(outline->viewport(), over);
+    // The press opened util.py; moving on with the button down is a drag, not a sweep that
+    // opens every file it passes.
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(controller.selectedFilesystemItem(), item("util.py"));
+    EXPECT_EQ(returning.calls, QStringList{QStringLiteral("activate ") + at("util.py")});
+    QTest::mouseRelease(outline->viewport(), Qt::LeftButton, {}, over);
+
+    // Another folder and back lists the source folder again.
+    controller.changeDir(at("pkg"));
+    controller.changeDir(src);
+    EXPECT_EQ(resets.count(), 2);
+    controller.setDelegate(&window);
     top->hide();
 }
 

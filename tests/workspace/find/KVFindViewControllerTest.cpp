@@ -423,8 +423,9 @@ TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryThe
     for (const QTextLayout::FormatRange& range : preview.formats) {
         if (range.format.font().bold())
             bold.append(preview.text.mid(range.start, range.length));
-        else if (range.start == 0)
+        else if (range.start == 0) {
             EXPECT_EQ(range.format.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        }
     }
     EXPECT_EQ(bold, QStringList{QStringLiteral("needle")});
     // Shown, the file row has its icon after the disclosure arrow, then a gap, then its title:

@@ -107,15 +107,17 @@ TEST(KVFindView, TheOptionBoxesShareTheBottomStripWithoutOverlapping)
                 continue;
             EXPECT_LE(a->geometry().right(), width) << width;
             for (QWidget* b : strip) {
-                if (a != b && !b->isHidden())
+                if (a != b && !b->isHidden()) {
                     EXPECT_FALSE(a->geometry().intersects(b->geometry())) << width;
+                }
             }
         }
         // What shows is a run from the left: once one control gives way, all right of it have.
         bool hiddenBefore = false;
         for (QWidget* w : inOrder) {
-            if (hiddenBefore)
+            if (hiddenBefore) {
                 EXPECT_TRUE(w->isHidden()) << width;
+            }
             hiddenBefore = hiddenBefore || w->isHidden();
         }
     }

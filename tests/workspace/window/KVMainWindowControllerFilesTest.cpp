@@ -56,6 +56,36 @@ TEST(ProjectWindowFiles, MovingAShownFileMovesEveryTabOfItAndNeverWritesTheOldPa
     }
 }
 
+TEST(ProjectWindowFiles, CaretsComeBackWithTheProjectAndUnmovedOnesLeaveItsFileAlone)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "a = 1\nb = 2\nc = 3\n"}, {QStringLiteral("other.py"), "x\ny\n"}},
+                          {QStringLiteral("main.py"), QStringLiteral("other.py")});
+    ASSERT_TRUE(project.open());
+    const QByteArray untouched = ProjectWindow::readFile(project.projectFilePath);
+    project.close();
+    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), untouched) << "nothing moved, nothing written";
+
+    ASSERT_TRUE(project.open());
+    ASSERT_EQ(project.controller->numberOfTabs(), 2u);
+    project.editorAt(0)->textView()->setSelectedRange({8, 0});
+    project.editorAt(1)->textView()->setSelectedRange({2, 1});
+    project.close();
+
+    ASSERT_TRUE(project.open());
+    ASSERT_EQ(project.controller->numberOfTabs(), 2u);
+    EXPECT_EQ(project.editorAt(0)->textView()->selectedRange(), (platform::Range{8, 0}));
+    EXPECT_EQ(project.editorAt(1)->textView()->selectedRange(), (platform::Range{2, 1}));
+
+    // After Don't Save the project file stays as it was, carets and all.
+    const QByteArray saved = ProjectWindow::readFile(project.projectFilePath);
+    typeAtEnd(project.editorAt(1), QStringLiteral("z\n"));
+    project.editorAt(0)->textView()->setSelectedRange({0, 0});
+    project.controller->discardUnsavedItems();
+    project.close();
+    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), saved);
+    EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("other.py"))), QByteArray("x\ny\n"));
+}
+
 TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt)
 {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("pkg/a.py"), "a\n"}});

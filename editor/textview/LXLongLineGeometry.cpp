@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "editor/textview/LXLongLineGeometry.h"
+
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+
+LXLongLineGeometry::LXLongLineGeometry(const QString& text, const QFont& font, qreal tabDistance, qreal origin)
+    : m_text(text), m_font(font), m_tabDistance(tabDistance > 0 ? tabDistance : 80), m_origin(origin),
+      m_advances(0x10000, -1.0f) {
+    const int n = length();
+    m_checkpoints.reserve(std::size_t(n / kStep) + 1);
+    qreal x = 0;
+    int i = 0;
+    while (i < n) {
+        if (i / kStep >= int(m_checkpoints.size()))
+            m_checkpoints.push_back({i, x});
+        int units = 1;
+        x += advanceAt(i, x, &units);
+        i += units;
+    }
+    if (m_checkpoints.empty())
+        m_checkpoints.push_back({0, 0});
+    m_width = x;
+}
+
+qreal LXLongLineGeometry::advanceAt(int i, qreal x, int* units) const {
+    const QChar c = m_text.at(i);
+    *units = 1;
+    if (c == u'\t') {
+        // The next stop past the caret's place, counted from the text's start as the text
+        // system counts.
+        return (std::floor(x / m_tabDistance) + 1) * m_tabDistance - x;
+    }
+    if (c.isHighSurrogate() && i + 1 < length() && m_text.at(i + 1).isLowSurrogate()) {
+        *units = 2;
+        return QFontMetricsF(m_font).horizontalAdvance(m_text.mid(i, 2));
+    }
+    float& known = m_advances[c.unicode()];
+    if (known < 0) {
+        // A line separator inside the line is drawn as a space (the line is never broken).
+        const QChar shown = c == QChar::LineSeparator ? QChar(u' ') : c;
+        known = float(QFontMetricsF(m_font).horizontalAdvance(shown));
+    }
+    return qreal(known);
+}
+
+int LXLongLineGeometry::characterStart(int index) const {
+    index = std::clamp(index, 0, length());
+    if (index > 0 && index < length() && m_text.at(index).isLowSurrogate() && m_text.at(index - 1).isHighSurrogate())
+        return index - 1;
+    return index;
+}
+
+qreal LXLongLineGeometry::xAt(int index) const {
+    index = characterStart(index);
+    const std::size_t k = std::min(std::size_t(index / kStep), m_checkpoints.size() - 1);
+    std::size_t c = k;
+    while (c > 0 && m_checkpoints[c].index > index)
+        --c;
+    int i = m_checkpoints[c].index;
+    qreal x = m_checkpoints[c].x;
+    while (i < index) {
+        int units = 1;
+        x += advanceAt(i, x, &units);
+        i += units;
+    }
+    return x;
+}
+
+int LXLongLineGeometry::indexAt(qreal x) const {
+    if (x <= 0)
+        return 0;
+    if (x >= m_width)
+        return length();
+    // The last checkpoint at or before x, then a walk to the nearer side of the character there.
+    const auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), x,
+                                        [](qreal value, const Checkpoint& point) { return value < point.x; });
+    const Checkpoint& from = *std::prev(after);
+    int i = from.index;
+    qreal at = from.x;
+    while (i < length()) {
+        int units = 1;
+        const qreal advance = advanceAt(i, at, &units);
+        if (x < at + advance / 2)
+            return i;
+        at += advance;
+        i += units;
+    }
+    return length();
+}
