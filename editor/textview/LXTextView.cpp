@@ -6,6 +6,7 @@
 #include "editor/textview/LXTextView.h"
 
 #include "editor/support/LXEditorFunctions.h"
+#include "editor/support/LXLineEnds.h"
 #include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXLongLineGeometry.h"
 #include "editor/textview/LXTextViewCharacters.h"
@@ -324,8 +325,7 @@ void LXTextView::setWholeText(const QString& text) {
     bool hasLong = false;
     for (qsizetype start = 0; start < text.size() && !hasLong;) {
         qsizetype end = start;
-        while (end < text.size() && text.at(end) != u'\n' && text.at(end) != u'\r' &&
-               text.at(end) != QChar::ParagraphSeparator)
+        while (end < text.size() && !LXIsLineEnd(text.at(end)))
             ++end;
         hasLong = end - start >= LXLongLineDocumentLayout::kLongLineLength;
         start = end + 1;
