@@ -757,8 +757,10 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
     const std::optional<QColor> viewBackground = defaultAttributes()->backgroundColor;
     const auto formatFor = [&](qsizetype i) -> const QTextCharFormat& {
         std::optional<QTextCharFormat>& format = formatOfSlot[runs.slotNumberAt(i)];
-        if (!format)
+        if (!format) {
             format = LXLayoutFormatForStyle(table[runs.slotNumberAt(i)].style, viewBackground);
+            format->setProperty(StyleSelectorProperty, table[runs.slotNumberAt(i)].selector);
+        }
         return *format;
     };
     // Only lines whose styles change are laid out again: a key typed in one line leaves the
@@ -843,6 +845,25 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
         dirtyTo = int(blockEnd);
     }
     markDirty();
+}
+
+QString LXViewController::styleSelectorAtIndex(std::uint64_t index) const {
+    if (!m_textView || index >= std::uint64_t(m_textView->document()->characterCount()))
+        return {};
+    const QTextBlock block = m_textView->document()->findBlock(int(index));
+    if (!block.isValid() || !block.layout())
+        return {};
+    const auto offset = qsizetype(index - std::uint64_t(block.position()));
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length)
+            return range.format.property(StyleSelectorProperty).toString();
+    }
+    return {};
+}
+
+bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
+    static const QString string = QStringLiteral("string");
+    return index > 0 && styleSelectorAtIndex(index - 1) == string && styleSelectorAtIndex(index) == string;
 }
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
