@@ -492,7 +492,14 @@ void KVMainWindowController::layOutForSelectedTab()
         m_outerUberView->openRightTopView(nullptr);
     else
         m_outerUberView->closeRightTopView(nullptr);
-    if (consoleInBottom && m_consoleViewController) {
+    // The find pane stays while the user goes through its results: opening a hit in another
+    // file selects that file, and must not take the results away.
+    const bool findShown = m_findViewController && m_findViewController->isViewLoaded() &&
+                           m_innerUberView->bottomView() == m_findViewController->view() &&
+                           m_innerUberView->isBottomViewOpen();
+    if (type == KVTabModelTypeSourceCodeFile && findShown) {
+        // as it is
+    } else if (consoleInBottom && m_consoleViewController) {
         m_innerUberView->setBottomView(m_consoleViewController->view());
         m_innerUberView->openBottomView(nullptr);
     } else {
