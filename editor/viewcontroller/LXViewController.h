@@ -165,6 +165,8 @@ private:
     void stopLoadingText();
     void styleUnstyledVisibleLinesLater();
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
+    // The text view's tab stops from the styles and the tab width setting.
+    void applyTabStops();
     // Gives [start, end) the styles of `runs`, whose offsets count from `base`.
     void applyRuns(std::uint64_t base, std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);

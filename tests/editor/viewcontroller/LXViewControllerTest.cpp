@@ -813,3 +813,27 @@ TEST_F(LXViewControllerTest, AQuoteTypedInsideAStringBegunOnAnEarlierLineIsTyped
         EXPECT_EQ(after, QString::fromUtf8(c.after)) << c.before;
     }
 }
+
+// Text Editing's tab width takes effect at once in an open editor: its tabs are drawn at the
+// new stops, without a theme change or a restart.
+TEST_F(LXViewControllerTest, ANewTabWidthWidensTheTabsOfAnOpenEditorAtOnce) {
+    auto& settings = platform::SettingsStore::instance();
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Sans Mono"));
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), 12.0);
+    settings.setValue(QStringLiteral("LXTabWidth"), 4);
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    controller->setSourceString(QStringLiteral("\tx = 1\n"), 4);
+    const auto tabDrawnWidth = [this] {
+        QTextCursor before(text().document());
+        QTextCursor after(text().document());
+        after.setPosition(1);
+        return text().cursorRect(after).left() - text().cursorRect(before).left();
+    };
+    EXPECT_NEAR(tabDrawnWidth(), 24, 1);
+    settings.setValue(QStringLiteral("LXTabWidth"), 8);
+    EXPECT_EQ(text().tabStopDistance(), 48);
+    EXPECT_NEAR(tabDrawnWidth(), 48, 1);
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
+    settings.setValue(QStringLiteral("LXTabWidth"), 4);
+}
