@@ -390,7 +390,8 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
         return m_canGoBack;
     if (action == QLatin1String("goForward:"))
         return m_canGoForward;
-    if (action == QLatin1String("findInProject:") || action == QLatin1String("findAndReplaceInProject:"))
+    if (action == QLatin1String("findInProject:") || action == QLatin1String("findAndReplaceInProject:") ||
+        action == QLatin1String("lookUpInDocumentation:"))
         return selectedSourceViewController() != nullptr;
     return true;
 }

@@ -395,6 +395,9 @@ public:
     void myFindPanelAction(QObject* sender = nullptr);
     void performFindPanelAction(QObject* sender = nullptr);
     void showReference(QObject* sender = nullptr);
+    // The documentation look-up of the word at the caret (or the selected one), as an
+    // Alt+click on it asks; the command reaches it where the desktop keeps Alt+click.
+    void lookUpInDocumentation(QObject* sender = nullptr);
     void showFilesystemNavigator(QObject* sender = nullptr);
     void showStackTraceNavigator(QObject* sender = nullptr);
     void showBreakpointListNavigator(QObject* sender = nullptr);
