@@ -361,6 +361,8 @@ void KVMainWindowController::resetLayout(QObject*)
     }
     if (m_windowContainerView)
         m_windowContainerView->setNeedsLayout();
+    if (m_tabbedContentView)
+        m_tabbedContentView->setNeedsLayout();
 }
 
 // ---- Menu validation -------------------------------------------------------------------------
