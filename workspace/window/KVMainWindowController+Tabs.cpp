@@ -351,6 +351,7 @@ void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index)
 
 void KVMainWindowController::didRemoveTabModel()
 {
+    watchFilesOfTabs();
     if (m_tabbedContentView)
         m_tabbedContentView->setNeedsLayout();
     saveProjectDocument();
@@ -510,6 +511,7 @@ void KVMainWindowController::layOutForSelectedTab()
         m_innerUberView->setMidView(innerMid);
     if (outerMid && m_tabbedContentView)
         m_tabbedContentView->setContentView(outerMid);
+    watchFilesOfTabs();
     m_outerUberView->update();
     if (m_tabbedContentView)
         m_tabbedContentView->setNeedsLayout();

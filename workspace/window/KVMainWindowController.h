@@ -345,6 +345,11 @@ public:
     // The same, answering the errors of the writes that failed (their text stays unsaved).
     QList<platform::Error> writeAllDirtyFiles();
     void textDidChange();
+    // A file's unsaved state changed outside the editor (read again from disk, gone): its
+    // navigator row shows it.
+    void fileDidChangeUnsavedState(const QString& path);
+    // The files of the open tabs are watched for changes by other programs.
+    void watchFilesOfTabs();
     // Sets an editor's text without it counting as the user's change.
     void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
 
