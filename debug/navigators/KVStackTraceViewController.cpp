@@ -123,8 +123,12 @@ std::unique_ptr<QWidget> KVStackTraceViewController::newView()
     outline->setEnabled(false);
     m_outlineView = outline;
     connect(outline, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (current && !m_reloading)
-            outlineViewShouldSelectItem(m_outlineView->indexOfTopLevelItem(current));
+        if (!current || m_reloading)
+            return;
+        if (!outlineViewShouldSelectItem(m_outlineView->indexOfTopLevelItem(current))) {
+            // Deferred: the view finishes its own selection change first.
+            platform::runOnMainQueueAfterCancellable(0, this, [this] { selectFrameAtIndex(m_selectedFrame); });
+        }
     });
     container->setScrollView(outline);
     container->setStatusBar(new QWidget);
@@ -156,6 +160,7 @@ void KVStackTraceViewController::displayDebugInfo(const QStringList& lines)
         rows.append(row);
     }
     m_debugInfo = rows;
+    m_selectedFrame = -1;
     reloadOutline();
     outlineView()->setEnabled(true);
 }
@@ -163,6 +168,7 @@ void KVStackTraceViewController::displayDebugInfo(const QStringList& lines)
 void KVStackTraceViewController::clearDebugInfo()
 {
     m_debugInfo.reset();
+    m_selectedFrame = -1;
     reloadOutline();
     outlineView()->setEnabled(false);
 }
@@ -187,17 +193,32 @@ void KVStackTraceViewController::reloadOutline()
     m_reloading = false;
 }
 
+void KVStackTraceViewController::selectFrameAtIndex(int index)
+{
+    QTreeWidget* outline = outlineView();
+    m_selectedFrame = index >= 0 && index < outline->topLevelItemCount() ? index : -1;
+    m_reloading = true;
+    if (m_selectedFrame >= 0) {
+        outline->setCurrentItem(outline->topLevelItem(m_selectedFrame));
+    } else {
+        outline->setCurrentItem(nullptr);
+        outline->clearSelection();
+    }
+    m_reloading = false;
+}
+
 bool KVStackTraceViewController::outlineViewShouldSelectItem(int index)
 {
     const QVariantList rows = m_debugInfo.value_or(QVariantList());
     if (index < 0 || index >= rows.size())
-        return true;
+        return false;
     const QVariantMap row = rows.at(index).toMap();
     if (!row.value(QStringLiteral("enabled")).toBool())
-        return true;
+        return false;
     const QString path = row.value(QStringLiteral("absPath")).toString();
     if (path.isEmpty())
-        return true;
+        return false;
+    m_selectedFrame = index;
     const KVFileLocation location = KVFileLocation::fileLocationWithURLStringLineNumber(
         path, row.value(QStringLiteral("lineNum")).toString().toULongLong());
     const quint64 frame = row.value(QStringLiteral("index")).toString().toULongLong();

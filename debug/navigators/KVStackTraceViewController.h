@@ -15,7 +15,9 @@ class QTreeWidgetItem;
 
 // The navigator page that lists the paused program's frames, innermost first: index,
 // function and file per row. Frames in the project's files are black and can be activated;
-// selecting one tells the delegate, on the next main-queue turn, to show that frame.
+// selecting one tells the delegate, on the next main-queue turn, to show that frame. The
+// selected row is always the frame the window shows (its line and its variables): a frame
+// outside the project cannot be chosen, so clicking one leaves the selection where it was.
 class KVStackTraceViewController : public ZRViewController {
     Q_OBJECT
 
@@ -37,8 +39,13 @@ public:
     const std::optional<QVariantList>& debugInfo() const { return m_debugInfo; }
     QTreeWidget* outlineView();
 
-    // Selecting the row at `index`: always allowed; a project frame is activated.
+    // Selecting the row at `index`: a project frame is activated and selected; any other row
+    // is refused (false) and the selection stays.
     bool outlineViewShouldSelectItem(int index);
+    // Selects the row of the frame the window shows, without activating it; -1 selects none.
+    void selectFrameAtIndex(int index);
+    // The selected row; -1 for none.
+    int selectedFrameIndex() const { return m_selectedFrame; }
 
     // The path, line and function parts of one frame line.
     struct FrameParts {
@@ -60,4 +67,5 @@ private:
     QTreeWidget* m_outlineView = nullptr;
     std::optional<QVariantList> m_debugInfo;
     bool m_reloading = false;
+    int m_selectedFrame = -1;
 };

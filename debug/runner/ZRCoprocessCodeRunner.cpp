@@ -81,6 +81,13 @@ QStringView trimmedEnd(const QString& text)
     return QStringView(text).left(end);
 }
 
+// The length of the held output up to its last line end; all of it when it has none.
+qsizetype wholeLinesLength(const QString& held)
+{
+    const qsizetype lastLineEnd = held.lastIndexOf(QLatin1Char('\n'));
+    return lastLineEnd < 0 ? held.size() : lastLineEnd + 1;
+}
+
 // The child's terminal is out of line mode: a line editor reads keys, so the child waits for
 // input at the prompt it has just written.
 bool readsKeys(int tty)
@@ -391,7 +398,9 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         ZRPauseRecord record{held.left(length), false, needsInput, std::nullopt};
         held.remove(0, length);
         heldFor.restart();
-        markSinceDelivery = false;
+        // A mark seen since the last delivery may stand in front of a prompt still held.
+        if (held.isEmpty())
+            markSinceDelivery = false;
         if (!m_debugSync.pauseWithInfo(std::move(record)))
             return false;
         const std::optional<ZRResumeRecord> resume = m_debugSync.awaitResume();
@@ -446,7 +455,9 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             if (draining)
                 break;
             // Quiet: the output so far is shown; after a prompt, the child waits for input.
-            if (!deliver(promptLike, held.size())) {
+            // Output that streams goes in whole lines where it has a line end, so a line the
+            // terminal hands over in two parts is not shown, or read for a stop, in two.
+            if (!deliver(promptLike, promptLike ? held.size() : wholeLinesLength(held))) {
                 conversationOver = true;
                 break;
             }
@@ -607,9 +618,8 @@ void ZRCoprocessCodeRunner::await()
             // The script has ended and the debugger would start it again: the run ends here,
             // and the notice that it will be restarted is not shown.
             m_sincePrompt.clear();
-            static const QRegularExpression restartLine(QStringLiteral("[^\\r\\n]*will be restarted\\r?\\n?"));
             if (!record->output.isNull())
-                fireDelegateMessageFromStdout(QString(record->output).remove(restartLine), false);
+                fireDelegateMessageFromStdout(withoutRestartNotices(record->output), false);
             deliverHeldBack();
             m_state = ControlState::AtPrompt;
             fireDelegateWantsQuit();
@@ -617,8 +627,10 @@ void ZRCoprocessCodeRunner::await()
         }
         if (m_atDebuggerPrompt)
             m_sincePrompt.clear();
+        // The notice may come in a piece of its own before the prompt that ends the run.
         if (!record->output.isNull())
-            fireDelegateMessageFromStdout(record->output, m_atDebuggerPrompt);
+            fireDelegateMessageFromStdout(m_debug ? withoutRestartNotices(record->output) : record->output,
+                                          m_atDebuggerPrompt);
         deliverHeldBack();
         if (!record->needsInput) {
             if (!m_debugSync.resumeWithInfo({true, QString()})) {
@@ -630,6 +642,18 @@ void ZRCoprocessCodeRunner::await()
         m_state = ControlState::AtPrompt;
         return;
     }
+}
+
+QString ZRCoprocessCodeRunner::withoutRestartNotices(const QString& output)
+{
+    if (!output.contains(restartNotice))
+        return output;
+    // The notice with its line end; output the program left without a line end in front of
+    // it stays.
+    static const QRegularExpression notice(
+        QStringLiteral("(?:The program finished and will be restarted|Post mortem debugger finished\\. "
+                       "The [^\\r\\n]* will be restarted)(?:\\r?\\n|\\r?$)"));
+    return QString(output).remove(notice);
 }
 
 void ZRCoprocessCodeRunner::noteDebuggerNotices(const QString& output)

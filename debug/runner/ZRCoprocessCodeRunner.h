@@ -73,6 +73,10 @@ public:
     // Where the first prompt followed by one blank occurs in the line; not found when none.
     platform::Range rangeOfPromptInLine(const QString& line) const;
 
+    // The debugger's notices that the script has ended and will be started again, removed: the
+    // run ends there instead.
+    static QString withoutRestartNotices(const QString& output);
+
     const QStringList& prompts() const { return m_prompts; }
     const QString& name() const { return m_name; }
     // 0 before the start, -1 after a failed start, else the child's process identifier.

@@ -67,7 +67,7 @@ std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& 
     return QStringLiteral("break %1:%2\n").arg(path).arg(line);
 }
 
-QString ZRDebuggerCommands::localVariablesCommand(quint64 stackFrameIndex)
+QString ZRDebuggerCommands::localVariablesCommand(qint64 frameOffset)
 {
     // Each value goes through a repr that cannot fail: one object whose repr raises (common
     // half-way through its __init__) would otherwise make the whole print fail and hide every
@@ -82,9 +82,11 @@ QString ZRDebuggerCommands::localVariablesCommand(quint64 stackFrameIndex)
                        " if __key___[:2]!='__']))+'%3')")
             .arg(QStringLiteral("___START___"), QStringLiteral("___SEP___"), QStringLiteral("___END___"),
                  QString::number(localValueDisplayLimit));
-    if (stackFrameIndex == 0)
+    if (frameOffset == 0)
         return statement;
-    return QStringLiteral("u %1;; %2;; d %1").arg(stackFrameIndex).arg(statement);
+    if (frameOffset < 0)
+        return QStringLiteral("d %1;; %2;; u %1").arg(-frameOffset).arg(statement);
+    return QStringLiteral("u %1;; %2;; d %1").arg(frameOffset).arg(statement);
 }
 
 QString ZRDebuggerCommands::promptMarkCommand(const QByteArray& mark)

@@ -23,12 +23,13 @@ public:
     static bool isSafeDebuggerPath(const QString& path);
 
     // The one-line statement that prints the local variables between "___START___" and
-    // "___END___", separated by "___SEP___"; for an outer frame (index n > 0) the debugger goes
-    // up n frames, prints and comes back down, with no ";;" at the end (an empty last command
-    // would repeat the one before).
+    // "___END___", separated by "___SEP___", of the frame `frameOffset` frames above the
+    // debugger's current one: for n > 0 the debugger goes up n frames, prints and comes back
+    // down (for n < 0 down and back up), with no ";;" at the end (an empty last command would
+    // repeat the one before).
     // Each value is its repr, cut to this many characters and "..." when it is longer.
     static constexpr int localValueDisplayLimit = 1000;
-    static QString localVariablesCommand(quint64 stackFrameIndex);
+    static QString localVariablesCommand(qint64 frameOffset);
 
     // The command that makes the debugger write `mark` (printable ASCII between an escape and
     // a bell, which the console never shows) in front of every prompt of its own, so that

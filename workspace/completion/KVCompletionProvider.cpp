@@ -127,8 +127,21 @@ std::optional<QList<LXTrigger>> KVCompletionProvider::textViewFilteredDataForPre
         candidates.append(*jedi.triggers);
     if (auto snippets = customFilteredDataForPrefixIncludeDomainSpecific(prefix, includeDomainSpecific))
         candidates.append(*snippets);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const LXTrigger& a, const LXTrigger& b) { return a.score() > b.score(); });
+    // A name that begins with what was typed is what the user looks for: those come first (in
+    // the typed case, then in any case), public names before private ones, and the score
+    // ranks within each group. A snippet whose specifier matches but whose text does not
+    // ("__package__" for "pa") thus follows "path".
+    const auto group = [&prefix](const LXTrigger& trigger) {
+        const QString& text = trigger.string();
+        const int begins = text.startsWith(prefix) ? 0 : text.startsWith(prefix, Qt::CaseInsensitive) ? 1 : 2;
+        const bool hidden = text.startsWith(QLatin1Char('_')) && !prefix.startsWith(QLatin1Char('_'));
+        return begins * 2 + (hidden ? 1 : 0);
+    };
+    std::stable_sort(candidates.begin(), candidates.end(), [&group](const LXTrigger& a, const LXTrigger& b) {
+        const int ga = group(a);
+        const int gb = group(b);
+        return ga != gb ? ga < gb : a.score() > b.score();
+    });
     return candidates;
 }
 

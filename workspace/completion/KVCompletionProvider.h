@@ -24,7 +24,8 @@ class QMimeData;
 
 // The project window's completion candidates and its documentation and definition look-ups.
 // Candidates are jedi's names for the caret's position, answered by the embedded interpreter,
-// followed by a table of Python snippets, ranked by a fuzzy abbreviation score.
+// followed by a table of Python snippets, ranked: names that begin with the typed prefix first,
+// public before private, then by a fuzzy abbreviation score.
 //
 // The interpreter is asked without waiting: a request whose answer is not in yet answers
 // "later", the text view keeps its list as it is, and when the answer comes the view is told
@@ -57,8 +58,9 @@ public:
         bool pending = false;
         std::optional<QList<LXTrigger>> triggers;
     };
-    // The interpreter's candidates followed by the snippets, by score (highest first, stable);
-    // none while the interpreter's part is pending.
+    // The interpreter's candidates followed by the snippets: those whose text begins with the
+    // prefix first (typed case, then any case), public names before private ones, then by score
+    // (highest first, stable); none while the interpreter's part is pending.
     std::optional<QList<LXTrigger>> textViewFilteredDataForPrefixGivenRangeIncludeDomainSpecific(
         LXTextView* view, const QString& prefix, platform::Range range, bool includeDomainSpecific);
     // Jedi's completions at the range, scored against the prefix: asked of the interpreter

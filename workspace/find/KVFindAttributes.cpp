@@ -21,13 +21,31 @@ const KVFindAttributes& KVFindAttributes::shared()
         result.fileTitle.setForeground(QColor(Qt::black));
         result.preview.setFont(system);
         result.preview.setForeground(QColor(Qt::darkGray));
+        result.preview.setProperty(DimProperty, true);
         result.lineNumber.setFont(fixed);
         result.lineNumber.setForeground(QColor(Qt::darkGray));
+        result.lineNumber.setProperty(DimProperty, true);
         result.matched.setFont(bold);
         result.matched.setForeground(QColor(Qt::black));
         return result;
     }();
     return attributes;
+}
+
+QList<QTextLayout::FormatRange> KVFindRowFormats(const QList<QTextLayout::FormatRange>& formats, const QPalette& palette,
+                                                 QPalette::ColorGroup group, bool selected)
+{
+    const QColor text = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor base = palette.color(group, QPalette::Base);
+    // A third of the way to the base: the light palette's black on white gives the platform's
+    // dark grey.
+    const auto third = [](float from, float to) { return from + (to - from) / 3; };
+    const QColor dim = QColor::fromRgbF(third(text.redF(), base.redF()), third(text.greenF(), base.greenF()),
+                                        third(text.blueF(), base.blueF()));
+    QList<QTextLayout::FormatRange> result = formats;
+    for (QTextLayout::FormatRange& range : result)
+        range.format.setForeground(!selected && range.format.boolProperty(KVFindAttributes::DimProperty) ? dim : text);
+    return result;
 }
 
 KVFindFormattedText KVFindFormattedFileTitle(const QString& title)

@@ -51,11 +51,11 @@ void KVFindResultsCell::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const qsizetype lineEnd = text.text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (lineEnd >= 0)
         text.text.truncate(lineEnd);
-    const bool selected = option.state & QStyle::State_Selected;
-    QList<QTextLayout::FormatRange> formats = text.formats;
-    if (selected && option.state & QStyle::State_HasFocus)
-        for (QTextLayout::FormatRange& range : formats)
-            range.format.setForeground(Qt::white);
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : option.state & QStyle::State_Active   ? QPalette::Active
+                                                                                : QPalette::Inactive;
+    const QList<QTextLayout::FormatRange> formats =
+        KVFindRowFormats(text.formats, option.palette, group, option.state & QStyle::State_Selected);
 
     painter->save();
     // A file's icon sits in the indentation left of its cell. Here the outline's indentation holds

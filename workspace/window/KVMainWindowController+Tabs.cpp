@@ -201,7 +201,7 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, &loadError)) {
             setEditorSource(editor.get(), source->text(), source->encoding(), true);
         } else if (!loadError.failureReason.isEmpty() || !loadError.domain.isEmpty()) {
-            presentFileEncodingDialogForFileAtPath(loadError, path);
+            presentLoadFailureForFileAtPath(loadError, path);
             platform::setError(error, loadError);
         }
         editor->gutterView()->setDelegate(&m_breakpointSync);
@@ -492,7 +492,14 @@ void KVMainWindowController::layOutForSelectedTab()
         m_outerUberView->openRightTopView(nullptr);
     else
         m_outerUberView->closeRightTopView(nullptr);
-    if (consoleInBottom && m_consoleViewController) {
+    // The find pane stays while the user goes through its results: opening a hit in another
+    // file selects that file, and must not take the results away.
+    const bool findShown = m_findViewController && m_findViewController->isViewLoaded() &&
+                           m_innerUberView->bottomView() == m_findViewController->view() &&
+                           m_innerUberView->isBottomViewOpen();
+    if (type == KVTabModelTypeSourceCodeFile && findShown) {
+        // as it is
+    } else if (consoleInBottom && m_consoleViewController) {
         m_innerUberView->setBottomView(m_consoleViewController->view());
         m_innerUberView->openBottomView(nullptr);
     } else {
@@ -565,7 +572,7 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         platform::Error error;
         const std::optional<LXSource> source = loadSourceForFileAtPathError(target, &error);
         if (!source && (!error.failureReason.isEmpty() || !error.domain.isEmpty()))
-            presentFileEncodingDialogForFileAtPath(error, target);
+            presentLoadFailureForFileAtPath(error, target);
         flashVerticalScroller(editor);
         tab->setURLStringStoreInHistory(stored, store);
         setEditorSource(editor, source ? source->text() : QString(), source ? source->encoding() : platform::UTF8StringEncoding, true);

@@ -345,17 +345,23 @@ void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
         if (KVConsoleViewController* console = m_window.consoleViewController())
             console->appendSentCommand(toSend);
     }
+    // A command that moves the script or the debugger's frame ("u 2" too, and "d", which
+    // goes back down) clears what the window shows; the stop it leads to shows the new place.
     static const QStringList movingCommands = {QStringLiteral("c"), QStringLiteral("continue"), QStringLiteral("n"),
                                                QStringLiteral("next"), QStringLiteral("s"), QStringLiteral("step"),
-                                               QStringLiteral("u"), QStringLiteral("up")};
-    if (movingCommands.contains(toSend))
+                                               QStringLiteral("u"), QStringLiteral("up"), QStringLiteral("d"),
+                                               QStringLiteral("down")};
+    if (movingCommands.contains(toSend.trimmed().section(QLatin1Char(' '), 0, 0)))
         clearDebugInfo();
     performCommand(toSend);
 }
 
 void KVRunCoordinator::clearDebugInfo()
 {
+    m_localVarsOfOtherFrame = false;
     m_stackFrameIndex = 0;
+    m_debuggerFrameIndex = 0;
+    m_shownStop.reset();
     if (LXViewController* editor = m_window.selectedSourceViewController())
         editor->highlightLineNumber(0, false);
     if (KVStackTraceViewController* stack = m_window.stackTraceViewController())
@@ -401,8 +407,9 @@ void KVRunCoordinator::gatherLocalVarsDebugInfo()
     m_answer.clear();
     m_currentConsoleStrategy = &m_strategies.localVarsConsoleStrategy();
     m_currentConsoleStrategy->reset();
-    m_codeRunner->performCommandIdentifier(ZRDebuggerCommands::localVariablesCommand(m_stackFrameIndex),
-                                           m_window.identifier());
+    m_codeRunner->performCommandIdentifier(
+        ZRDebuggerCommands::localVariablesCommand(qint64(m_stackFrameIndex) - qint64(m_debuggerFrameIndex)),
+        m_window.identifier());
 }
 
 void KVRunCoordinator::doneGatheringDebugInfo()
@@ -445,6 +452,12 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt()
 {
     if (!m_underDebugger || m_state == KVRunState::Stopping)
         return;
+    if (m_gathering == Gathering::FrameMove) {
+        // The debugger stands at the frame shown; its answer (that frame's location) is not.
+        m_answer.clear();
+        gatherLocalVarsDebugInfo();
+        return;
+    }
     if (m_gathering != Gathering::None) {
         if (m_currentConsoleStrategy)
             m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(std::exchange(m_answer, QString()), m_window);
@@ -541,7 +554,8 @@ QString KVRunCoordinator::currentConsoleString() const
 
 void KVRunCoordinator::didBreakInFile(const QString& file, quint64 lineNumber, bool postMortem)
 {
-    if (lineNumber == 0 || lineNumber == quint64(platform::NotFound) || m_stackFrameIndex != 0)
+    // While another frame than the debugger's is chosen in the stack list, stops are not shown.
+    if (lineNumber == 0 || lineNumber == quint64(platform::NotFound) || m_stackFrameIndex != m_debuggerFrameIndex)
         return;
     if (m_state == KVRunState::Stopping)
         return;
@@ -565,6 +579,7 @@ void KVRunCoordinator::actOnStop(const Stop& stop)
 void KVRunCoordinator::showStopInEditor(const Stop& stop)
 {
     m_runningStatusTimer.stop();
+    m_shownStop = stop;
     m_pausedStatus = stop.postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
     m_window.setStatusText(m_pausedStatus);
     const QString sourceDir = m_window.sourceDirPath();
@@ -599,6 +614,7 @@ void KVRunCoordinator::didGatherStackTraceDebugInfo(const QString& text)
     // the source lines ("->") and without the current-frame mark.
     const QStringList lines = text.split(QLatin1Char('\n'));
     QStringList frames;
+    qsizetype debuggerFrame = 0;
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         QString line = trimmedOfBlanks(*it);
         // A line end arrives as "\r\n" from the terminal.
@@ -607,17 +623,50 @@ void KVRunCoordinator::didGatherStackTraceDebugInfo(const QString& text)
         line = trimmedOfBlanks(line);
         if (line.isEmpty() || line.startsWith(QLatin1String("->")))
             continue;
-        if (line.startsWith(QLatin1String("> ")))
+        if (line.startsWith(QLatin1String("> "))) {
             line.remove(0, 2);
+            debuggerFrame = frames.size(); // the debugger's own current frame
+        }
         frames.append(line);
     }
-    if (KVStackTraceViewController* stack = m_window.stackTraceViewController())
+    // The frame the editor shows: the debugger's own, except after a post-mortem in a library,
+    // which is shown at the project's innermost frame on the way there.
+    qsizetype shownFrame = debuggerFrame;
+    if (m_shownStop && m_shownStop->postMortem) {
+        for (qsizetype row = debuggerFrame; row < frames.size(); ++row) {
+            const KVStackTraceViewController::FrameParts parts = KVStackTraceViewController::framePartsOfLine(frames.at(row));
+            if (parts.path == m_shownStop->file && parts.lineNumber.toULongLong() == m_shownStop->lineNumber) {
+                shownFrame = row;
+                break;
+            }
+        }
+    }
+    if (frames.isEmpty())
+        shownFrame = debuggerFrame = 0;
+    if (KVStackTraceViewController* stack = m_window.stackTraceViewController()) {
         stack->displayDebugInfo(frames);
+        stack->selectFrameAtIndex(frames.isEmpty() ? -1 : int(shownFrame));
+    }
+    m_stackFrameIndex = quint64(shownFrame);
+    m_debuggerFrameIndex = quint64(shownFrame);
+    if (shownFrame != debuggerFrame && m_codeRunner) {
+        // The debugger goes to that frame too, so what is typed at its prompt, Up and the
+        // variables all act on the frame the editor shows.
+        m_gathering = Gathering::FrameMove;
+        m_answer.clear();
+        m_codeRunner->performCommandIdentifier(QStringLiteral("u %1").arg(shownFrame - debuggerFrame),
+                                               m_window.identifier());
+        return;
+    }
     gatherLocalVarsDebugInfo();
 }
 
 void KVRunCoordinator::didGatherLocalVarsDebugInfo(const QString& text)
 {
+    if (std::exchange(m_localVarsOfOtherFrame, false)) {
+        gatherLocalVarsDebugInfo();
+        return;
+    }
     QList<QVariantMap> rows;
     for (const QString& part : text.split(QStringLiteral("___SEP___"))) {
         const QString trimmed = part.trimmed();
@@ -643,6 +692,11 @@ void KVRunCoordinator::didActivateStackFrame(const KVFileLocation& location, qui
         editor->highlightLineNumber(location.lineNumber(), location.lineNumber() > 1);
     cancelGatherDebugInfoLater();
     clearLocalVarsDebugInfo();
+    if (m_gathering == Gathering::LocalVars) {
+        // The answer on its way is another frame's: this frame's variables are asked for next.
+        m_localVarsOfOtherFrame = true;
+        return;
+    }
     if (m_state != KVRunState::AtPrompt)
         return;
     setState(KVRunState::Running);

@@ -112,7 +112,9 @@ private:
         quint64 lineNumber = 0;
         bool postMortem = false;
     };
-    enum class Gathering { None, StackTrace, LocalVars };
+    // After a stop: the stack listing, pdb moving to the frame the editor shows (a post-mortem
+    // in a library is shown at the project's frame that called it), the local variables.
+    enum class Gathering { None, StackTrace, FrameMove, LocalVars };
 
     void startRunOnNextTurn();
     void performCommand(const QString& command);
@@ -140,6 +142,13 @@ private:
     bool m_underDebugger = false;
     bool m_hasHitInitialBreakPoint = false;
     quint64 m_stackFrameIndex = 0;
+    // The row of the debugger's own current frame in the stack list: the frame its commands
+    // act on. The selected frame's variables are printed relative to it.
+    quint64 m_debuggerFrameIndex = 0;
+    // The stop the editor shows, until the debug information is cleared.
+    std::optional<Stop> m_shownStop;
+    // Another frame was chosen while the variables were being printed.
+    bool m_localVarsOfOtherFrame = false;
     QString m_lastCommand;
     // A stop the filter found in the last piece: believed when the debugger then waits.
     std::optional<Stop> m_pendingStop;

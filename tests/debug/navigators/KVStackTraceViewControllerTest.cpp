@@ -94,12 +94,20 @@ TEST(KVStackTraceViewController, SelectingAProjectFrameActivatesItOnTheNextTurnO
     controller.setDelegate(&delegate);
     controller.displayDebugInfo(frameLines());
     QTreeWidget* outline = controller.outlineView();
+    // The window shows the innermost frame: its row is selected, and nothing is activated.
+    controller.selectFrameAtIndex(0);
+    EXPECT_EQ(outline->currentItem(), outline->topLevelItem(0));
 
-    outline->setCurrentItem(outline->topLevelItem(1)); // the standard library
-    outline->setCurrentItem(outline->topLevelItem(4)); // not a frame
-    EXPECT_EQ(platform::pendingMainQueueJobs(&controller), 0) << "no activation is on its way";
+    // Neither a library frame nor a line that is no frame can be chosen: the selection goes
+    // back to the frame shown.
+    for (const int refused : {1, 4}) {
+        outline->setCurrentItem(outline->topLevelItem(refused));
+        QTRY_COMPARE_WITH_TIMEOUT(outline->currentItem(), outline->topLevelItem(0), 10000);
+        EXPECT_EQ(controller.selectedFrameIndex(), 0);
+        EXPECT_TRUE(outline->topLevelItem(0)->isSelected());
+        EXPECT_FALSE(outline->topLevelItem(refused)->isSelected());
+    }
     EXPECT_TRUE(delegate.activations.isEmpty());
-    EXPECT_EQ(outline->currentItem(), outline->topLevelItem(4)); // selection still proceeds
 
     outline->setCurrentItem(outline->topLevelItem(2));
     EXPECT_TRUE(delegate.activations.isEmpty()); // deferred, so the selection finishes first
@@ -107,6 +115,8 @@ TEST(KVStackTraceViewController, SelectingAProjectFrameActivatesItOnTheNextTurnO
     EXPECT_EQ(delegate.activations.first().first.URLString(), QStringLiteral("/proj/src/pkg/util.py"));
     EXPECT_EQ(delegate.activations.first().first.lineNumber(), 3u);
     EXPECT_EQ(delegate.activations.first().second, 2u);
+    EXPECT_EQ(controller.selectedFrameIndex(), 2);
+    EXPECT_EQ(outline->currentItem(), outline->topLevelItem(2));
 }
 
 TEST(KVStackTraceViewController, ActivationUsesTheFullPathOfAHomeFrame)

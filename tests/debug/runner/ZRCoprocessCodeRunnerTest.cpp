@@ -282,11 +282,11 @@ TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
     const QString script = fixture("two_breaks.py");
     session.start({python, "-m", "pdb", script}, QFileInfo(script).path(), true, QVariantList{breakpoint(script, 4)});
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
-    const qsizetype before = session.probe.messages.size();
     session.runner->setAllBreakpointsIdentifier(QVariantList{breakpoint("two_breaks.py", 11)}, QString());
-    // The change is carried out before the next command; none of its answers is shown.
+    // The change is carried out before the next command; none of its answers is shown: all
+    // that arrives is the script's line and the stop (in one piece or two, as the terminal
+    // hands them over).
     EXPECT_EQ(session.ask("c"), "y is 15\r\n> " + script + "(11)<module>()\r\n-> z = add(y, 1)\r\n(Pdb) ");
-    EXPECT_EQ(session.probe.messages.size(), before + 1);
     session.runner->clearAllBreakpoints(QString());
     // No breakpoint is left: the script runs to its end, and the runner asks to quit rather
     // than show the debugger's restart.
@@ -296,6 +296,28 @@ TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
     EXPECT_FALSE(session.probe.all().contains("will be restarted"));
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+}
+
+TEST(ZRCoprocessCodeRunner, TheDebuggersRestartNoticesAreRemovedWithTheirLineEnds)
+{
+    const struct {
+        const char* output;
+        const char* shown;
+    } cases[] = {
+        {"The program finished and will be restarted\r\n", ""},
+        {"total 3\r\nThe program finished and will be restarted\r\n> /p/main.py(1)<module>()\r\n",
+         "total 3\r\n> /p/main.py(1)<module>()\r\n"},
+        {"Post mortem debugger finished. The /p/my crash.py will be restarted\r\n(Pdb) ", "(Pdb) "},
+        // A piece that ends where the terminal paused before the line end.
+        {"The program finished and will be restarted", ""},
+        // Output the program left without a line end stays.
+        {"tailThe program finished and will be restarted\r\n", "tail"},
+        // The program's own words that are not the notice stay.
+        {"nothing will be restarted here\r\n", "nothing will be restarted here\r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZRCoprocessCodeRunner::withoutRestartNotices(QString::fromUtf8(c.output)), QString::fromUtf8(c.shown))
+            << c.output;
 }
 
 TEST(ZRCoprocessCodeRunner, ReplAnswersAtItsPrompts)
@@ -418,7 +440,10 @@ TEST(ZRCoprocessCodeRunner, LongOutputIsDeliveredInBoundedPieces)
     EXPECT_GT(pieces.size(), 1);
     for (const QString& piece : pieces) {
         EXPECT_LE(piece.size(), ZRCoprocessCodeRunner::heldOutputLimit);
-        EXPECT_TRUE(piece.endsWith("\r\n"));
+        // Whole lines, or a part of one line that the terminal handed over before its line end
+        // (the terminal writes a line and its line end separately; a busy machine may pause
+        // between them): never lines and a part of the next.
+        EXPECT_TRUE(piece.endsWith("\r\n") || !piece.contains('\n')) << qPrintable(piece.right(40));
     }
     EXPECT_EQ(pieces.join(QString()), expected);
 }

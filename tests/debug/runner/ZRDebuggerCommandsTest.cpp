@@ -51,6 +51,8 @@ TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaises
     EXPECT_FALSE(statement.contains(QLatin1Char('\n')));
     EXPECT_FALSE(statement.contains(QLatin1String(";;")));
     EXPECT_EQ(ZRDebuggerCommands::localVariablesCommand(2), "u 2;; " + statement + ";; d 2");
+    // A frame below the debugger's current one (it stands at a caller).
+    EXPECT_EQ(ZRDebuggerCommands::localVariablesCommand(-1), "d 1;; " + statement + ";; u 1");
 
     // Run the way the debugger runs a statement: compiled as one line, in a function frame.
     const char* script = "import sys\n"

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -468,4 +469,78 @@ TEST_F(KVFindViewControllerTest, FilesThatCannotBeDecodedAreSaidAndACodingLineIs
     searchFor(QStringLiteral("def"));
     EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("5 Results"));
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().isEmpty());
+}
+
+namespace {
+
+// The contrast of two colours as the readability guidelines measure it (1 to 21).
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between the row's background and any pixel of the columns [from, to)
+// of the row: how well its text reads there.
+double inkContrast(const QImage& image, const QRect& row, int from, int to)
+{
+    const QColor background = image.pixelColor(row.right() - 3, row.center().y());
+    double best = 1;
+    for (int x = from; x < to; ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+    return best;
+}
+
+} // namespace
+
+TEST_F(KVFindViewControllerTest, ASelectedHitReadsInTheLightAndTheDarkPaletteWithOrWithoutTheFocus)
+{
+    writeFile(path("long.py"), "    label = 'some words before the match and then needle'\n");
+    searchFor(QStringLiteral("needle"));
+    KVFindOutlineView* outline = controller.outlineView();
+    QWidget* top = controller.view();
+    top->resize(700, 300);
+    top->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    QLineEdit* elsewhere = controller.searchComboBox()->lineEdit();
+
+    QPalette dark = outline->palette();
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+    dark.setColor(QPalette::WindowText, QColor(0xe6, 0xe6, 0xe6));
+    dark.setColor(QPalette::Highlight, QColor(0x26, 0x4f, 0x78));
+    dark.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"light", outline->palette()}, {"dark", dark}};
+    for (const auto& p : palettes) {
+        outline->setPalette(p.palette);
+        controller.performNextPrev(true);
+        QTreeWidgetItem* hit = outline->itemAtRow(outline->selectedRow());
+        ASSERT_NE(hit, nullptr);
+        // The hit's line before its match is preview text, the dim part of the row. At least
+        // 3:1, what the style's own white on its selection blue gives.
+        const QRect title = outline->visualRect(outline->indexFromItem(hit, 0));
+        for (const bool focused : {true, false}) {
+            QWidget* focus = focused ? static_cast<QWidget*>(outline) : elsewhere;
+            top->activateWindow();
+            focus->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(focus->hasFocus(), 5000);
+            const QImage shown = outline->viewport()->grab().toImage();
+            EXPECT_GE(inkContrast(shown, title, title.left(), title.left() + 150), 3.0)
+                << p.name << (focused ? " focused" : " unfocused") << " selected row";
+        }
+        // Unselected, the row reads on the list's own base colour.
+        outline->clearSelection();
+        const QImage plain = outline->viewport()->grab().toImage();
+        EXPECT_GE(inkContrast(plain, title, title.left(), title.left() + 150), 3.0) << p.name << " unselected row";
+    }
 }

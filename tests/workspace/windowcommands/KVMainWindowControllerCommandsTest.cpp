@@ -455,3 +455,42 @@ TEST_F(WindowCommands, TheBackAndForwardButtonsMoveThroughTheFileHistory)
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("lib.py")));
     EXPECT_EQ(textView()->string(), QStringLiteral("a = 1\n"));
 }
+
+// Going through the results: a click on a hit in another file opens that file at the hit, and
+// the find pane stays at the bottom with its results for the next click or the next button.
+TEST_F(WindowCommands, OpeningHitsInOtherFilesKeepsTheFindPaneAndItsResults)
+{
+    writeSource(QStringLiteral("a.py"), "spam = 1\n");
+    writeSource(QStringLiteral("b.py"), "x = 0\nham = spam\n");
+    writeSource(QStringLiteral("c.py"), "spam()\n");
+    openProject();
+    addTab(QStringLiteral("a.py"));
+    m_window->findInProject(nullptr);
+    KVFindViewController* find = m_window->findViewController();
+    find->view()->resize(900, 300);
+    find->searchComboBox()->setEditText(QStringLiteral("spam"));
+    QTest::mouseClick(find->searchButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy() && find->searchResults().size() == 3, kWait);
+
+    // Rows: a.py, its hit, b.py, its hit, c.py, its hit.
+    KVFindOutlineView* outline = find->outlineView();
+    QTreeWidgetItem* hitInB = outline->itemAtRow(3);
+    ASSERT_NE(hitInB, nullptr);
+    const QRect row = outline->visualItemRect(hitInB);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, row.center());
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), sourcePath(QStringLiteral("b.py")), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), (platform::Range{12, 4}), kWait);
+    EXPECT_EQ(m_window->innerUberView()->bottomView(), find->view());
+    EXPECT_TRUE(m_window->innerUberView()->isBottomViewOpen());
+    EXPECT_EQ(outline->numberOfRows(), 6);
+
+    QTest::mouseClick(find->view()->findChild<QPushButton*>(QStringLiteral("nextButton")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), sourcePath(QStringLiteral("c.py")), kWait);
+    EXPECT_EQ(textView()->selectedRange(), (platform::Range{0, 4}));
+    EXPECT_EQ(m_window->innerUberView()->bottomView(), find->view());
+    EXPECT_TRUE(find->view()->isVisible());
+
+    // Escape gives the bottom pane back to the console.
+    find->escape();
+    EXPECT_EQ(m_window->innerUberView()->bottomView(), m_window->consoleViewController()->view());
+}

@@ -444,3 +444,39 @@ TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped)
     ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("other.py")));
 }
+
+// "os.pa" lists the names that begin with "pa" first ("path" among them), then the others,
+// public names before private ones: the "__package__" snippet, whose specifier "package"
+// matches exactly, comes after them.
+TEST_F(WindowCompletion, NamesThatBeginWithTheTypedTextComeFirstAndPublicBeforePrivate)
+{
+    setFuzzy(true);
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    type(QStringLiteral("import os\n"));
+    auto* view = qobject_cast<LXCompletionTextView*>(textView());
+    ASSERT_NE(view, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->setFocus();
+
+    QTest::keyClicks(view, QStringLiteral("os.pa"));
+    QTRY_VERIFY_WITH_TIMEOUT(listShown() && !view->isAwaitingCandidates() && listRows().contains(QStringLiteral("path")),
+                             kWait);
+    const QStringList rows = listRows();
+    ASSERT_TRUE(rows.contains(QStringLiteral("__package__"))) << qPrintable(rows.join(u' '));
+    EXPECT_LT(rows.indexOf(QStringLiteral("path")), rows.indexOf(QStringLiteral("__package__")));
+    const auto group = [](const QString& row) {
+        return (row.startsWith(QStringLiteral("pa")) ? 0 : row.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive) ? 1 : 2) * 2 +
+               (row.startsWith(u'_') ? 1 : 0);
+    };
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_LE(group(rows.at(i - 1)), group(rows.at(i))) << qPrintable(rows.at(i - 1)) << " before " << qPrintable(rows.at(i));
+    EXPECT_TRUE(rows.first().startsWith(QStringLiteral("pa"))) << qPrintable(rows.first());
+
+    // A typed underscore asks for private names: they are no longer put last.
+    type(QStringLiteral("import os\nos.__pa"));
+    ASSERT_EQ(answerFor(QStringLiteral("__pa")), LXCompletionAnswer::Candidates);
+    ASSERT_FALSE(provider().filteredData().isEmpty());
+    EXPECT_TRUE(provider().filteredData().first().string().startsWith(QStringLiteral("__pa")));
+}
