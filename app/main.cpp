@@ -48,8 +48,9 @@ int main(int argc, char* argv[])
         if (!argument.startsWith(QLatin1Char('-')))
             paths << QFileInfo(argument).absoluteFilePath();
     }
-    // A Korvane already running opens them itself.
-    if (!paths.isEmpty() && platform::InstanceChannel::sendArguments(paths))
+    // A Korvane already running opens them itself, or, given none, comes forward: a second
+    // process would open the projects of the last quit again, in windows of its own.
+    if (platform::InstanceChannel::sendArguments(paths))
         return 0;
 
     KVApplication application;

@@ -7,6 +7,7 @@
 #include "platform/Presenter.h"
 #include "platform/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -84,9 +85,18 @@ void WindowController::showWindow()
     if (!w)
         return;
     showOnScreen(w);
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) // it cannot raise windows
+    // A sheet or dialog the window waits on comes forward with it and keeps the keyboard.
+    QWidget* front = w;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != w && top->isVisible() && top->isModal() && top->parentWidget() && top->parentWidget()->window() == w)
+            front = top;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) { // it cannot raise windows
         w->raise();
-    w->activateWindow();
+        if (front != w)
+            front->raise();
+    }
+    front->activateWindow();
 }
 
 QString WindowController::windowTitleForDocumentDisplayName(const QString& displayName) const

@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 struct PaneToggle {
@@ -171,6 +173,17 @@ void KVDocumentController::terminate(QObject*)
 
 void KVDocumentController::handleArguments(const QStringList& arguments)
 {
+    // Another launch without a project (or naming none that exists) brings this one forward.
+    const bool namesAFile = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& argument) {
+        return !argument.startsWith(QLatin1Char('-')) && QFileInfo(argument).isFile();
+    });
+    if (!namesAFile) {
+        if (platform::Document* front = frontDocument())
+            front->showWindows();
+        else
+            showWelcomeWindow(nullptr);
+        return;
+    }
     for (const QString& argument : arguments) {
         if (argument.startsWith(QLatin1Char('-')) || !QFileInfo(argument).isFile())
             continue;

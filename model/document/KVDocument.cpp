@@ -130,15 +130,33 @@ void KVDocument::windowControllerDidLoadWindow(platform::WindowController* contr
     // Restoring is no edit: the window's usual saves after adding a tab are held back meanwhile,
     // so opening a project never writes its file.
     const QScopedValueRollback restoring(m_restoringTabs, true);
-    for (std::unique_ptr<KVTabModel>& tab : tabs) {
+    // A tab of a source file that is gone from the disk is not restored (an empty editor would
+    // stand for it, or a question about its encoding); the user is told which files are gone.
+    // The selection stays on its tab, or goes to the restored tab before it.
+    QStringList missing;
+    std::uint64_t selected = m_tempSelectedTabIndex;
+    std::uint64_t restored = 0;
+    for (std::uint64_t index = 0; index < tabs.size(); ++index) {
+        std::unique_ptr<KVTabModel>& tab = tabs[index];
         const QString path = host->absolutePathForTabModel(tab.get());
+        if (host->isFileOfTabModelMissing(tab.get())) {
+            missing.append(path);
+            if (index == m_tempSelectedTabIndex)
+                selected = restored == 0 ? 0 : restored - 1;
+            continue;
+        }
+        if (index == m_tempSelectedTabIndex)
+            selected = restored;
         // A tab whose content cannot be made is still restored, empty.
         platform::Error ignored;
         std::unique_ptr<QObject> content = host->newRepresentedObjectWithContentsOfURLStringTypeError(path, tab->type(), &ignored);
         tab->setRepresentedObject(content.release());
         host->addTabModel(std::move(tab));
+        ++restored;
     }
-    host->setSelectedTabIndex(m_tempSelectedTabIndex);
+    host->setSelectedTabIndex(selected);
+    if (!missing.isEmpty())
+        host->didSkipTabsOfMissingFiles(missing);
 }
 
 void KVDocument::saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -42,4 +43,9 @@ public:
     virtual void didSetBreakpoints() = 0;
     // Saves the selected source tab's file.
     virtual void saveSelectedTabModel() = 0;
+    // Whether the tab shows a file that is gone from the disk; such a saved tab is not restored.
+    virtual bool isFileOfTabModelMissing(const WTTabModel* tabModel) const = 0;
+    // The saved tabs of these files (absolute paths) were not restored, their files being gone.
+    // The window tells the user.
+    virtual void didSkipTabsOfMissingFiles(const QStringList& paths) = 0;
 };

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFilesystemViewController.h"
 
+#include "model/support/KVPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QPointer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -422,8 +424,14 @@ void KVFilesystemViewController::menuOpenWith()
 {
     const KVFilesystemItemRef item = selectedFilesystemItem();
     // The desktop chooses the application for the file.
-    if (item && item->isLeaf())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(item->fullPath()));
+    if (!item || !item->isLeaf() || QDesktopServices::openUrl(QUrl::fromLocalFile(item->fullPath())))
+        return;
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = tr("“%1” can’t be opened in another application.").arg(QFileInfo(item->fullPath()).fileName());
+    alert.informativeText = tr("The desktop has no application for files of this kind.");
+    alert.addButton(tr("OK"));
+    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr, [](int) {});
 }
 
 std::unique_ptr<QWidget> KVFilesystemViewController::newView()
@@ -971,6 +979,19 @@ void KVFilesystemViewController::menuDelete()
 
 void KVFilesystemViewController::menuRevealInFinder()
 {
-    if (const KVFilesystemItemRef item = selectedFilesystemItem())
-        KVShowItemInFileManager(item->fullPath());
+    const KVFilesystemItemRef item = selectedFilesystemItem();
+    if (!item)
+        return;
+    const QString name = QFileInfo(item->fullPath()).fileName();
+    const QString folder = QFileInfo(QDir::cleanPath(item->fullPath())).absolutePath();
+    const QPointer<QWidget> window = m_outlineView ? m_outlineView->window() : nullptr;
+    KVShowItemInFileManager(item->fullPath(), QDBusConnection::sessionBus(), [name, folder, window] {
+        platform::Alert alert;
+        alert.style = platform::Alert::Warning;
+        alert.messageText = tr("“%1” can’t be shown in a file manager.").arg(name);
+        alert.informativeText =
+            tr("No file manager answered, and no application opened the folder “%1”.").arg(KVTildeAbbreviatedPath(folder));
+        alert.addButton(tr("OK"));
+        platform::Presenter::instance().beginAlertSheet(alert, window, [](int) {});
+    });
 }

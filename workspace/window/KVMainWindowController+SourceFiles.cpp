@@ -7,8 +7,11 @@
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/MainQueue.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
+
+#include <QFileInfo>
 
 // ---- Unsaved text --------------------------------------------------------------------------
 
@@ -152,6 +155,25 @@ void KVMainWindowController::discardUnsavedItems()
 void KVMainWindowController::presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path)
 {
     m_sourceFiles->presentFileEncodingDialogForFileAtPath(error, path);
+}
+
+void KVMainWindowController::presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path)
+{
+    m_sourceFiles->presentLoadFailureForFileAtPath(error, path);
+}
+
+bool KVMainWindowController::isFileOfTabModelMissing(const WTTabModel* tabModel) const
+{
+    if (!tabModel || tabModel->type() != KVTabModelTypeSourceCodeFile)
+        return false;
+    const QString path = absolutePathForTabModel(tabModel);
+    return path.startsWith(QLatin1Char('/')) && !QFileInfo::exists(path);
+}
+
+void KVMainWindowController::didSkipTabsOfMissingFiles(const QStringList& paths)
+{
+    // Once the window is up, so that the alert is a sheet on it.
+    platform::runOnMainQueueAfter(0, this, [this, paths] { m_sourceFiles->presentMissingFiles(paths); });
 }
 
 KVFileEncodingDialogController* KVMainWindowController::fileEncodingDialogController() const

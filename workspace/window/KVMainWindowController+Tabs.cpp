@@ -201,7 +201,7 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, &loadError)) {
             setEditorSource(editor.get(), source->text(), source->encoding(), true);
         } else if (!loadError.failureReason.isEmpty() || !loadError.domain.isEmpty()) {
-            presentFileEncodingDialogForFileAtPath(loadError, path);
+            presentLoadFailureForFileAtPath(loadError, path);
             platform::setError(error, loadError);
         }
         editor->gutterView()->setDelegate(&m_breakpointSync);
@@ -572,7 +572,7 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         platform::Error error;
         const std::optional<LXSource> source = loadSourceForFileAtPathError(target, &error);
         if (!source && (!error.failureReason.isEmpty() || !error.domain.isEmpty()))
-            presentFileEncodingDialogForFileAtPath(error, target);
+            presentLoadFailureForFileAtPath(error, target);
         flashVerticalScroller(editor);
         tab->setURLStringStoreInHistory(stored, store);
         setEditorSource(editor, source ? source->text() : QString(), source ? source->encoding() : platform::UTF8StringEncoding, true);

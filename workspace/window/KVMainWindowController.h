@@ -347,6 +347,10 @@ public:
 
     // The encoding sheet.
     void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
+    // A file that could not be read is reported; one that could not be decoded asks for an encoding.
+    void presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path);
+    bool isFileOfTabModelMissing(const WTTabModel* tabModel) const override;
+    void didSkipTabsOfMissingFiles(const QStringList& paths) override;
 
     // The editor of a source tab, or none.
     static LXViewController* sourceViewControllerOfTabModel(const WTTabModel* tabModel);

@@ -9,12 +9,14 @@
 #include "model/support/KVPaths.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/MainQueue.h"
+#include "platform/Presenter.h"
 #include "workspace/web/KVURLStrings.h"
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 namespace {
@@ -23,11 +25,12 @@ Q_LOGGING_CATEGORY(sourceFilesLog, "korvane.workspace.window")
 
 platform::Error openError(const QString& path, const QString& reason)
 {
-    return platform::Error{QCoreApplication::applicationName(), 0,
+    return platform::Error{QCoreApplication::applicationName(), KVSourceFileStore::CouldNotReadErrorCode,
                            QCoreApplication::translate("KVSourceFileStore", "The file “%1” couldn’t be opened: %2")
                                .arg(path, reason),
                            {}, {}};
 }
+
 
 } // namespace
 
@@ -240,6 +243,48 @@ QList<platform::Error> KVSourceFileStore::saveAllDirtyFiles(const QList<WTTabMod
 void KVSourceFileStore::discardAllDirtyFiles()
 {
     m_dirtySet.clear();
+}
+
+// ---- Telling the user ----------------------------------------------------------------------
+
+void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path)
+{
+    if (error.code != CouldNotReadErrorCode) {
+        presentFileEncodingDialogForFileAtPath(error, path);
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        presentMissingFiles({path});
+        return;
+    }
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = tr("“%1” couldn’t be opened.").arg(QFileInfo(path).fileName());
+    alert.informativeText = error.failureReason;
+    alert.addButton(tr("OK"));
+    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+}
+
+void KVSourceFileStore::presentMissingFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString& path : paths)
+        shown.append(KVTildeAbbreviatedPath(path));
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    if (paths.size() == 1) {
+        alert.messageText = tr("The file “%1” can’t be found.").arg(QFileInfo(paths.first()).fileName());
+        alert.informativeText =
+            tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.").arg(shown.first());
+    } else {
+        alert.messageText = tr("%1 files can’t be found.").arg(paths.size());
+        alert.informativeText =
+            tr("These files were deleted or moved outside Korvane:\n%1").arg(shown.join(QLatin1Char('\n')));
+    }
+    alert.addButton(tr("OK"));
+    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
 }
 
 // ---- The encoding sheet --------------------------------------------------------------------

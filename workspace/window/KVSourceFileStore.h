@@ -71,6 +71,16 @@ public:
     // Forgets every unsaved text: the user chose not to save it.
     void discardAllDirtyFiles();
 
+    // The code of a failure to read a file (missing, unreadable), as against one to decode it.
+    static constexpr qint64 CouldNotReadErrorCode = 1;
+
+    // ---- Telling the user ----
+    // A file that could not be read (gone, or not readable) is reported in an alert on the
+    // window; one whose text could not be decoded brings the encoding sheet.
+    void presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path);
+    // One alert naming the files of tabs that were not restored because they are gone.
+    void presentMissingFiles(const QStringList& paths);
+
     // ---- The encoding sheet ----
     void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
     std::optional<LXSource> tryLoadingFileAtPathWithStringEncodingError(const QString& path,

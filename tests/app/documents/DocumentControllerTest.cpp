@@ -11,9 +11,11 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -252,6 +254,35 @@ TEST_F(DocumentController, QuitRemembersTheOpenProjectsUnlessAWindowStaysOpen)
     QStringList reopened = controller.documentsToReopen();
     reopened.sort();
     EXPECT_EQ(reopened, (QStringList{first, second}));
+}
+
+// What another launch hands over: no project (it would otherwise reopen the projects of the
+// last quit in windows of its own), or a project open already. Either brings the open window
+// forward, and a sheet on it keeps the keyboard, so nothing opens twice and the sheet answers.
+TEST_F(DocumentController, AnotherLaunchBringsTheOpenProjectForwardWithItsSheet)
+{
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir root;
+    const QString path = writeProject(root.path(), QStringLiteral("Demo"));
+    ASSERT_TRUE(controller.openDocumentWithContentsOfPath(path, true));
+    QWidget* window = controller.documents().first()->windowControllers().first()->window();
+    auto* sheet = new QDialog(window);
+    int ended = -1;
+    platform::Presenter::instance().beginSheet(sheet, window, [&ended](int code) { ended = code; });
+    controller.showWelcomeWindow(nullptr);
+    QWidget* welcome = controller.welcomeWindowController()->window();
+
+    for (const QStringList& arguments : {QStringList{}, QStringList{path}, QStringList{QStringLiteral("--flag")}}) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        welcome->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), welcome, 10000);
+        controller.handleArguments(arguments);
+        EXPECT_EQ(controller.documents().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), sheet, 10000);
+    }
+    platform::Presenter::endSheet(sheet, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, 10000);
+    delete sheet;
 }
 
 TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAndLeftAlone)

@@ -26,6 +26,8 @@ public:
     int selectedTabSaves = 0;
     QStringList contentRequests;       // "type path", in order
     QString typeWithoutContent;        // content of this type cannot be made
+    QStringList missingFiles;          // absolute paths of files that are gone
+    QStringList skippedFiles;          // what the document said it did not restore
 
     QList<WTTabModel*> tabModels() const override
     {
@@ -71,6 +73,11 @@ public:
     }
     void didSetBreakpoints() override { ++breakpointRefreshes; }
     void saveSelectedTabModel() override { ++selectedTabSaves; }
+    bool isFileOfTabModelMissing(const WTTabModel* tabModel) const override
+    {
+        return missingFiles.contains(absolutePathForTabModel(tabModel));
+    }
+    void didSkipTabsOfMissingFiles(const QStringList& paths) override { skippedFiles += paths; }
 };
 
 } // namespace korvane::testing

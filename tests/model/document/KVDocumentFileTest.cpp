@@ -314,6 +314,46 @@ TEST_F(KVDocumentFileTest, ASavedSelectionPastTheTabsSelectsTheFirstTab)
     closeAll(m_controller);
 }
 
+// Saved tabs of files that are gone are left out and named to the window; the selection stays
+// on its tab, or goes to the restored tab before it. Nothing is written for that.
+TEST_F(KVDocumentFileTest, TabsOfMissingFilesAreNotRestoredAndTheWindowIsToldWhich)
+{
+    struct Case {
+        QStringList missing;
+        QStringList restored; // URL strings
+        std::uint64_t selected;
+    };
+    const QString main = QStringLiteral("/project/src/main.py");
+    const QString util = QStringLiteral("/project/src/lib/util.py");
+    const Case cases[] = {
+        {{util}, {QStringLiteral("main.py"), QStringLiteral("https://docs.python.org/3/")}, 0},
+        {{main}, {QStringLiteral("lib/util.py"), QStringLiteral("https://docs.python.org/3/")}, 0},
+        {{main, util}, {QStringLiteral("https://docs.python.org/3/")}, 0},
+        {{}, {QStringLiteral("main.py"), QStringLiteral("lib/util.py"), QStringLiteral("https://docs.python.org/3/")}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing.join(QLatin1Char(' ')).toStdString());
+        const QString path = copyOf(fixture(QStringLiteral("Tabs.korvane")), QStringLiteral("Missing.korvane"));
+        const QByteArray before = readFile(path);
+        KVDocument* doc = open(path);
+        ASSERT_TRUE(doc);
+        FakeWindowHost* host = fakeHost(doc);
+        ASSERT_TRUE(host);
+        host->missingFiles = c.missing;
+        host->window();
+        QStringList restored;
+        for (const auto& tab : host->tabs)
+            restored.append(tab->URLString());
+        EXPECT_EQ(restored, c.restored);
+        EXPECT_EQ(host->selected, c.selected);
+        EXPECT_EQ(host->skippedFiles, c.missing);
+        EXPECT_FALSE(doc->isDocumentEdited());
+        EXPECT_EQ(readFile(path), before);
+        closeAll(m_controller);
+        QFile::remove(path);
+    }
+}
+
 // A save that cannot be written leaves the old file whole and the document edited, and the
 // failure is reported: to the completion, or to the user when no one asked.
 TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)

@@ -552,6 +552,30 @@ TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpens
     EXPECT_EQ(opened.urls.front(), QUrl::fromLocalFile(dir.path()));
 }
 
+// Where the desktop has nothing to open an item with (no file manager, no application for
+// the file), the user is told so instead of nothing happening.
+TEST_F(KVFilesystemViewControllerTest, OpenAndShowSayWhyWhenTheDesktopHasNothingForTheItem)
+{
+    struct Case {
+        const char* item;
+        void (KVFilesystemViewController::*command)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pkg/mod.py", &KVFilesystemViewController::menuOpenWith, "“mod.py” can’t be opened in another application."},
+        {"pkg/mod.py", &KVFilesystemViewController::menuRevealInFinder, "“mod.py” can’t be shown in a file manager."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        platform::ScopedRecordingPresenter presenter;
+        select(item(c.item));
+        (controller.*c.command)();
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, 60000);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText, QString::fromUtf8(c.message));
+        EXPECT_FALSE(presenter->alerts.front().alert.informativeText.isEmpty());
+    }
+}
+
 TEST_F(KVFilesystemViewControllerTest, ExpandedFoldersComeBackInTheNextNavigatorAndVanishedOnesAreSkipped)
 {
     touch(at("pkg/sub/deep.py"));

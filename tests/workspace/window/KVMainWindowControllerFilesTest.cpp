@@ -5,6 +5,7 @@
 
 #include "editor/textview/LXTextView.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/Presenter.h"
 #include "platform/PropertyList.h"
 #include "toolkit/split/IDEUberView.h"
 
@@ -250,4 +251,63 @@ TEST(ProjectWindowFiles, OpeningAProjectWritesNothingAndALaterSaveKeepsKeysItDoe
     EXPECT_EQ(saved.value(QStringLiteral("aFutureKey")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(saved.value(QStringLiteral("tabs")).toList().size(), 3);
     EXPECT_EQ(saved.value(QStringLiteral("selectedTabIndex")).toLongLong(), 2);
+}
+
+// A saved tab whose file is gone is not restored; the user is told which file it was, and no
+// encoding is asked for. The project file is left as it was until the user changes something.
+TEST(ProjectWindowFiles, ATabWhoseFileIsGoneIsNotRestoredAndTheUserIsToldWhichFile)
+{
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("util.py"), "u\n"}},
+                          {QStringLiteral("main.py"), QStringLiteral("util.py")}, 1);
+    ASSERT_TRUE(QFile::remove(project.sourcePath(QStringLiteral("util.py"))));
+    const QByteArray before = ProjectWindow::readFile(project.projectFilePath);
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    ASSERT_EQ(window->tabModels().size(), 1);
+    EXPECT_EQ(window->tabModels().first()->URLString(), QStringLiteral("main.py"));
+    EXPECT_EQ(window->selectedTabIndex(), 0u);
+    EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("m\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_TRUE(presenter->alerts.front().asSheet);
+    EXPECT_EQ(presenter->alerts.front().window, window->window());
+    EXPECT_TRUE(presenter->alerts.front().alert.messageText.contains(QStringLiteral("util.py")));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("util.py")));
+    EXPECT_FALSE(window->fileEncodingDialogController());
+    EXPECT_EQ(presenter->sheetsBegun, 0);
+    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), before);
+    project.close();
+    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), before);
+}
+
+// Opening a file that is gone, or that cannot be read, says so; only text that cannot be
+// decoded asks for an encoding.
+TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEncoding)
+{
+    struct Case {
+        const char* name;
+        bool exists;
+        const char* expected; // in the alert's message
+    };
+    const Case cases[] = {{"gone.py", false, "can’t be found"}, {"locked.py", true, "couldn’t be opened"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exists && geteuid() == 0)
+            continue; // root reads every file
+        platform::ScopedRecordingPresenter presenter;
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QString::fromLatin1(c.name), "x = 1\n"}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QString::fromLatin1(c.name));
+        if (c.exists)
+            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        else
+            ASSERT_TRUE(QFile::remove(path));
+        window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+        EXPECT_TRUE(presenter->alerts.front().alert.messageText.contains(QString::fromUtf8(c.expected)))
+            << presenter->alerts.front().alert.messageText.toStdString();
+        EXPECT_TRUE(presenter->alerts.front().alert.messageText.contains(QString::fromLatin1(c.name)));
+        EXPECT_FALSE(window->fileEncodingDialogController());
+    }
 }
