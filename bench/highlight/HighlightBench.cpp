@@ -7,8 +7,10 @@
 // line, an unterminated 10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL
 // bytes, lone surrogates, invalid UTF-8), made here, with the bytes their runs hold per input
 // byte (bench/peers.py shapes gives the whole process's resident memory for the same shapes).
+// Reading the "Default" theme, as every highlighting process does at its start.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/KVThemeReader.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -152,6 +154,20 @@ BENCHMARK_CAPTURE(BM_HighlightShape, HundredThousandNestedBrackets, 3)->Unit(ben
 BENCHMARK_CAPTURE(BM_HighlightShape, NulBytes, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_HighlightShape, LoneSurrogates, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_HighlightShape, InvalidUtf8, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Reading the shipped "Default" theme, which every highlighting process does at its start.
+void BM_ReadDefaultTheme(benchmark::State& state)
+{
+    QFile file(KVThemeReader::defaultThemeDirPath() + QStringLiteral("/Default.css"));
+    const QString source = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    if (source.isEmpty()) {
+        state.SkipWithError("theme not found");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(KVThemeReader::attributesFromCSSSource(source));
+}
+BENCHMARK(BM_ReadDefaultTheme)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -27,7 +27,6 @@ constexpr std::uint64_t armed = static_cast<std::uint64_t>(platform::NotFound);
 // Gathered runs are made final once this many wait (and then again once twice as many as were
 // left waiting do), so that sorting and finishing them costs about one pass over each run.
 constexpr std::size_t firstBatch = 4096;
-constexpr std::size_t streamedBatch = 4096;
 const QString textSelector = QStringLiteral(".text");
 const QString defaultSelector = QStringLiteral(".default");
 
@@ -122,8 +121,11 @@ std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOf
     m_finalEnd = 0;
     m_pending.clear();
     m_finishAt = firstBatch;
-    m_streamed.clear();
-    if (!m_runSink) {
+    m_streamedCount = 0;
+    if (m_runSink) {
+        if (!m_streamed)
+            m_streamed = std::make_unique<LXStreamedRun[]>(streamedBatch);
+    } else {
         // Room for the worst case, a run for every character, so that the runs never move while
         // they are made (growing would hold the old and the new array at once). Room that is
         // never written is never made resident, and what is left over is handed back at the end.
@@ -383,14 +385,7 @@ void LXSyntaxHighlighter::appendToken(const QVariant& object, std::uint32_t slot
         appendToken(*token, slot);
 }
 
-void LXSyntaxHighlighter::appendToken(const GMToken& token, std::uint32_t slot)
-{
-    if (token.offset() == static_cast<std::uint64_t>(platform::NotFound) || token.stringValue().isEmpty())
-        return;
-    appendPending(token.offset(), std::uint64_t(token.stringValue().size()), slot);
-}
-
-void LXSyntaxHighlighter::appendPending(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
+void LXSyntaxHighlighter::appendPendingRarely(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
 {
     if (offset >= UINT32_MAX)
         return; // past any text that is highlighted
@@ -535,15 +530,8 @@ void LXSyntaxHighlighter::finishPendingIfDue(GMAssembly& assembly)
     m_finishAt = std::max(firstBatch, 2 * m_pending.size());
 }
 
-void LXSyntaxHighlighter::emitRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
+void LXSyntaxHighlighter::keepRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
 {
-    m_finalEnd = offset + length;
-    if (m_runSink) {
-        m_streamed.push_back({offset, length, slot});
-        if (m_streamed.size() >= streamedBatch)
-            flushStreamedRuns();
-        return;
-    }
     LXHighlightRuns::Data& data = *m_runsData;
     data.entries.push_back({});
     LXHighlightRuns::setEntry(data, qsizetype(data.entries.size() - 1), offset, length, slot);
@@ -551,9 +539,9 @@ void LXSyntaxHighlighter::emitRun(std::uint64_t offset, std::uint64_t length, st
 
 void LXSyntaxHighlighter::flushStreamedRuns()
 {
-    if (m_runSink && !m_streamed.empty())
-        m_runSink->highlighterDidFinishRuns(*this, m_streamed.data(), m_streamed.size());
-    m_streamed.clear();
+    if (m_runSink && m_streamedCount > 0)
+        m_runSink->highlighterDidFinishRuns(*this, m_streamed.get(), m_streamedCount);
+    m_streamedCount = 0;
 }
 
 void LXSyntaxHighlighter::finishPendingBefore(std::uint64_t boundary)
@@ -614,7 +602,6 @@ LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
         std::vector<PendingRun>().swap(m_pending);
     if (m_runSink) {
         flushStreamedRuns();
-        std::vector<LXStreamedRun>().swap(m_streamed);
         m_runs = LXHighlightRuns();
         return m_runs;
     }

@@ -8,6 +8,7 @@
 #include "parsing/grammars/minicss/LXTextStyle.h"
 #include "parsing/parser/GMParserDelegate.h"
 #include "parsing/tokenizer/GMToken.h"
+#include "platform/NotFound.h"
 
 #include <QHash>
 #include <QList>
@@ -114,7 +115,16 @@ private:
     static std::uint32_t pendingSlot(const PendingRun& run) { return run.lengthAndSlot & 0x3FF; }
     static constexpr std::uint32_t piece = (1u << 22) - 1; // a length that goes on in the next run
     static constexpr std::uint32_t maxSlot = 0x3FF;
-    void appendPending(std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
+    // Inline, with what is rare out of line: a run comes for nearly every token.
+    void appendPending(std::uint64_t offset, std::uint64_t length, std::uint32_t slot) {
+        if (offset < UINT32_MAX && length < piece && slot <= maxSlot && m_pending.size() < m_pending.capacity()) {
+            m_pending.push_back({std::uint32_t(offset), std::uint32_t(length) << 10 | slot});
+            return;
+        }
+        appendPendingRarely(offset, length, slot);
+    }
+    // Grows the room, splits a long token into pieces and refuses what lies past any text.
+    void appendPendingRarely(std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
     // Makes final the gathered runs that lie before `boundary` (no run still to come can begin
     // before it): put in order, clipped to what the runs before them cover, a token's pieces
     // joined, and the stretches between them given ".text".
@@ -123,7 +133,18 @@ private:
     // still on the assembly, whose run is still to come.
     static std::uint64_t gatheredBoundary(GMAssembly& assembly);
     void finishPendingIfDue(GMAssembly& assembly);
-    void emitRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
+    void emitRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot) {
+        m_finalEnd = offset + length;
+        if (!m_runSink) {
+            keepRun(offset, length, slot);
+            return;
+        }
+        m_streamed[m_streamedCount] = {offset, length, slot};
+        if (++m_streamedCount == streamedBatch)
+            flushStreamedRuns();
+    }
+    void keepRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
+    static constexpr std::size_t streamedBatch = 4096;
     void flushStreamedRuns();
     // What the current styles say about one rule name. Rule names come from the grammar's own
     // tables, so they are looked up by their text's address; the entry keeps the text alive,
@@ -154,7 +175,11 @@ private:
     void consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens);
     void consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack);
     void appendToken(const QVariant& object, std::uint32_t slot);
-    void appendToken(const GMToken& token, std::uint32_t slot);
+    void appendToken(const GMToken& token, std::uint32_t slot) {
+        if (token.offset() == static_cast<std::uint64_t>(platform::NotFound) || token.stringValue().isEmpty())
+            return;
+        appendPending(token.offset(), std::uint64_t(token.stringValue().size()), slot);
+    }
     LXTextStylePtr styleForSelector(const QString& selector, QString* chosen) const;
     LXHighlightRuns finishedRuns(std::uint64_t textLength);
 
@@ -198,6 +223,9 @@ private:
     std::uint64_t m_textLength = 0;
     std::uint64_t m_finalEnd = 0; // where the final runs end
     LXHighlightRunSink* m_runSink = nullptr;
-    std::vector<LXStreamedRun> m_streamed; // final runs not yet handed to the sink
+    // Final runs not yet handed to the sink: room for one batch, made for the first highlight
+    // with a sink.
+    std::unique_ptr<LXStreamedRun[]> m_streamed;
+    std::size_t m_streamedCount = 0;
     double m_defaultTabInterval = 0;
 };

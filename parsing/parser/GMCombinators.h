@@ -65,19 +65,21 @@
 #include <memory>
 #include <type_traits>
 
-// A non-owning reference to a callable taking nothing, valid for the statement that made it.
-class GMBlock {
+// A non-owning reference to a callable taking nothing and answering R, valid for the
+// statement that made it.
+template <typename R> class GMBlockOf {
 public:
-    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, GMBlock>>>
-    GMBlock(F&& f) // NOLINT: implicit, so that lambdas pass straight in
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, GMBlockOf>>>
+    GMBlockOf(F&& f) // NOLINT: implicit, so that lambdas pass straight in
         : m_object(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-          m_call([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); }) {}
-    void operator()() const { m_call(m_object); }
+          m_call([](void* o) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(); }) {}
+    R operator()() const { return m_call(m_object); }
 
 private:
     void* m_object;
-    void (*m_call)(void*);
+    R (*m_call)(void*);
 };
+using GMBlock = GMBlockOf<void>;
 
 // The kinds that predict an alternative: a short list, or a set the grammar keeps.
 class GMPrediction {

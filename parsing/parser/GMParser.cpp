@@ -290,8 +290,20 @@ void GMParser::discard() {
 // ---------------------------------------------------------------------------------------------
 // Matching and prediction
 
+QString GMParser::failedMatchName() {
+    return QStringLiteral("Failed to match next input token");
+}
+
+QString GMParser::expectedMessage(std::int64_t kind) const {
+    return QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind));
+}
+
+QString GMParser::noViableAlternativeMessage(const QString& ruleName) {
+    return QStringLiteral("No viable alternative found in rule '") + ruleName + QStringLiteral("'.");
+}
+
 void GMParser::raiseExpected(std::int64_t kind) {
-    raise(QStringLiteral("Expected : %1\n").arg(stringForTokenKind(kind)));
+    raise(expectedMessage(kind));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,11 +371,11 @@ void GMParser::raiseInRangeLineNumberNameFormat(const platform::Range& range, st
 }
 
 void GMParser::raise(const QString& message) {
-    raiseWithNameMessage(QStringLiteral("Failed to match next input token"), message);
+    raiseWithNameMessage(failedMatchName(), message);
 }
 
 void GMParser::raiseNoViableAlternative(const QString& ruleName) {
-    raise(QStringLiteral("No viable alternative found in rule '") + ruleName + QStringLiteral("'."));
+    raise(noViableAlternativeMessage(ruleName));
 }
 
 QString GMParser::nearText() {
@@ -381,6 +393,11 @@ QString GMParser::nearText() {
 }
 
 void GMParser::raiseWithNameMessage(const QString& name, const QString& message) {
+    fillRecognitionFailure(name, message);
+    throw &m_exception;
+}
+
+void GMParser::fillRecognitionFailure(const QString& name, const QString& message) {
     GMTokenPtr token;
     QString near;
     if (m_assembly) {
@@ -395,7 +412,29 @@ void GMParser::raiseWithNameMessage(const QString& name, const QString& message)
     // One pass over the format: parsed text never acts as a placeholder.
     const QString reason = QStringLiteral("Line : %1\nNear : %2\n%3\nFound : %4")
                                .arg(QString::number(line), near, message, found);
-    raiseInRangeLineNumberNameFormat(range, line, name, reason);
+    m_exception.setCurrentName(name);
+    m_exception.setCurrentReason(reason);
+    m_exception.setLineNumber(line);
+    m_exception.setRange(range);
+}
+
+bool GMParser::failWithNameMessage(const QString& name, const QString& message) {
+    if (!isSpeculating())
+        fillRecognitionFailure(name, message);
+    return false;
+}
+
+// The messages are made only for a failure outside a trial.
+bool GMParser::failExpected(std::int64_t kind) {
+    if (isSpeculating())
+        return false;
+    return failWithNameMessage(failedMatchName(), expectedMessage(kind));
+}
+
+bool GMParser::failNoViableAlternative(const QString& ruleName) {
+    if (isSpeculating())
+        return false;
+    return failWithNameMessage(failedMatchName(), noViableAlternativeMessage(ruleName));
 }
 
 // ---------------------------------------------------------------------------------------------

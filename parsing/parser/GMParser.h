@@ -215,8 +215,60 @@ public:
     // Raises "Predicate failed" when the predicate is false.
     template <typename Block> void testAndThrow(Block&& block) {
         if (!test(block))
-            raiseWithNameMessage(QStringLiteral("Predicate failed"), QStringLiteral(""));
+            raiseWithNameMessage(predicateFailedName(), QStringLiteral(""));
     }
+
+    // --- Checked forms: the steps above answering whether they matched instead of throwing,
+    // for grammars that try many alternatives, where a failed trial should cost a test, not an
+    // unwinding. Outside a trial a failure fills the recognition exception as a raise would
+    // (a real pass fails once, where the parse ends), and the grammar's start hands it to the
+    // parse entry with throwRecognitionFailure(); inside a trial nobody reads the texts, so
+    // none are made.
+    bool checkedMatchDiscard(std::int64_t kind, bool discard) {
+        if (kind == GMTokenKindEmpty)
+            return true;
+        GMToken& token = lookaheadToken(1);
+        if (token.tokenKind() == kind) {
+            if (kind == GMTokenKindEOF)
+                return true;
+        } else if (!(kind == GMTokenKindAny && token.tokenType() != GMTokenTypeEOF)) {
+            return failExpected(kind);
+        }
+        consume(m_lookahead[std::size_t(m_p)]);
+        if (discard)
+            this->discard();
+        return true;
+    }
+    // A trial of a block that answers whether it parsed.
+    template <typename Block> bool checkedSpeculate(Block&& block) {
+        mark();
+        const bool parsed = block();
+        unmark();
+        return parsed;
+    }
+    template <typename Body> bool checkedParseRuleWithMemo(Body&& body, GMMemoTable& memo) {
+        const std::int64_t start = m_p;
+        if (isSpeculating()) {
+            const auto it = memo.constFind(m_p);
+            if (it != memo.constEnd()) {
+                if (it.value() == -1)
+                    return false; // already failed here: only trials read the memo
+                seek(it.value());
+                return true;
+            }
+        }
+        const bool parsed = body();
+        if (isSpeculating())
+            memoizeAtIndexFailed(memo, start, !parsed);
+        return parsed;
+    }
+    // Each answers false.
+    bool failExpected(std::int64_t kind);
+    bool failNoViableAlternative(const QString& ruleName);
+    bool failPredicate() { return failWithNameMessage(predicateFailedName(), QStringLiteral("")); }
+    bool failWithNameMessage(const QString& name, const QString& message);
+    // The failure a checked real pass noted, to the parse entry.
+    [[noreturn]] void throwRecognitionFailure() { throw &m_exception; }
 
     // --- Memo.
     // Runs a rule body; inside a trial, a rule already tried at this position jumps to where it
@@ -423,6 +475,12 @@ private:
     void clearUsedMemos();
     QString nearText();
     void refreshDelegateAnswers();
+    static QString failedMatchName();
+    static QString predicateFailedName() { return QStringLiteral("Predicate failed"); }
+    QString expectedMessage(std::int64_t kind) const;
+    static QString noViableAlternativeMessage(const QString& ruleName);
+    // Fills the exception with a failure's name and texts, as raiseWithNameMessage raises it.
+    void fillRecognitionFailure(const QString& name, const QString& message);
 
     GMParserDelegate* m_delegate = nullptr;
     unsigned m_respondedCallbacks = 0;

@@ -88,7 +88,7 @@ public:
                                   std::size_t count) override
     {
         const std::vector<LXHighlightRuns::Slot>& table = highlighter.styleSlots();
-        // Each style's escape, or each selector's text, made once.
+        // Each style's escape, or each selector's line end, made once.
         while (m_suffixes.size() < table.size()) {
             const LXHighlightRuns::Slot& slot = table[m_suffixes.size()];
             if (m_ansi) {
@@ -96,88 +96,117 @@ public:
                 m_suffixes.push_back(m_prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
             } else {
                 m_suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
-                std::array<char, paddedSuffix> padded{};
-                std::memcpy(padded.data(), m_suffixes.back().constData(),
-                            std::size_t(std::min<qsizetype>(m_suffixes.back().size(), paddedSuffix)));
-                m_paddedSuffixes.push_back(padded);
+                LineEnd end{};
+                end.size = std::size_t(m_suffixes.back().size());
+                std::memcpy(end.bytes.data(), m_suffixes.back().constData(), std::min(end.size, paddedSuffix));
+                m_lineEnds.push_back(end);
             }
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            const LXStreamedRun& run = runs[i];
-            if (m_ansi) {
+        if (m_ansi) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const LXStreamedRun& run = runs[i];
                 m_out.append(m_prefixes[run.slot]);
                 m_out.appendText(m_text.mid(qsizetype(run.offset), qsizetype(run.length)));
                 m_out.append(m_suffixes[run.slot]);
-            } else {
-                writeLine(run);
             }
+            return;
         }
+        writeLines(runs, count);
     }
 
 private:
-    // "offset length selector\n". A run begins where the one before it ended, so the offset's
-    // digits are carried from line to line and a short length is added to them in place.
-    void writeLine(const LXStreamedRun& run)
+    // "offset length selector\n" for each run. A run begins where the one before it ended, so
+    // the offset's digits are carried from line to line and a short length is added to them in
+    // place. The state lives in locals while the lines are written: a store through the output
+    // pointer could otherwise be any member, and each would be read again for every line.
+    void writeLines(const LXStreamedRun* runs, std::size_t count)
     {
-        if (run.offset != m_offset || m_digitCount == 0)
-            setOffsetDigits(run.offset);
-        const QByteArray& suffix = m_suffixes[run.slot];
-        // Copies of a fixed size, which the compiler makes a few moves; only what is meant is kept.
-        char* out = m_out.space(std::size_t(2 * maxDigits + 1 + std::max<qsizetype>(suffix.size(), paddedSuffix)));
-        std::memcpy(out, m_digits + maxDigits - m_digitCount, maxDigits);
-        out += m_digitCount;
-        *out++ = ' ';
-        if (run.length < 10) {
-            *out++ = char('0' + run.length);
-        } else {
-            char digits[2 * maxDigits];
-            int count = 0;
-            for (std::uint64_t n = run.length; n > 0; n /= 10)
-                digits[maxDigits - 1 - count++] = char('0' + n % 10);
-            std::memcpy(out, digits + maxDigits - count, maxDigits);
-            out += count;
-        }
-        if (suffix.size() <= paddedSuffix)
-            std::memcpy(out, m_paddedSuffixes[run.slot].data(), paddedSuffix);
-        else
-            std::memcpy(out, suffix.constData(), std::size_t(suffix.size()));
-        m_out.commit(out + suffix.size());
-        advanceOffsetDigits(run.length);
-    }
-    void setOffsetDigits(std::uint64_t offset)
-    {
-        m_offset = offset;
-        m_digitCount = 0;
-        do {
-            m_digits[maxDigits - 1 - m_digitCount++] = char('0' + offset % 10);
-            offset /= 10;
-        } while (offset > 0);
-    }
-    void advanceOffsetDigits(std::uint64_t length)
-    {
-        if (length >= 10) {
-            setOffsetDigits(m_offset + length);
-            return;
-        }
-        m_offset += length;
-        int carry = int(length);
-        for (int i = maxDigits - 1; carry > 0; --i) {
-            if (i < maxDigits - m_digitCount) {
-                m_digits[i] = '0';
-                ++m_digitCount;
+        char digits[2 * maxDigits]; // the offset's digits end at digits[maxDigits]
+        std::memcpy(digits, m_digits, sizeof digits);
+        int digitCount = m_digitCount;
+        std::uint64_t offset = m_offset;
+        const LineEnd* ends = m_lineEnds.data();
+        constexpr std::size_t longest = 2 * maxDigits + 1 + paddedSuffix;
+        char* out = m_out.space(longest);
+        char* limit = m_out.limit();
+        for (std::size_t i = 0; i < count; ++i) {
+            const LXStreamedRun& run = runs[i];
+            const LineEnd& end = ends[run.slot];
+            if (std::size_t(limit - out) < longest + end.size) {
+                m_out.commit(out);
+                out = m_out.space(longest + end.size);
+                limit = m_out.limit();
             }
-            const int digit = m_digits[i] - '0' + carry;
-            m_digits[i] = char('0' + digit % 10);
-            carry = digit / 10;
+            if (run.offset != offset || digitCount == 0)
+                digitCount = setDigits(digits, offset = run.offset);
+            // Copies of a fixed size, which the compiler makes a few moves; only what is meant
+            // is kept.
+            std::memcpy(out, digits + maxDigits - digitCount, maxDigits);
+            out += digitCount;
+            *out++ = ' ';
+            if (run.length < 10) {
+                *out++ = char('0' + run.length);
+            } else {
+                char length[2 * maxDigits];
+                const int lengthCount = setDigits(length, run.length);
+                std::memcpy(out, length + maxDigits - lengthCount, maxDigits);
+                out += lengthCount;
+            }
+            if (end.size <= paddedSuffix)
+                std::memcpy(out, end.bytes.data(), paddedSuffix);
+            else
+                std::memcpy(out, m_suffixes[run.slot].constData(), end.size);
+            out += end.size;
+            offset += run.length;
+            if (run.length >= 10)
+                digitCount = setDigits(digits, offset);
+            else
+                digitCount = addToDigits(digits, digitCount, int(run.length));
+        }
+        m_out.commit(out);
+        std::memcpy(m_digits, digits, sizeof digits);
+        m_digitCount = digitCount;
+        m_offset = offset;
+    }
+    // Writes the number's digits to end at digits[maxDigits]; answers how many.
+    static int setDigits(char* digits, std::uint64_t n)
+    {
+        int count = 0;
+        do {
+            digits[maxDigits - 1 - count++] = char('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        return count;
+    }
+    // Adds a one-digit number to the digits, carrying a one as far as it goes.
+    static int addToDigits(char* digits, int count, int add)
+    {
+        char& last = digits[maxDigits - 1];
+        last = char(last + add);
+        if (last <= '9')
+            return count;
+        last = char(last - 10);
+        for (int i = maxDigits - 2;; --i) {
+            if (i < maxDigits - count) {
+                digits[i] = '1';
+                return count + 1;
+            }
+            if (digits[i] != '9') {
+                ++digits[i];
+                return count;
+            }
+            digits[i] = '0';
         }
     }
 
     static constexpr int maxDigits = 24;
-    static constexpr qsizetype paddedSuffix = 48;
-    // Each selector's line end in room of a fixed size.
-    std::vector<std::array<char, paddedSuffix>> m_paddedSuffixes;
-    // The offset's digits end at m_digits[maxDigits]; what follows is room that a copy of a
-    // fixed size may read.
+    static constexpr std::size_t paddedSuffix = 32;
+    // A selector's line end (" selector\n") in room of a fixed size, and its real size.
+    struct LineEnd {
+        std::array<char, paddedSuffix> bytes;
+        std::size_t size;
+    };
+    std::vector<LineEnd> m_lineEnds;
     char m_digits[2 * maxDigits] = {};
     int m_digitCount = 0;
     std::uint64_t m_offset = 0;

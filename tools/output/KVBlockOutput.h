@@ -103,6 +103,9 @@ public:
         return m_buffer + m_used;
     }
     void commit(char* end) { m_used = std::size_t(end - m_buffer); }
+    // The end of the block: a writer that has room for a few pieces may write them all
+    // before it commits.
+    char* limit() { return m_buffer + sizeof m_buffer; }
 
     // One code point as UTF-8 (up to four bytes) at `out`; returns the end.
     static char* appendEncoded(char* out, char32_t c)

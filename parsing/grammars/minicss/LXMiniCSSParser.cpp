@@ -54,7 +54,7 @@ const struct {
 } // namespace
 
 LXMiniCSSParser::LXMiniCSSParser(GMParserDelegate* delegate)
-    : GMCombinatorParser(delegate)
+    : GMCheckedCombinatorParser(delegate)
 {
     setStartRuleName(QStringLiteral("stylesheet"));
     for (const auto& entry : tokenKinds)
@@ -62,9 +62,9 @@ LXMiniCSSParser::LXMiniCSSParser(GMParserDelegate* delegate)
 }
 
 #define LX_MINICSS_RULE_WRAPPER(name, Name)                                                            \
-    void LXMiniCSSParser::name##_()                                                                    \
+    bool LXMiniCSSParser::name##_()                                                                    \
     {                                                                                                  \
-        memo(name##_memo, [this] { name##_body(); });                                                  \
+        return memo(name##_memo, [this] { return name##_body(); });                                    \
     }
 LX_MINICSS_RULES(LX_MINICSS_RULE_WRAPPER)
 #undef LX_MINICSS_RULE_WRAPPER
@@ -87,241 +87,214 @@ void LXMiniCSSParser::start()
         if (tokenizer())
             setUpTokenizer();
     });
-    stylesheet_();
-    matchEOF(true);
+    // The one exception of a parse: a real failure, which the parse entry makes the error record.
+    if (!stylesheet_() || !drop(GMTokenKindEOF))
+        throwRecognitionFailure();
 }
 
 // --- Structure.
 
-void LXMiniCSSParser::stylesheet_body()
+bool LXMiniCSSParser::stylesheet_body()
 {
-    action(LXMiniCSSRuleStylesheet, [this] { zeroOrMoreTrials([this] { ruleset_(); }); });
+    return action(LXMiniCSSRuleStylesheet, [this] { return zeroOrMoreTrials([this] { return ruleset_(); }); });
 }
 
-void LXMiniCSSParser::ruleset_body()
+bool LXMiniCSSParser::ruleset_body()
 {
-    action(LXMiniCSSRuleRuleset, [this] {
-        selectors_();
-        keep(K::LXMiniCSSTokenKindOpenCurly);
-        decls_();
-        drop(K::LXMiniCSSTokenKindCloseCurly);
+    return action(LXMiniCSSRuleRuleset, [this] {
+        return selectors_() && keep(K::LXMiniCSSTokenKindOpenCurly) && decls_() &&
+               drop(K::LXMiniCSSTokenKindCloseCurly);
     });
 }
 
-void LXMiniCSSParser::selectors_body()
+bool LXMiniCSSParser::selectors_body()
 {
-    action(LXMiniCSSRuleSelectors, [this] {
-        selector_();
-        zeroOrMoreTrials([this] { commaSelector_(); });
+    return action(LXMiniCSSRuleSelectors,
+                  [this] { return selector_() && zeroOrMoreTrials([this] { return commaSelector_(); }); });
+}
+
+bool LXMiniCSSParser::selector_body()
+{
+    return action(LXMiniCSSRuleSelector, [this] { return keep(GMTokenKindWord); });
+}
+
+bool LXMiniCSSParser::commaSelector_body()
+{
+    return action(LXMiniCSSRuleCommaSelector,
+                  [this] { return drop(K::LXMiniCSSTokenKindComma) && selector_(); });
+}
+
+bool LXMiniCSSParser::decls_body()
+{
+    return action(LXMiniCSSRuleDecls, [this] { return optionalTrial([this] { return actualDecls_(); }); });
+}
+
+bool LXMiniCSSParser::actualDecls_body()
+{
+    return action(LXMiniCSSRuleActualDecls,
+                  [this] { return decl_() && zeroOrMoreTrials([this] { return decl_(); }); });
+}
+
+bool LXMiniCSSParser::decl_body()
+{
+    return action(LXMiniCSSRuleDecl, [this] {
+        return predictChoice(QStringLiteral("decl"),
+                             {
+                                 {{K::LXMiniCSSTokenKindBackground, K::LXMiniCSSTokenKindBackgroundColor,
+                                   K::LXMiniCSSTokenKindColor, K::LXMiniCSSTokenKindFontFamily,
+                                   K::LXMiniCSSTokenKindFontSize, K::LXMiniCSSTokenKindFontStyle},
+                                  [this] { return normalDecl_(); }},
+                                 {{K::LXMiniCSSTokenKindFont}, [this] { return fontDecl_(); }},
+                             });
     });
 }
 
-void LXMiniCSSParser::selector_body()
+bool LXMiniCSSParser::normalDecl_body()
 {
-    action(LXMiniCSSRuleSelector, [this] { keep(GMTokenKindWord); });
-}
-
-void LXMiniCSSParser::commaSelector_body()
-{
-    action(LXMiniCSSRuleCommaSelector, [this] {
-        drop(K::LXMiniCSSTokenKindComma);
-        selector_();
+    return action(LXMiniCSSRuleNormalDecl, [this] {
+        return property_() && keep(K::LXMiniCSSTokenKindColon) && expr_() &&
+               drop(K::LXMiniCSSTokenKindSemicolon);
     });
 }
 
-void LXMiniCSSParser::decls_body()
+bool LXMiniCSSParser::fontDecl_body()
 {
-    action(LXMiniCSSRuleDecls, [this] { optionalTrial([this] { actualDecls_(); }); });
-}
-
-void LXMiniCSSParser::actualDecls_body()
-{
-    action(LXMiniCSSRuleActualDecls, [this] {
-        decl_();
-        zeroOrMoreTrials([this] { decl_(); });
+    return action(LXMiniCSSRuleFontDecl, [this] {
+        return font_() && keep(K::LXMiniCSSTokenKindColon) &&
+               optionalTrial([this] { return fontStyleValue_(); }) && fontPixelValue_() && familyList_() &&
+               drop(K::LXMiniCSSTokenKindSemicolon);
     });
 }
 
-void LXMiniCSSParser::decl_body()
+bool LXMiniCSSParser::fontPixelValue_body()
 {
-    action(LXMiniCSSRuleDecl, [this] {
-        predictChoice(QStringLiteral("decl"),
-                      {
-                          {{K::LXMiniCSSTokenKindBackground, K::LXMiniCSSTokenKindBackgroundColor,
-                            K::LXMiniCSSTokenKindColor, K::LXMiniCSSTokenKindFontFamily,
-                            K::LXMiniCSSTokenKindFontSize, K::LXMiniCSSTokenKindFontStyle},
-                           [this] { normalDecl_(); }},
-                          {{K::LXMiniCSSTokenKindFont}, [this] { fontDecl_(); }},
-                      });
+    return action(LXMiniCSSRuleFontPixelValue, [this] { return pixelValue_(); });
+}
+
+bool LXMiniCSSParser::familyList_body()
+{
+    return action(LXMiniCSSRuleFamilyList, [this] {
+        return familyName_() &&
+               zeroOrMoreTrials([this] { return drop(K::LXMiniCSSTokenKindComma) && familyName_(); });
     });
 }
 
-void LXMiniCSSParser::normalDecl_body()
+bool LXMiniCSSParser::familyName_body()
 {
-    action(LXMiniCSSRuleNormalDecl, [this] {
-        property_();
-        keep(K::LXMiniCSSTokenKindColon);
-        expr_();
-        drop(K::LXMiniCSSTokenKindSemicolon);
+    return action(LXMiniCSSRuleFamilyName, [this] {
+        return predictChoice(QStringLiteral("familyName"),
+                             {
+                                 {{GMTokenKindWord}, [this] { return keep(GMTokenKindWord); }},
+                                 {{GMTokenKindQuotedString}, [this] { return keep(GMTokenKindQuotedString); }},
+                             });
     });
 }
 
-void LXMiniCSSParser::fontDecl_body()
+bool LXMiniCSSParser::property_body()
 {
-    action(LXMiniCSSRuleFontDecl, [this] {
-        font_();
-        keep(K::LXMiniCSSTokenKindColon);
-        optionalTrial([this] { fontStyleValue_(); });
-        fontPixelValue_();
-        familyList_();
-        drop(K::LXMiniCSSTokenKindSemicolon);
-    });
-}
-
-void LXMiniCSSParser::fontPixelValue_body()
-{
-    action(LXMiniCSSRuleFontPixelValue, [this] { pixelValue_(); });
-}
-
-void LXMiniCSSParser::familyList_body()
-{
-    action(LXMiniCSSRuleFamilyList, [this] {
-        familyName_();
-        zeroOrMoreTrials([this] {
-            drop(K::LXMiniCSSTokenKindComma);
-            familyName_();
-        });
-    });
-}
-
-void LXMiniCSSParser::familyName_body()
-{
-    action(LXMiniCSSRuleFamilyName, [this] {
-        predictChoice(QStringLiteral("familyName"),
-                      {
-                          {{GMTokenKindWord}, [this] { keep(GMTokenKindWord); }},
-                          {{GMTokenKindQuotedString}, [this] { keep(GMTokenKindQuotedString); }},
-                      });
-    });
-}
-
-void LXMiniCSSParser::property_body()
-{
-    action(LXMiniCSSRuleProperty, [this] {
-        predictChoice(QStringLiteral("property"),
-                      {
-                          {{K::LXMiniCSSTokenKindColor}, [this] { color_(); }},
-                          {{K::LXMiniCSSTokenKindBackgroundColor}, [this] { backgroundColor_(); }},
-                          {{K::LXMiniCSSTokenKindBackground}, [this] { background_(); }},
-                          {{K::LXMiniCSSTokenKindFontFamily}, [this] { fontFamily_(); }},
-                          {{K::LXMiniCSSTokenKindFontSize}, [this] { fontSize_(); }},
-                          {{K::LXMiniCSSTokenKindFontStyle}, [this] { fontStyle_(); }},
-                      });
+    return action(LXMiniCSSRuleProperty, [this] {
+        return predictChoice(QStringLiteral("property"),
+                             {
+                                 {{K::LXMiniCSSTokenKindColor}, [this] { return color_(); }},
+                                 {{K::LXMiniCSSTokenKindBackgroundColor}, [this] { return backgroundColor_(); }},
+                                 {{K::LXMiniCSSTokenKindBackground}, [this] { return background_(); }},
+                                 {{K::LXMiniCSSTokenKindFontFamily}, [this] { return fontFamily_(); }},
+                                 {{K::LXMiniCSSTokenKindFontSize}, [this] { return fontSize_(); }},
+                                 {{K::LXMiniCSSTokenKindFontStyle}, [this] { return fontStyle_(); }},
+                             });
     });
 }
 
 // --- Values.
 
-void LXMiniCSSParser::expr_body()
+bool LXMiniCSSParser::expr_body()
 {
-    action(LXMiniCSSRuleExpr, [this] {
-        trialChoice(QStringLiteral("expr"), {
-                                                [this] { pixelValue_(); },
-                                                [this] { rgbValue_(); },
-                                                [this] { rgbaValue_(); },
-                                                [this] { hexValue_(); },
-                                                [this] { string_(); },
-                                                [this] { bareFontStyleValue_(); },
-                                            });
+    return action(LXMiniCSSRuleExpr, [this] {
+        return trialChoice(QStringLiteral("expr"), {
+                                                       [this] { return pixelValue_(); },
+                                                       [this] { return rgbValue_(); },
+                                                       [this] { return rgbaValue_(); },
+                                                       [this] { return hexValue_(); },
+                                                       [this] { return string_(); },
+                                                       [this] { return bareFontStyleValue_(); },
+                                                   });
     });
 }
 
-void LXMiniCSSParser::rgbValue_body()
+bool LXMiniCSSParser::rgbValue_body()
 {
-    action(LXMiniCSSRuleRgbValue, [this] {
-        rgb_();
-        keep(K::LXMiniCSSTokenKindOpenParen);
-        rgbNum_();
-        drop(K::LXMiniCSSTokenKindComma);
-        rgbNum_();
-        drop(K::LXMiniCSSTokenKindComma);
-        rgbNum_();
-        drop(K::LXMiniCSSTokenKindCloseParen);
+    return action(LXMiniCSSRuleRgbValue, [this] {
+        return rgb_() && keep(K::LXMiniCSSTokenKindOpenParen) && rgbNum_() && drop(K::LXMiniCSSTokenKindComma) &&
+               rgbNum_() && drop(K::LXMiniCSSTokenKindComma) && rgbNum_() &&
+               drop(K::LXMiniCSSTokenKindCloseParen);
     });
 }
 
-void LXMiniCSSParser::rgbaValue_body()
+bool LXMiniCSSParser::rgbaValue_body()
 {
-    action(LXMiniCSSRuleRgbaValue, [this] {
-        rgba_();
-        keep(K::LXMiniCSSTokenKindOpenParen);
+    return action(LXMiniCSSRuleRgbaValue, [this] {
+        if (!rgba_() || !keep(K::LXMiniCSSTokenKindOpenParen))
+            return false;
         for (int i = 0; i < 3; ++i) {
-            rgbNum_();
-            drop(K::LXMiniCSSTokenKindComma);
+            if (!rgbNum_() || !drop(K::LXMiniCSSTokenKindComma))
+                return false;
         }
-        bareNum_();
-        drop(K::LXMiniCSSTokenKindCloseParen);
+        return bareNum_() && drop(K::LXMiniCSSTokenKindCloseParen);
     });
 }
 
-void LXMiniCSSParser::rgbNum_body()
+bool LXMiniCSSParser::rgbNum_body()
 {
-    action(LXMiniCSSRuleRgbNum, [this] {
-        trialChoice(QStringLiteral("rgbNum"), {
-                                                  [this] { pctValue_(); },
-                                                  [this] { byteValue_(); },
-                                              });
+    return action(LXMiniCSSRuleRgbNum, [this] {
+        return trialChoice(QStringLiteral("rgbNum"), {
+                                                         [this] { return pctValue_(); },
+                                                         [this] { return byteValue_(); },
+                                                     });
     });
 }
 
-void LXMiniCSSParser::pctValue_body()
+bool LXMiniCSSParser::pctValue_body()
 {
-    action(LXMiniCSSRulePctValue, [this] {
-        bareNum_();
-        drop(K::LXMiniCSSTokenKindPercent);
+    return action(LXMiniCSSRulePctValue, [this] { return bareNum_() && drop(K::LXMiniCSSTokenKindPercent); });
+}
+
+bool LXMiniCSSParser::byteValue_body()
+{
+    return action(LXMiniCSSRuleByteValue, [this] { return bareNum_(); });
+}
+
+bool LXMiniCSSParser::pixelValue_body()
+{
+    return action(LXMiniCSSRulePixelValue, [this] { return bareNum_() && px_(); });
+}
+
+bool LXMiniCSSParser::hexValue_body()
+{
+    return action(LXMiniCSSRuleHexValue, [this] {
+        return predicate([this] { return LS(1).startsWith(QLatin1Char('#')); }) && bareNum_();
     });
 }
 
-void LXMiniCSSParser::byteValue_body()
+bool LXMiniCSSParser::bareNum_body()
 {
-    action(LXMiniCSSRuleByteValue, [this] { bareNum_(); });
+    return action(LXMiniCSSRuleBareNum, [this] { return keep(GMTokenKindNumber); });
 }
 
-void LXMiniCSSParser::pixelValue_body()
+bool LXMiniCSSParser::string_body()
 {
-    action(LXMiniCSSRulePixelValue, [this] {
-        bareNum_();
-        px_();
-    });
+    return action(LXMiniCSSRuleString, [this] { return keep(GMTokenKindQuotedString); });
 }
 
-void LXMiniCSSParser::hexValue_body()
+bool LXMiniCSSParser::constant_body()
 {
-    action(LXMiniCSSRuleHexValue, [this] {
-        predicate([this] { return LS(1).startsWith(QLatin1Char('#')); });
-        bareNum_();
-    });
-}
-
-void LXMiniCSSParser::bareNum_body()
-{
-    action(LXMiniCSSRuleBareNum, [this] { keep(GMTokenKindNumber); });
-}
-
-void LXMiniCSSParser::string_body()
-{
-    action(LXMiniCSSRuleString, [this] { keep(GMTokenKindQuotedString); });
-}
-
-void LXMiniCSSParser::constant_body()
-{
-    action(LXMiniCSSRuleConstant, [this] {
-        predictChoice(QStringLiteral("constant"), {
-                                                      {{K::LXMiniCSSTokenKindBold}, [this] { bold_(); }},
-                                                      {{K::LXMiniCSSTokenKindNormal}, [this] { normal_(); }},
-                                                      {{K::LXMiniCSSTokenKindItalic}, [this] { italic_(); }},
-                                                      {{K::LXMiniCSSTokenKindUnderline}, [this] { underline_(); }},
-                                                  });
+    return action(LXMiniCSSRuleConstant, [this] {
+        return predictChoice(QStringLiteral("constant"),
+                             {
+                                 {{K::LXMiniCSSTokenKindBold}, [this] { return bold_(); }},
+                                 {{K::LXMiniCSSTokenKindNormal}, [this] { return normal_(); }},
+                                 {{K::LXMiniCSSTokenKindItalic}, [this] { return italic_(); }},
+                                 {{K::LXMiniCSSTokenKindUnderline}, [this] { return underline_(); }},
+                             });
     });
 }
 
@@ -336,23 +309,24 @@ const GMKindSet& fontStyleWords()
 
 } // namespace
 
-void LXMiniCSSParser::fontStyleValue_body()
+bool LXMiniCSSParser::fontStyleValue_body()
 {
-    action(LXMiniCSSRuleFontStyleValue, [this] { oneOrMorePredicted(fontStyleWords(), [this] { constant_(); }); });
+    return action(LXMiniCSSRuleFontStyleValue,
+                  [this] { return oneOrMorePredicted(fontStyleWords(), [this] { return constant_(); }); });
 }
 
-void LXMiniCSSParser::bareFontStyleValue_body()
+bool LXMiniCSSParser::bareFontStyleValue_body()
 {
-    action(LXMiniCSSRuleBareFontStyleValue,
-           [this] { oneOrMorePredicted(fontStyleWords(), [this] { constant_(); }); });
+    return action(LXMiniCSSRuleBareFontStyleValue,
+                  [this] { return oneOrMorePredicted(fontStyleWords(), [this] { return constant_(); }); });
 }
 
 // --- Literals: one token each, kept or dropped.
 
 #define LX_MINICSS_LITERAL_RULE(name, Name, kind, how)                                                 \
-    void LXMiniCSSParser::name##_body()                                                                \
+    bool LXMiniCSSParser::name##_body()                                                                \
     {                                                                                                  \
-        action(LXMiniCSSRule##Name, [this] { how(K::kind); });                                         \
+        return action(LXMiniCSSRule##Name, [this] { return how(K::kind); });                           \
     }
 LX_MINICSS_LITERAL_RULE(px, Px, LXMiniCSSTokenKindPx, drop)
 LX_MINICSS_LITERAL_RULE(rgb, Rgb, LXMiniCSSTokenKindRgb, drop)

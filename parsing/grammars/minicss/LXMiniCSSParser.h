@@ -3,7 +3,7 @@
 #pragma once
 
 #include "parsing/grammars/minicss/LXMiniCSSRules.h"
-#include "parsing/parser/GMCombinators.h"
+#include "parsing/parser/GMCheckedCombinators.h"
 
 #include <cstdint>
 
@@ -38,13 +38,16 @@ enum LXMiniCSSTokenKind : std::int64_t {
 // grammar: after each rule it sends the rule's action to its delegate, normally an
 // LXMiniCSSAssembler, which builds the styles from the assembly. It does not recover from
 // errors: a text that breaks the grammar ends the parse with the error record, after the
-// rules before the failure have been stored.
-class LXMiniCSSParser : public GMCombinatorParser {
+// rules before the failure have been stored. Its choices are trials, so its rules answer
+// whether they matched (GMCheckedCombinators.h): a theme is read without an exception for
+// every alternative that did not fit.
+class LXMiniCSSParser : public GMCheckedCombinatorParser {
 public:
     explicit LXMiniCSSParser(GMParserDelegate* delegate = nullptr);
 
-    // The memoising entry of each rule: `stylesheet_()` ... `underline_()`.
-#define LX_MINICSS_RULE_ENTRY(name, Name) void name##_();
+    // The memoising entry of each rule: `stylesheet_()` ... `underline_()`; true when the rule
+    // matched.
+#define LX_MINICSS_RULE_ENTRY(name, Name) bool name##_();
     LX_MINICSS_RULES(LX_MINICSS_RULE_ENTRY)
 #undef LX_MINICSS_RULE_ENTRY
 
@@ -61,7 +64,7 @@ private:
     // "/* */" comments; run at the start of every parse.
     void setUpTokenizer();
 
-#define LX_MINICSS_RULE_BODY(name, Name) void name##_body();
+#define LX_MINICSS_RULE_BODY(name, Name) bool name##_body();
     LX_MINICSS_RULES(LX_MINICSS_RULE_BODY)
 #undef LX_MINICSS_RULE_BODY
 };

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "tests/parsing/tokenizer/TokenizerTestSupport.h"
 
+#include "parsing/parser/GMCheckedCombinators.h"
 #include "parsing/parser/GMCombinators.h"
 #include "parsing/tokenizer/GMNumberState.h"
 #include "parsing/tokenizer/GMTokenizer.h"
@@ -155,6 +156,71 @@ private:
                      }},
                     {{KindOpen}, [this] { list_(); }},
                 });
+        });
+    }
+};
+
+// ListGrammar's rules on the checked forms, without its syntax callbacks and recovery: the
+// same actions, memo and failures, with every failure an answer instead of an exception.
+class CheckedListGrammar : public GMCheckedCombinatorParser {
+public:
+    explicit CheckedListGrammar(GMParserDelegate* d = nullptr) : GMCheckedCombinatorParser(d) {
+        addTokenKind(QStringLiteral("("), ListGrammar::KindOpen);
+        addTokenKind(QStringLiteral(")"), ListGrammar::KindClose);
+        addTokenKind(QStringLiteral(","), ListGrammar::KindComma);
+    }
+
+    int itemBodies = 0;
+    GMMemoTable list_memo, items_memo, item_memo, call_memo;
+
+protected:
+    void start() override {
+        if (!list_() || !drop(GMTokenKindEOF))
+            throwRecognitionFailure();
+    }
+
+private:
+    bool list_() {
+        return memo(list_memo, [this] {
+            return action(ListGrammar::RuleList, [this] {
+                return keep(ListGrammar::KindOpen) && optionalTrial([this] { return items_(); }) &&
+                       drop(ListGrammar::KindClose);
+            });
+        });
+    }
+    bool items_() {
+        return memo(items_memo, [this] { return action(ListGrammar::RuleItems, [this] { return items_body(); }); });
+    }
+    bool oneItem() {
+        return trialChoice(QStringLiteral("items"), {[this] { return call_(); }, [this] { return item_(); }});
+    }
+    bool items_body() {
+        return oneItem() && zeroOrMoreTrials([this] { return drop(ListGrammar::KindComma) && oneItem(); });
+    }
+    bool call_() {
+        return memo(call_memo, [this] {
+            return action(ListGrammar::RuleCall, [this] {
+                return keep(GMTokenKindWord) && keep(ListGrammar::KindOpen) &&
+                       optionalTrial([this] { return items_(); }) && drop(ListGrammar::KindClose);
+            });
+        });
+    }
+    bool item_() {
+        return memo(item_memo, [this] {
+            ++itemBodies;
+            return action(ListGrammar::RuleItem, [this] {
+                return predictChoice(
+                    QStringLiteral("item"),
+                    {
+                        {{GMTokenKindNumber}, [this] { return keep(GMTokenKindNumber); }},
+                        {{GMTokenKindWord},
+                         [this] {
+                             return predicate([this] { return LS(1) != QStringLiteral("bad"); }) &&
+                                    keep(GMTokenKindWord);
+                         }},
+                        {{ListGrammar::KindOpen}, [this] { return list_(); }},
+                    });
+            });
         });
     }
 };
@@ -509,6 +575,38 @@ TEST(GMParser, failedParseGivesTheErrorRecord) {
     EXPECT_EQ(error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>(),
               (platform::Range{6, 1}));
     EXPECT_EQ(error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), 1u);
+}
+
+// The checked forms parse as the throwing ones do: the same actions with the same stacks,
+// the same rule bodies run (so the memo is read and written alike), and the same error record
+// for the same failure. A failed trial makes no texts: after a parse that succeeded despite
+// failed trials, the parser's recognition exception is still empty.
+TEST(GMParser, checkedFormsParseAsTheThrowingOnesDo) {
+    const char* const inputs[] = {"(1, a(2, (3)), b)", "()",     "(a(), bad)", "(a(b(c(d))))", "(1, )",
+                                  "(1 2)",             "(",      "x",          "(1,,2)",       "(bad)",
+                                  "(a(1)",             "(a b)", "(1) 2",       ""};
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        RecordingDelegate thrown, checked;
+        QStringList thrownStacks, checkedStacks;
+        thrown.onRule = [&](GMParser&, GMRuleId, GMAssembly& a) { thrownStacks << stackTexts(a).join(' '); };
+        checked.onRule = [&](GMParser&, GMRuleId, GMAssembly& a) { checkedStacks << stackTexts(a).join(' '); };
+        ListGrammar g(&thrown);
+        CheckedListGrammar c(&checked);
+        platform::Error thrownError, checkedError;
+        const bool thrownParsed = g.parseStringError(input, &thrownError).isValid();
+        const bool checkedParsed = c.parseStringError(input, &checkedError).isValid();
+        EXPECT_EQ(checkedParsed, thrownParsed);
+        EXPECT_EQ(checked.events, thrown.events.filter(QStringLiteral("rule:")));
+        EXPECT_EQ(checkedStacks, thrownStacks);
+        EXPECT_EQ(c.itemBodies, g.itemBodies);
+        EXPECT_EQ(checkedError.domain, thrownError.domain);
+        EXPECT_EQ(checkedError.failureReason, thrownError.failureReason);
+        EXPECT_EQ(checkedError.userInfo, thrownError.userInfo);
+        if (checkedParsed)
+            EXPECT_TRUE(c.exception().reason().isEmpty()) << c.exception().reason().toStdString();
+        EXPECT_TRUE(c.tokenizer()->string().isEmpty());
+    }
 }
 
 TEST(GMParser, predicatesAndOtherFailures) {
