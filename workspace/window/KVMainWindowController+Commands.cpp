@@ -229,6 +229,9 @@ void KVMainWindowController::activateConsole(QObject*)
 void KVMainWindowController::hideFindView(QObject*)
 {
     showConsoleView();
+    // The pane goes away with the find pane when the debug area is hidden.
+    if (m_innerUberView && !KVUserDefaults::instance().consoleViewVisible())
+        m_innerUberView->closeBottomView(nullptr);
     if (LXViewController* editor = selectedSourceViewController())
         makeFirstResponder(editor->textView());
 }

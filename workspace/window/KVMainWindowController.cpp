@@ -411,9 +411,11 @@ void KVMainWindowController::showFindView()
         m_innerUberView->setBottomView(find);
         m_innerUberView->setMaxBottomSplitHeight(kNoHeightLimit);
         m_innerUberView->setPreferredBottomSplitHeight(200);
-        if (KVUserDefaults::instance().consoleViewVisible())
-            m_innerUberView->openBottomView(nullptr);
     }
+    // Opened even while the debug area is hidden: a find command that focused a field nobody
+    // can see would take the user's typing out of sight.
+    if (!m_innerUberView->isBottomViewOpen())
+        m_innerUberView->openBottomView(nullptr);
     if (QComboBox* field = m_findViewController->searchComboBox()) {
         if (auto* window = qobject_cast<KVMainWindow*>(this->window()))
             window->makeFirstResponder(field);

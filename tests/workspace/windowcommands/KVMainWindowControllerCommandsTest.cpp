@@ -494,3 +494,23 @@ TEST_F(WindowCommands, OpeningHitsInOtherFilesKeepsTheFindPaneAndItsResults)
     find->escape();
     EXPECT_EQ(m_window->innerUberView()->bottomView(), m_window->consoleViewController()->view());
 }
+
+// With the debug area hidden, Find in Project still shows the find pane (its search field has
+// the focus), and dismissing it leaves the debug area hidden.
+TEST_F(WindowCommands, TheFindPaneShowsWhileTheDebugAreaIsHiddenAndGoesWithIt)
+{
+    KVUserDefaults::instance().setConsoleViewVisible(false);
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    ASSERT_FALSE(m_window->innerUberView()->isBottomViewOpen());
+    m_window->findInProject(nullptr);
+    KVFindViewController* find = m_window->findViewController();
+    EXPECT_EQ(m_window->innerUberView()->bottomView(), find->view());
+    EXPECT_TRUE(m_window->innerUberView()->isBottomViewOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(find->view()->isVisible() && find->view()->height() > 0, kWait);
+
+    find->escape();
+    EXPECT_FALSE(m_window->innerUberView()->isBottomViewOpen());
+    EXPECT_FALSE(KVUserDefaults::instance().consoleViewVisible());
+    KVUserDefaults::instance().setConsoleViewVisible(true);
+}
