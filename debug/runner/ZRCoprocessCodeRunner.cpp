@@ -679,7 +679,7 @@ void ZRCoprocessCodeRunner::noteDebuggerNotices(const QString& output)
         m_scriptExitStatus = m_scriptExitStatus.value_or(0);
 }
 
-bool ZRCoprocessCodeRunner::exchange(const QString& input)
+bool ZRCoprocessCodeRunner::exchange(const QString& input, QString* answer)
 {
     if (!m_debugSync.resumeWithInfo({true, input}))
         return false;
@@ -691,8 +691,12 @@ bool ZRCoprocessCodeRunner::exchange(const QString& input)
             m_pendingEnd = *record;
             return false;
         }
-        if (record->needsInput)
-            return true; // the debugger's answer, which is never shown
+        if (record->needsInput) {
+            // The debugger's answer, which is never shown.
+            if (answer)
+                *answer = record->output;
+            return true;
+        }
         // Not an answer: output that came because the child's output ended or grew long.
         if (!record->output.isNull())
             m_heldBack.append(record->output);
@@ -711,12 +715,22 @@ bool ZRCoprocessCodeRunner::doSetAllBreakpoints(const QVariantList& breakpoints)
     if (!doClearAllBreakpoints())
         return false;
     for (const QVariant& entry : breakpoints) {
-        const QVariantMap breakpoint = entry.toMap();
+        QVariantMap breakpoint = entry.toMap();
         if (!breakpoint.value(QStringLiteral("enabled")).toBool())
             continue;
-        const std::optional<QString> command = ZRDebuggerCommands::breakpointCommand(breakpoint, m_realSourceFolder);
-        if (command && !exchange(*command))
-            return false;
+        // The debugger refuses a line that is blank or a comment: the breakpoint then stops at
+        // the first line after it that it takes, as the line that runs next.
+        for (int line = 0; line <= blankLinesSkipped; ++line) {
+            const std::optional<QString> command = ZRDebuggerCommands::breakpointCommand(breakpoint, m_realSourceFolder);
+            if (!command)
+                break;
+            QString answer;
+            if (!exchange(*command, &answer))
+                return false;
+            if (!answer.contains(QLatin1String("*** Blank or comment")))
+                break;
+            breakpoint.insert(QStringLiteral("lineNumber"), breakpoint.value(QStringLiteral("lineNumber")).toULongLong() + 1);
+        }
     }
     return true;
 }

@@ -46,6 +46,9 @@ public:
     // Pieces handed to the main queue and not yet taken there; the reading waits beyond it, so
     // a program that prints without end never floods the window.
     static constexpr int piecesInFlightLimit = 4;
+    // A breakpoint on a blank or comment line goes at most this many lines down to the next
+    // line the debugger takes.
+    static constexpr int blankLinesSkipped = 100;
 
     // KVCodeRunner, on the main thread.
     KVCodeRunnerDelegate* delegate() const override;
@@ -94,7 +97,9 @@ private:
     // Control queue.
     void await();
     bool handleFirstPrompt(const ZRPauseRecord& record);
-    bool exchange(const QString& input);
+    // Writes a command at the debugger's prompt and waits for its answer (stored in `answer`
+    // when given); false when the run has ended.
+    bool exchange(const QString& input, QString* answer = nullptr);
     bool doClearAllBreakpoints();
     bool doSetAllBreakpoints(const QVariantList& breakpoints);
     void deliverHeldBack();

@@ -19,6 +19,7 @@
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -282,6 +283,9 @@ void KVRunCoordinator::stepCommand(const QString& command)
     // answers starts a line of its own.
     if (KVConsoleViewController* console = m_window.consoleViewController())
         console->append(command + u'\n');
+    // The keys go to the console: what is typed while the script runs is its input, never an
+    // edit of the source in the editor or of the stack list.
+    m_window.activateConsole(nullptr);
     performCommand(command);
 }
 
@@ -563,15 +567,51 @@ void KVRunCoordinator::didBreakInFile(const QString& file, quint64 lineNumber, b
     m_pendingStop = Stop{file, lineNumber, postMortem};
 }
 
+bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const
+{
+    const std::optional<QVariantList> breakpoints = m_window.allEnabledBreakpointsPlist();
+    if (!breakpoints)
+        return false;
+    QFile file(stop.file);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // A line the debugger refuses a breakpoint on (blank, a comment, a docstring's first line):
+    // such a breakpoint stops at the next line it takes.
+    const auto refused = [&lines](quint64 line) {
+        const QByteArray text = lines.value(qsizetype(line) - 1).trimmed();
+        return text.isEmpty() || text.startsWith('#') || text.startsWith("\"\"\"") || text.startsWith("'''");
+    };
+    for (const QVariant& entry : *breakpoints) {
+        const QVariantMap breakpoint = entry.toMap();
+        // Stored relative to the source folder, or absolute for a file outside it.
+        const QString file = breakpoint.value(QStringLiteral("file")).toString();
+        const QString path = QDir::isAbsolutePath(file) ? file : m_window.sourceDirPath() + file;
+        if (QDir::cleanPath(path) != QDir::cleanPath(stop.file))
+            continue;
+        quint64 line = breakpoint.value(QStringLiteral("lineNumber")).toULongLong();
+        while (line < stop.lineNumber && refused(line))
+            ++line;
+        if (line == stop.lineNumber)
+            return true;
+    }
+    return false;
+}
+
 void KVRunCoordinator::actOnStop(const Stop& stop)
 {
-    // The debugger's stop before the script's first line goes on to the first breakpoint.
-    if (!m_hasHitInitialBreakPoint && !stop.postMortem) {
+    // The debugger's stop before the script's first line goes on to the first breakpoint,
+    // unless a breakpoint is on that line: the debugger would not stop there again.
+    if (!m_hasHitInitialBreakPoint && !stop.postMortem && !isAtBreakpoint(stop)) {
         m_hasHitInitialBreakPoint = true;
         performCommand(QStringLiteral("c"));
         return;
     }
     m_hasHitInitialBreakPoint = true;
+    // The run has started (the first stop may be the one shown): the status the stop sets
+    // is not taken back by the end of starting.
+    if (m_state == KVRunState::Starting)
+        setState(KVRunState::Running);
     showStopInEditor(stop);
     gatherDebugInfoLater();
 }

@@ -121,6 +121,8 @@ private:
     // A step command from the menu, the toolbar or the console's buttons.
     void stepCommand(const QString& command);
     void actOnStop(const Stop& stop);
+    // An enabled breakpoint of the project stops the debugger at this line.
+    bool isAtBreakpoint(const Stop& stop) const;
     void showStopInEditor(const Stop& stop);
     void clearDebugInfo();
     void clearLocalVarsDebugInfo();

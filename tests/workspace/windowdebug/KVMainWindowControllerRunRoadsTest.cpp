@@ -181,3 +181,62 @@ TEST_F(RunRoads, InASmallWindowTheTranscriptKeepsMostOfTheConsolesWidth)
     window->resize(1500, 900);
     QTRY_VERIFY_WITH_TIMEOUT(variables->width() == 360, kWait) << variables->width();
 }
+
+TEST_F(RunRoads, AfterContinueTheKeysAnswerTheProgramEvenWhenTheEditorHadThem)
+{
+    const QByteArray script = "x = 1\n"
+                              "s = input('name? ')\n"
+                              "print('got[' + s + ']')\n";
+    writeSource("main.py", script);
+    addBreakpoint(1);
+    openProject();
+    activateWindow();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 1u && isPausedAndGathered(), kWait);
+    // The user clicks into the source to read it, then continues from the menu.
+    editor()->textView()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(editor()->textView()->hasFocus(), kWait);
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("name? "), kWait);
+    EXPECT_TRUE(console()->textView()->hasFocus());
+    typeIntoFocus(QStringLiteral("abc"));
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_TRUE(consoleText().contains("name? abc\ngot[abc]")) << qPrintable(consoleText());
+    // The source is as it was, in the editor and on disk.
+    EXPECT_EQ(editor()->textView()->toPlainText(), QString::fromUtf8(script));
+    QFile file(sourceDir() + QStringLiteral("main.py"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), script);
+}
+
+TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns)
+{
+    // The comment on the first line: the debugger's own first stop, on line 2, is that
+    // breakpoint's stop.
+    writeSource("main.py", "# a header\n"
+                           "x = 1\n"
+                           "# the next value\n"
+                           "y = 2\n"
+                           "\n"
+                           "z = 3\n");
+    addBreakpoint(1);
+    addBreakpoint(3);
+    addBreakpoint(5);
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered(), kWait);
+    EXPECT_FALSE(localValue("x").has_value());
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 4u && isPausedAndGathered(), kWait);
+    EXPECT_EQ(localValue("x"), QStringLiteral("1"));
+    EXPECT_FALSE(localValue("y").has_value());
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 6u && isPausedAndGathered(), kWait);
+    EXPECT_EQ(localValue("y"), QStringLiteral("2"));
+    // The breakpoints stay where the user put them.
+    EXPECT_EQ(m_document->breakpoints()->breakpointsDictionaryForFile(QStringLiteral("main.py")).keys(),
+              (QList<quint64>{1, 3, 5}));
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_FALSE(consoleText().contains("Blank or comment")) << qPrintable(consoleText());
+}
