@@ -369,6 +369,8 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                            &C::activateConsole},
                           {nullptr, nullptr, {}, nullptr},
                           {"showReference:", "Show Reference", QKeySequence::HelpContents, &C::showReference},
+                          {"lookUpInDocumentation:", "Look Up in Documentation", QKeySequence(QStringLiteral("Shift+F1")),
+                           &C::lookUpInDocumentation},
                       });
 
     QMenu* debug = menuBar->addMenu(tr("&Debug"));

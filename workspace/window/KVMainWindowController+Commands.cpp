@@ -18,6 +18,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "model/support/KVPaths.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/MainWindowState.h"
 #include "platform/Presenter.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
 #include "toolkit/tabs/WTTabsListViewController.h"
@@ -361,6 +362,8 @@ void KVMainWindowController::resetLayout(QObject*)
     }
     if (m_windowContainerView)
         m_windowContainerView->setNeedsLayout();
+    if (m_tabbedContentView)
+        m_tabbedContentView->setNeedsLayout();
 }
 
 // ---- Menu validation -------------------------------------------------------------------------
@@ -390,7 +393,8 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
         return m_canGoBack;
     if (action == QLatin1String("goForward:"))
         return m_canGoForward;
-    if (action == QLatin1String("findInProject:") || action == QLatin1String("findAndReplaceInProject:"))
+    if (action == QLatin1String("findInProject:") || action == QLatin1String("findAndReplaceInProject:") ||
+        action == QLatin1String("lookUpInDocumentation:"))
         return selectedSourceViewController() != nullptr;
     return true;
 }
@@ -419,6 +423,13 @@ void KVMainWindowController::registerForNotifications()
     observe(KVSelectedThemeDidChangeNotification, nullptr, &KVMainWindowController::selectedThemeDidChange);
     if (KVDocument* document = projectDocument())
         observe(KVBreakpointsDidChangeNotification, document, &KVMainWindowController::breakpointsDidChange);
+    // Coming to the front, the window looks for files other programs changed meanwhile.
+    if (QWidget* projectWindow = window()) {
+        platform::observeMainState(m_notificationObservers, projectWindow, this, [this](const platform::Notification&) {
+            if (platform::isMainWindow(window()))
+                m_sourceFiles->checkFilesOnDisk();
+        });
+    }
 }
 
 // The pane follows its setting: a plain flip would open a pane the layout had closed (a REPL

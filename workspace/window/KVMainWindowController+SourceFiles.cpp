@@ -54,6 +54,17 @@ void KVMainWindowController::textDidChange()
         m_findViewController->setCanReplace(false);
 }
 
+void KVMainWindowController::fileDidChangeUnsavedState(const QString& path)
+{
+    if (m_filesystemViewController)
+        m_filesystemViewController->reloadItemAtPath(path);
+}
+
+void KVMainWindowController::watchFilesOfTabs()
+{
+    m_sourceFiles->watchFilesOfTabs(tabModels());
+}
+
 // ---- Where text comes from -----------------------------------------------------------------
 
 std::optional<LXSource> KVMainWindowController::loadSourceForFileAtPathError(const QString& path,

@@ -315,8 +315,8 @@ void KVMainWindowController::saveProjectDocument()
 
 void KVMainWindowController::didAddTabModelAtIndex(std::uint64_t index)
 {
-    if (m_windowContainerView)
-        m_windowContainerView->setNeedsLayout();
+    if (m_tabbedContentView)
+        m_tabbedContentView->setNeedsLayout();
     WTTabModel* tab = tabModelAtIndex(index);
     if (tab) {
         bindTabModelToContent(tab);
@@ -351,8 +351,9 @@ void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index)
 
 void KVMainWindowController::didRemoveTabModel()
 {
-    if (m_windowContainerView)
-        m_windowContainerView->setNeedsLayout();
+    watchFilesOfTabs();
+    if (m_tabbedContentView)
+        m_tabbedContentView->setNeedsLayout();
     saveProjectDocument();
     invalidateRestorableState();
 }
@@ -508,11 +509,12 @@ void KVMainWindowController::layOutForSelectedTab()
     }
     if (innerMid)
         m_innerUberView->setMidView(innerMid);
-    if (outerMid)
-        m_outerUberView->setMidView(outerMid);
+    if (outerMid && m_tabbedContentView)
+        m_tabbedContentView->setContentView(outerMid);
+    watchFilesOfTabs();
     m_outerUberView->update();
-    if (m_windowContainerView)
-        m_windowContainerView->setNeedsLayout();
+    if (m_tabbedContentView)
+        m_tabbedContentView->setNeedsLayout();
 }
 
 // ---- Opening a location in the current tab -------------------------------------------------

@@ -158,8 +158,9 @@ QWidget* KVMainWindowController::makeWindow()
     window->resize(1100, 750);
 
     m_windowContainerView = new KVWindowContainerView(window);
-    m_windowContainerView->awakeFromNib();
     window->setCentralWidget(m_windowContainerView);
+    m_tabbedContentView = new KVTabbedContentView(m_windowContainerView);
+    m_tabbedContentView->awakeFromNib();
 
     m_midContainerView = new KVMidContainerView(m_windowContainerView);
     auto* controlBar = new KVMidControlBar;
@@ -253,6 +254,7 @@ void KVMainWindowController::windowDidLoad()
 
     m_windowContainerView->setNeedsLayout();
     m_windowContainerView->layoutSubviews();
+    m_tabbedContentView->layoutSubviews();
 
     runStateDidChange();
 
@@ -274,11 +276,11 @@ void KVMainWindowController::windowDidLoad()
 void KVMainWindowController::setUpTabsListView()
 {
     WTTabsListViewController* strip = tabsListViewController();
-    if (!strip || !m_windowContainerView)
+    if (!strip || !m_tabbedContentView)
         return;
     strip->useStyleNamed(QStringLiteral("Flat"));
     if (const WTTabListItemStyle* style = strip->listItemStyle())
-        m_windowContainerView->setTabsListViewHeight(style->preferredTabItemFixedExtent());
+        m_tabbedContentView->setTabsListViewHeight(style->preferredTabItemFixedExtent());
     strip->setAllowsTabTitleEditing(false);
     if (WTTabsListView* list = strip->listView()) {
         list->setOrientation(1);
@@ -288,7 +290,7 @@ void KVMainWindowController::setUpTabsListView()
         list->update();
         list->reloadData();
     }
-    m_windowContainerView->setTabsListView(strip->view());
+    m_tabbedContentView->setTabsListView(strip->view());
 }
 
 void KVMainWindowController::setUpOuterUberView()
@@ -316,7 +318,8 @@ void KVMainWindowController::setUpInnerUberView()
     m_innerUberView->setMaxBottomSplitHeight(kNoHeightLimit);
     m_innerUberView->restoreSplitPositions();
     m_midContainerView->setUberView(m_innerUberView);
-    m_outerUberView->setMidView(m_midContainerView);
+    m_tabbedContentView->setContentView(m_midContainerView);
+    m_outerUberView->setMidView(m_tabbedContentView);
 }
 
 void KVMainWindowController::setUpFilesystemView()

@@ -25,6 +25,7 @@
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 #include "workspace/layout/KVMidContainerView.h"
+#include "workspace/layout/KVTabbedContentView.h"
 #include "workspace/layout/KVWindowContainerView.h"
 #include "workspace/layout/KVWindowLayoutHost.h"
 #include "workspace/toolbar/KVToolbarButtonItem.h"
@@ -248,6 +249,8 @@ public:
     // The panes and their controllers.
     KVWindowContainerView* windowContainerView() const { return m_windowContainerView; }
     KVMidContainerView* midContainerView() const { return m_midContainerView; }
+    // The outer container's middle: the tab strip over the selected tab's content.
+    KVTabbedContentView* tabbedContentView() const { return m_tabbedContentView; }
     KVToolbarButtonItem* breakpointsEnabledToolbarItem() const { return m_breakpointsEnabledToolbarItem; }
     QToolBar* toolbar() const { return m_toolbar; }
     IDEUberView* outerUberView() const { return m_outerUberView; }
@@ -342,6 +345,11 @@ public:
     // The same, answering the errors of the writes that failed (their text stays unsaved).
     QList<platform::Error> writeAllDirtyFiles();
     void textDidChange();
+    // A file's unsaved state changed outside the editor (read again from disk, gone): its
+    // navigator row shows it.
+    void fileDidChangeUnsavedState(const QString& path);
+    // The files of the open tabs are watched for changes by other programs.
+    void watchFilesOfTabs();
     // Sets an editor's text without it counting as the user's change.
     void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
 
@@ -395,6 +403,9 @@ public:
     void myFindPanelAction(QObject* sender = nullptr);
     void performFindPanelAction(QObject* sender = nullptr);
     void showReference(QObject* sender = nullptr);
+    // The documentation look-up of the word at the caret (or the selected one), as an
+    // Alt+click on it asks; the command reaches it where the desktop keeps Alt+click.
+    void lookUpInDocumentation(QObject* sender = nullptr);
     void showFilesystemNavigator(QObject* sender = nullptr);
     void showStackTraceNavigator(QObject* sender = nullptr);
     void showBreakpointListNavigator(QObject* sender = nullptr);
@@ -594,6 +605,7 @@ private:
     std::unique_ptr<KVCompletionProvider> m_completionProvider;
     QPointer<KVWindowContainerView> m_windowContainerView;
     QPointer<KVMidContainerView> m_midContainerView;
+    QPointer<KVTabbedContentView> m_tabbedContentView;
     QPointer<KVToolbarButtonItem> m_breakpointsEnabledToolbarItem;
     QPointer<QToolBar> m_toolbar;
     QPointer<IDEUberView> m_outerUberView;

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/window/KVSourceFileStore.h"
 
+#include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
@@ -18,6 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +42,8 @@ platform::Error openError(const QString& path, const QString& reason)
 KVSourceFileStore::KVSourceFileStore(KVMainWindowController& window)
     : m_window(window)
 {
+    connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidChange, this, &KVSourceFileStore::fileDidChangeOnDisk);
+    connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidDisappear, this, &KVSourceFileStore::fileDidDisappearFromDisk);
 }
 
 KVSourceFileStore::~KVSourceFileStore()
@@ -131,6 +138,9 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
         return std::nullopt;
     }
     const QByteArray data = file.readAll();
+    // Find in project reads from its own thread; the watch is the main thread's.
+    if (QThread::currentThread() == thread())
+        m_diskMonitor.noteContents(path, data);
     const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(data, path);
     if (encoding == 0) {
         const QString abbreviated = KVTildeAbbreviatedPath(path);
@@ -220,6 +230,8 @@ bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
         return false;
     }
     removeDirtySourceForFilePath(path);
+    // What is on disk now is the window's own, no change by another program.
+    m_diskMonitor.noteContentsOnDisk(path);
     return true;
 }
 
@@ -283,6 +295,97 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths)
         alert.informativeText =
             tr("These files were deleted or moved outside Korvane:\n%1").arg(shown.join(QLatin1Char('\n')));
     }
+    alert.addButton(tr("OK"));
+    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+}
+
+// ---- Files changed by other programs -------------------------------------------------------
+
+void KVSourceFileStore::watchFilesOfTabs(const QList<WTTabModel*>& tabs)
+{
+    QStringList paths;
+    for (WTTabModel* tab : tabs) {
+        const QString path = m_window.absolutePathForTabModel(tab);
+        if (KVMainWindowController::sourceViewControllerOfTabModel(tab) && path.startsWith(QLatin1Char('/')) &&
+            !paths.contains(path))
+            paths.append(path);
+    }
+    m_diskMonitor.setWatchedPaths(paths);
+}
+
+QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) const
+{
+    QList<LXViewController*> editors;
+    for (WTTabModel* tab : m_window.tabModels()) {
+        LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
+        if (editor && m_window.absolutePathForTabModel(tab) == path)
+            editors.append(editor);
+    }
+    return editors;
+}
+
+void KVSourceFileStore::fileDidChangeOnDisk(const QString& path)
+{
+    if (editorsOfFile(path).isEmpty())
+        return;
+    if (!isFileDirtyAtPath(path)) {
+        reloadFromDisk(path);
+        return;
+    }
+    if (m_askingAboutChange.contains(path))
+        return;
+    m_askingAboutChange.insert(path);
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = tr("“%1” was changed by another program.").arg(QFileInfo(path).fileName());
+    alert.informativeText = tr("Its changes here are not saved. Keep them, and saving replaces what the other "
+                               "program wrote, or reload the file and drop them.");
+    alert.addButton(tr("Keep Changes"));
+    alert.addButton(tr("Reload"));
+    const QPointer<KVSourceFileStore> self(this);
+    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [self, path](int code) {
+        if (!self)
+            return;
+        self->m_askingAboutChange.remove(path);
+        if (code == platform::AlertSecondButtonReturn)
+            self->reloadFromDisk(path);
+    });
+}
+
+void KVSourceFileStore::reloadFromDisk(const QString& path)
+{
+    platform::Error error;
+    const std::optional<LXSource> source = loadSourceFromDiskForFileAtPath(path, &error);
+    if (!source) {
+        presentLoadFailureForFileAtPath(error, path);
+        return;
+    }
+    removeDirtySourceForFilePath(path);
+    for (LXViewController* editor : editorsOfFile(path)) {
+        // The caret stays where it was, as far as the new text reaches.
+        const platform::Range selected = editor->textView()->selectedRange();
+        m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+        const QPointer<LXTextView> textView(editor->textView());
+        editor->afterTextLoaded([textView, selected] {
+            if (textView)
+                textView->setSelectedRange({std::min<std::uint64_t>(selected.location, textView->textLength()), 0});
+        });
+    }
+    m_window.fileDidChangeUnsavedState(path);
+}
+
+void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path)
+{
+    if (editorsOfFile(path).isEmpty())
+        return;
+    // The tabs' text is all that is left of the file: it counts as unsaved, so that closing asks.
+    if (!isFileDirtyAtPath(path))
+        putDirtySourceForFilePath(std::nullopt, path);
+    m_window.fileDidChangeUnsavedState(path);
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = tr("“%1” was deleted or moved by another program.").arg(QFileInfo(path).fileName());
+    alert.informativeText = tr("Its tab keeps the text; saving writes the file at “%1” again.").arg(KVTildeAbbreviatedPath(path));
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
 }

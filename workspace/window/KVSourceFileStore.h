@@ -5,10 +5,12 @@
 #include "model/encoding/KVFileEncodingDialogController.h"
 #include "model/encoding/LXSource.h"
 #include "platform/Error.h"
+#include "workspace/window/KVDiskFileMonitor.h"
 
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@
 #include <optional>
 
 class KVMainWindowController;
+class LXViewController;
 class KVTabModel;
 class WTTabModel;
 
@@ -81,6 +84,12 @@ public:
     // One alert naming the files of tabs that were not restored because they are gone.
     void presentMissingFiles(const QStringList& paths);
 
+    // ---- Files changed by other programs ----
+    // Watches the files of these tabs (the window's, each time they change).
+    void watchFilesOfTabs(const QList<WTTabModel*>& tabs);
+    // Looks at the watched files now (the window came to the front).
+    void checkFilesOnDisk() { m_diskMonitor.checkAll(); }
+
     // ---- The encoding sheet ----
     void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
     std::optional<LXSource> tryLoadingFileAtPathWithStringEncodingError(const QString& path,
@@ -97,6 +106,13 @@ public:
     quint64 userSelectedStringEncoding() const { return m_userSelectedStringEncoding; }
 
 private:
+    // A file without unsaved changes here is read again into its tabs; one with unsaved
+    // changes asks whether to keep them or reload.
+    void fileDidChangeOnDisk(const QString& path);
+    // The tabs keep the text, which counts as unsaved from now on, and the user is told.
+    void fileDidDisappearFromDisk(const QString& path);
+    void reloadFromDisk(const QString& path);
+    QList<LXViewController*> editorsOfFile(const QString& path) const;
     void encodingSheetDidEnd(int returnCode, const QString& path);
     // Writes `text` to `path`; once it is on disk the unsaved text is forgotten, else it stays
     // and the failure is logged and given in `error`.
@@ -107,4 +123,6 @@ private:
     QMap<QString, KVDirtySource> m_dirtySet;
     quint64 m_userSelectedStringEncoding = 0;
     std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
+    KVDiskFileMonitor m_diskMonitor;
+    QSet<QString> m_askingAboutChange;
 };

@@ -9,6 +9,7 @@
 #include "workspace/layout/KVMidContainerView.h"
 #include "workspace/layout/KVMidControlBar.h"
 #include "workspace/layout/KVStatusBar.h"
+#include "workspace/layout/KVTabbedContentView.h"
 #include "workspace/layout/KVWindowContainerView.h"
 #include "workspace/layout/KVWindowLayoutHost.h"
 
@@ -38,23 +39,28 @@ public:
     void reloadTabsListItems() override { ++reloads; }
 };
 
-// A window holding a content view with a 24-point strip and a plain (see-through) container.
+// A window whose content view holds a container, with the tabbed middle inside it: a 24-point
+// strip over a plain (see-through) content view.
 struct ContentWindow {
     FakeWindowController controller;
     KVMainWindow window;
-    KVWindowContainerView* content = new KVWindowContainerView;
+    KVWindowContainerView* container = new KVWindowContainerView;
+    KVTabbedContentView* content = new KVTabbedContentView;
     QWidget* strip = new QWidget;
-    QWidget* uber = new QWidget;
+    QWidget* middle = new QWidget;
 
     ContentWindow()
     {
         window.setWindowController(&controller);
+        container->setUberView(content);
         content->setTabsListView(strip);
-        content->setUberView(uber);
+        content->setContentView(middle);
         content->setTabsListViewHeight(24);
         content->awakeFromNib();
-        window.setCentralWidget(content);
+        window.setCentralWidget(container);
         window.resize(400, 300);
+        window.show();
+        container->layoutSubviews();
         content->layoutSubviews();
     }
 };
@@ -79,29 +85,28 @@ private:
 
 bool isSeparatorColour(QRgb pixel)
 {
-    const QRgb main = KVWindowContainerView::mainSeparatorColor().rgb();
-    const QRgb other = KVWindowContainerView::nonMainSeparatorColor().rgb();
+    const QRgb main = KVTabbedContentView::mainSeparatorColor().rgb();
+    const QRgb other = KVTabbedContentView::nonMainSeparatorColor().rgb();
     return (pixel & 0xFFFFFF) == (main & 0xFFFFFF) || (pixel & 0xFFFFFF) == (other & 0xFFFFFF);
 }
 
 } // namespace
 
-TEST(WindowContainerView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn)
+TEST(TabbedContentView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn)
 {
     SettingsRestorer restore;
     struct Case {
         int tabs;
         bool setting;
-        int stripHeight;
-        int uberTop;
-        bool line;
+        bool strip;
+        int contentTop;
     };
     const Case cases[] = {
-        {1, true, 1, 1, false},
-        {2, false, 1, 1, false},
-        {0, true, 1, 1, false},
-        {2, true, 24, 25, true},
-        {5, true, 24, 25, true},
+        {1, true, false, 0},
+        {2, false, false, 0},
+        {0, true, false, 0},
+        {2, true, true, 25},
+        {5, true, true, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tabs " << c.tabs << " setting " << c.setting);
@@ -109,40 +114,50 @@ TEST(WindowContainerView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn)
         ContentWindow w;
         w.controller.tabs = c.tabs;
         w.content->layoutSubviews();
-        const int contentHeight = w.content->height();
-        EXPECT_EQ(w.strip->geometry(), QRect(0, 0, w.content->width(), c.stripHeight));
-        EXPECT_EQ(w.uber->geometry(), QRect(0, c.uberTop, w.content->width(), contentHeight - c.uberTop));
+        // The middle fills the container; the strip and the content share it.
+        EXPECT_EQ(w.content->geometry(), w.container->rect());
+        const int width = w.content->width();
+        const int height = w.content->height();
+        EXPECT_EQ(w.strip->isVisible(), c.strip);
+        if (c.strip)
+            EXPECT_EQ(w.strip->geometry(), QRect(0, 0, width, 24));
+        EXPECT_EQ(w.middle->geometry(), QRect(0, c.contentTop, width, height - c.contentTop));
         EXPECT_GE(w.controller.reloads, 1);
 
-        // The separator sits on the first pixel row under the strip, across its width.
+        // The separator sits on the first pixel row under the strip, across its width; a hidden
+        // strip leaves no line (nor the edges of its items) behind.
         const QImage image = w.content->grab().toImage();
-        const int row = c.stripHeight;
-        EXPECT_EQ(isSeparatorColour(image.pixel(5, row)), c.line);
-        EXPECT_EQ(isSeparatorColour(image.pixel(w.content->width() - 5, row)), c.line);
+        const int row = c.strip ? 24 : 0;
+        EXPECT_EQ(isSeparatorColour(image.pixel(5, row)), c.strip);
+        EXPECT_EQ(isSeparatorColour(image.pixel(width - 5, row)), c.strip);
         EXPECT_FALSE(isSeparatorColour(image.pixel(5, row + 1)));
     }
 }
 
-TEST(WindowContainerView, WithoutAControllerTheStripStaysCollapsed)
+TEST(TabbedContentView, WithoutAControllerTheStripStaysHidden)
 {
     SettingsRestorer restore;
     KVUserDefaults::instance().setTabsListViewVisible(true);
-    KVWindowContainerView content;
+    KVTabbedContentView content;
+    QWidget strip;
+    content.setTabsListView(&strip);
     content.setTabsListViewHeight(30);
     EXPECT_FALSE(content.isTabsListViewVisible());
-    EXPECT_EQ(content.uberViewRectForBounds(QRectF(0, 0, 200, 100)), QRectF(0, 1, 200, 99));
+    EXPECT_EQ(content.contentViewRectForBounds(QRectF(0, 0, 200, 100)), QRectF(0, 0, 200, 100));
+    content.setTabsListView(nullptr);
 }
 
-TEST(WindowContainerView, ASecondTabAndTheVisibilityNoticeLayTheStripOutAgain)
+TEST(TabbedContentView, ASecondTabAndTheVisibilityNoticeLayTheStripOutAgain)
 {
     SettingsRestorer restore;
     KVUserDefaults::instance().setTabsListViewVisible(true);
     ContentWindow w;
-    ASSERT_EQ(w.strip->height(), 1);
+    ASSERT_FALSE(w.strip->isVisible());
     w.controller.tabs = 2;
     platform::NotificationCenter::instance().post(KVTabsListViewVisibleDidChangeNotification, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(w.strip->height(), 24, kWait);
-    EXPECT_EQ(w.uber->y(), 25);
+    EXPECT_TRUE(w.strip->isVisible());
+    EXPECT_EQ(w.middle->y(), 25);
 
     // A view that is no longer there is not laid out by a later notice.
     delete w.content;

@@ -311,3 +311,65 @@ TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEnco
         EXPECT_FALSE(window->fileEncodingDialogController());
     }
 }
+
+// A file changed by another program: a tab without unsaved changes shows the new text at once
+// (its caret kept); a tab with unsaved changes asks, and its answer decides what is saved.
+TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNeverLostSilently)
+{
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "first = 1\nsecond = 2\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("main.py"));
+    LXViewController* editor = window->selectedSourceViewController();
+    ASSERT_TRUE(editor);
+    editor->textView()->setSelectedRange({4, 0});
+
+    // Unchanged here: the new text comes in.
+    ASSERT_TRUE(ProjectWindow::writeFile(path, "first = 10\nsecond = 20\nthird = 30\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor), QStringLiteral("first = 10\nsecond = 20\nthird = 30\n"), kWait);
+    EXPECT_EQ(editor->textView()->selectedRange().location, 4u);
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+    EXPECT_TRUE(presenter->alerts.empty());
+
+    // Changed here too: "Keep Changes" keeps the user's text, and saving writes it.
+    typeAtEnd(editor, QStringLiteral("mine = 1\n"));
+    presenter->answers.push_back(platform::AlertFirstButtonReturn);
+    ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_TRUE(presenter->alerts.back().alert.messageText.contains(QStringLiteral("main.py")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(textOf(editor), QStringLiteral("first = 10\nsecond = 20\nthird = 30\nmine = 1\n"));
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("first = 10\nsecond = 20\nthird = 30\nmine = 1\n"));
+
+    // "Reload" drops the user's text for the disk's, and nothing is written over it.
+    typeAtEnd(editor, QStringLiteral("dropped = 1\n"));
+    presenter->answers.push_back(platform::AlertSecondButtonReturn);
+    ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 2\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor), QStringLiteral("theirs = 2\n"), kWait);
+    EXPECT_EQ(presenter->alerts.size(), 2u);
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 2\n"));
+}
+
+// A file deleted by another program while its tab is open: the user is told, and the tab's
+// text counts as unsaved, so that it is not lost without a question.
+TEST(ProjectWindowFiles, AFileDeletedWhileOpenIsReportedAndItsTextKeptAsUnsaved)
+{
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("gone.py"), "kept = 1\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("gone.py"));
+    addTab(window, path);
+    ASSERT_TRUE(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_TRUE(presenter->alerts.front().alert.messageText.contains(QStringLiteral("gone.py")));
+    EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("kept = 1\n"));
+    EXPECT_TRUE(window->isFileDirtyAtPath(path));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("kept = 1\n"));
+}

@@ -148,3 +148,47 @@ TEST(ProjectWindowLayout, TheCanvasColumnCanBeSizedByItsDivider)
     EXPECT_NEAR(outer->rightSuperview()->width(), 350, columns.dividerThickness() + 1);
     EXPECT_GT(outer->midSuperview()->width(), 0);
 }
+
+// The tab strip lies over the editor's column only: the navigator runs to the top of the
+// window beside it, and the strip's left edge follows the navigator when it is widened. With
+// one tab the strip is hidden, leaving nothing drawn above the navigator or the editor.
+TEST(ProjectWindowLayout, TheTabStripSpansTheEditorColumnAndFollowsTheNavigatorsWidth)
+{
+    PaneSettingsRestorer restore;
+    KVUserDefaults::instance().setNavigatorViewVisible(true);
+    KVUserDefaults::instance().setTabsListViewVisible(true);
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("a.py"), "a\n"}},
+                          {QStringLiteral("main.py"), QStringLiteral("a.py")});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    window->window()->resize(1200, 800);
+    settle();
+    IDEUberView* outer = window->outerUberView();
+    ASSERT_TRUE(outer->isLeftTopViewOpen());
+    QWidget* strip = window->tabbedContentView()->tabsListView();
+    ASSERT_TRUE(strip);
+    QWidget* top = window->window();
+    const auto left = [top](const QWidget* view) { return view->mapTo(top, QPoint(0, 0)).x(); };
+    const auto right = [top](const QWidget* view) { return view->mapTo(top, QPoint(view->width(), 0)).x(); };
+    const auto checkStrip = [&] {
+        EXPECT_TRUE(strip->isVisible());
+        EXPECT_GE(left(strip), right(outer->leftSuperview()));
+        EXPECT_EQ(left(strip), left(outer->midSuperview()));
+        EXPECT_EQ(strip->width(), outer->midSuperview()->width());
+        // The navigator column starts where the strip does, at the top.
+        EXPECT_EQ(outer->leftSuperview()->mapTo(top, QPoint(0, 0)).y(), strip->mapTo(top, QPoint(0, 0)).y());
+    };
+    checkStrip();
+
+    IDEUberViewSplitView& columns = *outer->verticalSplitView();
+    columns.beginDividerDrag(0);
+    columns.moveDivider(0, 400);
+    settle();
+    ASSERT_EQ(outer->leftSuperview()->width(), 400);
+    checkStrip();
+
+    window->removeTabModel(window->tabModelAtIndex(1));
+    settle();
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(window->midContainerView()->mapTo(top, QPoint(0, 0)).y(), outer->leftSuperview()->mapTo(top, QPoint(0, 0)).y());
+}

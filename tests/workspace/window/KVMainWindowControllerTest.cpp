@@ -59,7 +59,8 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
     // Outer container: the navigators on the left, the centre column in the middle.
     ASSERT_TRUE(window->outerUberView());
     EXPECT_EQ(window->outerUberView()->autosaveName(), QStringLiteral("outer"));
-    EXPECT_EQ(window->outerUberView()->midView(), window->midContainerView());
+    EXPECT_EQ(window->outerUberView()->midView(), window->tabbedContentView());
+    EXPECT_EQ(window->tabbedContentView()->contentView(), window->midContainerView());
     EXPECT_EQ(window->outerUberView()->maxLeftSplitWidth(), 600);
     EXPECT_EQ(window->outerUberView()->preferredLeftSplitWidth(), 220);
     EXPECT_EQ(window->outerUberView()->leftTopView(), window->navigatorTabBarController()->view());
@@ -80,7 +81,7 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
     EXPECT_TRUE(window->innerUberView()->isBottomViewOpen());
     EXPECT_EQ(window->innerUberView()->preferredBottomSplitHeight(), 200);
     EXPECT_EQ(window->windowContainerView()->uberView(), window->outerUberView());
-    EXPECT_EQ(window->windowContainerView()->tabsListViewHeight(), 21);
+    EXPECT_EQ(window->tabbedContentView()->tabsListViewHeight(), 21);
 
     // The console's step buttons work exactly while the debugger waits at its prompt.
     EXPECT_FALSE(window->consoleViewController()->isRunning());
@@ -235,7 +236,7 @@ TEST(ProjectWindowTabs, EachTabTypeLaysOutItsPanes)
     };
 
     // The source tab: editor in the centre column, navigator, canvas and console shown.
-    EXPECT_EQ(outer->midView(), window->midContainerView());
+    EXPECT_EQ(window->tabbedContentView()->contentView(), window->midContainerView());
     EXPECT_EQ(inner->midView(), project.editorAt(0)->view());
     EXPECT_TRUE(outer->isLeftTopViewOpen());
     EXPECT_TRUE(outer->isRightTopViewOpen());
@@ -247,7 +248,7 @@ TEST(ProjectWindowTabs, EachTabTypeLaysOutItsPanes)
     window->addTabWithContentsOfURLString(KVProjectSettingsURLString, KVTabModelTypeProjectSettings, &error);
     const std::uint64_t settingsTab = window->selectedTabIndex();
     ASSERT_TRUE(content(settingsTab));
-    EXPECT_EQ(outer->midView(), window->midContainerView());
+    EXPECT_EQ(window->tabbedContentView()->contentView(), window->midContainerView());
     EXPECT_EQ(inner->midView(), content(settingsTab)->view());
     EXPECT_TRUE(outer->isLeftTopViewOpen());
     EXPECT_FALSE(outer->isRightTopViewOpen());
@@ -280,7 +281,7 @@ TEST(ProjectWindowTabs, AnInterpreterTabFillsTheWindowsMiddleAlone)
     ASSERT_TRUE(window->addTabWithContentsOfURLString(QStringLiteral("REPL"), KVTabModelTypeREPL, &error));
     auto* repl = qobject_cast<KVReplViewController*>(window->selectedTabModel()->representedObject());
     ASSERT_TRUE(repl);
-    EXPECT_EQ(window->outerUberView()->midView(), repl->view());
+    EXPECT_EQ(window->tabbedContentView()->contentView(), repl->view());
     EXPECT_FALSE(window->outerUberView()->isLeftTopViewOpen());
     EXPECT_FALSE(window->outerUberView()->isRightTopViewOpen());
     EXPECT_FALSE(window->innerUberView()->isBottomViewOpen());
@@ -288,7 +289,8 @@ TEST(ProjectWindowTabs, AnInterpreterTabFillsTheWindowsMiddleAlone)
 
     // Back on the source tab the centre column returns.
     window->setSelectedTabIndex(0);
-    EXPECT_EQ(window->outerUberView()->midView(), window->midContainerView());
+    EXPECT_EQ(window->outerUberView()->midView(), window->tabbedContentView());
+    EXPECT_EQ(window->tabbedContentView()->contentView(), window->midContainerView());
     EXPECT_TRUE(window->outerUberView()->isLeftTopViewOpen());
 }
 

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include <QByteArray>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// Notices when a file the window shows is changed or removed by another program: it keeps a
+// digest of the bytes the window last read from or wrote to each watched file, and reports a
+// file whose bytes on disk differ from them, or that is gone. Reports come a moment after the
+// disk settles (a program that deletes and writes a file anew is seen once, changed), and
+// once per change.
+class KVDiskFileMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    explicit KVDiskFileMonitor(QObject* parent = nullptr);
+    ~KVDiskFileMonitor() override;
+
+    // The files to watch (absolute paths); the others are forgotten.
+    void setWatchedPaths(const QStringList& paths);
+    QStringList watchedPaths() const { return m_digests.keys(); }
+    // The window read or wrote these bytes: they are what the file holds now.
+    void noteContents(const QString& path, const QByteArray& bytes);
+    // The same, reading the file as it is now (after the window wrote it).
+    void noteContentsOnDisk(const QString& path);
+    // Looks at every watched file now (the window came to the front).
+    void checkAll();
+
+Q_SIGNALS:
+    void fileDidChange(const QString& path);
+    void fileDidDisappear(const QString& path);
+
+private:
+    void scheduleCheck(const QString& path);
+    void check(const QString& path);
+
+    QFileSystemWatcher m_watcher;
+    // Digest of the bytes last noted; empty while nothing is noted for a watched file.
+    QHash<QString, QByteArray> m_digests;
+    QSet<QString> m_gone;
+    QSet<QString> m_pending;
+    QTimer m_settle;
+};
