@@ -319,10 +319,12 @@ void LXTextView::insertText(const QString& typed) {
                 m_triggerStack.last().incrementNextRangeLocationBy(-1);
             return;
         }
-        // A quote after a letter or digit (an apostrophe, a string prefix being typed) or in
-        // a comment or a string of the line is typed alone.
+        // A quote after a letter or digit (an apostrophe, a string prefix being typed), in a
+        // comment or a string of the line, or in a string that began on an earlier line (a
+        // docstring, as the highlighter saw it) is typed alone.
         if (quote && p != c && !p.isLetterOrNumber() &&
-            !isInCommentOrString(text, loc - start, marker(&LXTextViewDelegate::singleLineCommentMarker)))
+            !isInCommentOrString(text, loc - start, marker(&LXTextViewDelegate::singleLineCommentMarker)) &&
+            !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))
             partner = c;
     } else {
         partner = closerOf(c);

@@ -52,6 +52,14 @@ public:
     virtual QString overrideFontFamily() const { return {}; }
     virtual double overrideFontSize() const { return -1; }
 
+    // Whether the caret position `index` (between two characters) lies inside a string as the
+    // text was last highlighted: the characters on both sides of it belong to one string. The
+    // highlighter sees a string that began lines before; a scan of the caret's line does not.
+    virtual bool isInsideStringAtIndex(std::uint64_t index) const {
+        (void)index;
+        return false;
+    }
+
     // The style layer's part in snippet placeholders. The text of a pending placeholder carries
     // the flag colour as its background; the view finds placeholders by that colour alone.
     virtual QColor triggerBackgroundFlagColor() const { return QColor(Qt::transparent); }

@@ -11,6 +11,7 @@
 #include "editor/viewcontroller/LXContainerView.h"
 #include "editor/viewcontroller/LXViewControllerDelegate.h"
 #include "model/notifications/KVNotifications.h"
+#include "platform/SettingsStore.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -128,6 +129,12 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
             [this](int, int removed, int added) {
                 if (!m_settingText && (removed != 0 || added != 0))
                     textDidChange();
+            });
+    // A new tab width shows at once: the tabs already in the text take the new stops.
+    connect(&platform::SettingsStore::instance(), &platform::SettingsStore::valueChanged, this,
+            [this](const QString& key) {
+                if (key == QLatin1String("LXTabWidth"))
+                    applyTabStops();
             });
     // Layout and scrolling of the text move the gutter's lines.
     connect(m_textView, &QPlainTextEdit::blockCountChanged, this, [this] { renderGutterLater(); });
@@ -250,9 +257,7 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     m_textView->setCurrentCharFormat(LXCharFormatForStyle(def));
     if (def->font)
         m_textView->setFont(*def->font);
-    // Tabs in the text are as wide as the styles say, not the text view's own default.
-    if (const double interval = m_highlighter->defaultTabIntervalForGrammarNamed(m_grammarName); interval > 0)
-        m_textView->setTabStopDistance(interval);
+    applyTabStops();
     if (def->backgroundColor)
         palette.setColor(QPalette::Base, *def->backgroundColor);
     if (def->foregroundColor)
@@ -757,8 +762,10 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
     const std::optional<QColor> viewBackground = defaultAttributes()->backgroundColor;
     const auto formatFor = [&](qsizetype i) -> const QTextCharFormat& {
         std::optional<QTextCharFormat>& format = formatOfSlot[runs.slotNumberAt(i)];
-        if (!format)
+        if (!format) {
             format = LXLayoutFormatForStyle(table[runs.slotNumberAt(i)].style, viewBackground);
+            format->setProperty(StyleSelectorProperty, table[runs.slotNumberAt(i)].selector);
+        }
         return *format;
     };
     // Only lines whose styles change are laid out again: a key typed in one line leaves the
@@ -843,6 +850,33 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
         dirtyTo = int(blockEnd);
     }
     markDirty();
+}
+
+void LXViewController::applyTabStops() {
+    // Tabs in the text are as wide as the styles say, not the text view's own default.
+    if (!m_highlighter || !m_textView || m_grammarName.isEmpty())
+        return;
+    if (const double interval = m_highlighter->defaultTabIntervalForGrammarNamed(m_grammarName); interval > 0)
+        m_textView->setTabStopDistance(interval);
+}
+
+QString LXViewController::styleSelectorAtIndex(std::uint64_t index) const {
+    if (!m_textView || index >= std::uint64_t(m_textView->document()->characterCount()))
+        return {};
+    const QTextBlock block = m_textView->document()->findBlock(int(index));
+    if (!block.isValid() || !block.layout())
+        return {};
+    const auto offset = qsizetype(index - std::uint64_t(block.position()));
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length)
+            return range.format.property(StyleSelectorProperty).toString();
+    }
+    return {};
+}
+
+bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
+    static const QString string = QStringLiteral("string");
+    return index > 0 && styleSelectorAtIndex(index - 1) == string && styleSelectorAtIndex(index) == string;
 }
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {

@@ -95,6 +95,13 @@ public:
     }
     double overrideFontSize() const override { return m_highlighter ? m_highlighter->overrideFontSize() : -1; }
     QColor triggerBackgroundFlagColor() const override { return Qt::transparent; }
+    // Read from the selectors the highlighting put on the text's layout.
+    bool isInsideStringAtIndex(std::uint64_t index) const override;
+    // The selector (a grammar rule name, ".text") of the style the character at `index` was
+    // last highlighted with; empty where the text carries no highlighting.
+    QString styleSelectorAtIndex(std::uint64_t index) const;
+    // The property of a layout format that holds its style's selector.
+    static constexpr int StyleSelectorProperty = QTextFormat::UserProperty + 0x4C58;
     // The pending placeholders carry the flag colour as their background.
     QList<LXBackgroundRun> backgroundRunsInRange(platform::Range range) const override;
     void setDefaultAttributesInRange(platform::Range range) override;
@@ -158,6 +165,8 @@ private:
     void stopLoadingText();
     void styleUnstyledVisibleLinesLater();
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
+    // The text view's tab stops from the styles and the tab width setting.
+    void applyTabStops();
     // Gives [start, end) the styles of `runs`, whose offsets count from `base`.
     void applyRuns(std::uint64_t base, std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);

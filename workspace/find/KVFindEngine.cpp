@@ -487,8 +487,10 @@ private:
     bool m_caseSensitive = false;
 };
 
-// Python source in another encoding than the detected one says so in its first two lines.
-std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QString& path)
+// Python source in another encoding than the detected one says so in its first two lines; the
+// encoding it names goes to `encoding` when the text decodes in it.
+std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QString& path,
+                                              platform::StringEncoding* encoding = nullptr)
 {
     if (!path.endsWith(QLatin1StringView(".py")) && !path.endsWith(QLatin1StringView(".pyw")))
         return std::nullopt;
@@ -498,6 +500,8 @@ std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QSt
     platform::Result<QString> text = KVDecodeText(bytes, declared);
     if (!text)
         return std::nullopt;
+    if (encoding)
+        *encoding = declared;
     return std::move(text.value());
 }
 
@@ -941,11 +945,16 @@ platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const Q
 
     // The whole file goes to the detector, as when the search read it: it looks at the first
     // bytes only, but needs to know that the file goes on after a character they cut.
-    const platform::StringEncoding encoding =
-        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
-    if (encoding == platform::NoStringEncoding)
+    platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
+    platform::Result<QString> text = encoding ? KVDecodeText(bytes, encoding) : platform::Result<QString>(platform::Error{});
+    // As the search read it: a Python file that is no text in the detected encoding is read in
+    // the one its coding line names, and written back in that one.
+    if (!text) {
+        if (std::optional<QString> declared = textInDeclaredEncoding(bytes, path, &encoding))
+            text = std::move(*declared);
+    }
+    if (!text && !encoding)
         return findError(QStringLiteral("The text encoding of “%1” couldn’t be determined; it was left unchanged.").arg(path));
-    platform::Result<QString> text = KVDecodeText(bytes, encoding);
     if (!text)
         return findError(QStringLiteral("The file “%1” couldn’t be read in its encoding; it was left unchanged. %2")
                              .arg(path, text.error().description()));

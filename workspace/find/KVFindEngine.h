@@ -61,7 +61,8 @@ std::optional<QString> searchableText(const QByteArray& bytes, const QString& pa
 
 // Rewrites one file with the parameters' replacement: the checked hits for a literal search,
 // every match for a regular expression. The file is read in its own encoding (byte-order mark
-// kept) and written back in it, atomically, keeping its text-encoding attribute; a file that
+// kept; for a Python file that does not decode in the detected one, the encoding its coding
+// line names, as the search read it) and written back in it, atomically, keeping its text-encoding attribute; a file that
 // does not decode, whose new text cannot be written in its encoding, or that cannot be written
 // is left exactly as it was and the error says why. A literal hit whose characters no longer
 // hold the search text (the file changed since the search) is left alone. An empty file, or one

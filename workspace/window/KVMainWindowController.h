@@ -403,6 +403,9 @@ public:
     void myFindPanelAction(QObject* sender = nullptr);
     void performFindPanelAction(QObject* sender = nullptr);
     void showReference(QObject* sender = nullptr);
+    // The documentation look-up of the word at the caret (or the selected one), as an
+    // Alt+click on it asks; the command reaches it where the desktop keeps Alt+click.
+    void lookUpInDocumentation(QObject* sender = nullptr);
     void showFilesystemNavigator(QObject* sender = nullptr);
     void showStackTraceNavigator(QObject* sender = nullptr);
     void showBreakpointListNavigator(QObject* sender = nullptr);
@@ -470,6 +473,8 @@ public:
     void contine(QObject* sender = nullptr);
     void next(QObject* sender = nullptr);
     void step(QObject* sender = nullptr);
+    // Runs the current function to its end and stops in the caller.
+    void stepOut(QObject* sender = nullptr);
     void up(QObject* sender = nullptr);
     // Interrupts the running script, or the selected REPL tab's interpreter.
     void interrupt(QObject* sender = nullptr);

@@ -104,6 +104,7 @@ TEST_F(MainMenuWindowCommands, EveryWindowCommandIsInTheMenus)
         {"Navigate", "goBack:", 1},     {"Navigate", "goForward:", 1},    {"Navigate", "showFilesystemNavigator:", -1},
         {"Navigate", "showStackTraceNavigator:", -1}, {"Navigate", "showBreakpointListNavigator:", -1},
         {"Navigate", "activateConsole:", -1}, {"Navigate", "showReference:", -1},
+        {"Navigate", "lookUpInDocumentation:", -1},
         {"Debug", "run:", -1},          {"Debug", "stop:", -1},           {"Debug", "contine:", -1},
         {"Debug", "next:", -1},         {"Debug", "step:", -1},           {"Debug", "up:", -1},
         {"Debug", "clear:", -1},        {"Debug", "toggleBreakpointsEnabled:", -1},

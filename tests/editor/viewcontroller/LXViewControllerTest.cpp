@@ -139,10 +139,13 @@ protected:
                     continue;
                 inRuns += to - from;
                 for (std::uint64_t k = from; k < to; ++k) {
+                    // The run's style, carrying the selector it was highlighted with.
+                    QTextCharFormat expected = LXLayoutFormatForStyle(run.style, viewBackground);
+                    expected.setProperty(LXViewController::StyleSelectorProperty, run.selector);
                     bool found = false;
                     for (const auto& range : block.layout()->formats())
                         found |= std::uint64_t(range.start) <= k && k < std::uint64_t(range.start + range.length) &&
-                                 range.format == LXLayoutFormatForStyle(run.style, viewBackground);
+                                 range.format == expected;
                     EXPECT_TRUE(found) << run.selector.toStdString() << " at " << block.position() + k;
                 }
             }
@@ -781,4 +784,56 @@ TEST_F(LXViewControllerTest, TheGutterAndTheStylesFollowAJumpToTheEnd) {
     QTRY_COMPARE_WITH_TIMEOUT(controller->gutterView()->startLineNumber(), firstVisibleLine(), 10000);
     const QTextBlock shown = text().document()->findBlockByNumber(int(firstVisibleLine()));
     QTRY_VERIFY_WITH_TIMEOUT(!shown.layout()->formats().isEmpty(), 10000);
+}
+
+// A quote typed in a string that began on an earlier line (a docstring) is typed alone, as one
+// typed in a string of its own line is; outside strings it still gets its partner.
+TEST_F(LXViewControllerTest, AQuoteTypedInsideAStringBegunOnAnEarlierLineIsTypedAlone) {
+    const struct {
+        const char* before; // "|" marks the caret
+        const char* typed;
+        const char* after;
+    } cases[] = {
+        {"def f():\n    \"\"\"Doc.\n\n    the |\n    \"\"\"\n", "\"", "def f():\n    \"\"\"Doc.\n\n    the \"|\n    \"\"\"\n"},
+        {"'''\nit |\n'''\n", "'", "'''\nit '|\n'''\n"},
+        {"s = \"\"\"one\n(|)\"\"\"\n", "'", "s = \"\"\"one\n('|)\"\"\"\n"},
+        // Outside: after a closed docstring, and after a string that ends its line.
+        {"\"\"\"a\nb\"\"\"\nx = |\n", "\"", "\"\"\"a\nb\"\"\"\nx = \"|\"\n"},
+        {"x = 'a'\ny = |\n", "'", "x = 'a'\ny = '|'\n"},
+    };
+    for (const auto& c : cases) {
+        QString before = QString::fromUtf8(c.before);
+        const qsizetype caret = before.indexOf(u'|');
+        before.remove(caret, 1);
+        controller->setSourceString(before, 4);
+        text().setSelectedRange({std::uint64_t(caret), 0});
+        text().insertText(QString::fromUtf8(c.typed));
+        QString after = text().string();
+        after.insert(qsizetype(text().selectedRange().location), u'|');
+        EXPECT_EQ(after, QString::fromUtf8(c.after)) << c.before;
+    }
+}
+
+// Text Editing's tab width takes effect at once in an open editor: its tabs are drawn at the
+// new stops, without a theme change or a restart.
+TEST_F(LXViewControllerTest, ANewTabWidthWidensTheTabsOfAnOpenEditorAtOnce) {
+    auto& settings = platform::SettingsStore::instance();
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Sans Mono"));
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), 12.0);
+    settings.setValue(QStringLiteral("LXTabWidth"), 4);
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    controller->setSourceString(QStringLiteral("\tx = 1\n"), 4);
+    const auto tabDrawnWidth = [this] {
+        QTextCursor before(text().document());
+        QTextCursor after(text().document());
+        after.setPosition(1);
+        return text().cursorRect(after).left() - text().cursorRect(before).left();
+    };
+    EXPECT_NEAR(tabDrawnWidth(), 24, 1);
+    settings.setValue(QStringLiteral("LXTabWidth"), 8);
+    EXPECT_EQ(text().tabStopDistance(), 48);
+    EXPECT_NEAR(tabDrawnWidth(), 48, 1);
+    settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
+    settings.setValue(QStringLiteral("LXTabWidth"), 4);
 }

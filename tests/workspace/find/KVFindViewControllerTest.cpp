@@ -471,6 +471,22 @@ TEST_F(KVFindViewControllerTest, FilesThatCannotBeDecodedAreSaidAndACodingLineIs
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().isEmpty());
 }
 
+// A Python file in the encoding its coding line names: the search reads it in that encoding,
+// and so does the replace, which writes it back in it with only the matched text changed.
+TEST_F(KVFindViewControllerTest, AReplaceInAFileOfItsCodingLinesEncodingKeepsThatEncoding)
+{
+    writeFile(path("latin1.py"), "# -*- coding: latin-1 -*-\r\nname = 'caf\xe9'\r\nother = 'caf\xe9 au lait'\r\n");
+    searchFor(QStringLiteral("caf\u00e9"));
+    ASSERT_EQ(controller.searchResults().value(path("latin1.py")).size(), 2);
+    controller.setReplaceText(QStringLiteral("th\u00e9"));
+    controller.replace();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
+    EXPECT_TRUE(window.skipped.isEmpty()) << qPrintable(window.skipped.join(u'\n'));
+    EXPECT_EQ(readFile(path("latin1.py")),
+              QByteArray("# -*- coding: latin-1 -*-\r\nname = 'th\xe9'\r\nother = 'th\xe9 au lait'\r\n"));
+    EXPECT_NE(controller.resultCountLabel()->text(), QStringLiteral("1 File Left Unchanged"));
+}
+
 namespace {
 
 // The contrast of two colours as the readability guidelines measure it (1 to 21).

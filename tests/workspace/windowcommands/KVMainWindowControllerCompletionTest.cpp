@@ -7,6 +7,7 @@
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebViewController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -479,4 +480,56 @@ TEST_F(WindowCompletion, NamesThatBeginWithTheTypedTextComeFirstAndPublicBeforeP
     ASSERT_EQ(answerFor(QStringLiteral("__pa")), LXCompletionAnswer::Candidates);
     ASSERT_FALSE(provider().filteredData().isEmpty());
     EXPECT_TRUE(provider().filteredData().first().string().startsWith(QStringLiteral("__pa")));
+}
+
+// Look Up in Documentation takes the word at the caret (or the selected one) to the search
+// page, as an Alt+click on it does; it beeps where there is no word.
+TEST_F(WindowCompletion, LookUpInDocumentationSearchesForTheWordAtTheCaret)
+{
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QString folder = KVUserDefaults::instance().documentationHomeURLString();
+    if (folder.endsWith(QStringLiteral("/index.html")))
+        folder.chop(int(qstrlen("/index.html")));
+    const auto searchPage = [&folder](const char* word) {
+        return folder + QStringLiteral("/search.html?q=%1&check_keywords=yes&area=default").arg(QLatin1String(word));
+    };
+    const struct {
+        platform::Range selection;
+        const char* word;
+    } cases[] = {
+        {{2, 0}, "print"},  // inside
+        {{0, 0}, "print"},  // at its start
+        {{5, 0}, "print"},  // at its end
+        {{6, 3}, "len"},    // selected
+        {{12, 0}, nullptr}, // between the brackets: no word
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = qsizetype(m_window->numberOfTabs());
+        m_window->selectTabWithPath(sourcePath(QStringLiteral("main.py")));
+        ASSERT_NE(textView(), nullptr);
+        type(QStringLiteral("print(len(x[]))"));
+        textView()->setSelectedRange(c.selection);
+        const int beeps = m_presenter->beeps;
+        m_window->lookUpInDocumentation(nullptr);
+        if (!c.word) {
+            EXPECT_EQ(m_presenter->beeps, beeps + 1);
+            EXPECT_EQ(qsizetype(m_window->numberOfTabs()), before);
+            continue;
+        }
+        const WTTabModel* tab = m_window->selectedTabModel();
+        ASSERT_EQ(tab->type(), KVTabModelTypeWebLocation) << c.word;
+        EXPECT_EQ(tab->URLString(), searchPage(c.word));
+        auto* web = qobject_cast<KVWebViewController*>(tab->representedObject());
+        ASSERT_NE(web, nullptr);
+        EXPECT_EQ(web->initialFindPanelTerm(), QString::fromLatin1(c.word));
+    }
+    // Without a source tab selected (the page it opened is) the command is off.
+    m_window->selectTabWithPath(sourcePath(QStringLiteral("main.py")));
+    textView()->setSelectedRange({2, 0});
+    m_window->lookUpInDocumentation(nullptr);
+    ASSERT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeWebLocation);
+    QAction item;
+    item.setObjectName(QStringLiteral("lookUpInDocumentation:"));
+    EXPECT_FALSE(m_window->validateMenuItem(&item));
 }
