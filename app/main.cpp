@@ -55,7 +55,9 @@ int main(int argc, char* argv[])
 
     KVApplication application;
     KVDocumentController controller(&application);
-    controller.startListeningForOtherInstances();
+    // A korvane started at the same moment may have begun to listen first: it takes them.
+    if (!controller.startListeningForOtherInstances() && platform::InstanceChannel::sendArguments(paths))
+        return 0;
 
     // Every project window carries the application's menus.
     KVMainWindowController::hooks().windowDidLoad = [&](KVMainWindowController& window) {

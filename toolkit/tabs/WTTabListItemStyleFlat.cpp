@@ -132,8 +132,6 @@ void WTTabListItemStyleFlat::drawTabListItemInContext(WTTabListItem& item, QPain
     painter.drawText(titleRect.translated(0, 1), flags, title);
     painter.setPen(look.titleColor);
     painter.drawText(titleRect, flags, title);
-
-    if (item.showsCloseButton())
-        if (QAbstractButton* button = item.closeButton())
-            button->update();
+    // The close button is a child: it is drawn with the cell. Asking it to draw again from
+    // here had the cell drawn again, and so on for as long as the window was open.
 }

@@ -4,7 +4,10 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -16,6 +19,11 @@ QByteArray digestOf(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
+qint64 modifiedTime(const QFileInfo& info)
+{
+    return info.lastModified().toMSecsSinceEpoch();
+}
+
 } // namespace
 
 KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent)
@@ -25,13 +33,17 @@ KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent)
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         const QSet<QString> due = std::exchange(m_pending, {});
-        for (const QString& path : due)
-            check(path);
+        const bool all = std::exchange(m_lookAtAll, false);
+        const QStringList paths = m_noted.keys();
+        for (const QString& path : paths) {
+            if (due.contains(path) || all)
+                check(path, due.contains(path));
+        }
     });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &KVDiskFileMonitor::scheduleCheck);
     // A file replaced by a rename leaves the watch; its folder says when it is back.
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
-        for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it) {
+        for (auto it = m_noted.cbegin(); it != m_noted.cend(); ++it) {
             if (QFileInfo(it.key()).absolutePath() == folder)
                 scheduleCheck(it.key());
         }
@@ -43,22 +55,22 @@ KVDiskFileMonitor::~KVDiskFileMonitor() = default;
 void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths)
 {
     const QSet<QString> wanted(paths.cbegin(), paths.cend());
-    for (const QString& path : m_digests.keys()) {
+    for (const QString& path : m_noted.keys()) {
         if (!wanted.contains(path)) {
-            m_digests.remove(path);
+            m_noted.remove(path);
             m_gone.remove(path);
             m_pending.remove(path);
         }
     }
     for (const QString& path : wanted) {
-        if (!m_digests.contains(path)) {
-            m_digests.insert(path, QByteArray());
+        if (!m_noted.contains(path)) {
+            m_noted.insert(path, Noted{});
             noteContentsOnDisk(path);
         }
     }
     QStringList files;
     QSet<QString> folders;
-    for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it) {
+    for (auto it = m_noted.cbegin(); it != m_noted.cend(); ++it) {
         files.append(it.key());
         folders.insert(QFileInfo(it.key()).absolutePath());
     }
@@ -77,15 +89,16 @@ void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths)
 
 void KVDiskFileMonitor::noteContents(const QString& path, const QByteArray& bytes)
 {
-    if (!m_digests.contains(path))
+    if (!m_noted.contains(path))
         return;
-    m_digests.insert(path, digestOf(bytes));
+    const QFileInfo info(path);
+    m_noted.insert(path, Noted{digestOf(bytes), info.size(), modifiedTime(info)});
     m_gone.remove(path);
 }
 
 void KVDiskFileMonitor::noteContentsOnDisk(const QString& path)
 {
-    if (!m_digests.contains(path))
+    if (!m_noted.contains(path))
         return;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly)) {
@@ -97,26 +110,26 @@ void KVDiskFileMonitor::noteContentsOnDisk(const QString& path)
 
 void KVDiskFileMonitor::checkAll()
 {
-    for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it)
-        m_pending.insert(it.key());
+    m_lookAtAll = true;
     m_settle.start();
 }
 
 void KVDiskFileMonitor::scheduleCheck(const QString& path)
 {
-    if (!m_digests.contains(path))
+    if (!m_noted.contains(path))
         return;
     m_pending.insert(path);
     m_settle.start();
 }
 
-void KVDiskFileMonitor::check(const QString& path)
+void KVDiskFileMonitor::check(const QString& path, bool reread)
 {
-    if (!m_digests.contains(path))
+    if (!m_noted.contains(path))
         return;
+    const QFileInfo info(path);
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (QFileInfo::exists(path) || m_gone.contains(path))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (info.exists() || m_gone.contains(path))
             return; // there but unreadable for now, or reported already
         m_gone.insert(path);
         Q_EMIT fileDidDisappear(path);
@@ -124,13 +137,16 @@ void KVDiskFileMonitor::check(const QString& path)
     }
     if (!m_watcher.files().contains(path))
         m_watcher.addPath(path);
-    const QByteArray digest = digestOf(file.readAll());
+    Noted& noted = m_noted[path];
     const bool wasGone = m_gone.remove(path);
-    QByteArray& noted = m_digests[path];
-    if (noted == digest)
+    // Looking at every file as the window comes forward reads only those whose size or time moved.
+    if (!reread && !wasGone && !noted.digest.isEmpty() && noted.size == info.size() &&
+        noted.modified == modifiedTime(info))
         return;
-    const bool firstLook = noted.isEmpty() && !wasGone;
-    noted = digest;
-    if (!firstLook)
+    const QByteArray digest = digestOf(file.readAll());
+    const bool firstLook = noted.digest.isEmpty() && !wasGone;
+    const bool changed = noted.digest != digest;
+    noted = Noted{digest, info.size(), modifiedTime(info)};
+    if (changed && !firstLook)
         Q_EMIT fileDidChange(path);
 }

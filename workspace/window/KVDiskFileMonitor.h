@@ -25,7 +25,7 @@ public:
 
     // The files to watch (absolute paths); the others are forgotten.
     void setWatchedPaths(const QStringList& paths);
-    QStringList watchedPaths() const { return m_digests.keys(); }
+    QStringList watchedPaths() const { return m_noted.keys(); }
     // The window read or wrote these bytes: they are what the file holds now.
     void noteContents(const QString& path, const QByteArray& bytes);
     // The same, reading the file as it is now (after the window wrote it).
@@ -38,13 +38,21 @@ Q_SIGNALS:
     void fileDidDisappear(const QString& path);
 
 private:
+    // What was noted of a file: its bytes' digest, and its size and time of change then.
+    struct Noted {
+        QByteArray digest; // empty while nothing is noted
+        qint64 size = -1;
+        qint64 modified = -1;
+    };
+
     void scheduleCheck(const QString& path);
-    void check(const QString& path);
+    // `reread`: read the bytes even when size and time are as noted (the watch saw a write).
+    void check(const QString& path, bool reread);
 
     QFileSystemWatcher m_watcher;
-    // Digest of the bytes last noted; empty while nothing is noted for a watched file.
-    QHash<QString, QByteArray> m_digests;
+    QHash<QString, Noted> m_noted;
     QSet<QString> m_gone;
-    QSet<QString> m_pending;
+    QSet<QString> m_pending; // seen changing by the watch
+    bool m_lookAtAll = false; // the window came to the front
     QTimer m_settle;
 };
