@@ -30,7 +30,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -379,42 +378,6 @@ bool isAsciiCompatible(platform::StringEncoding encoding)
     }
 }
 
-// The encoding a Python file's coding declaration ("# -*- coding: latin-1 -*-") names in its
-// first two lines; 0 when there is none the system knows.
-platform::StringEncoding declaredEncoding(const QByteArray& bytes)
-{
-    qsizetype lineStart = 0;
-    for (int line = 0; line < 2 && lineStart < bytes.size(); ++line) {
-        qsizetype lineEnd = bytes.indexOf('\n', lineStart);
-        if (lineEnd < 0)
-            lineEnd = bytes.size();
-        const QByteArray text = bytes.mid(lineStart, lineEnd - lineStart).trimmed();
-        lineStart = lineEnd + 1;
-        if (!text.startsWith('#'))
-            continue;
-        qsizetype at = text.indexOf("coding");
-        if (at < 0 || at + 6 >= text.size() || (text.at(at + 6) != ':' && text.at(at + 6) != '='))
-            continue;
-        at += 7;
-        while (at < text.size() && (text.at(at) == ' ' || text.at(at) == '\t'))
-            ++at;
-        qsizetype end = at;
-        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text.at(end))) || text.at(end) == '-' ||
-                                      text.at(end) == '_' || text.at(end) == '.'))
-            ++end;
-        const QString name = QString::fromLatin1(text.mid(at, end - at)).toLower();
-        if (name.isEmpty())
-            return platform::NoStringEncoding;
-        QString undashed = name;
-        undashed.remove(QLatin1Char('-')).remove(QLatin1Char('_'));
-        for (const QString& candidate : {name, QString(name).replace(QLatin1Char('_'), QLatin1Char('-')), undashed})
-            if (const platform::StringEncoding encoding = platform::stringEncodingFromIANAName(candidate))
-                return encoding;
-        return platform::NoStringEncoding;
-    }
-    return platform::NoStringEncoding;
-}
-
 // What a literal search knows about the bytes a hit needs, so that a file whose bytes cannot
 // hold one is passed over before it is decoded.
 class LiteralFilter {
@@ -454,7 +417,7 @@ public:
             // line names, where the literal's letters beyond ASCII are other bytes.
             if (m_ascii)
                 return false;
-            const platform::StringEncoding declared = declaredEncoding(bytes);
+            const platform::StringEncoding declared = KVFileEncodingDetector::stringEncodingFromCodingDeclaration(bytes);
             return declared && declared != platform::UTF8StringEncoding;
         }
         // Letters beyond ASCII can fold onto ASCII ones ("K", the Kelvin sign, is "k"): only a
@@ -494,7 +457,7 @@ std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QSt
 {
     if (!path.endsWith(QLatin1StringView(".py")) && !path.endsWith(QLatin1StringView(".pyw")))
         return std::nullopt;
-    const platform::StringEncoding declared = declaredEncoding(bytes);
+    const platform::StringEncoding declared = KVFileEncodingDetector::stringEncodingFromCodingDeclaration(bytes);
     if (!declared)
         return std::nullopt;
     platform::Result<QString> text = KVDecodeText(bytes, declared);
