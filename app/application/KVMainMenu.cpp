@@ -383,7 +383,6 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                           {"contine:", "Continue", QKeySequence(QStringLiteral("F5")), &C::contine},
                           {"next:", "Next", QKeySequence(QStringLiteral("F6")), &C::next},
                           {"step:", "Step", QKeySequence(QStringLiteral("F7")), &C::step},
-                          {"stepOut:", "Step Out", QKeySequence(QStringLiteral("Shift+F7")), &C::stepOut},
                           {"up:", "Up", QKeySequence(QStringLiteral("F8")), &C::up},
                           {nullptr, nullptr, {}, nullptr},
                           {"clear:", "Clear Console", QKeySequence(QStringLiteral("Ctrl+Shift+K")), &C::clear},

@@ -382,7 +382,7 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
         return canStop();
     // A step command goes to the debugger only while it waits at its prompt.
     if (action == QLatin1String("contine:") || action == QLatin1String("next:") || action == QLatin1String("step:") ||
-        action == QLatin1String("stepOut:") || action == QLatin1String("up:"))
+        action == QLatin1String("up:"))
         return canStep();
     if (action == QLatin1String("interrupt:"))
         return canInterrupt();

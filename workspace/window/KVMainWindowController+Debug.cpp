@@ -152,11 +152,6 @@ void KVMainWindowController::step(QObject*)
     m_runCoordinator->step();
 }
 
-void KVMainWindowController::stepOut(QObject*)
-{
-    m_runCoordinator->stepOut();
-}
-
 void KVMainWindowController::up(QObject*)
 {
     m_runCoordinator->up();

@@ -473,8 +473,6 @@ public:
     void contine(QObject* sender = nullptr);
     void next(QObject* sender = nullptr);
     void step(QObject* sender = nullptr);
-    // Runs the current function to its end and stops in the caller.
-    void stepOut(QObject* sender = nullptr);
     void up(QObject* sender = nullptr);
     // Interrupts the running script, or the selected REPL tab's interpreter.
     void interrupt(QObject* sender = nullptr);

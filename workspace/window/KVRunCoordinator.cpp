@@ -108,7 +108,6 @@ void KVRunCoordinator::run()
     KVDocument* document = m_window.projectDocument();
     m_underDebugger = document && document->breakpointsEnabled();
     m_hasHitInitialBreakPoint = false;
-    m_steppingOut = m_steppedOutToReturn = false;
     m_pendingStop.reset();
     m_gathering = Gathering::None;
     m_answer.clear();
@@ -310,17 +309,6 @@ void KVRunCoordinator::up()
     stepCommand(QStringLiteral("u"));
 }
 
-void KVRunCoordinator::stepOut()
-{
-    if (!canStep() || !m_codeRunner) {
-        platform::Presenter::instance().beep();
-        return;
-    }
-    stepCommand(QStringLiteral("r"));
-    m_steppingOut = true;
-    m_steppedOutToReturn = false;
-}
-
 void KVRunCoordinator::interrupt()
 {
     if (!canInterrupt() || !m_codeRunner) {
@@ -457,8 +445,6 @@ void KVRunCoordinator::codeRunnerMessageFromStdout(const QString& text)
         m_answer += text;
         return;
     }
-    if (m_steppingOut && text.contains(QLatin1String("--Return--")))
-        m_steppedOutToReturn = true;
     if (m_currentConsoleStrategy)
         m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(QString(text), m_window);
     // A run without the debugger takes no commands: a traceback it ends with is shown at once.
@@ -479,13 +465,6 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt()
     if (m_gathering != Gathering::None) {
         if (m_currentConsoleStrategy)
             m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(std::exchange(m_answer, QString()), m_window);
-        return;
-    }
-    const bool steppedOutToReturn = std::exchange(m_steppedOutToReturn, false);
-    if (std::exchange(m_steppingOut, false) && steppedOutToReturn && m_pendingStop) {
-        // The function's return: one more line is the caller's.
-        m_pendingStop.reset();
-        performCommand(QStringLiteral("n"));
         return;
     }
     if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt)) {
@@ -548,7 +527,6 @@ void KVRunCoordinator::codeRunnerDidFail(const platform::Error& error)
 
 void KVRunCoordinator::endRun()
 {
-    m_steppingOut = m_steppedOutToReturn = false;
     m_runningStatusTimer.stop();
     m_pendingStop.reset();
     m_gathering = Gathering::None;

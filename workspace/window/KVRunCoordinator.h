@@ -61,9 +61,6 @@ public:
     void next();
     void step();
     void up();
-    // The debugger runs the function to its return ("r") and, at that stop, one more line
-    // ("n"), so the stop shown is in the caller.
-    void stepOut();
     void interrupt();
 
     // The run's argument vector for a run action: the interpreter (never split), then the
@@ -154,9 +151,6 @@ private:
     std::optional<Stop> m_shownStop;
     // Another frame was chosen while the variables were being printed.
     bool m_localVarsOfOtherFrame = false;
-    // Step Out was asked for; its first stop is the function's return, seen in its answer.
-    bool m_steppingOut = false;
-    bool m_steppedOutToReturn = false;
     QString m_lastCommand;
     // A stop the filter found in the last piece: believed when the debugger then waits.
     std::optional<Stop> m_pendingStop;

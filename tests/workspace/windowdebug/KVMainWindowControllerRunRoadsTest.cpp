@@ -11,7 +11,6 @@
 
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTextCursor>
@@ -240,36 +239,4 @@ TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns)
     m_window->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_FALSE(consoleText().contains("Blank or comment")) << qPrintable(consoleText());
-}
-
-TEST_F(RunRoads, StepOutOfAFunctionInAnotherModuleStopsInTheCaller)
-{
-    ASSERT_TRUE(QDir().mkpath(sourceDir() + QStringLiteral("pkg")));
-    writeSource("pkg/__init__.py", "");
-    writeSource("pkg/geom.py", "def scale(v, k):\n"
-                               "    r = v * k\n"
-                               "    return r\n");
-    writeSource("main.py", "from pkg import geom\n"
-                           "a = geom.scale(2, 3)\n"
-                           "b = a + 1\n"
-                           "print(b)\n");
-    m_document->breakpoints()->addBreakpoint(LXBreakpoint(0, QStringLiteral("pkg/geom.py"), QString(), 2, true));
-    m_document->setBreakpointsEnabled(true);
-    openProject();
-    m_window->run();
-    // The other module's file opens at its breakpoint.
-    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered(), kWait);
-    EXPECT_EQ(m_window->absolutePathForTabModel(m_window->selectedTabModel()), sourceDir() + "pkg/geom.py");
-    EXPECT_EQ(localValue("k"), QStringLiteral("3"));
-    // Step Out: the function runs to its end; the stop is the caller's next line, in its file.
-    m_window->stepOut();
-    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered()
-                                 && m_window->absolutePathForTabModel(m_window->selectedTabModel())
-                                        == sourceDir() + "main.py",
-                             kWait);
-    EXPECT_EQ(localValue("a"), QStringLiteral("6"));
-    EXPECT_FALSE(localValue("k").has_value());
-    m_window->contine();
-    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
-    EXPECT_TRUE(consoleText().contains("7\n")) << qPrintable(consoleText());
 }
