@@ -56,6 +56,23 @@ protected:
 
     KVCompletionProvider& provider() const { return m_window->completionProvider(); }
 
+    // main.py holding "import os" with the caret after it, the window active (its deactivation
+    // closes the list) and the editor focused, as a user is before typing; null if not so.
+    LXCompletionTextView* focusedEditorAfterImportingOs()
+    {
+        openProject();
+        addTab(QStringLiteral("main.py"));
+        type(QStringLiteral("import os\n"));
+        auto* view = qobject_cast<LXCompletionTextView*>(textView());
+        if (!view)
+            return nullptr;
+        view->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(view->window()))
+            return nullptr;
+        view->setFocus();
+        return view;
+    }
+
     // The provider's answer for the prefix at the caret, once the interpreter's part is in.
     LXCompletionAnswer answerFor(const QString& prefix)
     {
@@ -323,15 +340,8 @@ TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNo
 TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestionsAnswer)
 {
     setFuzzy(true);
-    openProject();
-    addTab(QStringLiteral("main.py"));
-    type(QStringLiteral("import os\n"));
-    auto* view = qobject_cast<LXCompletionTextView*>(textView());
+    auto* view = focusedEditorAfterImportingOs();
     ASSERT_NE(view, nullptr);
-    // The window is active while typing, as its deactivation closes the list.
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-    view->setFocus();
 
     QTest::keyClicks(view, QStringLiteral("os.path.is"));
     // Each request answers at once; the list opens when jedi's answer is in.
@@ -452,14 +462,8 @@ TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped)
 TEST_F(WindowCompletion, NamesThatBeginWithTheTypedTextComeFirstAndPublicBeforePrivate)
 {
     setFuzzy(true);
-    openProject();
-    addTab(QStringLiteral("main.py"));
-    type(QStringLiteral("import os\n"));
-    auto* view = qobject_cast<LXCompletionTextView*>(textView());
+    auto* view = focusedEditorAfterImportingOs();
     ASSERT_NE(view, nullptr);
-    view->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
-    view->setFocus();
 
     QTest::keyClicks(view, QStringLiteral("os.pa"));
     QTRY_VERIFY_WITH_TIMEOUT(listShown() && !view->isAwaitingCandidates() && listRows().contains(QStringLiteral("path")),
