@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -46,6 +47,22 @@ Result<QByteArray> readExtendedAttribute(const QString& path, const QString& nam
         return errnoError(ERANGE);
     buffer.truncate(size);
     return buffer;
+}
+
+std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize)
+{
+    char small[256];
+    QByteArray large;
+    char* buffer = small;
+    const auto room = std::size_t(std::max<qsizetype>(maxSize, 0));
+    if (room > sizeof small) {
+        large.resize(qsizetype(room));
+        buffer = large.data();
+    }
+    const ssize_t size = ::fgetxattr(fd, linuxName, buffer, room);
+    if (size < 0 || std::size_t(size) > room)
+        return std::nullopt;
+    return QByteArray(buffer, qsizetype(size));
 }
 
 Result<void> writeExtendedAttribute(const QString& path, const QString& name, const QByteArray& value)

@@ -17,6 +17,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 inline const QString TextEncodingAttributeName = QStringLiteral("com.apple.TextEncoding");
@@ -31,6 +33,11 @@ Result<void> removeExtendedAttribute(const QString& path, const QString& name);
 // Copies the attribute from one file to another; a source without it is no failure
 // (and leaves the destination without it).
 Result<void> copyExtendedAttribute(const QString& from, const QString& to, const QString& name);
+
+// The value of an attribute (by its Linux name) of the file open as `fd`, at most `maxSize`
+// bytes, read without making an error: none when the file has no such attribute or it cannot
+// be read. For callers that open files by the thousand and only ask whether it is there.
+std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize);
 
 // True when the error says the file has no such attribute.
 bool isMissingAttributeError(const Error& error);

@@ -30,31 +30,28 @@ bool inRange(unsigned char byte, unsigned char low, unsigned char high)
     return byte >= low && byte <= high;
 }
 
-// The attribute as strict UTF-8 text of at most 128 bytes; empty when missing or unusable.
-QString readAttributeText(const QString& path)
+// The attribute's value as strict UTF-8 text; empty when it is not.
+QString attributeText(const QByteArray& value)
 {
-    const Result<QByteArray> value = readExtendedAttribute(path, TextEncodingAttributeName, 128);
-    if (!value || value.value().isEmpty())
+    if (value.isEmpty())
         return QString();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(value.value());
+    const QString text = decoder.decode(value);
     if (decoder.hasError())
         return QString();
     return text;
 }
 
-} // namespace
-
-KVFileEncodingDetector& KVFileEncodingDetector::instance()
+// The attribute as strict UTF-8 text of at most 128 bytes; empty when missing or unusable.
+QString readAttributeText(const QString& path)
 {
-    static KVFileEncodingDetector detector;
-    return detector;
+    const Result<QByteArray> value = readExtendedAttribute(path, TextEncodingAttributeName, 128);
+    return value ? attributeText(value.value()) : QString();
 }
 
-platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromPath(const QByteArray& data,
-                                                                                const QString& path) const
+// The encoding a byte-order mark at the start of the bytes names; 0 when none.
+StringEncoding byteOrderMarkEncoding(const QByteArray& data, qsizetype n)
 {
-    const qsizetype n = qMin(data.size(), prefixLength);
     if (startsWith(data, n, {0x00, 0x00, 0xFE, 0xFF}))
         return UTF32BigEndianStringEncoding;
     if (startsWith(data, n, {0xFF, 0xFE, 0x00, 0x00}))
@@ -65,20 +62,24 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromPath(c
         return UTF16LittleEndianStringEncoding;
     if (startsWith(data, n, {0xEF, 0xBB, 0xBF}))
         return UTF8StringEncoding;
-    if (const StringEncoding fromAttribute = stringEncodingFromExtendedAttrsAtPath(path))
-        return fromAttribute;
+    return NoStringEncoding;
+}
+
+// The encoding the bytes themselves show, once no mark or attribute has named one.
+StringEncoding contentEncoding(const QByteArray& data, qsizetype n)
+{
     if (n == 0)
         return UTF8StringEncoding;
     // The test looks at the bytes themselves; a sequence cut by the prefix limit still counts
     // when the file goes on after it.
-    if (isBufferProbablyValidUTF8(data.constData(), n, data.size() > n))
+    if (KVFileEncodingDetector::isBufferProbablyValidUTF8(data.constData(), n, data.size() > n))
         return UTF8StringEncoding;
     return NoStringEncoding;
 }
 
-platform::StringEncoding KVFileEncodingDetector::stringEncodingFromExtendedAttrsAtPath(const QString& path) const
+// The encoding an attribute text names ("utf-8;134217984", "iso-8859-1"); 0 when none.
+StringEncoding encodingFromAttributeText(const QString& text)
 {
-    const QString text = readAttributeText(path);
     if (text.isEmpty())
         return NoStringEncoding;
     const QStringList parts = text.split(QLatin1Char(';'));
@@ -102,6 +103,43 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingFromExtendedAttrs
         return NoStringEncoding;
     }
     return stringEncodingFromCFStringEncoding(cf);
+}
+
+} // namespace
+
+KVFileEncodingDetector& KVFileEncodingDetector::instance()
+{
+    static KVFileEncodingDetector detector;
+    return detector;
+}
+
+platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromPath(const QByteArray& data,
+                                                                                const QString& path) const
+{
+    const qsizetype n = qMin(data.size(), prefixLength);
+    if (const StringEncoding marked = byteOrderMarkEncoding(data, n))
+        return marked;
+    if (const StringEncoding fromAttribute = stringEncodingFromExtendedAttrsAtPath(path))
+        return fromAttribute;
+    return contentEncoding(data, n);
+}
+
+platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromOpenFile(const QByteArray& data, int fd) const
+{
+    const qsizetype n = qMin(data.size(), prefixLength);
+    if (const StringEncoding marked = byteOrderMarkEncoding(data, n))
+        return marked;
+    static const QByteArray attributeName = linuxAttributeName(TextEncodingAttributeName);
+    if (const std::optional<QByteArray> value = readExtendedAttributeOfOpenFile(fd, attributeName.constData(), 128)) {
+        if (const StringEncoding fromAttribute = encodingFromAttributeText(attributeText(*value)))
+            return fromAttribute;
+    }
+    return contentEncoding(data, n);
+}
+
+platform::StringEncoding KVFileEncodingDetector::stringEncodingFromExtendedAttrsAtPath(const QString& path) const
+{
+    return encodingFromAttributeText(readAttributeText(path));
 }
 
 platform::StringEncoding KVFileEncodingDetector::stringEncodingFromCodingDeclaration(const QByteArray& data,

@@ -18,6 +18,9 @@ public:
     static constexpr qsizetype prefixLength = 15;
 
     platform::StringEncoding stringEncodingForDataFromPath(const QByteArray& data, const QString& path) const;
+    // The same for a file open for reading as `fd`, its attribute read through it: the cheap
+    // form for a search that opens every file of a folder.
+    platform::StringEncoding stringEncodingForDataFromOpenFile(const QByteArray& data, int fd) const;
     // The encoding the attribute names ("utf-8;134217984", "iso-8859-1"); 0 when none.
     platform::StringEncoding stringEncodingFromExtendedAttrsAtPath(const QString& path) const;
 

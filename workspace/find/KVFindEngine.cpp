@@ -185,8 +185,19 @@ KVPreviewText makePreview(QStringView lines, qsizetype matchStart, qsizetype mat
     qsizetype trimmed = 0;
     while (trimmed < lines.size() && (lines.at(trimmed).isSpace() || LXIsLineEnd(lines.at(trimmed))))
         ++trimmed;
-    char digits[24];
-    const int count = std::snprintf(digits, sizeof digits, "%*llu: ", fieldWidth, static_cast<unsigned long long>(lineNumber));
+    // "%*llu: ": the number right-aligned in the field, written backwards from its end.
+    char digits[48];
+    const int numberDigits = decimalDigits(lineNumber);
+    const int count = std::max(fieldWidth, numberDigits) + 2;
+    std::memset(digits, ' ', std::size_t(count - 2));
+    char* digit = digits + count - 2;
+    digit[0] = ':';
+    digit[1] = ' ';
+    quint64 n = lineNumber;
+    do {
+        *--digit = char('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
     KVPreviewText result;
     result.text.reserve(count + lines.size() - trimmed);
     result.text.append(QLatin1StringView(digits, count));
@@ -250,8 +261,10 @@ private:
 };
 
 // The hits of a literal in a file's UTF-8 bytes, found without decoding them: the same hits
-// as in the decoded text (`needle` is the literal in UTF-8, lower-case with `foldAscii`).
-QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle, bool foldAscii)
+// as in the decoded text (`needle` is the literal in UTF-8, lower-case with `foldAscii`). None
+// begins before the byte `from`.
+QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle, bool foldAscii,
+                                 std::size_t from)
 {
     QList<KVFileLocation> hits;
     int fieldWidth = 0;
@@ -260,7 +273,7 @@ QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, cons
     std::size_t previousLineStart = KVFindUtf8Text::npos;
     std::size_t previousLineEnd = 0;
     QString lines;
-    for (std::size_t found = text.find(needle, 0, foldAscii); found != KVFindUtf8Text::npos;
+    for (std::size_t found = text.find(needle, from, foldAscii); found != KVFindUtf8Text::npos;
          found = text.find(needle, found + length, foldAscii)) {
         text.advanceTo(found);
         if (fieldWidth == 0)
@@ -358,6 +371,21 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
     return maker.takeHits();
 }
 
+// Whether the bytes are ASCII alone.
+bool isAsciiOnly(const unsigned char* b, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))))
+            return false;
+#endif
+    for (; i < n; ++i)
+        if (b[i] >= 0x80)
+            return false;
+    return true;
+}
+
 bool isAsciiCompatible(platform::StringEncoding encoding)
 {
     switch (encoding) {
@@ -403,43 +431,30 @@ public:
     // The literal in UTF-8; lower-case without match case.
     const QByteArray& needle() const { return m_needle; }
 
-    // False only when the bytes, in `encoding`, cannot hold a hit.
-    bool mayHold(const QByteArray& bytes, platform::StringEncoding encoding) const
+    // Where in the bytes, in `encoding`, the first hit may begin: npos when they cannot hold
+    // one, the needle's first place when it was looked for, else 0.
+    std::size_t mayHold(const QByteArray& bytes, platform::StringEncoding encoding) const
     {
         if (!m_active || !isAsciiCompatible(encoding))
-            return true;
+            return 0;
         if (!m_ascii && encoding != platform::UTF8StringEncoding)
-            return true;
+            return 0;
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const auto n = std::size_t(bytes.size());
         if (m_caseSensitive) {
-            if (memmem(bytes.constData(), size_t(bytes.size()), m_needle.constData(), size_t(m_needle.size())))
-                return true;
+            const std::size_t found = KVFindUtf8Text::findLiteral(b, n, m_needle, 0, false);
+            if (found != KVFindUtf8Text::npos || m_ascii)
+                return found;
             // A file that begins as UTF-8 may be a Python file in the encoding its coding
             // line names, where the literal's letters beyond ASCII are other bytes.
-            if (m_ascii)
-                return false;
             const platform::StringEncoding declared = KVFileEncodingDetector::stringEncodingFromCodingDeclaration(bytes);
-            return declared && declared != platform::UTF8StringEncoding;
+            return declared && declared != platform::UTF8StringEncoding ? 0 : KVFindUtf8Text::npos;
         }
         // Letters beyond ASCII can fold onto ASCII ones ("K", the Kelvin sign, is "k"): only a
         // file of ASCII alone is decided here.
-        const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
-        const auto n = std::size_t(bytes.size());
-        const auto m = std::size_t(m_needle.size());
-        for (std::size_t i = 0; i < n; ++i)
-            if (b[i] >= 0x80)
-                return true;
-        const auto* needle = reinterpret_cast<const unsigned char*>(m_needle.constData());
-        const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-        for (std::size_t i = 0; i + m <= n; ++i) {
-            if (lower(b[i]) != needle[0])
-                continue;
-            std::size_t k = 1;
-            while (k < m && lower(b[i + k]) == needle[k])
-                ++k;
-            if (k == m)
-                return true;
-        }
-        return false;
+        if (!isAsciiOnly(b, n))
+            return 0;
+        return KVFindUtf8Text::findLiteral(b, n, m_needle, 0, true);
     }
 
 private:
@@ -467,6 +482,37 @@ std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QSt
         *encoding = declared;
     return std::move(text.value());
 }
+
+// The encodings whose text has NUL bytes: in any other, a NUL makes a file binary.
+bool isWideEncoding(platform::StringEncoding encoding)
+{
+    switch (encoding) {
+    case platform::UnicodeStringEncoding:
+    case platform::UTF16BigEndianStringEncoding:
+    case platform::UTF16LittleEndianStringEncoding:
+    case platform::UTF32StringEncoding:
+    case platform::UTF32BigEndianStringEncoding:
+    case platform::UTF32LittleEndianStringEncoding:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why a file that is no regular file was not searched.
+QString specialFileReason(const QString& path, mode_t type)
+{
+    const char* kind = S_ISFIFO(type)                   ? "a named pipe"
+                       : S_ISSOCK(type)                 ? "a socket"
+                       : S_ISCHR(type) || S_ISBLK(type) ? "a device"
+                                                        : nullptr;
+    if (!kind)
+        return QStringLiteral("“%1” was not searched: it is not a regular file.").arg(path);
+    return QStringLiteral("“%1” was not searched: it is %2, not a regular file.").arg(path, QLatin1StringView(kind));
+}
+
+// How much of a file is read before it is known to be text.
+constexpr qsizetype firstBlock = 64 * 1024;
 
 // One search: the calling thread walks the tree and hands the results on in walk order, while
 // a pool of workers reads and searches the files.
@@ -497,7 +543,7 @@ public:
             m_walkDone = true;
         }
         m_workAvailable.notify_all();
-        handOn(true);
+        finish();
         for (std::thread& worker : m_workers)
             worker.join();
     }
@@ -505,6 +551,7 @@ public:
 private:
     struct File {
         QString path;
+        bool regular = false; // the walk saw a regular file
         bool done = false;
         QList<KVFileLocation> hits;
         QString skipReason;
@@ -540,10 +587,13 @@ private:
         const QString prefix = dirPath.endsWith(QLatin1Char('/')) ? dirPath : dirPath + QLatin1Char('/');
         // The folder's files go to the workers together, before each sub-folder's and after
         // the folder is read, so that the workers are woken once a folder and not once a file.
-        QStringList files;
+        QStringList files; // regular files, then those the walk could not tell
+        qsizetype regularFiles = 0;
         const auto handOver = [&] {
-            addFiles(files);
+            addFiles(files.mid(0, regularFiles), true);
+            addFiles(files.mid(regularFiles));
             files.clear();
+            regularFiles = 0;
         };
         for (const Entry& entry : entries) {
             if (cancelled())
@@ -551,35 +601,53 @@ private:
             if (shouldExclude(entry.name, m_excludePatterns))
                 continue;
             const QString path = prefix + entry.name;
-            bool isDir = entry.type == DT_DIR;
-            bool isLink = entry.type == DT_LNK;
+            mode_t type = DTTOIF(entry.type);
             if (entry.type == DT_UNKNOWN) {
                 struct stat info;
-                if (lstat(QFile::encodeName(path).constData(), &info) == 0) {
-                    isDir = S_ISDIR(info.st_mode);
-                    isLink = S_ISLNK(info.st_mode);
-                }
+                if (lstat(QFile::encodeName(path).constData(), &info) == 0)
+                    type = info.st_mode & S_IFMT;
             }
-            if (isLink) {
+            if (S_ISLNK(type)) {
                 // A link to a folder is not followed: it could lead outside the project or loop.
+                // A link to a file is searched as the file; a broken one fails when it is read.
                 struct stat target;
-                if (stat(QFile::encodeName(path).constData(), &target) == 0 && S_ISDIR(target.st_mode))
+                type = stat(QFile::encodeName(path).constData(), &target) == 0 ? target.st_mode & S_IFMT : S_IFREG;
+                if (S_ISDIR(type))
                     continue;
             }
-            if (isDir) {
+            if (S_ISDIR(type)) {
                 handOver();
                 walkDir(path);
                 continue;
             }
-            files.append(path);
+            if (!S_ISREG(type) && type != 0) {
+                // Never opened: a named pipe would wait for a writer, a device could act on it.
+                handOver();
+                addSpecialFile(path, type);
+                continue;
+            }
+            if (entry.type == DT_REG && regularFiles == files.size()) {
+                files.append(path);
+                ++regularFiles;
+            } else {
+                files.append(path);
+            }
         }
         handOver();
-        handOn(false);
+        handOn();
+    }
+
+    // Queues a file that is not searched because it is no regular file, so that it is listed
+    // as skipped in its place in the walk.
+    void addSpecialFile(const QString& path, mode_t type)
+    {
+        std::lock_guard lock(m_mutex);
+        m_files.push_back(File{path, false, false, {}, specialFileReason(path, type)});
     }
 
     // Queues files, starting more workers while there are more files than idle ones (so that a
     // search of a few files starts few threads).
-    void addFiles(const QStringList& paths)
+    void addFiles(const QStringList& paths, bool regular = false)
     {
         if (paths.isEmpty())
             return;
@@ -587,7 +655,7 @@ private:
         {
             std::lock_guard lock(m_mutex);
             for (const QString& path : paths)
-                m_files.push_back(File{path, false, {}, {}});
+                m_files.push_back(File{path, regular, false, {}, {}});
             start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
         }
         for (int i = 0; i < start; ++i)
@@ -598,18 +666,16 @@ private:
             m_workAvailable.notify_all();
     }
 
-    // Delivers the files that are done, in walk order; with `wait`, until every file is.
-    void handOn(bool wait)
+    // Delivers the files that are done, in walk order, up to the first that is not.
+    void handOn()
     {
         std::unique_lock lock(m_mutex);
-        for (;;) {
-            if (m_handedOn == m_files.size())
-                return;
-            if (!m_files[m_handedOn].done) {
-                if (!wait)
-                    return;
-                m_fileDone.wait(lock, [this] { return m_files[m_handedOn].done; });
-            }
+        handOnLocked(lock);
+    }
+
+    void handOnLocked(std::unique_lock<std::mutex>& lock)
+    {
+        while (m_handedOn < m_files.size() && m_files[m_handedOn].done) {
             File& file = m_files[m_handedOn++];
             const QString path = std::move(file.path);
             const QList<KVFileLocation> hits = std::move(file.hits);
@@ -624,12 +690,57 @@ private:
         }
     }
 
-    void work()
+    // Once the walk is done the calling thread searches files too, handing on what is done
+    // between them, and waits only for the last files the workers hold: a worker wakes it
+    // for those alone, not once a file.
+    void finish()
     {
-        // Each file's bytes and text, in memory kept from one file to the next.
-        QByteArray buffer;
+        Buffers buffers;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            handOnLocked(lock);
+            if (m_handedOn == m_files.size())
+                return;
+            if (m_next < m_files.size()) {
+                searchNext(lock, buffers);
+                continue;
+            }
+            m_walkerWaiting = true;
+            m_fileDone.wait(lock, [this] { return m_files[m_handedOn].done; });
+            m_walkerWaiting = false;
+        }
+    }
+
+    // Each searching thread's bytes and text, in memory kept from one file to the next.
+    struct Buffers {
+        QByteArray bytes;
         QString text;
         std::unique_ptr<icu::RegexMatcher> matcher; // made for the first file a regular expression searches
+    };
+
+    // Searches the first file nobody has taken; called and returning with the lock held.
+    void searchNext(std::unique_lock<std::mutex>& lock, Buffers& buffers)
+    {
+        const std::size_t index = m_next++;
+        const QString path = m_files[index].path;
+        QString reason = m_files[index].skipReason; // set for a file that is not to be opened
+        const bool regular = m_files[index].regular;
+        lock.unlock();
+        QList<KVFileLocation> hits;
+        if (!cancelled() && reason.isEmpty())
+            hits = searchFile(path, regular, buffers, &reason);
+        lock.lock();
+        File& file = m_files[index];
+        file.hits = std::move(hits);
+        file.skipReason = std::move(reason);
+        file.done = true;
+        if (index == m_handedOn && m_walkerWaiting)
+            m_fileDone.notify_one();
+    }
+
+    void work()
+    {
+        Buffers buffers;
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
@@ -637,32 +748,52 @@ private:
             --m_idle;
             if (m_next == m_files.size())
                 return;
-            const std::size_t index = m_next++;
-            const QString path = m_files[index].path;
-            lock.unlock();
-            QString reason;
-            QList<KVFileLocation> hits;
-            if (!cancelled())
-                hits = searchFile(path, buffer, text, matcher, &reason);
-            lock.lock();
-            File& file = m_files[index];
-            file.hits = std::move(hits);
-            file.skipReason = std::move(reason);
-            file.done = true;
-            if (index == m_handedOn)
-                m_fileDone.notify_one();
+            searchNext(lock, buffers);
         }
     }
 
-    // Reads the whole file into `buffer`, growing it as needed and never shrinking it; the
-    // error number when it cannot.
-    static int readWhole(const QString& path, QByteArray& buffer)
+    // What reading a file for a search found.
+    struct FileRead {
+        int error = 0;           // the error number when it could not be read
+        mode_t specialType = 0;  // the type of a file that is no regular file, which is not read
+        bool binary = false;     // a NUL byte came where its encoding has none
+        platform::StringEncoding encoding = platform::NoStringEncoding;
+    };
+
+    // Reads a regular file whole into `buffer` (growing it as needed, never shrinking it) and
+    // detects its encoding. Opening never waits, and only a file the walk saw as regular, or
+    // that is regular once open, is read: a named pipe read would wait for a writer. A file is
+    // binary at its first NUL byte unless a byte-order mark or its encoding attribute makes it
+    // UTF-16 or UTF-32 text: the reading stops there, so a large library or image costs its
+    // first block only.
+    static FileRead readFile(const QString& path, bool regular, QByteArray& buffer)
     {
-        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0)
-            return errno;
-        struct stat info;
-        const qsizetype expected = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? qsizetype(info.st_size) : 0;
+        FileRead result;
+        buffer.resize(0);
+        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            result.error = errno;
+            return result;
+        }
+        const auto closeFile = qScopeGuard([fd] { close(fd); });
+        // The size is asked for when it matters: a file the walk did not see, or one larger
+        // than the first block.
+        qsizetype size = -1;
+        const auto askSize = [&] {
+            struct stat info;
+            if (fstat(fd, &info) != 0) {
+                result.error = errno;
+                return false;
+            }
+            if (!S_ISREG(info.st_mode)) {
+                result.specialType = info.st_mode & S_IFMT;
+                return false;
+            }
+            size = qsizetype(info.st_size);
+            return true;
+        };
+        if (!regular && !askSize())
+            return result;
         // Room for the whole file and one byte more, which shows that it has ended; growing
         // by doubling, without copying what the last file left.
         const auto ensureRoom = [&buffer](qsizetype size) {
@@ -672,44 +803,74 @@ private:
             }
             buffer.resize(std::max(size, buffer.capacity()));
         };
-        ensureRoom(std::max<qsizetype>(expected + 1, 1 << 16));
+        ensureRoom(std::max<qsizetype>(size + 1, firstBlock));
         qsizetype used = 0;
-        int error = 0;
+        qsizetype checked = 0; // the bytes looked at for a NUL
+        bool detected = false;
+        bool mayHoldNul = false;
         for (;;) {
-            if (used == buffer.size()) {
+            // A file that goes on past the first block: room for all of it at once.
+            if (size < 0 && used == firstBlock && !askSize())
+                break;
+            if (used == buffer.size() || buffer.size() <= size) {
                 QByteArray bytes = std::move(buffer);
-                ensureRoom(used * 2);
+                ensureRoom(std::max(used * 2, size + 1));
                 std::memcpy(buffer.data(), bytes.constData(), std::size_t(used));
             }
-            const ssize_t got = read(fd, buffer.data() + used, std::size_t(buffer.size() - used));
+            // The first block alone until the file is known to be text.
+            const qsizetype room = buffer.size() - used;
+            const qsizetype want = detected ? room : std::min(room, firstBlock - used);
+            const ssize_t got = read(fd, buffer.data() + used, std::size_t(want));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
-                error = errno;
-            if (got <= 0)
+                result.error = errno;
+            if (got > 0)
+                used += got;
+            const bool ended = got <= 0;
+            if (!detected && used > 0 && (ended || used >= firstBlock)) {
+                // The detector looks at the first bytes and whether the file goes on after them.
+                result.encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromOpenFile(
+                    QByteArray::fromRawData(buffer.constData(), used), fd);
+                detected = true;
+                mayHoldNul = isWideEncoding(result.encoding);
+            }
+            if (detected && !mayHoldNul && used > checked) {
+                if (std::memchr(buffer.constData() + checked, 0, std::size_t(used - checked))) {
+                    result.binary = true;
+                    break;
+                }
+                checked = used;
+            }
+            if (ended)
                 break;
-            used += got;
         }
-        close(fd);
-        buffer.resize(used);
-        return error;
+        buffer.resize(result.binary || result.error || result.specialType ? 0 : used);
+        return result;
     }
 
-    QList<KVFileLocation> searchFile(const QString& path, QByteArray& buffer, QString& reusedText,
-                                     std::unique_ptr<icu::RegexMatcher>& matcher, QString* reason) const
+    QList<KVFileLocation> searchFile(const QString& path, bool regular, Buffers& buffers, QString* reason) const
     {
-        if (const int error = readWhole(path, buffer)) {
+        QByteArray& buffer = buffers.bytes;
+        QString& reusedText = buffers.text;
+        std::unique_ptr<icu::RegexMatcher>& matcher = buffers.matcher;
+        const FileRead read = readFile(path, regular, buffer);
+        if (read.error) {
             char message[256];
             *reason = QStringLiteral("The file “%1” couldn’t be read: %2")
-                          .arg(path, QString::fromLocal8Bit(strerror_r(error, message, sizeof message)));
+                          .arg(path, QString::fromLocal8Bit(strerror_r(read.error, message, sizeof message)));
+            return {};
+        }
+        if (read.specialType) {
+            *reason = specialFileReason(path, read.specialType);
             return {};
         }
         const QByteArray& bytes = buffer;
-        if (bytes.isEmpty())
+        if (read.binary || bytes.isEmpty())
             return {};
-        const platform::StringEncoding encoding =
-            KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
-        if (!m_filter.mayHold(bytes, encoding))
+        const platform::StringEncoding encoding = read.encoding;
+        const std::size_t firstPlace = m_filter.mayHold(bytes, encoding);
+        if (firstPlace == KVFindUtf8Text::npos)
             return {};
         // A UTF-8 file: a literal is looked for in its bytes, the text made for the hits alone;
         // else the text is decoded into memory kept from file to file.
@@ -717,7 +878,7 @@ private:
             if (m_filter.searchesBytes()) {
                 KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
                 if (utf8.isValid() && (m_parameters.matchCase() || utf8.isAscii()))
-                    return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase());
+                    return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase(), firstPlace);
             }
             if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
                 return hitsWithPattern(m_parameters, m_pattern, path, reusedText, &matcher);
@@ -754,6 +915,7 @@ private:
     std::size_t m_next = 0;     // the first file no worker has taken
     std::size_t m_handedOn = 0; // the first file not delivered
     bool m_walkDone = false;
+    bool m_walkerWaiting = false; // the calling thread waits for the first file not handed on
     int m_idle = 0; // workers waiting for a file
     int m_threadLimit = 1;
     std::vector<std::thread> m_workers; // started by the walking thread only

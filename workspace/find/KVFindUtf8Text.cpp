@@ -117,30 +117,40 @@ void KVFindUtf8Text::validate()
 
 std::size_t KVFindUtf8Text::find(const QByteArray& needle, std::size_t from, bool foldAscii) const
 {
+    return findLiteral(m_data, m_size, needle, from, foldAscii);
+}
+
+std::size_t KVFindUtf8Text::findLiteral(const unsigned char* data, std::size_t size, const QByteArray& needle,
+                                        std::size_t from, bool foldAscii)
+{
     const auto m = std::size_t(needle.size());
-    if (m == 0 || from > m_size || m_size - from < m)
+    if (m == 0 || from > size || size - from < m)
         return npos;
-    if (!foldAscii) {
-        const void* found = memmem(m_data + from, m_size - from, needle.constData(), m);
-        return found ? std::size_t(static_cast<const unsigned char*>(found) - m_data) : npos;
-    }
     const auto* p = reinterpret_cast<const unsigned char*>(needle.constData());
-    const unsigned char first = p[0];
-    const unsigned char firstUpper = first >= 'a' && first <= 'z' ? first - ('a' - 'A') : first;
-    const std::size_t last = m_size - m; // the last place a match may begin
-    std::size_t i = from;
+    // Folding sets bit 5 of both sides: an ASCII letter then matches in either case, and what
+    // else comes to match by it is ruled out by the exact comparison of the candidates.
+    const unsigned char fold = foldAscii ? 0x20 : 0;
+    const unsigned char first = p[0] | fold;
+    const unsigned char lastByte = p[m - 1] | fold;
+    const std::size_t last = size - m; // the last place a match may begin
     const auto matchesAt = [&](std::size_t at) {
+        if (!foldAscii)
+            return std::memcmp(data + at + 1, p + 1, m - 1) == 0;
         for (std::size_t k = 1; k < m; ++k)
-            if (lowerAscii(m_data[at + k]) != p[k])
+            if (lowerAscii(data[at + k]) != p[k])
                 return false;
-        return true;
+        return lowerAscii(data[at]) == p[0];
     };
+    std::size_t i = from;
 #if defined(__SSE2__)
-    const __m128i lower = _mm_set1_epi8(char(first));
-    const __m128i upper = _mm_set1_epi8(char(firstUpper));
+    // Sixteen places at a time: those where both the needle's first and its last byte are.
+    const __m128i firstBytes = _mm_set1_epi8(char(first));
+    const __m128i lastBytes = _mm_set1_epi8(char(lastByte));
+    const __m128i folding = _mm_set1_epi8(char(fold));
     while (i + 16 <= last + 1) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_data + i));
-        auto mask = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lower), _mm_cmpeq_epi8(v, upper))));
+        const __m128i head = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), folding);
+        const __m128i tail = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1)), folding);
+        auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, firstBytes), _mm_cmpeq_epi8(tail, lastBytes))));
         while (mask) {
             const std::size_t at = i + std::size_t(std::countr_zero(mask));
             if (matchesAt(at))
@@ -151,7 +161,7 @@ std::size_t KVFindUtf8Text::find(const QByteArray& needle, std::size_t from, boo
     }
 #endif
     for (; i <= last; ++i)
-        if ((m_data[i] == first || m_data[i] == firstUpper) && matchesAt(i))
+        if ((data[i] | fold) == first && (data[i + m - 1] | fold) == lastByte && matchesAt(i))
             return i;
     return npos;
 }
@@ -164,9 +174,25 @@ void KVFindUtf8Text::advanceTo(std::size_t byte)
     std::size_t i = m_counted;
     while (i < byte) {
 #if defined(__SSE2__)
-        // Blocks of ASCII without a carriage return: count their line feeds at once.
+        // Blocks of ASCII without a carriage return: count their line feeds at once, sixty-four
+        // bytes at a time while they last, then sixteen.
         const __m128i lineFeed = _mm_set1_epi8('\n');
         const __m128i carriageReturn = _mm_set1_epi8('\r');
+        const auto load = [d](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
+        const auto plain = [&](const __m128i& v) { return _mm_or_si128(v, _mm_cmpeq_epi8(v, carriageReturn)); };
+        const auto feeds = [&](const __m128i& v) { return _mm_cmpeq_epi8(v, lineFeed); }; // -1 a line feed
+        while (i + 64 <= byte && (i == 0 || d[i - 1] != '\r')) {
+            const __m128i v0 = load(i), v1 = load(i + 16), v2 = load(i + 32), v3 = load(i + 48);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(plain(v0), plain(v1)), _mm_or_si128(plain(v2), plain(v3)))))
+                break;
+            // Each byte lane counts its line feeds (at most four), and the lanes are summed.
+            const __m128i lanes = _mm_sub_epi8(_mm_setzero_si128(), _mm_add_epi8(_mm_add_epi8(feeds(v0), feeds(v1)),
+                                                                                  _mm_add_epi8(feeds(v2), feeds(v3))));
+            const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+            m_line += std::uint64_t(_mm_cvtsi128_si64(sums)) + std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+            m_units += 64;
+            i += 64;
+        }
         while (i + 16 <= byte) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
             if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, carriageReturn))))

@@ -29,6 +29,9 @@ public:
     // needle must be lower-case ASCII, and ASCII letters of the text match either case.
     std::size_t find(const QByteArray& needle, std::size_t from, bool foldAscii) const;
     static constexpr std::size_t npos = std::size_t(-1);
+    // The same in any bytes, valid UTF-8 or not.
+    static std::size_t findLiteral(const unsigned char* data, std::size_t size, const QByteArray& needle,
+                                   std::size_t from, bool foldAscii);
 
     // The counts of the bytes before `byte`, which must not be before the last byte asked for
     // (the counts run on from there): the 1-based line number, the UTF-16 units and the

@@ -13,6 +13,8 @@
 #include <QMutexLocker>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -540,5 +542,54 @@ TEST(KVFindEngine, FilesThatAreNotStrictUtf8AreSkippedNotSearched)
         EXPECT_TRUE(delivered.isEmpty()) << delivered.join(u' ').toStdString();
         EXPECT_EQ(skipped, (QStringList{QStringLiteral("f0.py"), QStringLiteral("f1.py"), QStringLiteral("f2.py"),
                                         QStringLiteral("f3.py")}));
+    }
+}
+
+// A named pipe, socket or device is never opened: the search returns at once and lists it as
+// not searched, inside a folder or as the one file searched. A NUL byte makes a file binary,
+// whatever its length and wherever the NUL lies, and a binary file gives no hits and is not
+// listed; text in UTF-16 or UTF-32, marked or named by its attribute, holds NULs and is searched.
+TEST(KVFindEngine, SpecialFilesAreNeverOpenedAndBinaryFilesGiveNoHits)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.py"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    writeFile(dir.filePath(QStringLiteral("text.py")), "needle\n");
+    writeFile(dir.filePath(QStringLiteral("small.pyc")), QByteArray("needle\n\0needle\n", 15));
+    writeFile(dir.filePath(QStringLiteral("late.bin")), QByteArray("needle\n").repeated(20000) + '\0');
+    writeFile(dir.filePath(QStringLiteral("early.so")), QByteArray("\x7f" "ELF\0", 5) + QByteArray("needle\n").repeated(20000));
+    QByteArray utf16;
+    for (QChar c : QStringLiteral("x = 'needle'\n"))
+        utf16 += char(c.unicode()), utf16 += '\0';
+    writeFile(dir.filePath(QStringLiteral("marked16.py")), "\xff\xfe" + utf16);
+    const QString named = dir.filePath(QStringLiteral("named16.py"));
+    writeFile(named, utf16);
+    const bool attributes = platform::writeExtendedAttribute(named, platform::TextEncodingAttributeName, "utf-16le").ok();
+
+    struct Case {
+        QString root;
+        QStringList delivered;
+        QStringList skipped;
+    };
+    QStringList all{QStringLiteral("marked16.py"), QStringLiteral("text.py")};
+    if (attributes) // a file system without user attributes reads that file as binary
+        all.insert(1, QStringLiteral("named16.py"));
+    const Case cases[] = {{dir.path(), all, {QStringLiteral("pipe.py")}},
+                          {pipe, {}, {QStringLiteral("pipe.py")}},
+                          {dir.filePath(QStringLiteral("late.bin")), {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root.toStdString());
+        QStringList delivered;
+        QStringList skipped;
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) { delivered.append(QFileInfo(path).fileName()); };
+        callbacks.skipped = [&](const QString& path, const QString& reason) {
+            skipped.append(QFileInfo(path).fileName());
+            EXPECT_EQ(reason, QStringLiteral("“%1” was not searched: it is a named pipe, not a regular file.").arg(path));
+        };
+        KVFindEngine::search(params(QStringLiteral("needle"), true, false, QString(), c.root), {}, callbacks);
+        delivered.sort();
+        EXPECT_EQ(delivered, c.delivered);
+        EXPECT_EQ(skipped, c.skipped);
     }
 }

@@ -24,6 +24,8 @@
 #include <atomic>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The window controller's side, as the pane sees it: files read from disk in their encoding.
@@ -469,6 +471,17 @@ TEST_F(KVFindViewControllerTest, FilesThatCannotBeDecodedAreSaidAndACodingLineIs
     searchFor(QStringLiteral("def"));
     EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("5 Results"));
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().isEmpty());
+}
+
+// A named pipe in the folder never holds the search up: it ends with the other files' hits and
+// says that the pipe was not searched.
+TEST_F(KVFindViewControllerTest, ANamedPipeInTheFolderIsSaidNotSearchedAndTheSearchEnds)
+{
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("a/pipe.py")).constData(), 0600), 0);
+    searchFor(QStringLiteral("def"));
+    EXPECT_EQ(controller.searchResultFilenames(), (QStringList{path("a/b.py"), path("a/z.py")}));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("4 Results, 1 File Not Searched"));
+    EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(QStringLiteral("named pipe")));
 }
 
 // A Python file in the encoding its coding line names: the search reads it in that encoding,
