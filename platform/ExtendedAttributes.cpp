@@ -49,7 +49,12 @@ Result<QByteArray> readExtendedAttribute(const QString& path, const QString& nam
     return buffer;
 }
 
-std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize)
+namespace {
+
+// Reads into a small buffer on the stack unless more room is allowed; `get` is getxattr or
+// fgetxattr bound to its file.
+template<typename Get>
+std::optional<QByteArray> readAttributeQuietly(qsizetype maxSize, Get get)
 {
     char small[256];
     QByteArray large;
@@ -59,10 +64,25 @@ std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* li
         large.resize(qsizetype(room));
         buffer = large.data();
     }
-    const ssize_t size = ::fgetxattr(fd, linuxName, buffer, room);
+    const ssize_t size = get(buffer, room);
     if (size < 0 || std::size_t(size) > room)
         return std::nullopt;
     return QByteArray(buffer, qsizetype(size));
+}
+
+} // namespace
+
+std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize)
+{
+    return readAttributeQuietly(maxSize, [&](char* buffer, std::size_t room) { return ::fgetxattr(fd, linuxName, buffer, room); });
+}
+
+std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, const char* linuxName, qsizetype maxSize)
+{
+    const QByteArray file = QFile::encodeName(path);
+    return readAttributeQuietly(maxSize, [&](char* buffer, std::size_t room) {
+        return ::getxattr(file.constData(), linuxName, buffer, room);
+    });
 }
 
 Result<void> writeExtendedAttribute(const QString& path, const QString& name, const QByteArray& value)

@@ -38,6 +38,8 @@ Result<void> copyExtendedAttribute(const QString& from, const QString& to, const
 // bytes, read without making an error: none when the file has no such attribute or it cannot
 // be read. For callers that open files by the thousand and only ask whether it is there.
 std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize);
+// The same for the file at `path` (a link is followed).
+std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, const char* linuxName, qsizetype maxSize);
 
 // True when the error says the file has no such attribute.
 bool isMissingAttributeError(const Error& error);

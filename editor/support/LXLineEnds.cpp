@@ -2,12 +2,6 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/support/LXLineEnds.h"
 
-bool LXIsLineEnd(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u'\n' || u == u'\r' || u == 0x2029;
-}
-
 qsizetype LXLineEndLengthAt(const QString& text, qsizetype index)
 {
     if (index < 0 || index >= text.size() || !LXIsLineEnd(text.at(index)))

@@ -12,7 +12,11 @@
 // A line separator (U+2028) and the other Unicode breaks are characters inside a line, as they
 // are for Python.
 
-bool LXIsLineEnd(QChar c);
+inline bool LXIsLineEnd(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x2029;
+}
 // The length of the line end that starts at `index`: 2 for a CR LF pair, 1 for another line
 // end, 0 when none starts there.
 qsizetype LXLineEndLengthAt(const QString& text, qsizetype index);

@@ -42,11 +42,17 @@ QString attributeText(const QByteArray& value)
     return text;
 }
 
+const QByteArray& attributeName()
+{
+    static const QByteArray name = linuxAttributeName(TextEncodingAttributeName);
+    return name;
+}
+
 // The attribute as strict UTF-8 text of at most 128 bytes; empty when missing or unusable.
 QString readAttributeText(const QString& path)
 {
-    const Result<QByteArray> value = readExtendedAttribute(path, TextEncodingAttributeName, 128);
-    return value ? attributeText(value.value()) : QString();
+    const std::optional<QByteArray> value = readExtendedAttributeIfPresent(path, attributeName().constData(), 128);
+    return value ? attributeText(*value) : QString();
 }
 
 // The encoding a byte-order mark at the start of the bytes names; 0 when none.
@@ -129,8 +135,7 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromOpenFi
     const qsizetype n = qMin(data.size(), prefixLength);
     if (const StringEncoding marked = byteOrderMarkEncoding(data, n))
         return marked;
-    static const QByteArray attributeName = linuxAttributeName(TextEncodingAttributeName);
-    if (const std::optional<QByteArray> value = readExtendedAttributeOfOpenFile(fd, attributeName.constData(), 128)) {
+    if (const std::optional<QByteArray> value = readExtendedAttributeOfOpenFile(fd, attributeName().constData(), 128)) {
         if (const StringEncoding fromAttribute = encodingFromAttributeText(attributeText(*value)))
             return fromAttribute;
     }

@@ -311,6 +311,66 @@ QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, cons
     return hits;
 }
 
+// Where `needle` is first found in `text` at or after `from`, as QString::indexOf finds it
+// (-1 when nowhere), without comparing at every place: eight places at a time, only those
+// whose first and last characters may be the needle's are compared. Without case, a character
+// beyond ASCII may fold onto an ASCII one (the Kelvin sign is a "k"), so such places are
+// compared too; a needle that does not begin and end in ASCII is left to indexOf.
+qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle, Qt::CaseSensitivity cs)
+{
+    const qsizetype m = needle.size();
+    const qsizetype n = text.size();
+    const char16_t first = needle.front().unicode();
+    const char16_t last = needle.back().unicode();
+    if (m == 0 || first >= 0x80 || last >= 0x80 || from < 0)
+        return text.indexOf(needle, from, cs);
+    const bool fold = cs == Qt::CaseInsensitive;
+    const auto lower = [](char16_t c) { return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c; };
+    const auto upper = [](char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c; };
+    const char16_t firstA = fold ? lower(first) : first;
+    const char16_t firstB = fold ? upper(first) : first;
+    const char16_t lastA = fold ? lower(last) : last;
+    const char16_t lastB = fold ? upper(last) : last;
+    const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
+    const QStringView wanted(needle);
+    const auto matchesAt = [&](qsizetype at) {
+        return fold ? QStringView(d + at, m).compare(wanted, Qt::CaseInsensitive) == 0
+                    : std::memcmp(d + at, wanted.utf16(), std::size_t(m) * sizeof(char16_t)) == 0;
+    };
+    const auto mayBe = [&](char16_t c, char16_t a, char16_t b) { return c == a || c == b || (fold && c >= 0x80); };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i fa = _mm_set1_epi16(short(firstA));
+    const __m128i fb = _mm_set1_epi16(short(firstB));
+    const __m128i la = _mm_set1_epi16(short(lastA));
+    const __m128i lb = _mm_set1_epi16(short(lastB));
+    const __m128i beyondAscii = _mm_set1_epi16(short(fold ? 0xFF80 : 0));
+    const __m128i zero = _mm_setzero_si128();
+    const auto candidates = [&](const __m128i& v, const __m128i& a, const __m128i& b) {
+        // Equal to either case, or (folding) beyond ASCII.
+        const __m128i wide = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), zero), _mm_set1_epi16(-1));
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)), wide);
+    };
+    while (i + 8 + m - 1 <= n) {
+        const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + m - 1));
+        // Two mask bits a place.
+        auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(candidates(head, fa, fb), candidates(tail, la, lb)))) & 0x5555u;
+        while (mask) {
+            const qsizetype at = i + qsizetype(std::countr_zero(mask) / 2);
+            if (matchesAt(at))
+                return at;
+            mask &= mask - 1;
+        }
+        i += 8;
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (mayBe(d[i], firstA, firstB) && mayBe(d[i + m - 1], lastA, lastB) && matchesAt(i))
+            return i;
+    return -1;
+}
+
 // The hits of one text, with the regular expression compiled already for a regex search.
 // `reusable`, when given, keeps the matcher for the next text (making one per file costs more
 // than searching many a small file).
@@ -326,7 +386,7 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
         const qsizetype length = parameters.searchText().size();
         qsizetype start = 0;
         while (start < text.size()) {
-            const qsizetype found = text.indexOf(parameters.searchText(), start, cs);
+            const qsizetype found = findLiteral(text, start, parameters.searchText(), cs);
             if (found < 0)
                 break;
             maker.add(found, length);

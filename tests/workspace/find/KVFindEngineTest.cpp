@@ -593,3 +593,34 @@ TEST(KVFindEngine, SpecialFilesAreNeverOpenedAndBinaryFilesGiveNoHits)
         EXPECT_EQ(skipped, c.skipped);
     }
 }
+
+// A literal search finds what QString::indexOf finds, place for place, with and without case:
+// letters beyond ASCII that fold onto ASCII ones (the Kelvin sign, the long s), surrogate pairs,
+// matches at either end and overlapping candidates.
+TEST(KVFindEngine, LiteralHitsAreThePlacesIndexOfFinds)
+{
+    const QString texts[] = {
+        QStringLiteral("Kelvin \u212Aelvin kELVIN kelvi"),
+        QStringLiteral("\u017Fself SELF self\U0001F600self s\u0130lf"),
+        QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaa"),
+        QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxSELF\nself"),
+        QStringLiteral("\U0001F600k\U0001F600K\U0001F600\u212A"),
+    };
+    const QString needles[] = {QStringLiteral("kelvin"), QStringLiteral("self"), QStringLiteral("aa"), QStringLiteral("k"),
+                               QStringLiteral("s"), QStringLiteral("f\nself")};
+    for (const QString& text : texts) {
+        for (const QString& needle : needles) {
+            for (const bool matchCase : {true, false}) {
+                SCOPED_TRACE(QStringLiteral("%1 in %2, match case %3").arg(needle, text).arg(matchCase).toStdString());
+                QList<quint64> expected;
+                const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+                for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + needle.size(), cs))
+                    expected.append(quint64(at));
+                QList<quint64> found;
+                for (const KVFileLocation& hit : KVFindEngine::hitsInText(params(needle, matchCase), QStringLiteral("/t.py"), text))
+                    found.append(hit.selectedRange().location);
+                EXPECT_EQ(found, expected);
+            }
+        }
+    }
+}
