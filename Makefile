@@ -51,7 +51,7 @@ bench: deps
 	@cmake --build $(RELEASE) -j $(JOBS)
 	@for b in $$(find $(RELEASE)/bench -type f -name "bench_*" -perm -u+x | sort); do echo "== $$b"; $$b || exit 1; done
 
-# Whole-process timings of the tools beside their peers (needs ripgrep: apt-get install ripgrep).
+# Whole-process timings of the tools beside their peers (KDE's highlighter, ripgrep, grep, IDLE).
 bench-peers: deps
 	@cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(RELEASE) -j $(JOBS) --target korvane-hl korvane-parse korvane-find bench_highlight

@@ -2,12 +2,16 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: Korvane developers
 """Whole-process timings of Korvane's command-line tools beside the peers a user would compare
-them with, in one interleaved run on the same files:
+them with, in one interleaved run on the same files, all of them real code:
 
-  hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on a generated
-          50,000-line file, _pydecimal.py, pydoc_data/topics.py and an empty file
-  find    korvane-find, ripgrep and grep -rn over a 710-file copy of the standard library, for
-          "import" and the regular expression def\\s+_\\w+\\(, and over an empty folder (start-up)
+  hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on the first
+          50,000 lines of the standard library's modules concatenated, _pydecimal.py,
+          pydoc_data/topics.py and an empty file
+  find    korvane-find, ripgrep (rg -L, which follows links as korvane-find does) and grep -rn,
+          for "import" and the regular expression def\\s+_\\w+\\(, over copies of the standard
+          library's .py files, of the whole /usr/lib/python3.11 (compiled files, libraries and
+          data beside the sources) and of ten copies of that tree, and over an empty folder
+          (start-up); the hit counts of korvane-find and rg are compared
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
           its children after three seconds of idling
@@ -17,12 +21,15 @@ them with, in one interleaved run on the same files:
           input byte, also above the tool's resident on an empty file (its floor); a tool still
           running after two minutes is ended and not run again
 
-Each figure is the median of --rounds runs (wall time, and the largest resident set the tool's
-own process reached, as /usr/bin/time measures it). The tools of one file run one after another
-in each round, in an order that turns round every round, so that a change in the machine's load
-touches them alike.
+Each figure is the median of --rounds runs: wall time, processor time (user and system, of the
+tool and the threads and children it waited for) and the largest resident set the tool's own
+process reached, as /usr/bin/time and the kernel's accounting of it measure them. The tools of one file run one after another in
+each round, in an order that turns round every round, so that a change in the machine's load
+touches them alike. --load N keeps N processes spinning on the processors while it measures, to
+time the tools on a busy machine; the load average is printed before and after. The trees are
+built in a temporary folder and removed after.
 
-  python3 bench/peers.py [--build build-release] [--rounds 7] [hl] [find] [startup] [shapes]
+  python3 bench/peers.py [--build build-release] [--rounds 7] [--load N] [hl] [find] [startup] [shapes]
 """
 import argparse
 import os
@@ -39,12 +46,13 @@ PYLIB = "/usr/lib/python3.11"
 
 
 def run(cmd, stdout=None, timeout=600):
-    """(wall seconds, max resident KiB, exit status) of one whole process. The output goes to a
-    real file: GNU grep stops at the first match when it sees that it writes to /dev/null.
+    """(wall seconds, max resident KiB, exit status, processor seconds) of one whole process.
+    The output goes to a real file: GNU grep stops at the first match when it sees that it
+    writes to /dev/null.
 
-    The resident figure is the tool's own, as /usr/bin/time reads it for its child: the largest
-    resident set that wait4 reports for a child of this script would include the forked copy of
-    Python the tool was started from."""
+    The resident and processor figures are the tool's own, as /usr/bin/time reads them for its
+    child: the largest resident set that wait4 reports for a child of this script would include
+    the forked copy of Python the tool was started from."""
     if stdout is None:
         stdout = tempfile.TemporaryFile()
     with tempfile.NamedTemporaryFile(mode="r", prefix="korvane-peers-rss-") as rss:
@@ -56,14 +64,16 @@ def run(cmd, stdout=None, timeout=600):
         timer = threading.Timer(timeout, os.killpg, (proc.pid, signal.SIGKILL))
         timer.start()
         try:
-            _, status, _ = os.wait4(proc.pid, 0)
+            # The usage of /usr/bin/time counts the tool it waited for, to the microsecond (its
+            # own %U and %S are in hundredths).
+            _, status, usage = os.wait4(proc.pid, 0)
         finally:
             timer.cancel()
         wall = time.perf_counter() - start
         proc.returncode = os.waitstatus_to_exitcode(status)
         lines = rss.read().split()
     # GNU time writes "Command exited with non-zero status N" before the figure.
-    return wall, int(lines[-1]) if lines else 0, proc.returncode
+    return wall, int(lines[-1]) if lines else 0, proc.returncode, usage.ru_utime + usage.ru_stime
 
 
 def count_lines(cmd):
@@ -71,38 +81,59 @@ def count_lines(cmd):
     return out.count(b"\n")
 
 
+def ms(values):
+    return f"{statistics.median(values) * 1000:.0f} ms ({min(values) * 1000:.0f}–{max(values) * 1000:.0f})"
+
+
 def table(title, rows):
     print(f"\n## {title}\n")
-    print("| work | tool | wall p50 (min–max) | resident p50 | exit |")
-    print("| --- | --- | --- | --- | --- |")
-    for work, tool, walls, rss, codes in rows:
-        print(f"| {work} | {tool} | {statistics.median(walls) * 1000:.0f} ms ({min(walls) * 1000:.0f}–"
-              f"{max(walls) * 1000:.0f}) | {statistics.median(rss) / 1024:.1f} MB | {sorted(set(codes))} |")
+    print("| work | tool | wall p50 (min–max) | processor p50 (min–max) | resident p50 | exit |")
+    print("| --- | --- | --- | --- | --- | --- |")
+    for work, tool, walls, rss, codes, cpus in rows:
+        print(f"| {work} | {tool} | {ms(walls)} | {ms(cpus)} | {statistics.median(rss) / 1024:.1f} MB | "
+              f"{sorted(set(codes))} |")
 
 
 def interleaved(jobs, rounds, timeout=600):
     """jobs: list of (work, tool, cmd). Runs each round's jobs in alternating order; a job that
     ran past the timeout once is not run again."""
-    results = {(w, t): ([], [], []) for w, t, _ in jobs}
+    results = {(w, t): ([], [], [], []) for w, t, _ in jobs}
     for r in range(rounds):
         order = jobs if r % 2 == 0 else list(reversed(jobs))
         for work, tool, cmd in order:
             if -9 in results[(work, tool)][2]:
                 continue
-            wall, rss, code = run(cmd, timeout=timeout)
-            walls, rsss, codes = results[(work, tool)]
-            walls.append(wall)
-            rsss.append(rss)
-            codes.append(code)
+            wall, rss, code, cpu = run(cmd, timeout=timeout)
+            for values, value in zip(results[(work, tool)], (wall, rss, code, cpu)):
+                values.append(value)
     return [(w, t, *results[(w, t)]) for w, t, _ in jobs]
 
 
+def stdlib_modules():
+    """The standard library's .py files (not the installed packages), relative, in order."""
+    return sorted(os.path.relpath(os.path.join(d, f), PYLIB) for d, _, names in os.walk(PYLIB) for f in names
+                  if f.endswith(".py") and "-packages" not in d)
+
+
+def stdlib_lines(work, count=50000):
+    """The first `count` lines of the standard library's modules, one after another."""
+    lines = []
+    for rel in stdlib_modules():
+        with open(os.path.join(PYLIB, rel), "rb") as f:
+            lines += f.read().splitlines(keepends=True)
+        if len(lines) >= count:
+            break
+    path = os.path.join(work, "stdlib50k.py")
+    with open(path, "wb") as f:
+        f.writelines(lines[:count])
+    return path
+
+
 def bench_hl(args, work):
-    gen = os.path.join(work, "generated50k.py")
-    subprocess.run([os.path.join(args.build, "bench/highlight/bench_highlight"), "--write-generated", gen], check=True)
+    real = stdlib_lines(work)
     empty = os.path.join(work, "empty.py")
     open(empty, "w").close()
-    files = [("generated 50,000 lines", gen), ("_pydecimal.py", f"{PYLIB}/_pydecimal.py"),
+    files = [("50,000 lines of the standard library", real), ("_pydecimal.py", f"{PYLIB}/_pydecimal.py"),
              ("pydoc_data/topics.py", f"{PYLIB}/pydoc_data/topics.py"), ("empty file", empty)]
     hl = os.path.join(args.build, "tools/korvane-hl/korvane-hl")
     jobs = []
@@ -112,51 +143,65 @@ def bench_hl(args, work):
         jobs.append((name, "kate-syntax-highlighter -f ansi", ["kate-syntax-highlighter", "-s", "Python", "-f", "ansi", path]))
     rows = interleaved(jobs, args.rounds)
     table("Whole-process highlighting", rows)
-    print("\nratio (kate p50 / korvane-hl --ansi p50):")
-    by = {(w, t): walls for w, t, walls, _, _ in rows}
+    print("\nratio (kate p50 / korvane-hl --ansi p50), wall and processor:")
+    by = {(w, t): (walls, cpus) for w, t, walls, _, _, cpus in rows}
     for name, _ in files:
-        k = statistics.median(by[(name, "korvane-hl --ansi")])
-        p = statistics.median(by[(name, "kate-syntax-highlighter -f ansi")])
-        print(f"  {name}: {p / k:.2f}x")
+        k = by[(name, "korvane-hl --ansi")]
+        p = by[(name, "kate-syntax-highlighter -f ansi")]
+        print(f"  {name}: {statistics.median(p[0]) / statistics.median(k[0]):.2f}x wall, "
+              f"{statistics.median(p[1]) / max(statistics.median(k[1]), 1e-9):.2f}x processor")
 
 
-def stdlib_copy(work, count=710):
-    files = sorted(os.path.relpath(os.path.join(d, f), PYLIB)
-                   for d, _, names in os.walk(PYLIB) for f in names
-                   if f.endswith(".py") and "-packages" not in d)[:count]
-    root = os.path.join(work, "stdlib710")
-    for rel in files:
-        os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
-        shutil.copyfile(os.path.join(PYLIB, rel), os.path.join(root, rel))
-    return root
+def stdlib_trees(work):
+    """(name, folder) of the trees the find part searches, made in `work`: the standard
+    library's .py files, the whole library folder (links kept as links), and ten copies of it."""
+    sources = os.path.join(work, "stdlib-py")
+    for rel in stdlib_modules():
+        os.makedirs(os.path.dirname(os.path.join(sources, rel)), exist_ok=True)
+        shutil.copyfile(os.path.join(PYLIB, rel), os.path.join(sources, rel))
+    whole = os.path.join(work, "python3.11")
+    shutil.copytree(PYLIB, whole, symlinks=True)
+    ten = os.path.join(work, "ten")
+    for i in range(10):
+        shutil.copytree(whole, os.path.join(ten, f"copy{i}"), symlinks=True)
+    files = lambda root: sum(len(f) for _, _, f in os.walk(root))
+    size = lambda root: sum(os.path.getsize(os.path.join(d, f)) for d, _, names in os.walk(root) for f in names
+                            if not os.path.islink(os.path.join(d, f)))
+    return [(f"{name} ({files(root)} files, {size(root) / 1e6:.0f} MB)", root)
+            for name, root in (("the library's .py files", sources), ("the whole library folder", whole),
+                               ("ten copies of the library folder", ten))]
 
 
 def bench_find(args, work):
-    root = stdlib_copy(work)
+    trees = stdlib_trees(work)
     find = os.path.join(args.build, "tools/korvane-find/korvane-find")
     patterns = [("\"import\"", "import", False), ("regex def\\s+_\\w+\\(", r"def\s+_\w+\(", True)]
     jobs = []
-    for name, pattern, regex in patterns:
-        jobs.append((name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
-        jobs.append((name, "rg -n", ["rg", "-n", "--no-heading", "-e", pattern, root]))
-        jobs.append((name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
+    for tree, root in trees:
+        for name, pattern, regex in patterns:
+            work_name = f"{name}, {tree}"
+            jobs.append((work_name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
+            jobs.append((work_name, "rg -L -n", ["rg", "-L", "-n", "--no-heading", "-e", pattern, root]))
+            jobs.append((work_name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
     empty = os.path.join(work, "empty-folder")
     os.makedirs(empty, exist_ok=True)
     startup = [("empty folder", "korvane-find", [find, "import", empty]),
-               ("empty folder", "rg -n", ["rg", "-n", "--no-heading", "-e", "import", empty]),
+               ("empty folder", "rg -L -n", ["rg", "-L", "-n", "--no-heading", "-e", "import", empty]),
                ("empty folder", "grep -rn", ["grep", "-rn", "-F", "-e", "import", empty])]
     rows = interleaved(jobs + startup, args.rounds)
-    table(f"Find in a {sum(len(f) for _, _, f in os.walk(root))}-file copy of the standard library", rows)
-    print("\nhits (lines printed) and ratio (rg p50 / korvane-find p50):")
-    by = {(w, t): walls for w, t, walls, _, _ in rows}
-    print(f"  start-up (empty folder): {statistics.median(by[('empty folder', 'rg -n')]) / statistics.median(by[('empty folder', 'korvane-find')]):.2f}x")
-    for (name, pattern, regex), i in zip(patterns, range(0, len(jobs), 3)):
-        # One line per match, as korvane-find prints one line per hit.
+    table("Find in copies of the standard library", rows)
+    print("\nhits (lines printed, one per match) and ratios korvane-find / rg -L (p50 wall, p50 processor):")
+    by = {(w, t): (walls, cpus) for w, t, walls, _, _, cpus in rows}
+    ratio = lambda work_name, k: (statistics.median(by[(work_name, "korvane-find")][k])
+                                  / max(statistics.median(by[(work_name, "rg -L -n")][k]), 1e-9))
+    print(f"  start-up (empty folder): {ratio('empty folder', 0):.2f}x wall, {ratio('empty folder', 1):.2f}x processor")
+    for i in range(0, len(jobs), 3):
+        work_name = jobs[i][0]
         counts = [count_lines(jobs[i][2])] + [count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:])
                                               for k in (1, 2)]
-        k = statistics.median(by[(name, "korvane-find")])
-        r = statistics.median(by[(name, "rg -n")])
-        print(f"  {name}: korvane-find {counts[0]}, rg {counts[1]}, grep {counts[2]}; {r / k:.2f}x")
+        same = "equal" if counts[0] == counts[1] else "DIFFERENT"
+        print(f"  {work_name}: korvane-find {counts[0]}, rg {counts[1]} ({same}), grep {counts[2]}; "
+              f"{ratio(work_name, 0):.2f}x wall, {ratio(work_name, 1):.2f}x processor")
 
 
 def write_shapes(work):
@@ -199,9 +244,9 @@ def bench_shapes(args, work):
     print("\n| shape | size | tool | MB/s | resident / input | (resident − empty file's) / input |")
     print("| --- | --- | --- | --- | --- | --- |")
     sizes = {name: size for name, _, size in shapes}
-    floors = {tool: statistics.median(rss) for work_name, tool, _, rss, codes in rows
+    floors = {tool: statistics.median(rss) for work_name, tool, _, rss, codes, _ in rows
               if work_name == "empty file" and rss and -9 not in codes}
-    for work_name, tool, walls, rss, codes in rows:
+    for work_name, tool, walls, rss, codes, _ in rows:
         size = sizes[work_name]
         if size == 0:
             print(f"| {work_name} | 0 | {tool} | {statistics.median(walls) * 1000:.0f} ms | "
@@ -295,16 +340,23 @@ def main():
     parser.add_argument("--build", default="build-release")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--app-build", help="the build tree whose app/korvane the start-up part runs (default --build)")
+    parser.add_argument("--load", type=int, default=0, help="processes kept spinning while measuring")
     parser.add_argument("parts", nargs="*", default=["hl", "find", "startup", "shapes"])
     args = parser.parse_args()
     for tool in ("kate-syntax-highlighter", "rg", "grep", "/usr/bin/time"):
         if not shutil.which(tool):
             sys.exit(f"peers.py: {tool} is not installed (scripts/install-deps installs the peers)")
-    print(f"load average before: {os.getloadavg()}")
-    with tempfile.TemporaryDirectory(prefix="korvane-peers-") as work:
-        for part in args.parts:
-            {"hl": bench_hl, "find": bench_find, "startup": bench_startup, "shapes": bench_shapes}[part](args, work)
-    print(f"\nload average after: {os.getloadavg()}")
+    spinners = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(args.load)]
+    try:
+        print(f"load average before: {os.getloadavg()}; {args.load} spinning processes")
+        with tempfile.TemporaryDirectory(prefix="korvane-peers-") as work:
+            for part in args.parts:
+                {"hl": bench_hl, "find": bench_find, "startup": bench_startup, "shapes": bench_shapes}[part](args, work)
+        print(f"\nload average after: {os.getloadavg()}")
+    finally:
+        for spinner in spinners:
+            spinner.kill()
+            spinner.wait()
 
 
 if __name__ == "__main__":
