@@ -4,7 +4,8 @@
 //
 // Highlights a Python file with a theme of the application's resources ("Default" unless
 // --theme names another) and prints one line per run, "offset length selector", or with
-// --ansi the file itself coloured with 24-bit ANSI escapes (bold, italic and underline too).
+// --ansi the file itself coloured with 24-bit ANSI escapes (bold, italic and underline too), one
+// escape where what the terminal shows changes.
 // Reads no user settings and writes none.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeReader.h"
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -36,25 +39,86 @@ private:
     LXThemeStyles m_styles;
 };
 
-QByteArray ansiFor(const LXTextStyle& style)
+// What the terminal shows a character with: its colours (0xRRGGBB, or -1 for the terminal's
+// own) and faces.
+struct AnsiLook {
+    std::int32_t foreground = -1;
+    std::int32_t background = -1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    friend bool operator==(const AnsiLook&, const AnsiLook&) = default;
+};
+
+std::int32_t packedColour(const std::optional<QColor>& colour)
 {
-    QByteArrayList codes;
-    const auto rgb = [](const char* lead, const QColor& colour) {
-        const QColor c = colour.toRgb();
-        return QByteArray(lead) + QByteArray::number(c.red()) + ';' + QByteArray::number(c.green()) + ';' +
-               QByteArray::number(c.blue());
+    if (!colour)
+        return -1;
+    const QColor c = colour->toRgb();
+    return std::int32_t((c.red() << 16) | (c.green() << 8) | c.blue());
+}
+
+AnsiLook lookOf(const LXTextStyle* style)
+{
+    if (!style)
+        return {};
+    return AnsiLook{packedColour(style->foregroundColor), packedColour(style->backgroundColor), style->bold,
+                    style->italic, style->underlineStyle.value_or(0) == 1};
+}
+
+// Whether a character shows nothing but its background (and an underline when it has one).
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+// The look a run is written in when the look before it is `now`: the style's own, except that
+// a run of blanks keeps the foreground and faces it cannot show (its background and underline
+// are the style's, and the underline's colour), so that it needs no escape of its own.
+AnsiLook lookForRun(const AnsiLook& now, const AnsiLook& style, bool blank)
+{
+    if (!blank)
+        return style;
+    AnsiLook look = style;
+    if (!style.underline)
+        look.foreground = now.foreground;
+    look.bold = now.bold;
+    look.italic = now.italic;
+    return look;
+}
+
+// The one escape that turns `from` into `to`: what changed, or a reset and all of `to` when
+// that is shorter; empty when they are the same.
+QByteArray ansiChange(const AnsiLook& from, const AnsiLook& to)
+{
+    if (from == to)
+        return {};
+    const auto codesFor = [](const AnsiLook& a, const AnsiLook& b, bool reset) {
+        QByteArray codes = reset ? QByteArray("0") : QByteArray();
+        const auto add = [&codes](const QByteArray& code) {
+            if (!codes.isEmpty())
+                codes += ';';
+            codes += code;
+        };
+        const auto colour = [](const char* lead, std::int32_t rgb) {
+            return lead + QByteArray::number((rgb >> 16) & 0xFF) + ';' + QByteArray::number((rgb >> 8) & 0xFF) + ';' +
+                   QByteArray::number(rgb & 0xFF);
+        };
+        if (a.foreground != b.foreground)
+            add(b.foreground < 0 ? QByteArray("39") : colour("38;2;", b.foreground));
+        if (a.background != b.background)
+            add(b.background < 0 ? QByteArray("49") : colour("48;2;", b.background));
+        if (a.bold != b.bold)
+            add(b.bold ? "1" : "22");
+        if (a.italic != b.italic)
+            add(b.italic ? "3" : "23");
+        if (a.underline != b.underline)
+            add(b.underline ? "4" : "24");
+        return codes;
     };
-    if (style.foregroundColor)
-        codes << rgb("38;2;", *style.foregroundColor);
-    if (style.backgroundColor)
-        codes << rgb("48;2;", *style.backgroundColor);
-    if (style.bold)
-        codes << "1";
-    if (style.italic)
-        codes << "3";
-    if (style.underlineStyle.value_or(0) == 1)
-        codes << "4";
-    return codes.isEmpty() ? QByteArray() : "\x1b[" + codes.join(';') + 'm';
+    const QByteArray changed = codesFor(from, to, false);
+    const QByteArray reset = to == AnsiLook() ? QByteArray("0") : codesFor(AnsiLook(), to, true);
+    return "\x1b[" + (reset.size() < changed.size() ? reset : changed) + 'm';
 }
 
 // The file's text as QString::fromUtf8 makes it (an initial byte-order mark dropped, each
@@ -88,33 +152,56 @@ public:
                                   std::size_t count) override
     {
         const std::vector<LXHighlightRuns::Slot>& table = highlighter.styleSlots();
-        // Each style's escape, or each selector's line end, made once.
+        // Each style's look, or each selector's line end, made once.
+        if (m_ansi) {
+            while (m_looks.size() < table.size())
+                m_looks.push_back(lookOf(table[m_looks.size()].style.get()));
+            writeAnsi(runs, count);
+            return;
+        }
         while (m_suffixes.size() < table.size()) {
             const LXHighlightRuns::Slot& slot = table[m_suffixes.size()];
-            if (m_ansi) {
-                m_prefixes.push_back(slot.style ? ansiFor(*slot.style) : QByteArray());
-                m_suffixes.push_back(m_prefixes.back().isEmpty() ? QByteArray() : QByteArray("\x1b[0m"));
-            } else {
-                m_suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
-                LineEnd end{};
-                end.size = std::size_t(m_suffixes.back().size());
-                std::memcpy(end.bytes.data(), m_suffixes.back().constData(), std::min(end.size, paddedSuffix));
-                m_lineEnds.push_back(end);
-            }
-        }
-        if (m_ansi) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const LXStreamedRun& run = runs[i];
-                m_out.append(m_prefixes[run.slot]);
-                m_out.appendText(m_text.mid(qsizetype(run.offset), qsizetype(run.length)));
-                m_out.append(m_suffixes[run.slot]);
-            }
-            return;
+            m_suffixes.push_back(' ' + slot.selector.toUtf8() + '\n');
+            LineEnd end{};
+            end.size = std::size_t(m_suffixes.back().size());
+            std::memcpy(end.bytes.data(), m_suffixes.back().constData(), std::min(end.size, paddedSuffix));
+            m_lineEnds.push_back(end);
         }
         writeLines(runs, count);
     }
 
+    // Leaves the terminal as it was found.
+    void finishAnsi()
+    {
+        m_out.append(ansiChange(m_look, AnsiLook()));
+        m_look = AnsiLook();
+    }
+
 private:
+    // The text of the runs with one escape where what it shows changes. A run that shows the
+    // look of the run before it (the same style, or blanks) is written without one.
+    void writeAnsi(const LXStreamedRun* runs, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            const LXStreamedRun& run = runs[i];
+            const QStringView text = m_text.mid(qsizetype(run.offset), qsizetype(run.length));
+            const AnsiLook wanted = m_looks[run.slot];
+            if (wanted != m_look) {
+                const bool blank = std::all_of(text.begin(), text.end(), isBlank);
+                const AnsiLook look = lookForRun(m_look, wanted, blank);
+                if (look != m_look) {
+                    // A file has few looks and fewer changes between them: each escape is made once.
+                    QByteArray& escape = m_changes[{key(m_look), key(look)}];
+                    if (escape.isEmpty())
+                        escape = ansiChange(m_look, look);
+                    m_out.append(escape);
+                    m_look = look;
+                }
+            }
+            m_out.appendText(text);
+        }
+    }
+
     // "offset length selector\n" for each run. A run begins where the one before it ended, so
     // the offset's digits are carried from line to line and a short length is added to them in
     // place. The state lives in locals while the lines are written: a store through the output
@@ -213,8 +300,22 @@ private:
     KVBlockOutput& m_out;
     QStringView m_text;
     bool m_ansi;
-    std::vector<QByteArray> m_prefixes;
     std::vector<QByteArray> m_suffixes;
+    std::vector<AnsiLook> m_looks;
+    AnsiLook m_look; // what the terminal shows with now
+    static std::uint64_t key(const AnsiLook& look)
+    {
+        return (std::uint64_t(std::uint32_t(look.foreground) & 0x1FFFFFF) << 28) |
+               (std::uint64_t(std::uint32_t(look.background) & 0x1FFFFFF) << 3) | (look.bold ? 4 : 0) |
+               (look.italic ? 2 : 0) | (look.underline ? 1 : 0);
+    }
+    struct PairHash {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const
+        {
+            return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
+        }
+    };
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, QByteArray, PairHash> m_changes;
 };
 
 } // namespace
@@ -267,6 +368,8 @@ int main(int argc, char* argv[])
         std::fputs("korvane-hl: the text could not be highlighted\n", stderr);
         return 1;
     }
+    if (ansi)
+        writer.finishAnsi();
     if (!ansi && highlighter.advance() != 0) {
         out.append("advance ", 8);
         out.appendNumber(highlighter.advance());

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "editor/themes/KVThemeReader.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +47,133 @@ QString withoutEscapes(const QString& out)
     return stripped;
 }
 
+// What a terminal shows a character with.
+struct Look {
+    std::optional<QRgb> foreground;
+    std::optional<QRgb> background;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    friend bool operator==(const Look&, const Look&) = default;
+};
+
+std::optional<QRgb> rgbOf(const std::optional<QColor>& colour)
+{
+    return colour ? std::optional<QRgb>(colour->toRgb().rgb() & 0xFFFFFF) : std::nullopt;
+}
+
+// A terminal's reading of 24-bit SGR escapes: the look of each character of the text. Escapes
+// that change nothing are counted in `idle`, and those right after another in `doubled`.
+struct Decoded {
+    QString text;
+    QList<Look> looks;
+    Look end;
+    int escapes = 0;
+    int idle = 0;
+    int doubled = 0;
+};
+
+Decoded decodeAnsi(const QString& out)
+{
+    Decoded decoded;
+    Look look;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (out.at(i) != u'\x1b') {
+            decoded.text += out.at(i);
+            decoded.looks.append(look);
+            continue;
+        }
+        const qsizetype end = out.indexOf(u'm', i);
+        const QStringList codes = out.mid(i + 2, end - i - 2).split(u';');
+        const Look before = look;
+        for (qsizetype k = 0; k < codes.size(); ++k) {
+            const int code = codes.at(k).toInt();
+            if (code == 38 || code == 48) {
+                const QRgb rgb =
+                    QRgb(codes.value(k + 2).toInt() << 16 | codes.value(k + 3).toInt() << 8 | codes.value(k + 4).toInt());
+                (code == 38 ? look.foreground : look.background) = rgb;
+                k += 4;
+            } else if (code == 0) {
+                look = Look();
+            } else if (code == 39 || code == 49) {
+                (code == 39 ? look.foreground : look.background).reset();
+            } else if (code == 1 || code == 22) {
+                look.bold = code == 1;
+            } else if (code == 3 || code == 23) {
+                look.italic = code == 3;
+            } else if (code == 4 || code == 24) {
+                look.underline = code == 4;
+            } else {
+                ADD_FAILURE() << "unknown code " << code;
+            }
+        }
+        ++decoded.escapes;
+        decoded.idle += look == before;
+        decoded.doubled += end + 1 < out.size() && out.at(end + 1) == u'\x1b';
+        i = end;
+    }
+    decoded.end = look;
+    return decoded;
+}
+
 } // namespace
+
+// The coloured form shows every character in the style of its run, as the runs form names it and
+// the theme gives it; a blank shows only its background (and an underline), so blanks need no
+// escape of their own. Each escape changes what is shown, and the text ends in the terminal's
+// own look.
+TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereTheLookChanges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.py"));
+    const QByteArray source = "# A comment\n\n@decorate(1)\nclass Shape(object):\n    '''Doc.'''\n\n"
+                              "    def area(self, *args, **kw):\n\treturn 3.5 * self.r ** 2  # note\n"
+                              "x = f\"{y!r}\" + b'\\x00' if not None else [i for i in range(10)]\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(source);
+    file.close();
+    for (const QString& theme : {QStringLiteral("Default"), QStringLiteral("Midnight")}) {
+        SCOPED_TRACE(theme.toStdString());
+        const LXThemeStyles styles = KVThemeReader::loadThemeAtPath(KVThemeReader::defaultThemeDirPath() + u'/' +
+                                                                    KVThemeReader::filenameForThemeName(theme))
+                                         ->attributes();
+        const ToolRun runs = runTool({QStringLiteral("--theme"), theme, path});
+        const ToolRun ansi = runTool({QStringLiteral("--theme"), theme, QStringLiteral("--ansi"), path});
+        ASSERT_EQ(runs.exitCode, 0);
+        ASSERT_EQ(ansi.exitCode, 0);
+        const Decoded decoded = decodeAnsi(ansi.out);
+        ASSERT_EQ(decoded.text, QString::fromUtf8(source));
+        EXPECT_GT(decoded.escapes, 5);
+        EXPECT_EQ(decoded.idle, 0);
+        EXPECT_EQ(decoded.doubled, 0);
+        EXPECT_TRUE(decoded.end == Look());
+        for (const QString& line : runs.out.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList fields = line.split(u' ');
+            ASSERT_EQ(fields.size(), 3) << line.toStdString();
+            // ".text" is the highlighter's own: ".default" without its background.
+            const bool text = fields.at(2) == QLatin1StringView(".text");
+            const LXTextStylePtr style = styles.value(text ? QStringLiteral(".default") : fields.at(2));
+            Look expected;
+            if (style)
+                expected = Look{rgbOf(style->foregroundColor), text ? std::nullopt : rgbOf(style->backgroundColor),
+                                style->bold, style->italic, style->underlineStyle.value_or(0) == 1};
+            const qsizetype from = fields.at(0).toLongLong();
+            for (qsizetype i = from; i < from + fields.at(1).toLongLong(); ++i) {
+                Look shown = decoded.looks.at(i);
+                Look wanted = expected;
+                if (QStringLiteral(" \t\n\r\f\v").contains(decoded.text.at(i))) {
+                    for (Look* blank : {&shown, &wanted}) {
+                        blank->bold = blank->italic = false;
+                        if (!blank->underline)
+                            blank->foreground.reset();
+                    }
+                }
+                EXPECT_TRUE(shown == wanted) << "character " << i << " of " << fields.at(2).toStdString();
+            }
+        }
+    }
+}
 
 TEST(KorvaneHLTool, PrintsTheRunsOfAFile)
 {
