@@ -62,8 +62,8 @@ Result<QString> linkTarget(const QString& path)
     return writeError(ELOOP, path);
 }
 
-// Opens a new file with a name of its own beside `target`; the process's umask applies to it.
-int createTemporaryBeside(const QString& target, QByteArray* temporaryPath)
+// Opens a new file with a name of its own beside `target`, with `mode` less the process's umask.
+int createTemporaryBeside(const QString& target, mode_t mode, QByteArray* temporaryPath)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -71,7 +71,7 @@ int createTemporaryBeside(const QString& target, QByteArray* temporaryPath)
                                  .arg(info.absolutePath(), info.fileName())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         *temporaryPath = QFile::encodeName(name);
-        const int fd = ::open(temporaryPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(temporaryPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -137,8 +137,11 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, c
     if (exists && ::access(targetName.constData(), W_OK) != 0)
         return writeError(errno, path);
 
+    // A file that exists gets its own mode later; until then no one else may read the new one
+    // (the old one may be private).
     QByteArray temporary;
-    const int fd = failsInjected(FileWriteStep::CreateTemporary) ? -1 : createTemporaryBeside(target, &temporary);
+    const int fd = failsInjected(FileWriteStep::CreateTemporary) ? -1
+                                                                 : createTemporaryBeside(target, exists ? 0600 : 0666, &temporary);
     if (fd < 0)
         return writeError(errno, path);
     const auto fail = [&](int code, bool open) {
@@ -169,8 +172,10 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, c
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
             qCDebug(korvanePlatformLog, "The owner of %s could not be kept: %s", targetName.constData(),
                     std::strerror(errno));
+        // A file system without modes of its own (FAT) refuses; the file is then as it makes it.
         if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return fail(errno, true);
+            qCWarning(korvanePlatformLog, "The mode of %s could not be kept: %s", targetName.constData(),
+                      std::strerror(errno));
         copyUserAttributes(targetName, fd);
     }
     for (auto it = options.attributes.cbegin(); it != options.attributes.cend(); ++it) {
