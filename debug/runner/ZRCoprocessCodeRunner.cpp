@@ -272,13 +272,7 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
 
 void ZRCoprocessCodeRunner::sendInput(const QString& line)
 {
-    {
-        std::lock_guard guard(m_inputLock);
-        m_pendingInput.append({line + QLatin1Char('\n'), false});
-    }
-    const std::uint64_t one = 1;
-    if (m_inputWake.fd >= 0)
-        [[maybe_unused]] const ssize_t n = ::write(m_inputWake.fd, &one, sizeof one);
+    m_input.queueLine(line);
     m_controlThread.async([this] { resumeForQueuedInput(); });
 }
 
@@ -290,7 +284,7 @@ void ZRCoprocessCodeRunner::sendEndOfInput()
     if (m_debuggerWaitsAtPrompt) {
         m_controlThread.async([this] {
             if (m_state != ControlState::AtPrompt || !m_debug || !m_atDebuggerPrompt) {
-                queueEndOfInput();
+                m_input.queueEndOfInput();
                 resumeForQueuedInput();
                 return;
             }
@@ -304,19 +298,8 @@ void ZRCoprocessCodeRunner::sendEndOfInput()
         });
         return;
     }
-    queueEndOfInput();
+    m_input.queueEndOfInput();
     m_controlThread.async([this] { resumeForQueuedInput(); });
-}
-
-void ZRCoprocessCodeRunner::queueEndOfInput()
-{
-    {
-        std::lock_guard guard(m_inputLock);
-        m_pendingInput.append({QString(), true});
-    }
-    const std::uint64_t one = 1;
-    if (m_inputWake.fd >= 0)
-        [[maybe_unused]] const ssize_t n = ::write(m_inputWake.fd, &one, sizeof one);
 }
 
 void ZRCoprocessCodeRunner::setControlState(ControlState state)
@@ -367,44 +350,6 @@ void ZRCoprocessCodeRunner::wakeReader()
 }
 
 // Execute queue.
-
-void ZRCoprocessCodeRunner::writePendingInput(int tty, QString* pendingEcho)
-{
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(m_inputWake.fd, &count, sizeof count);
-    QList<QueuedInput> input;
-    {
-        std::lock_guard guard(m_inputLock);
-        input.swap(m_pendingInput);
-    }
-    for (const QueuedInput& entry : std::as_const(input)) {
-        if (entry.endOfInput)
-            writeEndOfInput(tty);
-        else
-            writeInput(tty, entry.text, pendingEcho);
-    }
-}
-
-void ZRCoprocessCodeRunner::writeInput(int tty, const QString& text, QString* pendingEcho)
-{
-    struct termios settings;
-    const bool echoes = ::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ECHO);
-    const QByteArray bytes = text.toUtf8();
-    ZRPttyCoprocess::writeAll(tty, bytes.constData(), size_t(bytes.size()));
-    // Only a terminal that echoes sends the input back in front of the answer.
-    *pendingEcho = echoes ? text.trimmed() : QString();
-}
-
-void ZRCoprocessCodeRunner::writeEndOfInput(int tty)
-{
-    // In line mode the terminal's own end-of-input character; a line editor reads keys and
-    // takes Ctrl+D.
-    struct termios settings;
-    char end = 0x04;
-    if (::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ICANON) && settings.c_cc[VEOF] != _POSIX_VDISABLE)
-        end = char(settings.c_cc[VEOF]);
-    ZRPttyCoprocess::writeAll(tty, &end, 1);
-}
 
 void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QString& workingDirectory,
                                   const QMap<QString, QString>& env, bool pausing)
@@ -469,9 +414,9 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         if (!resume || !resume->resume)
             return false;
         if (needsInput && !resume->input.isEmpty())
-            writeInput(tty, resume->input, &pendingEcho);
+            ZRChildInput::write(tty, resume->input, &pendingEcho);
         if (needsInput && resume->endOfInput)
-            writeEndOfInput(tty);
+            ZRChildInput::writeEndOfInput(tty);
         return true;
     };
 
@@ -507,7 +452,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
                                  : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds);
         }
         pollfd ready[4] = {
-            {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_inputWake.fd, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
+            {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_input.wakeDescriptor(), POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
         const bool draining = stopping || scriptEnded;
         const int count = ::poll(ready, draining ? 2 : 4, timeout);
         if (count < 0) {
@@ -534,7 +479,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             endedFor.start();
         }
         if (!draining && (ready[2].revents & POLLIN))
-            writePendingInput(tty, &pendingEcho);
+            m_input.writeQueued(tty, &pendingEcho);
         if (!draining && (ready[3].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             stopping = true;
             continue;

@@ -4,6 +4,7 @@
 
 #include "debug/channels/ZRInterpreterSync.h"
 #include "debug/runner/KVCodeRunner.h"
+#include "debug/runner/ZRChildInput.h"
 #include "platform/NotFound.h"
 #include "platform/SerialQueue.h"
 
@@ -119,17 +120,9 @@ private:
     // Any thread.
     void killChildProcess();
     void wakeReader();
-    // Writes the input the main thread has queued (execute queue).
-    void writePendingInput(int tty, QString* pendingEcho);
-    // Writes input; `pendingEcho` gets what a terminal that echoes will send back.
-    static void writeInput(int tty, const QString& text, QString* pendingEcho);
-    // Writes the character the terminal reads as the end of input, which ends a read at the
-    // start of a line (a line editor takes it as the end of input too).
-    static void writeEndOfInput(int tty);
     // Lets a child that waits at a program's question go on, so the execute queue writes the
     // queued input (control queue).
     void resumeForQueuedInput();
-    void queueEndOfInput();
     // Control queue.
     void setControlState(ControlState state);
     // Waits while too many pieces are on their way to the main queue (control queue).
@@ -158,13 +151,7 @@ private:
     };
     WakeFd m_wake;
     // The program's own input, queued by the main thread and written by the execute queue.
-    struct QueuedInput {
-        QString text;
-        bool endOfInput = false;
-    };
-    std::mutex m_inputLock;
-    QList<QueuedInput> m_pendingInput;
-    WakeFd m_inputWake;
+    ZRChildInput m_input;
     // Pieces on their way to the main queue.
     std::shared_ptr<std::atomic<int>> m_piecesInFlight = std::make_shared<std::atomic<int>>(0);
 
