@@ -227,9 +227,9 @@ TEST_F(ConsoleRoads, ARunEndedByASignalSaysWhichAfterItsNumber)
         const char* line;
     };
     const Case cases[] = {
-        {"import os, resource\nresource.setrlimit(resource.RLIMIT_CORE, (0, 0))\nos.kill(os.getpid(), 11)\n",
+        {"import os, resource\nprint('start')\nresource.setrlimit(resource.RLIMIT_CORE, (0, 0))\nos.kill(os.getpid(), 11)\n",
          "Exit status: -11 (Segmentation fault)"},
-        {"import os, signal\nsignal.signal(signal.SIGINT, signal.SIG_DFL)\nos.kill(os.getpid(), 2)\n",
+        {"import os, signal\nprint('start')\nsignal.signal(signal.SIGINT, signal.SIG_DFL)\nos.kill(os.getpid(), 2)\n",
          "Exit status: -2 (Interrupt)"},
     };
     for (const Case& c : cases) {
@@ -239,7 +239,8 @@ TEST_F(ConsoleRoads, ARunEndedByASignalSaysWhichAfterItsNumber)
             openProject();
         m_window->run();
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
-        EXPECT_TRUE(consoleText().trimmed().endsWith(QString::fromLatin1(c.line))) << qPrintable(consoleText());
+        // Right after the output, as the line of a run that ends by itself.
+        EXPECT_EQ(consoleText(), "start\n" + QString::fromLatin1(c.line));
         EXPECT_EQ(m_window->statusText(), QStringLiteral("Failed."));
     }
 }
