@@ -508,36 +508,36 @@ QString KVShellViewController::wrappedRows(QStringView text, qsizetype rowLength
                                            std::vector<bool>* rowBreaks, qsizetype lastRow)
 {
     rowBreaks->clear();
+    width = std::max<qsizetype>(width, 1);
     QString out;
-    out.reserve(text.size() + text.size() / std::max<qsizetype>(width, 1) + 1);
-    // Never between the two halves of a surrogate pair.
-    const auto boundary = [](QStringView line, qsizetype at) {
-        return at > 0 && at < line.size() && line.at(at - 1).isHighSurrogate() && line.at(at).isLowSurrogate() ? at - 1
-                                                                                                                : at;
-    };
+    out.reserve(text.size() + text.size() / width + 1);
     qsizetype row = rowLength;
     qsizetype from = 0;
     for (;;) {
         const qsizetype lf = text.indexOf(u'\n', from);
         QStringView line = text.mid(from, lf < 0 ? text.size() - from : lf - from);
-        if (row + line.size() > width) {
+        while (row + line.size() > width) {
             // Text short enough for a row starts a row of its own, so that a prompt arriving in
             // a piece of its own stays whole; longer text first fills the row it continues.
             qsizetype take = row > 0 && line.size() <= width ? 0 : std::max<qsizetype>(0, width - row);
-            for (;;) {
-                // The last row keeps at least a prompt's worth of the text.
-                const qsizetype rest = line.size() - take;
-                if (rest <= width && rest < lastRow)
-                    take = std::max<qsizetype>(0, line.size() - lastRow);
-                take = boundary(line, take);
-                out += line.left(take);
-                line = line.mid(take);
-                out += u'\n';
-                rowBreaks->push_back(true);
-                if (line.size() <= width)
-                    break;
-                take = width;
+            // The last row keeps at least a prompt's worth of the text.
+            const qsizetype rest = line.size() - take;
+            if (rest <= width && rest < lastRow)
+                take = std::max<qsizetype>(0, line.size() - lastRow);
+            // Never between the two halves of a surrogate pair.
+            if (take > 0 && line.at(take - 1).isHighSurrogate() && line.at(take).isLowSurrogate())
+                --take;
+            // A row of its own always takes something, so the cutting ends.
+            if (take == 0 && row == 0)
+                take = line.size() > 1 && line.at(0).isHighSurrogate() && line.at(1).isLowSurrogate() ? 2 : 1;
+            out += line.left(take);
+            line = line.mid(take);
+            if (line.isEmpty()) {
+                row += take;
+                break;
             }
+            out += u'\n';
+            rowBreaks->push_back(true);
             row = 0;
         }
         out += line;
