@@ -5,13 +5,14 @@
 #include "tests/workspace/window/ProjectWindowFixture.h"
 
 #include "model/locations/KVFileLocation.h"
-#include "workspace/filesystem/KVFilesystemItem.h"
-#include "workspace/filesystem/KVFilesystemViewController.h"
-#include "toolkit/split/IDEUberView.h"
-#include "workspace/layout/KVTabbedContentView.h"
+#include "platform/Presenter.h"
 #include "toolkit/listview/ZRListItem.h"
 #include "toolkit/listview/ZRListView.h"
+#include "toolkit/split/IDEUberView.h"
 #include "toolkit/tabs/WTTabsListViewController.h"
+#include "workspace/filesystem/KVFilesystemItem.h"
+#include "workspace/filesystem/KVFilesystemViewController.h"
+#include "workspace/layout/KVTabbedContentView.h"
 
 #include <QTest>
 
@@ -196,4 +197,34 @@ TEST(ProjectWindowTabCommands, AfterNewReplAndCloseOtherTabsThePanesAreWhatViewS
         }
         EXPECT_GT(middle->contentView()->width(), column - 2);
     }
+}
+
+// Both windows hold unsaved text of a file: closing one cannot keep both, so it asks.
+TEST(ProjectWindowTabCommands, ClosingOneOfTwoWindowsThatBothChangedAFileAsksWhichTextStays)
+{
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m = 0\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* first = project.controller;
+    first->duplicateTab();
+    typeAtEnd(first->selectedSourceViewController(), QStringLiteral("a = 1\n"));
+    first->takeTabIndexToMoveToNewWindowFrom(1);
+    ASSERT_EQ(project.document->windowControllers().size(), 2);
+    auto* second = qobject_cast<KVMainWindowController*>(project.document->windowControllers().at(1));
+    ASSERT_NE(second, nullptr);
+    typeAtEnd(second->selectedSourceViewController(), QStringLiteral("b = 2\n"));
+    ASSERT_EQ(first->unsavedItemNames(), QStringList{"main.py"});
+
+    // Cancel keeps the window; Don't Save closes it and the other window's text stays.
+    presenter->answers.push_back(platform::AlertThirdButtonReturn);
+    second->performClose();
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("main.py")));
+    EXPECT_EQ(project.document->windowControllers().size(), 2);
+    presenter->answers.push_back(platform::AlertSecondButtonReturn);
+    second->performClose();
+    QTRY_COMPARE_WITH_TIMEOUT(project.document->windowControllers().size(), 1, kWait);
+    first->setSelectedTabIndex(0);
+    EXPECT_EQ(textOf(first->selectedSourceViewController()), QStringLiteral("m = 0\na = 1\n"));
+    EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))), QByteArray("m = 0\n"));
 }
