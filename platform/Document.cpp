@@ -3,7 +3,7 @@
 #include "platform/Document.h"
 
 #include "platform/Assert.h"
-#include "platform/ExtendedAttributes.h"
+#include "platform/FileWriter.h"
 #include "platform/Presenter.h"
 #include "platform/UndoManager.h"
 #include "platform/WindowController.h"
@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -145,25 +144,14 @@ void Document::saveToPath(const QString& path, const QString& type, SaveOperatio
         finish(data.error());
         return;
     }
-    // QSaveFile replaces the file, so its encoding attribute is taken along by hand.
-    const Result<QByteArray> encoding = readExtendedAttribute(path, TextEncodingAttributeName, 4096);
-    QSaveFile file(path);
-    const QString name = QFileInfo(path).fileName();
-    // Unbuffered, so a short write (full disk, size limit) shows in write() itself: a buffered
-    // flush failing inside commit() would still replace the file with a truncated one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data.value()) != data.value().size()
-        || !file.commit()) {
-        file.cancelWriting();
-        const QString reason = QCoreApplication::translate("Document", "The document “%1” could not be saved: %2").arg(name, file.errorString());
+    // The writer keeps the old file whole on any failure, and its attributes on the new one.
+    const Result<void> written = writeFileAtomically(path, data.value());
+    if (!written.ok()) {
+        const QString reason = QCoreApplication::translate("Document", "The document “%1” could not be saved: %2")
+                                   .arg(QFileInfo(path).fileName(), written.error().failureReason);
         qCWarning(korvanePlatformLog, "%s", qUtf8Printable(reason));
         finish(fileError(reason, path));
         return;
-    }
-    if (encoding.ok()) {
-        const Result<void> carried = writeExtendedAttribute(path, TextEncodingAttributeName, encoding.value());
-        if (!carried.ok())
-            qCWarning(korvanePlatformLog, "Could not keep the text encoding of %s: %s", qUtf8Printable(path),
-                      qUtf8Printable(carried.error().failureReason));
     }
     if (operation != SaveOperationSaveTo) {
         setFileType(type);

@@ -12,9 +12,9 @@
 //   };
 //   doc->saveDocument([](const platform::Result<void>& saved) { ... });
 //
-// Saving writes through QSaveFile, so a failed save leaves the old file as it was; the
-// document then stays edited and the completion receives the error. The file's
-// "com.apple.TextEncoding" attribute is carried over to the new file. Completions run before
+// Saving writes through the program's one writer (FileWriter.h), so a failed save leaves the
+// old file as it was; the document then stays edited and the completion receives the error. The
+// file's permissions and attributes are carried over to the new file. Completions run before
 // the save call returns.
 
 #include "platform/Error.h"

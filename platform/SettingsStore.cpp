@@ -4,6 +4,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Assert.h"
+#include "platform/FileWriter.h"
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 
@@ -287,10 +287,11 @@ bool SettingsStore::flush()
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.value()) != data.value().size() || !file.commit()) {
+    // On any failure (a full disk) the old file stays as it was, and the settings stay to be written.
+    const Result<void> written = writeFileAtomically(path, data.value());
+    if (!written.ok()) {
         qCWarning(korvanePlatformLog, "The settings could not be written to %s: %s", qUtf8Printable(path),
-                  qUtf8Printable(file.errorString()));
+                  qUtf8Printable(written.error().failureReason));
         return false;
     }
     QMutexLocker lock(&m_mutex);

@@ -14,13 +14,13 @@
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "debug/runner/DebugLog.h"
 #include "platform/Assert.h"
+#include "platform/FileWriter.h"
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -342,10 +342,9 @@ QString KVPythonInterpreterRunner::resourcesFolderPath()
         if (current.open(QIODevice::ReadOnly) && current.readAll() == module.source)
             continue;
         current.close();
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(module.source) != module.source.size() ||
-            !file.commit())
-            logLine(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        const platform::Result<void> written = platform::writeFileAtomically(path, module.source);
+        if (!written)
+            logLine(QStringLiteral("Cannot write %1: %2").arg(path, written.error().failureReason));
     }
     return folder;
 }

@@ -28,6 +28,8 @@
 namespace {
 
 constexpr auto kNotFound = std::uint64_t(platform::NotFound);
+// A text's leading byte-order mark (U+FEFF), the mark of its encoding.
+constexpr char16_t kByteOrderMark = 0xFEFF;
 // Text parsed before the visible text, so the parser starts with some context.
 constexpr std::uint64_t kBackOff = 800;
 // A new text up to this length is styled whole at once; a longer one where it shows.
@@ -158,6 +160,7 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
         styleUnstyledVisibleLinesLater();
     });
     m_textView->installEventFilter(this);
+    m_textView->viewport()->installEventFilter(this);
     renderGutterNow();
     m_observers.add(platform::NotificationCenter::instance().addObserver(
         KVSelectedThemeDidChangeNotification, nullptr, this,
@@ -281,17 +284,32 @@ QString LXViewController::sourceString() const {
     if (!m_textView)
         return QString();
     // Nothing can be edited while the text loads: it is still the text that was set.
-    if (m_loadingText)
-        return m_loadingWholeText;
-    // Every character as the text holds it (no-break spaces and line separators too), and
-    // each line with the end it had in the text that was set, unless the user made it.
-    return m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
+    // Otherwise every character as the text holds it (no-break spaces and line separators
+    // too), and each line with the end it had in the text that was set, unless the user made it.
+    const QString text = m_loadingText ? m_loadingWholeText : m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
+    return m_byteOrderMark ? QChar(kByteOrderMark) + text : text;
 }
 
-void LXViewController::setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo) {
+void LXViewController::setTextUnavailable(const QString& notice) {
+    if (!m_textView)
+        return;
+    setSourceString(QString(), 0, true);
+    m_textUnavailable = true;
+    m_textView->setReadOnly(true);
+    m_textView->setPlaceholderText(notice);
+}
+
+void LXViewController::setSourceString(const QString& given, std::uint64_t encoding, bool clearUndo) {
     if (!m_textView)
         return;
     stopLoadingText();
+    if (m_textUnavailable) {
+        m_textUnavailable = false;
+        m_textView->setReadOnly(false);
+        m_textView->setPlaceholderText(QString());
+    }
+    m_byteOrderMark = given.startsWith(QChar(kByteOrderMark));
+    const QString text = m_byteOrderMark ? given.mid(1) : given;
     m_sourceStringEncoding = encoding;
     m_lineEnds = LXLineEndKeeper(text);
     m_refreshType = 1;
@@ -418,6 +436,15 @@ void LXViewController::afterTextLoaded(std::function<void()> block) {
 }
 
 bool LXViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (m_textUnavailable && m_textView) {
+        const bool click = event->type() == QEvent::MouseButtonPress && watched == m_textView->viewport();
+        const bool typed = event->type() == QEvent::KeyPress && watched == m_textView.data() &&
+                           !static_cast<QKeyEvent*>(event)->text().isEmpty();
+        if (click || typed) {
+            Q_EMIT textUnavailableActivated();
+            return true;
+        }
+    }
     // Only typing is looked at, so a text view that is being destroyed is never taken for one.
     const bool typing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
     if (!m_loadingText || !typing || watched != m_textView.data())

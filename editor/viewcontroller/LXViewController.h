@@ -67,7 +67,9 @@ public:
     void reloadStylesheets();
 
     // The text as it is to be saved: with the line ends the text was set with (line feeds, or
-    // carriage return and line feed pairs when its first line ended so).
+    // carriage return and line feed pairs when its first line ended so), and the byte-order
+    // mark it began with. The mark marks the file's encoding and is no character to edit: the
+    // view holds the text after it, so nothing can be typed in front of it.
     QString sourceString() const;
     std::uint64_t sourceStringEncoding() const { return m_sourceStringEncoding; }
     void setSourceString(const QString& text, std::uint64_t encoding) {
@@ -81,6 +83,11 @@ public:
     bool isLoadingText() const { return m_loadingText; }
     // Whether the text is being set (whole or a piece of it) rather than edited.
     bool isSettingText() const { return m_settingText; }
+    // For a file whose text could not be read: the view shows no text but `notice`, and is
+    // read-only, so that nothing typed can ever stand for the file's text. A click or a typed
+    // key in the view asks for another try (textUnavailableActivated); setting a text ends it.
+    void setTextUnavailable(const QString& notice);
+    bool isTextUnavailable() const { return m_textUnavailable; }
     // Runs `block` once the whole text is in: at once when it is.
     void afterTextLoaded(std::function<void()> block);
     // Puts the rest of the text in now.
@@ -155,6 +162,10 @@ public:
     // Restyles the text around the visible lines when one of them shows without styles.
     void styleUnstyledVisibleLines();
 
+Q_SIGNALS:
+    // The user clicked or typed in a view whose text is unavailable.
+    void textUnavailableActivated();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -188,6 +199,8 @@ private:
     bool m_needsRenderGutter = false;
     bool m_needsStyleCheck = false;
     LXLineEndKeeper m_lineEnds; // the text as it was set, for writing it back with its own line ends
+    bool m_byteOrderMark = false; // the text as it was set began with U+FEFF, which the view leaves out
+    bool m_textUnavailable = false;
     bool m_settingText = false;
     // While a large text loads: all of it, how much of it is in, its line count, whether the
     // view was read-only before, what waits for the rest, and the held key events.

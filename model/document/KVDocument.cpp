@@ -7,6 +7,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "model/support/KVPlistReader.h"
 #include "model/support/ModelLog.h"
+#include "platform/FileWriter.h"
 #include "platform/UndoManager.h"
 #include "platform/WindowController.h"
 #include "toolkit/utils/KVUtilities.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopedValueRollback>
-#include <QSaveFile>
 
 namespace {
 
@@ -188,22 +188,10 @@ platform::Result<void> KVDocument::writeProjectFile(const QString& path, const Q
     const platform::Result<QByteArray> data = dataOfType(type);
     if (!data.ok())
         return data.error();
-    // Unbuffered, so a short write (a full disk, a size limit) shows in write()'s answer; the
-    // old file is replaced only once the whole new one is on disk.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    QString failure;
-    if (written && file.write(data.value()) != data.value().size()) {
-        // A short write sets no error of its own.
-        failure = file.error() == QFileDevice::NoError ? tr("the disk took only part of it") : file.errorString();
-        file.cancelWriting();
-        written = false;
-    }
-    written = written && file.commit();
-    if (!written) {
-        if (failure.isEmpty())
-            failure = file.errorString();
-        const QString reason = tr("The project “%1” could not be saved: %2").arg(name, failure);
+    // The old file is replaced only once the whole new one is on disk.
+    const platform::Result<void> written = platform::writeFileAtomically(path, data.value());
+    if (!written.ok()) {
+        const QString reason = tr("The project “%1” could not be saved: %2").arg(name, written.error().failureReason);
         qCWarning(korvaneModelLog, "%s", qUtf8Printable(reason));
         return documentError(reason, {{QStringLiteral("path"), path}});
     }

@@ -3,8 +3,10 @@
 #include "model/encoding/KVFileEncodingDialogController.h"
 
 #include "model/encoding/KVFileEncodingDetector.h"
+#include "model/encoding/KVTextCoding.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "model/support/ModelLog.h"
 
@@ -28,6 +30,7 @@ const Row kRows[] = {
     {UTF8StringEncoding, "UTF-8"},
     {ASCIIStringEncoding, "ASCII"},
     {ISOLatin1StringEncoding, "ISO 8859-1 (Latin 1)"},
+    {WindowsCP1252StringEncoding, "Windows-1252"},
     {MacOSRomanStringEncoding, "Mac Roman"},
     {UTF16StringEncoding, "UTF-16"},
     {UTF16BigEndianStringEncoding, "UTF-16BE"},
@@ -36,6 +39,22 @@ const Row kRows[] = {
     {UTF32BigEndianStringEncoding, "UTF-32BE"},
     {UTF32LittleEndianStringEncoding, "UTF-32LE"},
 };
+
+// How much of a file the sheet reads to find an encoding that reads it.
+constexpr qsizetype kBytesLooked = 16 * 1024 * 1024;
+
+// Text a person wrote holds no control characters but tabs and line and page breaks; the
+// wrong one of two encodings that both decode a file's bytes often gives some (Latin-1 reads
+// the quotes of Windows-1252 as C1 controls).
+bool looksLikeText(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\v' && u != u'\f' && u != u'\r') || (u >= 0x7F && u <= 0x9F))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -80,14 +99,87 @@ void KVFileEncodingDialogController::awakeFromNib()
         table->setItem(row, 0, item);
     }
     m_ui->filePathLabel->setText(m_filePath);
+    m_ui->failureLabel->setVisible(!m_failureText.isEmpty());
+    m_ui->failureLabel->setText(m_failureText);
     connect(table, &QTableWidget::currentCellChanged, this,
             [this](int row) {
                 if (row >= 0)
                     tableViewShouldSelectRow(row);
             });
-    m_selectedIndex = 0;
-    table->setCurrentCell(0, 0);
-    table->selectRow(0);
+    // The row chosen for the file (0 without one).
+    selectRow(int(m_selectedIndex));
+}
+
+void KVFileEncodingDialogController::selectRow(int row)
+{
+    if (row < 0 || row >= numberOfRowsInTableView())
+        row = 0;
+    m_selectedIndex = quint64(row);
+    if (!m_ui)
+        return;
+    m_ui->tableView->setCurrentCell(row, 0);
+    m_ui->tableView->selectRow(row);
+}
+
+int KVFileEncodingDialogController::rowOfEncoding(StringEncoding encoding) const
+{
+    return int(m_displayedEncodings.indexOf(encoding));
+}
+
+int KVFileEncodingDialogController::rowThatReadsTheFile(StringEncoding except) const
+{
+    if (m_fileBytes.isEmpty())
+        return -1;
+    int decodes = -1;
+    for (int row = 0; row < numberOfRowsInTableView(); ++row) {
+        const StringEncoding encoding = m_displayedEncodings.at(row);
+        if (encoding == except)
+            continue;
+        Result<QString> text = KVDecodeText(m_fileBytes, encoding);
+        // Bytes cut at the end of what was read are no fault of the encoding.
+        if (!text && m_fileGoesOn && text.error().code == KVTextCodingInvalidBytesError) {
+            const qsizetype offset = text.error().userInfo.value(QStringLiteral("offset")).toLongLong();
+            if (offset >= m_fileBytes.size() - 4)
+                text = KVDecodeText(m_fileBytes.left(offset), encoding);
+        }
+        if (!text)
+            continue;
+        if (looksLikeText(text.value()))
+            return row;
+        if (decodes < 0)
+            decodes = row;
+    }
+    return decodes;
+}
+
+void KVFileEncodingDialogController::showDecodingFailure(StringEncoding encoding, const Error& error)
+{
+    window();
+    const QString name = m_names.value(encoding, ianaNameFromStringEncoding(encoding));
+    QString text;
+    if (error.code == KVTextCodingInvalidBytesError && error.userInfo.contains(QStringLiteral("line"))) {
+        text = tr("The file is not valid %1 text: line %2 holds a byte (0x%3) that %1 cannot read.")
+                   .arg(name)
+                   .arg(error.userInfo.value(QStringLiteral("line")).toLongLong())
+                   .arg(error.userInfo.value(QStringLiteral("byte")).toInt(), 2, 16, QLatin1Char('0'));
+    } else {
+        text = error.failureReason;
+    }
+    const int row = rowThatReadsTheFile(encoding);
+    if (row >= 0) {
+        selectRow(row);
+        text += QLatin1Char(' ') + tr("%1 reads it and is selected.").arg(objectValueForRow(row));
+    } else {
+        text += QLatin1Char(' ') + tr("No encoding of the list reads it.");
+    }
+    m_failureText = text;
+    m_ui->failureLabel->setText(text);
+    m_ui->failureLabel->setVisible(true);
+}
+
+QString KVFileEncodingDialogController::failureText() const
+{
+    return m_failureText;
 }
 
 void KVFileEncodingDialogController::beginSheetModalForWindow(QWidget* parentWindow)
@@ -137,20 +229,24 @@ QTableWidget* KVFileEncodingDialogController::tableView()
 void KVFileEncodingDialogController::setFilePath(const QString& filePath)
 {
     m_filePath = filePath;
-    // A file that declares its encoding is offered that one first (and selected).
+    m_fileBytes.clear();
+    m_fileGoesOn = false;
+    // A file that declares its encoding is offered that one first; the first encoding that
+    // reads the file is selected. Only a regular file is read: a pipe would never end.
     QFile file(filePath);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(filePath).isFile() && file.open(QIODevice::ReadOnly)) {
+        m_fileBytes = file.read(kBytesLooked);
+        m_fileGoesOn = !file.atEnd();
         QString name;
-        const StringEncoding declared =
-            KVFileEncodingDetector::stringEncodingFromCodingDeclaration(file.read(4096), &name);
+        const StringEncoding declared = KVFileEncodingDetector::stringEncodingFromCodingDeclaration(m_fileBytes, &name);
         if (declared != NoStringEncoding) {
             m_displayedEncodings.removeAll(declared);
             m_displayedEncodings.prepend(declared);
             if (!m_names.contains(declared))
                 m_names.insert(declared, name);
-            m_selectedIndex = 0;
         }
     }
+    selectRow(qMax(0, rowThatReadsTheFile(NoStringEncoding)));
     if (m_ui)
         m_ui->filePathLabel->setText(filePath);
 }

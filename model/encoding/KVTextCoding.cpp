@@ -50,6 +50,17 @@ Result<Converter> openConverter(StringEncoding encoding)
     return Result<Converter>(std::move(converter));
 }
 
+// The 1-based line at the end of `text`; CR LF, CR and LF each end a line, as Python counts them.
+qint64 lineOfEnd(QStringView text)
+{
+    qint64 line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('\n') || (text.at(i) == QLatin1Char('\r') && (i + 1 == text.size() || text.at(i + 1) != QLatin1Char('\n'))))
+            ++line;
+    }
+    return line;
+}
+
 } // namespace
 
 Result<QString> KVDecodeText(const QByteArray& bytes, StringEncoding encoding)
@@ -85,12 +96,21 @@ Result<QString> KVDecodeText(const QByteArray& bytes, StringEncoding encoding)
         invalidLength = 32;
         ucnv_getInvalidChars(converter.value().get(), invalid, &invalidLength, &ignored);
         const qsizetype offset = qMax<qsizetype>(0, (source - sourceStart) - invalidLength);
+        // The line of the first byte that does not decode, counted in the text before it.
+        const qint64 line = lineOfEnd(QStringView(targetStart, target - targetStart));
+        const int firstInvalid = invalidLength > 0 ? static_cast<unsigned char>(invalid[0])
+                                                   : static_cast<unsigned char>(bytes.at(qMin(offset, bytes.size() - 1)));
         return Error{KVTextCodingErrorDomain, KVTextCodingInvalidBytesError,
-                     QCoreApplication::translate("KVTextCoding", "The file is not valid %1 text: byte %2 cannot be read.")
+                     QCoreApplication::translate("KVTextCoding",
+                                                 "The file is not valid %1 text: byte %2 (on line %3) cannot be read.")
                          .arg(encodingName(encoding))
-                         .arg(offset),
+                         .arg(offset)
+                         .arg(line),
                      QCoreApplication::translate("KVTextCoding", "Choose another text encoding."),
-                     {{QStringLiteral("offset"), offset}}};
+                     {{QStringLiteral("offset"), offset},
+                      {QStringLiteral("line"), line},
+                      {QStringLiteral("byte"), firstInvalid},
+                      {QStringLiteral("encoding"), QVariant(qulonglong(encoding))}}};
     }
     text.truncate(target - targetStart);
     return text;

@@ -22,5 +22,8 @@ enum KVTextCodingErrorCode : qint64 {
     KVTextCodingUnencodableTextError = 3,
 };
 
+// Bytes that do not decode give a KVTextCodingInvalidBytesError whose user info holds "offset"
+// (of the first byte that does not decode), "line" (the 1-based line it is on) and "byte" (its
+// value), with "encoding" the encoding tried.
 platform::Result<QString> KVDecodeText(const QByteArray& bytes, platform::StringEncoding encoding);
 platform::Result<QByteArray> KVEncodeText(const QString& text, platform::StringEncoding encoding);

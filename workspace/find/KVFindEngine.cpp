@@ -89,13 +89,26 @@ qsizetype countCarriageReturnLineFeeds(const QString& text, qsizetype from, qsiz
     return count;
 }
 
-// Hit ranges count characters as an editor holds the text, where "\r\n" is one line end.
-// This gives the ranges of the file's own text back, for ranges in ascending order.
+// A text that begins with a byte-order mark: the editor holds the text after it.
+bool startsWithByteOrderMark(const QString& text)
+{
+    return text.startsWith(QChar(0xFEFF));
+}
+
+// Whether the ranges of a file's text and those of the editor's differ.
+bool editorRangesDiffer(const QString& text)
+{
+    return startsWithByteOrderMark(text) || text.contains(QLatin1String("\r\n"));
+}
+
+// Hit ranges count characters as an editor holds the text, where "\r\n" is one line end and a
+// leading byte-order mark is no character. This gives the ranges of the file's own text back,
+// for ranges in ascending order.
 QList<platform::Range> textRangesForEditorRanges(const QString& text, const QList<platform::Range>& ranges)
 {
     QList<platform::Range> result;
     result.reserve(ranges.size());
-    qsizetype textIndex = 0;
+    qsizetype textIndex = startsWithByteOrderMark(text) ? 1 : 0;
     quint64 editorIndex = 0;
     auto advanceTo = [&](quint64 target) {
         while (editorIndex < target && textIndex < text.size()) {
@@ -202,7 +215,10 @@ KVPreviewText makePreview(QStringView lines, qsizetype matchStart, qsizetype mat
 // Builds hits in order, counting lines incrementally from the previous hit.
 class HitMaker {
 public:
-    HitMaker(const QString& path, const QString& text) : m_path(path), m_text(text) {}
+    HitMaker(const QString& path, const QString& text)
+        : m_path(path), m_text(text), m_mark(startsWithByteOrderMark(text) ? 1 : 0)
+    {
+    }
 
     void add(qsizetype location, qsizetype length)
     {
@@ -212,8 +228,12 @@ public:
             m_fieldWidth = std::max(3, decimalDigits(m_line));
 
         const qsizetype pairsInside = countCarriageReturnLineFeeds(m_text, location, location + length);
+        // The byte-order mark is before every hit but one that takes it in.
+        const qsizetype markBefore = location > 0 ? m_mark : 0;
+        const qsizetype markInside = location == 0 && length > 0 ? m_mark : 0;
         KVFileLocation hit = KVFileLocation::fileLocationWithURLStringSelectedRange(
-            m_path, platform::Range{quint64(location - m_pairsBefore), quint64(length - pairsInside)});
+            m_path, platform::Range{quint64(location - m_pairsBefore - markBefore),
+                                    quint64(length - pairsInside - markInside)});
         hit.setLineNumber(m_line);
         hit.setSelected(true);
         hit.setPreview(preview(location, length));
@@ -242,6 +262,7 @@ private:
 
     const QString& m_path;
     const QString& m_text;
+    const qsizetype m_mark; // 1 when the text begins with a byte-order mark
     QList<KVFileLocation> m_hits;
     quint64 m_line = 1;
     qsizetype m_pairsBefore = 0;
@@ -256,6 +277,7 @@ QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, cons
     QList<KVFileLocation> hits;
     int fieldWidth = 0;
     const auto length = std::size_t(needle.size());
+    const bool mark = text.size() >= 3 && std::memcmp(text.bytes(), "\xEF\xBB\xBF", 3) == 0;
     // Hits on one line share its preview text.
     std::size_t previousLineStart = KVFindUtf8Text::npos;
     std::size_t previousLineEnd = 0;
@@ -271,8 +293,11 @@ QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, cons
             if (needle.at(qsizetype(i - found)) == '\n' && text.bytes()[i - 1] == '\r')
                 ++pairsInside;
         const quint64 units = text.unitsBetween(found, found + length);
+        // The editor holds the text after a byte-order mark.
+        const quint64 markBefore = mark && found > 0 ? 1 : 0;
+        const quint64 markInside = mark && found == 0 ? 1 : 0;
         KVFileLocation hit = KVFileLocation::fileLocationWithURLStringSelectedRange(
-            path, platform::Range{text.units() - text.pairs(), units - pairsInside});
+            path, platform::Range{text.units() - text.pairs() - markBefore, units - pairsInside - markInside});
         hit.setLineNumber(text.line());
         hit.setSelected(true);
 
@@ -835,7 +860,7 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
         QList<platform::Range> editorRanges;
         for (const KVFileLocation& hit : hits)
             editorRanges.append(hit.selectedRange());
-        const QList<platform::Range> textRanges = text.contains(QLatin1String("\r\n"))
+        const QList<platform::Range> textRanges = editorRangesDiffer(text)
                                                       ? textRangesForEditorRanges(text, editorRanges)
                                                       : editorRanges;
         QSet<QPair<quint64, quint64>> ticked;
@@ -877,7 +902,7 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
     QList<platform::Range> editorRanges;
     for (qsizetype index : order)
         editorRanges.append(hits.at(index).selectedRange());
-    const QList<platform::Range> textRanges = text.contains(QLatin1String("\r\n"))
+    const QList<platform::Range> textRanges = editorRangesDiffer(text)
                                                   ? textRangesForEditorRanges(text, editorRanges)
                                                   : editorRanges;
     for (qsizetype i = order.size() - 1; i >= 0; --i) {

@@ -45,6 +45,9 @@ void KVMainWindowController::textDidChange()
     KVTabModel* tab = selectedKVTabModel();
     if (!tab)
         return;
+    // A tab without its file's text has no change of it to keep.
+    if (LXViewController* editor = selectedSourceViewController(); editor && editor->isTextUnavailable())
+        return;
     const QString path = absolutePathForTabModel(tab);
     putDirtySourceForFilePath(std::nullopt, path);
     tab->modified();
@@ -105,14 +108,16 @@ void KVMainWindowController::saveSelectedTabModel()
         return;
     editor->textView()->closeList();
     KVTabModel* tab = selectedKVTabModel();
-    saveTabModel(tab);
+    platform::Error error;
+    if (!m_sourceFiles->saveTabModelAskedFor(tab, &error))
+        m_sourceFiles->presentSaveFailures({error});
     if (m_filesystemViewController)
         m_filesystemViewController->reloadItemAtPath(absolutePathForTabModel(tab));
 }
 
 void KVMainWindowController::saveAllDirtyFiles()
 {
-    writeAllDirtyFiles();
+    m_sourceFiles->presentSaveFailures(writeAllDirtyFiles());
 }
 
 QList<platform::Error> KVMainWindowController::writeAllDirtyFiles()

@@ -201,9 +201,11 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, &loadError)) {
             setEditorSource(editor.get(), source->text(), source->encoding(), true);
         } else if (!loadError.failureReason.isEmpty() || !loadError.domain.isEmpty()) {
-            presentLoadFailureForFileAtPath(loadError, path);
+            m_sourceFiles->showLoadFailureInEditor(editor.get(), loadError, path);
             platform::setError(error, loadError);
         }
+        connect(editor.get(), &LXViewController::textUnavailableActivated, this,
+                [this, shown = editor.get()] { m_sourceFiles->retryLoadingIntoEditor(shown); });
         editor->gutterView()->setDelegate(&m_breakpointSync);
         // The text's undo steps join the project's, so one Undo puts back text and breakpoints.
         if (KVDocument* document = projectDocument())
@@ -253,6 +255,16 @@ void KVMainWindowController::setEditorSource(LXViewController* editor, const QSt
     const bool was = m_settingEditorText;
     m_settingEditorText = true;
     editor->setSourceString(text, encoding, clearUndo);
+    m_settingEditorText = was;
+}
+
+void KVMainWindowController::setEditorTextUnavailable(LXViewController* editor, const QString& notice)
+{
+    if (!editor)
+        return;
+    const bool was = m_settingEditorText;
+    m_settingEditorText = true;
+    editor->setTextUnavailable(notice);
     m_settingEditorText = was;
 }
 
@@ -573,11 +585,14 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         textView->setHighlightedLineNumber(0);
         platform::Error error;
         const std::optional<LXSource> source = loadSourceForFileAtPathError(target, &error);
-        if (!source && (!error.failureReason.isEmpty() || !error.domain.isEmpty()))
-            presentLoadFailureForFileAtPath(error, target);
         flashVerticalScroller(editor);
         tab->setURLStringStoreInHistory(stored, store);
-        setEditorSource(editor, source ? source->text() : QString(), source ? source->encoding() : platform::UTF8StringEncoding, true);
+        if (source)
+            setEditorSource(editor, source->text(), source->encoding(), true);
+        else if (!error.failureReason.isEmpty() || !error.domain.isEmpty())
+            m_sourceFiles->showLoadFailureInEditor(editor, error, target);
+        else
+            setEditorSource(editor, QString(), platform::UTF8StringEncoding, true);
         setSelectedTabIndex(selectedTabIndex());
         const KVHistory<KVFileLocation>* history = currentHistory();
         setCanGoBack(history && history->canGoBack());

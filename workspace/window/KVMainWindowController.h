@@ -352,6 +352,8 @@ public:
     void watchFilesOfTabs();
     // Sets an editor's text without it counting as the user's change.
     void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
+    // Empties an editor whose file could not be read and shows `notice` in it instead.
+    void setEditorTextUnavailable(LXViewController* editor, const QString& notice);
 
     // The encoding sheet.
     void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);

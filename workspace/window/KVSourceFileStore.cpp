@@ -9,6 +9,7 @@
 #include "model/encoding/KVTextFileWriter.h"
 #include "model/support/KVPaths.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/ExtendedAttributes.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/web/KVURLStrings.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -63,7 +65,10 @@ bool KVSourceFileStore::isInsideSourceDir(const QString& path) const
     const QString dir = m_window.sourceDirPath();
     if (dir.isEmpty() || !path.startsWith(QLatin1Char('/')))
         return false;
-    // The folder itself is not a file inside it.
+    // The folder itself is not a file inside it. A path the user reached through a link in the
+    // folder is inside, wherever the link leads; so is one that really lies there.
+    if (KVPathIsInsideFolder(path, dir) && QDir::cleanPath(path) != QDir::cleanPath(dir))
+        return true;
     return KVRealPathIsInsideFolder(path, dir) && KVRealPath(path) != KVRealPath(dir);
 }
 
@@ -179,9 +184,28 @@ void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source,
 
 // ---- Saving --------------------------------------------------------------------------------
 
+bool KVSourceFileStore::saveTabModelAskedFor(KVTabModel* tabModel, platform::Error* error)
+{
+    const QString path = m_window.absolutePathForTabModel(tabModel);
+    if (KVMainWindowController::sourceViewControllerOfTabModel(tabModel) && isFileDirtyAtPath(path) &&
+        !isInsideSourceDir(path)) {
+        platform::setError(error, platform::Error{QCoreApplication::applicationName(), 0,
+                                                  tr("“%1” lies outside the project’s source folder “%2”, and only "
+                                                     "files in that folder are saved.")
+                                                      .arg(KVTildeAbbreviatedPath(path),
+                                                           KVTildeAbbreviatedPath(m_window.sourceDirPath())),
+                                                  {},
+                                                  {{QStringLiteral("path"), path}}});
+        return false;
+    }
+    return saveTabModel(tabModel, error);
+}
+
 bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* error)
 {
-    if (!KVMainWindowController::sourceViewControllerOfTabModel(tabModel))
+    LXViewController* own = KVMainWindowController::sourceViewControllerOfTabModel(tabModel);
+    // A tab whose file could not be read holds no text of it, and never writes.
+    if (!own || own->isTextUnavailable())
         return true;
     const QString path = m_window.absolutePathForTabModel(tabModel);
     // Only changed files are written, so a file whose text could not be read is never
@@ -204,8 +228,8 @@ bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* erro
     // The latest text of the file is in its most recently changed tab.
     LXViewController* editor =
         KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
-    if (!editor)
-        editor = KVMainWindowController::sourceViewControllerOfTabModel(tabModel);
+    if (!editor || editor->isTextUnavailable())
+        editor = own;
     return writeAndForget(path, editor->sourceString(), editor->sourceStringEncoding(), error);
 }
 
@@ -275,6 +299,66 @@ void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& e
     alert.informativeText = error.failureReason;
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+}
+
+void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failures)
+{
+    // One save can fail twice over (the Save of the selected tab, then the save of every
+    // file before a run): the alert already up says it.
+    if (failures.isEmpty() || m_presentingSaveFailures)
+        return;
+    const auto nameOf = [](const platform::Error& error) {
+        return QFileInfo(error.userInfo.value(QStringLiteral("path")).toString()).fileName();
+    };
+    platform::Alert alert;
+    alert.style = platform::Alert::Critical;
+    QStringList reasons;
+    for (const platform::Error& error : failures)
+        reasons.append(error.failureReason);
+    if (failures.size() == 1)
+        alert.messageText = tr("“%1” couldn’t be saved.").arg(nameOf(failures.first()));
+    else
+        alert.messageText = tr("%1 files couldn’t be saved.").arg(failures.size());
+    alert.informativeText = reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                            tr("The changes are kept here, unsaved; the file on disk is as it was.");
+    alert.addButton(tr("OK"));
+    m_presentingSaveFailures = true;
+    const QPointer<KVSourceFileStore> self(this);
+    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [self](int) {
+        if (self)
+            self->m_presentingSaveFailures = false;
+    });
+}
+
+void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const platform::Error& error,
+                                               const QString& path)
+{
+    if (editor) {
+        const QString name = QFileInfo(path).fileName();
+        const QString notice =
+            error.code == CouldNotReadErrorCode
+                ? tr("“%1” could not be read, so it is not open here.\nClick here to try again.").arg(name)
+                : tr("“%1” is not open here: its text encoding is not known.\nClick here to choose one.").arg(name);
+        m_window.setEditorTextUnavailable(editor, notice);
+    }
+    presentLoadFailureForFileAtPath(error, path);
+}
+
+void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor)
+{
+    if (!editor || !editor->isTextUnavailable() || m_fileEncodingDialogController)
+        return;
+    for (WTTabModel* tab : m_window.tabModels()) {
+        if (KVMainWindowController::sourceViewControllerOfTabModel(tab) != editor)
+            continue;
+        const QString path = m_window.absolutePathForTabModel(tab);
+        platform::Error error;
+        if (const std::optional<LXSource> source = loadSourceFromDiskForFileAtPath(path, &error))
+            m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+        else
+            presentLoadFailureForFileAtPath(error, path);
+        return;
+    }
 }
 
 void KVSourceFileStore::presentMissingFiles(const QStringList& paths)
@@ -394,13 +478,16 @@ void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path)
 
 void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path)
 {
-    Q_UNUSED(error);
-    platform::runOnMainQueueAfter(0, this, [this, path] {
+    platform::runOnMainQueueAfter(0, this, [this, error, path] {
         if (m_fileEncodingDialogController)
             m_fileEncodingDialogController->setDelegate(nullptr);
         m_fileEncodingDialogController = std::make_unique<KVFileEncodingDialogController>();
         m_fileEncodingDialogController->setDelegate(this);
         m_fileEncodingDialogController->setFilePath(path);
+        // Bytes that the detected encoding could not read: the sheet says where at once.
+        if (error.domain == KVTextCodingErrorDomain && error.code == KVTextCodingInvalidBytesError)
+            m_fileEncodingDialogController->showDecodingFailure(
+                error.userInfo.value(QStringLiteral("encoding")).toULongLong(), error);
         QDialog* sheet = m_fileEncodingDialogController->window();
         connect(sheet, &QDialog::finished, this, [this, path](int code) {
             // The sheet's end goes on after the dialog has finished its own work.
@@ -421,21 +508,47 @@ void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path)
         projectWindow->raise();
         projectWindow->activateWindow();
     }
+    // Cancelled: the file's tabs stay without its text, so nothing can be written over it.
     if (returnCode != 1)
         return;
     platform::Error error;
     const std::optional<LXSource> source =
         tryLoadingFileAtPathWithStringEncodingError(path, m_userSelectedStringEncoding, &error);
     if (!source) {
+        // The file changed since the choice was made.
         presentFileEncodingDialogForFileAtPath(error, path);
         return;
     }
-    // The text goes to the tab of that file (the selected one when no tab shows it).
-    LXViewController* editor =
-        KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
-    if (!editor)
-        editor = m_window.selectedSourceViewController();
-    m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+    rememberEncodingOfFile(path, source->encoding());
+    // The text goes to the tabs of that file that have none (the selected one when no tab
+    // shows it).
+    QList<LXViewController*> editors;
+    for (LXViewController* editor : editorsOfFile(path)) {
+        if (editor->isTextUnavailable())
+            editors.append(editor);
+    }
+    if (editors.isEmpty()) {
+        LXViewController* editor =
+            KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
+        if (!editor)
+            editor = m_window.selectedSourceViewController();
+        editors.append(editor);
+    }
+    for (LXViewController* editor : editors)
+        m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+}
+
+void KVSourceFileStore::rememberEncodingOfFile(const QString& path, platform::StringEncoding encoding)
+{
+    const QString name = platform::ianaNameFromStringEncoding(encoding);
+    const platform::CFStringEncoding number = platform::cfStringEncodingFromStringEncoding(encoding);
+    if (name.isEmpty() || number == platform::CFStringEncodingInvalidId)
+        return;
+    const platform::Result<void> written = platform::writeExtendedAttribute(
+        path, platform::TextEncodingAttributeName, name.toUtf8() + ';' + QByteArray::number(number));
+    if (!written)
+        qCWarning(sourceFilesLog, "The encoding chosen for %s could not be kept with it: %s", qPrintable(path),
+                  qPrintable(written.error().failureReason));
 }
 
 std::optional<LXSource> KVSourceFileStore::tryLoadingFileAtPathWithStringEncodingError(
@@ -460,9 +573,16 @@ void KVSourceFileStore::dismissFileEncodingDialog(int returnCode)
         m_fileEncodingDialogController->window()->done(returnCode);
 }
 
-void KVSourceFileStore::fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController*,
+void KVSourceFileStore::fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
                                                                            platform::StringEncoding encoding)
 {
+    // An encoding that does not read the file keeps the sheet open, saying why.
+    platform::Error error;
+    if (dialog && !tryLoadingFileAtPathWithStringEncodingError(dialog->filePath(), encoding, &error) &&
+        error.domain == KVTextCodingErrorDomain) {
+        dialog->showDecodingFailure(encoding, error);
+        return;
+    }
     m_userSelectedStringEncoding = encoding;
     dismissFileEncodingDialog(1);
 }

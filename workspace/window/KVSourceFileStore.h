@@ -28,8 +28,10 @@ using KVDirtySource = std::optional<LXSource>;
 
 // The source files of one project window: the unsaved text kept per file (absolute path), where
 // a file's current text comes from (kept text, then its most recently changed tab, then the
-// disk), writing files back in their own encoding (only inside the project's source folder,
-// decided on real paths), and the sheet that asks for an encoding that could not be detected.
+// disk), writing files back in their own encoding (only files whose path lies in the project's
+// source folder; one reached through a link there is written where it really is), telling the
+// user of every write that failed, and the sheet that asks for an encoding that could not be
+// detected. A tab whose file could not be read shows no text and can write nothing.
 // The window owns it; the tabs and editors it reads stay the window's.
 class KVSourceFileStore : public QObject, public KVFileEncodingDialogControllerDelegate {
     Q_OBJECT
@@ -40,8 +42,8 @@ public:
 
     // An absolute path or an address with a scheme the window opens ("http://…").
     static bool isAbsoluteOrAddress(const QString& path);
-    // Whether the file really lies inside the source folder, links resolved, so that a link
-    // inside the folder that points elsewhere never lets a save write outside the project.
+    // Whether the path lies inside the source folder (as the user reached it: a file through a
+    // link in the folder counts, and is written where the link leads).
     bool isInsideSourceDir(const QString& path) const;
 
     // ---- Unsaved text ----
@@ -68,6 +70,9 @@ public:
     // text unsaved and answers false with the error.
     bool saveTabModel(KVTabModel* tabModel, platform::Error* error = nullptr);
     bool saveFileAtPath(const QString& path, platform::Error* error = nullptr);
+    // The user's Save of one tab: as saveTabModel, and a changed file outside the source
+    // folder, which saving never writes, is refused with an error instead of passed over.
+    bool saveTabModelAskedFor(KVTabModel* tabModel, platform::Error* error);
     // Every source tab, then the text kept for files no tab holds (from a snapshot taken
     // first); the errors of the writes that failed.
     QList<platform::Error> saveAllDirtyFiles(const QList<WTTabModel*>& tabs);
@@ -83,6 +88,17 @@ public:
     void presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path);
     // One alert naming the files of tabs that were not restored because they are gone.
     void presentMissingFiles(const QStringList& paths);
+    // One alert on the window naming each file that could not be saved and why; their text
+    // stays unsaved.
+    void presentSaveFailures(const QList<platform::Error>& failures);
+    // Whether the alert of failed saves is up.
+    bool isPresentingSaveFailures() const { return m_presentingSaveFailures; }
+    // A file whose text could not be read: `editor` shows none (it cannot be edited, so
+    // nothing typed can be written over the file) and the user is told or asked for an
+    // encoding. A click in the editor tries again.
+    void showLoadFailureInEditor(LXViewController* editor, const platform::Error& error, const QString& path);
+    // Reads the file of the tab `editor` belongs to again (after it could not be read).
+    void retryLoadingIntoEditor(LXViewController* editor);
 
     // ---- Files changed by other programs ----
     // Watches the files of these tabs (the window's, each time they change).
@@ -114,6 +130,9 @@ private:
     void reloadFromDisk(const QString& path);
     QList<LXViewController*> editorsOfFile(const QString& path) const;
     void encodingSheetDidEnd(int returnCode, const QString& path);
+    // The encoding chosen for a file is kept in its encoding attribute, so that it opens in it
+    // again without asking.
+    void rememberEncodingOfFile(const QString& path, platform::StringEncoding encoding);
     // Writes `text` to `path`; once it is on disk the unsaved text is forgotten, else it stays
     // and the failure is logged and given in `error`.
     bool writeAndForget(const QString& path, const QString& text, platform::StringEncoding encoding,
@@ -125,4 +144,5 @@ private:
     std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
     KVDiskFileMonitor m_diskMonitor;
     QSet<QString> m_askingAboutChange;
+    bool m_presentingSaveFailures = false;
 };

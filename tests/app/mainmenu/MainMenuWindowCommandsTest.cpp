@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "tests/harness/SmallDisk.h"
 #include "tests/workspace/windowcommands/CommandsWindowFixture.h"
 
 #include "app/application/KVApplication.h"
@@ -9,6 +10,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "toolkit/split/IDEUberView.h"
 #include "workspace/find/KVFindViewController.h"
+#include "workspace/window/KVSourceFileStore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -197,6 +199,61 @@ TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile)
     EXPECT_EQ(readFile(sourcePath(QStringLiteral("main.py"))), QByteArray("x = 1\nprint('main')\n"));
     EXPECT_FALSE(m_document->isDocumentEdited());
     EXPECT_FALSE(m_window->isFileDirtyAtPath(sourcePath(QStringLiteral("main.py"))));
+}
+
+// Ctrl+S with the source folder on a full disk: the file keeps its old bytes (it is never
+// emptied), the tab stays edited with its text, and an alert names the file and the system's
+// reason. Once there is room the same Save writes it.
+TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
+{
+    korvane::testing::SmallDisk disk(sourceDir(), 8 * 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    writeSource(QStringLiteral("main.py"), "print('main')\n");
+    writeSource(QStringLiteral("small.py"), "x = 1\n");
+    openProject();
+    addTab(QStringLiteral("small.py"));
+    ASSERT_NE(buildMenuBar(), nullptr);
+    const QString path = sourcePath(QStringLiteral("small.py"));
+    struct Case {
+        const char* name;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"a line", QStringLiteral("y = 2\n")},
+        {"3.6 MB", QStringLiteral("# a comment line that is sixty characters long, all told\n").repeated(64000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_presenter->alerts.clear();
+        ASSERT_TRUE(disk.fill());
+        textView()->setSelectedRange({0, 0});
+        textView()->insertText(c.typed);
+        textView()->setFocus();
+        QTest::keyClick(textView(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(readFile(path), QByteArray("x = 1\n"));
+        EXPECT_TRUE(m_window->isFileDirtyAtPath(path));
+        EXPECT_EQ(m_window->unsavedItemNames(), QStringList{QStringLiteral("small.py")});
+        EXPECT_EQ(editor()->sourceString(), c.typed + QStringLiteral("x = 1\n"));
+        ASSERT_EQ(m_presenter->alerts.size(), 1u) << m_presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+        const platform::Alert& alert = m_presenter->alerts.front().alert;
+        EXPECT_EQ(alert.messageText, QStringLiteral("“small.py” couldn’t be saved."));
+        EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("The file “%1” couldn’t be written: No space left on device").arg(path)))
+            << alert.informativeText.toStdString();
+
+        disk.free();
+        // The alert's sheet is answered on a later turn; the next Save goes on without it.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->sourceFiles()->isPresentingSaveFailures(), kWait);
+        textView()->setFocus();
+        QTest::keyClick(textView(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(readFile(path), (c.typed + QStringLiteral("x = 1\n")).toUtf8());
+        EXPECT_FALSE(m_window->isFileDirtyAtPath(path));
+        // Back as it was for the next case.
+        textView()->selectAll();
+        textView()->insertText(QStringLiteral("x = 1\n"));
+        QTest::keyClick(textView(), Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(readFile(path), QByteArray("x = 1\n"));
+    }
 }
 
 TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab)

@@ -600,6 +600,49 @@ TEST_F(LXViewControllerTest, TheTextComesBackWithTheLineEndsItWasSetWith) {
     }
 }
 
+// A byte-order mark marks the file's encoding: the view leaves it out, so nothing can be typed
+// in front of it, and the text to be saved begins with it again.
+TEST_F(LXViewControllerTest, AByteOrderMarkStaysFirstWhateverIsTypedAtTheStart) {
+    const QString mark(QChar(0xFEFF));
+    controller->setSourceString(mark + QStringLiteral("print(1)\r\n"), 4);
+    EXPECT_EQ(text().rawString(), QStringLiteral("print(1)\n"));
+    text().setSelectedRange({0, 0});
+    text().insertText(QStringLiteral("#"));
+    EXPECT_EQ(controller->sourceString(), mark + QStringLiteral("#print(1)\r\n"));
+    text().selectAll();
+    text().insertText(QString());
+    EXPECT_EQ(controller->sourceString(), mark);
+    // A text without one gets none.
+    controller->setSourceString(QStringLiteral("x\n"), 4);
+    EXPECT_EQ(controller->sourceString(), QStringLiteral("x\n"));
+}
+
+// A file whose text could not be read shows none: the view says why, takes no typing and asks
+// for another try when clicked or typed in; a text set later ends that.
+TEST_F(LXViewControllerTest, AnUnavailableTextTakesNoTypingAndAsksForAnotherTry) {
+    controller->setSourceString(QStringLiteral("old\n"), 4);
+    int asked = 0;
+    QObject::connect(controller.get(), &LXViewController::textUnavailableActivated, controller.get(), [&] { ++asked; });
+    controller->setTextUnavailable(QStringLiteral("w2.py is not open here."));
+    EXPECT_TRUE(controller->isTextUnavailable());
+    EXPECT_EQ(controller->sourceString(), QString());
+    EXPECT_EQ(text().placeholderText(), QStringLiteral("w2.py is not open here."));
+    text().setFocus();
+    QTest::keyClick(&text(), Qt::Key_Y);
+    QTest::mouseClick(text().viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(text().rawString(), QString());
+
+    controller->setSourceString(QStringLiteral("read at last\n"), 4);
+    EXPECT_FALSE(controller->isTextUnavailable());
+    EXPECT_FALSE(text().isReadOnly());
+    EXPECT_TRUE(text().placeholderText().isEmpty());
+    text().setSelectedRange({0, 0});
+    QTest::keyClick(&text(), Qt::Key_Y);
+    EXPECT_EQ(controller->sourceString(), QStringLiteral("yread at last\n"));
+    EXPECT_EQ(asked, 2);
+}
+
 namespace {
 QStringList g_warnings;
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {

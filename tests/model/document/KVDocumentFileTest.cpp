@@ -370,7 +370,8 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
     doc->updateChangeCount(platform::Document::ChangeDone);
     ASSERT_GT(doc->dataOfType(KVDocument::ProjectFileType).value().size(), 4000);
 
-    // Files may grow no larger than the old project file, so writing the new one fails.
+    // Files may grow no larger than the old project file, so writing the new one fails, and the
+    // alert gives the system's reason.
     platform::ScopedRecordingPresenter presenter;
     struct rlimit previous {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -391,7 +392,7 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
     EXPECT_TRUE(doc->isDocumentEdited());
     EXPECT_EQ(readFile(path), readFile(original));
     ASSERT_EQ(presenter->alerts.size(), 1u);
-    EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("The project “Hello.korvane” could not be saved: the disk took only part of it"));
+    EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("The project “Hello.korvane” could not be saved: File too large"));
     closeAll(m_controller);
 }
 

@@ -2,7 +2,10 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "model/encoding/KVFileEncodingDialogController.h"
 
+#include "model/encoding/KVTextCoding.h"
+
 #include <QDialog>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QMainWindow>
@@ -36,9 +39,15 @@ QPushButton* button(KVFileEncodingDialogController& controller, const char* name
     return controller.window()->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
-TEST(KVFileEncodingDialogController, ListsTheTenEncodingsWithUTF8Selected)
+TEST(KVFileEncodingDialogController, ListsTheEncodingsWithUTF8Selected)
 {
     QMainWindow project;
     project.show();
@@ -52,10 +61,10 @@ TEST(KVFileEncodingDialogController, ListsTheTenEncodingsWithUTF8Selected)
     EXPECT_EQ(controller.window()->parentWidget(), &project);
 
     QTableWidget* table = controller.tableView();
-    ASSERT_EQ(table->rowCount(), 10);
-    const QStringList names{"UTF-8",    "ASCII",    "ISO 8859-1 (Latin 1)", "Mac Roman", "UTF-16",
-                            "UTF-16BE", "UTF-16LE", "UTF-32",               "UTF-32BE",  "UTF-32LE"};
-    for (int row = 0; row < 10; ++row)
+    ASSERT_EQ(table->rowCount(), 11);
+    const QStringList names{"UTF-8",    "ASCII",    "ISO 8859-1 (Latin 1)", "Windows-1252", "Mac Roman", "UTF-16",
+                            "UTF-16BE", "UTF-16LE", "UTF-32",               "UTF-32BE",     "UTF-32LE"};
+    for (int row = 0; row < 11; ++row)
         EXPECT_EQ(table->item(row, 0)->text(), names.at(row));
     EXPECT_EQ(table->currentRow(), 0);
     EXPECT_EQ(controller.selectedIndex(), 0u);
@@ -78,7 +87,7 @@ TEST(KVFileEncodingDialogController, ConfirmAnswersTheChosenRow)
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowFive.center());
     EXPECT_EQ(controller.selectedIndex(), 5u);
     QTest::mouseClick(button(controller, "okButton"), Qt::LeftButton);
-    EXPECT_EQ(delegate.selected, (QList<platform::StringEncoding>{0x90000100}));
+    EXPECT_EQ(delegate.selected, (QList<platform::StringEncoding>{platform::UTF16StringEncoding}));
 }
 
 TEST(KVFileEncodingDialogController, CancelAndEscapeCallOnlyTheCancelAnswer)
@@ -109,7 +118,7 @@ TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEnco
     };
     const Case cases[] = {
         {"# -*- coding: latin-1 -*-\nx = '\xe9'\n", "ISO 8859-1 (Latin 1)", platform::ISOLatin1StringEncoding},
-        {"#!/usr/bin/python3\n# vim: set fileencoding=cp1252 :\n", "cp1252", platform::WindowsCP1252StringEncoding},
+        {"#!/usr/bin/python3\n# vim: set fileencoding=cp1252 :\n", "Windows-1252", platform::WindowsCP1252StringEncoding},
         {"x = 1\n# coding: latin-1\n", "UTF-8", platform::UTF8StringEncoding}, // after code: no declaration
         {"\n\n# coding: latin-1\n", "UTF-8", platform::UTF8StringEncoding},     // the third line is too late
         {"# coding: no-such-thing\n", "UTF-8", platform::UTF8StringEncoding},
@@ -117,10 +126,7 @@ TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEnco
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         const QString path = dir.filePath(QStringLiteral("declared.py"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
+        ASSERT_TRUE(writeBytes(path, c.bytes));
         KVFileEncodingDialogController controller;
         RecordingDelegate delegate;
         controller.setDelegate(&delegate);
@@ -132,4 +138,51 @@ TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEnco
         QTest::mouseClick(button(controller, "okButton"), Qt::LeftButton);
         EXPECT_EQ(delegate.selected, QList<platform::StringEncoding>{c.answer});
     }
+}
+
+// The sheet selects the first encoding that reads the whole file as text, and when the chosen
+// one does not read it, says where it fails and selects one that does.
+TEST(KVFileEncodingDialogController, SelectsAnEncodingThatReadsTheFileAndSaysWhereAnotherFails)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* selected;
+    };
+    const Case cases[] = {
+        // Latin-1 reads 0x93 0x94 0x80 as controls; Windows-1252 as quotes and the euro sign.
+        {"Windows-1252 quotes", "x = 1\ns = \x93hi\x94 \x80\n", "Windows-1252"},
+        {"Latin-1 letters", "nom = 'caf\xe9'\n", "ISO 8859-1 (Latin 1)"},
+        // Mac Roman has a letter for every byte of 0x80 to 0xFF.
+        {"Mac Roman letters", "a\x81\x9d\n", "Mac Roman"},
+        // Every one of them reads a control there: the first that reads the bytes at all.
+        {"controls everywhere", "a\x01\xe9\n\n", "ISO 8859-1 (Latin 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("file.py"));
+        ASSERT_TRUE(writeBytes(path, c.bytes));
+        KVFileEncodingDialogController controller;
+        controller.setFilePath(path);
+        controller.beginSheetModalForWindow(nullptr);
+        EXPECT_EQ(controller.objectValueForRow(controller.tableView()->currentRow()), QString::fromLatin1(c.selected));
+        EXPECT_EQ(controller.objectValueForRow(int(controller.selectedIndex())), QString::fromLatin1(c.selected));
+    }
+
+    // UTF-8 chosen for the Windows-1252 file: the sheet names the line and byte, and moves on.
+    const QString path = dir.filePath(QStringLiteral("w2.py"));
+    const QByteArray bytes = "x = 1\ny = 2\ns = \x93hi\x94 \x80\n";
+    ASSERT_TRUE(writeBytes(path, bytes));
+    KVFileEncodingDialogController controller;
+    controller.setFilePath(path);
+    controller.beginSheetModalForWindow(nullptr);
+    const platform::Result<QString> asUTF8 = KVDecodeText(bytes, platform::UTF8StringEncoding);
+    ASSERT_FALSE(asUTF8.ok());
+    controller.showDecodingFailure(platform::UTF8StringEncoding, asUTF8.error());
+    EXPECT_EQ(controller.failureText(), QStringLiteral("The file is not valid UTF-8 text: line 3 holds a byte (0x93) that "
+                                                       "UTF-8 cannot read. Windows-1252 reads it and is selected."));
+    EXPECT_TRUE(controller.window()->findChild<QLabel*>(QStringLiteral("failureLabel"))->isVisibleTo(controller.window()));
+    EXPECT_EQ(controller.objectValueForRow(int(controller.selectedIndex())), QStringLiteral("Windows-1252"));
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "platform/PropertyList.h"
 #include "platform/SettingsStore.h"
+#include "tests/harness/SmallDisk.h"
 #include "tests/platform/support/ReadOnlyFolder.h"
 
 #include <QDir>
@@ -258,6 +259,34 @@ TEST(SettingsStore, AFailedWriteKeepsTheValuesAndTheOldFile)
         EXPECT_EQ(store.integerValue(QStringLiteral("a")), 2);
         EXPECT_EQ(readFile(path), before);
     }
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(SettingsStore(path).integerValue(QStringLiteral("a")), 2);
+}
+
+// A full disk: the settings file keeps its old bytes (never emptied), the flush says it
+// failed, and the values stay to be written once there is room.
+TEST(SettingsStore, AFullDiskKeepsTheOldFileAndTheValuesToWrite)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("disk"));
+    korvane::testing::SmallDisk disk(folder, 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    const QString path = folder + QStringLiteral("/Korvane.plist");
+    {
+        SettingsStore store(path);
+        store.setValue(QStringLiteral("a"), 1);
+    }
+    const QByteArray before = readFile(path);
+    ASSERT_FALSE(before.isEmpty());
+    SettingsStore store(path);
+    ASSERT_TRUE(disk.fill());
+    store.setValue(QStringLiteral("a"), 2);
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.hasPendingWrite());
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(SettingsStore(path).integerValue(QStringLiteral("a")), 1) << "the next start reads the old file";
+    disk.free();
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(SettingsStore(path).integerValue(QStringLiteral("a")), 2);
 }

@@ -118,6 +118,27 @@ TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndRep
     }
 }
 
+TEST(KVFindEngine, HitsInAFileWithAByteOrderMarkSelectTheMatchInTheEditorAndReplaceKeepsTheMark)
+{
+    // An editor holds the text after the mark: the hits count characters as it does, the
+    // first one too, and a replace writes the mark back first.
+    const QString mark(QChar(0xFEFF));
+    const QString text = mark + QStringLiteral("handler = 1\r\nhandler()\n");
+    const QString inEditor = QStringLiteral("handler = 1\nhandler()\n");
+    for (const bool regex : {false, true}) {
+        SCOPED_TRACE(regex);
+        const KVFindParameters p = params(regex ? QStringLiteral("h\\w+r") : QStringLiteral("handler"), false, regex,
+                                          QStringLiteral("worker"));
+        const QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/marked.py"), text);
+        ASSERT_EQ(hits.size(), 2);
+        EXPECT_EQ(hits[0].selectedRange(), (platform::Range{0, 7}));
+        for (const KVFileLocation& hit : hits)
+            EXPECT_EQ(inEditor.mid(qsizetype(hit.selectedRange().location), qsizetype(hit.selectedRange().length)),
+                      QStringLiteral("handler"));
+        EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), mark + QStringLiteral("worker = 1\r\nworker()\n"));
+    }
+}
+
 TEST(KVFindEngine, LineNumberFieldWidthIsFixedByTheFilesFirstHit)
 {
     const struct {

@@ -170,23 +170,40 @@ TEST(ProjectWindowClosing, AFailedRenameKeepsTheUnsavedTextUnderTheOldPath)
     EXPECT_EQ(ProjectWindow::readFile(from), QByteArray("a\ntyped\n"));
 }
 
-// Saves go only where the source folder really is: a link inside it that points elsewhere
-// does not let a save write outside the project.
-TEST(ProjectWindowClosing, SavesThroughALinkedFolderNeverLandOutsideTheProject)
+// A file the user reached through a link in the source folder is saved where it really is,
+// the link kept; a file outside the source folder is never written, and the user's Save of it
+// says so instead of passing over it.
+TEST(ProjectWindowClosing, SavesThroughALinkedFolderWriteTheRealFileAndFilesOutsideAreRefusedAloud)
 {
     QTemporaryDir outside;
     ASSERT_TRUE(ProjectWindow::writeFile(outside.filePath(QStringLiteral("x.py")), "x\n"));
+    ASSERT_TRUE(ProjectWindow::writeFile(outside.filePath(QStringLiteral("away.py")), "away\n"));
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}});
     ASSERT_TRUE(QFile::link(outside.path(), project.sourcePath(QStringLiteral("linked"))));
+    platform::ScopedRecordingPresenter presenter;
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
     const QString throughLink = project.sourcePath(QStringLiteral("linked/x.py"));
-    EXPECT_FALSE(window->sourceFiles()->isInsideSourceDir(throughLink));
+    EXPECT_TRUE(window->sourceFiles()->isInsideSourceDir(throughLink));
     EXPECT_TRUE(window->sourceFiles()->isInsideSourceDir(project.sourcePath(QStringLiteral("new/y.py"))));
+    EXPECT_FALSE(window->sourceFiles()->isInsideSourceDir(outside.filePath(QStringLiteral("away.py"))));
     const std::uint64_t index = addTab(window, throughLink);
     typeAtEnd(project.editorAt(index), QStringLiteral("typed\n"));
     window->saveAllDirtyFiles();
-    window->removeTabModelAtIndex(index);
+    EXPECT_EQ(ProjectWindow::readFile(outside.filePath(QStringLiteral("x.py"))), QByteArray("x\ntyped\n"));
+    EXPECT_TRUE(QFileInfo(project.sourcePath(QStringLiteral("linked"))).isSymLink());
+    EXPECT_FALSE(window->isFileDirtyAtPath(throughLink));
+
+    const QString away = outside.filePath(QStringLiteral("away.py"));
+    const std::uint64_t awayIndex = addTab(window, away);
+    typeAtEnd(project.editorAt(awayIndex), QStringLiteral("typed\n"));
     window->saveAllDirtyFiles();
-    EXPECT_EQ(ProjectWindow::readFile(outside.filePath(QStringLiteral("x.py"))), QByteArray("x\n"));
+    EXPECT_TRUE(presenter->alerts.empty()) << "saving every file passes over one outside the project";
+    window->saveSelectedTabModel();
+    EXPECT_EQ(ProjectWindow::readFile(away), QByteArray("away\n"));
+    EXPECT_TRUE(window->isFileDirtyAtPath(away));
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“away.py” couldn’t be saved."));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("outside the project")))
+        << presenter->alerts.front().alert.informativeText.toStdString();
 }

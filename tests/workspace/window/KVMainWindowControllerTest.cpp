@@ -581,13 +581,13 @@ TEST(ProjectWindowTabs, UndetectableEncodingAsksAndRetriesUntilTheTextDecodes)
     window->saveAllDirtyFiles();
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("caf\xe9 = 1\n"));
 
-    // An encoding that still fails brings the sheet back; one that fits fills the tab.
+    // An encoding that still fails keeps the sheet, saying why; one that fits fills the tab.
     window->presentFileEncodingDialogForFileAtPath(error, path);
     QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
     KVFileEncodingDialogController* first = window->fileEncodingDialogController();
     window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(first, 1); // ASCII
-    QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController() && window->fileEncodingDialogController() != first,
-                             kWait);
+    EXPECT_EQ(window->fileEncodingDialogController(), first);
+    EXPECT_TRUE(first->failureText().contains(QStringLiteral("line 1"))) << first->failureText().toStdString();
     window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5); // Latin-1
     QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
     EXPECT_EQ(textOf(project.editorAt(index)), QStringLiteral("café = 1\n"));

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// What saving writes, and what it never writes: files whose text was never read, files
+// outside the project, and the byte-order mark and encoding a file came with.
+#include "tests/harness/MainQueueTurns.h"
+#include "tests/workspace/window/ProjectWindowFixture.h"
+
+#include "editor/textview/LXTextView.h"
+#include "model/encoding/KVFileEncodingDialogController.h"
+#include "model/tabs/KVTabModel.h"
+#include "platform/ExtendedAttributes.h"
+#include "platform/Presenter.h"
+#include "workspace/window/KVSourceFileStore.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using korvane::testing::ProjectWindow;
+using korvane::testing::addTab;
+using korvane::testing::openSourceTab;
+using korvane::testing::textOf;
+using korvane::testing::typeAtEnd;
+
+namespace {
+
+constexpr int kWait = 10000;
+
+// A Python file written on Windows: curly quotes and the euro sign in Windows-1252, no coding line.
+const QByteArray kWindowsBytes = "x = 1\nprint(\x93hello\x94, \x80 5)\n";
+const QString kWindowsText = QStringLiteral("x = 1\nprint(\u201chello\u201d, \u20ac 5)\n");
+
+QPushButton* sheetButton(KVFileEncodingDialogController* sheet, const char* name)
+{
+    return sheet->window()->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// The user's Save: the project file, then the selected tab's file.
+void save(ProjectWindow& project)
+{
+    project.document->saveDocument([](const platform::Result<void>&) {});
+}
+
+} // namespace
+
+// A file whose text was never read (its encoding is unknown and the sheet was cancelled) shows
+// no text, takes no typing, and no save of any kind writes it; a click or a key asks again.
+TEST(ProjectWindowSaving, ACancelledEncodingSheetLeavesATabThatCanNeverWriteTheFile)
+{
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "a tab restored with the project" : "a file opened from the navigator");
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("w2.py"), kWindowsBytes}},
+                              restored ? QStringList{QStringLiteral("w2.py")} : QStringList{QStringLiteral("main.py")});
+        platform::ScopedRecordingPresenter presenter;
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("w2.py"));
+        if (!restored)
+            window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+        QTest::mouseClick(sheetButton(window->fileEncodingDialogController(), "cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+
+        LXViewController* editor = window->selectedSourceViewController();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isTextUnavailable());
+        EXPECT_TRUE(editor->textView()->placeholderText().contains(QStringLiteral("w2.py")));
+        // Typing asks for the encoding again instead of going into the empty text.
+        editor->textView()->setFocus();
+        QTest::keyClick(editor->textView(), Qt::Key_Y);
+        QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+        QTest::keyClick(window->fileEncodingDialogController()->window(), Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+        EXPECT_EQ(editor->textView()->rawString(), QString());
+
+        save(project);
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), kWindowsBytes);
+        EXPECT_FALSE(window->isFileDirtyAtPath(path));
+        EXPECT_TRUE(window->unsavedItemNames().isEmpty());
+        EXPECT_TRUE(presenter->alerts.empty()) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// OK on an encoding that does not read the file keeps the sheet up, says where the file does
+// not fit it, and selects one that reads it; Windows-1252 then shows the quotes and the euro
+// sign, keeps the bytes of an edit elsewhere, and is what the file opens in next time.
+TEST(ProjectWindowSaving, AWindowsFileIsExplainedReadRightSavedByteForByteAndRemembered)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("w2.py"), kWindowsBytes}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("w2.py"));
+    const std::uint64_t index = openSourceTab(window, path);
+    QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+    KVFileEncodingDialogController* sheet = window->fileEncodingDialogController();
+    EXPECT_EQ(sheet->objectValueForRow(int(sheet->selectedIndex())), QStringLiteral("Windows-1252"));
+
+    // UTF-8 chosen by hand: the sheet stays, and says why.
+    QTableWidget* table = sheet->tableView();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+    ASSERT_EQ(sheet->selectedIndex(), 0u);
+    QTest::mouseClick(sheetButton(sheet, "okButton"), Qt::LeftButton);
+    waitPastMainQueueJobsDueWithin();
+    ASSERT_EQ(window->fileEncodingDialogController(), sheet);
+    EXPECT_TRUE(sheet->window()->isVisible());
+    EXPECT_TRUE(sheet->failureText().startsWith(
+        QStringLiteral("The file is not valid UTF-8 text: line 2 holds a byte (0x93) that UTF-8 cannot read.")))
+        << sheet->failureText().toStdString();
+    EXPECT_EQ(sheet->objectValueForRow(int(sheet->selectedIndex())), QStringLiteral("Windows-1252"));
+
+    QTest::mouseClick(sheetButton(sheet, "okButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+    LXViewController* editor = project.editorAt(index);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(textOf(editor), kWindowsText);
+    EXPECT_EQ(editor->sourceStringEncoding(), platform::WindowsCP1252StringEncoding);
+
+    // An edit on the first line; the quotes and the euro sign go back as the bytes they were.
+    window->setSelectedTabIndex(index);
+    editor->textView()->setSelectedRange({5, 0});
+    editor->textView()->insertText(QStringLiteral("0"));
+    save(project);
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("x = 10\nprint(\x93hello\x94, \x80 5)\n"));
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+
+    // The next launch opens the restored tab in Windows-1252 without asking.
+    project.close();
+    ASSERT_TRUE(project.open());
+    waitPastMainQueueJobsDueWithin(0.1);
+    EXPECT_FALSE(project.controller->fileEncodingDialogController());
+    bool shown = false;
+    for (std::uint64_t i = 0; i < project.controller->numberOfTabs(); ++i)
+        shown |= textOf(project.editorAt(i)) == QStringLiteral("x = 10\nprint(\u201chello\u201d, \u20ac 5)\n");
+    EXPECT_TRUE(shown);
+}
+
+// The byte-order mark of a UTF-8 file is its encoding's mark: text typed at the very start
+// goes after it on disk, where Python expects it.
+TEST(ProjectWindowSaving, AByteOrderMarkStaysFirstOnDisk)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "\xEF\xBB\xBFprint(1)\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    LXViewController* editor = window->selectedSourceViewController();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->textView()->rawString(), QStringLiteral("print(1)\n"));
+    editor->textView()->setSelectedRange({0, 0});
+    editor->textView()->insertText(QStringLiteral("# start\n"));
+    save(project);
+    EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))),
+              QByteArray("\xEF\xBB\xBF# start\nprint(1)\n"));
+}
+
+// A read-only file keeps its mode when it may be written (as root), and is otherwise refused
+// with an alert that gives the system's reason, the text kept unsaved.
+TEST(ProjectWindowSaving, AReadOnlyFileKeepsItsModeOrIsRefusedAloud)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("locked.py"), "old\n"}});
+    const QString path = project.sourcePath(QStringLiteral("locked.py"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    platform::ScopedRecordingPresenter presenter;
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    addTab(window, path);
+    typeAtEnd(window->selectedSourceViewController(), QStringLiteral("new\n"));
+    save(project);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0444));
+    if (::geteuid() == 0) {
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("old\nnew\n"));
+        EXPECT_TRUE(presenter->alerts.empty());
+        return;
+    }
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("old\n"));
+    EXPECT_TRUE(window->isFileDirtyAtPath(path));
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“locked.py” couldn’t be saved."));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("Permission denied")));
+}
