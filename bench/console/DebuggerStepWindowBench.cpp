@@ -4,8 +4,9 @@
 // breakpoint until the window shows the new line, the stack and the local variables and its
 // console takes a command at "(Pdb) ", with the variables pane shown and hidden, and with a very
 // large list among the variables. And Stop
-// pressed while a plain run prints without end: until the window is idle again. Each reports
-// its p50 and p95 in milliseconds.
+// pressed while a plain run prints without end: until the window is idle again. And output
+// without a line end: until the console shows all of it, and Stop while it streams. Each
+// reports its p50 and p95 in milliseconds.
 #include "app/BuiltIns.h"
 #include "bench/console/StepTiming.h"
 #include "debug/views/KVConsoleViewController.h"
@@ -189,8 +190,74 @@ void BM_WindowStopWhilePrinting(benchmark::State& state)
     }
 }
 
+// A script that writes `megabytes` MB without a line end, then "END", and waits for its input.
+QByteArray noLineEndScript(qint64 megabytes)
+{
+    return "import sys\n"
+           "for _ in range(" + QByteArray::number(megabytes) + "):\n"
+           "    sys.stdout.write('x' * 1_000_000)\n"
+           "sys.stdout.write('END')\n"
+           "sys.stdout.flush()\n"
+           "sys.stdin.read()\n";
+}
+
+// Output of `state.range(0)` MB without a line end: the time from Run until the console shows
+// all of it; "first_text_ms" is until it shows its first characters.
+void BM_WindowOutputWithoutLineEnd(benchmark::State& state)
+{
+    stepbench::StepTimes times(state);
+    double firstText = 0;
+    for (auto _ : state) {
+        ProjectWindow project(noLineEndScript(state.range(0)), 0);
+        KVMainWindowController* window = project.window();
+        QTextDocument* document = window->consoleViewController()->textView()->document();
+        QElapsedTimer timer;
+        timer.start();
+        window->run();
+        if (!stepbench::waitUntil([&] { return document->characterCount() > 1; }, 600000)) {
+            state.SkipWithError("nothing was shown");
+            return;
+        }
+        firstText = std::max(firstText, double(timer.nsecsElapsed()) / 1e6);
+        if (!stepbench::waitUntil([&] { return document->lastBlock().text().endsWith(QStringLiteral("END")); },
+                                  600000)) {
+            state.SkipWithError("the output was not all shown");
+            return;
+        }
+        times.add(timer);
+    }
+    state.counters["first_text_ms"] = firstText;
+}
+
+// Stop while a script writes without a line end, once the console shows a megabyte of it: until
+// the window is idle again.
+void BM_WindowStopWhileWritingWithoutLineEnd(benchmark::State& state)
+{
+    stepbench::StepTimes times(state);
+    for (auto _ : state) {
+        ProjectWindow project("import sys\nwhile True:\n    sys.stdout.write('y' * 65536)\n", 0);
+        KVMainWindowController* window = project.window();
+        window->run();
+        QTextDocument* document = window->consoleViewController()->textView()->document();
+        if (!stepbench::waitUntil([&] { return document->characterCount() > 1'000'000; }, 600000)) {
+            state.SkipWithError("the script did not write");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        window->stop();
+        if (!stepbench::waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; }, 600000)) {
+            state.SkipWithError("Stop did not end the run");
+            return;
+        }
+        times.add(timer);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_WindowOutputWithoutLineEnd)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowStopWhileWritingWithoutLineEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowStepWithVariables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_WindowStepVariablesHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_WindowStepWithLargeVariable)->Arg(30000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

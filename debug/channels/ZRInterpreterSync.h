@@ -24,6 +24,7 @@ struct ZRPauseRecord {
 struct ZRResumeRecord {
     bool resume = true;           // false ends the conversation
     QString input; // written to the child when the pause asked for input; null when there is none
+    bool endOfInput = false; // the terminal's end of input follows the input
 
     // The record with its keys "resume", "input".
     QVariantMap toVariantMap() const;

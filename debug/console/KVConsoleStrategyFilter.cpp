@@ -143,7 +143,8 @@ bool mayHoldLocation(QStringView line)
 // The runner's own last line, "\nExit status: N\n": it follows the output without a blank line.
 bool isExitStatusLine(const QString& message)
 {
-    static const QRegularExpression line(QStringLiteral("^\\nExit status: -?\\d+\\n$"));
+    // A run ended by a signal has the signal's name after the number.
+    static const QRegularExpression line(QStringLiteral("^\\nExit status: -?\\d+(?: \\(.+\\))?\\n$"));
     return message.startsWith(u"\nExit status: ") && line.match(message).hasMatch();
 }
 

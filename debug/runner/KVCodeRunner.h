@@ -31,6 +31,10 @@ public:
     // The program's own input: `line` and a line end, written whether or not the child waits
     // at a prompt. Runners without a child ignore it.
     virtual void sendInput(const QString& line) { Q_UNUSED(line); }
+    // The end of the program's input, as Ctrl+D at the start of a line on a terminal: a read
+    // of the program's standard input returns nothing (the debugger and the interpreter quit
+    // at their prompts). Runners without a child ignore it.
+    virtual void sendEndOfInput() {}
     // Interrupts the child as Ctrl+C on a terminal does. Runners without a child ignore it.
     virtual void interrupt() {}
 

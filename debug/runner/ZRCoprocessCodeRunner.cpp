@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -190,7 +191,7 @@ void ZRCoprocessCodeRunner::runInWorkingDirectoryExePathEnvBreakpointsEnabledBre
         m_breakpointsPlist = breakpoints.value_or(QVariantList());
         m_sourceFolder = withTrailingSlash(QDir::cleanPath(workingDirectory));
         m_realSourceFolder = withTrailingSlash(ZRDebuggerCommands::realFolderPath(workingDirectory));
-        m_state = ControlState::Waiting;
+        setControlState(ControlState::Waiting);
         m_executeThread.async(
             [=, this] { doRun(argumentVector, workingDirectory, env, breakpointsEnabled); });
         await();
@@ -206,9 +207,9 @@ void ZRCoprocessCodeRunner::stop(const QString& identifier)
     m_controlThread.async([this] {
         if (m_state != ControlState::AtPrompt)
             return; // the end of the run is on its way, or has been reported already
-        m_state = ControlState::Waiting;
+        setControlState(ControlState::Waiting);
         if (!m_debugSync.resumeWithInfo({false, QString()})) {
-            m_state = ControlState::Ended;
+            setControlState(ControlState::Ended);
             return;
         }
         await();
@@ -224,9 +225,9 @@ void ZRCoprocessCodeRunner::performCommandIdentifier(const QString& command, con
             qCInfo(korvaneDebugLog, "command dropped: the child does not wait at a prompt");
             return;
         }
-        m_state = ControlState::Waiting;
+        setControlState(ControlState::Waiting);
         if (!m_debugSync.resumeWithInfo({true, input})) {
-            m_state = ControlState::Ended;
+            setControlState(ControlState::Ended);
             return;
         }
         await();
@@ -271,26 +272,55 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
 
 void ZRCoprocessCodeRunner::sendInput(const QString& line)
 {
-    {
-        std::lock_guard guard(m_inputLock);
-        m_pendingInput.append(line + QLatin1Char('\n'));
+    m_input.queueLine(line);
+    m_controlThread.async([this] { resumeForQueuedInput(); });
+}
+
+void ZRCoprocessCodeRunner::sendEndOfInput()
+{
+    // The control queue waits inside the conversation while the program runs, so the end of
+    // input is queued for the execute queue from here, as input is; only the debugger waiting
+    // at its prompt, with the control queue idle, takes it as its answer there.
+    if (m_debuggerWaitsAtPrompt) {
+        m_controlThread.async([this] {
+            if (m_state != ControlState::AtPrompt || !m_debug || !m_atDebuggerPrompt) {
+                m_input.queueEndOfInput();
+                resumeForQueuedInput();
+                return;
+            }
+            // The debugger quits.
+            setControlState(ControlState::Waiting);
+            if (!m_debugSync.resumeWithInfo({true, QString(), true})) {
+                setControlState(ControlState::Ended);
+                return;
+            }
+            await();
+        });
+        return;
     }
-    const std::uint64_t one = 1;
-    if (m_inputWake.fd >= 0)
-        [[maybe_unused]] const ssize_t n = ::write(m_inputWake.fd, &one, sizeof one);
+    m_input.queueEndOfInput();
+    m_controlThread.async([this] { resumeForQueuedInput(); });
+}
+
+void ZRCoprocessCodeRunner::setControlState(ControlState state)
+{
+    m_state = state;
+    m_debuggerWaitsAtPrompt = state == ControlState::AtPrompt && m_debug && m_atDebuggerPrompt;
+}
+
+void ZRCoprocessCodeRunner::resumeForQueuedInput()
+{
     // A child that waits at a prompt is let go on, so the execute queue writes the input. The
     // debugger's prompt takes commands, not input: a line that reaches it came while the
     // program ran, and has been written already.
-    m_controlThread.async([this] {
-        if (m_state != ControlState::AtPrompt || (m_debug && m_atDebuggerPrompt))
-            return;
-        m_state = ControlState::Waiting;
-        if (!m_debugSync.resumeWithInfo({true, QString()})) {
-            m_state = ControlState::Ended;
-            return;
-        }
-        await();
-    });
+    if (m_state != ControlState::AtPrompt || (m_debug && m_atDebuggerPrompt))
+        return;
+    setControlState(ControlState::Waiting);
+    if (!m_debugSync.resumeWithInfo({true, QString()})) {
+        setControlState(ControlState::Ended);
+        return;
+    }
+    await();
 }
 
 void ZRCoprocessCodeRunner::interrupt()
@@ -320,29 +350,6 @@ void ZRCoprocessCodeRunner::wakeReader()
 }
 
 // Execute queue.
-
-void ZRCoprocessCodeRunner::writePendingInput(int tty, QString* pendingEcho)
-{
-    std::uint64_t count = 0;
-    [[maybe_unused]] const ssize_t n = ::read(m_inputWake.fd, &count, sizeof count);
-    QStringList input;
-    {
-        std::lock_guard guard(m_inputLock);
-        input.swap(m_pendingInput);
-    }
-    for (const QString& text : std::as_const(input))
-        writeInput(tty, text, pendingEcho);
-}
-
-void ZRCoprocessCodeRunner::writeInput(int tty, const QString& text, QString* pendingEcho)
-{
-    struct termios settings;
-    const bool echoes = ::tcgetattr(tty, &settings) == 0 && (settings.c_lflag & ECHO);
-    const QByteArray bytes = text.toUtf8();
-    ZRPttyCoprocess::writeAll(tty, bytes.constData(), size_t(bytes.size()));
-    // Only a terminal that echoes sends the input back in front of the answer.
-    *pendingEcho = echoes ? text.trimmed() : QString();
-}
 
 void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QString& workingDirectory,
                                   const QMap<QString, QString>& env, bool pausing)
@@ -407,7 +414,9 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         if (!resume || !resume->resume)
             return false;
         if (needsInput && !resume->input.isEmpty())
-            writeInput(tty, resume->input, &pendingEcho);
+            ZRChildInput::write(tty, resume->input, &pendingEcho);
+        if (needsInput && resume->endOfInput)
+            ZRChildInput::writeEndOfInput(tty);
         return true;
     };
 
@@ -443,7 +452,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
                                  : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds);
         }
         pollfd ready[4] = {
-            {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_inputWake.fd, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
+            {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_input.wakeDescriptor(), POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
         const bool draining = stopping || scriptEnded;
         const int count = ::poll(ready, draining ? 2 : 4, timeout);
         if (count < 0) {
@@ -470,7 +479,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             endedFor.start();
         }
         if (!draining && (ready[2].revents & POLLIN))
-            writePendingInput(tty, &pendingEcho);
+            m_input.writeQueued(tty, &pendingEcho);
         if (!draining && (ready[3].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             stopping = true;
             continue;
@@ -575,7 +584,7 @@ void ZRCoprocessCodeRunner::await()
     for (;;) {
         const std::optional<ZRPauseRecord> record = m_debugSync.awaitPause();
         if (!record) {
-            m_state = ControlState::Ended; // torn down
+            setControlState(ControlState::Ended); // torn down
             return;
         }
         if (record->terminated) {
@@ -621,7 +630,7 @@ void ZRCoprocessCodeRunner::await()
             if (!record->output.isNull())
                 fireDelegateMessageFromStdout(withoutRestartNotices(record->output), false);
             deliverHeldBack();
-            m_state = ControlState::AtPrompt;
+            setControlState(ControlState::AtPrompt);
             fireDelegateWantsQuit();
             return;
         }
@@ -634,12 +643,12 @@ void ZRCoprocessCodeRunner::await()
         deliverHeldBack();
         if (!record->needsInput) {
             if (!m_debugSync.resumeWithInfo({true, QString()})) {
-                m_state = ControlState::Ended;
+                setControlState(ControlState::Ended);
                 return;
             }
             continue;
         }
-        m_state = ControlState::AtPrompt;
+        setControlState(ControlState::AtPrompt);
         return;
     }
 }
@@ -743,7 +752,7 @@ void ZRCoprocessCodeRunner::deliverHeldBack()
 
 void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
 {
-    m_state = ControlState::Ended;
+    setControlState(ControlState::Ended);
     m_pendingEnd.reset();
     if (m_reportedEnd)
         return;
@@ -796,21 +805,25 @@ void ZRCoprocessCodeRunner::fireDelegateWantsQuit()
     });
 }
 
+QString ZRCoprocessCodeRunner::exitStatusLine(int status)
+{
+    // The exit status a person expects: the value the child ended with; for a child ended by
+    // a signal, minus the signal's number and the signal's name; -1 when there is no status.
+    if (status != -1 && WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        const char* name = ::sigdescr_np(signal);
+        return name ? QString::asprintf("\nExit status: %d (%s)\n", -signal, name)
+                    : QString::asprintf("\nExit status: %d\n", -signal);
+    }
+    const int exitStatus = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return QString::asprintf("\nExit status: %d\n", exitStatus);
+}
+
 void ZRCoprocessCodeRunner::fireDelegateDidTerminate(int status)
 {
-    // The exit status a person expects: the value the child ended with, minus the signal's
-    // number for a child ended by a signal, -1 when there is no status.
-    int exitStatus = -1;
-    if (status != -1) {
-        if (WIFEXITED(status))
-            exitStatus = WEXITSTATUS(status);
-        else if (WIFSIGNALED(status))
-            exitStatus = -WTERMSIG(status);
-    }
-    platform::runOnMainQueue([link = m_link, identifier = m_identifier, status, exitStatus] {
+    platform::runOnMainQueue([link = m_link, identifier = m_identifier, status] {
         if (link->delegate)
-            link->delegate->codeRunnerMessageFromStdout(identifier,
-                                                        QString::asprintf("\nExit status: %d\n", exitStatus));
+            link->delegate->codeRunnerMessageFromStdout(identifier, exitStatusLine(status));
         // The delegate may have been cleared by the line above.
         if (!link->delegate)
             return;

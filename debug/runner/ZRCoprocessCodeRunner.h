@@ -4,6 +4,7 @@
 
 #include "debug/channels/ZRInterpreterSync.h"
 #include "debug/runner/KVCodeRunner.h"
+#include "debug/runner/ZRChildInput.h"
 #include "platform/NotFound.h"
 #include "platform/SerialQueue.h"
 
@@ -61,6 +62,9 @@ public:
     // Writes `line` and a line end as the program's own input, at once, whether or not the
     // child waits at a prompt; it takes no part in the conversation with the debugger.
     void sendInput(const QString& line) override;
+    // Writes the terminal's end-of-input character, at once while the program runs, or as the
+    // answer when the debugger or the interpreter waits at its prompt (it then quits).
+    void sendEndOfInput() override;
     // Sends SIGINT to the child's process group, as Ctrl+C on a terminal does.
     void interrupt() override;
     // `exePath` is not used: the argument vector names the executable. `breakpointsEnabled`
@@ -79,6 +83,9 @@ public:
     // The debugger's notices that the script has ended and will be started again, removed: the
     // run ends there instead.
     static QString withoutRestartNotices(const QString& output);
+    // The line that ends a run's output: "Exit status: 3", or for a child ended by a signal its
+    // negated number and name, "Exit status: -11 (Segmentation fault)"; -1 without a status.
+    static QString exitStatusLine(int waitStatus);
 
     const QStringList& prompts() const { return m_prompts; }
     const QString& name() const { return m_name; }
@@ -113,10 +120,11 @@ private:
     // Any thread.
     void killChildProcess();
     void wakeReader();
-    // Writes the input the main thread has queued (execute queue).
-    void writePendingInput(int tty, QString* pendingEcho);
-    // Writes input; `pendingEcho` gets what a terminal that echoes will send back.
-    static void writeInput(int tty, const QString& text, QString* pendingEcho);
+    // Lets a child that waits at a program's question go on, so the execute queue writes the
+    // queued input (control queue).
+    void resumeForQueuedInput();
+    // Control queue.
+    void setControlState(ControlState state);
     // Waits while too many pieces are on their way to the main queue (control queue).
     void waitForRoomOnMainQueue();
 
@@ -143,9 +151,7 @@ private:
     };
     WakeFd m_wake;
     // The program's own input, queued by the main thread and written by the execute queue.
-    std::mutex m_inputLock;
-    QStringList m_pendingInput;
-    WakeFd m_inputWake;
+    ZRChildInput m_input;
     // Pieces on their way to the main queue.
     std::shared_ptr<std::atomic<int>> m_piecesInFlight = std::make_shared<std::atomic<int>>(0);
 
@@ -158,6 +164,8 @@ private:
     bool m_breakpointsChanged = false; // the list changed while no debugger prompt waited
     bool m_atDebuggerPrompt = false;   // the child waits at a prompt, not at a question
     bool m_reportedEnd = false;
+    // The debugger waits at its own prompt (written by the control queue, read by any thread).
+    std::atomic<bool> m_debuggerWaitsAtPrompt = false;
     QString m_identifier;
     QVariantList m_breakpointsPlist;
     QString m_sourceFolder;     // the working folder as the project names it, ending with "/"

@@ -296,6 +296,18 @@ bool KVConsoleViewController::takesInputWithoutPrompt() const
     return m_delegate && m_delegate->consoleTakesProgramInput(const_cast<KVConsoleViewController*>(this));
 }
 
+bool KVConsoleViewController::takesEndOfInput() const
+{
+    auto* self = const_cast<KVConsoleViewController*>(this);
+    return m_delegate && (m_delegate->consoleTakesProgramInput(self) || m_delegate->isConsoleRunning(self));
+}
+
+void KVConsoleViewController::endChildInput()
+{
+    if (m_delegate)
+        m_delegate->consoleUserEndedInput(this);
+}
+
 void KVConsoleViewController::handleUserCommand(const QString& command)
 {
     KVShellViewController::handleUserCommand(command);

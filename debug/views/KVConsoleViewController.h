@@ -48,6 +48,9 @@ public:
     QStringList prompts() const override;
     void handleUserCommand(const QString& command) override;
     bool takesInputWithoutPrompt() const override;
+    // The program reads, or the debugger waits at its prompt.
+    bool takesEndOfInput() const override;
+    void endChildInput() override;
     void interruptChild() override { Q_EMIT interruptRequested(); }
 
     // Rows of {"name", "value"}, in display order.

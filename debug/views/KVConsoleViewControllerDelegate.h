@@ -32,6 +32,9 @@ public:
         Q_UNUSED(console);
         return false;
     }
+    // Ctrl+D at an empty input: the end of the run's input (the program's, or the debugger's at
+    // its prompt, which then quits).
+    virtual void consoleUserEndedInput(KVConsoleViewController* console) { Q_UNUSED(console); }
     // The string styled as Python source in the current theme; none gives an empty cell.
     virtual std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController* console,
                                                                             const QString& string) = 0;

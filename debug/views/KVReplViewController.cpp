@@ -59,9 +59,41 @@ void KVReplViewController::viewDidMoveToWindow()
     auto* zrView = qobject_cast<ZRView*>(view());
     if (!zrView || !zrView->hostWindow() || m_coprocessRunner)
         return;
+    startRunner();
+}
+
+void KVReplViewController::startRunner()
+{
+    m_ended = false;
     m_coprocessRunner = std::make_unique<ZRCoprocessCodeRunner>(
         this, QStringList{QStringLiteral(">>>"), QStringLiteral("...")}, title());
     run();
+}
+
+void KVReplViewController::interpreterDidEnd()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_pendingCommand.reset();
+    // Its exit-status line has been shown; a prompt line takes the next command.
+    const QStringList all = prompts();
+    if (!all.isEmpty())
+        append(all.first() + QLatin1Char(' '));
+}
+
+void KVReplViewController::startNewInterpreterFor(const QString& command)
+{
+    append(tr("The interpreter had ended: a new one starts.") + QLatin1Char('\n'));
+    killCoprocessRunner();
+    m_pendingCommand = command;
+    startRunner();
+}
+
+void KVReplViewController::endChildInput()
+{
+    if (m_coprocessRunner && !m_ended)
+        m_coprocessRunner->sendEndOfInput();
 }
 
 QString KVReplViewController::trimmedExePath(const QString& path)
@@ -107,6 +139,10 @@ void KVReplViewController::handleUserCommand(const QString& command)
 {
     KVShellViewController::handleUserCommand(command);
     setTitle(QStringLiteral("REPL \u2013 %1").arg(command));
+    if (m_ended) {
+        startNewInterpreterFor(command);
+        return;
+    }
     QPointer<KVReplViewController> self = this;
     // Written as the interpreter's input whether it waits at its prompt or a program it runs
     // reads a line.
@@ -141,6 +177,15 @@ void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier
     append(text);
     if (text.endsWith(QLatin1String(">>>")))
         append(QStringLiteral(" "));
+    if (text.endsWith(QLatin1String(">>>")) || text.endsWith(QLatin1String(">>> "))) {
+        // A new interpreter's first prompt: the command that started it runs there, shown as
+        // if typed.
+        if (m_pendingCommand && m_coprocessRunner) {
+            const QString command = *std::exchange(m_pendingCommand, std::nullopt);
+            appendSentCommand(command);
+            m_coprocessRunner->sendInput(command);
+        }
+    }
     platform::runOnMainQueueAfter(0.1, this, [this] {
         LXTextView* view = textView();
         if (!view)

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class KVReplViewControllerDelegate;
 class ZRCoprocessCodeRunner;
@@ -42,6 +43,9 @@ public:
     // The interpreter reads every line typed after its output, at its prompts or for a
     // program's input().
     bool takesInputWithoutPrompt() const override { return m_coprocessRunner && !m_ended; }
+    bool takesEndOfInput() const override { return m_coprocessRunner && !m_ended; }
+    // Ctrl+D: the interpreter ends, as exit() ends it.
+    void endChildInput() override;
     void interruptChild() override { interrupt(); }
     // Sends SIGINT to the interpreter, which stops the command it runs.
     void interrupt();
@@ -50,8 +54,9 @@ public:
     // KVCodeRunnerDelegate.
     void codeRunnerDidStartup(const QString&) override {}
     void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
-    void codeRunnerDidSucceed(const QString&, const QVariant&) override { m_ended = true; }
-    void codeRunnerDidFail(const QString&, const platform::Error&) override { m_ended = true; }
+    // The interpreter has ended: a fresh prompt takes the next command, which starts a new one.
+    void codeRunnerDidSucceed(const QString&, const QVariant&) override { interpreterDidEnd(); }
+    void codeRunnerDidFail(const QString&, const platform::Error&) override { interpreterDidEnd(); }
     void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
     void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
@@ -63,7 +68,14 @@ protected:
     std::unique_ptr<QWidget> newView() override;
 
 private:
+    void startRunner();
+    void interpreterDidEnd();
+    // After the interpreter has ended: a new one starts and runs `command` at its first prompt.
+    void startNewInterpreterFor(const QString& command);
+
     KVReplViewControllerDelegate* m_delegate = nullptr;
     std::unique_ptr<ZRCoprocessCodeRunner> m_coprocessRunner;
     bool m_ended = false;
+    // The command that started a new interpreter, sent at its first prompt.
+    std::optional<QString> m_pendingCommand;
 };

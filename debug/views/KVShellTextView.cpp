@@ -4,7 +4,11 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 KVShellTextView::KVShellTextView(QWidget* parent) : LXCompletionTextView(parent) {}
 
@@ -43,6 +47,24 @@ QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event)
     }
 }
 
+bool KVShellTextView::bringSelectionIntoInput(bool deleting)
+{
+    const std::optional<std::uint64_t> start = m_inputStart ? m_inputStart() : std::nullopt;
+    if (!start)
+        return false;
+    QTextCursor cursor = textCursor();
+    const int end = cursor.selectionEnd();
+    if (cursor.hasSelection() && std::uint64_t(end) > *start) {
+        cursor.setPosition(int(*start));
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        setTextCursor(cursor);
+        return true;
+    }
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+    return !deleting;
+}
+
 void KVShellTextView::keyPressEvent(QKeyEvent* event)
 {
     if (isListShown() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -59,31 +81,76 @@ void KVShellTextView::keyPressEvent(QKeyEvent* event)
         m_interruptHandler();
         return;
     }
+    if (event->key() == Qt::Key_D && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier
+        && m_endOfInputHandler) {
+        m_endOfInputHandler();
+        return;
+    }
+    // A key that types or deletes where no edit is allowed acts at the input instead.
+    const bool deletes = event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Delete)
+                         || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    const bool types = event->matches(QKeySequence::Paste) || event->key() == Qt::Key_Tab
+                       || (!event->text().isEmpty() && event->text().at(0).isPrint()
+                           && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
+    if ((deletes || types) && !mayEdit() && !(bringSelectionIntoInput(deletes) && mayEdit()))
+        return;
     const QString command = commandForKeyEvent(event);
     if (!command.isEmpty() && m_commandHandler && m_commandHandler(command))
         return;
-    // Everything that would change the text waits for the shell's leave.
-    const bool edits = event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut) ||
-                       event->matches(QKeySequence::Delete) || event->matches(QKeySequence::Undo) ||
-                       event->matches(QKeySequence::Redo) || event->key() == Qt::Key_Backspace ||
-                       event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
-                       event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                       (!event->text().isEmpty() && event->text().at(0).isPrint() &&
-                        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
-    if (edits && !mayEdit() && !(m_caretMover && m_caretMover() && mayEdit()))
+    // Everything else that would change the text waits for the shell's leave.
+    const bool edits = deletes || types || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
+                       || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (edits && !mayEdit())
         return;
     LXCompletionTextView::keyPressEvent(event);
 }
 
 bool KVShellTextView::canInsertFromMimeData(const QMimeData* source) const
 {
-    return mayEdit() && LXCompletionTextView::canInsertFromMimeData(source);
+    const bool somewhere = mayEdit() || (m_inputStart && m_inputStart());
+    return somewhere && LXCompletionTextView::canInsertFromMimeData(source);
 }
 
 void KVShellTextView::insertFromMimeData(const QMimeData* source)
 {
-    if (mayEdit())
+    if (mayEdit() || (bringSelectionIntoInput(false) && mayEdit()))
         LXCompletionTextView::insertFromMimeData(source);
+}
+
+namespace {
+constexpr int rowContinuationState = 1;
+}
+
+bool KVShellTextView::continuesRow(const QTextBlock& block)
+{
+    return block.userState() == rowContinuationState;
+}
+
+void KVShellTextView::setContinuesRow(QTextBlock& block, bool continues)
+{
+    block.setUserState(continues ? rowContinuationState : -1);
+}
+
+QMimeData* KVShellTextView::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return LXCompletionTextView::createMimeDataFromSelection();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    QString text;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > start && !continuesRow(block))
+            text += u'\n';
+        const int from = std::max(start, block.position()) - block.position();
+        const int to = std::min(end, block.position() + block.length() - 1) - block.position();
+        if (to > from)
+            text += block.text().mid(from, to - from);
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void KVShellTextView::doCommandBySelector(const QString& command)

@@ -6,10 +6,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QMimeData;
+class QTextBlock;
 
 // The text view of a shell: an editor text view, with the editor's completion pop-up, whose keys
 // are first turned into the named editing commands ("insertNewline:", "moveLeft:" …) and
@@ -29,9 +32,12 @@ public:
 
     void setCommandHandler(CommandHandler handler) { m_commandHandler = std::move(handler); }
     void setEditGuard(EditGuard guard) { m_editGuard = std::move(guard); }
-    // Moves the caret to where typing goes when it sits where no edit is allowed (inside the
-    // prompt mark); answers whether it did.
-    void setCaretMover(std::function<bool()> mover) { m_caretMover = std::move(mover); }
+    // Where typing begins on the last line whatever the selection, none while nothing may be
+    // typed: an edit made elsewhere is brought there (bringSelectionIntoInput).
+    using InputStartProvider = std::function<std::optional<std::uint64_t>()>;
+    void setInputStartProvider(InputStartProvider provider) { m_inputStart = std::move(provider); }
+    // Ctrl+D.
+    void setEndOfInputHandler(std::function<void()> handler) { m_endOfInputHandler = std::move(handler); }
     // Ctrl+C with nothing selected: interrupts the child.
     void setInterruptHandler(std::function<void()> handler) { m_interruptHandler = std::move(handler); }
 
@@ -40,10 +46,22 @@ public:
     void doCommandBySelector(const QString& command);
     // The command a key stands for, or an empty text for keys that name none.
     static QString commandForKeyEvent(const QKeyEvent* event);
+    // A block that is a row continuing the line of the block before it (a long line of output
+    // cut into rows for display), and the marking of one.
+    static bool continuesRow(const QTextBlock& block);
+    static void setContinuesRow(QTextBlock& block, bool continues);
+
+    // Before an edit made where the user may not edit: a selection that reaches into the input
+    // keeps only its part there; any other selection or caret becomes the caret at the end of
+    // the input. Answers whether the edit may go on: typing always may, a deletion only when
+    // part of the input is selected, so that nothing outside the input is deleted.
+    bool bringSelectionIntoInput(bool deleting);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    // The selected text, with the rows a long line of output was cut into joined again.
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
 
 private:
@@ -52,6 +70,7 @@ private:
 
     CommandHandler m_commandHandler;
     EditGuard m_editGuard;
-    std::function<bool()> m_caretMover;
+    InputStartProvider m_inputStart;
+    std::function<void()> m_endOfInputHandler;
     std::function<void()> m_interruptHandler;
 };

@@ -41,7 +41,8 @@ KVShellViewController::~KVShellViewController()
     if (m_textView) {
         m_textView->setCommandHandler({});
         m_textView->setEditGuard({});
-        m_textView->setCaretMover({});
+        m_textView->setInputStartProvider({});
+        m_textView->setEndOfInputHandler({});
         m_textView->setInterruptHandler({});
         m_textView->setViewController(nullptr);
     }
@@ -54,7 +55,8 @@ void KVShellViewController::buildEditor()
     textView->setUndoRedoEnabled(false);
     textView->setCommandHandler([this](const QString& command) { return lxviewControllerDoCommandBySelector(command); });
     textView->setEditGuard([this] { return lxviewControllerShouldChangeTextInRangeReplacementString(); });
-    textView->setCaretMover([this] { return moveCaretToInput(); });
+    textView->setInputStartProvider([this] { return inputStartWhateverTheSelection(); });
+    textView->setEndOfInputHandler([this] { endInput(); });
     textView->setInterruptHandler([this] { interruptChild(); });
     m_textView = textView;
     applyScrollbackLimit();
@@ -304,14 +306,17 @@ QString KVShellViewController::transcriptTail(qsizetype minimumLength) const
 {
     if (!m_textView)
         return QString();
-    QStringList lines;
+    // Rows that continue a line join it without a line end.
+    QStringList parts;
     qsizetype length = 0;
     for (QTextBlock block = m_textView->document()->lastBlock(); block.isValid() && length < minimumLength;
          block = block.previous()) {
-        lines.prepend(block.text());
+        parts.prepend(block.text());
         length += block.length();
+        if (block.previous().isValid() && length < minimumLength && !KVShellTextView::continuesRow(block))
+            parts.prepend(QStringLiteral("\n"));
     }
-    return lines.join(QLatin1Char('\n'));
+    return parts.join(QString());
 }
 
 void KVShellViewController::applyScrollbackLimit()
@@ -460,8 +465,10 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
                 : QTextCharFormat();
         QTextCursor cursor(document);
         cursor.movePosition(QTextCursor::End);
+        std::vector<bool> rowBreaks;
         if (!s.contains(u'\r') && !column) {
-            editAsOutput([&] { cursor.insertText(s, format); });
+            const QString rows = wrappedRows(s, lastBlock.length() - 1, longestRow, &rowBreaks);
+            editAsOutput([&] { cursor.insertText(rows, format); });
         } else {
             // The last line and what follows it, each line written as a terminal writes it.
             qsizetype at = column.value_or(lastBlock.length() - 1);
@@ -481,16 +488,77 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
                 from = lf + 1;
             }
             text += line;
+            const QString rows = wrappedRows(text, 0, longestRow, &rowBreaks);
             cursor.setPosition(lastBlock.position(), QTextCursor::KeepAnchor);
-            editAsOutput([&] { cursor.insertText(text, format); });
-            if (at < line.size())
+            editAsOutput([&] { cursor.insertText(rows, format); });
+            // A carriage return left pending goes back to the start of the last row, while the
+            // line was not cut into rows.
+            if (at < line.size() && (rowBreaks.empty() || !rowBreaks.back()))
                 m_outputColumn = OutputColumn{document->revision(), at};
         }
+        markRowBreaks(rowBreaks);
     }
     // Output, and whatever was typed before it, cannot be undone.
     document->clearUndoRedoStacks();
     refreshStartingAtBlock(firstChangedBlock);
     scrollToEndLater();
+}
+
+QString KVShellViewController::wrappedRows(QStringView text, qsizetype rowLength, qsizetype width,
+                                           std::vector<bool>* rowBreaks, qsizetype lastRow)
+{
+    rowBreaks->clear();
+    width = std::max<qsizetype>(width, 1);
+    QString out;
+    out.reserve(text.size() + text.size() / width + 1);
+    qsizetype row = rowLength;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype lf = text.indexOf(u'\n', from);
+        QStringView line = text.mid(from, lf < 0 ? text.size() - from : lf - from);
+        while (row + line.size() > width) {
+            // Text short enough for a row starts a row of its own, so that a prompt arriving in
+            // a piece of its own stays whole; longer text first fills the row it continues.
+            qsizetype take = row > 0 && line.size() <= width ? 0 : std::max<qsizetype>(0, width - row);
+            // The last row keeps at least a prompt's worth of the text.
+            const qsizetype rest = line.size() - take;
+            if (rest <= width && rest < lastRow)
+                take = std::max<qsizetype>(0, line.size() - lastRow);
+            // Never between the two halves of a surrogate pair.
+            if (take > 0 && line.at(take - 1).isHighSurrogate() && line.at(take).isLowSurrogate())
+                --take;
+            // A row of its own always takes something, so the cutting ends.
+            if (take == 0 && row == 0)
+                take = line.size() > 1 && line.at(0).isHighSurrogate() && line.at(1).isLowSurrogate() ? 2 : 1;
+            out += line.left(take);
+            line = line.mid(take);
+            if (line.isEmpty()) {
+                row += take;
+                break;
+            }
+            out += u'\n';
+            rowBreaks->push_back(true);
+            row = 0;
+        }
+        out += line;
+        row += line.size();
+        if (lf < 0)
+            break;
+        out += u'\n';
+        rowBreaks->push_back(false);
+        row = 0;
+        from = lf + 1;
+    }
+    return out;
+}
+
+void KVShellViewController::markRowBreaks(const std::vector<bool>& rowBreaks)
+{
+    // The blocks the breaks began are the last ones, in order (the oldest lines may have gone
+    // at the front under the scroll-back limit).
+    QTextBlock block = m_textView->document()->lastBlock();
+    for (auto it = rowBreaks.crbegin(); it != rowBreaks.crend() && block.isValid(); ++it, block = block.previous())
+        KVShellTextView::setContinuesRow(block, *it);
 }
 
 void KVShellViewController::scrollToEndLater()
@@ -530,33 +598,48 @@ bool KVShellViewController::isOnPromptLine(QString* input) const
     return inputStart(input).has_value();
 }
 
-std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) const
+std::optional<KVShellViewController::LastLineInput> KVShellViewController::lastLineInput() const
 {
     // An empty transcript takes nothing, unless a program that has printed nothing yet reads.
     if (!m_textView || (m_textView->document()->isEmpty() && !takesInputWithoutPrompt()))
         return std::nullopt;
-    const platform::Range selection = m_textView->selectedRange();
     std::uint64_t lastStart = 0;
     const QString last = lastLineText(&lastStart);
-    if (selection.isNotFound() || m_sentLineStart == lastStart)
+    if (m_sentLineStart == lastStart)
         return std::nullopt;
     // Only a mark the output wrote counts, never one the user typed.
     const QString written = m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
-    if (selection.location > lastStart) {
-        const platform::Range mark = rangeOfPromptInLine(LXTrimmingLineEnds(written));
-        if (!mark.isNotFound()) {
-            if (input)
-                *input = LXTrimmingLineEnds(last).mid(qsizetype(mark.location + mark.length));
-            return lastStart + mark.location + mark.length;
-        }
-    }
+    const platform::Range mark = rangeOfPromptInLine(LXTrimmingLineEnds(written));
+    if (!mark.isNotFound())
+        return LastLineInput{lastStart, lastStart + mark.location + mark.length, true,
+                             LXTrimmingLineEnds(last).mid(qsizetype(mark.location + mark.length))};
     // A program that runs reads what is typed after its last output, with or without a prompt.
-    if (takesInputWithoutPrompt() && m_outputEnd >= lastStart && selection.location >= m_outputEnd) {
-        if (input)
-            *input = LXTrimmingLineEnds(last.mid(qsizetype(m_outputEnd - lastStart)));
-        return m_outputEnd;
-    }
+    if (takesInputWithoutPrompt() && m_outputEnd >= lastStart)
+        return LastLineInput{lastStart, m_outputEnd, false, LXTrimmingLineEnds(last.mid(qsizetype(m_outputEnd - lastStart)))};
     return std::nullopt;
+}
+
+std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) const
+{
+    const std::optional<LastLineInput> line = lastLineInput();
+    if (!line)
+        return std::nullopt;
+    const platform::Range selection = m_textView->selectedRange();
+    if (selection.isNotFound())
+        return std::nullopt;
+    // After a prompt mark the selection is on its line after its first character; without one,
+    // at or after the end of the output.
+    if (line->afterMark ? selection.location <= line->lineStart : selection.location < line->start)
+        return std::nullopt;
+    if (input)
+        *input = line->input;
+    return line->start;
+}
+
+std::optional<std::uint64_t> KVShellViewController::inputStartWhateverTheSelection() const
+{
+    const std::optional<LastLineInput> line = lastLineInput();
+    return line ? std::optional(line->start) : std::nullopt;
 }
 
 bool KVShellViewController::isAtInputStart() const
@@ -571,15 +654,22 @@ bool KVShellViewController::mayEditAtSelection() const
     return start && m_textView && m_textView->selectedRange().location >= *start;
 }
 
-bool KVShellViewController::moveCaretToInput()
+void KVShellViewController::endInput()
 {
-    // The caret sits on the last line but inside or before the prompt mark: typing goes after it.
-    if (!m_textView || !inputStart())
-        return false;
+    const std::optional<LastLineInput> line = lastLineInput();
+    if (!line || !line->input.isEmpty() || !takesEndOfInput()) {
+        platform::Presenter::instance().beep();
+        return;
+    }
     QTextCursor cursor = m_textView->textCursor();
     cursor.movePosition(QTextCursor::End);
     m_textView->setTextCursor(cursor);
-    return true;
+    // At a prompt (the debugger's, the interpreter's), which quits: as after Return, the line
+    // takes nothing more and what follows starts a line of its own. A program's read takes
+    // more input on the same line, as on a terminal.
+    if (line->afterMark)
+        m_sentLineStart = line->lineStart;
+    endChildInput();
 }
 
 bool KVShellViewController::hasPromptMark() const

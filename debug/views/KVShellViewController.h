@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class KVShellTextView;
 class LXSyntaxHighlighter;
@@ -53,6 +54,18 @@ public:
     void appendOutput(const QString& string);
     // Appends a command as if typed and sent: the output that follows starts a line of its own.
     void appendSentCommand(const QString& command);
+    // Output shows in rows of at most this many characters: a longer line (a program printing
+    // megabytes without a line end) is cut into rows for display, its text kept whole.
+    static constexpr qsizetype longestRow = 1000;
+    // A line cut into rows leaves at least this much of its end on its last row, so that a
+    // prompt at its end is never cut.
+    static constexpr qsizetype shortestLastRow = 100;
+    // `text` with line breaks put in where a row would grow past `width` characters, the row it
+    // continues holding `rowLength` already, a cut line leaving at least `lastRow` characters
+    // on its last row; `rowBreaks` gets, for each line break of the result in order, whether it
+    // was put in (true) or is the text's own.
+    static QString wrappedRows(QStringView text, qsizetype rowLength, qsizetype width, std::vector<bool>* rowBreaks,
+                               qsizetype lastRow = shortestLastRow);
     // `line` with `text` written from `column` on, carriage returns going back to its start;
     // `column` ends where the next character goes.
     static QString overwrittenLine(QString line, qsizetype* column, QStringView text);
@@ -80,8 +93,18 @@ public:
     bool isAtInputStart() const;
     // The selection starts at or after where typing begins: the user may edit.
     bool mayEditAtSelection() const;
+    // Where typing begins on the last line, whatever the selection; none while nothing may be
+    // typed there.
+    std::optional<std::uint64_t> inputStartWhateverTheSelection() const;
     // The child reads a line without printing a prompt first (a program's own input()).
     virtual bool takesInputWithoutPrompt() const { return false; }
+    // Ctrl+D: at an empty input, the end of the child's input, as on a terminal; otherwise a
+    // beep.
+    void endInput();
+    // Whether a child reads now, so that the end of its input can be sent.
+    virtual bool takesEndOfInput() const { return false; }
+    // Sends the end of input to the child.
+    virtual void endChildInput() {}
     // Ctrl+C with nothing selected.
     virtual void interruptChild() {}
 
@@ -146,13 +169,24 @@ private:
     // The text's last character, with a line break as "\n"; null for an empty text.
     QChar lastCharacter() const;
     bool hasPromptMark() const;
-    // Moves the caret to the end when it sits on the prompt line before the input.
-    bool moveCaretToInput();
+    // The input on the last line: where that line starts, where typing begins on it, whether
+    // that is after a prompt mark, and what has been typed.
+    struct LastLineInput {
+        std::uint64_t lineStart = 0;
+        std::uint64_t start = 0;
+        bool afterMark = false;
+        QString input;
+    };
+    std::optional<LastLineInput> lastLineInput() const;
     // refresh(), re-highlighting from the block `firstBlock` on.
     void refreshStartingAtBlock(int firstBlock);
     // Re-highlights the blocks from `first` to the end.
     void refreshFrom(int firstBlock);
     void scrollToEndLater();
+    // Marks the last blocks as rows that continue a line, or not, after `rowBreaks` of
+    // wrappedRows went in at the end.
+    void markRowBreaks(const std::vector<bool>& rowBreaks);
+
     // Appends output; `programOutput` keeps a leading line end after a sent command.
     void appendText(const QString& string, bool programOutput);
 

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -64,6 +67,7 @@ void RunnerTool::start()
     report(QStringLiteral("exec %1 as [%2] in %3").arg(quoted(line.exePath), shown.join(QStringLiteral(", ")),
                                                       quoted(m_options.workingDirectory)));
 
+    watchStopSignals();
     m_stdin = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(m_stdin.get(), &QSocketNotifier::activated, this, [this] { readStandardInput(); });
 
@@ -90,7 +94,8 @@ void RunnerTool::readStandardInput()
         }
     }
     // A run without the debugger has no prompts: each line goes to the program as its input
-    // as soon as it is read, the way typing in the console does.
+    // as soon as it is read, the way typing in the console does, and the end of standard input
+    // ends the program's.
     if (!m_options.debug && !m_options.script.isEmpty()) {
         while (!m_lines.isEmpty()) {
             const QString line = m_lines.takeFirst();
@@ -98,40 +103,94 @@ void RunnerTool::readStandardInput()
                 report(QStringLiteral("input: ") + line);
             m_runner->sendInput(line);
         }
+        if (m_stdinEnded)
+            sendEndOfInput();
         return;
     }
-    if (m_atPrompt)
-        sendNextLine();
+    // Typed at a terminal while the program runs: the program's input, as in the console.
+    if (m_stdinIsTerminal && m_waiting == Waiting::Nothing && !m_gathering && m_options.debug) {
+        while (!m_lines.isEmpty())
+            m_runner->sendInput(m_lines.takeFirst());
+        return;
+    }
+    if (m_waiting != Waiting::Nothing)
+        answer();
 }
 
-void RunnerTool::sendNextLine()
+void RunnerTool::answer()
 {
+    const Waiting waiting = std::exchange(m_waiting, Waiting::Nothing);
     if (!m_lines.isEmpty()) {
         QString line = m_lines.takeFirst();
+        if (waiting == Waiting::Question) {
+            // The program's own input, exactly as the user gave it.
+            if (!m_stdinIsTerminal)
+                report(QStringLiteral("input: ") + line);
+            m_runner->sendInput(line);
+            return;
+        }
         if (line.trimmed().isEmpty() && m_options.console && !m_lastCommand.isEmpty())
             line = m_lastCommand; // a blank command repeats the last one, as in the console
         send(line, false);
         return;
     }
-    if (!m_stdinEnded)
-        return; // wait for the next line
-    // No more input: leave the debugger or the interpreter, and if it only restarts, stop it.
-    if (m_quitsSent++ == 0)
-        send(m_options.script.isEmpty() ? QStringLiteral("exit()") : QStringLiteral("q"), true);
-    else
-        m_runner->stop(QStringLiteral("korvane-runner"));
+    if (!m_stdinEnded) {
+        m_waiting = waiting; // the next line answers
+        return;
+    }
+    // No more input: its end, which ends the program's read, or quits the debugger or the
+    // interpreter at its prompt. Should they not end, the run is stopped.
+    if (++m_endsSent > 3) {
+        report(QStringLiteral("the run does not end at the end of its input"));
+        stopRun(SIGTERM);
+        return;
+    }
+    sendEndOfInput();
 }
 
 void RunnerTool::send(const QString& command, bool automatic)
 {
-    m_atPrompt = false;
-    m_sentThisTurn = true;
     if (automatic || !m_stdinIsTerminal)
         report(QStringLiteral("sent: ") + command);
     if (m_options.console)
         performCommand(command);
     else
         m_runner->performCommandIdentifier(command, QStringLiteral("korvane-runner"));
+}
+
+void RunnerTool::sendEndOfInput()
+{
+    report(QStringLiteral("end of input"));
+    m_runner->sendEndOfInput();
+}
+
+void RunnerTool::watchStopSignals()
+{
+    static int pipeEnds[2] = {-1, -1};
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = [](int signal) {
+        const char number = char(signal);
+        [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], &number, 1);
+    };
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    m_stopSignals = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(m_stopSignals.get(), &QSocketNotifier::activated, this, [this] {
+        char number = 0;
+        while (::read(pipeEnds[0], &number, 1) == 1)
+            stopRun(number);
+    });
+}
+
+void RunnerTool::stopRun(int signal)
+{
+    if (m_stopSignal)
+        return;
+    m_stopSignal = signal;
+    m_runner->stop(QStringLiteral("korvane-runner"));
 }
 
 void RunnerTool::performCommand(const QString& command)
@@ -166,42 +225,76 @@ void RunnerTool::finish(int code)
 
 void RunnerTool::codeRunnerDidSucceed(const QString&, const QVariant&)
 {
+    if (m_stopSignal) {
+        report(QStringLiteral("stopped"));
+        finish(128 + m_stopSignal);
+        return;
+    }
     report(QStringLiteral("succeeded"));
     finish(0);
 }
 
 void RunnerTool::codeRunnerDidFail(const QString&, const platform::Error& error)
 {
+    // A run the user stopped has not failed: it ends as they asked.
+    if (m_stopSignal) {
+        report(QStringLiteral("stopped"));
+        finish(128 + m_stopSignal);
+        return;
+    }
     report(QStringLiteral("failed: %1 (code %2)").arg(error.domain).arg(error.code));
     finish(1);
 }
 
+void RunnerTool::codeRunnerWantsQuit(const QString&)
+{
+    // The script has ended and the debugger would start it again: the run ends, as in the
+    // window.
+    m_pendingStop.reset();
+    m_waiting = Waiting::Nothing;
+    m_current = &m_strategies.filterConsoleStrategy();
+    send(QStringLiteral("q"), true);
+}
+
 void RunnerTool::codeRunnerMessageFromStdout(const QString&, const QString& text)
 {
-    m_sentThisTurn = false;
     if (m_options.pieces)
         report(QStringLiteral("piece: ") + quoted(text));
-    if (m_options.console) {
+    if (m_options.console)
         m_current->handleMessagefromStdoutWithPartner(text, *this);
+    else if (!m_options.pieces)
+        write(text);
+
+    // A run without the debugger takes no commands: a traceback it ends with is its last stop.
+    if (!m_options.debug) {
         if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt))
             actOnStop(*stop);
-    } else if (!m_options.pieces) {
-        write(text);
     }
-
+    if (!m_options.debug && !m_options.script.isEmpty())
+        return; // a plain run: its input goes as it is read, never at what looks like a question
+    // A question of the program's own (the debugger's or the interpreter's prompt is told
+    // apart by the runner, after this piece).
     const QStringView tail = QStringView(text).trimmed();
-    bool prompt = tail.endsWith(QLatin1Char('?'));
-    for (const QString& p : m_prompts)
+    bool prompt = false;
+    for (const QString& p : std::as_const(m_prompts))
         prompt = prompt || tail.endsWith(p);
-    if (!prompt || m_sentThisTurn || m_gathering)
-        return;
-    if (m_options.debug && !m_options.console && !m_hasHitInitialBreakPoint) {
-        m_hasHitInitialBreakPoint = true;
-        send(QStringLiteral("c"), true); // what the window does at the debugger's first stop
+    if (!prompt && tail.endsWith(QLatin1Char('?')) && !m_gathering) {
+        m_waiting = Waiting::Question;
+        answer();
+    }
+}
+
+void RunnerTool::codeRunnerDidWaitAtPrompt(const QString&)
+{
+    // Stops are believed once the debugger waits at its prompt.
+    if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt)) {
+        actOnStop(*stop);
         return;
     }
-    m_atPrompt = true;
-    sendNextLine();
+    if (m_gathering)
+        return; // the window's own questions after a stop
+    m_waiting = Waiting::Prompt;
+    answer();
 }
 
 void RunnerTool::codeRunnerMessageFromStderr(const QString&, const QString& text)
@@ -239,7 +332,6 @@ void RunnerTool::actOnStop(const Stop& stop)
     m_gathering = true;
     m_current = &m_strategies.stackTraceConsoleStrategy();
     m_current->reset();
-    m_sentThisTurn = true;
     report(QStringLiteral("sent: w"));
     m_runner->performCommandIdentifier(QStringLiteral("w"), QStringLiteral("korvane-runner"));
 }
@@ -269,7 +361,6 @@ void RunnerTool::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*,
     for (const QString& frame : frames)
         write(QStringLiteral("   ") + frame + QLatin1Char('\n'));
     m_current = &m_strategies.localVarsConsoleStrategy();
-    m_sentThisTurn = true;
     report(QStringLiteral("sent: (local variables)"));
     m_runner->performCommandIdentifier(ZRDebuggerCommands::localVariablesCommand(0), QStringLiteral("korvane-runner"));
 }
@@ -287,6 +378,6 @@ void RunnerTool::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, 
     if (!m_console.endsWith(prompt))
         consoleStrategyPrintToConsole(nullptr, prompt);
     m_current = &m_strategies.filterConsoleStrategy();
+    // The debugger's prompt after the answer takes the next line.
     m_gathering = false;
-    m_sentThisTurn = false; // the answer ended at a prompt: the next line may go
 }

@@ -28,10 +28,14 @@ struct RunnerToolOptions {
 };
 
 // Drives a real code runner without the window: prints what it delivers and reports, and
-// sends the lines of standard input as commands, one at each prompt. With the console option
-// it reads the output through the window's console strategies and does what the window does
-// at a stop: passes the debugger's first stop with "c", then asks for the stack and the local
-// variables.
+// sends only the user's own lines from standard input: under the debugger or to the
+// interpreter one at each of its prompts, or one to each question of the program (output ending
+// in "?"); in a run without the debugger each line as it is read. The end of standard input
+// is the end of the program's input. Like the window it quits the debugger once the script has
+// ended. With the console option it reads the output through the window's console strategies
+// and does what the window does at a stop: passes the debugger's first stop with "c", then
+// asks for the stack and the local variables. SIGINT or SIGTERM stops the run, which is
+// reported as stopped.
 class RunnerTool final : public QObject, public KVCodeRunnerDelegate, public KVConsoleStrategyPartner {
 public:
     explicit RunnerTool(RunnerToolOptions options);
@@ -45,8 +49,9 @@ public:
     void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
     void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) override;
     void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override;
-    void codeRunnerWantsQuit(const QString&) override {}
+    void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
+    void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
     void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
 
     // KVConsoleStrategyPartner
@@ -66,14 +71,24 @@ private:
         quint64 lineNumber = 0;
         bool postMortem = false;
     };
+    // What the child waits for: nothing the tool knows of (it runs), a command at its own
+    // prompt, or a line for the program's question.
+    enum class Waiting { Nothing, Prompt, Question };
+
     void actOnStop(const Stop& stop);
     void readStandardInput();
-    void sendNextLine();
+    // Gives the child what it waits for: the user's next line, or the end of input once
+    // standard input has ended.
+    void answer();
     void send(const QString& command, bool automatic);
+    void sendEndOfInput();
     void performCommand(const QString& command);
     void report(const QString& line);
     void write(const QString& text);
     void finish(int code);
+    // SIGINT and SIGTERM, read from the self-pipe their handler writes to.
+    void watchStopSignals();
+    void stopRun(int signal);
 
     RunnerToolOptions m_options;
     QString m_sourceDir;
@@ -89,11 +104,13 @@ private:
     QStringList m_lines;
     bool m_stdinEnded = false;
     bool m_stdinIsTerminal = false;
-    int m_quitsSent = 0;
+    int m_endsSent = 0;
+
+    std::unique_ptr<QSocketNotifier> m_stopSignals;
+    int m_stopSignal = 0; // the signal that stopped the run, 0 while none did
 
     std::optional<Stop> m_pendingStop;
-    bool m_atPrompt = false;
-    bool m_sentThisTurn = false;
+    Waiting m_waiting = Waiting::Nothing;
     bool m_gathering = false;
     bool m_hasHitInitialBreakPoint = false;
     bool m_lastWriteEndedLine = true;

@@ -19,9 +19,12 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Runs SCRIPT with the interpreter PYTHON (an absolute path) on a pseudo-terminal, as Korvane does, and\n"
-        "prints every delivered piece of output and every report. Lines on standard input are sent as commands,\n"
-        "one at each prompt; in a run without the debugger each line is the program's input as soon as it is\n"
-        "read. Without SCRIPT it talks to the interactive interpreter."));
+        "prints every delivered piece of output and every report. Only the lines on standard input are sent:\n"
+        "as commands, one at each prompt of the debugger or the interpreter, or as the program's input, one to\n"
+        "each question it asks (output ending in \"?\"); in a run without the debugger each line is the\n"
+        "program's input as soon as it is read. The end of standard input is the end of the program's input.\n"
+        "A debug run ends when the script ends. Ctrl+C stops the run. Without SCRIPT it talks to the\n"
+        "interactive interpreter."));
     parser.addHelpOption();
     const QCommandLineOption debug(QStringLiteral("debug"), QStringLiteral("Run under the debugger (pdb)."));
     const QCommandLineOption breakpoint(QStringLiteral("break"),

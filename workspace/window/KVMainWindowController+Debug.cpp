@@ -321,6 +321,11 @@ bool KVMainWindowController::consoleTakesProgramInput(KVConsoleViewController*)
            && (m_runCoordinator->state() == KVRunState::Running || m_runCoordinator->state() == KVRunState::Starting);
 }
 
+void KVMainWindowController::consoleUserEndedInput(KVConsoleViewController*)
+{
+    m_runCoordinator->consoleUserEndedInput();
+}
+
 std::optional<KVStyledString> KVMainWindowController::consoleHighlightedStringForString(KVConsoleViewController*,
                                                                                         const QString& string)
 {

@@ -527,6 +527,7 @@ public:
     QString promptForConsole(KVConsoleViewController* console) override;
     bool isConsoleRunning(KVConsoleViewController* console) override;
     bool consoleTakesProgramInput(KVConsoleViewController* console) override;
+    void consoleUserEndedInput(KVConsoleViewController* console) override;
     std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController* console,
                                                                     const QString& string) override;
 

@@ -360,6 +360,23 @@ void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
     performCommand(toSend);
 }
 
+void KVRunCoordinator::consoleUserEndedInput()
+{
+    if (!m_codeRunner)
+        return;
+    if (m_state == KVRunState::Running || m_state == KVRunState::Starting) {
+        m_codeRunner->sendEndOfInput();
+        return;
+    }
+    if (m_state != KVRunState::AtPrompt)
+        return;
+    // The debugger quits: what the window shows of its stop goes.
+    clearDebugInfo();
+    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
+    setState(KVRunState::Running);
+    m_codeRunner->sendEndOfInput();
+}
+
 void KVRunCoordinator::clearDebugInfo()
 {
     m_localVarsOfOtherFrame = false;

@@ -94,6 +94,9 @@ public:
 
     // The console: a line typed there.
     void consoleUserIssuedCommand(const QString& command);
+    // The console: Ctrl+D at an empty input. The program's read ends; at the debugger's prompt
+    // the debugger quits, and the run ends.
+    void consoleUserEndedInput();
     // The console takes a debugger command: the debugger waits at its prompt.
     bool isConsoleRunning() const { return canStep(); }
 

@@ -175,6 +175,10 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces)
          "", {{src + "main.py", 3, false}},
          "line 1\nline 2\nTraceback (most recent call last):\n  File '/p/src/main.py', line 3, in <module>\nKeyError\n"},
         {"value and prompt", "3\r\n(Pdb) ", "", {}, "3\r\n(Pdb) "},
+        // The runner's last line follows the output without a blank line, a signal's name too.
+        {"the exit-status line", "\nExit status: 3\n", "out\n", {}, "Exit status: 3"},
+        {"the exit-status line of a signal", "\nExit status: -11 (Segmentation fault)\n", "out\n", {},
+         "Exit status: -11 (Segmentation fault)"},
         {"exactly >", ">", "", {}, ""},
         {"blanks only", "  \t ", "", {}, ""},
         {"the debugger repeating the console's end", "same text\n(Pdb) ", "before\nsame text\n(Pdb) ", {}, ""},

@@ -90,7 +90,12 @@ TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd)
     const Case cases[] = {
         {"print('a'); print('b'); print('c')", {"a\r\nb\r\nc\r\n", "\nExit status: 0\n"}, 1, 0},
         {"print('bye'); exit(3)", {"bye\r\n", "\nExit status: 3\n"}, 0, 1},
-        {"import os; os.kill(os.getpid(), 9)", {"\nExit status: -9\n"}, 0, 1},
+        // A child ended by a signal: the signal's number, negated, and its name.
+        {"import os; os.kill(os.getpid(), 9)", {"\nExit status: -9 (Killed)\n"}, 0, 1},
+        {"import os, resource; resource.setrlimit(resource.RLIMIT_CORE, (0, 0)); os.kill(os.getpid(), 11)",
+         {"\nExit status: -11 (Segmentation fault)\n"}, 0, 1},
+        {"import os, signal; signal.signal(signal.SIGINT, signal.SIG_DFL); os.kill(os.getpid(), 2)",
+         {"\nExit status: -2 (Interrupt)\n"}, 0, 1},
         {"import sys; sys.stdout.write('50%\\b\\b\\b100%\\n')", {"100%\r\n", "\nExit status: 0\n"}, 1, 0},
         {"import os, time; os.write(1, b'\\xc3'); time.sleep(0.05); os.write(1, b'\\xa9!\\xff\\n')",
          {QString::fromUtf8("\xc3\xa9!\xef\xbf\xbd\r\n"), "\nExit status: 0\n"}, 1, 0},
@@ -390,7 +395,7 @@ TEST(ZRCoprocessCodeRunner, StopEndsAnEndlessLoopAndTheProgramsItStarted)
         })) << "debug " << debug << " child " << child << session.probe.all().toStdString();
         session.runner->stop(QStringLiteral("window-1"));
         ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
-        EXPECT_EQ(session.probe.messages.last(), "\nExit status: -9\n");
+        EXPECT_EQ(session.probe.messages.last(), "\nExit status: -9 (Killed)\n");
         EXPECT_EQ(session.probe.failed, 1);
         EXPECT_TRUE(RunnerProbe::waitFor([&] {
             QFile stat("/proc/" + QString::number(helper) + "/stat");
@@ -579,7 +584,7 @@ TEST(ZRCoprocessCodeRunner, StopEndsEvenAProcessThatLeftTheSession)
     ASSERT_TRUE(processRuns(away));
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
-    EXPECT_EQ(session.probe.messages.last(), "\nExit status: -9\n");
+    EXPECT_EQ(session.probe.messages.last(), "\nExit status: -9 (Killed)\n");
     EXPECT_TRUE(RunnerProbe::waitFor([&] { return !processRuns(away); })) << "pid " << away << " still runs";
 }
 
@@ -632,4 +637,54 @@ TEST(ZRCoprocessCodeRunner, AProgramAskingWithTheDebuggersPromptGetsItsOwnAnswer
     session.send("q");
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
     EXPECT_EQ(session.probe.succeeded, 1);
+}
+
+TEST(ZRCoprocessCodeRunner, TheEndOfInputEndsAReadAndQuitsAPrompt)
+{
+    const QString reader = "import sys\nprint('go', flush=True)\ndata = sys.stdin.read()\nprint('got[' + data + ']')\n";
+    {
+        // A program reading to the end of its input, without and under the debugger.
+        for (const bool debug : {false, true}) {
+            SCOPED_TRACE(debug);
+            QTemporaryDir dir;
+            const QString script = writeScript(dir, reader.toUtf8());
+            Session session;
+            session.start(debug ? QStringList{python, "-m", "pdb", script} : QStringList{python, script}, dir.path(),
+                          debug, debug ? std::optional(QVariantList()) : std::nullopt);
+            if (debug) {
+                ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
+                session.send("c");
+            }
+            ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().contains("go\r\n"); }));
+            session.runner->sendInput(QStringLiteral("one"));
+            session.runner->sendEndOfInput();
+            if (debug) {
+                ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }));
+                session.send("q");
+            }
+            ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+            EXPECT_TRUE(session.probe.all().contains("got[one\r\n]\r\n")) << qPrintable(session.probe.all());
+            EXPECT_EQ(session.probe.succeeded, 1);
+        }
+    }
+    {
+        // At the debugger's prompt it quits.
+        Session session;
+        session.start({python, "-m", "pdb", fixture("two_breaks.py")}, QDir::tempPath(), true, QVariantList{});
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
+        session.runner->sendEndOfInput();
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+        EXPECT_TRUE(session.probe.all().endsWith("\nExit status: 0\n")) << qPrintable(session.probe.all());
+        EXPECT_EQ(session.probe.succeeded, 1);
+    }
+    {
+        // At the interpreter's prompt it ends, as exit() does.
+        Session session({">>>", "..."});
+        session.start({python}, QDir::tempPath(), true);
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 1; }));
+        session.runner->sendEndOfInput();
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
+        EXPECT_EQ(session.probe.messages.last(), "\nExit status: 0\n");
+        EXPECT_EQ(session.probe.succeeded, 1);
+    }
 }

@@ -98,12 +98,17 @@ TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver)
     EXPECT_TRUE(shell->isOnPromptLine(&input));
     EXPECT_EQ(input, QStringLiteral("p x"));
 
-    // Above the last line nothing can be typed, and Return neither breaks the line nor sends.
+    // Above the last line a key types at the end of the input, and Return there neither breaks
+    // the line nor sends.
     text()->setSelectedRange({2, 0});
-    QTest::keyClicks(text(), QStringLiteral("zz"));
     QTest::keyClick(text(), Qt::Key_Return);
     EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x"));
     EXPECT_TRUE(shell->commands.isEmpty());
+    QTest::keyClicks(text(), QStringLiteral("zz"));
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p xzz"));
+    QTest::keyClick(text(), Qt::Key_Backspace);
+    QTest::keyClick(text(), Qt::Key_Backspace);
+    EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x"));
 
     caretToEnd();
     QTest::keyClick(text(), Qt::Key_Return);
@@ -470,4 +475,51 @@ TEST_F(ShellTest, ThePromptMarkCannotBeEditedAndTypingGoesAfterIt)
     QTest::keyClicks(text(), QStringLiteral("1+1"));
     QTest::keyClick(text(), Qt::Key_Return);
     EXPECT_EQ(shell->commands, QStringList{QStringLiteral("1+1")});
+}
+
+TEST(ShellRows, ALongLineIsCutIntoRowsThatKeepAPromptWhole)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        qsizetype rowLength;
+        QStringList rows;   // the result split at its line breaks
+        std::vector<bool> breaks;
+    };
+    const auto x = [](qsizetype n) { return QString(n, QLatin1Char('x')); };
+    const QString pair = QString::fromUtf8("\xf0\x9f\x98\x80"); // one character, two code units
+    const Case cases[] = {
+        {"fits", x(10), 0, {x(10)}, {}},
+        {"the text's own line ends stay", x(3) + "\n" + x(4), 5, {x(3), x(4)}, {false}},
+        {"a long line fills rows of the width", x(25), 0, {x(10), x(10), x(5)}, {true, true}},
+        {"the row it continues fills first", x(18), 6, {x(4), x(10), x(4)}, {true, true}},
+        {"short text that does not fit starts a row", x(8), 6, {QString(), x(8)}, {true}},
+        {"the last row keeps a prompt's worth", x(21), 0, {x(10), x(7), x(4)}, {true, true}},
+        {"also after the row it continues", x(15), 6, {x(4), x(7), x(4)}, {true, true}},
+        {"never inside a surrogate pair", x(9) + pair + x(5), 0, {x(9), pair + x(5)}, {true}},
+    };
+    for (const Case& c : cases) {
+        std::vector<bool> breaks;
+        // Rows of 10, at least 4 on the last.
+        const QString rows = KVShellViewController::wrappedRows(c.text, c.rowLength, 10, &breaks, 4);
+        EXPECT_EQ(rows.split(QLatin1Char('\n')), c.rows) << c.name;
+        EXPECT_EQ(breaks, c.breaks) << c.name;
+    }
+}
+
+TEST_F(ShellTest, OutputInRowsKeepsItsPromptLineAndReadsAsOneLine)
+{
+    const QString output(2500, QLatin1Char('x'));
+    shell->append(output + QStringLiteral("(Pdb) "));
+    QTextBlock last = text()->document()->lastBlock();
+    EXPECT_EQ(text()->document()->blockCount(), 3);
+    EXPECT_TRUE(last.text().endsWith(QStringLiteral("(Pdb) ")));
+    EXPECT_LE(last.previous().length() - 1, KVShellViewController::longestRow);
+    // The prompt line takes typing, and the transcript's end reads as the one line it is.
+    caretToEnd();
+    QTest::keyClicks(text(), QStringLiteral("n"));
+    QString input;
+    EXPECT_TRUE(shell->isOnPromptLine(&input));
+    EXPECT_EQ(input, QStringLiteral("n"));
+    EXPECT_EQ(shell->transcriptTail(10000), output + QStringLiteral("(Pdb) n"));
 }

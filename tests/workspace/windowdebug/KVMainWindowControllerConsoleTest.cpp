@@ -10,11 +10,14 @@
 #include "debug/views/KVReplViewController.h"
 #include "platform/Presenter.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTextBlock>
 #include <QTextCursor>
 
 using namespace korvane::testing;
@@ -215,4 +218,85 @@ TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAn
     m_window->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
+}
+
+TEST_F(ConsoleRoads, ARunEndedByASignalSaysWhichAfterItsNumber)
+{
+    struct Case {
+        const char* code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"import os, resource\nprint('start')\nresource.setrlimit(resource.RLIMIT_CORE, (0, 0))\nos.kill(os.getpid(), 11)\n",
+         "Exit status: -11 (Segmentation fault)"},
+        {"import os, signal\nprint('start')\nsignal.signal(signal.SIGINT, signal.SIG_DFL)\nos.kill(os.getpid(), 2)\n",
+         "Exit status: -2 (Interrupt)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        writeSource("main.py", c.code);
+        if (!m_window)
+            openProject();
+        m_window->run();
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+        // Right after the output, as the line of a run that ends by itself.
+        EXPECT_EQ(consoleText(), "start\n" + QString::fromLatin1(c.line));
+        EXPECT_EQ(m_window->statusText(), QStringLiteral("Failed."));
+    }
+}
+
+TEST_F(ConsoleRoads, OutputWithoutALineEndShowsAsItComesInRowsAndStopAnswers)
+{
+    // 50 MB without a line end, then a mark; then the script waits for its input.
+    writeSource("main.py", "import sys\n"
+                           "for _ in range(50):\n"
+                           "    sys.stdout.write('x' * 1_000_000)\n"
+                           "sys.stdout.write('END')\n"
+                           "sys.stdout.flush()\n"
+                           "sys.stdin.read()\n");
+    openProject();
+    m_window->run();
+    const auto document = [this] { return console()->textView()->document(); };
+    QTRY_VERIFY_WITH_TIMEOUT(document()->characterCount() > 1, kWait);
+    // The main thread takes other work while the output streams in: a job posted now runs
+    // before the output has all been shown.
+    const auto lastRow = [&document] { return document()->lastBlock().text(); };
+    bool ran = false;
+    platform::runOnMainQueue([&ran] { ran = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(ran, kWait);
+    EXPECT_FALSE(lastRow().endsWith("END"));
+    // A bound that only catches a hang: 50 MB through the console on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(lastRow().endsWith("END"), 4 * kWait);
+    // All of it is kept, in rows no longer than the console shows one.
+    qsizetype characters = 0;
+    int longest = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        characters += block.length() - 1;
+        longest = std::max(longest, block.length() - 1);
+    }
+    EXPECT_EQ(characters, 50'000'003);
+    EXPECT_LE(longest, KVShellViewController::longestRow);
+    // Copying a stretch across rows gives the text without line ends of its own.
+    QTextCursor cursor(document());
+    cursor.setPosition(990);
+    cursor.setPosition(1011, QTextCursor::KeepAnchor); // 20 characters and a row's end
+    console()->textView()->setTextCursor(cursor);
+    console()->textView()->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(20, QLatin1Char('x')));
+
+    m_window->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Stopped."), kWait);
+    EXPECT_TRUE(isIdle());
+}
+
+TEST_F(ConsoleRoads, StopAnswersWhileOutputWithoutALineEndStreams)
+{
+    writeSource("main.py", "import sys\nwhile True:\n    sys.stdout.write('y' * 65536)\n");
+    openProject();
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(console()->textView()->document()->characterCount() > 1'000'000, kWait);
+    m_window->stop();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Stopped."), kWait);
+    EXPECT_TRUE(isIdle());
+    EXPECT_TRUE(consoleText().startsWith(QString(KVShellViewController::longestRow, QLatin1Char('y')) + "\n"));
 }
