@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/application/KVApplication.h"
 
+#include "app/application/KVMainMenu.h"
+#include "app/documents/KVDocumentController.h"
 #include "app/settings/KVGeneralPreferences.h"
 
 // The Themes pane's header keeps pointers to these views; it needs them complete.
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QTableView>
 
 KVApplication::KVApplication(const QString& supportFolder, QObject* parent)
@@ -79,5 +82,8 @@ std::unique_ptr<platform::PreferencesWindow> KVApplication::makePreferencesWindo
     window->addPane(new KVGeneralPreferences);
     window->addPane(new KVThemePreferences);
     window->addPane(new KVTextEditingPreferences);
+    // The window's own menus, as the welcome window has: Close (Ctrl+W) closes it.
+    if (KVDocumentController* controller = KVDocumentController::instance())
+        KVBuildWelcomeMenu(window->menuBar(), *this, *controller);
     return window;
 }

@@ -9,7 +9,6 @@
 #include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXContainerView.h"
-#include "editor/viewcontroller/LXViewControllerDelegate.h"
 #include "model/notifications/KVNotifications.h"
 #include "platform/SettingsStore.h"
 
@@ -169,7 +168,6 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
 
 LXViewController::~LXViewController() {
     m_observers.clear();
-    m_delegate = nullptr;
     if (m_gutterView)
         m_gutterView->setDelegate(nullptr);
     if (m_textView) {
@@ -923,17 +921,7 @@ void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
     m_settingText = wasSetting;
 }
 
-// --- Text-view delegate ---
-
-bool LXViewController::textViewShouldChangeTextInRange(platform::Range range, const QString& replacement) {
-    return m_delegate ? m_delegate->lxviewControllerShouldChangeTextInRange(*this, range, replacement) : true;
-}
-
-bool LXViewController::textViewDoCommandBySelector(const QString& selector) {
-    if (m_textView && m_textView->isListShown() && m_textView->acceptCompletion())
-        return true;
-    return m_delegate ? m_delegate->lxviewControllerDoCommandBySelector(*this, selector) : false;
-}
+// --- Text changes ---
 
 void LXViewController::textDidChange() {
     highlightLineNumber(0, false);

@@ -25,8 +25,6 @@
 #include <memory>
 #include <vector>
 
-class LXViewControllerDelegate;
-
 // One source editor: the text view beside its gutter, and the highlighter that re-styles the
 // text after every change. Styles go onto the text's layout (per block), never into the
 // document, so highlighting neither changes nor undoes what the user wrote.
@@ -45,8 +43,6 @@ public:
     LXContainerView* view() const { return m_view; }
     LXTextView* textView() const { return m_textView; }
     LXGutterView* gutterView() const { return m_gutterView; }
-    LXViewControllerDelegate* delegate() const { return m_delegate; }
-    void setDelegate(LXViewControllerDelegate* delegate) { m_delegate = delegate; }
 
     // Styles of the grammar, or the built-in ones without a grammar.
     LXTextStylePtr defaultAttributes();
@@ -155,9 +151,7 @@ public:
     void renderGutterLater() override;
     void textViewDidChangeLines(const LXLineChange& change) override;
 
-    // Text-view delegate answers.
-    bool textViewShouldChangeTextInRange(platform::Range range, const QString& replacement);
-    bool textViewDoCommandBySelector(const QString& selector);
+    // The text changed: the debugger's line mark goes and the text is styled again.
     void textDidChange();
     // Restyles the text around the visible lines when one of them shows without styles.
     void styleUnstyledVisibleLines();
@@ -187,7 +181,6 @@ private:
     QPointer<LXContainerView> m_view;
     QPointer<LXTextView> m_textView;
     QPointer<LXGutterView> m_gutterView;
-    LXViewControllerDelegate* m_delegate = nullptr;
     LXSyntaxHighlighterAttributesProvider* m_provider = nullptr;
     std::unique_ptr<LXSyntaxHighlighter> m_highlighter;
     QString m_grammarName;

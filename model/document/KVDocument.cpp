@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QWidget>
 
 namespace {
 
@@ -98,9 +99,14 @@ bool KVDocument::validateMenuItem(QAction* item)
 
 QString KVDocument::displayName() const
 {
+    return displayNameForWindowHost(windowHost());
+}
+
+QString KVDocument::displayNameForWindowHost(const KVDocumentWindowHost* host) const
+{
     // A file path, not a URL: the name is the file's own, with nothing to unescape.
     const QString name = WTDocument::displayName();
-    if (KVDocumentWindowHost* host = windowHost()) {
+    if (host) {
         if (WTTabModel* tab = host->selectedTabModel(); tab && !tab->title().isEmpty())
             return QStringLiteral("%1 — %2").arg(name, tab->title());
     }
@@ -176,7 +182,8 @@ void KVDocument::saveToPath(const QString& path, const QString& type, SaveOperat
         alert.addButton(tr("OK"));
         platform::Presenter::instance().runModalAlert(alert);
     }
-    if (KVDocumentWindowHost* host = windowHost())
+    // The selected file of the window the Save came from.
+    if (KVDocumentWindowHost* host = frontWindowHost())
         host->saveSelectedTabModel();
 }
 
@@ -284,9 +291,13 @@ bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& di
             tabs.append(tab->asPlist());
         selectedTabIndex = KVPlistUnsigned(m_tempSelectedTabIndex);
     } else if (KVDocumentWindowHost* host = windowHost()) {
-        for (WTTabModel* tab : host->tabModels()) {
-            if (auto* kvTab = qobject_cast<KVTabModel*>(tab))
-                tabs.append(kvTab->asPlist());
+        // The tabs of the project's other windows follow the first window's, so they come back
+        // when the project opens again.
+        for (KVDocumentWindowHost* each : windowHosts()) {
+            for (WTTabModel* tab : each->tabModels()) {
+                if (auto* kvTab = qobject_cast<KVTabModel*>(tab))
+                    tabs.append(kvTab->asPlist());
+            }
         }
         selectedTabIndex = KVPlistUnsigned(host->selectedTabIndex());
     }
@@ -403,6 +414,26 @@ KVDocumentWindowHost* KVDocument::windowHost() const
     return dynamic_cast<KVDocumentWindowHost*>(mainWindowController());
 }
 
+QList<KVDocumentWindowHost*> KVDocument::windowHosts() const
+{
+    QList<KVDocumentWindowHost*> hosts;
+    for (platform::WindowController* controller : windowControllers()) {
+        if (auto* host = dynamic_cast<KVDocumentWindowHost*>(controller))
+            hosts.append(host);
+    }
+    return hosts;
+}
+
+KVDocumentWindowHost* KVDocument::frontWindowHost() const
+{
+    for (platform::WindowController* controller : windowControllers()) {
+        auto* host = dynamic_cast<KVDocumentWindowHost*>(controller);
+        if (host && controller->isWindowLoaded() && controller->window()->isActiveWindow())
+            return host;
+    }
+    return windowHost();
+}
+
 void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoints)
 {
     if (breakpoints == m_breakpoints)
@@ -417,7 +448,7 @@ void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoi
     // and leave an undone change looking saved.
     if (!undoManager()->isUndoing() && !undoManager()->isRedoing())
         updateChangeCount(ChangeDone);
-    if (KVDocumentWindowHost* host = windowHost())
+    for (KVDocumentWindowHost* host : windowHosts())
         host->didSetBreakpoints();
     Q_EMIT breakpointsChanged();
 }

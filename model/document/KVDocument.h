@@ -73,8 +73,11 @@ public:
     // The title bar shows no autosave or versions control.
     bool shouldShowAutosaveButtonForWindow(QWidget*) const { return false; }
 
-    // The project file's name, and "name — tab title" while a tab with a title is selected.
+    // The project file's name, and "name — tab title" while a tab with a title is selected
+    // (in the first window).
     QString displayName() const override;
+    // The same for the tab selected in that window.
+    QString displayNameForWindowHost(const KVDocumentWindowHost* host) const;
 
     // One window controller from the registered factory (none without a factory).
     void makeWindowControllers() override;
@@ -122,6 +125,10 @@ public:
     platform::WindowController* mainWindowController() const;
     // The window host of the first window controller; none when it is none or no host.
     KVDocumentWindowHost* windowHost() const;
+    // The hosts of every window of the project, the first window's first.
+    QList<KVDocumentWindowHost*> windowHosts() const;
+    // The host of the project's active window, else the first.
+    KVDocumentWindowHost* frontWindowHost() const;
 
     const std::shared_ptr<KVBreakpointCollection>& breakpoints() const { return m_breakpoints; }
     // Replaces the collection (nothing happens for the one held), undoably through a deep copy

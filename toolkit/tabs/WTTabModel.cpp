@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "toolkit/tabs/WTTabModel.h"
 
-#include "toolkit/utils/ZRToolkitLog.h"
 
 const QString WTTabModelDidChangeNotification = QStringLiteral("WTTabModelDidChangeNotification");
 
@@ -77,10 +76,6 @@ std::unique_ptr<WTTabModel> WTTabModel::copy() const
     if (const QObject* content = m_representedObject.data()) {
         if (const auto* copyable = dynamic_cast<const WTCopyableObject*>(content))
             model->setRepresentedObject(copyable->copyObject().release());
-        else
-            qCWarning(korvaneToolkitLog, "%s", qPrintable(QStringLiteral(
-                "A copy of %1 goes without its content: %2 cannot be copied.")
-                .arg(description(), QString::fromLatin1(content->metaObject()->className()))));
     }
     return model;
 }

@@ -16,7 +16,7 @@ class WTDocument;
 extern const QString WTTabModelDidChangeNotification;
 
 // A represented object that can be duplicated along with its tab. Content objects that do
-// not offer this are left out of a tab's copy.
+// not offer this are left out of a tab's copy (its window may make the copy's own).
 class WTCopyableObject {
 public:
     virtual ~WTCopyableObject() = default;

@@ -260,6 +260,11 @@ void WTMainWindowController::duplicateTabModelAtIndex(std::uint64_t index) {
         copy->setTitle(newTitleForRepresentedObjectAtIndex(n));
     else
         copy->setTitle(QStringLiteral("%1 (copy)").arg(m_models[index]->title()));
+    copy->setDocument(tabbedDocument());
+    completeCopyOfTabModel(*copy, *m_models[index]);
+    if (const QObject* content = m_models[index]->representedObject(); content && !copy->representedObject())
+        qWarning("A copy of %s goes without its content: %s cannot be copied.",
+                 qPrintable(m_models[index]->description()), content->metaObject()->className());
     addTabModelAtIndex(std::move(copy), index + 1);
 }
 
@@ -369,6 +374,16 @@ QString WTMainWindowController::newTitleForRepresentedObjectAtIndex(std::uint64_
     return QString();
 }
 
+WTMainWindowController* WTMainWindowController::newWindowControllerForMovedTab() {
+    WTDocumentController* documents = WTDocumentController::instance();
+    if (!documents)
+        return nullptr;
+    documents->newDocument();
+    return qobject_cast<WTMainWindowController*>(documents->frontWindowController());
+}
+
+void WTMainWindowController::completeCopyOfTabModel(WTTabModel&, const WTTabModel&) {}
+
 void WTMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel&, WTMainWindowController&) {}
 
 // --- Actions ---
@@ -429,11 +444,7 @@ void WTMainWindowController::takeTabIndexToMoveToNewWindowFrom(std::uint64_t tag
         beep();
         return;
     }
-    WTDocumentController* documents = WTDocumentController::instance();
-    if (!documents)
-        return;
-    documents->newDocument();
-    auto* destination = qobject_cast<WTMainWindowController*>(documents->frontWindowController());
+    WTMainWindowController* destination = newWindowControllerForMovedTab();
     if (!destination || destination == this || !isTabIndex(tag))
         return;
     std::shared_ptr<WTTabModel> before =

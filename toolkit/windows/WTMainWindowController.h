@@ -92,7 +92,8 @@ public:
     // Beeps and does nothing for an index that is not one of the tabs.
     void removeTabModelAtIndex(std::uint64_t index);
     void swapTabModelsAtIndexAndIndex(std::uint64_t first, std::uint64_t second);
-    // Inserts a copy after the tab, titled "<title> (copy)", and selects it.
+    // Inserts a copy after the tab, titled "<title> (copy)" (a copy of the last tab takes
+    // newTitleForRepresentedObjectAtIndex), with the window's document, and selects it.
     void duplicateTabModelAtIndex(std::uint64_t index);
     // Asks first when userMustConfirmTabClose; the only tab closes the window.
     void closeTabAtIndex(std::uint64_t index);
@@ -117,8 +118,8 @@ public:
     void selectNextTab(QObject* sender = nullptr);
     void takeTabIndexToCloseFrom(std::optional<std::uint64_t> tag);
     void takeTabIndexToDuplicateFrom(std::optional<std::uint64_t> tag);
-    // Opens a new untitled document and moves the tab into its window, which then holds the
-    // tab's model with the new window's document; the destination re-homes the content.
+    // Moves the tab into a new window (newWindowControllerForMovedTab), which then holds the
+    // tab's model with its own document; the destination re-homes the content.
     void takeTabIndexToMoveToNewWindowFrom(std::uint64_t tag);
     // The sheet asks before a tab is closed; `tag` names the tab, none the selected one.
     void runConfirmTabCloseSheet(std::optional<std::uint64_t> tag = std::nullopt);
@@ -160,6 +161,9 @@ protected:
                                                                                  platform::Error* error);
     // The title of a duplicated last tab; none here.
     virtual QString newTitleForRepresentedObjectAtIndex(std::uint64_t index);
+    // Finishes the copy of a tab before it is inserted: content that could not be copied (the
+    // copy then has none) is made here, and the title may change. Nothing here.
+    virtual void completeCopyOfTabModel(WTTabModel& copy, const WTTabModel& original);
 
     // Hooks, empty here.
     virtual void willAddTabModelAtIndex(std::uint64_t) {}
@@ -170,6 +174,10 @@ protected:
     virtual void didSwapTabModelsAtIndexAndIndex(std::uint64_t, std::uint64_t) {}
     virtual void selectedTabIndexWillChange() {}
     virtual void selectedTabIndexDidChange() {}
+    // The window a tab moves into, made for it and shown: here the window of a new untitled
+    // document of the shared document controller (its front window). None leaves the tab where
+    // it is.
+    virtual WTMainWindowController* newWindowControllerForMovedTab();
     // Called on the window a tab moves into, before the tab is added there: links the tab's
     // content to this window (its delegate, its owner). Nothing here.
     virtual void rehomeRepresentedObjectOfMovedTabModel(WTTabModel& model, WTMainWindowController& source);

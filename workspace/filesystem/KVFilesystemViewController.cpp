@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFilesystemViewController.h"
 
+#include "workspace/filesystem/KVDesktopApplications.h"
+
 #include "model/support/KVPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QIcon>
 #include <QStyle>
 #include <QDir>
 #include <QFile>
@@ -289,7 +292,12 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     // Open and Reveal act on any row (the project row stands for the source folder); renaming
     // and deleting the project row itself are not offered.
     add(tr("Open"), 1005, &KVFilesystemViewController::menuOpen);
-    add(tr("Open in Default Application"), 1020, &KVFilesystemViewController::menuOpenWith);
+    // The applications the desktop registers for the selected file, its default first.
+    m_openWithMenu = new QMenu(tr("Open With"), m_actionPopUpButtonMenu);
+    m_openWithMenu->menuAction()->setProperty("tag", 1020);
+    m_openWithMenu->menuAction()->setObjectName(QStringLiteral("menuOpenWith:"));
+    m_actionPopUpButtonMenu->addMenu(m_openWithMenu);
+    connect(m_openWithMenu, &QMenu::aboutToShow, this, &KVFilesystemViewController::openWithMenuNeedsUpdate);
     add(tr("Rename"), 1010, &KVFilesystemViewController::menuRename);
     m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1030);
     add(tr("Show in File Manager"), 1040, &KVFilesystemViewController::menuRevealInFinder);
@@ -418,6 +426,44 @@ void KVFilesystemViewController::menuNavigate(QAction* entry)
     if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
         path = QDir::homePath() + path.mid(1);
     changeDir(path);
+}
+
+void KVFilesystemViewController::openWithMenuNeedsUpdate()
+{
+    m_openWithMenu->clear();
+    const KVFilesystemItemRef item = selectedFilesystemItem();
+    if (!item || !item->isLeaf())
+        return;
+    const QString path = item->fullPath();
+    const QList<KVDesktopApplication> applications = KVDesktopApplications().applicationsForFile(path);
+    for (qsizetype i = 0; i < applications.size(); ++i) {
+        const KVDesktopApplication& application = applications.at(i);
+        QAction* entry = m_openWithMenu->addAction(
+            QIcon::fromTheme(application.icon),
+            i == 0 ? tr("%1 (default)").arg(application.name) : application.name);
+        entry->setData(application.identifier);
+        connect(entry, &QAction::triggered, this,
+                [this, application, path] { menuOpenWithApplication(application, path); });
+        if (i == 0 && applications.size() > 1)
+            m_openWithMenu->addSeparator();
+    }
+    // Without a registered application the desktop may still know one.
+    if (applications.isEmpty())
+        connect(m_openWithMenu->addAction(tr("Default Application")), &QAction::triggered, this,
+                &KVFilesystemViewController::menuOpenWith);
+}
+
+void KVFilesystemViewController::menuOpenWithApplication(const KVDesktopApplication& application, const QString& path)
+{
+    QString reason;
+    if (KVDesktopApplications::launch(application, path, &reason))
+        return;
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = tr("“%1” can’t be opened with %2.").arg(QFileInfo(path).fileName(), application.name);
+    alert.informativeText = reason;
+    alert.addButton(tr("OK"));
+    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr, [](int) {});
 }
 
 void KVFilesystemViewController::menuOpenWith()

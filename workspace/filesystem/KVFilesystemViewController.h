@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+struct KVDesktopApplication;
+
 class KVFilesystemViewController;
 class KVFilesystemViewControllerDelegate;
 
@@ -64,7 +66,12 @@ public:
     void menuNewFile();
     void menuNewFolder();
     void menuOpen();
+    // Opens the file with the desktop's default application for its kind.
     void menuOpenWith();
+    // Fills Open With with the applications for the selected file, when it opens.
+    void openWithMenuNeedsUpdate();
+    void menuOpenWithApplication(const KVDesktopApplication& application, const QString& path);
+    QMenu* openWithMenu() const { return m_openWithMenu; }
     void menuRename();
     void menuDelete();
     void menuRevealInFinder();
@@ -149,6 +156,7 @@ private:
     QPointer<QToolButton> m_navPopUpButton;
     QPointer<QToolButton> m_actionPopUpButton;
     QMenu* m_actionPopUpButtonMenu = nullptr;
+    QMenu* m_openWithMenu = nullptr;
     QMenu* m_navPopUpButtonMenu = nullptr;
     QPointer<QWidget> m_window;
     QPointer<KVFilesystemOutlineModel> m_model;

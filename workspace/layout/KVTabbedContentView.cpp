@@ -84,9 +84,10 @@ void KVTabbedContentView::layoutSubviews()
 {
     const QRectF bounds(0, 0, width(), height());
     if (m_tabsListView) {
-        // Hidden, not squeezed to a row: a strip of no height still drew its items' edges.
+        // Hidden, not squeezed to a row: a strip of no height still drew its items' edges, and
+        // its list, laid out at no height, had no cells to show when the strip came back.
         const bool visible = isTabsListViewVisible();
-        m_tabsListView->setGeometry(tabsListViewRectForBounds(bounds).toRect());
+        m_tabsListView->setGeometry(QRectF(0, 0, bounds.width(), m_tabsListViewHeight).toRect());
         m_tabsListView->setVisible(visible);
     }
     if (m_contentView)

@@ -10,6 +10,7 @@
 #include "model/document/KVDocument.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/UndoManager.h"
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QAbstractButton>
@@ -164,11 +165,17 @@ void KVBreakpointSync::breakpointsDidChange()
 void KVBreakpointSync::didSetBreakpoints()
 {
     KVDocument* doc = m_window.projectDocument();
-    KVBreakpointListViewController* list = m_window.breakpointListViewController();
-    if (!list || !doc)
+    if (!doc)
         return;
-    list->setCollection(doc->breakpoints().get());
-    list->reloadData();
+    if (KVBreakpointListViewController* list = m_window.breakpointListViewController()) {
+        list->setCollection(doc->breakpoints().get());
+        list->reloadData();
+    }
+    // An Undo or Redo puts a whole collection back without announcing a change: what shows the
+    // breakpoints and the running debugger learn of it here.
+    const platform::UndoManager* undo = doc->undoManager();
+    if (undo && (undo->isUndoing() || undo->isRedoing()))
+        breakpointsDidChange();
 }
 
 std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlist() const

@@ -7,7 +7,9 @@
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/Document.h"
 #include "platform/MainQueue.h"
+#include "platform/WindowController.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
 
@@ -101,8 +103,17 @@ void KVMainWindowController::saveFileAtPath(const QString& path)
 
 void KVMainWindowController::saveSelectedTabModel()
 {
+    // A window of the project keeping its tab list is no Save of the user's, in whichever
+    // window the project's save then lands.
     if (numberOfTabs() == 0 || m_savingTabList)
         return;
+    if (const platform::Document* doc = document()) {
+        for (const platform::WindowController* controller : doc->windowControllers()) {
+            const auto* window = qobject_cast<const KVMainWindowController*>(controller);
+            if (window && window->m_savingTabList)
+                return;
+        }
+    }
     LXViewController* editor = selectedSourceViewController();
     if (!editor)
         return;

@@ -270,6 +270,27 @@ void KVMainWindowController::setEditorTextUnavailable(LXViewController* editor, 
 
 // ---- Hooks of the tab layer ----------------------------------------------------------------
 
+QString KVMainWindowController::newTitleForRepresentedObjectAtIndex(std::uint64_t index)
+{
+    // The copy of the last tab goes at `index`, just after it.
+    const WTTabModel* original = index > 0 ? tabModelAtIndex(index - 1) : nullptr;
+    return original ? original->title() : QString();
+}
+
+void KVMainWindowController::completeCopyOfTabModel(WTTabModel& copy, const WTTabModel& original)
+{
+    if (!copy.representedObject()) {
+        // Its own content for the same file or address: an editor's text comes from the
+        // file's unsaved text or its most recently changed tab, as for any second tab.
+        platform::Error error;
+        copy.setRepresentedObject(
+            newRepresentedObjectWithContentsOfURLString(absolutePathForTabModel(&original), original.type(), &error)
+                .release());
+    }
+    if (original.type() == KVTabModelTypeSourceCodeFile || original.type() == KVTabModelTypeProjectSettings)
+        copy.setTitle(original.title());
+}
+
 void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel)
 {
     unbindTabModel(tabModel);
@@ -474,6 +495,9 @@ void KVMainWindowController::layOutForSelectedTab()
         canvasOpen = settings.canvasViewVisible();
         consoleInBottom = settings.consoleViewVisible();
     } else if (type == KVTabModelTypeREPL) {
+        // The navigator stands beside an interpreter or a web page as beside a file, as View
+        // says; the debug area belongs to the editor's column, which they replace.
+        navigatorOpen = settings.navigatorViewVisible();
         if (auto* repl = qobject_cast<KVReplViewController*>(tab->representedObject())) {
             outerMid = repl->view();
             if (LXTextView* textView = repl->textView()) {
@@ -485,6 +509,7 @@ void KVMainWindowController::layOutForSelectedTab()
             }
         }
     } else if (type == KVTabModelTypeWebLocation) {
+        navigatorOpen = settings.navigatorViewVisible();
         if (auto* web = qobject_cast<KVWebTab*>(tab->representedObject()))
             outerMid = web->view();
     }

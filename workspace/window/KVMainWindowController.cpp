@@ -368,10 +368,8 @@ void KVMainWindowController::setUpNavigatorTabBarController()
     m_outerUberView->setPreferredLeftSplitWidth(220);
     m_navigatorTabBarController->setViewControllers(
         {m_filesystemViewController.get(), m_stackTraceViewController.get(), m_breakpointListViewController.get()});
-    const WTTabModel* selected = selectedTabModel();
-    const bool navigatorTab = !selected || selected->type() == KVTabModelTypeSourceCodeFile ||
-                              selected->type() == KVTabModelTypeProjectSettings;
-    if (KVUserDefaults::instance().navigatorViewVisible() && navigatorTab) {
+    // The navigator shows whenever View says so, beside every kind of tab.
+    if (KVUserDefaults::instance().navigatorViewVisible()) {
         showFilesystemNavigator(nullptr);
         m_outerUberView->openLeftTopView(nullptr);
     }
@@ -381,8 +379,9 @@ void KVMainWindowController::afterWindowDidLoad()
 {
     // Only a new, untitled project is given the New Project sheet: confirming it moves the
     // project file, which must never happen to a project the user opened.
+    // A second window of a project is made for a tab moved into it: it never asks either.
     const platform::Document* doc = document();
-    if (numberOfTabs() == 0 && (!doc || doc->filePath().isEmpty()))
+    if (numberOfTabs() == 0 && (!doc || doc->filePath().isEmpty()) && !otherWindowOfProject())
         platform::runOnMainQueueAfter(0.4, this, [this] { editProject(nullptr); });
 }
 
@@ -516,6 +515,10 @@ void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
 // whether they are saved or dropped before the window closes.
 void KVMainWindowController::windowWillClose()
 {
+    // Another window of the project stays: it keeps this window's unsaved text, and the
+    // project's last window asks about it.
+    if (KVMainWindowController* other = otherWindowOfProject())
+        KVTabTransfer::handOverUnsavedText(*this, *other);
     // The carets come back with the project; after Don't Save the project file stays as it was,
     // and a project whose carets did not move is not written.
     if (!m_unsavedItemsDiscarded && recordTabPlaces())

@@ -36,6 +36,7 @@
 #include "workspace/window/KVFindPaneAdapter.h"
 #include "workspace/window/KVNavigatorAdapter.h"
 #include "workspace/window/KVSourceFileStore.h"
+#include "workspace/window/KVTabTransfer.h"
 
 #include <QHash>
 #include <QList>
@@ -118,11 +119,14 @@ struct KVMainWindowControllerHooks {
 //   KVMainWindowController+Debug.cpp        run and debug commands and answers, forwarded
 //                                           to the run coordinator (KVRunCoordinator)
 //   KVMainWindowController+Breakpoints.cpp  breakpoint editing and synchronisation
+//   KVMainWindowController+Windows.cpp      a project in a second window (Move Tab to New
+//                                           Window), unsaved text between its windows
 //
 // Parts with a job of their own are classes the controller owns:
 //   KVSourceFileStore                       unsaved text, loading, saving, the encoding sheet
 //   KVNavigatorAdapter                      the answers to the file navigator
 //   KVFindPaneAdapter                       the answers to the find pane
+//   KVTabTransfer                           unsaved text passed between the project's windows
 //   KVCompletionProvider                    completion candidates and look-ups
 class KVMainWindowController : public WTMainWindowController,
                                public KVDocumentWindowHost,
@@ -136,7 +140,8 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVConsoleViewControllerDelegate,
                                public KVReplViewControllerDelegate,
                                public LXTextViewListDataSource,
-                               public LXTextViewListDelegate {
+                               public LXTextViewListDelegate,
+                               public KVTabTransferHost {
     Q_OBJECT
 
 public:
@@ -285,10 +290,28 @@ Q_SIGNALS:
     void busyChanged(bool busy);
     void statusTextChanged(const QString& text);
 
+public:
+    // A second window of the project: made for a tab moved out of another one, it shows the
+    // same project (navigator, run actions) and never asks for a new project. The other
+    // project window still open, or none.
+    KVMainWindowController* otherWindowOfProject() const;
+
+    // KVTabTransferHost
+    KVSourceFileStore& unsavedText() const override { return *m_sourceFiles; }
+    bool hasTabOfFile(const QString& path) const override;
+
+    // The title bar names the project and this window's selected tab.
+    QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
+
 protected:
     QWidget* makeWindow() override;
     void windowDidLoad() override;
+    // A window that is not the project's last hands its unsaved text to the one that stays,
+    // asking only about files both hold unsaved text of; the last asks about everything.
+    bool windowShouldClose() override;
     void windowWillClose() override;
+    WTMainWindowController* newWindowControllerForMovedTab() override;
+    void rehomeRepresentedObjectOfMovedTabModel(WTTabModel& model, WTMainWindowController& source) override;
     void windowDidVirginLoad() override;
     void updateUIForEnteringViewingMode() override;
     void updateUIForExitingViewingMode() override;
@@ -374,6 +397,10 @@ protected:
     std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLString(const QString& URLString,
                                                                          const QString& type,
                                                                          platform::Error* error) override;
+    // A duplicated tab is a second view of what the original shows: a source tab's copy is
+    // another editor on the same file, with its unsaved text, titled like the file.
+    QString newTitleForRepresentedObjectAtIndex(std::uint64_t index) override;
+    void completeCopyOfTabModel(WTTabModel& copy, const WTTabModel& original) override;
     void didAddTabModelAtIndex(std::uint64_t index) override;
     void willRemoveTabModelAtIndex(std::uint64_t index) override;
     void didRemoveTabModel() override;

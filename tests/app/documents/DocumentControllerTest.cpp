@@ -8,6 +8,7 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
+#include "platform/PreferencesWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
@@ -19,6 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <functional>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -198,6 +205,38 @@ TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey)
     controller.showWelcomeWindow(nullptr);
     EXPECT_EQ(controller.welcomeWindowController()->window(), welcome);
     EXPECT_TRUE(welcome->isVisible());
+}
+
+TEST_F(DocumentController, CtrlWAndFileCloseCloseThePreferencesWindow)
+{
+    application.showPreferencesPanel(nullptr);
+    QMainWindow* preferences = application.preferencesWindow();
+    ASSERT_NE(preferences, nullptr);
+    QMenu* file = nullptr;
+    for (QAction* menu : preferences->menuBar()->actions()) {
+        if (menu->menu() && menu->text().remove(QLatin1Char('&')) == QLatin1String("File"))
+            file = menu->menu();
+    }
+    ASSERT_NE(file, nullptr);
+    QAction* close = file->findChild<QAction*>(QStringLiteral("closeTab:"));
+    ASSERT_NE(close, nullptr);
+
+    struct Way {
+        const char* name;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        {"Ctrl+W", [preferences] { QTest::keyClick(preferences, Qt::Key_W, Qt::ControlModifier); }},
+        {"File > Close", [close] { close->trigger(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        application.showPreferencesPanel(nullptr);
+        QApplication::setActiveWindow(preferences);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), preferences, 10000);
+        way.close();
+        EXPECT_FALSE(preferences->isVisible());
+    }
 }
 
 namespace {

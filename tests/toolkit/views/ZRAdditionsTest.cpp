@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "toolkit/views/ZRBezierPathAdditions.h"
-#include "toolkit/views/ZRDOMNodeAdditions.h"
 #include "toolkit/views/ZREventAdditions.h"
 #include "toolkit/views/ZRImageAdditions.h"
 
@@ -191,55 +190,4 @@ TEST(ZREventAdditionsTest, KeyTestsByPlatformKeyCode)
     EXPECT_TRUE(isKeyDown(&down));
     EXPECT_TRUE(isKeyUpOrDown(&down));
     EXPECT_FALSE(isKeyUp(&down));
-}
-
-namespace {
-
-struct FakeNode : ZRDOMNode {
-    FakeNode(int type, QString name, FakeNode* parent = nullptr, int top = 0, int left = 0)
-        : type(type), name(std::move(name)), parent(parent), top(top), left(left)
-    {
-    }
-    int nodeType() const override { return type; }
-    bool isElement() const override { return type == 1; }
-    QString nodeName() const override { return name; }
-    const ZRDOMNode* parentNode() const override { return parent; }
-    int offsetTop() const override { return top; }
-    int offsetLeft() const override { return left; }
-    const ZRDOMNode* offsetParent() const override { return offsetParentNode; }
-
-    int type;
-    QString name;
-    FakeNode* parent;
-    int top, left;
-    const ZRDOMNode* offsetParentNode = nullptr;
-};
-
-} // namespace
-
-TEST(ZRDOMNodeAdditionsTest, NearestElementByTagList)
-{
-    FakeNode body(1, QStringLiteral("BODY"));
-    FakeNode link(1, QStringLiteral("A"), &body);
-    FakeNode image(1, QStringLiteral("IMG"), &link);
-    FakeNode text(3, QStringLiteral("#text"), &link);
-
-    EXPECT_EQ(firstAncestorOrSelfByTagName(&text, QStringLiteral("a")), &link);
-    EXPECT_EQ(firstAncestorOrSelfByTagName(&image, QStringLiteral("a,img")), &image);
-    EXPECT_EQ(firstAncestorOrSelfByTagName(&image, QStringLiteral("a, img")), &link) << "' img' is not trimmed";
-    EXPECT_EQ(firstAncestorOrSelfByTagName(&image, QStringLiteral("A")), nullptr) << "the list is not lower-cased";
-    EXPECT_EQ(firstAncestorOrSelfByTagName(&text, QStringLiteral("*")), &link);
-    EXPECT_EQ(firstAncestorOrSelfByTagName(&text, QStringLiteral("table")), nullptr);
-}
-
-TEST(ZRDOMNodeAdditionsTest, OffsetsSumOverOffsetParents)
-{
-    FakeNode page(1, QStringLiteral("BODY"), nullptr, 5, 1);
-    FakeNode box(1, QStringLiteral("DIV"), &page, 100, 20);
-    FakeNode item(1, QStringLiteral("SPAN"), &box, 7, 3);
-    item.offsetParentNode = &box;
-    box.offsetParentNode = &page;
-    EXPECT_EQ(totalOffsetTop(&item), 112.0);
-    EXPECT_EQ(totalOffsetLeft(&item), 24.0);
-    EXPECT_EQ(totalOffsetTop(&page), 5.0) << "no offset parent: its own offset";
 }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFilesystemViewController.h"
 
+#include "tests/workspace/filesystem/DesktopFolders.h"
+
 #include "platform/Presenter.h"
 #include "model/settings/KVUserDefaults.h"
 #include "toolkit/tabbar/ZRTabBarItem.h"
@@ -468,11 +470,43 @@ TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)
     EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder"), QStringLiteral("Open"),
                                       QStringLiteral("Show in File Manager")}));
     select(item("pkg"));
-    EXPECT_FALSE(visible().contains(QStringLiteral("Open in Default Application")));
+    EXPECT_FALSE(visible().contains(QStringLiteral("Open With")));
     EXPECT_TRUE(visible().contains(QStringLiteral("Delete")));
     select(item("util.py"));
-    EXPECT_TRUE(visible().contains(QStringLiteral("Open in Default Application")));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Open With")));
     EXPECT_TRUE(visible().contains(QStringLiteral("Rename")));
+}
+
+TEST_F(KVFilesystemViewControllerTest, OpenWithListsTheDesktopsApplicationsDefaultFirstAndOpensWithTheChosenOne)
+{
+    korvane::testing::DesktopFolders desktop;
+    const QString record = desktop.recorder();
+    const QByteArray exec = "Exec=\"" + record.toUtf8() + "\" ";
+    desktop.entry(korvane::testing::DesktopFolders::System, "alpha.desktop",
+                  "Name=Alpha\nMimeType=text/plain;\n" + exec + "--alpha %f\n");
+    desktop.entry(korvane::testing::DesktopFolders::System, "beta.desktop",
+                  "Name=Beta\nMimeType=text/x-python;\n" + exec + "--beta %u\n");
+    desktop.mimeapps(korvane::testing::DesktopFolders::Config, "[Default Applications]\ntext/plain=alpha.desktop;\n");
+    desktop.useAsEnvironment();
+
+    select(item("util.py"));
+    controller.actionPopUpButtonMenuNeedsUpdate(controller.actionPopUpButtonMenu());
+    QMenu* openWith = controller.openWithMenu();
+    ASSERT_NE(openWith, nullptr);
+    EXPECT_TRUE(openWith->menuAction()->isVisible());
+    Q_EMIT openWith->aboutToShow();
+    QStringList shown;
+    for (QAction* action : openWith->actions()) {
+        if (!action->isSeparator())
+            shown << action->text();
+    }
+    // The Python type's own default is none, so the default for text files comes first.
+    EXPECT_EQ(shown, (QStringList{"Alpha (default)", "Beta"}));
+
+    openWith->actions().last()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.recordedLines().value(0), QStringLiteral("--beta"), 20000);
+    EXPECT_EQ(desktop.recordedLines().value(1), QUrl::fromLocalFile(at("util.py")).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(presenter->alerts.empty());
 }
 
 TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsDeselects)

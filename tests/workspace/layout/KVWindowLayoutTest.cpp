@@ -155,8 +155,8 @@ TEST(TabbedContentView, ASecondTabAndTheVisibilityNoticeLayTheStripOutAgain)
     ASSERT_FALSE(w.strip->isVisible());
     w.controller.tabs = 2;
     platform::NotificationCenter::instance().post(KVTabsListViewVisibleDidChangeNotification, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(w.strip->height(), 24, kWait);
-    EXPECT_TRUE(w.strip->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.strip->isVisible(), kWait);
+    EXPECT_EQ(w.strip->height(), 24);
     EXPECT_EQ(w.middle->y(), 25);
 
     // A view that is no longer there is not laid out by a later notice.

@@ -282,7 +282,8 @@ TEST(ProjectWindowTabs, AnInterpreterTabFillsTheWindowsMiddleAlone)
     auto* repl = qobject_cast<KVReplViewController*>(window->selectedTabModel()->representedObject());
     ASSERT_TRUE(repl);
     EXPECT_EQ(window->tabbedContentView()->contentView(), repl->view());
-    EXPECT_FALSE(window->outerUberView()->isLeftTopViewOpen());
+    // The navigator stands beside it, as View says; the canvas and the debug area belong to files.
+    EXPECT_TRUE(window->outerUberView()->isLeftTopViewOpen());
     EXPECT_FALSE(window->outerUberView()->isRightTopViewOpen());
     EXPECT_FALSE(window->innerUberView()->isBottomViewOpen());
     EXPECT_EQ(window->innerUberView()->bottomView(), nullptr);
@@ -294,14 +295,17 @@ TEST(ProjectWindowTabs, AnInterpreterTabFillsTheWindowsMiddleAlone)
     EXPECT_TRUE(window->outerUberView()->isLeftTopViewOpen());
 }
 
-TEST(ProjectWindowTabs, NavigatorStaysClosedWhenLoadingEndsOnAnInterpreterTab)
+TEST(ProjectWindowTabs, TheNavigatorFollowsItsSettingWhenLoadingEndsOnAnInterpreterTab)
 {
     PaneSettingsRestorer restore;
-    KVUserDefaults::instance().setNavigatorViewVisible(true);
-    ProjectWindow project({{QStringLiteral("main.py"), "\n"}}, {QStringLiteral("main.py"), QStringLiteral("REPL")}, 1);
-    ASSERT_TRUE(project.open());
-    ASSERT_EQ(project.controller->selectedTabModel()->type(), KVTabModelTypeREPL);
-    EXPECT_FALSE(project.controller->outerUberView()->isLeftTopViewOpen());
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        KVUserDefaults::instance().setNavigatorViewVisible(shown);
+        ProjectWindow project({{QStringLiteral("main.py"), "\n"}}, {QStringLiteral("main.py"), QStringLiteral("REPL")}, 1);
+        ASSERT_TRUE(project.open());
+        ASSERT_EQ(project.controller->selectedTabModel()->type(), KVTabModelTypeREPL);
+        EXPECT_EQ(project.controller->outerUberView()->isLeftTopViewOpen(), shown);
+    }
 }
 
 TEST(ProjectWindowTabs, SourceTabsStorePathsInsideTheSourceFolderRelativeToIt)

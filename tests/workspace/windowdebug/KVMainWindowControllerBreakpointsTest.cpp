@@ -8,12 +8,15 @@
 #include "model/notifications/KVNotifications.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
+#include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/toolbar/KVToolbarButtonItem.h"
 
 #include "editor/themes/KVThemeManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScreen>
+#include <QTreeView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -297,6 +300,51 @@ TEST_F(EditingAroundBreakpoints, UndoTakesBackTypingAndAGutterClickInTheOrderThe
     undo->undo();
     EXPECT_TRUE(text().string().startsWith(QStringLiteral("l1\n")));
     EXPECT_FALSE(undo->canUndo());
+}
+
+namespace {
+
+// What the screen shows of a widget: the pixels its window last put out, not a fresh paint.
+QImage shownOnScreen(QWidget& widget, const QRect& rect)
+{
+    QWidget* window = widget.window();
+    const QPoint origin = widget.mapTo(window, rect.topLeft());
+    return window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), rect.width(), rect.height()).toImage();
+}
+
+} // namespace
+
+TEST_F(EditingAroundBreakpoints, UndoOfAGutterClickTakesTheMarkerOffTheScreen)
+{
+    QByteArray twelveLines;
+    for (int i = 1; i <= 12; ++i)
+        twelveLines += "x" + QByteArray::number(i) + " = " + QByteArray::number(i) + "\n";
+    writeSource("main.py", twelveLines);
+    openProject();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window->window()));
+    editor()->renderGutterNow();
+    const std::optional<QRectF> line = gutter().rectForLineNumber(10);
+    ASSERT_TRUE(line);
+    const QRect cell = line->toAlignedRect().intersected(gutter().rect());
+    QTRY_VERIFY(!shownOnScreen(gutter(), cell).isNull());
+    QCoreApplication::processEvents();
+    const QImage without = shownOnScreen(gutter(), cell);
+
+    QTest::mouseClick(&gutter(), Qt::LeftButton, {}, line->center().toPoint());
+    ASSERT_EQ(breakpointLines(), QList<quint64>{10});
+    QTRY_VERIFY(shownOnScreen(gutter(), cell) != without);
+
+    // The user goes to the navigator, then Edit ▸ Undo.
+    m_window->filesystemViewController()->outlineView()->setFocus();
+    QCoreApplication::processEvents();
+    m_document->undoManager()->undo();
+    EXPECT_TRUE(breakpointLines().isEmpty());
+    QTRY_VERIFY(shownOnScreen(gutter(), cell) == without);
+
+    // Redo puts it on the screen again.
+    m_document->undoManager()->redo();
+    EXPECT_EQ(breakpointLines(), QList<quint64>{10});
+    QTRY_VERIFY(shownOnScreen(gutter(), cell) != without);
 }
 
 namespace {

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// A project in more than one window: the window a tab is moved into shows the same project,
+// takes the tab's content and unsaved text, and a window that closes while another of the
+// project stays hands its unsaved text over (KVTabTransfer).
+#include "workspace/window/KVMainWindowController.h"
+
+#include "debug/views/KVReplViewController.h"
+#include "editor/gutter/LXGutterView.h"
+#include "editor/textview/LXTextView.h"
+#include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
+#include "platform/Presenter.h"
+#include "workspace/completion/KVCompletionProvider.h"
+#include "workspace/web/KVWebTab.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+KVMainWindowController* KVMainWindowController::otherWindowOfProject() const
+{
+    const platform::Document* doc = document();
+    if (!doc)
+        return nullptr;
+    for (platform::WindowController* controller : doc->windowControllers()) {
+        auto* other = qobject_cast<KVMainWindowController*>(controller);
+        if (other && other != this && !other->m_tearingDown)
+            return other;
+    }
+    return nullptr;
+}
+
+bool KVMainWindowController::hasTabOfFile(const QString& path) const
+{
+    for (const WTTabModel* tab : WTMainWindowController::tabModels()) {
+        if (tab->type() == KVTabModelTypeSourceCodeFile && absolutePathForTabModel(tab) == path)
+            return true;
+    }
+    return false;
+}
+
+QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const
+{
+    const KVDocument* doc = projectDocument();
+    return doc ? doc->displayNameForWindowHost(this) : displayName;
+}
+
+WTMainWindowController* KVMainWindowController::newWindowControllerForMovedTab()
+{
+    KVDocument* doc = projectDocument();
+    if (!doc)
+        return nullptr;
+    // The project's own window class, as opening the project makes it.
+    doc->makeWindowControllers();
+    auto* made = qobject_cast<KVMainWindowController*>(doc->windowControllers().value(doc->windowControllers().size() - 1));
+    if (!made || made == this)
+        return nullptr;
+    made->showWindow();
+    // Beside this one rather than on top of it.
+    if (QWidget* here = window(); here && made->window())
+        made->window()->move(here->pos() + QPoint(30, 30));
+    return made;
+}
+
+void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& model, WTMainWindowController& source)
+{
+    auto* from = qobject_cast<KVMainWindowController*>(&source);
+    if (LXViewController* editor = sourceViewControllerOfTabModel(&model)) {
+        editor->textView()->setListDataSource(this);
+        editor->textView()->setListDelegate(this);
+        m_completionProvider->watchTextView(editor->textView());
+        editor->gutterView()->setDelegate(&m_breakpointSync);
+        if (from)
+            KVTabTransfer::moveUnsavedTextOfFile(absolutePathForTabModel(&model), *from, *this);
+        return;
+    }
+    if (auto* repl = qobject_cast<KVReplViewController*>(model.representedObject())) {
+        repl->setDelegate(this);
+        if (LXTextView* textView = repl->textView(); textView && textView->listDataSource()) {
+            textView->setListDataSource(this);
+            textView->setListDelegate(this);
+        }
+        m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
+            KVReplViewControllerTitleDidChangeNotification, repl, this,
+            [this](const platform::Notification& notification) { replViewControllerTitleDidChange(notification); }));
+        return;
+    }
+    if (auto* web = qobject_cast<KVWebTab*>(model.representedObject())) {
+        m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
+            KVWebViewControllerTitleDidChangeNotification, web, this,
+            [this](const platform::Notification& notification) { webViewControllerTitleDidChange(notification); }));
+    }
+}
+
+bool KVMainWindowController::windowShouldClose()
+{
+    KVMainWindowController* other = otherWindowOfProject();
+    if (!other)
+        return WTMainWindowController::windowShouldClose();
+    const QStringList both = KVTabTransfer::filesWithUnsavedTextInBoth(*this, *other);
+    if (both.isEmpty())
+        return true;
+    // The other window holds unsaved text of these files too: only one text can stay.
+    QStringList names;
+    for (const QString& path : both)
+        names.append(isInsideSourceDir(path) ? relativeSourceFilePathForAbsoluteSourceFilePath(path) : path);
+    platform::Alert alert;
+    alert.messageText = tr("Do you want to save the changes made in this window?");
+    alert.informativeText = tr("Another window of the project has unsaved changes of %1 too. The changes made in this "
+                               "window will be lost if you don't save them.")
+                                .arg(names.join(QStringLiteral(", ")));
+    alert.addButton(tr("Save"));
+    alert.addButton(tr("Don't Save"));
+    alert.addButton(tr("Cancel"));
+    const int answer = platform::Presenter::instance().runModalAlert(alert);
+    if (answer == platform::AlertFirstButtonReturn) {
+        const platform::Result<void> saved = saveUnsavedItems();
+        if (!saved) {
+            platform::Alert failed;
+            failed.style = platform::Alert::Critical;
+            failed.messageText = saved.error().failureReason;
+            failed.addButton(tr("OK"));
+            platform::Presenter::instance().runModalAlert(failed);
+            return false;
+        }
+        return true;
+    }
+    if (answer == platform::AlertSecondButtonReturn) {
+        for (const QString& path : both)
+            m_sourceFiles->removeDirtySourceForFilePath(path);
+        return true;
+    }
+    return false;
+}
