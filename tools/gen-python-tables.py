@@ -28,7 +28,8 @@ DATA = os.path.join(ROOT, "tools", "data", "python-kinds.tsv")
 OUT_DIR = os.path.join(ROOT, "parsing", "grammars", "python")
 
 FIRST_KIND = 14
-KIND_COUNT = 345
+# Kinds 14 to 358 keep their numbers; kinds added later follow on from 359.
+FIXED_KINDS = 345
 
 # Groups in the order of the data file, with the C++ enumerator for each.
 GROUPS = [
@@ -100,10 +101,10 @@ def check_rows(rows):
     errors = []
     kinds = [r[0] for r in rows]
     literals = [r[1] for r in rows]
-    if len(rows) != KIND_COUNT:
-        errors.append(f"{len(rows)} kinds, expected {KIND_COUNT}")
-    if sorted(kinds) != list(range(FIRST_KIND, FIRST_KIND + KIND_COUNT)):
-        errors.append("kinds are not exactly 14 to 358, each once")
+    if len(rows) < FIXED_KINDS:
+        errors.append(f"{len(rows)} kinds, expected at least {FIXED_KINDS}")
+    if sorted(kinds) != list(range(FIRST_KIND, FIRST_KIND + len(rows))):
+        errors.append(f"kinds are not exactly {FIRST_KIND} to {FIRST_KIND + len(rows) - 1}, each once")
     if len(set(literals)) != len(literals):
         errors.append("a literal appears twice")
     group_names = [g for g, _ in GROUPS]
@@ -156,13 +157,14 @@ HEADER = """// SPDX-License-Identifier: MIT
 
 
 def write_header(rows, rules):
+    kind_count = len(rows)
     lines = [HEADER, "#pragma once", "", "#include <cstdint>", ""]
     lines.append("// The token kinds, groups and rules of the Python highlighting grammar.")
     lines.append("namespace LXPythonTables {")
     lines.append("")
     lines.append(f"inline constexpr std::int64_t firstKind = {FIRST_KIND};")
-    lines.append(f"inline constexpr std::int64_t lastKind = {FIRST_KIND + KIND_COUNT - 1};")
-    lines.append(f"inline constexpr int kindCount = {KIND_COUNT};")
+    lines.append(f"inline constexpr std::int64_t lastKind = {FIRST_KIND + kind_count - 1};")
+    lines.append(f"inline constexpr int kindCount = {kind_count};")
     lines.append("")
     lines.append("// The rule that tests a grammar kind; None for the built-in kinds.")
     lines.append("enum class Group : std::uint8_t {")
@@ -196,7 +198,7 @@ def write_header(rows, rules):
     lines.append("// The rules, indexed by Rule.")
     lines.append("extern const RuleEntry rules[ruleCount];")
     lines.append("")
-    lines.append("// The group of a kind: Group::None outside 14 to 358.")
+    lines.append(f"// The group of a kind: Group::None outside {FIRST_KIND} to {FIRST_KIND + kind_count - 1}.")
     lines.append("Group groupOf(std::int64_t kind);")
     lines.append("")
     lines.append("inline const RuleEntry& rule(Rule r) { return rules[static_cast<int>(r)]; }")
@@ -233,7 +235,7 @@ def write_source(rows, rules):
     lines.append("namespace {")
     lines.append("// Indexed by kind minus firstKind.")
     lines.append("const Group groupByKind[kindCount] = {")
-    for kind in range(FIRST_KIND, FIRST_KIND + KIND_COUNT):
+    for kind in range(FIRST_KIND, FIRST_KIND + len(rows)):
         lines.append(f"    Group::{by_kind[kind]}, // {kind}")
     lines.append("};")
     lines.append("} // namespace")
@@ -282,7 +284,7 @@ def write_rules_cpp(rows, rules):
     leaf_by_kind = {kind: name for name, is_leaf, kind in rules if is_leaf and kind and kind >= FIRST_KIND}
     lines.append("// The memo entry of the leaf rule that matches each grammar kind, indexed by kind minus 14.")
     lines.append("const LXPythonParser::RuleEntry LXPythonParser::leafEntryByKind[LXPythonTables::kindCount] = {")
-    for kind in range(FIRST_KIND, FIRST_KIND + KIND_COUNT):
+    for kind in range(FIRST_KIND, FIRST_KIND + len(rows)):
         name = leaf_by_kind.get(kind)
         lines.append(f"    &LXPythonParser::{name}_," if name else "    nullptr,")
     lines.append("};")

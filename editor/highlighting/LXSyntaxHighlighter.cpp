@@ -214,6 +214,7 @@ void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
     m_textStyle = text;
     m_ruleStackRules.clear();
     m_ruleStackSlots.clear();
+    m_styledRulesOnStack = 0;
     m_ruleInfos.clear();
     m_ruleInfoIndex.clear();
     m_ruleCache.fill(RuleCacheEntry());
@@ -340,7 +341,10 @@ void LXSyntaxHighlighter::parserDidMatchLeaf(GMParser& parser, const QString& ru
     GMAssembly* assembly = parser.assembly();
     if (!assembly)
         return;
-    consumeTokensWithSlot(slotForRule(ruleInfo(parser, ruleName)), *assembly);
+    // The tokens under the leaf's one token were matched by the rules around it (the words of
+    // a dotted base-class name under its dot): while one of those rules has a style, it takes
+    // them; when none has, they go with the leaf, which is the first to take them.
+    consumeTokensWithSlot(slotForRule(ruleInfo(parser, ruleName)), *assembly, m_styledRulesOnStack > 0);
 }
 
 void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QString& ruleName)
@@ -348,6 +352,8 @@ void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QStrin
     const RuleInfo& info = ruleInfo(parser, ruleName);
     m_ruleStackRules.push_back(int(&info - m_ruleInfos.data()));
     m_ruleStackSlots.push_back(info.slot);
+    if (info.slot >= 0)
+        ++m_styledRulesOnStack;
 }
 
 void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString& ruleName)
@@ -361,6 +367,8 @@ void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString
     }
     if (!m_ruleStackRules.empty()) {
         m_ruleStackRules.pop_back();
+        if (m_ruleStackSlots.back() >= 0)
+            --m_styledRulesOnStack;
         m_ruleStackSlots.pop_back();
     }
 }
@@ -428,13 +436,13 @@ void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& se
     consumeTokensWithSlot(slotForSelectorStyle(chosen, style), assembly);
 }
 
-void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly)
+void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly, bool one)
 {
     const std::size_t first = pending().size();
     if (assembly.onlyConsumedOnStack())
-        consumeConsumedTokensWithSlot(slot, assembly.consumedOnTop());
+        consumeConsumedTokensWithSlot(slot, assembly.consumedOnTop(), one);
     else
-        consumeStackObjectsWithSlot(slot, assembly.stack());
+        consumeStackObjectsWithSlot(slot, assembly.stack(), one);
 
     // Taken from the top of the stack down, the runs came last token first: turn them round,
     // so that the runs of a whole parse are nearly in order already.
@@ -448,7 +456,8 @@ void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& 
 }
 
 // The stack holds nothing but consumed tokens: the same walk over the plain token handles.
-void LXSyntaxHighlighter::consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens)
+void LXSyntaxHighlighter::consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens,
+                                                         bool one)
 {
     const auto isSpace = [](const GMTokenPtr& token) { return token && token->isWhitespace(); };
     std::size_t i = tokens.size();
@@ -469,6 +478,8 @@ void LXSyntaxHighlighter::consumeConsumedTokensWithSlot(std::uint32_t slot, std:
         appendToken(*token, slot);
         took = true;
         earliest = token->offset();
+        if (one)
+            break;
     }
     while (i > 0 && isSpace(tokens[i - 1]))
         appendToken(*tokens[--i], 0);
@@ -478,7 +489,7 @@ void LXSyntaxHighlighter::consumeConsumedTokensWithSlot(std::uint32_t slot, std:
         m_advance = earliest;
 }
 
-void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack)
+void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack, bool one)
 {
     const QVariant* objects = std::as_const(stack).constData();
     qsizetype i = stack.size();
@@ -498,6 +509,8 @@ void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVaria
         if (const GMToken* token = tokenIn(object)) {
             took = true;
             earliest = token->offset();
+            if (one)
+                break;
         }
     }
     while (i > 0 && isWhitespace(objects[i - 1]))

@@ -171,9 +171,11 @@ private:
     // ".text".
     std::uint32_t slotForRule(const RuleInfo& info) const;
     std::uint32_t slotForSelectorStyle(const QString& selector, const LXTextStylePtr& style);
-    void consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly);
-    void consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens);
-    void consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack);
+    // `one`: only the token on top (a leaf rule's one token), the tokens under it left on the
+    // stack for the rules that matched them.
+    void consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly, bool one = false);
+    void consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens, bool one);
+    void consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack, bool one);
     void appendToken(const QVariant& object, std::uint32_t slot);
     void appendToken(const GMToken& token, std::uint32_t slot) {
         if (token.offset() == static_cast<std::uint64_t>(platform::NotFound) || token.stringValue().isEmpty())
@@ -193,6 +195,7 @@ private:
     // a rule has no style).
     std::vector<int> m_ruleStackRules;
     std::vector<int> m_ruleStackSlots;
+    int m_styledRulesOnStack = 0; // the rules of m_ruleStackSlots that have a style
     mutable QStringList m_ruleStackNames; // what ruleStack() answers
     std::vector<RuleInfo> m_ruleInfos;
     QHash<const QChar*, int> m_ruleInfoIndex;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <vector>
 
 using namespace LXTextViewCharacters;
 
@@ -79,9 +80,7 @@ platform::Range LXTextView::selectionRangeForWordAt(platform::Range proposed, st
             GMTokenizer& t = *m_tokenizer;
             const GMChar c = text.at(qsizetype(p)).unicode();
             GMTokenizerState* state = t.tokenizerStateFor(c);
-            auto enclosing = [&](GMTokenizerState* s) {
-                return s && (s == t.quoteState() || s == t.commentState() || s == t.delimitState());
-            };
+            auto enclosing = [](GMTokenizerState* s) { return s && s->enclosesText(); };
             if (enclosing(state) || (state && enclosing(state->nextTokenizerStateForTokenizer(c, t))))
                 return {token.offset, std::uint64_t(token.text.size())};
             return proposed;
@@ -131,7 +130,13 @@ std::vector<LXTextView::Token> LXTextView::tokensOfString(const QString& text, b
     if (!subwords)
         return rawTokensOfString(text, 0);
     GMTokenizer& t = *m_tokenizer;
-    GMTokenizerState* const disabled[] = {t.quoteState(), t.commentState(), t.delimitState()};
+    // Every state that reads strings or comments: the standard ones and any a grammar put in
+    // the table.
+    std::vector<GMTokenizerState*> disabled = {t.quoteState(), t.commentState(), t.delimitState()};
+    for (const GMTokenizerStatePtr& s : t.tokenizerStates()) {
+        if (s && s->enclosesText() && std::find(disabled.begin(), disabled.end(), s.get()) == disabled.end())
+            disabled.push_back(s.get());
+    }
     for (GMTokenizerState* s : disabled)
         if (s)
             s->setDisabled(true);

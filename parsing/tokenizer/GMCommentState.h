@@ -65,6 +65,7 @@ public:
     void removeMultiLineStartMarker(const QString& start);
 
     GMTokenPtr nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) override;
+    bool enclosesText() const override { return true; }
 
     bool reportsCommentTokens() const { return m_reportsCommentTokens; }
     void setReportsCommentTokens(bool f) { m_reportsCommentTokens = f; }

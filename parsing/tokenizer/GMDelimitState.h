@@ -26,6 +26,7 @@ public:
                                                     const std::optional<GMCharacterSet>& allowed);
 
     GMTokenPtr nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) override;
+    bool enclosesText() const override { return true; }
 
     bool balancesEOFTerminatedStrings() const { return m_balancesEOFTerminatedStrings; }
     void setBalancesEOFTerminatedStrings(bool f) { m_balancesEOFTerminatedStrings = f; }

@@ -16,6 +16,7 @@ public:
     void setUsesCSVStyleEscaping(bool f) { m_usesCSVStyleEscaping = f; }
 
     GMTokenPtr nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) override;
+    bool enclosesText() const override { return true; }
 
 private:
     bool m_allowsEOFTerminatedQuotes = true;

@@ -45,6 +45,10 @@ public:
     // the fallback state, else the tokenizer's default state for `c`.
     GMTokenizerState* nextTokenizerStateForTokenizer(GMChar c, GMTokenizer& t) const;
 
+    // Whether the state reads text enclosed in markers (strings, comments), which the editor
+    // selects whole from its opening marker and splits into words when it moves by them.
+    virtual bool enclosesText() const { return false; }
+
     bool disabled() const { return m_disabled; }
     void setDisabled(bool disabled) { m_disabled = disabled; }
     const GMTokenizerStatePtr& fallbackState() const { return m_fallbackState; }

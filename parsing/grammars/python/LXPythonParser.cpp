@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 using LXPythonTables::Group;
@@ -27,21 +28,38 @@ struct Predictions {
     // A function's name: a plain word, or a word that happens to be a built-in name
     // (`def get(self):`), which still colours as the function's name.
     GMKindSet functionNames;
+    // What `literal` and `anyFunctionParam` begin with.
+    GMKindSet literals;
+    GMKindSet functionParams;
+    // The words of a dotted name: plain words and built-in and special names.
+    GMKindSet names;
+    // Keywords that only begin statements, and so end a class or function header that was
+    // never closed.
+    GMKindSet statementOnly;
 
     Predictions() {
         strings.insert(GMTokenKindQuotedString);
         functionNames.insert(GMTokenKindWord);
+        names.insert(GMTokenKindWord);
         for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
             switch (entry.group) {
             case Group::Builtin:
                 builtins.insert(entry.kind);
                 functionNames.insert(entry.kind);
+                names.insert(entry.kind);
                 break;
             case Group::Constant:
                 constants.insert(entry.kind);
                 break;
             case Group::LanguageFunction:
                 languageFunctions.insert(entry.kind);
+                names.insert(entry.kind);
+                break;
+            case Group::LanguageVariable:
+                names.insert(entry.kind);
+                break;
+            case Group::Definition:
+                statementOnly.insert(entry.kind);
                 break;
             case Group::TripleQuote:
                 tripleQuotes.insert(entry.kind);
@@ -55,6 +73,22 @@ struct Predictions {
                 break;
             }
         }
+        for (const char16_t* keyword : {u"from", u"import", u"del", u"global", u"nonlocal", u"finally", u"return",
+                                        u"continue", u"try", u"while", u"with", u"elif", u"pass", u"break",
+                                        u"except", u"raise", u"assert"}) {
+            for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
+                if (QStringView(entry.literal) == QStringView(keyword))
+                    statementOnly.insert(entry.kind);
+            }
+        }
+        literals.insert(constants);
+        literals.insert(GMTokenKindNumber);
+        literals.insert(strings);
+        literals.insert(Kind::languageVariable);
+        functionParams.insert(literals);
+        functionParams.insert(builtins);
+        functionParams.insert(GMTokenKindSymbol);
+        functionParams.insert(GMTokenKindWord);
     }
 };
 
@@ -203,6 +237,8 @@ void LXPythonParser::applyTokenizerSetUp() {
 
 void LXPythonParser::start() {
     execute([this] { applyTokenizerSetUp(); });
+    m_softKeywordNext = false;
+    m_afterCase = false;
     recoveryPoint(
         GMTokenKindEOF,
         [this] {
@@ -223,6 +259,88 @@ bool LXPythonParser::enterLeafOfNextKind() {
     return true;
 }
 
+const GMToken& LXPythonParser::significantAhead(int n) {
+    LA(1); // the whitespace before the next token is consumed
+    for (std::int64_t i = 1;; ++i) {
+        sync(i);
+        const GMToken& token = *lookahead()[std::size_t(p() + i - 1)];
+        if (token.isWhitespace())
+            continue;
+        if (--n == 0 || token.tokenType() == GMTokenTypeEOF)
+            return token;
+    }
+}
+
+bool LXPythonParser::beginsStatement(const GMToken& token) {
+    if (!tokenizer())
+        return false;
+    const QString& text = tokenizer()->string();
+    qsizetype i = qsizetype(token.offset());
+    if (i > text.size() || QStringView(text).mid(i, token.stringValue().size()) != token.stringValue())
+        return false;
+    while (i > 0 && (text.at(i - 1) == u' ' || text.at(i - 1) == u'\t' || text.at(i - 1) == u'\f'))
+        --i;
+    return i == 0 || text.at(i - 1) == u'\n' || text.at(i - 1) == u'\r' || text.at(i - 1) == u';';
+}
+
+bool LXPythonParser::logicalLineEndsWithColon() {
+    // As far as a statement header reasonably runs.
+    constexpr int longestHeader = 512;
+    const GMToken& first = significantAhead(1);
+    std::uint64_t line = first.lineNumber();
+    std::int64_t lastKind = first.tokenKind();
+    bool continued = false; // the line so far ends with a backslash
+    int depth = 0;
+    for (int n = 2; n <= longestHeader; ++n) {
+        const GMToken& token = significantAhead(n);
+        const std::int64_t kind = token.tokenKind();
+        if (kind == GMTokenKindEOF || (depth == 0 && token.lineNumber() != line && !continued))
+            return lastKind == Kind::colon && n > 3;
+        line = token.lineNumber();
+        if (kind == GMTokenKindComment)
+            continue;
+        continued = kind == GMTokenKindSymbol && token.stringValue() == QLatin1String("\\");
+        switch (groupOf(kind)) {
+        case Group::Braces:
+            if (kind == Kind::openParen || kind == Kind::openBracket || kind == Kind::openCurly)
+                ++depth;
+            else if (--depth < 0)
+                return false; // inside brackets: no statement begins there
+            break;
+        default:
+            // An assignment: `match = ...`.
+            if (depth == 0 && kind == GMTokenKindSymbol && token.stringValue() == QLatin1String("="))
+                return false;
+        }
+        lastKind = kind;
+    }
+    return false;
+}
+
+bool LXPythonParser::nextWordIsSoftKeyword(bool afterCase) {
+    const GMToken& token = significantAhead(1);
+    const QString& text = token.stringValue();
+    if (afterCase)
+        return text == QLatin1String("_");
+    if (!(text.size() == 5 && text == QLatin1String("match")) && !(text.size() == 4 && text == QLatin1String("case")))
+        return false;
+    return beginsStatement(token) && logicalLineEndsWithColon();
+}
+
+bool LXPythonParser::nextBuiltinBeginsTypeStatement() {
+    const GMToken& token = significantAhead(1);
+    if (token.stringValue().size() != 4 || token.stringValue() != QLatin1String("type") || !beginsStatement(token))
+        return false;
+    const std::uint64_t line = token.lineNumber();
+    const GMToken& name = significantAhead(2);
+    if (name.lineNumber() != line || !predictions().names.contains(name.tokenKind()))
+        return false;
+    const GMToken& after = significantAhead(3);
+    return after.lineNumber() == line &&
+           (after.tokenKind() == Kind::openBracket ||
+            (after.tokenKind() == GMTokenKindSymbol && after.stringValue() == QLatin1String("=")));
+}
+
 // --- Top level
 
 void LXPythonParser::program_body() {
@@ -232,6 +350,7 @@ void LXPythonParser::program_body() {
 
 void LXPythonParser::element_body() {
     interior(ruleName(Rule::element), [this] {
+        const bool afterCase = std::exchange(m_afterCase, false);
         switch (elementAlternativeFor(LA(1))) {
         case ElementAlternative::Keyword:
             keyword_();
@@ -246,13 +365,25 @@ void LXPythonParser::element_body() {
             languageFunction_();
             break;
         case ElementAlternative::Builtin:
-            builtin_();
+            if (nextBuiltinBeginsTypeStatement()) {
+                m_softKeywordNext = true;
+                keyword_();
+            } else {
+                builtin_();
+            }
             break;
         case ElementAlternative::Definition:
             definition_();
             break;
         case ElementAlternative::Identifier:
-            identifier_();
+            if (nextWordIsSoftKeyword(afterCase)) {
+                const bool isCase = LS(1) == QLatin1String("case");
+                m_softKeywordNext = true;
+                keyword_();
+                m_afterCase = isCase;
+            } else {
+                identifier_();
+            }
             break;
         case ElementAlternative::String:
             string_();
@@ -305,6 +436,10 @@ void LXPythonParser::keyword_body() {
     // `from`, `import`, `del`, `global` and `nonlocal` have leaf rules of their own; the other
     // keywords are matched here directly.
     interior(ruleName(Rule::keyword), [this] {
+        if (std::exchange(m_softKeywordNext, false)) {
+            keep(LA(1)); // a soft keyword, by its place
+            return;
+        }
         if (groupOf(LA(1)) != Group::Keyword)
             raiseNoViableAlternative(ruleName(Rule::keyword));
         if (!enterLeafOfNextKind())
@@ -353,38 +488,87 @@ void LXPythonParser::classDef_body() {
             [this] {
                 if (!predicts({Kind::closeParen}))
                     classParams_();
-                closeParen_();
+                closeHeader();
             },
             [this] { closeParen_(); });
     });
 }
 
+void LXPythonParser::closeHeader() {
+    if (!predicts({Kind::closeParen}) && predictions().statementOnly.contains(LA(1)))
+        return;
+    closeParen_();
+}
+
+void LXPythonParser::headerComments() {
+    while (predicts({GMTokenKindComment}))
+        element_();
+}
+
+void LXPythonParser::headerCode() {
+    int depth = 0;
+    for (;;) {
+        const std::int64_t kind = LA(1);
+        if (kind == GMTokenKindEOF || predictions().statementOnly.contains(kind))
+            return;
+        if (groupOf(kind) == Group::Braces) {
+            const bool opens = kind == Kind::openParen || kind == Kind::openBracket || kind == Kind::openCurly;
+            if (!opens && kind == Kind::closeParen && depth == 0)
+                return;
+            if (opens)
+                ++depth;
+            else if (depth > 0)
+                --depth;
+        } else if (kind == Kind::comma && depth == 0) {
+            return;
+        }
+        element_();
+    }
+}
+
 void LXPythonParser::classParams_body() {
     interior(ruleName(Rule::classParams), [this] {
-        anyClassParam_();
-        zeroOrMorePredicted({Kind::comma}, [this] {
+        classParameter();
+        while (predicts({Kind::comma})) {
             comma_();
-            anyClassParam_();
-        });
+            if (predicts({Kind::closeParen}))
+                break; // a trailing comma
+            classParameter();
+        }
     });
+}
+
+void LXPythonParser::classParameter() {
+    headerComments();
+    // A keyword argument (`metaclass=M`) is no base class: its name is ordinary code.
+    const GMToken& after = significantAhead(2);
+    const bool keywordArgument = after.tokenKind() == GMTokenKindSymbol && after.stringValue() == QLatin1String("=");
+    if (!keywordArgument && (predicts({GMTokenKindWord}) || predicts(predictions().builtins)))
+        anyClassParam_();
+    headerCode();
 }
 
 void LXPythonParser::anyClassParam_body() {
     interior(ruleName(Rule::anyClassParam), [this] {
-        predictChoice(ruleName(Rule::anyClassParam), {
-                                                         {predictions().builtins, [this] { builtin_(); }},
-                                                         {{GMTokenKindWord}, [this] { inheritedClass_(); }},
-                                                     });
+        // A built-in name followed by "." begins a dotted name (`mod.Mixin`).
+        const bool dotted = significantAhead(2).tokenKind() == Kind::dot &&
+                            predictions().names.contains(significantAhead(3).tokenKind());
+        if (predicts(predictions().builtins) && !dotted)
+            builtin_();
+        else if (predicts({GMTokenKindWord}) || predicts(predictions().builtins))
+            inheritedClass_();
+        else
+            raiseNoViableAlternative(ruleName(Rule::anyClassParam));
     });
 }
 
 void LXPythonParser::inheritedClass_body() {
     interior(ruleName(Rule::inheritedClass), [this] {
-        keep(GMTokenKindWord);
-        zeroOrMorePredicted({Kind::dot}, [this] {
+        keep(LA(1));
+        while (predicts({Kind::dot}) && predictions().names.contains(significantAhead(2).tokenKind())) {
             dot_();
-            keep(GMTokenKindWord);
-        });
+            keep(LA(1));
+        }
     });
 }
 
@@ -403,7 +587,7 @@ void LXPythonParser::functionDef_body() {
             [this] {
                 if (!predicts({Kind::closeParen}))
                     functionParams_();
-                closeParen_();
+                closeHeader();
             },
             [this] { closeParen_(); });
     });
@@ -430,12 +614,21 @@ void LXPythonParser::functionName_body() {
 
 void LXPythonParser::functionParams_body() {
     interior(ruleName(Rule::functionParams), [this] {
-        anyFunctionParam_();
-        zeroOrMorePredicted({Kind::comma}, [this] {
+        functionParameter();
+        while (predicts({Kind::comma})) {
             comma_();
-            anyFunctionParam_();
-        });
+            if (predicts({Kind::closeParen}))
+                break; // a trailing comma
+            functionParameter();
+        }
     });
+}
+
+void LXPythonParser::functionParameter() {
+    headerComments();
+    if (predicts(predictions().functionParams))
+        anyFunctionParam_();
+    headerCode();
 }
 
 void LXPythonParser::anyFunctionParam_body() {
@@ -454,9 +647,12 @@ void LXPythonParser::anyFunctionParam_body() {
 }
 
 void LXPythonParser::kwarg_body() {
+    // `*args`, `**kw`, and the bare `*` and `/` that mark where keyword-only and
+    // positional-only parameters begin.
     interior(ruleName(Rule::kwarg), [this] {
         operators_();
-        functionParam_();
+        if (predicts({GMTokenKindWord}))
+            functionParam_();
     });
 }
 
@@ -468,9 +664,11 @@ void LXPythonParser::functionParamOptDefault_body() {
 }
 
 void LXPythonParser::defaultValue_body() {
+    // A default that is no literal (`x=CONST`, `x=-1`) is ordinary code after the operator.
     interior(ruleName(Rule::defaultValue), [this] {
         operators_();
-        literal_();
+        if (predicts(predictions().literals))
+            literal_();
     });
 }
 

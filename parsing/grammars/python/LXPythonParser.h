@@ -41,5 +41,34 @@ private:
 
     void applyTokenizerSetUp();
 
+    // The n-th token ahead that is not whitespace, seen without consuming anything; valid
+    // until the lookahead grows.
+    const GMToken& significantAhead(int n);
+    // Whether the next word is a soft keyword here: match or case beginning a statement whose
+    // line ends with its colon, or the wildcard "_" right after such a case.
+    bool nextWordIsSoftKeyword(bool afterCase);
+    // Whether the next built-in name is the `type` of a `type X = ...` statement.
+    bool nextBuiltinBeginsTypeStatement();
+    // Whether only blanks stand between the token and the start of its line (or a ";").
+    bool beginsStatement(const GMToken& token);
+    // Whether the logical line of the next token ends with a colon, after at least one token.
+    bool logicalLineEndsWithColon();
+
+    // Inside a class or function header: the comments before a parameter, and the ordinary
+    // code after it (annotation, default value, keyword argument) up to the "," or ")" that
+    // ends it, with brackets inside it kept together. Both stop at a keyword that can only
+    // begin a statement, where the header has been left unfinished.
+    void headerComments();
+    void headerCode();
+    // The header's ")", unless a statement keyword ends it first.
+    void closeHeader();
+    void classParameter();
+    void functionParameter();
+
+    // The next word is a soft keyword that `keyword` takes (set by `element`).
+    bool m_softKeywordNext = false;
+    // The last element was the `case` of a case clause.
+    bool m_afterCase = false;
+
 #include "parsing/grammars/python/LXPythonParserRules.inc"
 };

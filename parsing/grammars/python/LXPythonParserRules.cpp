@@ -129,6 +129,62 @@ void LXPythonParser::brSingleSingleStr_() { memo(brSingleSingleStr_memo, [this] 
 void LXPythonParser::bigBrSingleSingleStr_() { memo(bigBrSingleSingleStr_memo, [this] { bigBrSingleSingleStr_body(); }); }
 void LXPythonParser::bbigRSingleSingleStr_() { memo(bbigRSingleSingleStr_memo, [this] { bbigRSingleSingleStr_body(); }); }
 void LXPythonParser::bigBbigRSingleSingleStr_() { memo(bigBbigRSingleSingleStr_memo, [this] { bigBbigRSingleSingleStr_body(); }); }
+void LXPythonParser::fDoubleStr_() { memo(fDoubleStr_memo, [this] { fDoubleStr_body(); }); }
+void LXPythonParser::bigFDoubleStr_() { memo(bigFDoubleStr_memo, [this] { bigFDoubleStr_body(); }); }
+void LXPythonParser::frDoubleStr_() { memo(frDoubleStr_memo, [this] { frDoubleStr_body(); }); }
+void LXPythonParser::fbigRDoubleStr_() { memo(fbigRDoubleStr_memo, [this] { fbigRDoubleStr_body(); }); }
+void LXPythonParser::bigFrDoubleStr_() { memo(bigFrDoubleStr_memo, [this] { bigFrDoubleStr_body(); }); }
+void LXPythonParser::bigFbigRDoubleStr_() { memo(bigFbigRDoubleStr_memo, [this] { bigFbigRDoubleStr_body(); }); }
+void LXPythonParser::rfDoubleStr_() { memo(rfDoubleStr_memo, [this] { rfDoubleStr_body(); }); }
+void LXPythonParser::rbigFDoubleStr_() { memo(rbigFDoubleStr_memo, [this] { rbigFDoubleStr_body(); }); }
+void LXPythonParser::bigRfDoubleStr_() { memo(bigRfDoubleStr_memo, [this] { bigRfDoubleStr_body(); }); }
+void LXPythonParser::bigRbigFDoubleStr_() { memo(bigRbigFDoubleStr_memo, [this] { bigRbigFDoubleStr_body(); }); }
+void LXPythonParser::rbDoubleStr_() { memo(rbDoubleStr_memo, [this] { rbDoubleStr_body(); }); }
+void LXPythonParser::rbigBDoubleStr_() { memo(rbigBDoubleStr_memo, [this] { rbigBDoubleStr_body(); }); }
+void LXPythonParser::bigRbDoubleStr_() { memo(bigRbDoubleStr_memo, [this] { bigRbDoubleStr_body(); }); }
+void LXPythonParser::bigRbigBDoubleStr_() { memo(bigRbigBDoubleStr_memo, [this] { bigRbigBDoubleStr_body(); }); }
+void LXPythonParser::fDoubleDoubleStr_() { memo(fDoubleDoubleStr_memo, [this] { fDoubleDoubleStr_body(); }); }
+void LXPythonParser::bigFDoubleDoubleStr_() { memo(bigFDoubleDoubleStr_memo, [this] { bigFDoubleDoubleStr_body(); }); }
+void LXPythonParser::frDoubleDoubleStr_() { memo(frDoubleDoubleStr_memo, [this] { frDoubleDoubleStr_body(); }); }
+void LXPythonParser::fbigRDoubleDoubleStr_() { memo(fbigRDoubleDoubleStr_memo, [this] { fbigRDoubleDoubleStr_body(); }); }
+void LXPythonParser::bigFrDoubleDoubleStr_() { memo(bigFrDoubleDoubleStr_memo, [this] { bigFrDoubleDoubleStr_body(); }); }
+void LXPythonParser::bigFbigRDoubleDoubleStr_() { memo(bigFbigRDoubleDoubleStr_memo, [this] { bigFbigRDoubleDoubleStr_body(); }); }
+void LXPythonParser::rfDoubleDoubleStr_() { memo(rfDoubleDoubleStr_memo, [this] { rfDoubleDoubleStr_body(); }); }
+void LXPythonParser::rbigFDoubleDoubleStr_() { memo(rbigFDoubleDoubleStr_memo, [this] { rbigFDoubleDoubleStr_body(); }); }
+void LXPythonParser::bigRfDoubleDoubleStr_() { memo(bigRfDoubleDoubleStr_memo, [this] { bigRfDoubleDoubleStr_body(); }); }
+void LXPythonParser::bigRbigFDoubleDoubleStr_() { memo(bigRbigFDoubleDoubleStr_memo, [this] { bigRbigFDoubleDoubleStr_body(); }); }
+void LXPythonParser::rbDoubleDoubleStr_() { memo(rbDoubleDoubleStr_memo, [this] { rbDoubleDoubleStr_body(); }); }
+void LXPythonParser::rbigBDoubleDoubleStr_() { memo(rbigBDoubleDoubleStr_memo, [this] { rbigBDoubleDoubleStr_body(); }); }
+void LXPythonParser::bigRbDoubleDoubleStr_() { memo(bigRbDoubleDoubleStr_memo, [this] { bigRbDoubleDoubleStr_body(); }); }
+void LXPythonParser::bigRbigBDoubleDoubleStr_() { memo(bigRbigBDoubleDoubleStr_memo, [this] { bigRbigBDoubleDoubleStr_body(); }); }
+void LXPythonParser::fSingleStr_() { memo(fSingleStr_memo, [this] { fSingleStr_body(); }); }
+void LXPythonParser::bigFSingleStr_() { memo(bigFSingleStr_memo, [this] { bigFSingleStr_body(); }); }
+void LXPythonParser::frSingleStr_() { memo(frSingleStr_memo, [this] { frSingleStr_body(); }); }
+void LXPythonParser::fbigRSingleStr_() { memo(fbigRSingleStr_memo, [this] { fbigRSingleStr_body(); }); }
+void LXPythonParser::bigFrSingleStr_() { memo(bigFrSingleStr_memo, [this] { bigFrSingleStr_body(); }); }
+void LXPythonParser::bigFbigRSingleStr_() { memo(bigFbigRSingleStr_memo, [this] { bigFbigRSingleStr_body(); }); }
+void LXPythonParser::rfSingleStr_() { memo(rfSingleStr_memo, [this] { rfSingleStr_body(); }); }
+void LXPythonParser::rbigFSingleStr_() { memo(rbigFSingleStr_memo, [this] { rbigFSingleStr_body(); }); }
+void LXPythonParser::bigRfSingleStr_() { memo(bigRfSingleStr_memo, [this] { bigRfSingleStr_body(); }); }
+void LXPythonParser::bigRbigFSingleStr_() { memo(bigRbigFSingleStr_memo, [this] { bigRbigFSingleStr_body(); }); }
+void LXPythonParser::rbSingleStr_() { memo(rbSingleStr_memo, [this] { rbSingleStr_body(); }); }
+void LXPythonParser::rbigBSingleStr_() { memo(rbigBSingleStr_memo, [this] { rbigBSingleStr_body(); }); }
+void LXPythonParser::bigRbSingleStr_() { memo(bigRbSingleStr_memo, [this] { bigRbSingleStr_body(); }); }
+void LXPythonParser::bigRbigBSingleStr_() { memo(bigRbigBSingleStr_memo, [this] { bigRbigBSingleStr_body(); }); }
+void LXPythonParser::fSingleSingleStr_() { memo(fSingleSingleStr_memo, [this] { fSingleSingleStr_body(); }); }
+void LXPythonParser::bigFSingleSingleStr_() { memo(bigFSingleSingleStr_memo, [this] { bigFSingleSingleStr_body(); }); }
+void LXPythonParser::frSingleSingleStr_() { memo(frSingleSingleStr_memo, [this] { frSingleSingleStr_body(); }); }
+void LXPythonParser::fbigRSingleSingleStr_() { memo(fbigRSingleSingleStr_memo, [this] { fbigRSingleSingleStr_body(); }); }
+void LXPythonParser::bigFrSingleSingleStr_() { memo(bigFrSingleSingleStr_memo, [this] { bigFrSingleSingleStr_body(); }); }
+void LXPythonParser::bigFbigRSingleSingleStr_() { memo(bigFbigRSingleSingleStr_memo, [this] { bigFbigRSingleSingleStr_body(); }); }
+void LXPythonParser::rfSingleSingleStr_() { memo(rfSingleSingleStr_memo, [this] { rfSingleSingleStr_body(); }); }
+void LXPythonParser::rbigFSingleSingleStr_() { memo(rbigFSingleSingleStr_memo, [this] { rbigFSingleSingleStr_body(); }); }
+void LXPythonParser::bigRfSingleSingleStr_() { memo(bigRfSingleSingleStr_memo, [this] { bigRfSingleSingleStr_body(); }); }
+void LXPythonParser::bigRbigFSingleSingleStr_() { memo(bigRbigFSingleSingleStr_memo, [this] { bigRbigFSingleSingleStr_body(); }); }
+void LXPythonParser::rbSingleSingleStr_() { memo(rbSingleSingleStr_memo, [this] { rbSingleSingleStr_body(); }); }
+void LXPythonParser::rbigBSingleSingleStr_() { memo(rbigBSingleSingleStr_memo, [this] { rbigBSingleSingleStr_body(); }); }
+void LXPythonParser::bigRbSingleSingleStr_() { memo(bigRbSingleSingleStr_memo, [this] { bigRbSingleSingleStr_body(); }); }
+void LXPythonParser::bigRbigBSingleSingleStr_() { memo(bigRbigBSingleSingleStr_memo, [this] { bigRbigBSingleSingleStr_body(); }); }
 
 // One-token leaf rules.
 void LXPythonParser::identifier_body() { leaf(ruleName(Rule::identifier), [this] { keep(GMTokenKindWord); }); }
@@ -227,6 +283,62 @@ void LXPythonParser::brSingleSingleStr_body() { leaf(ruleName(Rule::brSingleSing
 void LXPythonParser::bigBrSingleSingleStr_body() { leaf(ruleName(Rule::bigBrSingleSingleStr), [this] { keep(Kind::bigBrSingleSingleStr); }); }
 void LXPythonParser::bbigRSingleSingleStr_body() { leaf(ruleName(Rule::bbigRSingleSingleStr), [this] { keep(Kind::bbigRSingleSingleStr); }); }
 void LXPythonParser::bigBbigRSingleSingleStr_body() { leaf(ruleName(Rule::bigBbigRSingleSingleStr), [this] { keep(Kind::bigBbigRSingleSingleStr); }); }
+void LXPythonParser::fDoubleStr_body() { leaf(ruleName(Rule::fDoubleStr), [this] { keep(Kind::fDoubleStr); }); }
+void LXPythonParser::bigFDoubleStr_body() { leaf(ruleName(Rule::bigFDoubleStr), [this] { keep(Kind::bigFDoubleStr); }); }
+void LXPythonParser::frDoubleStr_body() { leaf(ruleName(Rule::frDoubleStr), [this] { keep(Kind::frDoubleStr); }); }
+void LXPythonParser::fbigRDoubleStr_body() { leaf(ruleName(Rule::fbigRDoubleStr), [this] { keep(Kind::fbigRDoubleStr); }); }
+void LXPythonParser::bigFrDoubleStr_body() { leaf(ruleName(Rule::bigFrDoubleStr), [this] { keep(Kind::bigFrDoubleStr); }); }
+void LXPythonParser::bigFbigRDoubleStr_body() { leaf(ruleName(Rule::bigFbigRDoubleStr), [this] { keep(Kind::bigFbigRDoubleStr); }); }
+void LXPythonParser::rfDoubleStr_body() { leaf(ruleName(Rule::rfDoubleStr), [this] { keep(Kind::rfDoubleStr); }); }
+void LXPythonParser::rbigFDoubleStr_body() { leaf(ruleName(Rule::rbigFDoubleStr), [this] { keep(Kind::rbigFDoubleStr); }); }
+void LXPythonParser::bigRfDoubleStr_body() { leaf(ruleName(Rule::bigRfDoubleStr), [this] { keep(Kind::bigRfDoubleStr); }); }
+void LXPythonParser::bigRbigFDoubleStr_body() { leaf(ruleName(Rule::bigRbigFDoubleStr), [this] { keep(Kind::bigRbigFDoubleStr); }); }
+void LXPythonParser::rbDoubleStr_body() { leaf(ruleName(Rule::rbDoubleStr), [this] { keep(Kind::rbDoubleStr); }); }
+void LXPythonParser::rbigBDoubleStr_body() { leaf(ruleName(Rule::rbigBDoubleStr), [this] { keep(Kind::rbigBDoubleStr); }); }
+void LXPythonParser::bigRbDoubleStr_body() { leaf(ruleName(Rule::bigRbDoubleStr), [this] { keep(Kind::bigRbDoubleStr); }); }
+void LXPythonParser::bigRbigBDoubleStr_body() { leaf(ruleName(Rule::bigRbigBDoubleStr), [this] { keep(Kind::bigRbigBDoubleStr); }); }
+void LXPythonParser::fDoubleDoubleStr_body() { leaf(ruleName(Rule::fDoubleDoubleStr), [this] { keep(Kind::fDoubleDoubleStr); }); }
+void LXPythonParser::bigFDoubleDoubleStr_body() { leaf(ruleName(Rule::bigFDoubleDoubleStr), [this] { keep(Kind::bigFDoubleDoubleStr); }); }
+void LXPythonParser::frDoubleDoubleStr_body() { leaf(ruleName(Rule::frDoubleDoubleStr), [this] { keep(Kind::frDoubleDoubleStr); }); }
+void LXPythonParser::fbigRDoubleDoubleStr_body() { leaf(ruleName(Rule::fbigRDoubleDoubleStr), [this] { keep(Kind::fbigRDoubleDoubleStr); }); }
+void LXPythonParser::bigFrDoubleDoubleStr_body() { leaf(ruleName(Rule::bigFrDoubleDoubleStr), [this] { keep(Kind::bigFrDoubleDoubleStr); }); }
+void LXPythonParser::bigFbigRDoubleDoubleStr_body() { leaf(ruleName(Rule::bigFbigRDoubleDoubleStr), [this] { keep(Kind::bigFbigRDoubleDoubleStr); }); }
+void LXPythonParser::rfDoubleDoubleStr_body() { leaf(ruleName(Rule::rfDoubleDoubleStr), [this] { keep(Kind::rfDoubleDoubleStr); }); }
+void LXPythonParser::rbigFDoubleDoubleStr_body() { leaf(ruleName(Rule::rbigFDoubleDoubleStr), [this] { keep(Kind::rbigFDoubleDoubleStr); }); }
+void LXPythonParser::bigRfDoubleDoubleStr_body() { leaf(ruleName(Rule::bigRfDoubleDoubleStr), [this] { keep(Kind::bigRfDoubleDoubleStr); }); }
+void LXPythonParser::bigRbigFDoubleDoubleStr_body() { leaf(ruleName(Rule::bigRbigFDoubleDoubleStr), [this] { keep(Kind::bigRbigFDoubleDoubleStr); }); }
+void LXPythonParser::rbDoubleDoubleStr_body() { leaf(ruleName(Rule::rbDoubleDoubleStr), [this] { keep(Kind::rbDoubleDoubleStr); }); }
+void LXPythonParser::rbigBDoubleDoubleStr_body() { leaf(ruleName(Rule::rbigBDoubleDoubleStr), [this] { keep(Kind::rbigBDoubleDoubleStr); }); }
+void LXPythonParser::bigRbDoubleDoubleStr_body() { leaf(ruleName(Rule::bigRbDoubleDoubleStr), [this] { keep(Kind::bigRbDoubleDoubleStr); }); }
+void LXPythonParser::bigRbigBDoubleDoubleStr_body() { leaf(ruleName(Rule::bigRbigBDoubleDoubleStr), [this] { keep(Kind::bigRbigBDoubleDoubleStr); }); }
+void LXPythonParser::fSingleStr_body() { leaf(ruleName(Rule::fSingleStr), [this] { keep(Kind::fSingleStr); }); }
+void LXPythonParser::bigFSingleStr_body() { leaf(ruleName(Rule::bigFSingleStr), [this] { keep(Kind::bigFSingleStr); }); }
+void LXPythonParser::frSingleStr_body() { leaf(ruleName(Rule::frSingleStr), [this] { keep(Kind::frSingleStr); }); }
+void LXPythonParser::fbigRSingleStr_body() { leaf(ruleName(Rule::fbigRSingleStr), [this] { keep(Kind::fbigRSingleStr); }); }
+void LXPythonParser::bigFrSingleStr_body() { leaf(ruleName(Rule::bigFrSingleStr), [this] { keep(Kind::bigFrSingleStr); }); }
+void LXPythonParser::bigFbigRSingleStr_body() { leaf(ruleName(Rule::bigFbigRSingleStr), [this] { keep(Kind::bigFbigRSingleStr); }); }
+void LXPythonParser::rfSingleStr_body() { leaf(ruleName(Rule::rfSingleStr), [this] { keep(Kind::rfSingleStr); }); }
+void LXPythonParser::rbigFSingleStr_body() { leaf(ruleName(Rule::rbigFSingleStr), [this] { keep(Kind::rbigFSingleStr); }); }
+void LXPythonParser::bigRfSingleStr_body() { leaf(ruleName(Rule::bigRfSingleStr), [this] { keep(Kind::bigRfSingleStr); }); }
+void LXPythonParser::bigRbigFSingleStr_body() { leaf(ruleName(Rule::bigRbigFSingleStr), [this] { keep(Kind::bigRbigFSingleStr); }); }
+void LXPythonParser::rbSingleStr_body() { leaf(ruleName(Rule::rbSingleStr), [this] { keep(Kind::rbSingleStr); }); }
+void LXPythonParser::rbigBSingleStr_body() { leaf(ruleName(Rule::rbigBSingleStr), [this] { keep(Kind::rbigBSingleStr); }); }
+void LXPythonParser::bigRbSingleStr_body() { leaf(ruleName(Rule::bigRbSingleStr), [this] { keep(Kind::bigRbSingleStr); }); }
+void LXPythonParser::bigRbigBSingleStr_body() { leaf(ruleName(Rule::bigRbigBSingleStr), [this] { keep(Kind::bigRbigBSingleStr); }); }
+void LXPythonParser::fSingleSingleStr_body() { leaf(ruleName(Rule::fSingleSingleStr), [this] { keep(Kind::fSingleSingleStr); }); }
+void LXPythonParser::bigFSingleSingleStr_body() { leaf(ruleName(Rule::bigFSingleSingleStr), [this] { keep(Kind::bigFSingleSingleStr); }); }
+void LXPythonParser::frSingleSingleStr_body() { leaf(ruleName(Rule::frSingleSingleStr), [this] { keep(Kind::frSingleSingleStr); }); }
+void LXPythonParser::fbigRSingleSingleStr_body() { leaf(ruleName(Rule::fbigRSingleSingleStr), [this] { keep(Kind::fbigRSingleSingleStr); }); }
+void LXPythonParser::bigFrSingleSingleStr_body() { leaf(ruleName(Rule::bigFrSingleSingleStr), [this] { keep(Kind::bigFrSingleSingleStr); }); }
+void LXPythonParser::bigFbigRSingleSingleStr_body() { leaf(ruleName(Rule::bigFbigRSingleSingleStr), [this] { keep(Kind::bigFbigRSingleSingleStr); }); }
+void LXPythonParser::rfSingleSingleStr_body() { leaf(ruleName(Rule::rfSingleSingleStr), [this] { keep(Kind::rfSingleSingleStr); }); }
+void LXPythonParser::rbigFSingleSingleStr_body() { leaf(ruleName(Rule::rbigFSingleSingleStr), [this] { keep(Kind::rbigFSingleSingleStr); }); }
+void LXPythonParser::bigRfSingleSingleStr_body() { leaf(ruleName(Rule::bigRfSingleSingleStr), [this] { keep(Kind::bigRfSingleSingleStr); }); }
+void LXPythonParser::bigRbigFSingleSingleStr_body() { leaf(ruleName(Rule::bigRbigFSingleSingleStr), [this] { keep(Kind::bigRbigFSingleSingleStr); }); }
+void LXPythonParser::rbSingleSingleStr_body() { leaf(ruleName(Rule::rbSingleSingleStr), [this] { keep(Kind::rbSingleSingleStr); }); }
+void LXPythonParser::rbigBSingleSingleStr_body() { leaf(ruleName(Rule::rbigBSingleSingleStr), [this] { keep(Kind::rbigBSingleSingleStr); }); }
+void LXPythonParser::bigRbSingleSingleStr_body() { leaf(ruleName(Rule::bigRbSingleSingleStr), [this] { keep(Kind::bigRbSingleSingleStr); }); }
+void LXPythonParser::bigRbigBSingleSingleStr_body() { leaf(ruleName(Rule::bigRbigBSingleSingleStr), [this] { keep(Kind::bigRbigBSingleSingleStr); }); }
 
 // The memo entry of the leaf rule that matches each grammar kind, indexed by kind minus 14.
 const LXPythonParser::RuleEntry LXPythonParser::leafEntryByKind[LXPythonTables::kindCount] = {
@@ -575,4 +687,62 @@ const LXPythonParser::RuleEntry LXPythonParser::leafEntryByKind[LXPythonTables::
     nullptr,
     nullptr,
     nullptr,
+    nullptr,
+    nullptr,
+    &LXPythonParser::fDoubleStr_,
+    &LXPythonParser::bigFDoubleStr_,
+    &LXPythonParser::frDoubleStr_,
+    &LXPythonParser::fbigRDoubleStr_,
+    &LXPythonParser::bigFrDoubleStr_,
+    &LXPythonParser::bigFbigRDoubleStr_,
+    &LXPythonParser::rfDoubleStr_,
+    &LXPythonParser::rbigFDoubleStr_,
+    &LXPythonParser::bigRfDoubleStr_,
+    &LXPythonParser::bigRbigFDoubleStr_,
+    &LXPythonParser::rbDoubleStr_,
+    &LXPythonParser::rbigBDoubleStr_,
+    &LXPythonParser::bigRbDoubleStr_,
+    &LXPythonParser::bigRbigBDoubleStr_,
+    &LXPythonParser::fDoubleDoubleStr_,
+    &LXPythonParser::bigFDoubleDoubleStr_,
+    &LXPythonParser::frDoubleDoubleStr_,
+    &LXPythonParser::fbigRDoubleDoubleStr_,
+    &LXPythonParser::bigFrDoubleDoubleStr_,
+    &LXPythonParser::bigFbigRDoubleDoubleStr_,
+    &LXPythonParser::rfDoubleDoubleStr_,
+    &LXPythonParser::rbigFDoubleDoubleStr_,
+    &LXPythonParser::bigRfDoubleDoubleStr_,
+    &LXPythonParser::bigRbigFDoubleDoubleStr_,
+    &LXPythonParser::rbDoubleDoubleStr_,
+    &LXPythonParser::rbigBDoubleDoubleStr_,
+    &LXPythonParser::bigRbDoubleDoubleStr_,
+    &LXPythonParser::bigRbigBDoubleDoubleStr_,
+    &LXPythonParser::fSingleStr_,
+    &LXPythonParser::bigFSingleStr_,
+    &LXPythonParser::frSingleStr_,
+    &LXPythonParser::fbigRSingleStr_,
+    &LXPythonParser::bigFrSingleStr_,
+    &LXPythonParser::bigFbigRSingleStr_,
+    &LXPythonParser::rfSingleStr_,
+    &LXPythonParser::rbigFSingleStr_,
+    &LXPythonParser::bigRfSingleStr_,
+    &LXPythonParser::bigRbigFSingleStr_,
+    &LXPythonParser::rbSingleStr_,
+    &LXPythonParser::rbigBSingleStr_,
+    &LXPythonParser::bigRbSingleStr_,
+    &LXPythonParser::bigRbigBSingleStr_,
+    &LXPythonParser::fSingleSingleStr_,
+    &LXPythonParser::bigFSingleSingleStr_,
+    &LXPythonParser::frSingleSingleStr_,
+    &LXPythonParser::fbigRSingleSingleStr_,
+    &LXPythonParser::bigFrSingleSingleStr_,
+    &LXPythonParser::bigFbigRSingleSingleStr_,
+    &LXPythonParser::rfSingleSingleStr_,
+    &LXPythonParser::rbigFSingleSingleStr_,
+    &LXPythonParser::bigRfSingleSingleStr_,
+    &LXPythonParser::bigRbigFSingleSingleStr_,
+    &LXPythonParser::rbSingleSingleStr_,
+    &LXPythonParser::rbigBSingleSingleStr_,
+    &LXPythonParser::bigRbSingleSingleStr_,
+    &LXPythonParser::bigRbigBSingleSingleStr_,
 };

@@ -35,6 +35,8 @@ const KindEntry kinds[kindCount] = {
     {103, u"except", Group::Keyword},
     {161, u"in", Group::Keyword},
     {216, u"raise", Group::Keyword},
+    {359, u"async", Group::Keyword},
+    {360, u"await", Group::Keyword},
     {162, u"class", Group::Definition},
     {196, u"def", Group::Definition},
     {28, u"True", Group::Constant},
@@ -352,6 +354,62 @@ const KindEntry kinds[kindCount] = {
     {343, u"Br''','''", Group::PrefixedString},
     {57, u"bR''','''", Group::PrefixedString},
     {214, u"BR''','''", Group::PrefixedString},
+    {361, u"f\",\"", Group::PrefixedString},
+    {362, u"F\",\"", Group::PrefixedString},
+    {363, u"fr\",\"", Group::PrefixedString},
+    {364, u"fR\",\"", Group::PrefixedString},
+    {365, u"Fr\",\"", Group::PrefixedString},
+    {366, u"FR\",\"", Group::PrefixedString},
+    {367, u"rf\",\"", Group::PrefixedString},
+    {368, u"rF\",\"", Group::PrefixedString},
+    {369, u"Rf\",\"", Group::PrefixedString},
+    {370, u"RF\",\"", Group::PrefixedString},
+    {371, u"rb\",\"", Group::PrefixedString},
+    {372, u"rB\",\"", Group::PrefixedString},
+    {373, u"Rb\",\"", Group::PrefixedString},
+    {374, u"RB\",\"", Group::PrefixedString},
+    {375, u"f\"\"\",\"\"\"", Group::PrefixedString},
+    {376, u"F\"\"\",\"\"\"", Group::PrefixedString},
+    {377, u"fr\"\"\",\"\"\"", Group::PrefixedString},
+    {378, u"fR\"\"\",\"\"\"", Group::PrefixedString},
+    {379, u"Fr\"\"\",\"\"\"", Group::PrefixedString},
+    {380, u"FR\"\"\",\"\"\"", Group::PrefixedString},
+    {381, u"rf\"\"\",\"\"\"", Group::PrefixedString},
+    {382, u"rF\"\"\",\"\"\"", Group::PrefixedString},
+    {383, u"Rf\"\"\",\"\"\"", Group::PrefixedString},
+    {384, u"RF\"\"\",\"\"\"", Group::PrefixedString},
+    {385, u"rb\"\"\",\"\"\"", Group::PrefixedString},
+    {386, u"rB\"\"\",\"\"\"", Group::PrefixedString},
+    {387, u"Rb\"\"\",\"\"\"", Group::PrefixedString},
+    {388, u"RB\"\"\",\"\"\"", Group::PrefixedString},
+    {389, u"f','", Group::PrefixedString},
+    {390, u"F','", Group::PrefixedString},
+    {391, u"fr','", Group::PrefixedString},
+    {392, u"fR','", Group::PrefixedString},
+    {393, u"Fr','", Group::PrefixedString},
+    {394, u"FR','", Group::PrefixedString},
+    {395, u"rf','", Group::PrefixedString},
+    {396, u"rF','", Group::PrefixedString},
+    {397, u"Rf','", Group::PrefixedString},
+    {398, u"RF','", Group::PrefixedString},
+    {399, u"rb','", Group::PrefixedString},
+    {400, u"rB','", Group::PrefixedString},
+    {401, u"Rb','", Group::PrefixedString},
+    {402, u"RB','", Group::PrefixedString},
+    {403, u"f''','''", Group::PrefixedString},
+    {404, u"F''','''", Group::PrefixedString},
+    {405, u"fr''','''", Group::PrefixedString},
+    {406, u"fR''','''", Group::PrefixedString},
+    {407, u"Fr''','''", Group::PrefixedString},
+    {408, u"FR''','''", Group::PrefixedString},
+    {409, u"rf''','''", Group::PrefixedString},
+    {410, u"rF''','''", Group::PrefixedString},
+    {411, u"Rf''','''", Group::PrefixedString},
+    {412, u"RF''','''", Group::PrefixedString},
+    {413, u"rb''','''", Group::PrefixedString},
+    {414, u"rB''','''", Group::PrefixedString},
+    {415, u"Rb''','''", Group::PrefixedString},
+    {416, u"RB''','''", Group::PrefixedString},
 };
 
 const RuleEntry rules[ruleCount] = {
@@ -476,6 +534,62 @@ const RuleEntry rules[ruleCount] = {
     {"bigBrSingleSingleStr", true, 343},
     {"bbigRSingleSingleStr", true, 57},
     {"bigBbigRSingleSingleStr", true, 214},
+    {"fDoubleStr", true, 361},
+    {"bigFDoubleStr", true, 362},
+    {"frDoubleStr", true, 363},
+    {"fbigRDoubleStr", true, 364},
+    {"bigFrDoubleStr", true, 365},
+    {"bigFbigRDoubleStr", true, 366},
+    {"rfDoubleStr", true, 367},
+    {"rbigFDoubleStr", true, 368},
+    {"bigRfDoubleStr", true, 369},
+    {"bigRbigFDoubleStr", true, 370},
+    {"rbDoubleStr", true, 371},
+    {"rbigBDoubleStr", true, 372},
+    {"bigRbDoubleStr", true, 373},
+    {"bigRbigBDoubleStr", true, 374},
+    {"fDoubleDoubleStr", true, 375},
+    {"bigFDoubleDoubleStr", true, 376},
+    {"frDoubleDoubleStr", true, 377},
+    {"fbigRDoubleDoubleStr", true, 378},
+    {"bigFrDoubleDoubleStr", true, 379},
+    {"bigFbigRDoubleDoubleStr", true, 380},
+    {"rfDoubleDoubleStr", true, 381},
+    {"rbigFDoubleDoubleStr", true, 382},
+    {"bigRfDoubleDoubleStr", true, 383},
+    {"bigRbigFDoubleDoubleStr", true, 384},
+    {"rbDoubleDoubleStr", true, 385},
+    {"rbigBDoubleDoubleStr", true, 386},
+    {"bigRbDoubleDoubleStr", true, 387},
+    {"bigRbigBDoubleDoubleStr", true, 388},
+    {"fSingleStr", true, 389},
+    {"bigFSingleStr", true, 390},
+    {"frSingleStr", true, 391},
+    {"fbigRSingleStr", true, 392},
+    {"bigFrSingleStr", true, 393},
+    {"bigFbigRSingleStr", true, 394},
+    {"rfSingleStr", true, 395},
+    {"rbigFSingleStr", true, 396},
+    {"bigRfSingleStr", true, 397},
+    {"bigRbigFSingleStr", true, 398},
+    {"rbSingleStr", true, 399},
+    {"rbigBSingleStr", true, 400},
+    {"bigRbSingleStr", true, 401},
+    {"bigRbigBSingleStr", true, 402},
+    {"fSingleSingleStr", true, 403},
+    {"bigFSingleSingleStr", true, 404},
+    {"frSingleSingleStr", true, 405},
+    {"fbigRSingleSingleStr", true, 406},
+    {"bigFrSingleSingleStr", true, 407},
+    {"bigFbigRSingleSingleStr", true, 408},
+    {"rfSingleSingleStr", true, 409},
+    {"rbigFSingleSingleStr", true, 410},
+    {"bigRfSingleSingleStr", true, 411},
+    {"bigRbigFSingleSingleStr", true, 412},
+    {"rbSingleSingleStr", true, 413},
+    {"rbigBSingleSingleStr", true, 414},
+    {"bigRbSingleSingleStr", true, 415},
+    {"bigRbigBSingleSingleStr", true, 416},
 };
 
 namespace {
@@ -826,6 +940,64 @@ const Group groupByKind[kindCount] = {
     Group::Keyword, // 356
     Group::Builtin, // 357
     Group::Builtin, // 358
+    Group::Keyword, // 359
+    Group::Keyword, // 360
+    Group::PrefixedString, // 361
+    Group::PrefixedString, // 362
+    Group::PrefixedString, // 363
+    Group::PrefixedString, // 364
+    Group::PrefixedString, // 365
+    Group::PrefixedString, // 366
+    Group::PrefixedString, // 367
+    Group::PrefixedString, // 368
+    Group::PrefixedString, // 369
+    Group::PrefixedString, // 370
+    Group::PrefixedString, // 371
+    Group::PrefixedString, // 372
+    Group::PrefixedString, // 373
+    Group::PrefixedString, // 374
+    Group::PrefixedString, // 375
+    Group::PrefixedString, // 376
+    Group::PrefixedString, // 377
+    Group::PrefixedString, // 378
+    Group::PrefixedString, // 379
+    Group::PrefixedString, // 380
+    Group::PrefixedString, // 381
+    Group::PrefixedString, // 382
+    Group::PrefixedString, // 383
+    Group::PrefixedString, // 384
+    Group::PrefixedString, // 385
+    Group::PrefixedString, // 386
+    Group::PrefixedString, // 387
+    Group::PrefixedString, // 388
+    Group::PrefixedString, // 389
+    Group::PrefixedString, // 390
+    Group::PrefixedString, // 391
+    Group::PrefixedString, // 392
+    Group::PrefixedString, // 393
+    Group::PrefixedString, // 394
+    Group::PrefixedString, // 395
+    Group::PrefixedString, // 396
+    Group::PrefixedString, // 397
+    Group::PrefixedString, // 398
+    Group::PrefixedString, // 399
+    Group::PrefixedString, // 400
+    Group::PrefixedString, // 401
+    Group::PrefixedString, // 402
+    Group::PrefixedString, // 403
+    Group::PrefixedString, // 404
+    Group::PrefixedString, // 405
+    Group::PrefixedString, // 406
+    Group::PrefixedString, // 407
+    Group::PrefixedString, // 408
+    Group::PrefixedString, // 409
+    Group::PrefixedString, // 410
+    Group::PrefixedString, // 411
+    Group::PrefixedString, // 412
+    Group::PrefixedString, // 413
+    Group::PrefixedString, // 414
+    Group::PrefixedString, // 415
+    Group::PrefixedString, // 416
 };
 } // namespace
 

@@ -10,8 +10,8 @@
 namespace LXPythonTables {
 
 inline constexpr std::int64_t firstKind = 14;
-inline constexpr std::int64_t lastKind = 358;
-inline constexpr int kindCount = 345;
+inline constexpr std::int64_t lastKind = 416;
+inline constexpr int kindCount = 403;
 
 // The rule that tests a grammar kind; None for the built-in kinds.
 enum class Group : std::uint8_t {
@@ -153,8 +153,64 @@ enum class Rule : std::uint8_t {
     bigBrSingleSingleStr,
     bbigRSingleSingleStr,
     bigBbigRSingleSingleStr,
+    fDoubleStr,
+    bigFDoubleStr,
+    frDoubleStr,
+    fbigRDoubleStr,
+    bigFrDoubleStr,
+    bigFbigRDoubleStr,
+    rfDoubleStr,
+    rbigFDoubleStr,
+    bigRfDoubleStr,
+    bigRbigFDoubleStr,
+    rbDoubleStr,
+    rbigBDoubleStr,
+    bigRbDoubleStr,
+    bigRbigBDoubleStr,
+    fDoubleDoubleStr,
+    bigFDoubleDoubleStr,
+    frDoubleDoubleStr,
+    fbigRDoubleDoubleStr,
+    bigFrDoubleDoubleStr,
+    bigFbigRDoubleDoubleStr,
+    rfDoubleDoubleStr,
+    rbigFDoubleDoubleStr,
+    bigRfDoubleDoubleStr,
+    bigRbigFDoubleDoubleStr,
+    rbDoubleDoubleStr,
+    rbigBDoubleDoubleStr,
+    bigRbDoubleDoubleStr,
+    bigRbigBDoubleDoubleStr,
+    fSingleStr,
+    bigFSingleStr,
+    frSingleStr,
+    fbigRSingleStr,
+    bigFrSingleStr,
+    bigFbigRSingleStr,
+    rfSingleStr,
+    rbigFSingleStr,
+    bigRfSingleStr,
+    bigRbigFSingleStr,
+    rbSingleStr,
+    rbigBSingleStr,
+    bigRbSingleStr,
+    bigRbigBSingleStr,
+    fSingleSingleStr,
+    bigFSingleSingleStr,
+    frSingleSingleStr,
+    fbigRSingleSingleStr,
+    bigFrSingleSingleStr,
+    bigFbigRSingleSingleStr,
+    rfSingleSingleStr,
+    rbigFSingleSingleStr,
+    bigRfSingleSingleStr,
+    bigRbigFSingleSingleStr,
+    rbSingleSingleStr,
+    rbigBSingleSingleStr,
+    bigRbSingleSingleStr,
+    bigRbigBSingleSingleStr,
 };
-inline constexpr int ruleCount = 121;
+inline constexpr int ruleCount = 177;
 
 struct KindEntry {
     std::int64_t kind;
@@ -174,7 +230,7 @@ extern const KindEntry kinds[kindCount];
 // The rules, indexed by Rule.
 extern const RuleEntry rules[ruleCount];
 
-// The group of a kind: Group::None outside 14 to 358.
+// The group of a kind: Group::None outside 14 to 416.
 Group groupOf(std::int64_t kind);
 
 inline const RuleEntry& rule(Rule r) { return rules[static_cast<int>(r)]; }
@@ -274,6 +330,62 @@ inline constexpr std::int64_t bigBrSingleSingleStr = 343;
 inline constexpr std::int64_t bigUBigRDoubleStr = 346;
 inline constexpr std::int64_t bigBbigRDoubleStr = 350;
 inline constexpr std::int64_t getattrFunction = 353;
+inline constexpr std::int64_t fDoubleStr = 361;
+inline constexpr std::int64_t bigFDoubleStr = 362;
+inline constexpr std::int64_t frDoubleStr = 363;
+inline constexpr std::int64_t fbigRDoubleStr = 364;
+inline constexpr std::int64_t bigFrDoubleStr = 365;
+inline constexpr std::int64_t bigFbigRDoubleStr = 366;
+inline constexpr std::int64_t rfDoubleStr = 367;
+inline constexpr std::int64_t rbigFDoubleStr = 368;
+inline constexpr std::int64_t bigRfDoubleStr = 369;
+inline constexpr std::int64_t bigRbigFDoubleStr = 370;
+inline constexpr std::int64_t rbDoubleStr = 371;
+inline constexpr std::int64_t rbigBDoubleStr = 372;
+inline constexpr std::int64_t bigRbDoubleStr = 373;
+inline constexpr std::int64_t bigRbigBDoubleStr = 374;
+inline constexpr std::int64_t fDoubleDoubleStr = 375;
+inline constexpr std::int64_t bigFDoubleDoubleStr = 376;
+inline constexpr std::int64_t frDoubleDoubleStr = 377;
+inline constexpr std::int64_t fbigRDoubleDoubleStr = 378;
+inline constexpr std::int64_t bigFrDoubleDoubleStr = 379;
+inline constexpr std::int64_t bigFbigRDoubleDoubleStr = 380;
+inline constexpr std::int64_t rfDoubleDoubleStr = 381;
+inline constexpr std::int64_t rbigFDoubleDoubleStr = 382;
+inline constexpr std::int64_t bigRfDoubleDoubleStr = 383;
+inline constexpr std::int64_t bigRbigFDoubleDoubleStr = 384;
+inline constexpr std::int64_t rbDoubleDoubleStr = 385;
+inline constexpr std::int64_t rbigBDoubleDoubleStr = 386;
+inline constexpr std::int64_t bigRbDoubleDoubleStr = 387;
+inline constexpr std::int64_t bigRbigBDoubleDoubleStr = 388;
+inline constexpr std::int64_t fSingleStr = 389;
+inline constexpr std::int64_t bigFSingleStr = 390;
+inline constexpr std::int64_t frSingleStr = 391;
+inline constexpr std::int64_t fbigRSingleStr = 392;
+inline constexpr std::int64_t bigFrSingleStr = 393;
+inline constexpr std::int64_t bigFbigRSingleStr = 394;
+inline constexpr std::int64_t rfSingleStr = 395;
+inline constexpr std::int64_t rbigFSingleStr = 396;
+inline constexpr std::int64_t bigRfSingleStr = 397;
+inline constexpr std::int64_t bigRbigFSingleStr = 398;
+inline constexpr std::int64_t rbSingleStr = 399;
+inline constexpr std::int64_t rbigBSingleStr = 400;
+inline constexpr std::int64_t bigRbSingleStr = 401;
+inline constexpr std::int64_t bigRbigBSingleStr = 402;
+inline constexpr std::int64_t fSingleSingleStr = 403;
+inline constexpr std::int64_t bigFSingleSingleStr = 404;
+inline constexpr std::int64_t frSingleSingleStr = 405;
+inline constexpr std::int64_t fbigRSingleSingleStr = 406;
+inline constexpr std::int64_t bigFrSingleSingleStr = 407;
+inline constexpr std::int64_t bigFbigRSingleSingleStr = 408;
+inline constexpr std::int64_t rfSingleSingleStr = 409;
+inline constexpr std::int64_t rbigFSingleSingleStr = 410;
+inline constexpr std::int64_t bigRfSingleSingleStr = 411;
+inline constexpr std::int64_t bigRbigFSingleSingleStr = 412;
+inline constexpr std::int64_t rbSingleSingleStr = 413;
+inline constexpr std::int64_t rbigBSingleSingleStr = 414;
+inline constexpr std::int64_t bigRbSingleSingleStr = 415;
+inline constexpr std::int64_t bigRbigBSingleSingleStr = 416;
 } // namespace Kind
 
 } // namespace LXPythonTables

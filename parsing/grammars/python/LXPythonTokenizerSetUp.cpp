@@ -2,21 +2,22 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "parsing/grammars/python/LXPythonTokenizerSetUp.h"
 
+#include "parsing/grammars/python/LXPdbPromptState.h"
+#include "parsing/grammars/python/LXPythonNumberState.h"
+#include "parsing/grammars/python/LXPythonStringState.h"
 #include "parsing/tokenizer/GMCharacterSet.h"
 #include "parsing/tokenizer/GMCommentState.h"
 #include "parsing/tokenizer/GMDelimitState.h"
-#include "parsing/tokenizer/GMNumberState.h"
 #include "parsing/tokenizer/GMQuoteState.h"
 #include "parsing/tokenizer/GMSymbolState.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 #include "parsing/tokenizer/GMWordState.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
-#include <utility>
 
 namespace LXPythonTokenizerSetUp {
 
@@ -33,38 +34,28 @@ void fallback(GMTokenizerState& of, const GMTokenizerStatePtr& to, GMChar c) {
     of.setFallbackStateFromTo(to, c, c);
 }
 
+// The state of type S in the table for `c`, made (with `make`) when the table has none yet:
+// the set-up runs at every parse, on the same tokenizer.
+template <typename S, typename Make> std::shared_ptr<S> stateFor(GMTokenizer& t, GMChar c, Make make) {
+    if (auto state = std::dynamic_pointer_cast<S>(t.tokenizerStates()[std::size_t(c)]))
+        return state;
+    return make();
+}
+
 // The texts the set-up registers, made once: the set-up runs at every parse.
 struct Texts {
     QStringList operators;
-    QString pdbPrompt = QStringLiteral("(Pdb)");
     QString errorLine = QStringLiteral("***");
-    QString tripleDouble = QStringLiteral("\"\"\"");
-    QString tripleSingle = QStringLiteral("'''");
     QString hash = QStringLiteral("#");
     QString doubleSlash = QStringLiteral("//");
     QString slashStar = QStringLiteral("/*");
-    QString hex = QStringLiteral("0x");
-    QString octal = QStringLiteral("0o");
-    QString binary = QStringLiteral("0b");
     GMCharacterSet notNewline = GMCharacterSet::newlineCharacterSet().invertedSet();
-    // Prefixed string openers, quote by quote, prefix by prefix.
-    QStringList prefixedOpeners;
-    // The same openers, prefix by prefix within each quote, with their closing quote.
-    QList<std::pair<QString, QString>> prefixedStrings;
 
     Texts() {
-        for (const char16_t* op : {u"**", u"//", u"<<",  u">>", u"<=", u">=", u"==", u"!=",  u"+=",  u"-=",
-                                   u"*=", u"/=", u"//=", u"%=", u"&=", u"|=", u"^=", u">>=", u"<<=", u"**="})
+        for (const char16_t* op : {u"**", u"//", u"<<",  u">>",  u"<=",  u">=", u"==", u"!=", u"+=",
+                                   u"-=", u"*=", u"/=",  u"//=", u"%=",  u"&=", u"|=", u"^=", u">>=",
+                                   u"<<=", u"**=", u"->", u":=", u"@=", u"..."})
             operators.append(QString::fromUtf16(op));
-        for (const char16_t* quote : quotes) {
-            for (const char16_t* prefix : prefixes)
-                prefixedOpeners.append(QString::fromUtf16(prefix) + QString::fromUtf16(quote));
-        }
-        for (const char16_t* q : quotes) {
-            const QString quote = QString::fromUtf16(q);
-            for (const char16_t* prefix : prefixes)
-                prefixedStrings.append({QString::fromUtf16(prefix) + quote, quote});
-        }
     }
 };
 
@@ -80,13 +71,10 @@ void apply(GMTokenizer& t) {
     GMSymbolState& symbols = *t.symbolState();
     GMDelimitState& delimit = *t.delimitState();
 
-    // Operators.
+    // Operators; a minus is always one, never the sign of a number.
     for (const QString& op : x.operators)
         symbols.add(op);
-
-    // A minus that begins no number is a symbol.
-    map(t, t.numberStatePtr(), '-');
-    fallback(*t.numberState(), t.symbolStatePtr(), '-');
+    map(t, t.symbolStatePtr(), '-');
 
     // Names: "_" starts and continues words; "-" and "'" end them.
     map(t, t.wordStatePtr(), '_');
@@ -104,37 +92,15 @@ void apply(GMTokenizer& t) {
     comments.addSingleLineStartMarker(x.hash);
     comments.setFallbackState(t.symbolStatePtr());
 
-    // The debugger's prompt, and its error lines: "***" to the end of the line.
-    symbols.add(x.pdbPrompt);
+    // The debugger's prompt where a line begins with it, and its error lines: "***" to the end
+    // of the line.
+    const auto prompt = stateFor<LXPdbPromptState>(t, '(', [] { return std::make_shared<LXPdbPromptState>(); });
+    map(t, prompt, '(');
+    fallback(*prompt, t.symbolStatePtr(), '(');
     symbols.add(x.errorLine);
     map(t, t.delimitStatePtr(), '*');
     delimit.addStartMarkerEndMarkerAllowedCharacterSet(x.errorLine, QString(), x.notNewline);
     fallback(delimit, t.symbolStatePtr(), '*');
-
-    // Quoted strings cut off by the end of the text get no closing quote added.
-    t.quoteState()->setBalancesEOFTerminatedQuotes(false);
-    symbols.add(x.tripleDouble);
-    symbols.add(x.tripleSingle);
-
-    // Triple-quoted strings; a quote that opens none goes on to the symbol state and from
-    // there to the quote state.
-    map(t, t.delimitStatePtr(), doubleQuote);
-    map(t, t.delimitStatePtr(), apostrophe);
-    delimit.addStartMarkerEndMarkerAllowedCharacterSet(x.tripleDouble, x.tripleDouble, std::nullopt);
-    delimit.addStartMarkerEndMarkerAllowedCharacterSet(x.tripleSingle, x.tripleSingle, std::nullopt);
-    fallback(delimit, t.symbolStatePtr(), doubleQuote);
-    fallback(delimit, t.symbolStatePtr(), apostrophe);
-    fallback(symbols, t.quoteStatePtr(), doubleQuote);
-    fallback(symbols, t.quoteStatePtr(), apostrophe);
-
-    // A lone quote with text behind it reaches the quote state instead of becoming a symbol.
-    t.quoteState()->setAllowsEOFTerminatedQuotes(true);
-    symbols.prevent(doubleQuote);
-    symbols.prevent(apostrophe);
-
-    // Prefixed string openers ("r\"", "BR'''").
-    for (const QString& opener : x.prefixedOpeners)
-        symbols.add(opener);
 
     // Letters never make URL tokens here: console text is full of addresses, and a URL token
     // is no kind the grammar can classify, so "http://x" and "www.x" read as words, symbols
@@ -143,20 +109,29 @@ void apply(GMTokenizer& t) {
     t.setTokenizerStateFromTo(t.wordStatePtr(), 'A', 'Z');
     t.setTokenizerStateFromTo(t.wordStatePtr(), 'a', 'z');
 
-    // String prefix letters start delimited strings; what is no string opener is a word.
-    for (GMChar letter : {'b', 'B', 'r', 'R', 'u', 'U'}) {
-        map(t, t.delimitStatePtr(), letter);
-        fallback(delimit, t.wordStatePtr(), letter);
+    // Strings, with every prefix the language knows (and the "ur" of old code). A letter that
+    // begins no string starts a word; a quote goes to the quote state only while the editor
+    // turns this state off to move by words inside strings.
+    const auto strings = stateFor<LXPythonStringState>(t, doubleQuote, [] {
+        auto state = std::make_shared<LXPythonStringState>();
+        for (const char16_t* prefix : prefixes)
+            state->addPrefix(QString::fromUtf16(prefix));
+        return state;
+    });
+    for (GMChar quote : {doubleQuote, apostrophe}) {
+        map(t, strings, quote);
+        fallback(*strings, t.quoteStatePtr(), quote);
+    }
+    for (GMChar letter : {'b', 'B', 'r', 'R', 'u', 'U', 'f', 'F'}) {
+        map(t, strings, letter);
+        fallback(*strings, t.wordStatePtr(), letter);
     }
 
-    // Prefixed strings run to the next closing quote of their form, over lines if need be.
-    for (const auto& [opener, quote] : x.prefixedStrings)
-        delimit.addStartMarkerEndMarkerAllowedCharacterSet(opener, quote, std::nullopt);
-
-    // Radix prefixes.
-    t.numberState()->addPrefixForRadix(x.hex, 16);
-    t.numberState()->addPrefixForRadix(x.octal, 8);
-    t.numberState()->addPrefixForRadix(x.binary, 2);
+    // Numbers; a full stop that begins none is an operator ("." or "...").
+    const auto numbers = stateFor<LXPythonNumberState>(t, '0', [] { return std::make_shared<LXPythonNumberState>(); });
+    t.setTokenizerStateFromTo(numbers, '0', '9');
+    map(t, numbers, '.');
+    fallback(*numbers, t.symbolStatePtr(), '.');
 }
 
 } // namespace LXPythonTokenizerSetUp

@@ -5,6 +5,8 @@
 #include "debug/views/KVReplViewController.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
 #include "debug/views/KVShellTextView.h"
+#include "editor/themes/KVTheme.h"
+#include "editor/themes/KVThemeManager.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
@@ -12,7 +14,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -111,6 +115,42 @@ TEST_F(ReplTest, OnePlusOneAnswersTwoAndRetitlesTheTab)
     // A failing command shows Python's own message.
     type(QStringLiteral("1/0"));
     QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("ZeroDivisionError")) && atPrimaryPrompt(), 10000);
+}
+
+// The transcript is coloured as Python: the apostrophe of "3.11's" in help()'s greeting colours
+// the rest of its line as a string, and the paragraphs after it keep the colours of text, with
+// their quoted words as strings.
+TEST_F(ReplTest, HelpTextAfterAnApostropheKeepsItsColours)
+{
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    type(QStringLiteral("help()"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("help> ")), 10000) << transcript().toStdString();
+    const LXTextStylePtr style = KVThemeManager::instance().selectedTheme()->attributes().value(QStringLiteral("string"));
+    ASSERT_TRUE(style && style->foregroundColor);
+    const QColor string = *style->foregroundColor;
+    const QString shown = transcript();
+    const auto colourAt = [this](qsizetype offset) {
+        const QTextBlock block = repl->shellTextView()->document()->findBlock(int(offset));
+        QColor colour;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (offset - block.position() >= range.start && offset - block.position() < range.start + range.length)
+                colour = range.format.foreground().color();
+        }
+        return colour;
+    };
+    const qsizetype apostrophe = shown.indexOf(QLatin1String("3.11's"));
+    ASSERT_GE(apostrophe, 0) << shown.toStdString();
+    EXPECT_EQ(colourAt(apostrophe + 4), string);
+    EXPECT_EQ(colourAt(shown.indexOf(QLatin1String("utility!"), apostrophe)), string);
+    for (const char* word : {"tutorial", "Enter the name", "interpreter", "summary"}) {
+        const qsizetype at = shown.indexOf(QLatin1String(word), apostrophe);
+        ASSERT_GE(at, 0) << word;
+        EXPECT_NE(colourAt(at), string) << word;
+    }
+    EXPECT_EQ(colourAt(shown.indexOf(QLatin1String("\"quit\""), apostrophe)), string);
+    type(QStringLiteral("quit"));
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
 }
 
 TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt)

@@ -106,6 +106,27 @@ TEST(LXSyntaxHighlighter, TokensOfUnstyledRulesTakeTheInnermostStyledRuleElseTex
     EXPECT_TRUE(described.startsWith(QStringLiteral(".text=def"))) << described.toStdString();
 }
 
+// The words of a dotted base-class name are matched by the rule around its dots: with that rule
+// styled, they take its style, not the style of the dot after them.
+TEST(LXSyntaxHighlighter, WordsOfADottedBaseNameTakeTheStyleOfTheirOwnRule)
+{
+    FixedProvider provider(QStringLiteral(".default { color: #000000; }\ninheritedClass { color: #ff0000; }\n"
+                                          "dot { color: #0000ff; }\n"));
+    LXSyntaxHighlighter highlighter;
+    highlighter.setAttributesProvider(&provider);
+    const QString text = QStringLiteral("class A(B, mod.Mixin, pkg.sub.Base):");
+    const auto runs = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
+    ASSERT_TRUE(runs);
+    expectCoverage(*runs, text);
+    const QString described = selectors(*runs, text);
+    EXPECT_TRUE(described.contains(QStringLiteral("inheritedClass=B")));
+    EXPECT_TRUE(described.contains(QStringLiteral("inheritedClass=mod dot=. inheritedClass=Mixin")))
+        << described.toStdString();
+    EXPECT_TRUE(
+        described.contains(QStringLiteral("inheritedClass=pkg dot=. inheritedClass=sub dot=. inheritedClass=Base")))
+        << described.toStdString();
+}
+
 TEST(LXSyntaxHighlighter, RunsCoverEveryTextExactlyOnceWhateverTheThemeDefines)
 {
     QStringList texts = {

@@ -258,6 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_tuple("x = f(a, b) + 1", 10, "x = f«(a, b)» + 1"),
                       std::make_tuple("x = 'one two' + y", 4, "x = «'one two'» + y"),
                       std::make_tuple("x = 'one two' + y", 9, "x = 'one «two»' + y"),
+                      // A prefixed string is whole from its prefix or its quote.
+                      std::make_tuple("x = f'one {two}' + y", 4, "x = «f'one {two}'» + y"),
+                      std::make_tuple("x = rb'one' + y", 6, "x = «rb'one'» + y"),
+                      std::make_tuple("x = f'one {two}' + y", 11, "x = f'one {«two»}' + y"),
                       std::make_tuple("y = 1  # a note here", 12, "y = 1  # a «note» here"),
                       std::make_tuple("y = 1  # a note here", 7, "y = 1  «# a note here»"),
                       std::make_tuple("my_name = 3", 3, "«my_name» = 3")));

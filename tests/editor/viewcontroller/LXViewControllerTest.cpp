@@ -857,6 +857,37 @@ TEST_F(LXViewControllerTest, AQuoteTypedInsideAStringBegunOnAnEarlierLineIsTyped
     }
 }
 
+// A quote typed before a word opens a string that is not closed: only the rest of its line is
+// string-coloured, the lines after it keep the colours of code, however much is restyled.
+TEST_F(LXViewControllerTest, AnOpenQuoteColoursOnlyTheRestOfItsLine) {
+    const QColor keyword(0xff, 0, 0);
+    const QColor string(0, 0xaa, 0);
+    controller->setSourceString(QStringLiteral("x = abc\nif y:\n    z = 'a'\n"), 4);
+    text().setSelectedRange({4, 0});
+    QTest::keyClick(&text(), '\'');
+    ASSERT_EQ(text().string(), QStringLiteral("x = 'abc\nif y:\n    z = 'a'\n"));
+    const QString typed = text().string();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as typed" : "restyled whole");
+        EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("'abc"))), string);
+        EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("abc"))), string);
+        EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("if"))), keyword);
+        EXPECT_NE(colourAt(typed.indexOf(QStringLiteral("y:"))), string);
+        EXPECT_NE(colourAt(typed.indexOf(QStringLiteral("z ="))), string);
+        EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("'a'"))), string);
+        // Typing on the next line restyles it from above the quote, and then the whole text.
+        if (pass == 0) {
+            text().setSelectedRange({std::uint64_t(typed.indexOf(QStringLiteral(":"))), 0});
+            QTest::keyClick(&text(), 'x');
+            QTest::keyClick(&text(), Qt::Key_Backspace);
+            ASSERT_EQ(text().string(), typed);
+            EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("if"))), keyword);
+            controller->setRefreshType(1);
+            controller->refresh();
+        }
+    }
+}
+
 // Text Editing's tab width takes effect at once in an open editor: its tabs are drawn at the
 // new stops, without a theme change or a restart.
 TEST_F(LXViewControllerTest, ANewTabWidthWidensTheTabsOfAnOpenEditorAtOnce) {

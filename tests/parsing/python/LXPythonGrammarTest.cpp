@@ -145,14 +145,35 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
         {"x # c\ny", "identifier=x comment=# c identifier=y", 0},
         {"a ** b // c != d",
          "identifier=a operators=** identifier=b operators=// identifier=c operators=!= identifier=d", 0},
-        // What the grammar does not know stays plain: async and await are words.
         {"async def f(): await x",
-         "identifier=async functionKeyword=def functionName=f openParen=( closeParen=) colon=: "
-         "identifier=await "
+         "keyword=async functionKeyword=def functionName=f openParen=( closeParen=) colon=: keyword=await "
          "identifier=x",
+         0},
+        // A minus is an operator before the number, never part of it.
+        {"x-1 [-1]", "identifier=x operators=- number=1 openBracket=[ operators=- number=1 closeBracket=]", 0},
+        {"x := 1e-6 @ y -> ...", "identifier=x operators=:= number=1e-6 at=@ identifier=y operators=-> operators=...",
+         0},
+        // Soft keywords by their place: match and case that begin a statement ending in its
+        // colon, and the wildcard of a case; elsewhere they are names.
+        {"match p.x:\n    case [a, _]:\n        pass\n    case _ if a:\n        pass",
+         "keyword=match identifier=p dot=. identifier=x colon=: keyword=case openBracket=[ identifier=a comma=, "
+         "identifier=_ closeBracket=] colon=: keyword=pass keyword=case keyword=_ keyword=if identifier=a colon=: "
+         "keyword=pass",
+         0},
+        {"match = re.match(x)\ncase(1)\nmatch(a,\n  b):\nf(match, case)",
+         "identifier=match operators== identifier=re dot=. identifier=match openParen=( identifier=x "
+         "closeParen=) identifier=case openParen=( number=1 closeParen=) keyword=match openParen=( identifier=a "
+         "comma=, identifier=b closeParen=) colon=: identifier=f openParen=( identifier=match comma=, "
+         "identifier=case closeParen=)",
+         0},
+        {"type Point = tuple\ntype(x)\ntype = 1",
+         "keyword=type identifier=Point operators== builtin=tuple builtin=type openParen=( identifier=x "
+         "closeParen=) builtin=type operators== number=1",
          0},
         // The debugger's prompt and error lines.
         {"(Pdb) p x", "pdbPrompt=(Pdb) identifier=p identifier=x", 0},
+        {"class Debugger(Pdb):", "classKeyword=class className=Debugger openParen=( inheritedClass=Pdb closeParen=) colon=:",
+         0},
         {"*** NameError: name 'x' is not defined\nx",
          "pdbError=*** NameError: name 'x' is not defined identifier=x", 0},
         // Addresses read as words and symbols, and highlighting goes on after them.
@@ -177,10 +198,21 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
         {"class (B): x", "classKeyword=class openParen=( inheritedClass=B closeParen=) colon=: identifier=x",
          1},
         {"class A(B", "classKeyword=class className=A openParen=( inheritedClass=B", 2},
+        // A built-in word before a dot begins a dotted base name.
         {"class A(mod.B): x",
-         "classKeyword=class className=A openParen=( builtin=mod skip=. skip=B closeParen=) colon=: "
+         "classKeyword=class className=A openParen=( inheritedClass=mod dot=. inheritedClass=B closeParen=) colon=: "
          "identifier=x",
-         1},
+         0},
+        // Keyword arguments and expressions among the bases are ordinary code.
+        {"class K(Base, metaclass=Meta, flag=True):",
+         "classKeyword=class className=K openParen=( inheritedClass=Base comma=, builtin=metaclass operators== "
+         "identifier=Meta comma=, identifier=flag operators== constant=True closeParen=) colon=:",
+         0},
+        {"class X(A if c else B, Generic[T],):",
+         "classKeyword=class className=X openParen=( inheritedClass=A keyword=if identifier=c keyword=else "
+         "identifier=B comma=, inheritedClass=Generic openBracket=[ identifier=T closeBracket=] comma=, "
+         "closeParen=) colon=:",
+         0},
         // Function headers.
         {"def __init__(self, x=1, *args, **kw):",
          "functionKeyword=def initFunction=__init__ openParen=( languageVariable=self comma=, "
@@ -197,18 +229,25 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
          0},
         // A keyword is no function name: recovery resumes at "(".
         {"def if(x):", "functionKeyword=def skip=if openParen=( functionParam=x closeParen=) colon=:", 1},
-        // A plain word is no default value: recovery resumes at the next ")".
+        // Defaults that are no literal, annotations, bare "*" and "/", and comments in a
+        // parameter list are ordinary code with their own colours.
         {"def f(x=y): z",
-         "functionKeyword=def functionName=f openParen=( functionParam=x operators== skip=y closeParen=) "
-         "colon=: "
-         "identifier=z",
-         1},
-        // Annotations are not known either and recover the same way.
-        {"def f(x: int) -> None:",
-         "functionKeyword=def functionName=f openParen=( functionParam=x skip=: skip=int closeParen=) "
-         "operators=- "
-         "operators=> constant=None colon=:",
-         1},
+         "functionKeyword=def functionName=f openParen=( functionParam=x operators== identifier=y closeParen=) "
+         "colon=: identifier=z",
+         0},
+        {"def f(x: int = 0, *, y=-1, z=g(1, 2), /, **kw) -> None:",
+         "functionKeyword=def functionName=f openParen=( functionParam=x colon=: builtin=int operators== number=0 "
+         "comma=, operators=* comma=, functionParam=y operators== operators=- number=1 comma=, functionParam=z "
+         "operators== identifier=g openParen=( number=1 comma=, number=2 closeParen=) comma=, operators=/ comma=, "
+         "operators=** functionParam=kw closeParen=) operators=-> constant=None colon=:",
+         0},
+        {"def b(file=None,  # c\n      # d\n      q=True,\n):",
+         "functionKeyword=def functionName=b openParen=( builtin=file operators== constant=None comma=, "
+         "comment=# c comment=# d functionParam=q operators== constant=True comma=, closeParen=) colon=:",
+         0},
+        // A header never closed ends at a keyword that only begins a statement.
+        {"def f(x\nreturn 1", "functionKeyword=def functionName=f openParen=( functionParam=x keyword=return number=1",
+         0},
         // Cut off by the end of the text: the header and then the start recover there.
         {"def f(x, ", "functionKeyword=def functionName=f openParen=( functionParam=x comma=,", 2},
         {"def", "functionKeyword=def", 2},
@@ -222,9 +261,15 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
         {"\"\"\"a\nb\"\"\" '''c'''", "doubleDocStr=\"\"\"a\nb\"\"\" singleDocStr='''c'''", 0},
         {"x = \"\"\"abc", "identifier=x operators== tripleDoubleQuote=\"\"\" identifier=abc", 0},
         {"'''abc", "tripleSingleQuote=''' identifier=abc", 0},
-        {"r\"abc", "identifier=r string=\"abc", 0},
-        {"b'x\ny' z", "bSingleStr=b'x\ny' identifier=z", 0},
-        {"f\"x\"", "identifier=f string=\"x\"", 0},
+        // A string in one quote that is not closed ends with its line.
+        {"r\"abc", "rDoubleStr=r\"abc", 0},
+        {"b'x\ny' z", "bSingleStr=b'x identifier=y string=' z", 0},
+        {"x = 'abc\ny = 1", "identifier=x operators== string='abc identifier=y operators== number=1", 0},
+        // Every prefix of today's language.
+        {"f\"a{b}c\" rf'x' fr\"\"\"y\"\"\" Rb'' BR\"\" u''",
+         "fDoubleStr=f\"a{b}c\" rfSingleStr=rf'x' frDoubleDoubleStr=fr\"\"\"y\"\"\" bigRbSingleStr=Rb'' "
+         "bigBbigRDoubleStr=BR\"\" uSingleStr=u''",
+         0},
     };
     for (const ColourRow& row : rows) {
         GrammarRun run(QString::fromUtf8(row.text));
@@ -314,7 +359,7 @@ TEST(LXPythonGrammar, WithoutRecoveryAFailureBecomesTheErrorRecord) {
     const std::pair<const char*, const char*> rows[] = {
         {"", "No viable alternative found in rule 'element'."},
         {"def if(x):", "No viable alternative found in rule 'functionNameAny'."},
-        {"def f(x=y):", "No viable alternative found in rule 'literal'."},
+        {"def f(x", "Expected : )\n"},
         {"def f x", "Expected : (\n"},
     };
     for (const auto& [text, message] : rows) {
@@ -358,7 +403,7 @@ TEST(LXPythonGrammar, TheKindTablesAnswerEveryLiteral) {
         EXPECT_EQ(parser.tokenKindForString(literal), entry.kind) << literal.toStdString();
         EXPECT_EQ(parser.stringForTokenKind(entry.kind), literal);
     }
-    EXPECT_EQ(parser.tokenKindNameTab().size(), 359);
+    EXPECT_EQ(parser.tokenKindNameTab().size(), LXPythonTables::lastKind + 1);
     EXPECT_EQ(parser.stringForTokenKind(4), QStringLiteral("Word"));
     EXPECT_EQ(parser.stringForTokenKind(13), QStringLiteral("Any"));
     EXPECT_EQ(parser.tokenKindForString(QStringLiteral("true")), 0);

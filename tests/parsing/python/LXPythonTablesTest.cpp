@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace LXPythonTables;
 
@@ -31,7 +32,7 @@ const KindEntry* findLiteral(const QString& literal) {
 
 } // namespace
 
-TEST(LXPythonTables, KindsAreExactly14To358EachOnceWithDistinctLiterals) {
+TEST(LXPythonTables, KindsRunFrom14OnEachOnceWithDistinctLiterals) {
     std::set<std::int64_t> seenKinds;
     QSet<QString> seenLiterals;
     for (const KindEntry& entry : kinds) {
@@ -40,20 +41,22 @@ TEST(LXPythonTables, KindsAreExactly14To358EachOnceWithDistinctLiterals) {
         seenLiterals.insert(literalOf(entry));
         EXPECT_EQ(groupOf(entry.kind), entry.group);
     }
-    ASSERT_EQ(seenKinds.size(), 345u);
+    // 14 to 358 for good, and those added since from 359 on.
+    ASSERT_EQ(seenKinds.size(), std::size_t(kindCount));
     EXPECT_EQ(*seenKinds.begin(), 14);
-    EXPECT_EQ(*seenKinds.rbegin(), 358);
+    EXPECT_EQ(*seenKinds.rbegin(), lastKind);
+    EXPECT_EQ(lastKind, 416);
     EXPECT_EQ(groupOf(13), Group::None);
-    EXPECT_EQ(groupOf(359), Group::None);
+    EXPECT_EQ(groupOf(lastKind + 1), Group::None);
     EXPECT_EQ(groupOf(-1), Group::None);
 }
 
 TEST(LXPythonTables, GroupsHaveTheirSizesAndAreContiguous) {
     const std::map<Group, int> expected = {
-        {Group::Keyword, 28},         {Group::Definition, 2},        {Group::Constant, 3},
+        {Group::Keyword, 30},         {Group::Definition, 2},        {Group::Constant, 3},
         {Group::LanguageVariable, 1}, {Group::LanguageFunction, 10}, {Group::Builtin, 229},
         {Group::Braces, 6},           {Group::Separators, 5},        {Group::TripleQuote, 2},
-        {Group::PdbPrompt, 1},        {Group::DocString, 2},         {Group::PrefixedString, 56},
+        {Group::PdbPrompt, 1},        {Group::DocString, 2},         {Group::PrefixedString, 112},
     };
     std::map<Group, int> sizes;
     std::set<Group> closed;
@@ -90,6 +93,11 @@ TEST(LXPythonTables, QuotedKindsKeepTheirNumbers) {
         {QStringLiteral("ur''','''"), 241},
         {QStringLiteral("BR\"\"\",\"\"\""), 95},
         {QStringLiteral("BR''','''"), 214},
+        // Kinds added since, after 358.
+        {QStringLiteral("async"), 359},
+        {QStringLiteral("await"), 360},
+        {QStringLiteral("f\",\""), 361},
+        {QStringLiteral("RB''','''"), 416},
         // Corrected spellings keep the numbers of the names they replace.
         {QStringLiteral("IsADirectoryError"), 194},
         {QStringLiteral("ZeroDivisionError"), 192},
@@ -105,19 +113,26 @@ TEST(LXPythonTables, QuotedKindsKeepTheirNumbers) {
 }
 
 TEST(LXPythonTables, PrefixedStringKindsPairEveryPrefixWithEveryQuote) {
-    const char* prefixes[] = {"r", "u", "ur", "R", "U", "UR", "Ur", "uR", "b", "B", "br", "Br", "bR", "BR"};
+    // The prefixes of old, then those of today's language (f-strings, and "rb" in every case
+    // and order), each set once with every quote form.
+    const std::vector<const char*> sets[] = {
+        {"r", "u", "ur", "R", "U", "UR", "Ur", "uR", "b", "B", "br", "Br", "bR", "BR"},
+        {"f", "F", "fr", "fR", "Fr", "FR", "rf", "rF", "Rf", "RF", "rb", "rB", "Rb", "RB"},
+    };
     const char* quotes[] = {"\"", "\"\"\"", "'", "'''"};
     int index = 0;
     // The data lists them in the order the string rule tests them: quote form, then prefix.
     const KindEntry* first = findLiteral(QStringLiteral("r\",\""));
     ASSERT_NE(first, nullptr);
-    for (const char* quote : quotes) {
-        for (const char* prefix : prefixes) {
-            const QString q = QString::fromLatin1(quote);
-            const QString literal = QString::fromLatin1(prefix) + q + u',' + q;
-            EXPECT_EQ(literalOf(first[index]), literal);
-            EXPECT_EQ(first[index].group, Group::PrefixedString);
-            ++index;
+    for (const std::vector<const char*>& prefixes : sets) {
+        for (const char* quote : quotes) {
+            for (const char* prefix : prefixes) {
+                const QString q = QString::fromLatin1(quote);
+                const QString literal = QString::fromLatin1(prefix) + q + u',' + q;
+                EXPECT_EQ(literalOf(first[index]), literal);
+                EXPECT_EQ(first[index].group, Group::PrefixedString);
+                ++index;
+            }
         }
     }
 }
@@ -137,15 +152,17 @@ TEST(LXPythonTables, RulesSplitIntoLeavesAndInteriorsWithUniqueNames) {
             EXPECT_EQ(entry.kind, 0) << entry.name;
         }
     }
-    EXPECT_EQ(ruleCount, 121);
-    EXPECT_EQ(leaves, 98);
+    EXPECT_EQ(ruleCount, 177);
+    EXPECT_EQ(leaves, 154);
     EXPECT_EQ(ruleCount - leaves, 23);
     // All but functionName and pdbError match one token of a fixed kind.
-    EXPECT_EQ(oneTokenLeaves, 96);
+    EXPECT_EQ(oneTokenLeaves, 152);
 
     EXPECT_STREQ(rule(Rule::program).name, "program");
     EXPECT_STREQ(rule(Rule::bigBbigRSingleSingleStr).name, "bigBbigRSingleSingleStr");
     EXPECT_EQ(rule(Rule::bigBbigRSingleSingleStr).kind, 214);
+    EXPECT_STREQ(rule(Rule::bigRbigBSingleSingleStr).name, "bigRbigBSingleSingleStr");
+    EXPECT_EQ(rule(Rule::fDoubleStr).kind, 361);
     EXPECT_EQ(rule(Rule::initFunction).kind, 36);
     EXPECT_EQ(rule(Rule::identifier).kind, 4);
     EXPECT_TRUE(rule(Rule::pdbError).isLeaf);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const char* typeName(std::int64_t type) {
@@ -96,7 +98,28 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
         {"/* c */",
          {"Symbol/3 /", "Symbol/3 *", "Space/5  ", "Word/4 c", "Space/5  ", "Symbol/3 *", "Symbol/3 /"}},
         {"x**=2", {"Word/4 x", "Symbol/3 **=", "Number/1 2"}},
-        {"-x -1", {"Symbol/3 -", "Word/4 x", "Space/5  ", "Number/1 -1"}},
+        // A minus is an operator, never part of the number after it.
+        {"-x -1", {"Symbol/3 -", "Word/4 x", "Space/5  ", "Symbol/3 -", "Number/1 1"}},
+        {"x-1", {"Word/4 x", "Symbol/3 -", "Number/1 1"}},
+        {"x-=1", {"Word/4 x", "Symbol/3 -=", "Number/1 1"}},
+        {"(y:=f)->x@=z", {"Symbol/149 (", "Word/4 y", "Symbol/3 :=", "Word/4 f", "Symbol/152 )", "Symbol/3 ->",
+                           "Word/4 x", "Symbol/3 @=", "Word/4 z"}},
+        {"x[...]", {"Word/4 x", "Symbol/247 [", "Symbol/3 ...", "Symbol/253 ]"}},
+        {"a.b", {"Word/4 a", "Symbol/165 .", "Word/4 b"}},
+        // Numbers as the language writes them.
+        {"1e3 1e-6 1.5E-3 24. .5 1.e5", {"Number/1 1e3", "Space/5  ", "Number/1 1e-6", "Space/5  ", "Number/1 1.5E-3",
+                                        "Space/5  ", "Number/1 24.", "Space/5  ", "Number/1 .5", "Space/5  ",
+                                        "Number/1 1.e5"}},
+        {"0xffff_ffff 999_999_999 0x_FF 0XFF 0O17 0B1", {"Number/1 0xffff_ffff", "Space/5  ", "Number/1 999_999_999",
+                                                        "Space/5  ", "Number/1 0x_FF", "Space/5  ", "Number/1 0XFF",
+                                                        "Space/5  ", "Number/1 0O17", "Space/5  ", "Number/1 0B1"}},
+        {"1j 1_000j 1.5J 0x1j", {"Number/1 1j", "Space/5  ", "Number/1 1_000j", "Space/5  ", "Number/1 1.5J",
+                                 "Space/5  ", "Number/1 0x1", "Word/4 j"}},
+        // What is no part of a number starts the next token.
+        {"1_ 1__0 1e 1e+x 0b102 0x", {"Number/1 1", "Word/4 _", "Space/5  ", "Number/1 1", "Word/4 __0",
+                                      "Space/5  ", "Number/1 1", "Word/4 e", "Space/5  ", "Number/1 1", "Word/4 e",
+                                      "Symbol/3 +", "Word/4 x", "Space/5  ", "Number/1 0b10", "Number/1 2",
+                                      "Space/5  ", "Number/1 0", "Word/4 x"}},
         // Strings: prefixed and triple-quoted ones are delimited strings of their own kinds.
         {"r\"a\\\"b\"", {"Delimited/332 r\"a\\\"b\""}},
         {"BR\"\"\"a\"\"\"", {"Delimited/95 BR\"\"\"a\"\"\""}},
@@ -104,18 +127,40 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
         {"\"\"\"a\nb\"\"\"", {"Delimited/202 \"\"\"a\nb\"\"\""}},
         {"'''a'''", {"Delimited/51 '''a'''"}},
         {"'a' \"b\"", {"Quoted/2 'a'", "Space/5  ", "Quoted/2 \"b\""}},
-        {"r\"a\nb\"", {"Delimited/332 r\"a\nb\""}},
-        // Prefixes outside the table open no string; nor does an unterminated prefixed one.
-        {"f\"x\"", {"Word/4 f", "Quoted/2 \"x\""}},
-        {"rb\"x\"", {"Word/4 rb", "Quoted/2 \"x\""}},
-        {"r\"abc", {"Word/4 r", "Quoted/2 \"abc"}},
+        // Every prefix of the language, empty strings too.
+        {"f\"x\"", {"Delimited/361 f\"x\""}},
+        {"rb\"x\"", {"Delimited/371 rb\"x\""}},
+        {"Rb'x' FR'''y'''", {"Delimited/401 Rb'x'", "Space/5  ", "Delimited/408 FR'''y'''"}},
+        {"b'' u\"\" r''", {"Delimited/211 b''", "Space/5  ", "Delimited/339 u\"\"", "Space/5  ", "Delimited/104 r''"}},
+        {"''", {"Quoted/2 ''"}},
+        {"\"\"\"\"\"\"x", {"Delimited/202 \"\"\"\"\"\"", "Word/4 x"}},
+        // Letters that make no prefix begin a word.
+        {"ub'x' fb'y'", {"Word/4 ub", "Quoted/2 'x'", "Space/5  ", "Word/4 fb", "Quoted/2 'y'"}},
+        // A string in one quote ends with its line when its quote is not closed, unless a
+        // backslash carries it over; the text after it is code again.
+        {"r\"a\nb\"", {"Delimited/332 r\"a", "Space/5 \n", "Delimited/77 b\""}},
+        {"x = 'abc\ny = 1", {"Word/4 x", "Space/5  ", "Symbol/3 =", "Space/5  ", "Quoted/2 'abc", "Space/5 \n",
+                              "Word/4 y", "Space/5  ", "Symbol/3 =", "Space/5  ", "Number/1 1"}},
+        {"'a\\\nb' c", {"Quoted/2 'a\\\nb'", "Space/5  ", "Word/4 c"}},
+        {"'a\\\r\nb'", {"Quoted/2 'a\\\r\nb'"}},
+        {"f\"{'\"'}\"\nz", {"Delimited/361 f\"{'\"", "Quoted/2 '}\"", "Space/5 \n", "Word/4 z"}},
+        // A backslash takes the next character, in raw strings too.
+        {"r'\\'' x", {"Delimited/104 r'\\''", "Space/5  ", "Word/4 x"}},
+        {"r\"abc", {"Delimited/332 r\"abc"}},
+        // A triple quote that is never closed is a symbol, and the text after it code.
         {"\"\"\"abc", {"Symbol/327 \"\"\"", "Word/4 abc"}},
-        {"x = \"", {"Word/4 x", "Space/5  ", "Symbol/3 =", "Space/5  ", "Symbol/3 \""}},
+        {"b'''abc", {"Word/4 b", "Symbol/217 '''", "Word/4 abc"}},
+        {"x = \"", {"Word/4 x", "Space/5  ", "Symbol/3 =", "Space/5  ", "Quoted/2 \""}},
         // Words that begin with a prefix letter read as words.
         {"bytes read until", {"Word/151 bytes", "Space/5  ", "Word/4 read", "Space/5  ", "Word/4 until"}},
         // The debugger's prompt and error lines.
         {"(Pdb) p x", {"Symbol/130 (Pdb)", "Space/5  ", "Word/4 p", "Space/5  ", "Word/4 x"}},
+        {"x\n(Pdb) ", {"Word/4 x", "Space/5 \n", "Symbol/130 (Pdb)", "Space/5  "}},
         {"(P", {"Symbol/149 (", "Word/4 P"}},
+        // Anywhere but at a line's start "(Pdb)" is code.
+        {"class D(Pdb):", {"Word/162 class", "Space/5  ", "Word/4 D", "Symbol/149 (", "Word/4 Pdb", "Symbol/152 )",
+                           "Symbol/190 :"}},
+        {" (Pdb)", {"Space/5  ", "Symbol/149 (", "Word/4 Pdb", "Symbol/152 )"}},
         {"*** Error: x\ny", {"Delimited/7 *** Error: x", "Space/5 \n", "Word/4 y"}},
         {"*** at end", {"Delimited/7 *** at end"}},
         {"a ** b * c",
@@ -140,7 +185,10 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
 TEST(LXPythonTokenizer, RadixPrefixesGiveTheirValues) {
     ConfiguredParser p;
     GMTokenizer& t = *p.parser.tokenizer();
-    const std::pair<const char*, double> rows[] = {{"0x1F", 31}, {"0o17", 15}, {"0b101", 5}, {"42", 42}};
+    const std::pair<const char*, double> rows[] = {
+        {"0x1F", 31},   {"0o17", 15},    {"0b101", 5},   {"42", 42},      {"0XFF", 255},  {"0x_FF", 255},
+        {"1_000", 1000}, {"1e3", 1000},  {"1.5E-3", 0.0015}, {"24.", 24}, {".5", 0.5},    {"2j", 2},
+        {"1e999", HUGE_VAL}, {"1e-999", 0}};
     for (const auto& [text, value] : rows) {
         t.setString(QString::fromLatin1(text));
         const GMTokenPtr token = t.nextToken();
@@ -190,7 +238,7 @@ TEST(LXPythonTokenizer, RepeatedSetUpsNeitherGrowTheTablesNorChangeTheTokens) {
     const Sizes first = sizes();
     EXPECT_EQ(first.singleLineMarkers, 1);
     EXPECT_EQ(first.multiLineStarts, 0);
-    EXPECT_EQ(first.descriptors, 59); // "***", two triple quotes, 56 prefixed
+    EXPECT_EQ(first.descriptors, 1); // "***"; strings have a state of their own
     const QStringList firstTokens = tokensOf(parser, sample);
 
     for (int i = 0; i < 1000; ++i)
@@ -226,9 +274,10 @@ TEST(LXPythonTokenizer, KeepingURLsOutChangesNothingButURLs) {
     GMTokenizer& u = *withURLs.tokenizer();
     u.setTokenizerStateFromTo(u.URLStatePtr(), 'A', 'Z');
     u.setTokenizerStateFromTo(u.URLStatePtr(), 'a', 'z');
-    for (GMChar letter : {'b', 'B', 'r', 'R', 'u', 'U'}) {
-        u.setTokenizerStateFromTo(u.delimitStatePtr(), letter, letter);
-        u.delimitState()->setFallbackStateFromTo(u.URLStatePtr(), letter, letter);
+    const GMTokenizerStatePtr strings = u.tokenizerStates()['"'];
+    for (GMChar letter : {'b', 'B', 'r', 'R', 'u', 'U', 'f', 'F'}) {
+        u.setTokenizerStateFromTo(strings, letter, letter);
+        strings->setFallbackStateFromTo(u.URLStatePtr(), letter, letter);
     }
     ConfiguredParser p;
 
