@@ -434,17 +434,21 @@ void LXViewController::afterTextLoaded(std::function<void()> block) {
 }
 
 bool LXViewController::eventFilter(QObject* watched, QEvent* event) {
+    // Only clicks and typing are looked at, and before the text view is touched: a text view
+    // being destroyed sends its filter other events while it is no longer an LXTextView.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::InputMethod && type != QEvent::MouseButtonPress)
+        return QObject::eventFilter(watched, event);
     if (m_textUnavailable && m_textView) {
-        const bool click = event->type() == QEvent::MouseButtonPress && watched == m_textView->viewport();
-        const bool typed = event->type() == QEvent::KeyPress && watched == m_textView.data() &&
+        const bool click = type == QEvent::MouseButtonPress && watched == m_textView->viewport();
+        const bool typed = type == QEvent::KeyPress && watched == m_textView.data() &&
                            !static_cast<QKeyEvent*>(event)->text().isEmpty();
         if (click || typed) {
             Q_EMIT textUnavailableActivated();
             return true;
         }
     }
-    // Only typing is looked at, so a text view that is being destroyed is never taken for one.
-    const bool typing = event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod;
+    const bool typing = type == QEvent::KeyPress || type == QEvent::InputMethod;
     if (!m_loadingText || !typing || watched != m_textView.data())
         return QObject::eventFilter(watched, event);
     // Keys that would edit the text wait for the whole of it, and so does every key after one

@@ -25,6 +25,14 @@ void KVNavigatorOutlineView::focusInEvent(QFocusEvent* event)
     QTreeView::focusInEvent(event);
 }
 
+// A slow click's rename waits for the double-click interval; when the keys go elsewhere in
+// the meantime (Run gives them to the console), the rename is given up instead of taking them back.
+void KVNavigatorOutlineView::focusOutEvent(QFocusEvent* event)
+{
+    m_renameTimer.stop();
+    QTreeView::focusOutEvent(event);
+}
+
 void KVNavigatorOutlineView::mousePressEvent(QMouseEvent* event)
 {
     m_renameTimer.stop();

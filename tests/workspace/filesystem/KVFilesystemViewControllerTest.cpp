@@ -210,6 +210,16 @@ TEST_F(KVFilesystemViewControllerTest, ADoubleClickOpensAFileWithoutRenamingItAn
     QTRY_VERIFY_WITH_TIMEOUT(!renaming(), 10000);
     EXPECT_TRUE(QFileInfo::exists(at("util.py")));
 
+    // A slow click whose rename has not begun when the keys go elsewhere (Run gives them to
+    // the console) renames nothing: the field never comes to take them back.
+    outline->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre("util.py"));
+    ASSERT_TRUE(outline->isRenamePending());
+    elsewhere->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(outline->isRenamePending());
+    EXPECT_TRUE(elsewhere->hasFocus());
+    EXPECT_FALSE(renaming());
+
     // A double click on a folder opens or closes it and renames nothing.
     const bool wasExpanded = outline->isExpanded(indexOf("pkg"));
     doubleClick("pkg");

@@ -113,7 +113,8 @@ TEST_F(ConsoleKeys, WhenARunStartsAfterANavigatorClickTheConsoleTakesTheKeys)
         QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(main).center());
         m_window->run();
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("name? "), kWait);
-        EXPECT_EQ(QApplication::focusWidget(), console()->textView());
+        EXPECT_EQ(QApplication::focusWidget(), console()->textView())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
         typeIntoFocus(QStringLiteral("abc"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
