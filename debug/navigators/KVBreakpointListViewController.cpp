@@ -14,8 +14,10 @@
 #include "toolkit/tabbar/KVNavTabBarItem.h"
 #include "toolkit/utils/KVUtilities.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -97,6 +99,15 @@ std::unique_ptr<QWidget> KVBreakpointListViewController::newView()
     });
     connect(outline, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { displayContextMenu(position); });
+    // Delete and Backspace remove the selected breakpoints, as the context menu's Delete does.
+    auto* remove = new QAction(tr("Delete"), outline);
+    remove->setShortcuts({QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+    remove->setShortcutContext(Qt::WidgetShortcut);
+    connect(remove, &QAction::triggered, this, [this] {
+        if (!selectedBreakpoints().isEmpty())
+            menuDelete();
+    });
+    outline->addAction(remove);
     container->setScrollView(outline);
     container->setStatusBar(new QWidget);
     return container;

@@ -18,8 +18,9 @@ class QTreeWidgetItem;
 // The navigator page that lists the project's breakpoints by file: a row per file (icon and
 // name) with a row per breakpoint ("line 12") under it, each with a check box that enables
 // it. Selecting a breakpoint shows its line; the context menu enables, disables or deletes
-// the selected ones. Every change is announced with KVBreakpointsDidChangeNotification for
-// the project document, and the page reloads on that notification.
+// the selected ones, and Delete or Backspace deletes them too. Every change is announced with
+// KVBreakpointsDidChangeNotification for the project document, and the page reloads on that
+// notification.
 class KVBreakpointListViewController : public ZRViewController {
     Q_OBJECT
 

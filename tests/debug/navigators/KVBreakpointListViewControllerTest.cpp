@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QImage>
+#include <QKeySequence>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -152,6 +153,34 @@ TEST(KVBreakpointListViewController, DeletingTheLastBreakpointOfAFileRemovesTheF
     ASSERT_EQ(page.outline()->topLevelItemCount(), 1);
     EXPECT_EQ(page.row(0)->text(1), QStringLiteral("main.py"));
     EXPECT_TRUE(page.outline()->selectedItems().isEmpty());
+}
+
+// The keys the user reaches for in the list: each removes the selected breakpoints, and with
+// nothing selected it changes nothing (the project is not marked edited).
+TEST(KVBreakpointListViewController, DeleteAndBackspaceRemoveTheSelectedBreakpoints)
+{
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        Page page({bp("main.py", 3, true), bp("main.py", 7, true), bp("util.py", 5, true)});
+        QWidget* view = page.controller.view();
+        view->resize(240, 300);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        page.outline()->setFocus();
+        QTest::keyClick(page.outline(), key);
+        EXPECT_EQ(page.notifications, 0);
+        EXPECT_EQ(page.collection.allBreakpoints().size(), 3);
+
+        page.outline()->setCurrentItem(page.row(0, 1)); // main.py line 7
+        page.row(1, 0)->setSelected(true);              // util.py line 5
+        QTest::keyClick(page.outline(), key);
+        EXPECT_EQ(page.notifications, 1);
+        ASSERT_EQ(page.collection.allBreakpoints().size(), 1);
+        EXPECT_EQ(page.collection.allBreakpoints().first().lineNumber(), 3u);
+        ASSERT_EQ(page.outline()->topLevelItemCount(), 1);
+        EXPECT_EQ(page.row(0)->childCount(), 1);
+    }
 }
 
 TEST(KVBreakpointListViewController, ReloadsWhenTheDocumentAnnouncesAChangeOrHandsANewCollection)

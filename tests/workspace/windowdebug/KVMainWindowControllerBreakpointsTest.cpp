@@ -151,6 +151,38 @@ TEST_F(BreakpointEditing, ActivatingAListedBreakpointShowsItsLine)
     EXPECT_EQ(editor()->textView()->textCursor().blockNumber(), 2);
 }
 
+// The user selects a breakpoint in the list and presses Delete: it is gone from the list, the
+// gutter and the project, and the next run does not stop there.
+TEST_F(BreakpointEditing, DeleteInTheListRemovesTheBreakpointAndTheNextRunPassesIt)
+{
+    writeSource("main.py", kLoopScript);
+    addBreakpoint(2);
+    addBreakpoint(3);
+    openProject();
+    m_window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window->window()));
+    m_window->showBreakpointListNavigator();
+    QTreeWidget* outline = m_window->breakpointListViewController()->outlineView();
+    QTRY_VERIFY_WITH_TIMEOUT(outline->isVisible(), kWait);
+    ASSERT_EQ(listedBreakpoints(), (QStringList{"main.py:2", "main.py:3"}));
+    QTreeWidgetItem* line2 = outline->topLevelItem(0)->child(0);
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(line2).center());
+    ASSERT_TRUE(line2->isSelected());
+    outline->setFocus();
+    QTest::keyClick(outline, Qt::Key_Delete);
+
+    EXPECT_EQ(listedBreakpoints(), QStringList{"main.py:3"});
+    EXPECT_EQ(m_window->breakpointSync().breakpointsForGutterView(gutter())->keys(), QList<quint64>{3});
+    EXPECT_TRUE(m_document->isDocumentEdited());
+    m_window->run();
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
+    EXPECT_EQ(markedLine(), 3u);
+    EXPECT_FALSE(consoleText().contains(QStringLiteral("main.py(2)"))) << qPrintable(consoleText());
+    m_window->contine();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4"))) << qPrintable(consoleText());
+}
+
 namespace {
 
 // Edits typed into the selected editor of a project window, with the keys a user presses.
