@@ -21,8 +21,9 @@ void KVGeneralPreferences::loadView()
         control->setProperty(settingsKeyProperty, QLatin1String(key));
         return control;
     };
-    form->addRow(bound(new QCheckBox(tr("Show the welcome window at launch"), this), "showWelcomeWindowCheckBox",
-                       "KVShowWelcomeWindowOnLaunch"));
+    // A launch that reopens the projects of the last quit shows them instead.
+    form->addRow(bound(new QCheckBox(tr("Show the welcome window when no project opens at launch"), this),
+                       "showWelcomeWindowCheckBox", "KVShowWelcomeWindowOnLaunch"));
     form->addRow(tr("Python interpreter:"),
                  bound(new QLineEdit(this), "pythonExePathField", "KVPythonExePath"));
     form->addRow(tr("Source folder of new projects:"),
