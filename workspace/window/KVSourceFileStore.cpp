@@ -4,6 +4,7 @@
 
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/encoding/KVChosenFileEncodings.h"
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
 #include "model/encoding/KVTextFileWriter.h"
@@ -143,10 +144,18 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
         return std::nullopt;
     }
     const QByteArray data = file.readAll();
-    // Find in project reads from its own thread; the watch is the main thread's.
-    if (QThread::currentThread() == thread())
+    // Find in project reads from its own thread; the watch and the settings are the main thread's.
+    const bool onMainThread = QThread::currentThread() == thread();
+    if (onMainThread)
         m_diskMonitor.noteContents(path, data);
     const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(data, path);
+    // The encoding the user chose for a file whose attribute could not keep it reads the file
+    // where its bytes do not say.
+    if (const platform::StringEncoding chosen = onMainThread ? KVChosenFileEncodings::encodingForPath(path) : 0;
+        chosen && chosen != encoding && (encoding == 0 || !KVDecodeText(data, encoding))) {
+        if (const platform::Result<QString> text = KVDecodeText(data, chosen))
+            return LXSource(text.value(), chosen);
+    }
     if (encoding == 0) {
         const QString abbreviated = KVTildeAbbreviatedPath(path);
         const QString message =
@@ -546,9 +555,14 @@ void KVSourceFileStore::rememberEncodingOfFile(const QString& path, platform::St
         return;
     const platform::Result<void> written = platform::writeExtendedAttribute(
         path, platform::TextEncodingAttributeName, name.toUtf8() + ';' + QByteArray::number(number));
-    if (!written)
-        qCWarning(sourceFilesLog, "The encoding chosen for %s could not be kept with it: %s", qPrintable(path),
-                  qPrintable(written.error().failureReason));
+    if (written) {
+        KVChosenFileEncodings::forget(path);
+        return;
+    }
+    // A file system without user attributes: the settings keep the choice instead.
+    qCInfo(sourceFilesLog, "The encoding chosen for %s is kept in the settings: its attribute could not be set: %s",
+           qPrintable(path), qPrintable(written.error().failureReason));
+    KVChosenFileEncodings::remember(path, encoding);
 }
 
 std::optional<LXSource> KVSourceFileStore::tryLoadingFileAtPathWithStringEncodingError(

@@ -130,8 +130,8 @@ private:
     void reloadFromDisk(const QString& path);
     QList<LXViewController*> editorsOfFile(const QString& path) const;
     void encodingSheetDidEnd(int returnCode, const QString& path);
-    // The encoding chosen for a file is kept in its encoding attribute, so that it opens in it
-    // again without asking.
+    // The encoding chosen for a file is kept in its encoding attribute, or in the settings where
+    // the attribute cannot be set, so that it opens in it again without asking.
     void rememberEncodingOfFile(const QString& path, platform::StringEncoding encoding);
     // Writes `text` to `path`; once it is on disk the unsaved text is forgotten, else it stays
     // and the failure is logged and given in `error`.

@@ -6,10 +6,12 @@
 #include "tests/workspace/window/ProjectWindowFixture.h"
 
 #include "editor/textview/LXTextView.h"
+#include "model/encoding/KVChosenFileEncodings.h"
 #include "model/encoding/KVFileEncodingDialogController.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/Presenter.h"
+#include "platform/SettingsStore.h"
 #include "workspace/window/KVSourceFileStore.h"
 
 #include <QDialog>
@@ -140,6 +142,36 @@ TEST(ProjectWindowSaving, AWindowsFileIsExplainedReadRightSavedByteForByteAndRem
     for (std::uint64_t i = 0; i < project.controller->numberOfTabs(); ++i)
         shown |= textOf(project.editorAt(i)) == QStringLiteral("x = 10\nprint(\u201chello\u201d, \u20ac 5)\n");
     EXPECT_TRUE(shown);
+}
+
+// Where the file's attribute cannot keep the choice (a file system without user attributes),
+// the settings keep it: the file opens in it, and an attribute set later speaks for itself.
+TEST(ProjectWindowSaving, AnEncodingKeptInTheSettingsOpensTheFileWithoutAsking)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("w2.py"), kWindowsBytes}});
+    const QString path = project.sourcePath(QStringLiteral("w2.py"));
+    KVChosenFileEncodings::remember(path, platform::WindowsCP1252StringEncoding);
+    ASSERT_TRUE(project.open());
+    const std::uint64_t index = openSourceTab(project.controller, path);
+    waitPastMainQueueJobsDueWithin(0.1);
+    EXPECT_FALSE(project.controller->fileEncodingDialogController());
+    ASSERT_TRUE(project.editorAt(index));
+    EXPECT_EQ(textOf(project.editorAt(index)), kWindowsText);
+    EXPECT_EQ(project.editorAt(index)->sourceStringEncoding(), platform::WindowsCP1252StringEncoding);
+    project.close();
+
+    // The newest choices are kept, the oldest go; one for a file that is valid UTF-8 gives way
+    // to its bytes.
+    for (int i = 0; i < KVChosenFileEncodings::MaximumCount; ++i)
+        KVChosenFileEncodings::remember(QStringLiteral("/elsewhere/%1.py").arg(i), platform::ISOLatin1StringEncoding);
+    EXPECT_EQ(KVChosenFileEncodings::encodingForPath(path), 0u);
+    EXPECT_EQ(KVChosenFileEncodings::encodingForPath(QStringLiteral("/elsewhere/0.py")),
+              platform::ISOLatin1StringEncoding);
+    KVChosenFileEncodings::remember(project.sourcePath(QStringLiteral("main.py")), platform::UTF16StringEncoding);
+    ASSERT_TRUE(project.open());
+    EXPECT_EQ(textOf(project.editorAt(0)), QStringLiteral("m\n"));
+    project.close();
+    platform::SettingsStore::instance().remove(KVChosenFileEncodings::SettingsKey);
 }
 
 // The byte-order mark of a UTF-8 file is its encoding's mark: text typed at the very start
