@@ -30,6 +30,18 @@ KVMainWindowController* KVMainWindowController::otherWindowOfProject() const
     return nullptr;
 }
 
+void KVMainWindowController::fileWasWritten(const QString& path)
+{
+    const platform::Document* doc = document();
+    if (!doc)
+        return;
+    for (platform::WindowController* controller : doc->windowControllers()) {
+        auto* other = qobject_cast<KVMainWindowController*>(controller);
+        if (other && other != this && !other->m_tearingDown)
+            other->m_sourceFiles->fileWasWrittenByAnotherWindow(path);
+    }
+}
+
 bool KVMainWindowController::hasTabOfFile(const QString& path) const
 {
     for (const WTTabModel* tab : WTMainWindowController::tabModels()) {

@@ -516,9 +516,13 @@ void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
 void KVMainWindowController::windowWillClose()
 {
     // Another window of the project stays: it keeps this window's unsaved text, and the
-    // project's last window asks about it.
-    if (KVMainWindowController* other = otherWindowOfProject())
+    // project's last window asks about it. This one goes with its window: unseen, its tabs'
+    // interpreters and runs would go on, and its watch on their files would still ask about
+    // changes on a window nobody sees.
+    if (KVMainWindowController* other = otherWindowOfProject()) {
         KVTabTransfer::handOverUnsavedText(*this, *other);
+        deleteLater();
+    }
     // The carets come back with the project; after Don't Save the project file stays as it was,
     // and a project whose carets did not move is not written.
     if (!m_unsavedItemsDiscarded && recordTabPlaces())

@@ -295,6 +295,9 @@ public:
     // same project (navigator, run actions) and never asks for a new project. The other
     // project window still open, or none.
     KVMainWindowController* otherWindowOfProject() const;
+    // This window wrote the file: the project's other windows learn that the change is no other
+    // program's.
+    void fileWasWritten(const QString& path);
 
     // KVTabTransferHost
     KVSourceFileStore& unsavedText() const override { return *m_sourceFiles; }

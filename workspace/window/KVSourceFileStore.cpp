@@ -263,8 +263,10 @@ bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
         return false;
     }
     removeDirtySourceForFilePath(path);
-    // What is on disk now is the window's own, no change by another program.
+    // What is on disk now is the window's own, no change by another program; the project's
+    // other windows hear that it came from here.
     m_diskMonitor.noteContentsOnDisk(path);
+    m_window.fileWasWritten(path);
     return true;
 }
 
@@ -417,8 +419,14 @@ QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) c
     return editors;
 }
 
+void KVSourceFileStore::fileWasWrittenByAnotherWindow(const QString& path)
+{
+    m_writtenByAnotherWindow.insert(path);
+}
+
 void KVSourceFileStore::fileDidChangeOnDisk(const QString& path)
 {
+    const bool fromAnotherWindow = m_writtenByAnotherWindow.remove(path);
     if (editorsOfFile(path).isEmpty())
         return;
     if (!isFileDirtyAtPath(path)) {
@@ -430,9 +438,16 @@ void KVSourceFileStore::fileDidChangeOnDisk(const QString& path)
     m_askingAboutChange.insert(path);
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
-    alert.messageText = tr("“%1” was changed by another program.").arg(QFileInfo(path).fileName());
-    alert.informativeText = tr("Its changes here are not saved. Keep them, and saving replaces what the other "
-                               "program wrote, or reload the file and drop them.");
+    const QString name = QFileInfo(path).fileName();
+    if (fromAnotherWindow) {
+        alert.messageText = tr("“%1” was saved from another window of this project.").arg(name);
+        alert.informativeText = tr("Its changes in this window are not saved. Keep them, and saving replaces what "
+                                   "the other window saved, or reload the file and drop them.");
+    } else {
+        alert.messageText = tr("“%1” was changed by another program.").arg(name);
+        alert.informativeText = tr("Its changes here are not saved. Keep them, and saving replaces what the other "
+                                   "program wrote, or reload the file and drop them.");
+    }
     alert.addButton(tr("Keep Changes"));
     alert.addButton(tr("Reload"));
     const QPointer<KVSourceFileStore> self(this);

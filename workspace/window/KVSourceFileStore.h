@@ -105,6 +105,8 @@ public:
     void watchFilesOfTabs(const QList<WTTabModel*>& tabs);
     // Looks at the watched files now (the window came to the front).
     void checkFilesOnDisk() { m_diskMonitor.checkAll(); }
+    // Another window of the project saved the file: a change seen next is said to come from it.
+    void fileWasWrittenByAnotherWindow(const QString& path);
 
     // ---- The encoding sheet ----
     void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
@@ -144,5 +146,6 @@ private:
     std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
     KVDiskFileMonitor m_diskMonitor;
     QSet<QString> m_askingAboutChange;
+    QSet<QString> m_writtenByAnotherWindow;
     bool m_presentingSaveFailures = false;
 };

@@ -14,6 +14,7 @@
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/layout/KVTabbedContentView.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -127,8 +128,11 @@ TEST(ProjectWindowTabCommands, AMovedTabOpensInASecondWindowOfTheSameProjectWith
 
     // Typing goes on in the new window; closing it hands the text to the window that stays.
     typeAtEnd(second->selectedSourceViewController(), QStringLiteral("y = 2\n"));
+    const QPointer<KVMainWindowController> closed(second);
     second->performClose();
     QTRY_COMPARE_WITH_TIMEOUT(project.document->windowControllers().size(), 1, kWait);
+    // The closed window goes with its tabs, instead of watching their files unseen.
+    QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), kWait);
     EXPECT_EQ(first->unsavedItemNames(), QStringList{"main.py"});
     addTab(first, project.sourcePath(QStringLiteral("main.py")));
     EXPECT_EQ(textOf(first->selectedSourceViewController()), QStringLiteral("print('hello')\nx = 1\ny = 2\n"));
@@ -227,4 +231,31 @@ TEST(ProjectWindowTabCommands, ClosingOneOfTwoWindowsThatBothChangedAFileAsksWhi
     first->setSelectedTabIndex(0);
     EXPECT_EQ(textOf(first->selectedSourceViewController()), QStringLiteral("m = 0\na = 1\n"));
     EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))), QByteArray("m = 0\n"));
+}
+
+// Both windows hold unsaved text of a file and one saves it: the other, which keeps its own
+// changes, says where the new text on disk came from instead of blaming another program.
+TEST(ProjectWindowTabCommands, ASaveInOneWindowIsNamedInTheOtherThatHoldsChangesOfTheFile)
+{
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m = 0\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* first = project.controller;
+    first->duplicateTab();
+    typeAtEnd(first->selectedSourceViewController(), QStringLiteral("a = 1\n"));
+    first->takeTabIndexToMoveToNewWindowFrom(1);
+    ASSERT_EQ(project.document->windowControllers().size(), 2);
+    auto* second = qobject_cast<KVMainWindowController*>(project.document->windowControllers().at(1));
+    ASSERT_NE(second, nullptr);
+    typeAtEnd(second->selectedSourceViewController(), QStringLiteral("b = 2\n"));
+
+    second->saveSelectedTabModel();
+    ASSERT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))),
+              QByteArray("m = 0\na = 1\nb = 2\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!presenter->alerts.empty(), kWait);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("“main.py” was saved from another window of this project."));
+    // The first window's changes are still there, unsaved.
+    EXPECT_EQ(first->unsavedItemNames(), QStringList{"main.py"});
+    EXPECT_EQ(textOf(first->selectedSourceViewController()), QStringLiteral("m = 0\na = 1\n"));
 }
