@@ -43,6 +43,20 @@ KVFileLocation lineOne(const QString& path)
     return KVFileLocation::fileLocationWithURLStringLineNumber(path, 1);
 }
 
+// main.py changed in the project's window ("a = 1") and in a copy of its tab moved to a second
+// window ("b = 2"), each window holding its own unsaved text.
+void changeInTwoWindows(ProjectWindow& project, KVMainWindowController** second)
+{
+    KVMainWindowController* first = project.controller;
+    first->duplicateTab();
+    typeAtEnd(first->selectedSourceViewController(), QStringLiteral("a = 1\n"));
+    first->takeTabIndexToMoveToNewWindowFrom(1);
+    ASSERT_EQ(project.document->windowControllers().size(), 2);
+    *second = qobject_cast<KVMainWindowController*>(project.document->windowControllers().at(1));
+    ASSERT_NE(*second, nullptr);
+    typeAtEnd((*second)->selectedSourceViewController(), QStringLiteral("b = 2\n"));
+}
+
 } // namespace
 
 TEST(ProjectWindowTabCommands, ADuplicatedSourceTabIsASecondEditorOnItsFileThatOutlivesTheOriginal)
@@ -210,13 +224,8 @@ TEST(ProjectWindowTabCommands, ClosingOneOfTwoWindowsThatBothChangedAFileAsksWhi
     ProjectWindow project({{QStringLiteral("main.py"), "m = 0\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* first = project.controller;
-    first->duplicateTab();
-    typeAtEnd(first->selectedSourceViewController(), QStringLiteral("a = 1\n"));
-    first->takeTabIndexToMoveToNewWindowFrom(1);
-    ASSERT_EQ(project.document->windowControllers().size(), 2);
-    auto* second = qobject_cast<KVMainWindowController*>(project.document->windowControllers().at(1));
-    ASSERT_NE(second, nullptr);
-    typeAtEnd(second->selectedSourceViewController(), QStringLiteral("b = 2\n"));
+    KVMainWindowController* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(changeInTwoWindows(project, &second));
     ASSERT_EQ(first->unsavedItemNames(), QStringList{"main.py"});
 
     // Cancel keeps the window; Don't Save closes it and the other window's text stays.
@@ -241,13 +250,8 @@ TEST(ProjectWindowTabCommands, ASaveInOneWindowIsNamedInTheOtherThatHoldsChanges
     ProjectWindow project({{QStringLiteral("main.py"), "m = 0\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* first = project.controller;
-    first->duplicateTab();
-    typeAtEnd(first->selectedSourceViewController(), QStringLiteral("a = 1\n"));
-    first->takeTabIndexToMoveToNewWindowFrom(1);
-    ASSERT_EQ(project.document->windowControllers().size(), 2);
-    auto* second = qobject_cast<KVMainWindowController*>(project.document->windowControllers().at(1));
-    ASSERT_NE(second, nullptr);
-    typeAtEnd(second->selectedSourceViewController(), QStringLiteral("b = 2\n"));
+    KVMainWindowController* second = nullptr;
+    ASSERT_NO_FATAL_FAILURE(changeInTwoWindows(project, &second));
 
     second->saveSelectedTabModel();
     ASSERT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))),
