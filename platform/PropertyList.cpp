@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "platform/PropertyList.h"
+#include "platform/PropertyListDate.h"
+#include "platform/PropertyListSupport.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -85,11 +87,14 @@ public:
                 fail(QStringLiteral("an invalid date cannot be written"));
                 return;
             }
-            indent(depth);
-            out += "<date>" + date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1() + "</date>\n";
+            writeDate(PropertyListDate::fromDateTime(date), depth);
             return;
         }
         default:
+            if (type == qMetaTypeId<PropertyListDate>()) {
+                writeDate(value.value<PropertyListDate>(), depth);
+                return;
+            }
             fail(QStringLiteral("a value of type %1 cannot be written")
                      .arg(QString::fromLatin1(value.isValid() ? value.typeName() : "none")));
         }
@@ -153,6 +158,17 @@ private:
         out += "</data>\n";
     }
 
+    // Whole seconds, as the XML form has them; a fraction is dropped toward the past.
+    void writeDate(const PropertyListDate& date, int depth)
+    {
+        if (!PropertyListDate::isWithinWritableYears(date.secondsSinceReference())) {
+            fail(QStringLiteral("a date outside the years 1 to 9999 cannot be written"));
+            return;
+        }
+        indent(depth);
+        out += "<date>" + date.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1() + "</date>\n";
+    }
+
     static QByteArray realText(double d)
     {
         if (std::isnan(d))
@@ -176,8 +192,7 @@ private:
                 continue;
             }
             if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
-                fail(QStringLiteral("the text contains the character U+%1, which XML cannot carry")
-                         .arg(QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+                fail(QStringLiteral("the text contains the character %1, which XML cannot carry").arg(unicodeName(u)));
                 return;
             }
             switch (u) {
@@ -206,10 +221,18 @@ public:
             const auto token = m_xml.readNext();
             if (m_xml.hasError())
                 break;
+            // After </plist> the XML reader refuses elements and text but lets a document type
+            // through, which is as much a damaged file.
+            if (seenPlist && token == QXmlStreamReader::DTD)
+                return failure(QStringLiteral("a document type after the end of the property list"));
             if (token == QXmlStreamReader::DTD) {
+                if (!isName(m_xml.dtdName()))
+                    return failure(QStringLiteral("the document type's name \"%1\" is not a name").arg(m_xml.dtdName().left(40)));
                 // The XML reader never loads an external entity: a reference to one would
                 // vanish from the text without a word. Refuse the declaration instead.
                 for (const QXmlStreamEntityDeclaration& entity : m_xml.entityDeclarations()) {
+                    if (!isName(entity.name()))
+                        return failure(QStringLiteral("the entity name \"%1\" is not a name").arg(entity.name().left(40)));
                     if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
                         return failure(QStringLiteral("the document declares the external entity \"%1\"; external entities are refused")
                                            .arg(entity.name()));
@@ -219,6 +242,8 @@ public:
                     return failure(QStringLiteral("content after the end of the property list"));
                 if (m_xml.name() != QLatin1String("plist"))
                     return failure(QStringLiteral("the document element is <%1>, not <plist>").arg(m_xml.name()));
+                if (!attributeNamesAreNames())
+                    return *m_error;
                 seenPlist = true;
                 std::optional<QVariant> value = readPlistBody();
                 if (!value)
@@ -242,15 +267,7 @@ private:
 
     Error makeError(const QString& reason)
     {
-        const qint64 line = m_xml.lineNumber();
-        const qint64 column = m_xml.columnNumber();
-        return Error{PropertyListErrorDomain, PropertyListReadCorruptError,
-                     QStringLiteral("The property list is malformed at line %1, column %2: %3.")
-                         .arg(line)
-                         .arg(column)
-                         .arg(reason),
-                     {},
-                     {{QStringLiteral("line"), line}, {QStringLiteral("column"), column}}};
+        return propertyListPositionError(m_xml.lineNumber(), m_xml.columnNumber(), reason);
     }
 
     Error failure(const QString& reason)
@@ -277,8 +294,14 @@ private:
                 break;
             switch (token) {
             case QXmlStreamReader::StartElement:
+                if (!attributeNamesAreNames())
+                    return std::nullopt;
+                return token;
             case QXmlStreamReader::EndElement:
                 return token;
+            case QXmlStreamReader::DTD:
+                fail(QStringLiteral("a document type inside the property list"));
+                return std::nullopt;
             case QXmlStreamReader::Characters:
                 if (!m_xml.isWhitespace()) {
                     fail(QStringLiteral("unexpected text \"%1\"").arg(m_xml.text().trimmed().left(40)));
@@ -291,6 +314,38 @@ private:
         }
         fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("unexpected end of the document"));
         return std::nullopt;
+    }
+
+    // The XML reader lets characters that no name may hold through in attribute, entity and
+    // document type names; a file holding them is damaged, not a property list.
+    static bool isName(QStringView name)
+    {
+        const QList<uint> characters = name.toUcs4();
+        if (characters.isEmpty())
+            return false;
+        const auto isStart = [](uint c) {
+            return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6)
+                || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+                || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+                || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+                || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+        };
+        const auto isPart = [&](uint c) {
+            return isStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F)
+                || (c >= 0x203F && c <= 0x2040);
+        };
+        return isStart(characters.first()) && std::all_of(characters.begin() + 1, characters.end(), isPart);
+    }
+
+    bool attributeNamesAreNames()
+    {
+        for (const QXmlStreamAttribute& attribute : m_xml.attributes()) {
+            if (!isName(attribute.qualifiedName())) {
+                fail(QStringLiteral("the attribute name \"%1\" is not a name").arg(attribute.qualifiedName().left(40)));
+                return false;
+            }
+        }
+        return true;
     }
 
     std::optional<QVariant> readPlistBody()
@@ -470,18 +525,32 @@ private:
         QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
         if (date.isValid()) {
             date.setTimeZone(QTimeZone::utc());
-            return QVariant(date);
+            return QVariant::fromValue(PropertyListDate::fromDateTime(date));
         }
         return fail(QStringLiteral("\"%1\" is not a date").arg(text.left(40)));
     }
 
+    // Base64 in groups of four characters, white space anywhere, and "=" only to pad the last
+    // group: a group cut short or a character left over is a damaged file, not data to guess at.
     std::optional<QVariant> dataValue(const QString& text)
     {
         QByteArray base64;
+        base64.reserve(text.size());
         for (QChar c : text) {
-            if (!c.isSpace())
-                base64 += c.toLatin1();
+            const char16_t u = c.unicode();
+            if (u == ' ' || u == '\t' || u == '\n' || u == '\r')
+                continue;
+            const bool alphabet = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
+            if (!alphabet && u != '=')
+                return fail(QStringLiteral("the data holds \"%1\", which is not base64").arg(c));
+            base64 += static_cast<char>(u);
         }
+        const qsizetype firstPad = base64.indexOf('=');
+        const qsizetype pads = firstPad < 0 ? 0 : base64.size() - firstPad;
+        if (pads > 2 || (firstPad >= 0 && base64.count('=') != pads))
+            return fail(QStringLiteral("the data's base64 is padded wrongly"));
+        if (base64.size() % 4 != 0)
+            return fail(QStringLiteral("the data's base64 ends in %1 character(s) that make no whole group of four").arg(base64.size() % 4));
         auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return fail(QStringLiteral("the data is not valid base64"));

@@ -3,11 +3,9 @@
 // The reader of the binary property-list format ("bplist00"): a header, the objects, a table of
 // their offsets and a trailer that says where the table is and how wide its numbers are.
 #include "platform/PropertyList.h"
+#include "platform/PropertyListDate.h"
+#include "platform/PropertyListSupport.h"
 
-#include <QDateTime>
-#include <QTimeZone>
-
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -115,6 +113,20 @@ private:
         return value;
     }
 
+    // A 128-bit signed integer (high and low halves): exact when it fits in 64 bits, signed or
+    // unsigned, and refused otherwise, since no value here can hold it.
+    std::optional<QVariant> wideInteger(quint64 at, quint64 high, quint64 low)
+    {
+        constexpr quint64 signBit = quint64(1) << 63;
+        if (high == 0 && low < signBit)
+            return QVariant::fromValue<qint64>(static_cast<qint64>(low));
+        if (high == 0)
+            return QVariant::fromValue<quint64>(low);
+        if (high == ~quint64(0) && low >= signBit)
+            return QVariant::fromValue<qint64>(static_cast<qint64>(low));
+        return fail(at, QStringLiteral("the integer does not fit in 64 bits"));
+    }
+
     // The object `ref` with the number of values it expands to added to `expanded`.
     std::optional<QVariant> object(quint64 ref, int depth, quint64* expanded = nullptr)
     {
@@ -162,8 +174,8 @@ private:
             if (nibble > 4 || !within(cursor, quint64(1) << nibble))
                 return fail(at, QStringLiteral("invalid integer"));
             const int size = 1 << nibble;
-            if (size == 16) // 128-bit: the low eight bytes hold unsigned values above the signed range
-                return QVariant::fromValue<quint64>(uintAt(cursor + 8, 8));
+            if (size == 16)
+                return wideInteger(at, uintAt(cursor, 8), uintAt(cursor + 8, 8));
             // 1, 2 and 4 bytes hold unsigned values, 8 bytes a signed one.
             return QVariant::fromValue<qint64>(static_cast<qint64>(uintAt(cursor, size)));
         }
@@ -187,14 +199,10 @@ private:
             const quint64 raw = uintAt(cursor, 8);
             double seconds;
             std::memcpy(&seconds, &raw, sizeof seconds);
-            // About ±280,000 years around 2001: beyond that the milliseconds leave a 64-bit integer.
-            if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e12)
-                return fail(at, QStringLiteral("invalid date"));
-            const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-            const QDateTime date = reference.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
-            if (!date.isValid())
-                return fail(at, QStringLiteral("invalid date"));
-            return QVariant(date);
+            // The years the XML form can name, so every date read can be saved again.
+            if (!PropertyListDate::isWithinWritableYears(seconds))
+                return fail(at, QStringLiteral("the date lies outside the years 1 to 9999"));
+            return QVariant::fromValue(PropertyListDate(seconds));
         }
         case 0x4:
         case 0x5:
@@ -208,11 +216,20 @@ private:
             const char* raw = m_data.constData() + cursor;
             if (type == 0x4)
                 return QVariant(QByteArray(raw, n));
-            if (type == 0x5)
+            if (type == 0x5) {
+                for (qsizetype i = 0; i < n; ++i) {
+                    if (static_cast<unsigned char>(raw[i]) >= 0x80)
+                        return fail(cursor + static_cast<quint64>(i), QStringLiteral("an ASCII string holds the byte 0x%1")
+                                                                          .arg(static_cast<unsigned char>(raw[i]), 2, 16, QLatin1Char('0')));
+                }
                 return QVariant(QString::fromLatin1(raw, n));
+            }
             QString text(n, Qt::Uninitialized);
             for (qsizetype i = 0; i < n; ++i)
                 text[i] = QChar(static_cast<char16_t>((static_cast<unsigned char>(raw[2 * i]) << 8) | static_cast<unsigned char>(raw[2 * i + 1])));
+            if (const qsizetype lone = firstLoneSurrogate(text); lone >= 0)
+                return fail(cursor + 2 * static_cast<quint64>(lone), QStringLiteral("a UTF-16 string holds the lone surrogate %1")
+                                                                       .arg(unicodeName(text.at(lone).unicode())));
             return QVariant(text);
         }
         case 0x8: {
@@ -261,7 +278,6 @@ private:
         }
     }
 };
-
 
 } // namespace
 
