@@ -5,6 +5,7 @@
 #include "platform/PropertyListSupport.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTimeZone>
 #include <QXmlStreamReader>
@@ -558,13 +559,44 @@ private:
     }
 };
 
+// Whether data that is not binary is XML rather than the text format: its first character
+// (after a byte-order mark and white space) opens markup. "<" opens data in the text format
+// when only hexadecimal digits and white space follow it up to ">".
+bool looksLikeXml(const QByteArray& data)
+{
+    constexpr qsizetype headLength = 4096;
+    QString head;
+    if (data.startsWith("\xFE\xFF") || data.startsWith("\xFF\xFE")) {
+        QStringDecoder decode(data.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+        head = decode(data.mid(2, 2 * headLength));
+    } else if (data.size() > 1 && (data.at(0) == '\0' || data.at(1) == '\0')) {
+        return true; // UTF-16 without a mark: only XML declares that
+    } else {
+        head = QString::fromUtf8(data.left(headLength));
+    }
+    qsizetype i = 0;
+    while (i < head.size() && (head.at(i).isSpace() || head.at(i) == QChar(0xFEFF)))
+        ++i;
+    if (i >= head.size() || head.at(i) != QLatin1Char('<'))
+        return false;
+    for (++i; i < head.size() && head.at(i) != QLatin1Char('>'); ++i) {
+        const char16_t u = head.at(i).unicode();
+        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (!hex && !head.at(i).isSpace())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Result<QVariant> propertyListFromData(const QByteArray& data)
 {
     if (data.startsWith("bplist"))
         return propertyListFromBinary(data);
-    return propertyListFromXml(data);
+    if (looksLikeXml(data))
+        return propertyListFromXml(data);
+    return propertyListFromText(data);
 }
 
 Result<QByteArray> propertyListToXml(const QVariant& value)

@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-// What the property-list readers share: the error for a place in a text, the name of a UTF-16
-// code unit in messages, and the test for text that no encoding of Unicode can carry.
+// What the property-list readers share: the error for a place in a text (XML or the text
+// format), the name of a UTF-16 code unit in messages, and the test for text that no encoding
+// of Unicode can carry.
 
 #include "platform/PropertyList.h"
 
