@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "platform/PropertyList.h"
+#include "platform/PropertyListDate.h"
+#include "platform/PropertyListSupport.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <vector>
 #include <limits>
 #include <optional>
 
@@ -87,11 +88,14 @@ public:
                 fail(QStringLiteral("an invalid date cannot be written"));
                 return;
             }
-            indent(depth);
-            out += "<date>" + date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1() + "</date>\n";
+            writeDate(PropertyListDate::fromDateTime(date), depth);
             return;
         }
         default:
+            if (type == qMetaTypeId<PropertyListDate>()) {
+                writeDate(value.value<PropertyListDate>(), depth);
+                return;
+            }
             fail(QStringLiteral("a value of type %1 cannot be written")
                      .arg(QString::fromLatin1(value.isValid() ? value.typeName() : "none")));
         }
@@ -155,6 +159,17 @@ private:
         out += "</data>\n";
     }
 
+    // Whole seconds, as the XML form has them; a fraction is dropped toward the past.
+    void writeDate(const PropertyListDate& date, int depth)
+    {
+        if (!PropertyListDate::isWithinWritableYears(date.secondsSinceReference())) {
+            fail(QStringLiteral("a date outside the years 1 to 9999 cannot be written"));
+            return;
+        }
+        indent(depth);
+        out += "<date>" + date.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1() + "</date>\n";
+    }
+
     static QByteArray realText(double d)
     {
         if (std::isnan(d))
@@ -178,8 +193,7 @@ private:
                 continue;
             }
             if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
-                fail(QStringLiteral("the text contains the character U+%1, which XML cannot carry")
-                         .arg(QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+                fail(QStringLiteral("the text contains the character %1, which XML cannot carry").arg(unicodeName(u)));
                 return;
             }
             switch (u) {
@@ -208,10 +222,18 @@ public:
             const auto token = m_xml.readNext();
             if (m_xml.hasError())
                 break;
+            // After </plist> the XML reader refuses elements and text but lets a document type
+            // through, which is as much a damaged file.
+            if (seenPlist && token == QXmlStreamReader::DTD)
+                return failure(QStringLiteral("a document type after the end of the property list"));
             if (token == QXmlStreamReader::DTD) {
+                if (!isName(m_xml.dtdName()))
+                    return failure(QStringLiteral("the document type's name \"%1\" is not a name").arg(m_xml.dtdName().left(40)));
                 // The XML reader never loads an external entity: a reference to one would
                 // vanish from the text without a word. Refuse the declaration instead.
                 for (const QXmlStreamEntityDeclaration& entity : m_xml.entityDeclarations()) {
+                    if (!isName(entity.name()))
+                        return failure(QStringLiteral("the entity name \"%1\" is not a name").arg(entity.name().left(40)));
                     if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
                         return failure(QStringLiteral("the document declares the external entity \"%1\"; external entities are refused")
                                            .arg(entity.name()));
@@ -221,6 +243,8 @@ public:
                     return failure(QStringLiteral("content after the end of the property list"));
                 if (m_xml.name() != QLatin1String("plist"))
                     return failure(QStringLiteral("the document element is <%1>, not <plist>").arg(m_xml.name()));
+                if (!attributeNamesAreNames())
+                    return *m_error;
                 seenPlist = true;
                 std::optional<QVariant> value = readPlistBody();
                 if (!value)
@@ -244,15 +268,7 @@ private:
 
     Error makeError(const QString& reason)
     {
-        const qint64 line = m_xml.lineNumber();
-        const qint64 column = m_xml.columnNumber();
-        return Error{PropertyListErrorDomain, PropertyListReadCorruptError,
-                     QStringLiteral("The property list is malformed at line %1, column %2: %3.")
-                         .arg(line)
-                         .arg(column)
-                         .arg(reason),
-                     {},
-                     {{QStringLiteral("line"), line}, {QStringLiteral("column"), column}}};
+        return propertyListPositionError(m_xml.lineNumber(), m_xml.columnNumber(), reason);
     }
 
     Error failure(const QString& reason)
@@ -279,8 +295,14 @@ private:
                 break;
             switch (token) {
             case QXmlStreamReader::StartElement:
+                if (!attributeNamesAreNames())
+                    return std::nullopt;
+                return token;
             case QXmlStreamReader::EndElement:
                 return token;
+            case QXmlStreamReader::DTD:
+                fail(QStringLiteral("a document type inside the property list"));
+                return std::nullopt;
             case QXmlStreamReader::Characters:
                 if (!m_xml.isWhitespace()) {
                     fail(QStringLiteral("unexpected text \"%1\"").arg(m_xml.text().trimmed().left(40)));
@@ -293,6 +315,38 @@ private:
         }
         fail(m_xml.hasError() ? m_xml.errorString() : QStringLiteral("unexpected end of the document"));
         return std::nullopt;
+    }
+
+    // The XML reader lets characters that no name may hold through in attribute, entity and
+    // document type names; a file holding them is damaged, not a property list.
+    static bool isName(QStringView name)
+    {
+        const QList<uint> characters = name.toUcs4();
+        if (characters.isEmpty())
+            return false;
+        const auto isStart = [](uint c) {
+            return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6)
+                || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+                || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
+                || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+                || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+        };
+        const auto isPart = [&](uint c) {
+            return isStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F)
+                || (c >= 0x203F && c <= 0x2040);
+        };
+        return isStart(characters.first()) && std::all_of(characters.begin() + 1, characters.end(), isPart);
+    }
+
+    bool attributeNamesAreNames()
+    {
+        for (const QXmlStreamAttribute& attribute : m_xml.attributes()) {
+            if (!isName(attribute.qualifiedName())) {
+                fail(QStringLiteral("the attribute name \"%1\" is not a name").arg(attribute.qualifiedName().left(40)));
+                return false;
+            }
+        }
+        return true;
     }
 
     std::optional<QVariant> readPlistBody()
@@ -472,18 +526,32 @@ private:
         QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
         if (date.isValid()) {
             date.setTimeZone(QTimeZone::utc());
-            return QVariant(date);
+            return QVariant::fromValue(PropertyListDate::fromDateTime(date));
         }
         return fail(QStringLiteral("\"%1\" is not a date").arg(text.left(40)));
     }
 
+    // Base64 in groups of four characters, white space anywhere, and "=" only to pad the last
+    // group: a group cut short or a character left over is a damaged file, not data to guess at.
     std::optional<QVariant> dataValue(const QString& text)
     {
         QByteArray base64;
+        base64.reserve(text.size());
         for (QChar c : text) {
-            if (!c.isSpace())
-                base64 += c.toLatin1();
+            const char16_t u = c.unicode();
+            if (u == ' ' || u == '\t' || u == '\n' || u == '\r')
+                continue;
+            const bool alphabet = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
+            if (!alphabet && u != '=')
+                return fail(QStringLiteral("the data holds \"%1\", which is not base64").arg(c));
+            base64 += static_cast<char>(u);
         }
+        const qsizetype firstPad = base64.indexOf('=');
+        const qsizetype pads = firstPad < 0 ? 0 : base64.size() - firstPad;
+        if (pads > 2 || (firstPad >= 0 && base64.count('=') != pads))
+            return fail(QStringLiteral("the data's base64 is padded wrongly"));
+        if (base64.size() % 4 != 0)
+            return fail(QStringLiteral("the data's base64 ends in %1 character(s) that make no whole group of four").arg(base64.size() % 4));
         auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return fail(QStringLiteral("the data is not valid base64"));
@@ -491,267 +559,44 @@ private:
     }
 };
 
-// ---- reading the binary format ----
-
-class BinaryReader {
-public:
-    explicit BinaryReader(const QByteArray& data) : m_data(data) {}
-
-    Result<QVariant> read()
-    {
-        constexpr quint64 trailerSize = 32;
-        const quint64 size = static_cast<quint64>(m_data.size());
-        if (size < 8 + trailerSize || !m_data.startsWith("bplist00"))
-            return failure(0, QStringLiteral("not a binary property list"));
-        const quint64 trailer = size - trailerSize;
-        m_offsetSize = byteAt(trailer + 6);
-        m_refSize = byteAt(trailer + 7);
-        m_objectCount = uintAt(trailer + 8, 8);
-        const quint64 top = uintAt(trailer + 16, 8);
-        m_offsetTable = uintAt(trailer + 24, 8);
-        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
-            return failure(trailer, QStringLiteral("invalid sizes in the trailer"));
-        // Each term is checked against what is left, so no sum or product can wrap around.
-        if (m_objectCount == 0 || top >= m_objectCount || m_offsetTable < 8 || m_offsetTable > trailer
-            || m_objectCount > (trailer - m_offsetTable) / static_cast<quint64>(m_offsetSize))
-            return failure(trailer, QStringLiteral("invalid object table in the trailer"));
-        m_end = m_offsetTable;
-        m_objects.resize(static_cast<size_t>(m_objectCount));
-        std::optional<QVariant> value = object(top, 0);
-        if (!value)
-            return *m_error;
-        return *value;
+// Whether data that is not binary is XML rather than the text format: its first character
+// (after a byte-order mark and white space) opens markup. "<" opens data in the text format
+// when only hexadecimal digits and white space follow it up to ">".
+bool looksLikeXml(const QByteArray& data)
+{
+    constexpr qsizetype headLength = 4096;
+    QString head;
+    if (data.startsWith("\xFE\xFF") || data.startsWith("\xFF\xFE")) {
+        QStringDecoder decode(data.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+        head = decode(data.mid(2, 2 * headLength));
+    } else if (data.size() > 1 && (data.at(0) == '\0' || data.at(1) == '\0')) {
+        return true; // UTF-16 without a mark: only XML declares that
+    } else {
+        head = QString::fromUtf8(data.left(headLength));
     }
-
-private:
-    enum class State : unsigned char { New, Visiting, Done };
-    struct Decoded {
-        State state = State::New;
-        quint64 expanded = 0; // values in this object's tree, shared references counted each time
-        QVariant value;
-    };
-
-    const QByteArray& m_data;
-    int m_offsetSize = 0;
-    int m_refSize = 0;
-    quint64 m_objectCount = 0;
-    quint64 m_offsetTable = 0;
-    quint64 m_end = 0;
-    // Every object is decoded once and then shared (the vector never grows while reading): a list whose references form a
-    // diamond at each level costs its size, not two to the power of its depth. An object met
-    // again while it is being decoded is a cycle.
-    std::vector<Decoded> m_objects;
-    std::optional<Error> m_error;
-
-    int byteAt(quint64 at) const { return static_cast<unsigned char>(m_data.at(static_cast<qsizetype>(at))); }
-
-    quint64 uintAt(quint64 at, int size) const
-    {
-        quint64 value = 0;
-        for (int i = 0; i < size; ++i)
-            value = (value << 8) | static_cast<unsigned char>(m_data.at(static_cast<qsizetype>(at) + i));
-        return value;
+    qsizetype i = 0;
+    while (i < head.size() && (head.at(i).isSpace() || head.at(i) == QChar(0xFEFF)))
+        ++i;
+    if (i >= head.size() || head.at(i) != QLatin1Char('<'))
+        return false;
+    for (++i; i < head.size() && head.at(i) != QLatin1Char('>'); ++i) {
+        const char16_t u = head.at(i).unicode();
+        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (!hex && !head.at(i).isSpace())
+            return true;
     }
-
-    Error failure(quint64 offset, const QString& reason)
-    {
-        m_error = Error{PropertyListErrorDomain, PropertyListReadCorruptError,
-                        QStringLiteral("The binary property list is malformed at byte %1: %2.").arg(offset).arg(reason),
-                        {},
-                        {{QStringLiteral("offset"), offset}}};
-        return *m_error;
-    }
-
-    std::optional<QVariant> fail(quint64 offset, const QString& reason)
-    {
-        if (!m_error)
-            failure(offset, reason);
-        return std::nullopt;
-    }
-
-    // The `length` bytes from `at` lie inside the objects.
-    bool within(quint64 at, quint64 length) const { return at <= m_end && length <= m_end - at; }
-
-    // The length of a container or string: the low nibble, or an integer object after it.
-    std::optional<quint64> length(quint64& at, int nibble)
-    {
-        if (nibble != 0xF)
-            return static_cast<quint64>(nibble);
-        if (!within(at, 1) || (byteAt(at) & 0xF0) != 0x10) {
-            fail(at, QStringLiteral("missing length"));
-            return std::nullopt;
-        }
-        const int exponent = byteAt(at) & 0x0F;
-        if (exponent > 3 || !within(at + 1, quint64(1) << exponent)) {
-            fail(at, QStringLiteral("invalid length"));
-            return std::nullopt;
-        }
-        const int size = 1 << exponent;
-        const quint64 value = uintAt(at + 1, size);
-        at += 1 + size;
-        return value;
-    }
-
-    // The object `ref` with the number of values it expands to added to `expanded`.
-    std::optional<QVariant> object(quint64 ref, int depth, quint64* expanded = nullptr)
-    {
-        if (ref >= m_objectCount)
-            return fail(m_offsetTable, QStringLiteral("reference %1 out of range").arg(ref));
-        Decoded& slot = m_objects[static_cast<size_t>(ref)];
-        if (slot.state == State::Visiting)
-            return fail(m_offsetTable, QStringLiteral("object %1 contains itself").arg(ref));
-        if (slot.state == State::New) {
-            if (depth > maximumPropertyListDepth)
-                return fail(m_offsetTable, QStringLiteral("the containers are nested more than %1 deep").arg(maximumPropertyListDepth));
-            const quint64 start = uintAt(m_offsetTable + ref * static_cast<quint64>(m_offsetSize), m_offsetSize);
-            if (start < 8 || !within(start, 1))
-                return fail(start, QStringLiteral("object offset out of range"));
-            slot.state = State::Visiting;
-            quint64 count = 1;
-            std::optional<QVariant> value = parse(start, depth, count);
-            if (!value)
-                return std::nullopt; // the read ends here: the slot stays unfinished
-            slot.state = State::Done;
-            slot.expanded = count;
-            slot.value = std::move(*value);
-        }
-        if (expanded) {
-            *expanded += slot.expanded;
-            if (*expanded > maximumPropertyListObjects)
-                return fail(m_offsetTable, QStringLiteral("the shared references expand to more than %1 values")
-                                               .arg(maximumPropertyListObjects));
-        }
-        return slot.value;
-    }
-
-    std::optional<QVariant> parse(quint64 at, int depth, quint64& expanded)
-    {
-        const int marker = byteAt(at);
-        const int type = marker >> 4;
-        const int nibble = marker & 0x0F;
-        quint64 cursor = at + 1;
-        switch (type) {
-        case 0x0:
-            if (marker == 0x08 || marker == 0x09)
-                return QVariant(marker == 0x09);
-            return fail(at, QStringLiteral("unsupported marker 0x%1").arg(marker, 2, 16, QLatin1Char('0')));
-        case 0x1: {
-            if (nibble > 4 || !within(cursor, quint64(1) << nibble))
-                return fail(at, QStringLiteral("invalid integer"));
-            const int size = 1 << nibble;
-            if (size == 16) // 128-bit: the low eight bytes hold unsigned values above the signed range
-                return QVariant::fromValue<quint64>(uintAt(cursor + 8, 8));
-            // 1, 2 and 4 bytes hold unsigned values, 8 bytes a signed one.
-            return QVariant::fromValue<qint64>(static_cast<qint64>(uintAt(cursor, size)));
-        }
-        case 0x2: {
-            if ((nibble != 2 && nibble != 3) || !within(cursor, quint64(1) << nibble))
-                return fail(at, QStringLiteral("invalid real"));
-            const quint64 raw = uintAt(cursor, 1 << nibble);
-            if (nibble == 2) {
-                const quint32 bits = static_cast<quint32>(raw);
-                float f;
-                std::memcpy(&f, &bits, sizeof f);
-                return QVariant(static_cast<double>(f));
-            }
-            double d;
-            std::memcpy(&d, &raw, sizeof d);
-            return QVariant(d);
-        }
-        case 0x3: {
-            if (marker != 0x33 || !within(cursor, 8))
-                return fail(at, QStringLiteral("invalid date"));
-            const quint64 raw = uintAt(cursor, 8);
-            double seconds;
-            std::memcpy(&seconds, &raw, sizeof seconds);
-            // About ±280,000 years around 2001: beyond that the milliseconds leave a 64-bit integer.
-            if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e12)
-                return fail(at, QStringLiteral("invalid date"));
-            const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-            const QDateTime date = reference.addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
-            if (!date.isValid())
-                return fail(at, QStringLiteral("invalid date"));
-            return QVariant(date);
-        }
-        case 0x4:
-        case 0x5:
-        case 0x6: {
-            const std::optional<quint64> count = length(cursor, nibble);
-            if (!count)
-                return std::nullopt;
-            if (*count > m_end || !within(cursor, type == 0x6 ? *count * 2 : *count))
-                return fail(at, QStringLiteral("contents past the end of the objects"));
-            const qsizetype n = static_cast<qsizetype>(*count);
-            const char* raw = m_data.constData() + cursor;
-            if (type == 0x4)
-                return QVariant(QByteArray(raw, n));
-            if (type == 0x5)
-                return QVariant(QString::fromLatin1(raw, n));
-            QString text(n, Qt::Uninitialized);
-            for (qsizetype i = 0; i < n; ++i)
-                text[i] = QChar(static_cast<char16_t>((static_cast<unsigned char>(raw[2 * i]) << 8) | static_cast<unsigned char>(raw[2 * i + 1])));
-            return QVariant(text);
-        }
-        case 0x8: {
-            if (nibble > 7 || !within(cursor, nibble + 1))
-                return fail(at, QStringLiteral("invalid reference number"));
-            return QVariant(QVariantMap{{QStringLiteral("CF$UID"), QVariant::fromValue<quint64>(uintAt(cursor, nibble + 1))}});
-        }
-        case 0xA:
-        case 0xC:
-        case 0xD: {
-            const std::optional<quint64> count = length(cursor, nibble);
-            if (!count)
-                return std::nullopt;
-            const quint64 refs = type == 0xD ? 2 : 1;
-            // A count below the byte count keeps the product below 2^68 / 2^4: no wrap-around.
-            if (*count > m_end || !within(cursor, *count * refs * static_cast<quint64>(m_refSize)))
-                return fail(at, QStringLiteral("references past the end of the objects"));
-            const auto refAt = [&](quint64 i) { return uintAt(cursor + i * static_cast<quint64>(m_refSize), m_refSize); };
-            if (type != 0xD) {
-                QVariantList list;
-                list.reserve(static_cast<qsizetype>(*count));
-                for (quint64 i = 0; i < *count; ++i) {
-                    std::optional<QVariant> element = object(refAt(i), depth + 1, &expanded);
-                    if (!element)
-                        return std::nullopt;
-                    list.append(std::move(*element));
-                }
-                return QVariant(list);
-            }
-            QVariantMap map;
-            for (quint64 i = 0; i < *count; ++i) {
-                std::optional<QVariant> key = object(refAt(i), depth + 1, &expanded);
-                if (!key)
-                    return std::nullopt;
-                if (key->metaType().id() != QMetaType::QString)
-                    return fail(at, QStringLiteral("a dictionary key is not a string"));
-                std::optional<QVariant> value = object(refAt(*count + i), depth + 1, &expanded);
-                if (!value)
-                    return std::nullopt;
-                map.insert(key->toString(), std::move(*value));
-            }
-            return QVariant(map);
-        }
-        default:
-            return fail(at, QStringLiteral("unsupported marker 0x%1").arg(marker, 2, 16, QLatin1Char('0')));
-        }
-    }
-};
+    return false;
+}
 
 } // namespace
-
-Result<QVariant> propertyListFromBinary(const QByteArray& data)
-{
-    BinaryReader reader(data);
-    return reader.read();
-}
 
 Result<QVariant> propertyListFromData(const QByteArray& data)
 {
     if (data.startsWith("bplist"))
         return propertyListFromBinary(data);
-    return propertyListFromXml(data);
+    if (looksLikeXml(data))
+        return propertyListFromXml(data);
+    return propertyListFromText(data);
 }
 
 Result<QByteArray> propertyListToXml(const QVariant& value)

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <optional>
 
 using namespace platform;
@@ -45,7 +48,7 @@ QVariantMap projectLikeDictionary()
         {QStringLiteral("selectedTabIndex"), QVariant::fromValue<qint64>(9223372036854775807LL)},
         {QStringLiteral("ratio"), 0.1},
         {QStringLiteral("negative"), -42},
-        {QStringLiteral("stamp"), QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc())},
+        {QStringLiteral("stamp"), QVariant::fromValue(PropertyListDate::fromDateTime(QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc())))},
         {QStringLiteral("blob"), QByteArray("\x00\x01\xfe\xff", 4) + QByteArray(" binary and long enough to wrap over more than one line of base64 text")},
         {QStringLiteral("lineEnds"), QStringLiteral("a\r\nb\rc\n")},
     };
@@ -123,7 +126,8 @@ TEST(PropertyList, ReadsScalarsOfEveryKind)
         {"<true/>", QVariant(true)},
         {"<false></false>", QVariant(false)},
         {"<data>AAEC\n  /w==</data>", QVariant(QByteArray("\x00\x01\x02\xff", 4))},
-        {"<date>2001-01-01T00:00:00Z</date>", QVariant(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()))},
+        {"<date>2001-01-01T00:00:00Z</date>", QVariant::fromValue(PropertyListDate(0))},
+        {"<date>0001-01-01T00:00:00Z</date>", QVariant::fromValue(PropertyListDate(-63113904000.0))},
         {"<!-- a comment --><array><string>x</string><!-- more --></array>", QVariant(QVariantList{QStringLiteral("x")})},
     };
     for (const Case& c : cases) {
@@ -442,4 +446,178 @@ TEST(PropertyList, ExternalEntitiesAreRefusedAndExpansionIsBounded)
 
     // The usual DOCTYPE with its public identifier still reads.
     EXPECT_TRUE(propertyListFromXml(propertyListToXml(QVariantMap{{QStringLiteral("a"), 1}}).value()).ok());
+}
+
+namespace {
+
+// A binary list of one object.
+QByteArray binaryPlistOfOne(const QByteArray& object)
+{
+    return binaryPlistOf({object}, 1, 0);
+}
+
+// A 16-byte integer object holding `high` and `low` halves.
+QByteArray wideInteger(quint64 high, quint64 low)
+{
+    QByteArray object("\x14", 1);
+    for (quint64 half : {high, low})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            object += char((half >> shift) & 0xFF);
+    return object;
+}
+
+QByteArray binaryDate(double seconds)
+{
+    quint64 bits;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    QByteArray object("\x33", 1);
+    for (int shift = 56; shift >= 0; shift -= 8)
+        object += char((bits >> shift) & 0xFF);
+    return object;
+}
+
+QByteArray xmlPlist(const QByteArray& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body;
+}
+
+} // namespace
+
+TEST(PropertyList, BinaryIntegersAreReadExactlyOrRefused)
+{
+    struct Case {
+        const char* what;
+        QByteArray object;
+        QVariant expected; // none: refused
+    };
+    const quint64 all = ~quint64(0);
+    const quint64 sign = quint64(1) << 63;
+    const Case cases[] = {
+        {"128-bit 5", wideInteger(0, 5), QVariant::fromValue<qint64>(5)},
+        {"128-bit -1", wideInteger(all, all), QVariant::fromValue<qint64>(-1)},
+        {"128-bit 2^63", wideInteger(0, sign), QVariant::fromValue<quint64>(sign)},
+        {"128-bit 2^64 - 1", wideInteger(0, all), QVariant::fromValue<quint64>(all)},
+        {"128-bit -2^63", wideInteger(all, sign), QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())},
+        // These read as their low halves before: 5, 2^64 - 1 and 0.
+        {"128-bit 2^64 + 5", wideInteger(1, 5), QVariant()},
+        {"128-bit -2^63 - 1", wideInteger(all, sign - 1), QVariant()},
+        {"128-bit 2^64", wideInteger(1, 0), QVariant()},
+        {"128-bit -2^127", wideInteger(sign, 0), QVariant()},
+        {"64-bit -1", QByteArray::fromHex("13ffffffffffffffff"), QVariant::fromValue<qint64>(-1)},
+        {"32-bit all ones", QByteArray::fromHex("12ffffffff"), QVariant::fromValue<qint64>(4294967295)},
+        {"256-bit", QByteArray::fromHex("15") + QByteArray(32, '\0'), QVariant()},
+    };
+    for (const Case& c : cases) {
+        const Result<QVariant> value = propertyListFromBinary(binaryPlistOfOne(c.object));
+        if (!c.expected.isValid()) {
+            ASSERT_FALSE(value.ok()) << c.what << " read as " << qPrintable(value.value().toString());
+            EXPECT_TRUE(value.error().userInfo.contains(QStringLiteral("offset"))) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(value.ok()) << c.what << ": " << qPrintable(value.error().failureReason);
+        EXPECT_EQ(value.value().metaType(), c.expected.metaType()) << c.what;
+        EXPECT_EQ(value.value(), c.expected) << c.what;
+    }
+    const Result<QVariant> refused = propertyListFromBinary(binaryPlistOfOne(wideInteger(1, 5)));
+    EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("does not fit in 64 bits"))) << qPrintable(refused.error().failureReason);
+}
+
+TEST(PropertyList, BinaryDatesKeepTheirFractionOfASecond)
+{
+    struct Case {
+        double seconds;
+        const char* xml; // the whole seconds the XML form keeps
+        qint64 milliseconds; // of the QDateTime, from 2001-01-01
+    };
+    const Case cases[] = {
+        {0.9996, "2001-01-01T00:00:00Z", 999}, // read as 00:00:01 before, and saved so
+        {-0.0004, "2000-12-31T23:59:59Z", -1},
+        {1e-6, "2001-01-01T00:00:00Z", 0},
+        {599208708.125, "2019-12-28T06:51:48Z", 599208708125},
+    };
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    for (const Case& c : cases) {
+        const Result<QVariant> value = propertyListFromBinary(binaryPlistOfOne(binaryDate(c.seconds)));
+        ASSERT_TRUE(value.ok()) << c.seconds << ": " << qPrintable(value.error().failureReason);
+        ASSERT_EQ(value.value().metaType(), QMetaType::fromType<PropertyListDate>()) << c.seconds;
+        EXPECT_EQ(value.value().value<PropertyListDate>().secondsSinceReference(), c.seconds);
+        EXPECT_EQ(reference.msecsTo(value.value().toDateTime()), c.milliseconds) << c.seconds;
+        const Result<QByteArray> xml = propertyListToXml(value.value());
+        ASSERT_TRUE(xml.ok());
+        EXPECT_TRUE(xml.value().contains(QByteArray("<date>") + c.xml + "</date>")) << xml.value().constData();
+    }
+    // The years 1 to 9999, which the XML form can name, read; others are refused.
+    EXPECT_TRUE(propertyListFromBinary(binaryPlistOfOne(binaryDate(-63113904000.0))).ok());
+    EXPECT_TRUE(propertyListFromBinary(binaryPlistOfOne(binaryDate(252423993599.5))).ok());
+    EXPECT_FALSE(propertyListFromBinary(binaryPlistOfOne(binaryDate(252423993600.0))).ok());
+    EXPECT_FALSE(propertyListFromBinary(binaryPlistOfOne(binaryDate(-63113904000.5))).ok());
+    // A QDateTime is written as the same date.
+    EXPECT_EQ(propertyListToXml(reference.addSecs(1)).value(), propertyListToXml(QVariant::fromValue(PropertyListDate(1.75))).value());
+}
+
+// Every input here is refused by CPython's plistlib, run as a black box; each must be refused
+// here too, and the controls, which it reads, must read.
+TEST(PropertyList, RefusesWhatAnotherStrictReaderRefuses)
+{
+    struct Case {
+        const char* what;
+        QByteArray data;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a byte 0x80 in an ASCII string", binaryPlistOfOne(QByteArray("\x52\x61\x80", 3)), true},
+        {"a byte 0xff in an ASCII string", binaryPlistOfOne(QByteArray("\x51\xff", 2)), true},
+        {"control: 0x7f in an ASCII string", binaryPlistOfOne(QByteArray("\x52\x61\x7f", 3)), false},
+        {"a lone high surrogate", binaryPlistOfOne(QByteArray("\x61\xd8\x00", 3)), true},
+        {"a lone low surrogate", binaryPlistOfOne(QByteArray("\x62\x00\x41\xdc\x00", 5)), true},
+        {"surrogates in the wrong order", binaryPlistOfOne(QByteArray("\x62\xdd\x1e\xd8\x34", 5)), true},
+        {"control: a surrogate pair", binaryPlistOfOne(QByteArray("\x62\xd8\x34\xdd\x1e", 5)), false},
+        {"a date in the year 10000", binaryPlistOfOne(binaryDate(252423993600.0)), true},
+        {"text after </plist>", xmlPlist("<true/></plist>x"), true},
+        {"an element after </plist>", xmlPlist("<true/></plist><plist/>"), true},
+        {"CDATA after </plist>", xmlPlist("<true/></plist><![CDATA[x]]>"), true},
+        {"an entity after </plist>", xmlPlist("<true/></plist>&amp;"), true},
+        {"a document type after </plist>", xmlPlist("<true/></plist>\n<!DOCTYPE plist>"), true}, // read before
+        {"a second declaration after </plist>", xmlPlist("<true/></plist><?xml version=\"1.0\"?>"), true},
+        {"control: a comment after </plist>", xmlPlist("<true/></plist>\n<!-- c -->\n"), false},
+        {"control: a processing instruction after </plist>", xmlPlist("<true/></plist><?pi x?>"), false},
+        {"base64 with one stray character", xmlPlist("<data>AAECA</data></plist>"), true},
+        {"base64 of one character", xmlPlist("<data>A</data></plist>"), true},
+        {"base64 with a stray character and padding", xmlPlist("<data>AAECA===</data></plist>"), true},
+        {"base64 without its padding", xmlPlist("<data>AAEC/w</data></plist>"), true},
+        {"base64 with half its padding", xmlPlist("<data>AAEC/w=</data></plist>"), true},
+        {"control: base64 in two lines", xmlPlist("<data>\n\tAAEC\n\t/w==\n</data></plist>"), false},
+        {"control: empty data", xmlPlist("<data></data></plist>"), false},
+        {"a document type inside the list", xmlPlist("<array><!DOCTYPE x></array></plist>"), true}, // read before
+        {"a control character in an attribute name", xmlPlist("<string ver\x01sion=\"1\">x</string></plist>"), true}, // read before
+        {"a control character in the document type's name", "<?xml version=\"1.0\"?><!DOCTYPE pl\x0bist><plist><true/></plist>", true}, // read before
+        {"a control character in an entity's name", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY b\x01 \"y\">]><plist><true/></plist>", true}, // read before
+        {"control: an attribute on a value", xmlPlist("<true a=\"1\"/></plist>"), false},
+        {"a surrogate by reference", xmlPlist("<string>&#xD800;</string></plist>"), true},
+        {"a surrogate in UTF-8", xmlPlist("<string>\xed\xa0\x80</string></plist>"), true},
+    };
+
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import plistlib, sys\n"
+                                                       "for line in sys.stdin:\n"
+                                                       "    try:\n"
+                                                       "        plistlib.loads(bytes.fromhex(line.strip()))\n"
+                                                       "        print('read')\n"
+                                                       "    except Exception:\n"
+                                                       "        print('refused')\n")});
+    ASSERT_TRUE(python.waitForStarted(30000));
+    for (const Case& c : cases)
+        python.write(c.data.toHex() + '\n');
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QList<QByteArray> verdicts = python.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(verdicts.size(), qsizetype(std::size(cases))) << python.readAllStandardError().constData();
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(verdicts[qsizetype(i)], c.refused ? QByteArray("refused") : QByteArray("read")) << c.what;
+        const Result<QVariant> value = propertyListFromData(c.data);
+        EXPECT_EQ(!value.ok(), c.refused) << c.what << (value.ok() ? "" : ": ") << (value.ok() ? "" : qPrintable(value.error().failureReason));
+    }
 }
