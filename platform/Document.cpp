@@ -3,6 +3,7 @@
 #include "platform/Document.h"
 
 #include "platform/Assert.h"
+#include "platform/FileReader.h"
 #include "platform/FileWriter.h"
 #include "platform/Presenter.h"
 #include "platform/UndoManager.h"
@@ -108,19 +109,15 @@ Result<void> Document::readFromData(const QByteArray&, const QString& type)
 
 Result<void> Document::readFromFile(const QString& path, const QString& type)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a named pipe named in the recent list or chosen in the open panel
+    // would block the window, a device would be read without end.
+    const Result<QByteArray> data = readRegularFile(path);
+    if (!data.ok()) {
         return fileError(QCoreApplication::translate("Document", "The file “%1” could not be opened: %2")
-                             .arg(QFileInfo(path).fileName(), file.errorString()),
+                             .arg(QFileInfo(path).fileName(), data.error().failureReason),
                          path);
     }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return fileError(QCoreApplication::translate("Document", "The file “%1” could not be read: %2")
-                             .arg(QFileInfo(path).fileName(), file.errorString()),
-                         path);
-    }
-    Result<void> read = readFromData(data, type);
+    Result<void> read = readFromData(data.value(), type);
     if (!read.ok())
         return read;
     setFileType(type);

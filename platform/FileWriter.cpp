@@ -4,6 +4,7 @@
 
 #include "platform/Assert.h"
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileReader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -105,6 +107,23 @@ void copyUserAttributes(const QByteArray& from, int to)
     }
 }
 
+// A write past the process's file size limit (ulimit -f) raises SIGXFSZ, which by default ends
+// the process, unsaved text and all. With a handler of its own the write fails with EFBIG
+// instead, and the save says so. A handler, unlike an ignored signal, is not handed on to the
+// programs the process starts. A disposition someone else chose is left as it is.
+void failWritesPastTheSizeLimit()
+{
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
+        current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 // Fails like the system call would, with the errno a test injected.
 bool failsInjected(FileWriteStep step)
 {
@@ -119,6 +138,7 @@ bool failsInjected(FileWriteStep step)
 
 Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, const FileWriteOptions& options)
 {
+    failWritesPastTheSizeLimit();
     const Result<QString> resolved = linkTarget(path);
     if (!resolved)
         return resolved.error();
@@ -132,7 +152,7 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, c
     if (exists && S_ISDIR(old.st_mode))
         return writeError(EISDIR, path);
     if (exists && !S_ISREG(old.st_mode))
-        return writeError(EINVAL, path, QCoreApplication::translate("FileWriter", "It is not a regular file."));
+        return writeError(EINVAL, path, notARegularFileReason(old.st_mode));
     // A file the user may not write stays as it is, though its folder would let a new file in.
     if (exists && ::access(targetName.constData(), W_OK) != 0)
         return writeError(errno, path);

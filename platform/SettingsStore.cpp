@@ -4,6 +4,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Assert.h"
+#include "platform/FileReader.h"
 #include "platform/FileWriter.h"
 #include "platform/PropertyList.h"
 
@@ -94,16 +95,12 @@ void SettingsStore::load()
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         QString reason;
-        QFile file(path);
-        // Opening a FIFO or a device would block start-up or read without end.
-        if (!info.isFile()) {
-            reason = QStringLiteral("it is not a regular file");
-        } else if (!file.open(QIODevice::ReadOnly)) {
-            reason = file.errorString();
+        // Only a regular file: a FIFO or a device would block start-up or read without end.
+        const Result<QByteArray> data = readRegularFile(path);
+        if (!data.ok()) {
+            reason = data.error().failureReason;
         } else {
-            const QByteArray data = file.readAll();
-            file.close();
-            const Result<QVariant> plist = propertyListFromXml(data);
+            const Result<QVariant> plist = propertyListFromXml(data.value());
             if (plist.ok() && plist.value().metaType().id() == QMetaType::QVariantMap)
                 values = plist.value().toMap();
             else
@@ -284,6 +281,8 @@ bool SettingsStore::flush()
     const Result<QByteArray> data = propertyListToXml(values);
     if (!data.ok()) {
         qCWarning(korvanePlatformLog, "The settings could not be written: %s", qUtf8Printable(data.error().failureReason));
+        noteWriteFailure(Error{data.error().domain, data.error().code, data.error().failureReason, {},
+                               {{QStringLiteral("path"), path}}});
         return false;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -292,12 +291,32 @@ bool SettingsStore::flush()
     if (!written.ok()) {
         qCWarning(korvanePlatformLog, "The settings could not be written to %s: %s", qUtf8Printable(path),
                   qUtf8Printable(written.error().failureReason));
+        noteWriteFailure(written.error());
         return false;
     }
     QMutexLocker lock(&m_mutex);
     if (values == m_user)
         m_dirty = false;
+    m_writeFailure.reset();
     return true;
+}
+
+std::optional<Error> SettingsStore::writeFailure() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writeFailure;
+}
+
+void SettingsStore::noteWriteFailure(const Error& error)
+{
+    bool first = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        first = !m_writeFailure.has_value();
+        m_writeFailure = error;
+    }
+    if (first)
+        Q_EMIT writeDidFail();
 }
 
 void SettingsStore::emitChanges(const QVariantMap& beforeUser, const QVariantMap& beforeDefaults)

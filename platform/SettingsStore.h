@@ -22,6 +22,8 @@
 // instance with exchangeInstance(). Reads are safe from any thread; changes belong to the
 // main thread.
 
+#include "platform/Error.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -82,9 +84,13 @@ public:
     };
     std::optional<ReadFailure> readFailure() const;
 
-    // Writes pending changes now. Fails when the file cannot be written (the values stay).
+    // Writes pending changes now. Fails when the file cannot be written (the values stay, and
+    // the old file is as it was).
     bool flush();
     bool hasPendingWrite() const;
+    // Why the last write failed (the file and the system's reason, as the error's "path" and
+    // failure reason); none once a write succeeds.
+    std::optional<Error> writeFailure() const;
 
     // Delay between a change and the write it causes, in milliseconds.
     static constexpr int writeDelayMs = 200;
@@ -94,11 +100,16 @@ Q_SIGNALS:
     void valueChanged(const QString& key);
     // Once after every change (one setValue, one registerDefaults, one setFilePath).
     void changed();
+    // A write failed after writes that succeeded (or none): the first failure of a spell,
+    // for the application to tell the user; writeFailure() says why. Later failures of the
+    // same spell are not signalled.
+    void writeDidFail();
 
 private:
     void load();
     void scheduleWrite();
     void emitChanges(const QVariantMap& beforeUser, const QVariantMap& beforeDefaults);
+    void noteWriteFailure(const Error& error);
 
     mutable QMutex m_mutex;
     QString m_filePath;
@@ -106,6 +117,7 @@ private:
     QVariantMap m_defaults;
     bool m_dirty = false;
     std::optional<ReadFailure> m_readFailure;
+    std::optional<Error> m_writeFailure;
     bool m_mayWrite = true; // false while a damaged file that could not be set aside is in the way
     QTimer m_writeTimer;
 };

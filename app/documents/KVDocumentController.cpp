@@ -99,6 +99,13 @@ KVDocumentController::KVDocumentController(IDEApplication* application, QObject*
     });
     connect(this, &platform::DocumentController::documentAdded, this,
             [this](platform::Document*) { m_lastClosedDocumentPaths.clear(); });
+    // Settings that cannot be written (a full disk) would be lost at quit without a word.
+    connect(&platform::SettingsStore::instance(), &platform::SettingsStore::writeDidFail, this, [this] {
+        platform::runOnMainQueueAfterCancellable(0, this, [] {
+            if (const std::optional<platform::Error> failure = platform::SettingsStore::instance().writeFailure())
+                platform::Presenter::instance().runModalAlert(alertForUnwritableSettings(*failure, false));
+        });
+    });
     if (!application)
         application = IDEApplication::instance();
     if (application) {
@@ -151,6 +158,44 @@ platform::Alert KVDocumentController::alertForUnreadableSettings(const platform:
     return alert;
 }
 
+platform::Alert KVDocumentController::alertForUnwritableSettings(const platform::Error& failure, bool quitting)
+{
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    const QString path = failure.userInfo.value(QStringLiteral("path")).toString();
+    const QString reason = tr("The file “%1” could not be written: %2.").arg(path, failure.failureReason);
+    if (quitting) {
+        alert.messageText = tr("Your settings could not be saved.");
+        alert.informativeText = reason + QStringLiteral("\n\n") +
+                                tr("The settings changed since the last write (window places, recent projects, "
+                                   "preferences) are lost if Korvane quits now. Make room and try again, or quit "
+                                   "without them; the file keeps the settings it had.");
+        alert.addButton(tr("Try Again"));
+        alert.addButton(tr("Quit Anyway"));
+        return alert;
+    }
+    alert.messageText = tr("Your settings could not be saved.");
+    alert.informativeText = reason + QStringLiteral("\n\n") +
+                            tr("The file keeps the settings it had. The changed settings are kept here and written "
+                               "with the next change; Korvane asks before it quits without them.");
+    alert.addButton(tr("OK"));
+    return alert;
+}
+
+void KVDocumentController::writeSettingsBeforeQuitting()
+{
+    platform::SettingsStore& settings = platform::SettingsStore::instance();
+    while (!m_quitWithoutSettings && !settings.flush()) {
+        // A damaged file in the way was told of at launch; nothing is written over it.
+        const std::optional<platform::Error> failure = settings.writeFailure();
+        if (!failure)
+            return;
+        if (platform::Presenter::instance().runModalAlert(alertForUnwritableSettings(*failure, true)) !=
+            platform::AlertFirstButtonReturn)
+            m_quitWithoutSettings = true;
+    }
+}
+
 void KVDocumentController::applicationWillTerminate()
 {
     if (m_userScripts)
@@ -168,6 +213,7 @@ void KVDocumentController::terminate(QObject*)
         return;
     }
     m_rememberedDocumentsAtQuit = true;
+    writeSettingsBeforeQuitting();
     QCoreApplication::quit();
 }
 
@@ -252,6 +298,7 @@ void KVDocumentController::windowDidHide()
             platform::SettingsStore::instance().setValue(DocumentsOpenAtQuitKey, m_lastClosedDocumentPaths);
             m_rememberedDocumentsAtQuit = true;
         }
+        writeSettingsBeforeQuitting();
         Q_EMIT lastWindowDidClose();
     });
 }

@@ -49,6 +49,10 @@ public:
     virtual void applicationDidFinishLaunching();
     // What the user is told when the settings file could not be read and was set aside.
     static platform::Alert alertForUnreadableSettings(const platform::SettingsStore::ReadFailure& failure);
+    // What the user is told when the settings file could not be written (a full disk): the
+    // first time a write fails, and again, asking whether to try again or quit without the
+    // changed settings, before the application quits with them unwritten.
+    static platform::Alert alertForUnwritableSettings(const platform::Error& failure, bool quitting);
     // Quit: runs every shutdown script before returning.
     virtual void applicationWillTerminate();
     // The Quit command: remembers the open projects for the next launch, then closes every
@@ -106,12 +110,16 @@ protected:
 private:
     // A window closed or hid: on the next turn, when no window is left, the application ends.
     void windowDidHide();
+    // Before the application ends: writes the settings, and while that fails asks the user to
+    // try again (after freeing room) or to quit without them.
+    void writeSettingsBeforeQuitting();
 
     std::unique_ptr<IDEUserScripts> m_userScripts;
     bool m_launched = false;
     bool m_lastWindowCheckPending = false;
     std::unique_ptr<KVWelcomeWindowController> m_welcomeWindowController;
     bool m_rememberedDocumentsAtQuit = false;
+    bool m_quitWithoutSettings = false; // the user chose to quit with settings unwritten
     // The project whose window was the last to close, while no other is open.
     QStringList m_lastClosedDocumentPaths;
 };

@@ -11,6 +11,7 @@
 //       GTEST_SKIP() << disk.refusal().toStdString();
 //   ... write the files the test needs ...
 //   ASSERT_TRUE(disk.fill());   // from now on nothing more fits
+//   ASSERT_TRUE(disk.setReadOnly(true));   // or nothing may be written at all
 //
 // The folder's own files are hidden while the disk is mounted on it.
 
@@ -76,6 +77,13 @@ public:
 
     // Takes the filling away again.
     void free() { QFile::remove(m_folder + QStringLiteral("/.fill")); }
+
+    // Mounts the disk again read-only, or writable again; true when it took.
+    bool setReadOnly(bool readOnly)
+    {
+        const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+        return m_mounted && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", flags, nullptr) == 0;
+    }
 
 private:
     QString m_folder;

@@ -6,6 +6,7 @@
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
 #include "model/encoding/KVTextFileWriter.h"
+#include "platform/FileReader.h"
 #include "workspace/find/KVFindLog.h"
 #include "workspace/find/KVFindUtf8Text.h"
 
@@ -587,13 +588,7 @@ bool isWideEncoding(platform::StringEncoding encoding)
 // Why a file that is no regular file was not searched.
 QString specialFileReason(const QString& path, mode_t type)
 {
-    const char* kind = S_ISFIFO(type)                   ? "a named pipe"
-                       : S_ISSOCK(type)                 ? "a socket"
-                       : S_ISCHR(type) || S_ISBLK(type) ? "a device"
-                                                        : nullptr;
-    if (!kind)
-        return QStringLiteral("“%1” was not searched: it is not a regular file.").arg(path);
-    return QStringLiteral("“%1” was not searched: it is %2, not a regular file.").arg(path, QLatin1StringView(kind));
+    return QStringLiteral("“%1” was not searched: %2.").arg(path, platform::notARegularFileReason(type));
 }
 
 // How much of a file is read before it is known to be text.
@@ -1145,11 +1140,11 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
 platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const QString& path,
                                      const QList<KVFileLocation>& hits)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return findError(QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    file.close();
+    // A named pipe put in the file's place since the search would block the replace for ever.
+    const platform::Result<QByteArray> read = platform::readRegularFile(path);
+    if (!read)
+        return findError(QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, read.error().failureReason));
+    const QByteArray& bytes = read.value();
     if (bytes.isEmpty())
         return false;
 

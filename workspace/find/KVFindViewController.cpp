@@ -379,13 +379,16 @@ void KVFindViewController::replace()
         platform::Presenter::instance().beep();
         return;
     }
+    // Refused (the window said why): the hits may no longer be where the search found them.
+    if (m_delegate && !m_delegate->findViewControllerWillStartReplacingInFiles(*this, m_searchResultFilenames)) {
+        setCanReplace(false);
+        return;
+    }
     setBusy(true);
     setCanReplace(false);
     addToHistory(m_replaceTextHistory, m_replaceText);
     fillComboBox(m_replaceComboBox, m_replaceTextHistory, m_replaceText);
     const KVFindParameters parameters = currentFindParameters();
-    if (m_delegate)
-        m_delegate->findViewControllerWillStartReplacingInFiles(*this, m_searchResultFilenames);
 
     // The hits are copied with their check boxes as they are now.
     const QMap<QString, QList<KVFileLocation>> results = m_searchResults;
@@ -423,9 +426,8 @@ void KVFindViewController::replace()
 
 void KVFindViewController::didCompleteReplace(const QStringList& replacedPaths, const QStringList& skipped)
 {
-    Q_UNUSED(replacedPaths);
     if (m_delegate) {
-        m_delegate->findViewControllerDidFinishReplacingInFiles(*this, m_searchResultFilenames);
+        m_delegate->findViewControllerDidFinishReplacingInFiles(*this, replacedPaths);
         if (!skipped.isEmpty())
             m_delegate->findViewControllerDidSkipFiles(*this, skipped);
     }

@@ -2,8 +2,9 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/window/KVDiskFileMonitor.h"
 
+#include "platform/FileReader.h"
+
 #include <QCryptographicHash>
-#include <QFile>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -100,9 +101,8 @@ void KVDiskFileMonitor::noteContentsOnDisk(const QString& path)
 {
     if (!m_noted.contains(path))
         return;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        noteContents(path, file.readAll());
+    if (const platform::Result<QByteArray> read = platform::readRegularFile(path)) {
+        noteContents(path, read.value());
         if (!m_watcher.files().contains(path))
             m_watcher.addPath(path);
     }
@@ -112,6 +112,20 @@ void KVDiskFileMonitor::checkAll()
 {
     m_lookAtAll = true;
     m_settle.start();
+}
+
+bool KVDiskFileMonitor::checkBeforeWriting(const QString& path)
+{
+    const auto noted = m_noted.constFind(path);
+    if (noted == m_noted.constEnd() || noted->digest.isEmpty() || m_gone.contains(path))
+        return false;
+    // The bytes, not the size and time: a change in the same millisecond keeps both.
+    const platform::Result<QByteArray> read = platform::readRegularFile(path);
+    if (!read || digestOf(read.value()) == noted->digest)
+        return false;
+    m_pending.remove(path);
+    check(path, true);
+    return true;
 }
 
 void KVDiskFileMonitor::scheduleCheck(const QString& path)
@@ -127,23 +141,26 @@ void KVDiskFileMonitor::check(const QString& path, bool reread)
     if (!m_noted.contains(path))
         return;
     const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        if (info.exists() || m_gone.contains(path))
-            return; // there but unreadable for now, or reported already
-        m_gone.insert(path);
-        Q_EMIT fileDidDisappear(path);
+    if (!info.exists()) {
+        if (!m_gone.contains(path)) {
+            m_gone.insert(path);
+            Q_EMIT fileDidDisappear(path);
+        }
         return;
     }
-    if (!m_watcher.files().contains(path))
+    if (info.isFile() && !m_watcher.files().contains(path))
         m_watcher.addPath(path);
     Noted& noted = m_noted[path];
-    const bool wasGone = m_gone.remove(path);
     // Looking at every file as the window comes forward reads only those whose size or time moved.
-    if (!reread && !wasGone && !noted.digest.isEmpty() && noted.size == info.size() &&
+    if (!reread && !m_gone.contains(path) && !noted.digest.isEmpty() && info.isFile() && noted.size == info.size() &&
         noted.modified == modifiedTime(info))
         return;
-    const QByteArray digest = digestOf(file.readAll());
+    // Only a regular file is read: a named pipe put in its place would block the window.
+    const platform::Result<QByteArray> read = platform::readRegularFile(path);
+    if (!read)
+        return; // there but unreadable for now
+    const bool wasGone = m_gone.remove(path);
+    const QByteArray digest = digestOf(read.value());
     const bool firstLook = noted.digest.isEmpty() && !wasGone;
     const bool changed = noted.digest != digest;
     noted = Noted{digest, info.size(), modifiedTime(info)};

@@ -32,6 +32,9 @@ public:
     void noteContentsOnDisk(const QString& path);
     // Looks at every watched file now (the window came to the front).
     void checkAll();
+    // Looks at one watched file now, before the window writes it: true when another program
+    // changed its bytes since they were noted, which is then reported as any change is.
+    bool checkBeforeWriting(const QString& path);
 
 Q_SIGNALS:
     void fileDidChange(const QString& path);

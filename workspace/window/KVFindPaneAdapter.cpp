@@ -6,9 +6,11 @@
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/Presenter.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/window/KVMainWindowController.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -58,14 +60,40 @@ void KVFindPaneAdapter::findViewControllerDidSearch(KVFindViewController& contro
         m_window.makeFirstResponder(shown->textView());
 }
 
-void KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&)
+bool KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList& paths)
 {
+    // The replace reads the files from disk and the tabs then take what it wrote: a file whose
+    // unsaved text did not reach the disk when the search saved it would lose that text.
+    QStringList unsaved;
+    for (const QString& path : paths) {
+        if (m_window.isFileDirtyAtPath(path))
+            unsaved.append(QFileInfo(path).fileName());
+    }
+    if (unsaved.isEmpty())
+        return true;
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = unsaved.size() == 1
+                            ? tr("“%1” has changes that are not saved.").arg(unsaved.first())
+                            : tr("%1 files have changes that are not saved.").arg(unsaved.size());
+    alert.informativeText =
+        tr("Replacing works on the files as they are on disk, so nothing was replaced. Save "
+                              "your changes, search again, and replace then.") +
+        (unsaved.size() == 1 ? QString() : QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n')));
+    alert.addButton(tr("OK"));
+    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+    return false;
 }
 
 void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewController&, const QStringList& paths)
 {
+    m_replacedFileCount = paths.size();
     for (const QString& path : paths) {
         if (!m_window.lastModifiedTabModelForAbsolutePath(path))
+            continue;
+        // Typed while the replace ran: the tab keeps the text, and the window asks about the
+        // file that changed on disk under it, as for any other program's change.
+        if (m_window.isFileDirtyAtPath(path))
             continue;
         platform::Error error;
         const std::optional<LXSource> source = m_window.loadSourceFromDiskForFileAtPathError(path, &error);
@@ -83,6 +111,24 @@ void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewCo
                                      source->encoding(), true);
         }
     }
+}
+
+void KVFindPaneAdapter::findViewControllerDidSkipFiles(KVFindViewController&, const QStringList& reasons)
+{
+    if (reasons.isEmpty())
+        return;
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText = reasons.size() == 1 ? tr("1 file was left unchanged.")
+                                            : tr("%1 files were left unchanged.").arg(reasons.size());
+    const QString others = m_replacedFileCount == 0
+                               ? tr("No file was changed.")
+                               : m_replacedFileCount == 1
+                                     ? tr("The replacement was made in 1 other file.")
+                                     : tr("The replacement was made in %1 other files.").arg(m_replacedFileCount);
+    alert.informativeText = reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + others;
+    alert.addButton(tr("OK"));
+    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
 }
 
 std::optional<LXSource> KVFindPaneAdapter::findViewControllerSourceForFileAtPath(KVFindViewController&,

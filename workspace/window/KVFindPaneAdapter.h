@@ -4,14 +4,19 @@
 
 #include "workspace/find/KVFindViewControllerDelegate.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 class KVMainWindowController;
 
 // The project window's answers to its find pane: where to search, the files' text (from the
 // disk, as the search runs off the main thread), showing a hit in the current tab, and the
-// open tabs of files a replace rewrote. The window owns it and sets it as the pane's delegate.
+// open tabs of files a replace rewrote, and what the user is told when a replace cannot go on
+// or leaves files unchanged. The window owns it and sets it as the pane's delegate.
 class KVFindPaneAdapter : public KVFindViewControllerDelegate {
+    Q_DECLARE_TR_FUNCTIONS(KVFindPaneAdapter)
+
 public:
     explicit KVFindPaneAdapter(KVMainWindowController& window) : m_window(window) {}
 
@@ -19,10 +24,11 @@ public:
     QString searchFilePathForFindViewController(KVFindViewController& controller) override;
     void findViewControllerWillSearch(KVFindViewController& controller) override;
     void findViewControllerDidSearch(KVFindViewController& controller) override;
-    void findViewControllerWillStartReplacingInFiles(KVFindViewController& controller,
+    bool findViewControllerWillStartReplacingInFiles(KVFindViewController& controller,
                                                      const QStringList& paths) override;
     void findViewControllerDidFinishReplacingInFiles(KVFindViewController& controller,
                                                      const QStringList& paths) override;
+    void findViewControllerDidSkipFiles(KVFindViewController& controller, const QStringList& reasons) override;
     std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
                                                                   const QString& path,
                                                                   platform::Error* error) override;
@@ -39,4 +45,5 @@ public:
 private:
     KVMainWindowController& m_window;
     std::optional<KVFileLocation> m_findNextFileLocation;
+    qsizetype m_replacedFileCount = 0; // by the replace that ended last
 };

@@ -11,6 +11,7 @@
 #include "model/support/KVPaths.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileReader.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/web/KVURLStrings.h"
@@ -134,16 +135,17 @@ std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString
 
 std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const QString& path, platform::Error* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file: a named pipe in the project would block the window.
+    const platform::Result<QByteArray> read = platform::readRegularFile(path);
+    if (!read) {
         if (error) {
-            *error = openError(path, file.errorString());
+            *error = openError(path, read.error().failureReason);
             qCWarning(sourceFilesLog, "Could not open script file `%s`", qPrintable(path));
             qCWarning(sourceFilesLog, "%s", qPrintable(error->description()));
         }
         return std::nullopt;
     }
-    const QByteArray data = file.readAll();
+    const QByteArray& data = read.value();
     // Find in project reads from its own thread; the watch and the settings are the main thread's.
     const bool onMainThread = QThread::currentThread() == thread();
     if (onMainThread)
@@ -255,6 +257,18 @@ bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* err
 bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text, platform::StringEncoding encoding,
                                        platform::Error* error)
 {
+    // Another program wrote the file a moment ago, before its watch said so: saving now would
+    // put the window's text over that in silence. The user is asked first, as for any change.
+    if (m_diskMonitor.checkBeforeWriting(path)) {
+        platform::setError(error, platform::Error{QCoreApplication::applicationName(), 0,
+                                                  tr("“%1” was changed by another program since Korvane read it, "
+                                                     "and was not saved over those changes.")
+                                                      .arg(KVTildeAbbreviatedPath(path)),
+                                                  {},
+                                                  {{QStringLiteral("path"), path},
+                                                   {QStringLiteral("changedOnDisk"), true}}});
+        return false;
+    }
     const platform::Result<void> written = KVWriteTextFile(path, text, encoding);
     if (!written) {
         // The unsaved text stays kept.
@@ -316,7 +330,16 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
 {
     // One save can fail twice over (the Save of the selected tab, then the save of every
     // file before a run): the alert already up says it.
-    if (failures.isEmpty() || m_presentingSaveFailures)
+    if (m_presentingSaveFailures)
+        return;
+    // A file another program changed is the subject of its own question (keep or reload).
+    QList<platform::Error> shown;
+    for (const platform::Error& failure : failures) {
+        const QString path = failure.userInfo.value(QStringLiteral("path")).toString();
+        if (!failure.userInfo.value(QStringLiteral("changedOnDisk")).toBool() || !m_askingAboutChange.contains(path))
+            shown.append(failure);
+    }
+    if (shown.isEmpty())
         return;
     const auto nameOf = [](const platform::Error& error) {
         return QFileInfo(error.userInfo.value(QStringLiteral("path")).toString()).fileName();
@@ -324,12 +347,12 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
     platform::Alert alert;
     alert.style = platform::Alert::Critical;
     QStringList reasons;
-    for (const platform::Error& error : failures)
+    for (const platform::Error& error : shown)
         reasons.append(error.failureReason);
-    if (failures.size() == 1)
-        alert.messageText = tr("“%1” couldn’t be saved.").arg(nameOf(failures.first()));
+    if (shown.size() == 1)
+        alert.messageText = tr("“%1” couldn’t be saved.").arg(nameOf(shown.first()));
     else
-        alert.messageText = tr("%1 files couldn’t be saved.").arg(failures.size());
+        alert.messageText = tr("%1 files couldn’t be saved.").arg(shown.size());
     alert.informativeText = reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                             tr("The changes are kept here, unsaved; the file on disk is as it was.");
     alert.addButton(tr("OK"));
@@ -583,12 +606,12 @@ void KVSourceFileStore::rememberEncodingOfFile(const QString& path, platform::St
 std::optional<LXSource> KVSourceFileStore::tryLoadingFileAtPathWithStringEncodingError(
     const QString& path, platform::StringEncoding encoding, platform::Error* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        platform::setError(error, openError(path, file.errorString()));
+    const platform::Result<QByteArray> read = platform::readRegularFile(path);
+    if (!read) {
+        platform::setError(error, openError(path, read.error().failureReason));
         return std::nullopt;
     }
-    const platform::Result<QString> text = KVDecodeText(file.readAll(), encoding);
+    const platform::Result<QString> text = KVDecodeText(read.value(), encoding);
     if (!text) {
         platform::setError(error, text.error());
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
+#include "platform/FileWriter.h"
 #include "platform/PreferencesWindow.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Presenter.h"
@@ -23,8 +24,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 #include <QTemporaryDir>
 
@@ -377,4 +380,75 @@ TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside
     controller.applicationDidFinishLaunching();
     QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 10000);
     EXPECT_EQ(presenter->alerts.size(), size_t(1));
+}
+
+namespace {
+
+QStringList buttonTitles(const platform::Alert& alert)
+{
+    QStringList titles;
+    for (const platform::AlertButton& button : alert.buttons)
+        titles.append(button.title);
+    return titles;
+}
+
+} // namespace
+
+// The settings file on a full disk: it keeps its old bytes, the user is told once (not at
+// every change), and quitting with settings unwritten asks first: Try Again writes them once
+// there is room, Quit Anyway quits without them.
+TEST_F(DocumentController, SettingsThatCannotBeWrittenAreReportedOnceAndQuitAsksFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Korvane.plist"));
+    platform::SettingsStore& store = platform::SettingsStore::instance();
+    const QString original = store.filePath();
+    store.setFilePath(path);
+    const auto restore = qScopeGuard([&store, &original] { store.setFilePath(original); });
+    store.setValue(QStringLiteral("KVTestValue"), 1);
+    ASSERT_TRUE(store.flush());
+    const auto readSettings = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = readSettings();
+    ASSERT_TRUE(before.contains("KVTestValue"));
+
+    platform::ScopedRecordingPresenter presenter;
+    int failingWrites = 1000;
+    platform::ScopedFileWriteFault full([&failingWrites](platform::FileWriteStep step) {
+        return step == platform::FileWriteStep::Write && failingWrites-- > 0 ? ENOSPC : 0;
+    });
+    store.setValue(QStringLiteral("KVTestValue"), 2);
+    EXPECT_FALSE(store.flush());
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), size_t(1), 10000);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("Your settings could not be saved."));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(
+        QStringLiteral("The file “%1” could not be written: No space left on device.").arg(path)))
+        << qPrintable(presenter->alerts.front().alert.informativeText);
+    store.setValue(QStringLiteral("KVTestValue"), 3);
+    EXPECT_FALSE(store.flush());
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 10000);
+    EXPECT_EQ(presenter->alerts.size(), size_t(1));
+    EXPECT_EQ(readSettings(), before);
+
+    // Quit: still no room at the first try, then room at the second.
+    failingWrites = 1;
+    presenter->answers = {platform::AlertFirstButtonReturn};
+    controller.terminate(nullptr);
+    ASSERT_EQ(presenter->alerts.size(), size_t(2));
+    EXPECT_EQ(presenter->alerts.back().alert.messageText, QStringLiteral("Your settings could not be saved."));
+    EXPECT_EQ(buttonTitles(presenter->alerts.back().alert), (QStringList{QStringLiteral("Try Again"), QStringLiteral("Quit Anyway")}));
+    EXPECT_TRUE(readSettings().contains("<integer>3</integer>"));
+
+    // No room at all: Quit Anyway quits, the file as it was.
+    const QByteArray written = readSettings();
+    failingWrites = 1000;
+    store.setValue(QStringLiteral("KVTestValue"), 4);
+    presenter->answers = {platform::AlertSecondButtonReturn};
+    controller.terminate(nullptr);
+    EXPECT_EQ(buttonTitles(presenter->alerts.back().alert), (QStringList{QStringLiteral("Try Again"), QStringLiteral("Quit Anyway")}));
+    EXPECT_TRUE(controller.hasRememberedDocumentsAtQuit());
+    EXPECT_EQ(readSettings(), written);
+    failingWrites = 0;
 }

@@ -201,9 +201,9 @@ TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile)
     EXPECT_FALSE(m_window->isFileDirtyAtPath(sourcePath(QStringLiteral("main.py"))));
 }
 
-// Ctrl+S with the source folder on a full disk: the file keeps its old bytes (it is never
+// Ctrl+S with the source folder on a full (or read-only) disk: the file keeps its old bytes (it is never
 // emptied), the tab stays edited with its text, and an alert names the file and the system's
-// reason. Once there is room the same Save writes it.
+// reason. Once there is room (or the disk may be written again) the same Save writes it.
 TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
 {
     korvane::testing::SmallDisk disk(sourceDir(), 8 * 1024 * 1024);
@@ -218,15 +218,19 @@ TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
     struct Case {
         const char* name;
         QString typed;
+        bool readOnly; // the disk is read-only instead of full
+        const char* reason;
     };
     const Case cases[] = {
-        {"a line", QStringLiteral("y = 2\n")},
-        {"3.6 MB", QStringLiteral("# a comment line that is sixty characters long, all told\n").repeated(64000)},
+        {"a line", QStringLiteral("y = 2\n"), false, "No space left on device"},
+        {"3.6 MB", QStringLiteral("# a comment line that is sixty characters long, all told\n").repeated(64000), false,
+         "No space left on device"},
+        {"read-only", QStringLiteral("y = 2\n"), true, "Read-only file system"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_presenter->alerts.clear();
-        ASSERT_TRUE(disk.fill());
+        ASSERT_TRUE(c.readOnly ? disk.setReadOnly(true) : disk.fill());
         textView()->setSelectedRange({0, 0});
         textView()->insertText(c.typed);
         textView()->setFocus();
@@ -238,10 +242,14 @@ TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
         ASSERT_EQ(m_presenter->alerts.size(), 1u) << m_presenter->messageTexts().join(QLatin1Char('|')).toStdString();
         const platform::Alert& alert = m_presenter->alerts.front().alert;
         EXPECT_EQ(alert.messageText, QStringLiteral("“small.py” couldn’t be saved."));
-        EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("The file “%1” couldn’t be written: No space left on device").arg(path)))
+        EXPECT_TRUE(alert.informativeText.contains(
+            QStringLiteral("The file “%1” couldn’t be written: %2").arg(path, QString::fromLatin1(c.reason))))
             << alert.informativeText.toStdString();
 
-        disk.free();
+        if (c.readOnly)
+            ASSERT_TRUE(disk.setReadOnly(false));
+        else
+            disk.free();
         // The alert's sheet is answered on a later turn; the next Save goes on without it.
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->sourceFiles()->isPresentingSaveFailures(), kWait);
         textView()->setFocus();

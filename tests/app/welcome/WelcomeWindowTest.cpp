@@ -17,7 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
+#include <cstring>
 #include <functional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,16 +134,56 @@ TEST_F(WelcomeWindow, DoubleClickOnNoRowDoesNothing)
 TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack)
 {
     // Closed for good, the welcome window would leave no window and the application would end.
-    platform::ScopedRecordingPresenter presenter;
-    controller.noteNewRecentDocumentPath(QDir::home().filePath(QStringLiteral("gone/Gone.korvane")));
-    welcome.showWindow(nullptr);
-    welcome.doubleClick(0);
-    EXPECT_TRUE(controller.documents().isEmpty());
-    EXPECT_TRUE(welcome.window()->isVisible());
-    EXPECT_FALSE(welcome.isBusy());
-    ASSERT_EQ(presenter->alerts.size(), 1u);
-    EXPECT_EQ(presenter->alerts.front().alert.messageText,
-              QStringLiteral("The project \u201cGone.korvane\u201d could not be opened."));
+    // What stands in a project's place since it was last opened is never read: a named pipe
+    // would block the window for good, a device would be read without end. Each answers at
+    // once with an alert that says what it is.
+    const QString home = QDir::home().filePath(QStringLiteral("special"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Folder.korvane")));
+    const QString pipe = home + QStringLiteral("/Pipe.korvane");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = home + QStringLiteral("/Device.korvane");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString socketPath = home + QStringLiteral("/Socket.korvane");
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto closeSocket = qScopeGuard([socketFd] { ::close(socketFd); });
+
+    struct Case {
+        QString path;
+        QString name;   // in the alert's message
+        QString reason; // in its informative text
+    };
+    const Case cases[] = {
+        {QDir::home().filePath(QStringLiteral("gone/Gone.korvane")), QStringLiteral("Gone.korvane"),
+         QStringLiteral("No such file or directory")},
+        {pipe, QStringLiteral("Pipe.korvane"), QStringLiteral("it is a named pipe, not a regular file")},
+        {device, QStringLiteral("zero"), QStringLiteral("it is a device, not a regular file")},
+        {socketPath, QStringLiteral("Socket.korvane"), QStringLiteral("it is a socket, not a regular file")},
+        {home + QStringLiteral("/Folder.korvane"), QStringLiteral("Folder.korvane"),
+         QStringLiteral("it is a folder, not a regular file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        platform::ScopedRecordingPresenter presenter;
+        controller.clearRecentDocuments();
+        controller.noteNewRecentDocumentPath(c.path);
+        welcome.showWindow(nullptr);
+        welcome.doubleClick(0);
+        EXPECT_TRUE(controller.documents().isEmpty());
+        EXPECT_TRUE(welcome.window()->isVisible());
+        EXPECT_FALSE(welcome.isBusy());
+        ASSERT_EQ(presenter->alerts.size(), 1u);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText,
+                  QStringLiteral("The project \u201c%1\u201d could not be opened.").arg(c.name));
+        EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(c.reason))
+            << presenter->alerts.front().alert.informativeText.toStdString();
+    }
 }
 
 TEST_F(WelcomeWindow, NewProjectWorksWithNoRecentProjects)

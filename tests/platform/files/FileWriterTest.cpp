@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,6 +110,29 @@ TEST(FileWriter, AFullDiskSaysSoAndKeepsTheOldFile)
     EXPECT_EQ(readFile(path), QByteArray("new\n"));
 }
 
+// A file larger than the process may write (ulimit -f): the signal that would end the process,
+// unsaved text and all, is caught; the write fails with the system's reason and the old file
+// stays whole.
+TEST(FileWriter, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.py"));
+    ASSERT_TRUE(writePlain(path, "old\n"));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct rlimit limited = previous;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const Result<void> written = writeFileAtomically(path, QByteArray(256 * 1024, 'y'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().failureReason, QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(readFile(path), QByteArray("old\n"));
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("big.py")});
+}
+
 // The new file is the old one with other bytes: its mode, its attributes, and a link to it
 // stays a link.
 TEST(FileWriter, TheNewFileKeepsWhatTheOldOneHadBesidesItsBytes)
@@ -176,7 +201,7 @@ TEST(FileWriter, FilesThatMayNotBeWrittenAreLeftAlone)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
     const Result<void> toPipe = writeFileAtomically(pipe, "x");
     ASSERT_FALSE(toPipe.ok());
-    EXPECT_EQ(toPipe.error().failureReason, QStringLiteral("It is not a regular file."));
+    EXPECT_EQ(toPipe.error().failureReason, QStringLiteral("it is a named pipe, not a regular file"));
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

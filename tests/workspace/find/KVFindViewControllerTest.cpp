@@ -39,14 +39,16 @@ public:
     QList<KVFileLocation> activated;
     std::atomic<int> sourceRequests = 0;
     std::atomic<int> sourceDelayMs = 0;
+    bool mayReplace = true;
 
     QString searchDirPathForFindViewController(KVFindViewController&) override { return dir; }
     QString searchFilePathForFindViewController(KVFindViewController&) override { return file; }
     void findViewControllerWillSearch(KVFindViewController&) override { calls.append(QStringLiteral("willSearch")); }
     void findViewControllerDidSearch(KVFindViewController&) override { calls.append(QStringLiteral("didSearch")); }
-    void findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&) override
+    bool findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&) override
     {
         calls.append(QStringLiteral("willReplace"));
+        return mayReplace;
     }
     void findViewControllerDidFinishReplacingInFiles(KVFindViewController&, const QStringList& paths) override
     {
@@ -211,6 +213,16 @@ TEST_F(KVFindViewControllerTest, ReplaceIsRefusedWithAnEmptyReplacementOrAfterAn
     controller.setCanReplace(false); // what the window does when an editor's text changes
     controller.replace();
     EXPECT_EQ(presenter->beeps, 2);
+    EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
+
+    // The window refuses (a file has unsaved text it could not write): nothing is written, and
+    // the hits are not replaced later without a new search.
+    searchFor(QStringLiteral("def"));
+    window.mayReplace = false;
+    controller.replace();
+    EXPECT_FALSE(controller.busy());
+    EXPECT_FALSE(controller.canReplace());
+    EXPECT_EQ(window.calls.last(), QStringLiteral("willReplace"));
     EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
 }
 

@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using korvane::testing::ProjectWindow;
 using korvane::testing::addTab;
 using korvane::testing::openSourceTab;
@@ -281,34 +286,49 @@ TEST(ProjectWindowFiles, ATabWhoseFileIsGoneIsNotRestoredAndTheUserIsToldWhichFi
 }
 
 // Opening a file that is gone, or that cannot be read, says so; only text that cannot be
-// decoded asks for an encoding.
+// decoded asks for an encoding. What is no regular file is never read: a named pipe in the
+// project would block the window until some program wrote to it, a device would be read
+// without end; the window answers at once.
 TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEncoding)
 {
     struct Case {
         const char* name;
-        bool exists;
-        const char* expected; // in the alert's message
+        std::function<bool(const QString&)> make; // puts it in place of the file written
+        const char* expected;                     // in the alert's message
+        const char* reason;                       // in its informative text
     };
-    const Case cases[] = {{"gone.py", false, "can’t be found"}, {"locked.py", true, "couldn’t be opened"}};
+    const Case cases[] = {
+        {"gone.py", [](const QString& path) { return QFile::remove(path); }, "can’t be found", ""},
+        {"locked.py", [](const QString& path) { return geteuid() != 0 && QFile::setPermissions(path, QFileDevice::WriteOwner); },
+         "couldn’t be opened", "Permission denied"},
+        {"pipe.py",
+         [](const QString& path) { return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         "couldn’t be opened", "it is a named pipe, not a regular file"},
+        {"zero.py", [](const QString& path) { return QFile::remove(path) && QFile::link(QStringLiteral("/dev/zero"), path); },
+         "couldn’t be opened", "it is a device, not a regular file"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.exists && geteuid() == 0)
-            continue; // root reads every file
         platform::ScopedRecordingPresenter presenter;
         ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QString::fromLatin1(c.name), "x = 1\n"}});
         ASSERT_TRUE(project.open());
         KVMainWindowController* window = project.controller;
         const QString path = project.sourcePath(QString::fromLatin1(c.name));
-        if (c.exists)
-            ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
-        else
-            ASSERT_TRUE(QFile::remove(path));
+        if (!c.make(path))
+            continue; // root reads every file
         window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
         QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
-        EXPECT_TRUE(presenter->alerts.front().alert.messageText.contains(QString::fromUtf8(c.expected)))
-            << presenter->alerts.front().alert.messageText.toStdString();
-        EXPECT_TRUE(presenter->alerts.front().alert.messageText.contains(QString::fromLatin1(c.name)));
+        const platform::Alert& alert = presenter->alerts.front().alert;
+        EXPECT_TRUE(alert.messageText.contains(QString::fromUtf8(c.expected))) << alert.messageText.toStdString();
+        EXPECT_TRUE(alert.messageText.contains(QString::fromLatin1(c.name)));
+        EXPECT_TRUE(alert.informativeText.contains(QString::fromUtf8(c.reason))) << alert.informativeText.toStdString();
         EXPECT_FALSE(window->fileEncodingDialogController());
+        // The tab shows no text it could write over the file, and the window goes on.
+        LXViewController* editor = window->selectedSourceViewController();
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isTextUnavailable());
+        window->saveAllDirtyFiles();
+        QCoreApplication::processEvents();
     }
 }
 
@@ -353,6 +373,37 @@ TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNever
     EXPECT_FALSE(window->isFileDirtyAtPath(path));
     window->saveAllDirtyFiles();
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 2\n"));
+}
+
+// Another program writes the file a moment before the user saves, before its watch has said
+// so: the save does not put the window's text over it in silence, but asks as for any change
+// of another program, and the answer decides.
+TEST(ProjectWindowFiles, ASaveRightAfterAnotherProgramsWriteAsksInsteadOfWritingOverIt)
+{
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "first = 1\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("main.py"));
+    LXViewController* editor = window->selectedSourceViewController();
+    ASSERT_TRUE(editor);
+    typeAtEnd(editor, QStringLiteral("mine = 1\n"));
+
+    // No event is handled between the other program's write and the Save.
+    ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
+    presenter->answers.push_back(platform::AlertFirstButtonReturn); // Keep Changes
+    window->saveSelectedTabModel();
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
+    EXPECT_TRUE(window->isFileDirtyAtPath(path));
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“main.py” was changed by another program."));
+
+    // Kept (the answer comes on a later turn): the next Save writes the user's text.
+    QCoreApplication::processEvents();
+    window->saveSelectedTabModel();
+    EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("first = 1\nmine = 1\n"));
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+    EXPECT_EQ(presenter->alerts.size(), 1u);
 }
 
 // A file deleted by another program while its tab is open: the user is told, and the tab's

@@ -10,8 +10,10 @@
 #include "model/encoding/KVFileEncodingDialogController.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileWriter.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
+#include "workspace/find/KVFindViewController.h"
 #include "workspace/window/KVSourceFileStore.h"
 
 #include <QDialog>
@@ -21,6 +23,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,4 +223,75 @@ TEST(ProjectWindowSaving, AReadOnlyFileKeepsItsModeOrIsRefusedAloud)
     ASSERT_EQ(presenter->alerts.size(), 1u);
     EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“locked.py” couldn’t be saved."));
     EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("Permission denied")));
+}
+
+// Replacing in files works on the files on disk. A file whose unsaved text the search could
+// not save (the disk was full) is never replaced over, and the user is told why nothing was
+// replaced; a replace that cannot write some files (the disk fills as it goes) writes the
+// others and names each file it left unchanged, with the system's reason.
+TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFilesItLeft)
+{
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("a.py"), "told = 1\n"},
+                           {QStringLiteral("b.py"), "told = 2\n"},
+                           {QStringLiteral("c.py"), "told = 3\n"}});
+    platform::ScopedRecordingPresenter presenter;
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString a = project.sourcePath(QStringLiteral("a.py"));
+    const QString b = project.sourcePath(QStringLiteral("b.py"));
+    const QString c = project.sourcePath(QStringLiteral("c.py"));
+    const std::uint64_t tab = addTab(window, a);
+    typeAtEnd(project.editorAt(tab), QStringLiteral("mine = 5\n"));
+    window->findInProject(nullptr);
+    KVFindViewController* find = window->findViewController();
+    ASSERT_TRUE(find);
+    find->setSearchText(QStringLiteral("told"));
+    find->setReplaceText(QStringLiteral("said"));
+    {
+        // The search saves every file first: on a full disk a.py keeps its old bytes.
+        platform::ScopedFileWriteFault full([](platform::FileWriteStep step) {
+            return step == platform::FileWriteStep::Write ? ENOSPC : 0;
+        });
+        find->search();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    ASSERT_EQ(find->searchResultFilenames(), (QStringList{a, b, c}));
+    ASSERT_TRUE(window->isFileDirtyAtPath(a));
+
+    presenter->alerts.clear();
+    find->replace();
+    EXPECT_FALSE(find->busy());
+    for (const auto& [path, bytes] : {std::pair{a, QByteArray("told = 1\n")}, std::pair{b, QByteArray("told = 2\n")},
+                                      std::pair{c, QByteArray("told = 3\n")}})
+        EXPECT_EQ(ProjectWindow::readFile(path), bytes) << path.toStdString();
+    EXPECT_EQ(textOf(project.editorAt(tab)), QStringLiteral("told = 1\nmine = 5\n"));
+    ASSERT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“a.py” has changes that are not saved."));
+    EXPECT_FALSE(find->canReplace());
+
+    // With room again the search saves a.py; then the disk fills while b.py is written.
+    find->search();
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    ASSERT_FALSE(window->isFileDirtyAtPath(a));
+    presenter->alerts.clear();
+    std::atomic<int> renames = 0;
+    {
+        platform::ScopedFileWriteFault filling([&renames](platform::FileWriteStep step) {
+            return step == platform::FileWriteStep::Rename && ++renames == 2 ? ENOSPC : 0;
+        });
+        find->replace();
+        QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    }
+    EXPECT_EQ(ProjectWindow::readFile(a), QByteArray("said = 1\nmine = 5\n"));
+    EXPECT_EQ(ProjectWindow::readFile(b), QByteArray("told = 2\n"));
+    EXPECT_EQ(ProjectWindow::readFile(c), QByteArray("said = 3\n"));
+    EXPECT_EQ(textOf(project.editorAt(tab)), QStringLiteral("said = 1\nmine = 5\n"));
+    ASSERT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    const platform::Alert& alert = presenter->alerts.front().alert;
+    EXPECT_EQ(alert.messageText, QStringLiteral("1 file was left unchanged."));
+    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("The file “%1” couldn’t be written: No space left on device").arg(b)))
+        << alert.informativeText.toStdString();
+    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("The replacement was made in 2 other files.")))
+        << alert.informativeText.toStdString();
 }
