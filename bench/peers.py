@@ -17,8 +17,8 @@ them with, in one interleaved run on the same files, all of them real code:
           its children after three seconds of idling
   typing  korvane and IDLE (python3 -m idlelib) on a private X server, each with the first 50,000
           lines of the standard library open and the caret at the end of line 25,000: the
-          processor time per typed key of the program and its children (keys typed by xdotool at
-          a steady pace, less what the program spends idling for as long)
+          processor time per typed key of the program and its children (characters typed and
+          taken back by xdotool at a steady pace, less what the program spends idling as long)
   shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
           10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
           surrogates, invalid UTF-8), beside KDE's highlighter: MB/s and resident memory per
@@ -397,14 +397,21 @@ def typing_round(cmd, title, env, goto_line, keys, settle=3.0, idle=4.0, shot=No
         idle_rate = (tree_cpu_seconds(proc.pid) - before) / idle
         began = time.perf_counter()
         before = tree_cpu_seconds(proc.pid)
-        # Single letters between operators: no word grows long enough to ask for completions.
-        text = "".join(f"{chr(ord('a') + i % 26)}{'+-*'[i % 3]}" for i in range(keys // 2))
-        subprocess.run(["xdotool", "type", "--delay", "40", text], env=env, stderr=subprocess.DEVNULL)
+        # Ten characters typed and taken back with Backspace, over and over: single letters between
+        # operators (no word grows long enough to ask for completions), and a line that never
+        # outgrows the view, so that neither window scrolls.
+        typed = 0
+        while typed < keys:
+            text = "".join(f"{chr(ord('a') + (typed // 2 + i) % 26)}{'+-*'[i % 3]}" for i in range(5))
+            subprocess.run(["xdotool", "type", "--delay", "40", text], env=env, stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool", "key", "--delay", "40", "--repeat", str(len(text)), "BackSpace"], env=env,
+                           stderr=subprocess.DEVNULL)
+            typed += 2 * len(text)
         time.sleep(1.0)  # the last keys' deferred work
         spent = tree_cpu_seconds(proc.pid) - before - idle_rate * (time.perf_counter() - began)
         if shot:
             subprocess.run(["import", "-window", "root", shot], env=env, stderr=subprocess.DEVNULL)
-        return spent / len(text), len(text)
+        return spent / typed, typed
     finally:
         proc.kill()
         proc.wait()
