@@ -15,6 +15,10 @@ them with, in one interleaved run on the same files, all of them real code:
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
           its children after three seconds of idling
+  typing  korvane and IDLE (python3 -m idlelib) on a private X server, each with the first 50,000
+          lines of the standard library open and the caret at the end of line 25,000: the
+          processor time per typed key of the program and its children (characters typed and
+          taken back by xdotool at a steady pace, less what the program spends idling as long)
   shapes  korvane-hl and korvane-parse on hostile shapes (10 MB on one line, an unterminated
           10 MB string, 1,000,000 short lines, 100,000 nested brackets, NUL bytes, lone
           surrogates, invalid UTF-8), beside KDE's highlighter: MB/s and resident memory per
@@ -29,7 +33,7 @@ touches them alike. --load N keeps N processes spinning on the processors while 
 time the tools on a busy machine; the load average is printed before and after. The trees are
 built in a temporary folder and removed after.
 
-  python3 bench/peers.py [--build build-release] [--rounds 7] [--load N] [hl] [find] [startup] [shapes]
+  python3 bench/peers.py [--build build-release] [--rounds 7] [--load N] [hl] [find] [startup] [typing] [shapes]
 """
 import argparse
 import os
@@ -335,13 +339,151 @@ def bench_startup(args, work):
         xvfb.wait()
 
 
+def tree_cpu_seconds(pid):
+    """Processor time (user and system) of a process and its descendants so far, in seconds."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    total = 0
+    pids = [pid]
+    while pids:
+        p = pids.pop()
+        try:
+            with open(f"/proc/{p}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+            for task in os.listdir(f"/proc/{p}/task"):
+                with open(f"/proc/{p}/task/{task}/children") as f:
+                    pids += [int(c) for c in f.read().split()]
+        except OSError:
+            pass
+    return total / ticks
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True).stdout.strip()
+
+
+def settled(pid, at_least, limit=90):
+    """Waits `at_least` seconds, then until the process tree has spent under 2% of a processor
+    over a second (a large file's colouring done), at most `limit` seconds."""
+    time.sleep(at_least)
+    start = time.perf_counter()
+    while time.perf_counter() - start < limit:
+        before = tree_cpu_seconds(pid)
+        time.sleep(1)
+        if tree_cpu_seconds(pid) - before < 0.02:
+            return
+
+
+def typing_round(cmd, title, env, goto_line, keys, settle=3.0, idle=4.0, shot=None):
+    """Starts `cmd`, waits for its window titled `title` and `settle` seconds more, puts the caret
+    in place (goto_line(window, pid)), then answers (processor seconds per key, keys typed): the
+    processor time of typing `keys` less that of idling as long. `shot`: a screenshot's path."""
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window = ""
+        start = time.perf_counter()
+        while not window and time.perf_counter() - start < 60:
+            window = xdotool(env, "search", "--onlyvisible", "--name", title).split("\n")[0]
+            time.sleep(0.1)
+        if not window:
+            return None
+        settled(proc.pid, settle)
+        xdotool(env, "windowfocus", "--sync", window)
+        goto_line(window, proc.pid)
+        settled(proc.pid, 2)
+        before = tree_cpu_seconds(proc.pid)
+        time.sleep(idle)
+        idle_rate = (tree_cpu_seconds(proc.pid) - before) / idle
+        began = time.perf_counter()
+        before = tree_cpu_seconds(proc.pid)
+        # Ten characters typed and taken back with Backspace, over and over: single letters between
+        # operators (no word grows long enough to ask for completions), and a line that never
+        # outgrows the view, so that neither window scrolls.
+        typed = 0
+        while typed < keys:
+            text = "".join(f"{chr(ord('a') + (typed // 2 + i) % 26)}{'+-*'[i % 3]}" for i in range(5))
+            subprocess.run(["xdotool", "type", "--delay", "40", text], env=env, stderr=subprocess.DEVNULL)
+            subprocess.run(["xdotool", "key", "--delay", "40", "--repeat", str(len(text)), "BackSpace"], env=env,
+                           stderr=subprocess.DEVNULL)
+            typed += 2 * len(text)
+        time.sleep(1.0)  # the last keys' deferred work
+        spent = tree_cpu_seconds(proc.pid) - before - idle_rate * (time.perf_counter() - began)
+        if shot:
+            subprocess.run(["import", "-window", "root", shot], env=env, stderr=subprocess.DEVNULL)
+        return spent / typed, typed
+    finally:
+        proc.kill()
+        proc.wait()
+
+
+def bench_typing(args, work):
+    display = ":%d" % (700 + os.getpid() % 200)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        home = os.path.join(work, "typing-home")
+        os.makedirs(home, exist_ok=True)
+        env = dict(os.environ, DISPLAY=display, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+        env.pop("QT_QPA_PLATFORM", None)
+        project = os.path.join(work, "Typing")
+        here = os.path.dirname(os.path.abspath(__file__))
+        shutil.copytree(os.path.join(here, "..", "examples", "Hello"), project)
+        big = os.path.join(project, "source", "main.py")
+        shutil.copyfile(stdlib_lines(work), big)
+        korvane_file = os.path.join(project, "Hello.korvane")
+        with open(big, "rb") as f:
+            line = f.read().splitlines()[24999].decode("utf-8", "replace")
+        print(f"\n## Typing at the end of line 25,000 of 50,000 (the line: {line.strip()[:60]!r})\n")
+
+        def korvane_goto(window, pid):
+            # Korvane has no Go to Line: from the first line, 24,999 lines down.
+            xdotool(env, "key", "ctrl+Home")
+            xdotool(env, "key", "--delay", "0", "--repeat", "24999", "Down")
+            settled(pid, 1)
+            xdotool(env, "key", "End")
+
+        def idle_goto(window, pid):
+            # IDLE's Go to Line (Ctrl+G in its keys for Unix) asks in a window of its own.
+            xdotool(env, "key", "ctrl+g")
+            dialog = xdotool(env, "search", "--sync", "--onlyvisible", "--name", "Go To Line").split("\n")[0]
+            xdotool(env, "windowfocus", "--sync", dialog)
+            subprocess.run(["xdotool", "type", "--delay", "30", "25000"], env=env, stderr=subprocess.DEVNULL)
+            xdotool(env, "key", "Return")
+            time.sleep(1.5)
+            xdotool(env, "windowfocus", "--sync", window)
+            xdotool(env, "key", "End")
+
+        korvane = os.path.join(args.app_build or args.build, "app/korvane")
+        jobs = [("korvane", [korvane, korvane_file], "main.py", korvane_goto),
+                ("IDLE (/usr/bin/python3 -m idlelib)", ["/usr/bin/python3", "-m", "idlelib", big], "main.py",
+                 idle_goto)]
+        results = {name: [] for name, *_ in jobs}
+        for r in range(max(1, args.rounds // 2)):
+            for name, cmd, title, goto in (jobs if r % 2 == 0 else list(reversed(jobs))):
+                shot = (os.path.join(args.shots, f"typing-{name.split()[0]}-{r}.png") if args.shots else None)
+                got = typing_round(cmd, title, env, goto, 200, shot=shot)
+                if got:
+                    results[name].append(got[0])
+        print("| program | processor per key p50 (min–max) | rounds |")
+        print("| --- | --- | --- |")
+        for name, values in results.items():
+            shown = ms(values) if values else "no window"
+            print(f"| {name} | {shown} | {len(values)} |")
+    finally:
+        xvfb.kill()
+        xvfb.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default="build-release")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--app-build", help="the build tree whose app/korvane the start-up part runs (default --build)")
+    parser.add_argument("--shots", help="a folder for a screenshot of each typing round's window after typing")
     parser.add_argument("--load", type=int, default=0, help="processes kept spinning while measuring")
-    parser.add_argument("parts", nargs="*", default=["hl", "find", "startup", "shapes"])
+    parser.add_argument("parts", nargs="*", default=["hl", "find", "startup", "typing", "shapes"])
     args = parser.parse_args()
     for tool in ("kate-syntax-highlighter", "rg", "grep", "/usr/bin/time"):
         if not shutil.which(tool):
@@ -351,7 +493,8 @@ def main():
         print(f"load average before: {os.getloadavg()}; {args.load} spinning processes")
         with tempfile.TemporaryDirectory(prefix="korvane-peers-") as work:
             for part in args.parts:
-                {"hl": bench_hl, "find": bench_find, "startup": bench_startup, "shapes": bench_shapes}[part](args, work)
+                {"hl": bench_hl, "find": bench_find, "startup": bench_startup, "typing": bench_typing,
+                 "shapes": bench_shapes}[part](args, work)
         print(f"\nload average after: {os.getloadavg()}")
     finally:
         for spinner in spinners:

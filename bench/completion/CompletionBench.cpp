@@ -10,6 +10,7 @@
 //                     counter, the iteration time is the first question
 //   BM_Window*        a real project window offscreen: Escape asks at once, the time runs until
 //                     the list shows the answer; `block_ms` is the longest main-thread event
+//   BM_JediDirectAsTheWindowAsks  the same questions as BM_WindowWarm put to the python3 child
 //   BM_Typing*        typing on while the list is shown, ten keys a second
 //   BM_FirstList*     a fresh window, a second of reading, then typing "os.path.is" at ten keys
 //                     a second with the default pause: first key to the list, and the memory of
@@ -529,6 +530,32 @@ void BM_WindowWarm(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
 }
 BENCHMARK(BM_WindowWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+
+// The peer of BM_WindowWarm: jedi called directly by a python3 child with the same questions
+// the window puts, each differing from the one before by a blank at the end of the first line.
+void BM_JediDirectAsTheWindowAsks(benchmark::State& state)
+{
+    static std::unique_ptr<ServerChild> child = startJediChild();
+    if (!child->ok()) {
+        state.SkipWithError("the python3 child did not start");
+        return;
+    }
+    const WindowCase c = windowCase(int(state.range(0)));
+    const QString path = scratchFolder() + QLatin1Char('/') + c.fileName;
+    QString other = c.text;
+    other.insert(other.indexOf(QLatin1Char('\n')), QLatin1Char(' '));
+    double elapsed = 0;
+    int names = child->ask(questionAtEnd(c.text, path), &elapsed);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        names = child->ask(questionAtEnd(flip ? other : c.text, path), &elapsed);
+        state.SetIterationTime(elapsed / 1000);
+    }
+    state.counters["names"] = names;
+    state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
+}
+BENCHMARK(BM_JediDirectAsTheWindowAsks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // Typing "eld_1" after "self.fi" while the list is shown, at ten keys a second; the time runs
 // from the last key to the list showing its answer.

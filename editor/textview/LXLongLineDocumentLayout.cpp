@@ -90,6 +90,16 @@ void LXLongLineDocumentLayout::documentChanged(int from, int charsRemoved, int c
         Q_EMIT update();
         return;
     }
+    // The plain-text layout takes a change as reaching `charsRemoved + charsAdded` characters
+    // from its start, into the lines after the changed one when text was removed or restyled, and
+    // then lays out and repaints the whole view. A change whose new text lies in one line, the
+    // line count kept, is told as a change of that line alone: a typed key repaints its line.
+    int removed = charsRemoved;
+    int added = charsAdded;
+    if (blockCount == m_blockCount && first == doc->findBlock(from + std::max(charsAdded, 1) - 1)) {
+        removed = 0;
+        added = std::max(charsAdded, 1);
+    }
     // Lines came or went (their numbers moved), or a line changed to or from a long one.
     bool touchesLongLine = false;
     for (QTextBlock block = first; block.isValid() && !touchesLongLine; block = block.next()) {
@@ -101,7 +111,7 @@ void LXLongLineDocumentLayout::documentChanged(int from, int charsRemoved, int c
     if (touchesLongLine || !m_geometries.isEmpty() || m_widestLongLine < 0)
         forgetGeometries();
     m_blockCount = blockCount;
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    QPlainTextDocumentLayout::documentChanged(from, removed, added);
     // The plain-text layout tells of widths it measured; a long line's coming or going is told
     // here.
     if (widestBefore != 0 && widestLongLine() != widestBefore)

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -126,11 +127,19 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     m_textView->setEnableDefinitionLinking(m_enableDefinitionLinking);
     m_textView->document()->setDocumentMargin(4);
     m_textView->setCurrentCharFormat(LXCharFormatForStyle(defaultAttributes()));
+    // An edit is restyled once the text system has laid out the edited line, not while it is
+    // still telling of the edit: styles set meanwhile would join the edit, and the text system
+    // would lay out and repaint every line from the first restyled one to the edit as changed
+    // (the whole view, at every key).
     connect(m_textView->document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int added) {
                 if (!m_settingText && (removed != 0 || added != 0))
-                    textDidChange();
+                    m_textDidChangePending = true;
             });
+    connect(m_textView->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (std::exchange(m_textDidChangePending, false))
+            textDidChange();
+    });
     // A new tab width shows at once: the tabs already in the text take the new stops.
     connect(&platform::SettingsStore::instance(), &platform::SettingsStore::valueChanged, this,
             [this](const QString& key) {

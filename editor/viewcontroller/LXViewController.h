@@ -191,6 +191,7 @@ private:
     bool m_enableDefinitionLinking = false;
     bool m_needsRenderGutter = false;
     bool m_needsStyleCheck = false;
+    bool m_textDidChangePending = false; // an edit was told of; it is restyled once it is laid out
     LXLineEndKeeper m_lineEnds; // the text as it was set, for writing it back with its own line ends
     bool m_byteOrderMark = false; // the text as it was set began with U+FEFF, which the view leaves out
     bool m_textUnavailable = false;
