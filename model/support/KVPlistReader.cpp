@@ -18,6 +18,41 @@ const char* kindName(const QVariant& value)
     return value.typeName();
 }
 
+// The text property-list format has strings only: a number or a yes/no written there is read
+// through the value its text names. Only a whole text of that kind counts; whole numbers stay
+// exact.
+std::optional<QVariant> numberInText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    if (const qlonglong whole = text.toLongLong(&ok); ok)
+        return QVariant(whole);
+    if (const qulonglong large = text.toULongLong(&ok); ok)
+        return QVariant(large);
+    const double d = text.toDouble(&ok);
+    if (!ok || std::isnan(d) || std::isinf(d))
+        return std::nullopt;
+    return QVariant(d);
+}
+
+std::optional<bool> booleanInText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    for (const char* yes : {"YES", "true"})
+        if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char* no : {"NO", "false"})
+        if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+            return false;
+    if (const std::optional<QVariant> number = numberInText(value))
+        return number->toDouble() != 0.0;
+    return std::nullopt;
+}
+
 bool isNumber(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -93,6 +128,8 @@ std::optional<QString> KVPlistReader::asString(const QVariant& value)
 
 std::optional<qint64> KVPlistReader::asInteger(const QVariant& value)
 {
+    if (const std::optional<QVariant> number = numberInText(value))
+        return asInteger(*number);
     if (!isNumber(value))
         return std::nullopt;
     switch (value.typeId()) {
@@ -120,6 +157,8 @@ std::optional<qint64> KVPlistReader::asInteger(const QVariant& value)
 
 std::optional<quint64> KVPlistReader::asUnsignedInteger(const QVariant& value)
 {
+    if (const std::optional<QVariant> number = numberInText(value))
+        return asUnsignedInteger(*number);
     if (!isNumber(value))
         return std::nullopt;
     switch (value.typeId()) {
@@ -146,6 +185,8 @@ std::optional<quint64> KVPlistReader::asUnsignedInteger(const QVariant& value)
 
 std::optional<bool> KVPlistReader::asBoolean(const QVariant& value)
 {
+    if (const std::optional<bool> inText = booleanInText(value))
+        return inText;
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)

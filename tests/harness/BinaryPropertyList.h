@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// Binary property lists as other programs write them, for tests of reading that format.
+// Binary and text property lists as other programs and people write them, for tests of reading
+// those formats.
 #pragma once
 
 #include <QByteArray>
@@ -8,16 +9,11 @@
 #include <QString>
 #include <QStringList>
 
-// The binary form ("bplist00") of the XML property list `xml`, written by the system's Python;
-// empty when that fails.
-inline QByteArray binaryFormOfPropertyList(const QByteArray& xml)
+// What the system's Python prints for `script` given `xml` on its input; empty when that fails.
+inline QByteArray convertedPropertyList(const QByteArray& xml, const QString& script)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import plistlib, sys\n"
-                                 "value = plistlib.loads(sys.stdin.buffer.read())\n"
-                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n")});
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
     if (!python.waitForStarted(60000))
         return QByteArray();
     python.write(xml);
@@ -25,4 +21,36 @@ inline QByteArray binaryFormOfPropertyList(const QByteArray& xml)
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
         return QByteArray();
     return python.readAllStandardOutput();
+}
+
+// The binary form ("bplist00") of the XML property list `xml`; empty when that fails.
+inline QByteArray binaryFormOfPropertyList(const QByteArray& xml)
+{
+    return convertedPropertyList(xml, QStringLiteral("import plistlib, sys\n"
+                                                     "value = plistlib.loads(sys.stdin.buffer.read())\n"
+                                                     "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n"));
+}
+
+// The old text form of the XML property list `xml`, as written by hand: strings quoted where they
+// must be, numbers and yes/no as text (the format has nothing else); empty when that fails.
+inline QByteArray textFormOfPropertyList(const QByteArray& xml)
+{
+    return convertedPropertyList(
+        xml, QStringLiteral("import plistlib, sys\n"
+                            "def form(v):\n"
+                            "    if isinstance(v, dict):\n"
+                            "        return '{ ' + ' '.join('%s = %s;' % (quoted(k), form(x)) for k, x in v.items()) + ' }'\n"
+                            "    if isinstance(v, list):\n"
+                            "        return '(' + ', '.join(form(x) for x in v) + ')'\n"
+                            "    if isinstance(v, bytes):\n"
+                            "        return '<' + v.hex() + '>'\n"
+                            "    if isinstance(v, bool):\n"
+                            "        return 'YES' if v else 'NO'\n"
+                            "    return quoted(str(v))\n"
+                            "def quoted(s):\n"
+                            "    if s and all(c.isascii() and (c.isalnum() or c in '_$/:.-') for c in s):\n"
+                            "        return s\n"
+                            "    return '\"' + s.replace('\\\\', '\\\\\\\\').replace('\"', '\\\\\"') + '\"'\n"
+                            "value = plistlib.loads(sys.stdin.buffer.read())\n"
+                            "sys.stdout.buffer.write(('// by hand\\n' + form(value) + '\\n').encode())\n"));
 }

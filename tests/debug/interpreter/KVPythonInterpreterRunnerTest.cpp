@@ -19,6 +19,9 @@
 
 namespace {
 
+// Only catches a hang: jedi's first answer under the sanitizers on a busy machine takes a minute.
+constexpr int kHang = 180000;
+
 // The window controller's side as the completion runner needs it: a name for its thread.
 class NamingDelegate : public KVIgnoringCodeRunnerDelegate {
 public:
@@ -433,7 +436,7 @@ TEST_F(KVPythonInterpreterRunnerTest, QuestionsAskedWithoutWaitingAnswerOnTheMai
         },
         &context);
     release.set_value();
-    QTRY_VERIFY_WITH_TIMEOUT(!answer.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!answer.isEmpty(), kHang);
     EXPECT_TRUE(answer.contains(QStringLiteral("path")));
     EXPECT_TRUE(onMainThread);
     s_runner->thread()->performSync([] {}); // both have had their turn
@@ -447,7 +450,7 @@ TEST_F(KVPythonInterpreterRunnerTest, QuestionsAskedWithoutWaitingAnswerOnTheMai
         locations = found;
         defined = true;
     }, &context);
-    QTRY_VERIFY_WITH_TIMEOUT(defined, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(defined, kHang);
     EXPECT_TRUE(locations.isEmpty()) << "a built-in has no file";
 }
 
@@ -477,7 +480,7 @@ TEST(KVPythonInterpreterRunnerSharing, ARunnerLetGoInTheMiddleOfAQuestionIsEnded
 {
     NamingDelegate delegate;
     auto runner = newRunner(delegate);
-    QTRY_VERIFY_WITH_TIMEOUT(runner->isReady(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(runner->isReady(), kHang);
     QTemporaryDir folder;
     const QString started = folder.filePath(QStringLiteral("started"));
     // A question that never ends by itself; it tells when it is inside the interpreter.
@@ -487,7 +490,7 @@ TEST(KVPythonInterpreterRunnerSharing, ARunnerLetGoInTheMiddleOfAQuestionIsEnded
                               .arg(QStringLiteral("'%1'").arg(started)));
         return QVariant();
     });
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), kHang);
     KVPythonInterpreterRunner::endWithoutWaiting(std::move(runner));
     // What the application does as it ends: returns once the question is interrupted and the
     // runner's thread has ended (a thread left inside the interpreter would crash the exit).

@@ -454,26 +454,36 @@ TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepT
     }
 }
 
-TEST_F(KVDocumentFileTest, ABinaryProjectFileOpensLikeItsXmlForm)
+// The binary and the old text formats read as the XML form does: in the text format numbers
+// and yes/no are written as text, and read as what they say.
+TEST_F(KVDocumentFileTest, BinaryAndTextProjectFilesOpenLikeTheirXmlForm)
 {
-    const QByteArray binary = binaryFormOfPropertyList(readFile(fixture(QStringLiteral("Tabs.korvane"))));
-    ASSERT_TRUE(binary.startsWith("bplist00"));
-    const QString path = m_dir.filePath(QStringLiteral("Binary.korvane"));
-    ASSERT_TRUE(writeFile(path, binary));
-    KVDocument* doc = open(path);
-    ASSERT_TRUE(doc);
+    const QByteArray xmlForm = readFile(fixture(QStringLiteral("Tabs.korvane")));
     KVDocument xml;
-    ASSERT_TRUE(xml.readFromData(readFile(fixture(QStringLiteral("Tabs.korvane"))), KVDocument::ProjectFileType).ok());
-    EXPECT_EQ(doc->targets().size(), 2);
-    EXPECT_EQ(doc->sourceDirName(), QStringLiteral("src"));
-    EXPECT_TRUE(doc->breakpointsEnabled());
-    EXPECT_EQ(doc->breakpoints()->asPlist(), xml.breakpoints()->asPlist());
-    ASSERT_EQ(doc->tempTabModels().size(), 3u);
-    EXPECT_EQ(doc->tempTabModels()[1]->URLString(), QStringLiteral("lib/util.py"));
-    EXPECT_EQ(doc->tempSelectedTabIndex(), 1u);
-    EXPECT_FALSE(doc->isDocumentEdited());
-    EXPECT_EQ(readFile(path), binary);
-    closeAll(m_controller);
+    ASSERT_TRUE(xml.readFromData(xmlForm, KVDocument::ProjectFileType).ok());
+    const struct {
+        const char* format;
+        QByteArray data;
+    } forms[] = {{"binary", binaryFormOfPropertyList(xmlForm)}, {"text", textFormOfPropertyList(xmlForm)}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.format);
+        ASSERT_FALSE(form.data.isEmpty());
+        ASSERT_FALSE(form.data.startsWith("<?xml"));
+        const QString path = m_dir.filePath(QStringLiteral("Other.korvane"));
+        ASSERT_TRUE(writeFile(path, form.data));
+        KVDocument* doc = open(path);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->targets().size(), 2);
+        EXPECT_EQ(doc->sourceDirName(), QStringLiteral("src"));
+        EXPECT_TRUE(doc->breakpointsEnabled());
+        EXPECT_EQ(doc->breakpoints()->asPlist(), xml.breakpoints()->asPlist());
+        ASSERT_EQ(doc->tempTabModels().size(), 3u);
+        EXPECT_EQ(doc->tempTabModels()[1]->URLString(), QStringLiteral("lib/util.py"));
+        EXPECT_EQ(doc->tempSelectedTabIndex(), 1u);
+        EXPECT_FALSE(doc->isDocumentEdited());
+        EXPECT_EQ(readFile(path), form.data);
+        closeAll(m_controller);
+    }
 }
 
 // A key this version does not know, at the top of the file, survives an edit and a save.

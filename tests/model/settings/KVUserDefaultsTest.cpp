@@ -113,12 +113,17 @@ TEST(KVUserDefaults, SettersWriteTheStoreAndAbsentSettingsReadAsNothing)
     // Absent from the store and the defaults, or of another kind: nothing.
     const QVariantMap registered = store().registeredDefaults();
     store().remove(QStringLiteral("KVPythonExePath"));
-    store().setValue(QStringLiteral("KVShowWelcomeWindowOnLaunch"), QStringLiteral("yes"));
+    store().setValue(QStringLiteral("KVShowWelcomeWindowOnLaunch"), QStringLiteral("maybe"));
     store().setValue(QStringLiteral("LXSelectedFontSize"), QVariantList{1});
     EXPECT_FALSE(defaults.showWelcomeWindowOnLaunch());
     EXPECT_EQ(defaults.selectedFontSize(), 0.0);
-    store().setValue(QStringLiteral("KVExportType"), QStringLiteral("7"));
+    store().setValue(QStringLiteral("KVExportType"), QStringLiteral("seven"));
     EXPECT_EQ(defaults.exportType(), 0);
+    // Numbers and yes/no written as text (the text property-list format has nothing else).
+    store().setValue(QStringLiteral("KVShowWelcomeWindowOnLaunch"), QStringLiteral("YES"));
+    EXPECT_TRUE(defaults.showWelcomeWindowOnLaunch());
+    store().setValue(QStringLiteral("KVExportType"), QStringLiteral("7"));
+    EXPECT_EQ(defaults.exportType(), 7);
     EXPECT_EQ(defaults.pythonExePath(), registered.value(QStringLiteral("KVPythonExePath")).toString());
 }
 

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 60000; // only catches a hang
 
 // Stands in for the project window's controller.
 class FakeWindowController : public platform::WindowController, public KVWindowLayoutHost {

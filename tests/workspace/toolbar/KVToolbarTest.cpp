@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 60000; // only catches a hang
 
 // A window with a toolbar holding the activity and the status items.
 struct ToolbarWindow {

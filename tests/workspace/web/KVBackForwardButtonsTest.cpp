@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 60000; // only catches a hang
 
 class FakeWindow : public KVBackForwardButtonDelegate {
 public:

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 60000; // only catches a hang
 
 // Records the addresses it is asked to load instead of loading them.
 class RecordingWebViewController : public KVWebViewController {

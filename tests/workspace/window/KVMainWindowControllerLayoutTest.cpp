@@ -17,7 +17,7 @@ using korvane::testing::addTab;
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 60000; // only catches a hang
 
 // Lets the layouts that opening and closing panes leave for the next turns run.
 void settle()

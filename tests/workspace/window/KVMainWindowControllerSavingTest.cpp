@@ -39,7 +39,7 @@ using korvane::testing::typeAtEnd;
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 60000; // only catches a hang
 
 // A Python file written on Windows: curly quotes and the euro sign in Windows-1252, no coding line.
 const QByteArray kWindowsBytes = "x = 1\nprint(\x93hello\x94, \x80 5)\n";

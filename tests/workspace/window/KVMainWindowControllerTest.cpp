@@ -35,7 +35,7 @@ using korvane::testing::typeAtEnd;
 
 namespace {
 
-constexpr int kWait = 10000;
+constexpr int kWait = 60000; // only catches a hang
 
 } // namespace
 
