@@ -18,6 +18,15 @@ namespace platform {
 
 namespace {
 
+// A reason put into a sentence that ends with its own full stop: the Qt parser's reasons
+// ("Start tag expected.") already end with one.
+QString asClause(QString reason)
+{
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
 // ---- writing ----
 
 class Writer {
@@ -101,9 +110,11 @@ private:
     void fail(const QString& reason)
     {
         if (!error)
-            error = Error{PropertyListErrorDomain, PropertyListWriteInvalidError,
-                          QStringLiteral("The property list could not be written: %1.").arg(reason),
-                          {}, {}};
+            error = Error{PropertyListErrorDomain,
+                          PropertyListWriteInvalidError,
+                          QStringLiteral("The property list could not be written: %1.").arg(asClause(reason)),
+                          {},
+                          {}};
     }
 
     void indent(int depth) { out += QByteArray(depth, '\t'); }
@@ -246,11 +257,12 @@ private:
     {
         const qint64 line = m_xml.lineNumber();
         const qint64 column = m_xml.columnNumber();
-        return Error{PropertyListErrorDomain, PropertyListReadCorruptError,
+        return Error{PropertyListErrorDomain,
+                     PropertyListReadCorruptError,
                      QStringLiteral("The property list is malformed at line %1, column %2: %3.")
                          .arg(line)
                          .arg(column)
-                         .arg(reason),
+                         .arg(asClause(reason)),
                      {},
                      {{QStringLiteral("line"), line}, {QStringLiteral("column"), column}}};
     }
@@ -555,8 +567,11 @@ private:
 
     Error failure(quint64 offset, const QString& reason)
     {
-        m_error = Error{PropertyListErrorDomain, PropertyListReadCorruptError,
-                        QStringLiteral("The binary property list is malformed at byte %1: %2.").arg(offset).arg(reason),
+        m_error = Error{PropertyListErrorDomain,
+                        PropertyListReadCorruptError,
+                        QStringLiteral("The binary property list is malformed at byte %1: %2.")
+                            .arg(offset)
+                            .arg(asClause(reason)),
                         {},
                         {{QStringLiteral("offset"), offset}}};
         return *m_error;

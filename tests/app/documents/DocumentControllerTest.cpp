@@ -345,6 +345,52 @@ TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAn
     EXPECT_EQ(file.readAll(), corrupt);
 }
 
+// File > Open on a file that is no project says so in words, the parser's detail after it, and
+// no sentence of the alert ends in two full stops.
+TEST_F(DocumentController, OpeningAFileThatIsNoProjectSaysSoInWords)
+{
+    QTemporaryDir root;
+    const QByteArray expanding =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"" + QByteArray(2000, 'a') +
+        "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<plist version=\"1.0\"><dict><key>k</key>"
+        "<string>&b;&b;&b;&b;</string></dict></plist>\n";
+    struct Case {
+        const char* name;
+        QByteArray data;
+        const char* message;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"__init__.py", "import os\n", "\u201c__init__.py\u201d is not a Korvane project.",
+         "line 1, column 1"},
+        {"notes.txt", "", "\u201cnotes.txt\u201d is not a Korvane project.", "line 1"},
+        {"Broken.korvane", "<?xml version=\"1.0\"?><plist><dict><key>tabs</key><array>",
+         "The project \u201cBroken.korvane\u201d could not be opened.", "damaged"},
+        {"Entities.korvane", expanding, "The project \u201cEntities.korvane\u201d could not be opened.",
+         "line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = root.filePath(QString::fromUtf8(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.data);
+        file.close();
+        platform::ScopedRecordingPresenter presenter;
+        presenter->openPaths.push_back(path);
+        EXPECT_FALSE(controller.openDocument(nullptr));
+        EXPECT_TRUE(controller.documents().isEmpty());
+        ASSERT_EQ(presenter->alerts.size(), 1u);
+        const platform::Alert& alert = presenter->alerts.front().alert;
+        EXPECT_EQ(alert.messageText, QString::fromUtf8(c.message));
+        EXPECT_TRUE(alert.informativeText.contains(QLatin1String(c.detail)))
+            << qPrintable(alert.informativeText);
+        EXPECT_FALSE(alert.messageText.contains(QLatin1String("..")));
+        EXPECT_FALSE(alert.informativeText.contains(QLatin1String("..")))
+            << qPrintable(alert.informativeText);
+    }
+}
+
 TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside)
 {
     // Nested 30,000 deep, the file crashed every start; now it is set aside and the
