@@ -25,14 +25,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QReadLocker>
-#include <QReadWriteLock>
-#include <QWriteLocker>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QShortcut>
+#include <QWriteLocker>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -169,6 +171,11 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     connect(searchButton, &QPushButton::clicked, this, &KVFindViewController::search);
     connect(replaceButton, &QPushButton::clicked, this, &KVFindViewController::replace);
     connect(closeButton, &QPushButton::clicked, this, &KVFindViewController::escape);
+    // Escape anywhere in the pane closes it, as its close button does: in the fields, the
+    // results, a check box or a button.
+    auto* escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), view.get());
+    escapeKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escapeKey, &QShortcut::activated, this, &KVFindViewController::escape);
     connect(scope, &QComboBox::currentIndexChanged, this, [this](int index) { m_searchEntireProject = index == 0; });
     // Moving and shown while busy only: idle, an empty bar reads as one more check box.
     KVFindView* findView = view.get();

@@ -207,7 +207,7 @@ TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey)
     EXPECT_TRUE(welcome->isVisible());
 }
 
-TEST_F(DocumentController, CtrlWAndFileCloseCloseThePreferencesWindow)
+TEST_F(DocumentController, CtrlWFileCloseAndEscapeCloseThePreferencesWindow)
 {
     application.showPreferencesPanel(nullptr);
     QMainWindow* preferences = application.preferencesWindow();
@@ -228,6 +228,13 @@ TEST_F(DocumentController, CtrlWAndFileCloseCloseThePreferencesWindow)
     const Way ways[] = {
         {"Ctrl+W", [preferences] { QTest::keyClick(preferences, Qt::Key_W, Qt::ControlModifier); }},
         {"File > Close", [close] { close->trigger(); }},
+        // Wherever the keyboard is in the window: in a pane's field too.
+        {"Escape",
+         [preferences] {
+             QWidget* focused = QApplication::focusWidget();
+             QTest::keyClick(focused && focused->window() == preferences ? focused : preferences,
+                             Qt::Key_Escape);
+         }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
