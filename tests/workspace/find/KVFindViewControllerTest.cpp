@@ -195,6 +195,9 @@ TEST_F(KVFindViewControllerTest, LiteralReplaceChangesCheckedHitsOnlyAndIsThenRe
     EXPECT_EQ(window.finishedFiles, (QStringList{path("a/b.py"), path("a/z.py")}));
     EXPECT_EQ(controller.replaceTextHistory(), QStringList{QStringLiteral("fn")});
     EXPECT_FALSE(controller.canReplace());
+    // The results are what the files hold now: the unticked hit, which is still there.
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("3 Replaced, 1 Results"));
+    EXPECT_EQ(controller.searchResultFilenames(), QStringList{path("a/b.py")});
 
     const int beeps = presenter->beeps;
     controller.replace();
@@ -232,8 +235,9 @@ TEST_F(KVFindViewControllerTest, RegexReplaceChangesTheTickedMatchesWithGroupsAn
     EXPECT_EQ(readFile(path("a/z.py")), broken);
     ASSERT_EQ(window.skipped.size(), 1);
     EXPECT_TRUE(window.skipped.first().contains(path("a/z.py")));
-    // The pane says so too, and gives the reason.
-    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("1 File Left Unchanged"));
+    // The pane says so too, and gives the reason; the file that is no text now is not searched.
+    EXPECT_EQ(controller.resultCountLabel()->text(),
+              QStringLiteral("1 Replaced, 2 Results, 1 File Not Searched, 1 File Left Unchanged"));
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(path("a/z.py")));
     EXPECT_GE(presenter->beeps, 1);
 }
@@ -259,7 +263,8 @@ TEST_F(KVFindViewControllerTest, AnInvalidRegularExpressionOrReplacementIsShownN
     controller.replace();
     QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
     EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
-    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("2 Files Left Unchanged"));
+    EXPECT_EQ(controller.resultCountLabel()->text(),
+              QStringLiteral("0 Replaced, 4 Results, 2 Files Left Unchanged"));
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(QStringLiteral("$7")));
 }
 
