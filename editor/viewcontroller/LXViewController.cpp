@@ -256,8 +256,15 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     QPalette palette = m_textView->palette();
     const LXTextStylePtr def = defaultAttributes();
     m_textView->setCurrentCharFormat(LXCharFormatForStyle(def));
-    if (def->font)
+    if (def->font) {
         m_textView->setFont(*def->font);
+        if (m_gutterView) {
+            const double before = m_gutterView->numberFontSize();
+            m_gutterView->setEditorFont(*def->font);
+            if (m_view && m_gutterView->numberFontSize() != before)
+                m_view->gutterDidChangeFont();
+        }
+    }
     applyTabStops();
     if (def->backgroundColor)
         palette.setColor(QPalette::Base, *def->backgroundColor);

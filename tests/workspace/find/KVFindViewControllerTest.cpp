@@ -7,6 +7,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
+#include "tests/harness/ColourContrast.h"
 #include "workspace/find/KVFindResultsCell.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 
@@ -506,18 +507,6 @@ TEST_F(KVFindViewControllerTest, AReplaceInAFileOfItsCodingLinesEncodingKeepsTha
 }
 
 namespace {
-
-// The contrast of two colours as the readability guidelines measure it (1 to 21).
-double contrastRatio(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The strongest contrast between the row's background and any pixel of the columns [from, to)
 // of the row: how well its text reads there.
