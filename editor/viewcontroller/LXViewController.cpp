@@ -304,9 +304,21 @@ void LXViewController::setTextUnavailable(const QString& notice) {
     m_textView->setPlaceholderText(notice);
 }
 
+void LXViewController::markTextAsSaved() {
+    if (m_textView && !m_textUnavailable)
+        m_savedText.mark(*m_textView->document(), sourceString());
+}
+
+bool LXViewController::isTextAsSaved() {
+    if (!m_textView || m_textUnavailable)
+        return false;
+    return m_savedText.isAtMark(*m_textView->document(), [this] { return sourceString(); });
+}
+
 void LXViewController::setSourceString(const QString& given, std::uint64_t encoding, bool clearUndo) {
     if (!m_textView)
         return;
+    m_savedText.forget();
     stopLoadingText();
     if (m_textUnavailable) {
         m_textUnavailable = false;
