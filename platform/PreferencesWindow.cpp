@@ -10,6 +10,7 @@
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -44,6 +45,10 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : QMainWindow(parent) {
     layout->addLayout(buttons);
     setCentralWidget(central);
     updateRestoreButton();
+    // Escape closes the window, as a panel's Close does; the sheet and pop-ups take it first.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 PreferencesWindow::~PreferencesWindow() = default;

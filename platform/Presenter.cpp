@@ -150,9 +150,10 @@ QString Presenter::runOpenPanel(QWidget* window, const QString& nameFilter)
     return QFileDialog::getOpenFileName(window, QString(), panelStartFolder(QString()), nameFilter);
 }
 
-void Presenter::beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion)
+void Presenter::beginChooseFolderSheet(QWidget* window, const QString& title, const QString& prompt,
+                                       std::function<void(const QString&)> completion)
 {
-    auto* panel = new QFileDialog(window, QString(), panelStartFolder(QString()));
+    auto* panel = new QFileDialog(window, title, panelStartFolder(QString()));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
@@ -230,8 +231,10 @@ QString RecordingPresenter::runOpenPanel(QWidget*, const QString&)
     return path;
 }
 
-void RecordingPresenter::beginChooseFolderSheet(QWidget*, const QString&, std::function<void(const QString&)> completion)
+void RecordingPresenter::beginChooseFolderSheet(QWidget*, const QString& title, const QString&,
+                                                std::function<void(const QString&)> completion)
 {
+    folderSheetTitles.append(title);
     QString path;
     if (!folderPaths.empty()) {
         path = folderPaths.front();

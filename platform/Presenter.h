@@ -80,9 +80,11 @@ public:
     // Asks for a file to open, of the kinds `nameFilter` lets through ("Projects (*.korvane)");
     // empty when the user cancelled.
     virtual QString runOpenPanel(QWidget* window, const QString& nameFilter);
-    // Asks for a folder in a sheet on `window` (new folders may be made there); `completion`
-    // gets the chosen folder, or an empty text when cancelled, on a later turn.
-    virtual void beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion);
+    // Asks for a folder in a sheet on `window` (new folders may be made there), titled with what
+    // the folder is for and with `prompt` on its button; `completion` gets the chosen folder, or
+    // an empty text when cancelled, on a later turn.
+    virtual void beginChooseFolderSheet(QWidget* window, const QString& title, const QString& prompt,
+                                        std::function<void(const QString&)> completion);
 
     // Ends a sheet begun with beginSheet() with `returnCode`.
     static void endSheet(QDialog* sheet, int returnCode);
@@ -106,6 +108,7 @@ public:
     std::deque<QString> openPaths;  // answers of open panels; empty means cancelled
     int openPanelsRun = 0;
     std::deque<QString> folderPaths; // answers of folder sheets; empty means cancelled
+    QStringList folderSheetTitles;   // the titles of the folder sheets begun
     int sheetsBegun = 0;
 
     void beep() override;
@@ -114,7 +117,8 @@ public:
     void beginSheet(QDialog* sheet, QWidget* window, std::function<void(int)> completion) override;
     QString runSavePanel(QWidget* window, const QString& suggestedName, const QString& folder) override;
     QString runOpenPanel(QWidget* window, const QString& nameFilter) override;
-    void beginChooseFolderSheet(QWidget* window, const QString& prompt, std::function<void(const QString&)> completion) override;
+    void beginChooseFolderSheet(QWidget* window, const QString& title, const QString& prompt,
+                                std::function<void(const QString&)> completion) override;
 
     QStringList messageTexts() const;
 

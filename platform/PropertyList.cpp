@@ -106,7 +106,7 @@ private:
     {
         if (!error)
             error = Error{PropertyListErrorDomain, PropertyListWriteInvalidError,
-                          QStringLiteral("The property list could not be written: %1.").arg(reason),
+                          QStringLiteral("The property list could not be written: %1.").arg(asClause(reason)),
                           {}, {}};
     }
 

@@ -77,7 +77,7 @@ private:
     Error failure(quint64 offset, const QString& reason)
     {
         m_error = Error{PropertyListErrorDomain, PropertyListReadCorruptError,
-                        QStringLiteral("The binary property list is malformed at byte %1: %2.").arg(offset).arg(reason),
+                        QStringLiteral("The binary property list is malformed at byte %1: %2.").arg(offset).arg(asClause(reason)),
                         {},
                         {{QStringLiteral("offset"), offset}}};
         return *m_error;

@@ -10,10 +10,22 @@
 
 namespace platform {
 
+// A reason put into a sentence that ends with its own full stop: the XML parser's reasons
+// ("Start tag expected.") already end with one.
+inline QString asClause(QString reason)
+{
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
 inline Error propertyListPositionError(qint64 line, qint64 column, const QString& reason)
 {
     return Error{PropertyListErrorDomain, PropertyListReadCorruptError,
-                 QStringLiteral("The property list is malformed at line %1, column %2: %3.").arg(line).arg(column).arg(reason),
+                 QStringLiteral("The property list is malformed at line %1, column %2: %3.")
+                     .arg(line)
+                     .arg(column)
+                     .arg(asClause(reason)),
                  {},
                  {{QStringLiteral("line"), line}, {QStringLiteral("column"), column}}};
 }

@@ -104,12 +104,17 @@ QString WindowController::windowTitleForDocumentDisplayName(const QString& displ
     return displayName;
 }
 
+bool WindowController::isWindowContentEdited() const
+{
+    return m_document && m_document->isDocumentEdited();
+}
+
 void WindowController::synchronizeWindowTitleWithDocumentName()
 {
     if (!m_window || !m_document)
         return;
     m_window->setWindowTitle(windowTitleForDocumentDisplayName(m_document->displayName()) + QStringLiteral("[*]"));
-    m_window->setWindowModified(m_document->isDocumentEdited());
+    m_window->setWindowModified(isWindowContentEdited());
 }
 
 bool WindowController::windowShouldClose()

@@ -62,6 +62,8 @@ public:
 
     // The title for the document's display name; the name itself here.
     virtual QString windowTitleForDocumentDisplayName(const QString& displayName) const;
+    // Whether the title marks the window's content as edited: the document is, here.
+    virtual bool isWindowContentEdited() const;
     void synchronizeWindowTitleWithDocumentName();
 
     // What the window holds besides its document that closing would lose (unsaved files, say):

@@ -152,7 +152,8 @@ void KVProjectSheetsController::orderOutNewProjectSheet(bool closeWindow)
 void KVProjectSheetsController::runProjectSavePanelWithName(const QString& name)
 {
     platform::Presenter::instance().beginChooseFolderSheet(
-        projectSheetOrHostWindow(), tr("Create"), [self = QPointer(this), name](const QString& folder) {
+        projectSheetOrHostWindow(), tr("Choose a Folder for the New Project"), tr("Create"),
+        [self = QPointer(this), name](const QString& folder) {
             if (!self)
                 return;
             if (folder.isEmpty()) {

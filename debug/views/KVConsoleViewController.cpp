@@ -5,6 +5,7 @@
 #include "debug/views/KVConsoleControlButton.h"
 #include "debug/views/KVShellTextView.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "toolkit/split/IDEUberView.h"
@@ -257,6 +258,17 @@ void KVConsoleViewController::updateThemeInVarsOutlineView()
     QString sheet = QStringLiteral("QTreeView::item { height: %1px; }").arg(qRound(1.5 * (fontSize > 0 ? fontSize : 12)));
     if (base && base->backgroundColor)
         sheet += QStringLiteral(" QTreeView { background-color: %1; }").arg(base->backgroundColor->name(QColor::HexArgb));
+    // The column header in the theme's colours, readable whether or not the list has rows (an
+    // empty list is disabled, and a disabled header would take the faint disabled text).
+    if (base && base->backgroundColor && base->foregroundColor) {
+        const QColor background = *base->backgroundColor;
+        const QColor text = *base->foregroundColor;
+        const auto shade = [&](double amount) { return LXMixedColor(background, text, amount); };
+        sheet +=
+            QStringLiteral(" QHeaderView::section { background-color: %1; color: %2; border: none;"
+                           " border-bottom: 1px solid %3; border-right: 1px solid %3; padding: 1px 4px; }")
+                .arg(shade(0.1).name(), text.name(), shade(0.3).name());
+    }
     m_varsOutlineView->setStyleSheet(sheet);
     QPalette palette = m_varsOutlineView->palette();
     if (base && base->backgroundColor) {

@@ -3,6 +3,7 @@
 #include "editor/gutter/LXGutterView.h"
 
 #include "editor/gutter/LXGutterViewDelegate.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "platform/FontCatalog.h"
 #include "platform/PropertyList.h"
 
@@ -24,24 +25,23 @@
 
 namespace {
 
-// The line-number font: "Monaco" at 9 points, or what the machine has in its place.
+// The line-number font: "Monaco" at `size` points, or what the machine has in its place.
+QFont lineNumberFontOfSize(double size) {
+    if (auto monaco = platform::FontCatalog::font(QStringLiteral("Monaco"), QString(), size))
+        return *monaco;
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPixelSize(int(std::round(size)));
+    return fixed;
+}
+
 const QFont& lineNumberFont() {
-    static const QFont font = [] {
-        if (auto monaco =
-                platform::FontCatalog::font(QStringLiteral("Monaco"), QString(), LXGutterView::fontSize()))
-            return *monaco;
-        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        fixed.setPixelSize(int(LXGutterView::fontSize()));
-        return fixed;
-    }();
+    static const QFont font = lineNumberFontOfSize(LXGutterView::fontSize());
     return font;
 }
 
-// A colour a fraction of the way from one colour to another.
-QColor mixed(const QColor& from, const QColor& to, double amount) {
-    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
-                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
-                            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
+QSizeF columnSizeOfFont(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return QSizeF(metrics.horizontalAdvance(QStringLiteral("0")) + 0.15, metrics.height() + 2);
 }
 
 const QColor kBodyTop(0x6E, 0x9B, 0xCA);
@@ -88,7 +88,8 @@ LXGutterView::DragRunner& dragRunner() {
 
 } // namespace
 
-LXGutterView::LXGutterView(QWidget* parent) : QWidget(parent) {
+LXGutterView::LXGutterView(QWidget* parent)
+    : QWidget(parent), m_numberFont(lineNumberFont()), m_numberColumnSize(columnSize()) {
     m_lineNumberRects = {QRectF(0, 0, 100, columnSize().height())};
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     // The gutter paints every pixel of itself, so an update of its line numbers repaints the
@@ -103,11 +104,20 @@ LXGutterView::~LXGutterView() {
 }
 
 QSizeF LXGutterView::columnSize() {
-    static const QSizeF size = [] {
-        const QFontMetricsF metrics(lineNumberFont());
-        return QSizeF(metrics.horizontalAdvance(QStringLiteral("0")) + 0.15, metrics.height() + 2);
-    }();
+    static const QSizeF size = columnSizeOfFont(lineNumberFont());
     return size;
+}
+
+void LXGutterView::setEditorFont(const QFont& editorFont) {
+    const double editorSize = editorFont.pixelSize() > 0 ? editorFont.pixelSize() : editorFont.pointSizeF();
+    const double size = std::max(fontSize(), std::round(editorSize * 0.75));
+    if (size == m_numberFontSize)
+        return;
+    m_numberFontSize = size;
+    m_numberFont = size == fontSize() ? lineNumberFont() : lineNumberFontOfSize(size);
+    m_numberColumnSize = size == fontSize() ? columnSize() : columnSizeOfFont(m_numberFont);
+    updateGeometry();
+    update();
 }
 
 void LXGutterView::setMinimumNumberOfColumns(quint64 columns) {
@@ -141,12 +151,14 @@ void LXGutterView::setNonMainBackgroundColor(const QColor& color) {
 
 void LXGutterView::setThemeColors(const QColor& textBackground, const QColor& textColor) {
     // The gutter is a shade of the text's own background and its numbers a shade of the text
-    // colour; on black text on white these are the light grey strip and the grey numbers.
-    m_backgroundColor = mixed(textBackground, textColor, 0.10);
-    m_nonMainBackgroundColor = mixed(textBackground, textColor, 0.05);
-    m_borderColor = mixed(textBackground, textColor, 0.5);
-    m_mainNumberColours = {mixed(textBackground, textColor, 0.5), textColor};
-    m_otherNumberColours = {mixed(textBackground, textColor, 1.0 / 3), mixed(textBackground, textColor, 0.5)};
+    // colour; on black text on white these are the light grey strip and the grey numbers. The
+    // numbers stand out from the strip about five to one, in light and dark themes alike.
+    m_backgroundColor = LXMixedColor(textBackground, textColor, 0.10);
+    m_nonMainBackgroundColor = LXMixedColor(textBackground, textColor, 0.05);
+    m_borderColor = LXMixedColor(textBackground, textColor, 0.5);
+    m_mainNumberColours = {LXMixedColor(textBackground, textColor, 0.7), textColor};
+    m_otherNumberColours = {LXMixedColor(textBackground, textColor, 1.0 / 3),
+                            LXMixedColor(textBackground, textColor, 0.5)};
     update();
 }
 
@@ -187,13 +199,17 @@ QRectF LXGutterView::lineRectForLineRect(const QRectF& rect) const {
                   std::round(rect.height() - 1));
 }
 
-QRectF LXGutterView::textRectForLineRect(const QRectF& lineRect) {
-    return QRectF(lineRect.x(), std::round(lineRect.y() + lineRect.height() * 0.5 - 4.5) - 1,
-                  lineRect.width(), 9);
+QRectF LXGutterView::textRectForLineRect(const QRectF& lineRect) const {
+    const double height = m_numberFontSize;
+    return QRectF(lineRect.x(), std::round(lineRect.y() + lineRect.height() * 0.5 - height / 2) - 1,
+                  lineRect.width(), height);
 }
 
 QRectF LXGutterView::brectForTextRect(const QRectF& lineRect) const {
-    return QRectF(2.5, std::floor(lineRect.center().y() - 6) + 0.5, std::round(width() - 4.0), 12);
+    // 12 high beside the 9-point numbers, as much higher as the numbers are.
+    const double height = std::round(12 * m_numberFontSize / fontSize());
+    return QRectF(2.5, std::floor(lineRect.center().y() - height / 2) + 0.5, std::round(width() - 4.0),
+                  height);
 }
 
 quint64 LXGutterView::lineNumberForLocationInWindow(const QPointF& windowPoint) const {
@@ -219,7 +235,7 @@ std::optional<QRectF> LXGutterView::rectForLineNumber(quint64 line) const {
 }
 
 QSizeF LXGutterView::currentColumnSize() const {
-    return m_lineNumberRects.isEmpty() ? columnSize() : m_lineNumberRects.first().size();
+    return m_lineNumberRects.isEmpty() ? m_numberColumnSize : m_lineNumberRects.first().size();
 }
 
 double LXGutterView::requiredWidthForLineCount(quint64 lineCount) const {
@@ -227,7 +243,7 @@ double LXGutterView::requiredWidthForLineCount(quint64 lineCount) const {
     for (quint64 n = lineCount; n >= 10; n /= 10)
         ++digits;
     const quint64 columns = std::max(digits, m_minimumNumberOfColumns);
-    return std::ceil(marginLeft() + double(columns) * columnSize().width() + marginRight());
+    return std::ceil(marginLeft() + double(columns) * m_numberColumnSize.width() + marginRight());
 }
 
 QSize LXGutterView::sizeHint() const {
@@ -274,7 +290,7 @@ void LXGutterView::paintEvent(QPaintEvent*) {
     const auto all = breakpoints();
     const bool breakpointsEnabled = m_delegate && m_delegate->breakpointsEnabledForGutterView(*this);
     const LineNumberColours& colours = main ? m_mainNumberColours : m_otherNumberColours;
-    painter.setFont(lineNumberFont());
+    painter.setFont(m_numberFont);
     for (qsizetype i = 0; i < m_lineNumberRects.size(); ++i) {
         const quint64 line = m_startLineNumber + quint64(i);
         const QRectF lineRect = lineRectForLineRect(m_lineNumberRects.at(i));
@@ -327,7 +343,8 @@ void LXGutterView::mouseMoveEvent(QMouseEvent* event) {
 
 void LXGutterView::startDragOfBreakpoint(const LXBreakpoint& breakpoint, quint64 line) {
     m_draggingBreakpoint = breakpoint;
-    const QRectF lineRect = rectForLineNumber(line).value_or(QRectF(0, 0, width(), columnSize().height()));
+    const QRectF lineRect =
+        rectForLineNumber(line).value_or(QRectF(0, 0, width(), m_numberColumnSize.height()));
 
     QPixmap image(qMax(1, int(std::ceil(lineRect.width()))), qMax(1, int(std::ceil(lineRect.height()))));
     image.fill(Qt::transparent);

@@ -6,6 +6,7 @@
 #include "model/breakpoints/LXLineChange.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -39,9 +40,19 @@ public:
 
     static double marginLeft() { return 11; }
     static double marginRight() { return 11; }
+    // The line numbers' size beside the 12-pixel editor font, and the smallest they take.
     static double fontSize() { return 9; }
-    // The size of "0" in the line-number font plus 0.15 in width and 2 in height; measured once.
+    // The size of "0" in the line-number font at fontSize() plus 0.15 in width and 2 in height;
+    // measured once.
     static QSizeF columnSize();
+
+    // The line numbers follow the editor's font: three quarters of its size (fontSize() at the
+    // 12-pixel default), never smaller than fontSize(); the markers grow with them.
+    void setEditorFont(const QFont& editorFont);
+    const QFont& numberFont() const { return m_numberFont; }
+    double numberFontSize() const { return m_numberFontSize; }
+    // columnSize() of the line-number font in use.
+    QSizeF numberColumnSize() const { return m_numberColumnSize; }
 
     LXGutterViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(LXGutterViewDelegate* delegate) { m_delegate = delegate; }
@@ -73,7 +84,7 @@ public:
 
     // Geometry of a stored line rectangle, in gutter coordinates.
     QRectF lineRectForLineRect(const QRectF& rect) const;
-    static QRectF textRectForLineRect(const QRectF& lineRect);
+    QRectF textRectForLineRect(const QRectF& lineRect) const;
     // The marker rectangle of a line rectangle.
     QRectF brectForTextRect(const QRectF& lineRect) const;
     // The line under a point of the window (startLineNumber + index of the first rectangle
@@ -126,6 +137,9 @@ private:
                                            QColor::fromRgbF(0.5f, 0.5f, 0.5f)};
     QList<QRectF> m_lineNumberRects;
     quint64 m_startLineNumber = 0;
+    QFont m_numberFont;
+    double m_numberFontSize = fontSize();
+    QSizeF m_numberColumnSize;
     std::optional<LXBreakpoint> m_draggingBreakpoint;
     bool m_drawingDrag = false;
     QPointF m_lastMouseDownLocInWin;

@@ -30,3 +30,9 @@ QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style, const std::o
         format.setBackground(QBrush(Qt::NoBrush));
     return format;
 }
+
+QColor LXMixedColor(const QColor& from, const QColor& to, double amount) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * amount),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * amount),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * amount));
+}

@@ -19,3 +19,7 @@ QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);
 // view paints behind all text anyway, is left out too, so that what the view draws beneath the
 // text (the debugger's line band) shows through it.
 QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style, const std::optional<QColor>& viewBackground = {});
+
+// A colour `amount` of the way from one colour to another: the shades of a theme's text colour
+// over its background that the gutter and the lists beside the text are drawn in.
+QColor LXMixedColor(const QColor& from, const QColor& to, double amount);

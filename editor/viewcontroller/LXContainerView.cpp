@@ -33,14 +33,19 @@ void LXContainerView::layoutSubviews() {
         if (columns == m_numberOfColumns)
             return;
         m_numberOfColumns = columns;
-        m_gutterWidth =
-            std::round(LXGutterView::marginLeft() + double(columns) * LXGutterView::columnSize().width() +
-                       LXGutterView::marginRight());
+        m_gutterWidth = std::round(LXGutterView::marginLeft() +
+                                   double(columns) * m_gutterView->numberColumnSize().width() +
+                                   LXGutterView::marginRight());
         m_gutterView->setGeometry(0, 0, int(m_gutterWidth), height());
     } else {
         m_gutterWidth = 0;
     }
     placeScrollView();
+}
+
+void LXContainerView::gutterDidChangeFont() {
+    m_numberOfColumns = 0;
+    layoutSubviews();
 }
 
 void LXContainerView::setNeedsLayout() {

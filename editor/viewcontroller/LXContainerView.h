@@ -34,6 +34,8 @@ public:
     std::uint64_t numberOfColsInGutter() const;
     void layoutSubviews();
     void setNeedsLayout();
+    // The gutter's digits changed size: its width is worked out again.
+    void gutterDidChangeFont();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

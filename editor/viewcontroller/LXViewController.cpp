@@ -265,8 +265,15 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     QPalette palette = m_textView->palette();
     const LXTextStylePtr def = defaultAttributes();
     m_textView->setCurrentCharFormat(LXCharFormatForStyle(def));
-    if (def->font)
+    if (def->font) {
         m_textView->setFont(*def->font);
+        if (m_gutterView) {
+            const double before = m_gutterView->numberFontSize();
+            m_gutterView->setEditorFont(*def->font);
+            if (m_view && m_gutterView->numberFontSize() != before)
+                m_view->gutterDidChangeFont();
+        }
+    }
     applyTabStops();
     if (def->backgroundColor)
         palette.setColor(QPalette::Base, *def->backgroundColor);
@@ -306,9 +313,21 @@ void LXViewController::setTextUnavailable(const QString& notice) {
     m_textView->setPlaceholderText(notice);
 }
 
+void LXViewController::markTextAsSaved() {
+    if (m_textView && !m_textUnavailable)
+        m_savedText.mark(*m_textView->document(), sourceString());
+}
+
+bool LXViewController::isTextAsSaved() {
+    if (!m_textView || m_textUnavailable)
+        return false;
+    return m_savedText.isAtMark(*m_textView->document(), [this] { return sourceString(); });
+}
+
 void LXViewController::setSourceString(const QString& given, std::uint64_t encoding, bool clearUndo) {
     if (!m_textView)
         return;
+    m_savedText.forget();
     stopLoadingText();
     if (m_textUnavailable) {
         m_textUnavailable = false;

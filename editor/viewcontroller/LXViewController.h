@@ -2,14 +2,15 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include "editor/support/LXLineEndKeeper.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "editor/support/LXLineEndKeeper.h"
 #include "editor/textview/LXPlaceholderFlags.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/themes/LXTextStyleFormat.h"
 #include "editor/viewcontroller/LXContainerView.h"
+#include "editor/viewcontroller/LXSavedTextMark.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
 #include "platform/NotificationCenter.h"
 
@@ -84,6 +85,11 @@ public:
     // key in the view asks for another try (textUnavailableActivated); setting a text ends it.
     void setTextUnavailable(const QString& notice);
     bool isTextUnavailable() const { return m_textUnavailable; }
+    // Whether the text is the one its file holds: marked by whoever read it from the file or
+    // wrote it there. Undo and redo back to that text make it so again; setting another text,
+    // or an edit that leaves it for good, makes it not.
+    void markTextAsSaved();
+    bool isTextAsSaved();
     // Runs `block` once the whole text is in: at once when it is.
     void afterTextLoaded(std::function<void()> block);
     // Puts the rest of the text in now.
@@ -196,6 +202,7 @@ private:
     bool m_byteOrderMark = false; // the text as it was set began with U+FEFF, which the view leaves out
     bool m_textUnavailable = false;
     bool m_settingText = false;
+    LXSavedTextMark m_savedText;
     // While a large text loads: all of it, how much of it is in, its line count, whether the
     // view was read-only before, what waits for the rest, and the held key events.
     bool m_loadingText = false;

@@ -235,11 +235,15 @@ bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const 
     platform::Error parseError;
     const QVariant plist = KVPlistObjectFromData(data, &parseError);
     if (!plist.isValid()) {
-        platform::setError(error, documentError(parseError.failureReason, parseError.userInfo));
+        platform::Error notAProject = documentError(parseError.failureReason, parseError.userInfo);
+        notAProject.code = NotAProjectFileErrorCode;
+        platform::setError(error, notAProject);
         return false;
     }
     if (plist.typeId() != QMetaType::QVariantMap) {
-        platform::setError(error, documentError(tr("The project file holds no dictionary.")));
+        platform::Error notAProject = documentError(tr("The project file holds no dictionary."));
+        notAProject.code = NotAProjectFileErrorCode;
+        platform::setError(error, notAProject);
         return false;
     }
     const QVariantMap dict = plist.toMap();
@@ -385,8 +389,23 @@ platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platfo
 {
     platform::Alert alert;
     alert.style = platform::Alert::Critical;
-    alert.messageText = tr("The project “%1” could not be opened.").arg(QFileInfo(path).fileName());
-    alert.informativeText = error.description();
+    const QFileInfo file(path);
+    const bool notAProject =
+        error.domain == QLatin1String("KVDocument") && error.code == NotAProjectFileErrorCode;
+    if (notAProject && file.suffix() != ProjectFileType) {
+        // Opened by mistake (a source file, say): what it is not comes first, the detail after.
+        alert.messageText = tr("“%1” is not a Korvane project.").arg(file.fileName());
+        alert.informativeText =
+            tr("A Korvane project is a file whose name ends in “.%1”, which Korvane writes "
+               "when it makes a new project. This file is not one.")
+                .arg(ProjectFileType) +
+            QStringLiteral("\n\n") + error.description();
+    } else {
+        alert.messageText = tr("The project “%1” could not be opened.").arg(file.fileName());
+        alert.informativeText = notAProject ? tr("Its project file is damaged or is not a project file.") +
+                                                  QStringLiteral("\n\n") + error.description()
+                                            : error.description();
+    }
     alert.addButton(tr("OK"));
     return alert;
 }

@@ -57,6 +57,9 @@ public:
 
     // The project file's document type and extension.
     static inline const QString ProjectFileType = QStringLiteral("korvane");
+    // The code of the error of data that is no project file at all (no property list, or one
+    // without a dictionary at its top).
+    static constexpr qint64 NotAProjectFileErrorCode = 1;
 
     static void setWindowControllerFactory(WindowControllerFactory factory);
 
@@ -115,7 +118,8 @@ public:
 
     // What the user is shown when opening the project file at `path` failed with `error`:
     // "The project “name” could not be opened." with the reason (the parse error's line and
-    // column) as informative text.
+    // column) as informative text; a file that is no project file and is not named as one is
+    // said to be no Korvane project.
     static platform::Alert alertForFailedOpen(const QString& path, const platform::Error& error);
 
     void registerForNotifications();

@@ -41,6 +41,10 @@ QString WTTabListItem::description() const
         .arg(m_title.isNull() ? QStringLiteral("(null)") : m_title);
 }
 
+QString WTTabListItem::shownTitle() const {
+    return m_edited ? QLatin1Char('*') + m_title : m_title;
+}
+
 WTTabsListViewController* WTTabListItem::tabsListViewController() const
 {
     return m_controller.data();

@@ -33,6 +33,11 @@ public:
     void setTitle(const QString& title) { m_title = title; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
+    // The tab's content has unsaved changes: its title is drawn with the edited mark.
+    bool isEdited() const { return m_edited; }
+    void setEdited(bool edited) { m_edited = edited; }
+    // The title as the strip shows it, with the edited mark in front ("*main.py").
+    QString shownTitle() const;
     // The tab's content; compared by identity only, not owned.
     QObject* representedObject() const { return m_representedObject.data(); }
     void setRepresentedObject(QObject* object) { m_representedObject = object; }
@@ -88,6 +93,7 @@ private:
 
     QString m_title;
     bool m_selected = false;
+    bool m_edited = false;
     QPointer<QObject> m_representedObject;
     QPointer<QAbstractButton> m_closeButton;
     QPointer<QProgressBar> m_progressIndicator;

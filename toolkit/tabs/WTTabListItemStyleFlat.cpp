@@ -125,7 +125,7 @@ void WTTabListItemStyleFlat::drawTabListItemInContext(WTTabListItem& item, QPain
 
     const QRectF titleRect = tabListItemTitleRectForBounds(item, b);
     const QFontMetricsF metrics(look.titleFont);
-    const QString title = metrics.elidedText(item.title(), Qt::ElideRight, titleRect.width());
+    const QString title = metrics.elidedText(item.shownTitle(), Qt::ElideRight, titleRect.width());
     painter.setFont(look.titleFont);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
     painter.setPen(look.titleShadowColor);

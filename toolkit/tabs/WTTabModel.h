@@ -83,6 +83,10 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
 
+    // The tab's content has changes not saved yet; the strip marks such a tab.
+    bool isEdited() const { return m_edited; }
+    void setEdited(bool edited) { m_edited = edited; }
+
 Q_SIGNALS:
     void URLStringChanged();
     void titleChanged();
@@ -99,4 +103,5 @@ private:
     QString m_title;
     std::uint64_t m_index = 0;
     bool m_selected = false;
+    bool m_edited = false;
 };

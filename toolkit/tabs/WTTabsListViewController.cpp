@@ -234,6 +234,7 @@ ZRListItem* WTTabsListViewController::listViewItemAtIndex(ZRListView& listView, 
     item->setLast(index == lastVisibleTabIndex());
     item->setTitle(model ? model->title() : QString());
     item->setSelected(model && model->isSelected());
+    item->setEdited(model && model->isEdited());
     item->setRepresentedObject(model ? model->representedObject() : nullptr);
     item->setCloseButtonTag(index);
     if (item->showsCloseButton())
@@ -349,7 +350,8 @@ std::unique_ptr<QMenu> WTTabsListViewController::newOverflowMenu()
     const std::uint64_t n = m_delegate ? m_delegate->numberOfTabsInTabsViewController(*this) : 0;
     for (std::uint64_t i = lastVisibleTabIndex() + 1; i < n; ++i) {
         WTTabModel* model = m_delegate->tabsViewControllerTabModelAtIndex(*this, i);
-        QAction* action = menu->addAction(model ? model->title() : QString());
+        const QString title = model ? model->title() : QString();
+        QAction* action = menu->addAction(model && model->isEdited() ? QLatin1Char('*') + title : title);
         action->setData(QVariant::fromValue<qulonglong>(i));
         connect(action, &QAction::triggered, this, [this, i] { overflowTabSelected(i); });
     }

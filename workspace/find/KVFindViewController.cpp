@@ -25,14 +25,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QReadLocker>
-#include <QReadWriteLock>
-#include <QWriteLocker>
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QShortcut>
+#include <QWriteLocker>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -169,6 +171,11 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     connect(searchButton, &QPushButton::clicked, this, &KVFindViewController::search);
     connect(replaceButton, &QPushButton::clicked, this, &KVFindViewController::replace);
     connect(closeButton, &QPushButton::clicked, this, &KVFindViewController::escape);
+    // Escape anywhere in the pane closes it, as its close button does: in the fields, the
+    // results, a check box or a button.
+    auto* escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), view.get());
+    escapeKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escapeKey, &QShortcut::activated, this, &KVFindViewController::escape);
     connect(scope, &QComboBox::currentIndexChanged, this, [this](int index) { m_searchEntireProject = index == 0; });
     // Moving and shown while busy only: idle, an empty bar reads as one more check box.
     KVFindView* findView = view.get();
@@ -267,6 +274,11 @@ void KVFindViewController::search()
         m_delegate->findViewControllerWillSearch(*this);
     addToHistory(m_searchTextHistory, m_searchText);
     fillComboBox(m_searchComboBox, m_searchTextHistory, m_searchText);
+    startSearch(parameters);
+}
+
+void KVFindViewController::startSearch(const KVFindParameters& parameters)
+{
     m_searchResultFilenames.clear();
     m_searchResults.clear();
     reloadOutline();
@@ -344,6 +356,28 @@ void KVFindViewController::didCompleteSearch()
 {
     m_emptyResultSet = m_searchResults.isEmpty();
     updateResultCountLabel();
+    if (const std::optional<ReplaceOutcome> replaced = std::exchange(m_afterReplace, std::nullopt)) {
+        // The results of a replace are what the files hold now; they are replaced again only
+        // after a search of the user's.
+        if (m_resultCountLabel) {
+            QString text = tr("%1 Replaced").arg(replaced->replacedHits);
+            if (!m_emptyResultSet)
+                text += QStringLiteral(", ") + m_resultCountLabel->text();
+            if (!replaced->skipped.isEmpty()) {
+                text += replaced->skipped.size() == 1
+                            ? tr(", 1 File Left Unchanged")
+                            : tr(", %1 Files Left Unchanged").arg(replaced->skipped.size());
+                const QString notSearched = m_resultCountLabel->toolTip();
+                m_resultCountLabel->setToolTip(
+                    (notSearched.isEmpty() ? QString() : notSearched + QLatin1Char('\n')) +
+                    replaced->skipped.join(QLatin1Char('\n')));
+            }
+            m_resultCountLabel->setText(text);
+        }
+        setCanReplace(false);
+        setBusy(false);
+        return;
+    }
     updateCanReplace();
     setBusy(false);
     if (m_delegate)
@@ -389,6 +423,7 @@ void KVFindViewController::replace()
     addToHistory(m_replaceTextHistory, m_replaceText);
     fillComboBox(m_replaceComboBox, m_replaceTextHistory, m_replaceText);
     const KVFindParameters parameters = currentFindParameters();
+    m_replaceParameters = parameters;
 
     // The hits are copied with their check boxes as they are now.
     const QMap<QString, QList<KVFileLocation>> results = m_searchResults;
@@ -432,17 +467,20 @@ void KVFindViewController::didCompleteReplace(const QStringList& replacedPaths, 
             m_delegate->findViewControllerDidSkipFiles(*this, skipped);
     }
     setCanReplace(false);
-    setBusy(false);
     // A replace that left files as they were is not reported as done.
-    if (!skipped.isEmpty()) {
+    if (!skipped.isEmpty())
         platform::Presenter::instance().beep();
-        if (m_resultCountLabel) {
-            m_resultCountLabel->setText(skipped.size() == 1
-                                            ? tr("1 File Left Unchanged")
-                                            : tr("%1 Files Left Unchanged").arg(skipped.size()));
-            m_resultCountLabel->setToolTip(skipped.join(QLatin1Char('\n')));
+    // The checked hits of the files that were written.
+    ReplaceOutcome outcome;
+    outcome.skipped = skipped;
+    for (const QString& path : replacedPaths) {
+        for (const KVFileLocation& hit : m_searchResults.value(path)) {
+            if (hit.selected())
+                ++outcome.replacedHits;
         }
     }
+    m_afterReplace = outcome;
+    startSearch(m_replaceParameters);
 }
 
 void KVFindViewController::performNextPrev(bool forward)

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class KVFindView;
 class KVFindViewControllerDelegate;
@@ -51,6 +52,8 @@ public:
     void didCompleteSearch();
     void updateCanReplace();
     void updateResultCountLabel();
+    // The files are searched again once a replace is done, so the results show what they hold
+    // now; the count says how many hits were replaced.
     void didCompleteReplace(const QStringList& replacedPaths, const QStringList& skipped);
 
     // KVFindOutlineViewDelegate
@@ -105,6 +108,13 @@ private:
     struct JobState;
 
     void setBusy(bool busy);
+    // Searches with `parameters`: the user's search, or the one that follows a replace.
+    void startSearch(const KVFindParameters& parameters);
+    // What the search after a replace reports besides its results.
+    struct ReplaceOutcome {
+        qsizetype replacedHits = 0;
+        QStringList skipped;
+    };
     void reloadOutline();
     // A results row for the file with a row for each of its hits.
     QTreeWidgetItem* newFileItem(const QString& path) const;
@@ -136,6 +146,9 @@ private:
     bool m_emptyResultSet = false;
     bool m_canReplace = false;
     bool m_reloading = false;
+    // The replace whose results are being searched again; none for a search of the user's.
+    std::optional<ReplaceOutcome> m_afterReplace;
+    KVFindParameters m_replaceParameters;
 
     // Shared with a running job: the delegate link it may use, cleared at tear-down under the
     // lock, so a job never calls a window controller that has gone.

@@ -293,11 +293,14 @@ void KVWebViewController::issueFind(const QString& term, bool backward) {
         return;
     }
     m_findInFlight = true;
+    m_findSessionActive = !term.isEmpty();
     QPointer<KVWebViewController> self(this);
     const QWebEnginePage::FindFlags flags =
         backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
-    m_webView->page()->findText(term, flags, [self, term](const QWebEngineFindTextResult& result) {
-        if (!self || self->m_tearingDown)
+    const int page = m_findPage;
+    m_webView->page()->findText(term, flags, [self, term, page](const QWebEngineFindTextResult& result) {
+        // An answer from a page that has gone since is no answer to anything asked now.
+        if (!self || self->m_tearingDown || page != self->m_findPage)
             return;
         self->m_findInFlight = false;
         if (self->m_pendingFind) {
@@ -566,6 +569,17 @@ void KVWebViewController::updateReloadStopButton() {
 void KVWebViewController::didStartLoad() {
     m_loadFailed = false;
     clearProgress();
+    // The page's search ends with the page: left going, the engine runs it again on the next
+    // page, selecting its first match and scrolling there instead of to the entry the address
+    // names. A search still out is never answered once the page goes, so it is given up. The
+    // find bar keeps its term for a search of the new page.
+    if (m_findInFlight || m_findSessionActive) {
+        ++m_findPage;
+        m_findInFlight = false;
+        m_findSessionActive = false;
+        m_pendingFind.reset();
+        m_webView->page()->findText(QString());
+    }
     const QUrl requested = m_webView->page()->requestedUrl();
     if (requested.isValid())
         setURLString(requested.toString());

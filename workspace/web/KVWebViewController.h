@@ -184,6 +184,10 @@ private:
     bool m_locationJustSent = false;
 
     bool m_findInFlight = false;
+    // The page has a search of a term going (its matches marked, one selected).
+    bool m_findSessionActive = false;
+    // Counts the pages a search was given up with; answers from earlier ones are dropped.
+    int m_findPage = 0;
     std::optional<std::pair<QString, bool>> m_pendingFind;
     std::vector<QMetaObject::Connection> m_webViewConnections;
     std::unique_ptr<ZRComboFieldDelegate> m_locationDelegate;

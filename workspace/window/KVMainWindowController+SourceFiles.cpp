@@ -51,7 +51,7 @@ void KVMainWindowController::textDidChange()
     if (LXViewController* editor = selectedSourceViewController(); editor && editor->isTextUnavailable())
         return;
     const QString path = absolutePathForTabModel(tab);
-    putDirtySourceForFilePath(std::nullopt, path);
+    m_sourceFiles->editorTextDidChange(path);
     tab->modified();
     if (m_filesystemViewController)
         m_filesystemViewController->reloadItemAtPath(path);

@@ -200,6 +200,8 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         platform::Error loadError;
         if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, &loadError)) {
             setEditorSource(editor.get(), source->text(), source->encoding(), true);
+            if (!isFileDirtyAtPath(path))
+                editor->markTextAsSaved();
         } else if (!loadError.failureReason.isEmpty() || !loadError.domain.isEmpty()) {
             m_sourceFiles->showLoadFailureInEditor(editor.get(), loadError, path);
             platform::setError(error, loadError);
@@ -256,6 +258,15 @@ void KVMainWindowController::setEditorSource(LXViewController* editor, const QSt
     m_settingEditorText = true;
     editor->setSourceString(text, encoding, clearUndo);
     m_settingEditorText = was;
+    // Text of a file without unsaved changes is the text on disk: undoing back to it later
+    // makes the file unedited again.
+    for (WTTabModel* tab : tabModels()) {
+        if (sourceViewControllerOfTabModel(tab) == editor) {
+            if (!isFileDirtyAtPath(absolutePathForTabModel(tab)))
+                editor->markTextAsSaved();
+            break;
+        }
+    }
 }
 
 void KVMainWindowController::setEditorTextUnavailable(LXViewController* editor, const QString& notice)

@@ -57,6 +57,14 @@ QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString&
     return doc ? doc->displayNameForWindowHost(this) : displayName;
 }
 
+bool KVMainWindowController::isWindowContentEdited() const {
+    if (WTMainWindowController::isWindowContentEdited())
+        return true;
+    const WTTabModel* selected = selectedTabModel();
+    return selected && selected->type() == KVTabModelTypeSourceCodeFile &&
+           isFileDirtyAtPath(absolutePathForTabModel(selected));
+}
+
 WTMainWindowController* KVMainWindowController::newWindowControllerForMovedTab()
 {
     KVDocument* doc = projectDocument();

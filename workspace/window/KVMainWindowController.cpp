@@ -98,6 +98,10 @@ void KVMainWindowController::init()
     m_completionProvider = std::make_unique<KVCompletionProvider>(*this);
     m_runCoordinator = std::make_unique<KVRunCoordinator>(*this);
     connect(m_runCoordinator.get(), &KVRunCoordinator::stateChanged, this, [this] { runStateDidChange(); });
+    connect(m_sourceFiles.get(), &KVSourceFileStore::unsavedFilesChanged, this, [this] {
+        if (!m_tearingDown)
+            updateWindowTitle();
+    });
 }
 
 KVMainWindowController::~KVMainWindowController()
@@ -454,6 +458,17 @@ void KVMainWindowController::updateBreakpointsEnabledToolbarItem()
 
 void KVMainWindowController::updateWindowTitle()
 {
+    bool changed = false;
+    for (WTTabModel* tab : tabModels()) {
+        const bool edited =
+            tab->type() == KVTabModelTypeSourceCodeFile && isFileDirtyAtPath(absolutePathForTabModel(tab));
+        if (tab->isEdited() != edited) {
+            tab->setEdited(edited);
+            changed = true;
+        }
+    }
+    if (changed)
+        reloadTabsListItems();
     synchronizeWindowTitleWithDocumentName();
 }
 

@@ -179,6 +179,7 @@ public:
     void navigateToSourceDir();
     void syncFilesystemViewWithSelectedTab();
     void updateBreakpointsEnabledToolbarItem();
+    // The window's title, and the edited mark of every tab whose file has unsaved text.
     void updateWindowTitle();
     // None when the collection holds no breakpoint at all; otherwise the property-list forms
     // of the enabled ones (possibly none).
@@ -305,6 +306,8 @@ public:
 
     // The title bar names the project and this window's selected tab.
     QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
+    // The title is marked while the project or the selected tab's file has unsaved changes.
+    bool isWindowContentEdited() const override;
 
 protected:
     QWidget* makeWindow() override;

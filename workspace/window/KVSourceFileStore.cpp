@@ -85,12 +85,32 @@ bool KVSourceFileStore::isFileDirtyAtPath(const QString& path) const
 
 void KVSourceFileStore::putDirtySourceForFilePath(const KVDirtySource& source, const QString& path)
 {
+    const bool added = !m_dirtySet.contains(path);
     m_dirtySet.insert(path, source);
+    if (added)
+        Q_EMIT unsavedFilesChanged();
 }
 
 void KVSourceFileStore::removeDirtySourceForFilePath(const QString& path)
 {
-    m_dirtySet.remove(path);
+    if (m_dirtySet.remove(path) != 0)
+        Q_EMIT unsavedFilesChanged();
+}
+
+void KVSourceFileStore::editorTextDidChange(const QString& path)
+{
+    // Back at the text on disk in every tab of the file, with no newer text kept for it: the
+    // file is unedited again (the user undid the changes).
+    bool asSaved = !dirtySourceForFilePath(path).has_value();
+    for (LXViewController* editor : editorsOfFile(path)) {
+        if (!asSaved)
+            break;
+        asSaved = editor->isTextAsSaved();
+    }
+    if (asSaved)
+        removeDirtySourceForFilePath(path);
+    else
+        putDirtySourceForFilePath(std::nullopt, path);
 }
 
 KVDirtySource KVSourceFileStore::dirtySourceForFilePath(const QString& path) const
@@ -101,10 +121,13 @@ KVDirtySource KVSourceFileStore::dirtySourceForFilePath(const QString& path) con
 void KVSourceFileStore::removeDirtySourcesAtOrBelowPath(const QString& path)
 {
     const QStringList kept = m_dirtySet.keys();
+    bool removed = false;
     for (const QString& file : kept) {
         if (KVPathIsInsideFolder(file, path))
-            m_dirtySet.remove(file);
+            removed = m_dirtySet.remove(file) != 0 || removed;
     }
+    if (removed)
+        Q_EMIT unsavedFilesChanged();
 }
 
 void KVSourceFileStore::moveDirtySourcesOfFolder(const QString& from, const QString& to)
@@ -112,10 +135,15 @@ void KVSourceFileStore::moveDirtySourcesOfFolder(const QString& from, const QStr
     const QString oldPrefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
     const QString newPrefix = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
     const QStringList kept = m_dirtySet.keys();
+    bool moved = false;
     for (const QString& path : kept) {
-        if (path.startsWith(oldPrefix))
+        if (path.startsWith(oldPrefix)) {
             m_dirtySet.insert(newPrefix + path.mid(oldPrefix.size()), m_dirtySet.take(path));
+            moved = true;
+        }
     }
+    if (moved)
+        Q_EMIT unsavedFilesChanged();
 }
 
 // ---- Where text comes from -----------------------------------------------------------------
@@ -186,8 +214,9 @@ void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source,
 {
     const KVTabModel* latest = m_window.lastModifiedTabModelForAbsolutePath(path);
     if (LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(latest)) {
-        m_window.setEditorSource(editor, source.text(), source.encoding(), true);
+        // Unsaved before the editor takes it, so the editor does not count it as the file's.
         putDirtySourceForFilePath(std::nullopt, path);
+        m_window.setEditorSource(editor, source.text(), source.encoding(), true);
         return;
     }
     putDirtySourceForFilePath(source, path);
@@ -276,6 +305,11 @@ bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
         platform::setError(error, written.error());
         return false;
     }
+    // The tabs holding what was written hold the file's text now, until they are edited.
+    for (LXViewController* editor : editorsOfFile(path)) {
+        if (!editor->isTextUnavailable() && editor->sourceString() == text)
+            editor->markTextAsSaved();
+    }
     removeDirtySourceForFilePath(path);
     // What is on disk now is the window's own, no change by another program; the project's
     // other windows hear that it came from here.
@@ -303,7 +337,10 @@ QList<platform::Error> KVSourceFileStore::saveAllDirtyFiles(const QList<WTTabMod
 
 void KVSourceFileStore::discardAllDirtyFiles()
 {
+    if (m_dirtySet.isEmpty())
+        return;
     m_dirtySet.clear();
+    Q_EMIT unsavedFilesChanged();
 }
 
 // ---- Telling the user ----------------------------------------------------------------------

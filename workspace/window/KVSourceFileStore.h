@@ -54,6 +54,9 @@ public:
     void removeDirtySourceForFilePath(const QString& path);
     KVDirtySource dirtySourceForFilePath(const QString& path) const;
     const QMap<QString, KVDirtySource>& dirtySet() const { return m_dirtySet; }
+    // The text of an editor of `path` changed (typed, undone, redone): the file is unsaved, or
+    // unedited again when every tab of it is back at the text it holds on disk.
+    void editorTextDidChange(const QString& path);
     // The unsaved text of `path` and of every file below it is dropped (it was deleted).
     void removeDirtySourcesAtOrBelowPath(const QString& path);
     // The unsaved text of the files below folder `from` goes to the same places below `to`.
@@ -122,6 +125,10 @@ public:
         return m_fileEncodingDialogController.get();
     }
     quint64 userSelectedStringEncoding() const { return m_userSelectedStringEncoding; }
+
+Q_SIGNALS:
+    // A file became unsaved, or saved (or unedited) again.
+    void unsavedFilesChanged();
 
 private:
     // A file without unsaved changes here is read again into its tabs; one with unsaved

@@ -210,7 +210,7 @@ TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey)
     EXPECT_TRUE(welcome->isVisible());
 }
 
-TEST_F(DocumentController, CtrlWAndFileCloseCloseThePreferencesWindow)
+TEST_F(DocumentController, CtrlWFileCloseAndEscapeCloseThePreferencesWindow)
 {
     application.showPreferencesPanel(nullptr);
     QMainWindow* preferences = application.preferencesWindow();
@@ -231,6 +231,13 @@ TEST_F(DocumentController, CtrlWAndFileCloseCloseThePreferencesWindow)
     const Way ways[] = {
         {"Ctrl+W", [preferences] { QTest::keyClick(preferences, Qt::Key_W, Qt::ControlModifier); }},
         {"File > Close", [close] { close->trigger(); }},
+        // Wherever the keyboard is in the window: in a pane's field too.
+        {"Escape",
+         [preferences] {
+             QWidget* focused = QApplication::focusWidget();
+             QTest::keyClick(focused && focused->window() == preferences ? focused : preferences,
+                             Qt::Key_Escape);
+         }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -346,6 +353,52 @@ TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAn
     EXPECT_FALSE(presenter->alerts.front().alert.informativeText.isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), corrupt);
+}
+
+// File > Open on a file that is no project says so in words, the parser's detail after it, and
+// no sentence of the alert ends in two full stops.
+TEST_F(DocumentController, OpeningAFileThatIsNoProjectSaysSoInWords)
+{
+    QTemporaryDir root;
+    const QByteArray expanding =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"" + QByteArray(2000, 'a') +
+        "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<plist version=\"1.0\"><dict><key>k</key>"
+        "<string>&b;&b;&b;&b;</string></dict></plist>\n";
+    struct Case {
+        const char* name;
+        QByteArray data;
+        const char* message;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"__init__.py", "import os\n", "\u201c__init__.py\u201d is not a Korvane project.",
+         "line 1, column 1"},
+        {"notes.txt", "", "\u201cnotes.txt\u201d is not a Korvane project.", "line 1"},
+        {"Broken.korvane", "<?xml version=\"1.0\"?><plist><dict><key>tabs</key><array>",
+         "The project \u201cBroken.korvane\u201d could not be opened.", "damaged"},
+        {"Entities.korvane", expanding, "The project \u201cEntities.korvane\u201d could not be opened.",
+         "line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = root.filePath(QString::fromUtf8(c.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.data);
+        file.close();
+        platform::ScopedRecordingPresenter presenter;
+        presenter->openPaths.push_back(path);
+        EXPECT_FALSE(controller.openDocument(nullptr));
+        EXPECT_TRUE(controller.documents().isEmpty());
+        ASSERT_EQ(presenter->alerts.size(), 1u);
+        const platform::Alert& alert = presenter->alerts.front().alert;
+        EXPECT_EQ(alert.messageText, QString::fromUtf8(c.message));
+        EXPECT_TRUE(alert.informativeText.contains(QLatin1String(c.detail)))
+            << qPrintable(alert.informativeText);
+        EXPECT_FALSE(alert.messageText.contains(QLatin1String("..")));
+        EXPECT_FALSE(alert.informativeText.contains(QLatin1String("..")))
+            << qPrintable(alert.informativeText);
+    }
 }
 
 TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside)

@@ -83,6 +83,8 @@ TEST_F(NewProjectSheet, MakesTheProjectFolderWithTheTemplateAndTheProjectFile)
     EXPECT_EQ(host.tempSourceDirAtTab, QStringList{project + QStringLiteral("/source")});
     EXPECT_TRUE(host.tempSourceDirPath.isEmpty());
     EXPECT_EQ(host.document->filePath(), project + QStringLiteral("/Demo.korvane"));
+    EXPECT_EQ(presenter->folderSheetTitles,
+              QStringList{QStringLiteral("Choose a Folder for the New Project")});
     QTRY_COMPARE_WITH_TIMEOUT(host.sourceDirNavigations, 1, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(host.focusRequests, 1, 10000);
     EXPECT_EQ(sheets.projectWindowController(), nullptr);

@@ -248,7 +248,7 @@ TEST_F(LXGutterViewTest, LineNumbersAreDrawnUnlessSuppressed) {
 
 TEST_F(LXGutterViewTest, GeometryOfALine) {
     EXPECT_EQ(gutter.lineRectForLineRect(QRectF(0, 16.7, 40, 17)), QRectF(11, 16.5, 18, 16));
-    EXPECT_EQ(LXGutterView::textRectForLineRect(QRectF(11, 16.5, 18, 16)), QRectF(11, 19, 18, 9));
+    EXPECT_EQ(gutter.textRectForLineRect(QRectF(11, 16.5, 18, 16)), QRectF(11, 19, 18, 9));
     EXPECT_EQ(gutter.brectForTextRect(QRectF(11, 16.5, 18, 16)), QRectF(2.5, 18.5, 36, 12));
 }
 

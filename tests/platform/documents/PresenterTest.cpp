@@ -67,12 +67,14 @@ TEST(Presenter, ARecordingPresenterAnswersFromItsScript)
 
     std::optional<QString> folder;
     recording->folderPaths.push_back(QStringLiteral("/projects"));
-    Presenter::instance().beginChooseFolderSheet(&window, QStringLiteral("Create"), [&](const QString& path) { folder = path; });
+    Presenter::instance().beginChooseFolderSheet(&window, QStringLiteral("Choose"), QStringLiteral("Create"),
+                                                 [&](const QString& path) { folder = path; });
     EXPECT_FALSE(folder.has_value());
     QTRY_VERIFY_WITH_TIMEOUT(folder.has_value(), 10000);
     EXPECT_EQ(*folder, QStringLiteral("/projects"));
     folder.reset();
-    Presenter::instance().beginChooseFolderSheet(&window, QString(), [&](const QString& path) { folder = path; });
+    Presenter::instance().beginChooseFolderSheet(&window, QString(), QString(),
+                                                 [&](const QString& path) { folder = path; });
     QTRY_VERIFY_WITH_TIMEOUT(folder.has_value(), 10000);
     EXPECT_TRUE(folder->isEmpty()); // cancelled
 }
@@ -84,10 +86,15 @@ TEST(Presenter, TheFolderPanelOpensInTheHomeFolderWhereverTheProgramStarted)
     const QString started = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QDir::rootPath()));
     std::optional<QString> folder;
-    Presenter::instance().beginChooseFolderSheet(&window, QStringLiteral("Create"), [&](const QString& path) { folder = path; });
+    Presenter::instance().beginChooseFolderSheet(
+        &window, QStringLiteral("Choose a Folder for the New Project"), QStringLiteral("Create"),
+        [&](const QString& path) { folder = path; });
     QDir::setCurrent(started);
     auto* panel = window.findChild<QFileDialog*>();
     ASSERT_NE(panel, nullptr);
+    // Titled for what it asks, its button saying what it does.
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Choose a Folder for the New Project"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Create"));
     EXPECT_EQ(QDir(panel->directory()).canonicalPath(), QDir(QDir::homePath()).canonicalPath());
     panel->reject();
     QTRY_VERIFY_WITH_TIMEOUT(folder.has_value(), 10000);

@@ -7,6 +7,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
+#include "tests/harness/ColourContrast.h"
 #include "workspace/find/KVFindResultsCell.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 
@@ -197,6 +198,9 @@ TEST_F(KVFindViewControllerTest, LiteralReplaceChangesCheckedHitsOnlyAndIsThenRe
     EXPECT_EQ(window.finishedFiles, (QStringList{path("a/b.py"), path("a/z.py")}));
     EXPECT_EQ(controller.replaceTextHistory(), QStringList{QStringLiteral("fn")});
     EXPECT_FALSE(controller.canReplace());
+    // The results are what the files hold now: the unticked hit, which is still there.
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("3 Replaced, 1 Results"));
+    EXPECT_EQ(controller.searchResultFilenames(), QStringList{path("a/b.py")});
 
     const int beeps = presenter->beeps;
     controller.replace();
@@ -244,8 +248,9 @@ TEST_F(KVFindViewControllerTest, RegexReplaceChangesTheTickedMatchesWithGroupsAn
     EXPECT_EQ(readFile(path("a/z.py")), broken);
     ASSERT_EQ(window.skipped.size(), 1);
     EXPECT_TRUE(window.skipped.first().contains(path("a/z.py")));
-    // The pane says so too, and gives the reason.
-    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("1 File Left Unchanged"));
+    // The pane says so too, and gives the reason; the file that is no text now is not searched.
+    EXPECT_EQ(controller.resultCountLabel()->text(),
+              QStringLiteral("1 Replaced, 2 Results, 1 File Not Searched, 1 File Left Unchanged"));
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(path("a/z.py")));
     EXPECT_GE(presenter->beeps, 1);
 }
@@ -271,7 +276,8 @@ TEST_F(KVFindViewControllerTest, AnInvalidRegularExpressionOrReplacementIsShownN
     controller.replace();
     QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
     EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
-    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("2 Files Left Unchanged"));
+    EXPECT_EQ(controller.resultCountLabel()->text(),
+              QStringLiteral("0 Replaced, 4 Results, 2 Files Left Unchanged"));
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(QStringLiteral("$7")));
 }
 
@@ -513,18 +519,6 @@ TEST_F(KVFindViewControllerTest, AReplaceInAFileOfItsCodingLinesEncodingKeepsTha
 }
 
 namespace {
-
-// The contrast of two colours as the readability guidelines measure it (1 to 21).
-double contrastRatio(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The strongest contrast between the row's background and any pixel of the columns [from, to)
 // of the row: how well its text reads there.

@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -398,6 +400,60 @@ TEST_F(WebViewControllerTest, BackAndForwardButtonsStepThroughThePageHistory) {
     QTest::mouseClick(forward, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(controller->URLString() == two && controller->title() == QStringLiteral("two"), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(back->isEnabled() && !forward->isEnabled(), kWait);
+}
+
+// A documentation result opens at its entry: the look-up's search on the results page (done,
+// or still out when the link is followed) is not run again on the new page, so nothing there
+// is selected and the page stands at the anchor's entry, not at an earlier mention of the term.
+TEST_F(WebViewControllerTest, APageOpenedAtAnAnchorShowsItsEntryAndNoSearchFromThePageBefore) {
+    const QString results =
+        writePage(QStringLiteral("search.html"),
+                  QStringLiteral("<html><head><title>Search</title></head><body><p>join</p><p>path.join</p>"
+                                 "<p>str.join</p></body></html>"));
+    QString filler;
+    for (int i = 0; i < 120; ++i)
+        filler += QStringLiteral("<p>Paragraph %1 of the text around the entries.</p>").arg(i);
+    const QString entries = writePage(
+        QStringLiteral("path.html"),
+        QStringLiteral("<html><head><title>os.path</title></head><body>"
+                       "<dl><dt id=\"os.path.abspath\">os.path.abspath(path)</dt>"
+                       "<dd>Equivalent to normpath(join(os.getcwd(), path)).</dd></dl>%1"
+                       "<dl><dt id=\"os.path.join\">os.path.join(path, *paths)</dt><dd>Joins.</dd></dl>%1"
+                       "</body></html>")
+            .arg(filler));
+    for (const bool stillSearching : {false, true}) {
+        SCOPED_TRACE(stillSearching ? "followed while the page still searches" : "followed after the search");
+        auto controller = openOn(results, QStringLiteral("join"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !controller->busy() && controller->isFindPanelVisible() && !controller->isFinding(), kWait);
+        if (stillSearching) {
+            controller->performFindPanelAction(KVWebViewController::FindNext);
+            controller->performFindPanelAction(KVWebViewController::FindNext);
+            ASSERT_TRUE(controller->isFinding());
+        }
+        controller->loadURLString(entries + QStringLiteral("#os.path.join"));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("os.path"),
+                                 kWait);
+        // A search asked for now is answered on the new page.
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isFinding(), kWait);
+
+        QWebEnginePage* page = controller->webView()->page();
+        const auto ask = [&](const QString& script) {
+            std::optional<QVariant> answer;
+            page->runJavaScript(script, [&](const QVariant& value) { answer = value; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kWait));
+            return answer.value_or(QVariant());
+        };
+
+        EXPECT_EQ(ask(QStringLiteral("window.getSelection().toString()")).toString(), QString());
+        const double top =
+            ask(QStringLiteral("document.getElementById('os.path.join').getBoundingClientRect().top"))
+                .toDouble();
+        EXPECT_GE(top, -1.0);
+        EXPECT_LE(top, 40.0);
+        EXPECT_TRUE(controller->isFindPanelVisible());
+        EXPECT_EQ(controller->findPanelSearchField()->text(), QStringLiteral("join"));
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // what is announced, what Undo restores, and what a running debugger is given.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
 
+#include "tests/harness/ColourContrast.h"
+
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "model/notifications/KVNotifications.h"
 #include "platform/NotificationCenter.h"
@@ -13,11 +15,13 @@
 
 #include "editor/themes/KVThemeManager.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -444,4 +448,89 @@ TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFol
     platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
     QCoreApplication::processEvents();
     EXPECT_GT(gutter().backgroundColor().lightnessF(), 0.8) << "and back to the light one";
+}
+
+namespace {
+
+// The ink of `area` of an image painted over `background`: how many rows hold some, and the
+// colour that stands out most.
+struct Ink {
+    int rows = 0;
+    QColor strongest;
+};
+Ink inkIn(const QImage& image, const QRect& area, const QColor& background)
+{
+    Ink ink;
+    ink.strongest = background;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y) {
+        bool inked = false;
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (contrastRatio(c, background) > 1.5)
+                inked = true;
+            if (contrastRatio(c, background) > contrastRatio(ink.strongest, background))
+                ink.strongest = c;
+        }
+        ink.rows += inked ? 1 : 0;
+    }
+    return ink;
+}
+
+} // namespace
+
+// At 16 points in the dark theme the line numbers grow with the text and stand out from the
+// gutter, and the variables list's header reads in the theme's colours.
+TEST_F(EditingAroundBreakpoints, AtALargerFontTheGutterFollowsTheTextAndReadsInTheDarkTheme)
+{
+    writeSource("main.py", kSixLines);
+    openProject();
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kWait);
+    const int narrowWidth = gutter().width();
+    // The ink of line 1's number in `strip`, over the strip's own colour.
+    const auto lineOneNumber = [this](const QImage& strip) {
+        const QRectF row = gutter().lineNumberRects().at(0);
+        const QColor stripColour = strip.pixelColor(2, int(row.center().y()));
+        const Ink ink = inkIn(strip,
+                              QRect(int(LXGutterView::marginLeft()), int(row.top()),
+                                    gutter().width() - int(LXGutterView::marginLeft()), int(row.height())),
+                              stripColour);
+        return std::make_pair(ink, stripColour);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!gutter().lineNumberRects().isEmpty(), kWait);
+    const int smallRows = lineOneNumber(gutter().grab().toImage()).first.rows;
+    auto& defaults = KVUserDefaults::instance();
+    const double size = defaults.selectedFontSize();
+    KVThemeManager& themes = KVThemeManager::instance();
+    const KVThemePtr previous = themes.selectedTheme();
+    themes.setSelectedTheme(themes.themeNamed(QStringLiteral("Midnight")));
+    defaults.setSelectedFontSize(16);
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QTRY_COMPARE_WITH_TIMEOUT(gutter().numberFontSize(), 12.0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        gutter().lineNumberRects().size() >= 6 && gutter().lineNumberRects().at(0).height() > 18, kWait);
+    EXPECT_GT(gutter().width(), narrowWidth) << "three columns of larger digits";
+
+    // The number of line 1: taller than at 12 points, and about five to one against the strip.
+    const auto [number, stripColour] = lineOneNumber(gutter().grab().toImage());
+    EXPECT_GE(number.rows, smallRows + 2) << "the digit's height in pixels";
+    EXPECT_GE(contrastRatio(number.strongest, stripColour), 4.5) << qPrintable(number.strongest.name());
+
+    // The header of the empty variables list: its "Name" stands out from its background.
+    QTreeWidget* variables = m_window->consoleViewController()->varsOutlineView();
+    ASSERT_NE(variables, nullptr);
+    variables->resize(300, 200);
+    QHeaderView* header = variables->header();
+    const QImage top = header->grab().toImage();
+    const QColor headerColour = top.pixelColor(top.width() - 4, top.height() / 2);
+    EXPECT_LT(headerColour.lightnessF(), 0.3) << "a header of the dark theme";
+    const Ink name = inkIn(top, QRect(0, 0, top.width() / 2, top.height()), headerColour);
+    EXPECT_GE(contrastRatio(name.strongest, headerColour), 4.5) << qPrintable(name.strongest.name());
+
+    defaults.setSelectedFontSize(size);
+    themes.setSelectedTheme(previous);
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    QTRY_COMPARE_WITH_TIMEOUT(gutter().numberFontSize(), LXGutterView::fontSize(), kWait);
 }

@@ -182,3 +182,26 @@ TEST_F(ConsoleKeys, TypingWithTheTranscriptSelectedTypesAtTheInput)
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_TRUE(consoleText().startsWith("first line\nname? Bo\ngot[Bo]\n")) << qPrintable(consoleText());
 }
+
+TEST_F(ConsoleKeys, TypingWithTheReplsTranscriptSelectedTypesAtItsPrompt)
+{
+    openProject(false);
+    KVReplViewController* repl = openRepl();
+    ASSERT_NE(repl, nullptr);
+    LXTextView* view = repl->textView();
+    const auto text = [view] { return view->toPlainText(); };
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>> "), kWait);
+    const QString banner = text();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("1 +"));
+    // Everything selected: Backspace empties the input only, and a key types in its place.
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    EXPECT_EQ(text(), banner);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("6 * 7"));
+    EXPECT_EQ(text(), banner + QStringLiteral("6 * 7"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(text().endsWith(">>> 6 * 7\n42\n>>> "), kWait);
+    EXPECT_TRUE(text().startsWith(banner));
+}

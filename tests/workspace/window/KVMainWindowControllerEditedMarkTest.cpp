@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// What the user sees of a file's unsaved changes: the mark in its tab and in the window title,
+// through typing, undo, redo and saving, and the close question that follows from it.
+#include "tests/workspace/window/ProjectWindowFixture.h"
+
+#include "platform/Presenter.h"
+#include "toolkit/tabs/WTTabListItem.h"
+#include "toolkit/tabs/WTTabsListView.h"
+#include "toolkit/tabs/WTTabsListViewController.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using korvane::testing::ProjectWindow;
+
+namespace {
+
+class EditedMark : public ::testing::Test {
+protected:
+    ProjectWindow project{{{QStringLiteral("main.py"), "m = 1\n"}, {QStringLiteral("lib.py"), "l = 2\n"}},
+                          {QStringLiteral("main.py"), QStringLiteral("lib.py")}};
+
+    void SetUp() override { ASSERT_TRUE(project.open()); }
+
+    // The window title as the window manager shows it.
+    QString shownTitle() const
+    {
+        const QWidget* window = project.controller->window();
+        return window->windowTitle().replace(QStringLiteral("[*]"),
+                                             window->isWindowModified() ? QStringLiteral("*") : QString());
+    }
+    // The title the strip draws for the tab at `index`.
+    QString tabTitle(std::uint64_t index) const
+    {
+        WTTabsListViewController* strip = project.controller->tabsListViewController();
+        auto* item = strip && strip->listView()
+                         ? qobject_cast<WTTabListItem*>(strip->listView()->itemAtIndex(index))
+                         : nullptr;
+        return item ? item->shownTitle() : QStringLiteral("<no tab>");
+    }
+    LXTextView* mainView() const { return project.editorAt(0)->textView(); }
+    // Keys as the user presses them, each in a turn of its own (an undo step each).
+    void type(const QString& text)
+    {
+        LXTextView* view = mainView();
+        view->setSelectedRange({std::uint64_t(view->string().size()), 0});
+        QTest::keyClicks(view, text);
+        QCoreApplication::processEvents();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(mainView(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    void expectEdited(bool edited)
+    {
+        EXPECT_EQ(shownTitle(), edited ? QStringLiteral("Project.korvane — main.py*")
+                                       : QStringLiteral("Project.korvane — main.py"));
+        EXPECT_EQ(tabTitle(0), edited ? QStringLiteral("*main.py") : QStringLiteral("main.py"));
+        EXPECT_EQ(tabTitle(1), QStringLiteral("lib.py"));
+        EXPECT_EQ(project.controller->unsavedItemNames(),
+                  edited ? QStringList{QStringLiteral("main.py")} : QStringList());
+    }
+};
+
+} // namespace
+
+TEST_F(EditedMark, TypingMarksTheTabAndTheTitleAndUndoingBackToTheTextOnDiskClearsThem)
+{
+    expectEdited(false);
+    type(QStringLiteral("x"));
+    expectEdited(true);
+    undo();
+    EXPECT_EQ(mainView()->string(), QStringLiteral("m = 1\n"));
+    expectEdited(false);
+    redo();
+    expectEdited(true);
+
+    // Saved: the mark goes, and undo and redo come back to the saved text, not the first one.
+    project.document->saveDocument([](const platform::Result<void>&) {});
+    ASSERT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))), QByteArray("m = 1\nx"));
+    expectEdited(false);
+    type(QStringLiteral("y"));
+    expectEdited(true);
+    undo();
+    expectEdited(false);
+    undo();
+    EXPECT_EQ(mainView()->string(), QStringLiteral("m = 1\n"));
+    expectEdited(true);
+    redo();
+    expectEdited(false);
+
+    // Typed after undoing past the saved text: that text cannot come back by redo, and a text
+    // of the same length in its place is no saved one.
+    undo();
+    type(QStringLiteral("z"));
+    EXPECT_EQ(mainView()->string(), QStringLiteral("m = 1\nz"));
+    expectEdited(true);
+    undo();
+    expectEdited(true);
+    redo();
+    expectEdited(true);
+
+    // Another tab selected: the title names it without a mark; the edited file's tab keeps it.
+    project.controller->setSelectedTabIndex(1);
+    EXPECT_EQ(shownTitle(), QStringLiteral("Project.korvane — lib.py"));
+    EXPECT_EQ(tabTitle(0), QStringLiteral("*main.py"));
+    EXPECT_EQ(tabTitle(1), QStringLiteral("lib.py"));
+}
+
+// The close question follows the mark: a file undone back to its text on disk is not asked about.
+TEST_F(EditedMark, AFileUndoneBackToItsTextClosesWithoutAQuestion)
+{
+    type(QStringLiteral("print('more')"));
+    undo();
+    expectEdited(false);
+    platform::ScopedRecordingPresenter presenter;
+    project.controller->performClose();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(presenter->alerts.empty()) << presenter->messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(project.controller->window()->isVisible());
+    EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))), QByteArray("m = 1\n"));
+}
