@@ -151,8 +151,10 @@ public:
     void renderGutterLater() override;
     void textViewDidChangeLines(const LXLineChange& change) override;
 
-    // The text changed: the debugger's line mark goes and the text is styled again.
-    void textDidChange();
+    // The text changed (`added` characters at `position` in place of `removed`): the debugger's
+    // line mark goes and the text is styled again, unless the change was a typed space that
+    // changes no colour.
+    void textDidChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added);
     // Restyles the text around the visible lines when one of them shows without styles.
     void styleUnstyledVisibleLines();
 
@@ -169,6 +171,7 @@ private:
     void appendPiece(qsizetype end);
     void stopLoadingText();
     void styleUnstyledVisibleLinesLater();
+    bool isSpaceThatChangesNoColour(std::uint64_t position, std::uint64_t removed, std::uint64_t added) const;
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     // The text view's tab stops from the styles and the tab width setting.
     void applyTabStops();
