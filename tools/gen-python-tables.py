@@ -59,12 +59,12 @@ BUILT_IN_LEAVES = [
     ("number", "Number"),
     ("comment", "Comment"),
     ("operators", "Symbol"),
-    ("className", "Word"),
     ("functionParam", "Word"),
 ]
 
-# Leaf rules written by hand: functionName also takes built-in names, pdbError tests its text.
-HAND_LEAVES = ["functionName", "pdbError"]
+# Leaf rules written by hand: className and functionName also take built-in names, pdbError
+# tests its text.
+HAND_LEAVES = ["className", "functionName", "pdbError"]
 
 # Interior rules, written by hand on the combinator layer.
 INTERIOR = [

@@ -132,13 +132,13 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     // would lay out and repaint every line from the first restyled one to the edit as changed
     // (the whole view, at every key).
     connect(m_textView->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
+            [this](int position, int removed, int added) {
                 if (!m_settingText && (removed != 0 || added != 0))
-                    m_textDidChangePending = true;
+                    notePendingTextChange(std::uint64_t(position), std::uint64_t(removed), std::uint64_t(added));
             });
     connect(m_textView->document(), &QTextDocument::contentsChanged, this, [this] {
-        if (std::exchange(m_textDidChangePending, false))
-            textDidChange();
+        if (const std::optional<PendingTextChange> change = std::exchange(m_pendingTextChange, std::nullopt))
+            textDidChange(change->position, change->removed, change->added);
     });
     // A new tab width shows at once: the tabs already in the text take the new stops.
     connect(&platform::SettingsStore::instance(), &platform::SettingsStore::valueChanged, this,
@@ -955,13 +955,40 @@ void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
 
 // --- Text changes ---
 
-void LXViewController::textDidChange() {
+void LXViewController::notePendingTextChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
+    // Several edits told of before the text is laid out are restyled as one change that can be
+    // no lone typed space.
+    if (m_pendingTextChange)
+        m_pendingTextChange = PendingTextChange{std::min(position, m_pendingTextChange->position), 1, 0};
+    else
+        m_pendingTextChange = PendingTextChange{position, removed, added};
+}
+
+void LXViewController::textDidChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
     highlightLineNumber(0, false);
-    if (m_textView && m_textView->wasJustSpace())
+    if (isSpaceThatChangesNoColour(position, removed, added))
         return;
     refresh();
     renderGutterLater();
     styleUnstyledVisibleLinesLater();
+}
+
+bool LXViewController::isSpaceThatChangesNoColour(std::uint64_t position, std::uint64_t removed,
+                                                  std::uint64_t added) const {
+    // The text view's flag outlives its key (a later backspace or paste), so the change itself
+    // must be that one space too.
+    if (!m_textView || !m_textView->wasJustSpace() || removed != 0 || added != 1 ||
+        m_textView->characterAtIndex(position) != u' ')
+        return false;
+    // A space beside a blank only widens a gap, and one at a line's end only lengthens it. One
+    // between two other characters may split a word (`ifx` to `if x`), a number or a string's
+    // opener, and one at a line's start moves what a line begins with; after a backslash at a
+    // line's end it ends the line's join to the next.
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    const QChar before = position > 0 ? m_textView->characterAtIndex(position - 1) : QChar(u'\n');
+    const QChar after = m_textView->characterAtIndex(position + 1);
+    const bool lineEndAfter = after.isNull() || after == u'\n' || after == u'\r' || after == QChar::LineSeparator;
+    return isBlank(before) || isBlank(after) || (lineEndAfter && before != u'\\');
 }
 
 void LXViewController::styleUnstyledVisibleLinesLater() {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One source editor: the text view beside its gutter, and the highlighter that re-styles the
@@ -157,8 +158,10 @@ public:
     void renderGutterLater() override;
     void textViewDidChangeLines(const LXLineChange& change) override;
 
-    // The text changed: the debugger's line mark goes and the text is styled again.
-    void textDidChange();
+    // The text changed (`added` characters at `position` in place of `removed`): the debugger's
+    // line mark goes and the text is styled again, unless the change was a typed space that
+    // changes no colour.
+    void textDidChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added);
     // Restyles the text around the visible lines when one of them shows without styles.
     void styleUnstyledVisibleLines();
 
@@ -175,6 +178,8 @@ private:
     void appendPiece(qsizetype end);
     void stopLoadingText();
     void styleUnstyledVisibleLinesLater();
+    void notePendingTextChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added);
+    bool isSpaceThatChangesNoColour(std::uint64_t position, std::uint64_t removed, std::uint64_t added) const;
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     // The text view's tab stops from the styles and the tab width setting.
     void applyTabStops();
@@ -197,7 +202,13 @@ private:
     bool m_enableDefinitionLinking = false;
     bool m_needsRenderGutter = false;
     bool m_needsStyleCheck = false;
-    bool m_textDidChangePending = false; // an edit was told of; it is restyled once it is laid out
+    // An edit told of, restyled once it is laid out.
+    struct PendingTextChange {
+        std::uint64_t position = 0;
+        std::uint64_t removed = 0;
+        std::uint64_t added = 0;
+    };
+    std::optional<PendingTextChange> m_pendingTextChange;
     LXLineEndKeeper m_lineEnds; // the text as it was set, for writing it back with its own line ends
     bool m_byteOrderMark = false; // the text as it was set began with U+FEFF, which the view leaves out
     bool m_textUnavailable = false;

@@ -603,13 +603,21 @@ void LXPythonParser::functionNameAny_body() {
     });
 }
 
+void LXPythonParser::keepDefinedName() {
+    if (predicts(predictions().builtins))
+        keep(LA(1));
+    else
+        keep(GMTokenKindWord);
+}
+
+void LXPythonParser::className_body() {
+    // A class named like a built-in name (`class SyntaxError:` of a module's own) still
+    // colours as the class's name.
+    leaf(ruleName(Rule::className), [this] { keepDefinedName(); });
+}
+
 void LXPythonParser::functionName_body() {
-    leaf(ruleName(Rule::functionName), [this] {
-        if (predicts(predictions().builtins))
-            keep(LA(1));
-        else
-            keep(GMTokenKindWord);
-    });
+    leaf(ruleName(Rule::functionName), [this] { keepDefinedName(); });
 }
 
 void LXPythonParser::functionParams_body() {

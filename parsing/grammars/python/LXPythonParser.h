@@ -64,6 +64,8 @@ private:
     void closeHeader();
     void classParameter();
     void functionParameter();
+    // The name a class or function header defines: a word, or a built-in name used as one.
+    void keepDefinedName();
 
     // The next word is a soft keyword that `keyword` takes (set by `element`).
     bool m_softKeywordNext = false;

@@ -35,8 +35,8 @@ void LXPythonParser::identifier_() { memo(identifier_memo, [this] { identifier_b
 void LXPythonParser::number_() { memo(number_memo, [this] { number_body(); }); }
 void LXPythonParser::comment_() { memo(comment_memo, [this] { comment_body(); }); }
 void LXPythonParser::operators_() { memo(operators_memo, [this] { operators_body(); }); }
-void LXPythonParser::className_() { memo(className_memo, [this] { className_body(); }); }
 void LXPythonParser::functionParam_() { memo(functionParam_memo, [this] { functionParam_body(); }); }
+void LXPythonParser::className_() { memo(className_memo, [this] { className_body(); }); }
 void LXPythonParser::functionName_() { memo(functionName_memo, [this] { functionName_body(); }); }
 void LXPythonParser::pdbError_() { memo(pdbError_memo, [this] { pdbError_body(); }); }
 void LXPythonParser::from_() { memo(from_memo, [this] { from_body(); }); }
@@ -191,7 +191,6 @@ void LXPythonParser::identifier_body() { leaf(ruleName(Rule::identifier), [this]
 void LXPythonParser::number_body() { leaf(ruleName(Rule::number), [this] { keep(GMTokenKindNumber); }); }
 void LXPythonParser::comment_body() { leaf(ruleName(Rule::comment), [this] { keep(GMTokenKindComment); }); }
 void LXPythonParser::operators_body() { leaf(ruleName(Rule::operators), [this] { keep(GMTokenKindSymbol); }); }
-void LXPythonParser::className_body() { leaf(ruleName(Rule::className), [this] { keep(GMTokenKindWord); }); }
 void LXPythonParser::functionParam_body() { leaf(ruleName(Rule::functionParam), [this] { keep(GMTokenKindWord); }); }
 void LXPythonParser::from_body() { leaf(ruleName(Rule::from), [this] { keep(Kind::from); }); }
 void LXPythonParser::import_body() { leaf(ruleName(Rule::import), [this] { keep(Kind::import); }); }

@@ -333,9 +333,9 @@ TEST_F(LXViewControllerTest, TypingRestylesFromNearTheVisibleTextToTheEndOfTheCa
     EXPECT_LE(restyled.location + restyled.length,
               std::max<std::uint64_t>(lineEnd, visible.location + visible.length + 1));
 
-    // A typed space restyles nothing.
+    // A typed space beside a blank restyles nothing.
     const platform::Range before = controller->lastRefreshedRange();
-    text().setSelectedRange({0, 0});
+    text().setSelectedRange({7, 0});
     text().insertText(QStringLiteral(" "));
     EXPECT_EQ(controller->lastRefreshedRange(), before);
     // Text changes clear the debugger's line.
@@ -886,6 +886,60 @@ TEST_F(LXViewControllerTest, AnOpenQuoteColoursOnlyTheRestOfItsLine) {
             controller->refresh();
         }
     }
+}
+
+// A typed space that splits a word, ends a backslash's line join or follows a typed space with
+// other keys colours the text at once, as any other key does; one that only widens a gap
+// restyles nothing.
+TEST_F(LXViewControllerTest, ATypedSpaceColoursTheTextAtOnceWhereItChangesIt) {
+    const QColor keyword(0xff, 0, 0);
+    const QColor string(0, 0xaa, 0);
+    struct Case {
+        const char* name;
+        QString source;
+        std::uint64_t caret;
+        std::vector<int> keys;
+        QString typed;
+        QString probe; // a character whose colour the keys change
+        QColor colour;
+        bool isColour;
+    };
+    const Case cases[] = {
+        {"a space inside ifx", QStringLiteral("ifx = 1\n"), 2, {' '}, QStringLiteral("if x = 1\n"),
+         QStringLiteral("if"), keyword, true},
+        {"backspaces after a space", QStringLiteral("if x:\n"), 2, {' ', Qt::Key_Backspace, Qt::Key_Backspace},
+         QStringLiteral("i x:\n"), QStringLiteral("i"), keyword, false},
+        {"a space after a line-end backslash", QStringLiteral("s = 'a \\\nb' + c\n"), 8, {' '},
+         QStringLiteral("s = 'a \\ \nb' + c\n"), QStringLiteral("+"), string, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->setSourceString(c.source, 4);
+        text().setSelectedRange({c.caret, 0});
+        for (const int key : c.keys)
+            QTest::keyClick(&text(), Qt::Key(key));
+        ASSERT_EQ(text().string(), c.typed);
+        const auto probe = std::uint64_t(c.typed.indexOf(c.probe));
+        if (c.isColour)
+            EXPECT_EQ(colourAt(probe), c.colour);
+        else
+            EXPECT_NE(colourAt(probe), c.colour);
+        expectStyledAsHighlighted();
+    }
+
+    // Beside a blank, or at a line's end, a space changes no colour and nothing is restyled.
+    controller->setSourceString(QStringLiteral("x = 'a'\nif y:\n"), 4);
+    for (const std::uint64_t caret : {7, 3, 1}) {
+        const platform::Range before = controller->lastRefreshedRange();
+        text().setSelectedRange({caret, 0});
+        QTest::keyClick(&text(), ' ');
+        EXPECT_EQ(controller->lastRefreshedRange(), before) << caret;
+    }
+    ASSERT_EQ(text().string(), QStringLiteral("x  =  'a' \nif y:\n"));
+    EXPECT_EQ(colourAt(6), string);
+    EXPECT_EQ(colourAt(8), string);
+    EXPECT_EQ(colourAt(11), keyword);
+    EXPECT_NE(colourAt(14), string);
 }
 
 // Text Editing's tab width takes effect at once in an open editor: its tabs are drawn at the

@@ -14,6 +14,15 @@ class Generic2(Generic[K, V], Mapping[K, V],):
     pass
 
 
+class TimeoutError(OSError):
+    """A module's own class, named like a built-in name."""
+
+
+class SyntaxError:
+    def line(self):
+        pass
+
+
 def positional(a, b, /, c, *, d=None, e="text", **options):
     pass
 

@@ -155,8 +155,8 @@ TEST(LXPythonTables, RulesSplitIntoLeavesAndInteriorsWithUniqueNames) {
     EXPECT_EQ(ruleCount, 177);
     EXPECT_EQ(leaves, 154);
     EXPECT_EQ(ruleCount - leaves, 23);
-    // All but functionName and pdbError match one token of a fixed kind.
-    EXPECT_EQ(oneTokenLeaves, 152);
+    // All but className, functionName and pdbError match one token of a fixed kind.
+    EXPECT_EQ(oneTokenLeaves, 151);
 
     EXPECT_STREQ(rule(Rule::program).name, "program");
     EXPECT_STREQ(rule(Rule::bigBbigRSingleSingleStr).name, "bigBbigRSingleSingleStr");
