@@ -23,14 +23,12 @@ constexpr double thinDividerThickness = 1;
 constexpr double thickDividerThickness = 9;
 
 const QColor& thinDividerMainColor() {
-    static const QColor color =
-        ZRSystemIsAtLeast1010() ? ZRColorFromRGBValue(0x9E9E9E) : QColor::fromRgbF(0.48f, 0.48f, 0.48f);
+    static const QColor color = ZRColorFromRGBValue(0x9E9E9E);
     return color;
 }
 
 const QColor& thinDividerOtherColor() {
-    static const QColor color =
-        ZRSystemIsAtLeast1010() ? ZRColorFromRGBValue(0xBBBBBB) : QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+    static const QColor color = ZRColorFromRGBValue(0xBBBBBB);
     return color;
 }
 
