@@ -3,7 +3,7 @@
 #pragma once
 
 // A small file system of its own (a tmpfs) mounted on a folder for the length of a test, to
-// see what the program does when the disk is full. Mounting needs root (as the test machines
+// see what the program does when the disk is full or read-only. Mounting needs root (as the test machines
 // and CI have); where it is refused the test skips, saying why:
 //
 //   korvane::testing::SmallDisk disk(folder, 1 << 20);
@@ -76,6 +76,13 @@ public:
 
     // Takes the filling away again.
     void free() { QFile::remove(m_folder + QStringLiteral("/.fill")); }
+
+    // From now on the disk takes no change at all, as a read-only disk; true when it is so.
+    bool makeReadOnly()
+    {
+        return m_mounted && ::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr,
+                                    MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
+    }
 
 private:
     QString m_folder;
