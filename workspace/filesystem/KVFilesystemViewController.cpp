@@ -464,17 +464,22 @@ void KVFilesystemViewController::selectItem(const KVFilesystemItemRef& item)
     m_selectingQuietly = false;
 }
 
-void KVFilesystemViewController::selectItemAtPath(const QString& path)
+bool KVFilesystemViewController::returnToSourceFolderForPath(const QString& path)
 {
-    if (!m_sourceDirItem)
-        return;
     if (path.isEmpty()) {
         if (m_outlineView)
             m_outlineView->clearSelection();
-        return;
+        return false;
     }
     if (!(*m_pwdItem == *m_sourceDirItem))
         changeDir(m_sourceDirItem->fullPath());
+    return true;
+}
+
+void KVFilesystemViewController::selectItemAtPath(const QString& path)
+{
+    if (!m_sourceDirItem || !returnToSourceFolderForPath(path))
+        return;
     const KVFilesystemItemRef item = path == KVFilesystemItem::ProjectSettingsPath
                                          ? m_sourceDirItem
                                          : m_sourceDirItem->descendantAtFullPath(path);
@@ -491,15 +496,8 @@ void KVFilesystemViewController::selectItemAtPath(const QString& path)
 
 void KVFilesystemViewController::reloadItemAtPath(const QString& path)
 {
-    if (!m_sourceDirItem || !m_model)
+    if (!m_sourceDirItem || !m_model || !returnToSourceFolderForPath(path))
         return;
-    if (path.isEmpty()) {
-        if (m_outlineView)
-            m_outlineView->clearSelection();
-        return;
-    }
-    if (!(*m_pwdItem == *m_sourceDirItem))
-        changeDir(m_sourceDirItem->fullPath());
     const QModelIndex index = m_model->indexForItem(m_sourceDirItem->descendantAtFullPath(path));
     if (index.isValid())
         Q_EMIT m_model->dataChanged(index, index);

@@ -117,6 +117,9 @@ private:
     void expandPaths(const QStringList& paths);
     void expandItem(const KVFilesystemItemRef& item);
     void selectItem(const KVFilesystemItemRef& item);
+    // How showing and redrawing a path's row begin: no path clears the selection (false);
+    // a path brings the current folder back to the source folder.
+    bool returnToSourceFolderForPath(const QString& path);
 
     QPointer<QTreeView> m_outlineView;
     QPointer<KVFilesystemNavBar> m_navBar;
