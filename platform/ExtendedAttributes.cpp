@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "platform/ExtendedAttributes.h"
 
+#include "platform/StringEncodings.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -83,6 +85,11 @@ std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, co
     return readAttributeQuietly(maxSize, [&](char* buffer, std::size_t room) {
         return ::getxattr(file.constData(), linuxName, buffer, room);
     });
+}
+
+QString extendedAttributeText(QByteArrayView value)
+{
+    return value.isEmpty() ? QString() : decodeStrictUtf8(value).value_or(QString());
 }
 
 Result<void> writeExtendedAttribute(const QString& path, const QString& name, const QByteArray& value)

@@ -41,6 +41,10 @@ std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* li
 // The same for the file at `path` (a link is followed).
 std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, const char* linuxName, qsizetype maxSize);
 
+// An attribute's value as text: strict UTF-8; a null text when the value is empty or is not
+// UTF-8.
+QString extendedAttributeText(QByteArrayView value);
+
 // True when the error says the file has no such attribute.
 bool isMissingAttributeError(const Error& error);
 

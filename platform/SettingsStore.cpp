@@ -213,7 +213,7 @@ QString SettingsStore::stringValue(const QString& key) const
 void SettingsStore::setValue(const QString& key, const QVariant& value)
 {
     KORVANE_ASSERT(QCoreApplication::instance() == nullptr || thread() == QThread::currentThread(),
-                   "NSInternalInconsistencyException", QStringLiteral("settings changed off the main thread"), );
+                   InternalInconsistency, QStringLiteral("settings changed off the main thread"), );
     if (!value.isValid()) {
         remove(key);
         return;

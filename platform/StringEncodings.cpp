@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "platform/StringEncodings.h"
 
+#include <QStringDecoder>
+
 #include <unicode/ucnv.h>
 
 #include <cstring>
@@ -154,6 +156,15 @@ QByteArray icuConverterName(StringEncoding encoding)
 {
     const StringEncodingInfo* row = stringEncodingInfo(encoding);
     return row ? QByteArray(row->icuName) : QByteArray();
+}
+
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 } // namespace platform

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace platform {
@@ -74,5 +75,8 @@ StringEncoding stringEncodingFromCFStringEncoding(CFStringEncoding cfEncoding);
 CFStringEncoding cfStringEncodingFromStringEncoding(StringEncoding encoding);
 // Empty when none; pass to ucnv_open().
 QByteArray icuConverterName(StringEncoding encoding);
+
+// The bytes as UTF-8 text; none when they are not strict UTF-8 (a stray or cut sequence).
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes);
 
 } // namespace platform

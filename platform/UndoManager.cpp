@@ -95,7 +95,7 @@ void UndoManager::record(QObject* target, std::function<void()> inverse, bool te
         }
     }
     if (m_open.empty()) {
-        KORVANE_ASSERT(m_groupsByEvent, "NSInternalInconsistencyException",
+        KORVANE_ASSERT(m_groupsByEvent, InternalInconsistency,
                        QStringLiteral("undo registration with no open group while grouping by event is off"),
                        return);
         // One group per turn of the event loop: it closes when control returns to the loop.
@@ -114,7 +114,7 @@ void UndoManager::beginUndoGrouping()
 void UndoManager::endUndoGrouping()
 {
     const int explicitLevels = static_cast<int>(m_open.size()) - (m_autoGroupOpen ? 1 : 0);
-    KORVANE_ASSERT(explicitLevels > 0, "NSInternalInconsistencyException",
+    KORVANE_ASSERT(explicitLevels > 0, InternalInconsistency,
                    QStringLiteral("endUndoGrouping called with no open group"), return);
     closeGroup();
 }
@@ -158,7 +158,7 @@ void UndoManager::undo()
     if (m_undoing || m_redoing)
         return;
     closeAutoGroup();
-    KORVANE_ASSERT(m_open.empty(), "NSInternalInconsistencyException",
+    KORVANE_ASSERT(m_open.empty(), InternalInconsistency,
                    QStringLiteral("undo called with an explicit group open"), return);
     if (m_undoStack.empty())
         return;
@@ -184,7 +184,7 @@ void UndoManager::redo()
     if (m_undoing || m_redoing)
         return;
     closeAutoGroup();
-    KORVANE_ASSERT(m_open.empty(), "NSInternalInconsistencyException",
+    KORVANE_ASSERT(m_open.empty(), InternalInconsistency,
                    QStringLiteral("redo called with an explicit group open"), return);
     if (m_redoStack.empty())
         return;
@@ -244,7 +244,7 @@ void UndoManager::disableUndoRegistration()
 
 void UndoManager::enableUndoRegistration()
 {
-    KORVANE_ASSERT(m_disabled > 0, "NSInternalInconsistencyException",
+    KORVANE_ASSERT(m_disabled > 0, InternalInconsistency,
                    QStringLiteral("enableUndoRegistration without a matching disable"), return);
     --m_disabled;
 }

@@ -16,13 +16,13 @@
 #include "platform/Assert.h"
 #include "platform/FileWriter.h"
 #include "platform/MainQueue.h"
+#include "platform/StringEncodings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QStringDecoder>
 
 #include <mutex>
 #include <vector>
@@ -238,11 +238,10 @@ QVariant valueFromPython(PyObject* object)
         return {};
     }
     if (PyBytes_Check(object)) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(QByteArrayView(PyBytes_AsString(object), PyBytes_Size(object)));
-        if (decoder.hasError())
-            return {};
-        return text;
+        if (std::optional<QString> text =
+                platform::decodeStrictUtf8(QByteArrayView(PyBytes_AsString(object), PyBytes_Size(object))))
+            return *text;
+        return {};
     }
     return {};
 }
@@ -281,6 +280,29 @@ PyObject* newArgumentTuple(const QVariantList& args)
         PyTuple_SET_ITEM(tuple, i, argument); // steals the reference
     }
     return tuple;
+}
+
+// A new reference to what calling `name` of `module` with `args` answers, or none with the
+// reason logged; `kind` says what the name should be ("function", "class"). The caller holds
+// the interpreter.
+PyObject* callInModule(const QString& name, const QString& module, const QVariantList& args, const char* kind)
+{
+    PyRef imported(importModule(module));
+    if (!imported)
+        return nullptr;
+    PyRef callable(PyObject_GetAttrString(imported.get(), name.toUtf8().constData()));
+    if (!callable || !PyCallable_Check(callable.get())) {
+        PyErr_Clear();
+        logLine(QStringLiteral("Cannot find %1 '%2'").arg(QLatin1String(kind), name));
+        return nullptr;
+    }
+    PyRef tuple(newArgumentTuple(args));
+    if (!tuple)
+        return nullptr;
+    PyObject* answer = PyObject_CallObject(callable.get(), tuple.get());
+    if (!answer)
+        logLine(QStringLiteral("Call failed"));
+    return answer;
 }
 
 } // namespace
@@ -352,7 +374,7 @@ QString KVPythonInterpreterRunner::resourcesFolderPath()
 void KVPythonInterpreterRunner::initializePython()
 {
     KVCodeRunnerDelegate* runnerDelegate = delegate();
-    KORVANE_ASSERT(runnerDelegate, "NSInternalInconsistencyException",
+    KORVANE_ASSERT(runnerDelegate, platform::InternalInconsistency,
                    "the completion runner needs a delegate that names it", return);
     m_thread = std::make_unique<ZRRunLoopThread>(runnerDelegate->nameForCodeRunner(this));
     m_thread->start();
@@ -466,39 +488,26 @@ int KVPythonInterpreterRunner::evalString(const QString& source)
     return 0;
 }
 
+bool KVPythonInterpreterRunner::isUsableHere() const
+{
+    KORVANE_ASSERT(m_thread && m_thread->isCurrent(), platform::InternalInconsistency,
+                   "the interpreter is used off its thread", return false);
+    return m_started;
+}
+
 QVariant KVPythonInterpreterRunner::callFunctionInModuleWithArgs(const QString& function, const QString& module,
                                                                 const QVariantList& args)
 {
-    KORVANE_ASSERT(m_thread && m_thread->isCurrent(), "NSInternalInconsistencyException",
-                   "the interpreter is used off its thread", return {});
-    if (!m_started)
+    if (!isUsableHere())
         return {};
     InterpreterUse use;
-    PyRef imported(importModule(module));
-    if (!imported)
-        return {};
-    PyRef callable(PyObject_GetAttrString(imported.get(), function.toUtf8().constData()));
-    if (!callable || !PyCallable_Check(callable.get())) {
-        PyErr_Clear();
-        logLine(QStringLiteral("Cannot find function '%1'").arg(function));
-        return {};
-    }
-    PyRef tuple(newArgumentTuple(args));
-    if (!tuple)
-        return {};
-    PyRef answer(PyObject_CallObject(callable.get(), tuple.get()));
-    if (!answer) {
-        logLine(QStringLiteral("Call failed"));
-        return {};
-    }
-    return valueFromPython(answer.get());
+    PyRef answer(callInModule(function, module, args, "function"));
+    return answer ? valueFromPython(answer.get()) : QVariant();
 }
 
 QVariant KVPythonInterpreterRunner::getObjectAttrInModule(const QString& attribute, const QString& module)
 {
-    KORVANE_ASSERT(m_thread && m_thread->isCurrent(), "NSInternalInconsistencyException",
-                   "the interpreter is used off its thread", return {});
-    if (!m_started)
+    if (!isUsableHere())
         return {};
     InterpreterUse use;
     PyRef imported(importModule(module));
@@ -516,29 +525,11 @@ QVariant KVPythonInterpreterRunner::getObjectAttrInModule(const QString& attribu
 bool KVPythonInterpreterRunner::instantiateClassInModuleWithArgs(const QString& className, const QString& module,
                                                                  const QVariantList& args)
 {
-    KORVANE_ASSERT(m_thread && m_thread->isCurrent(), "NSInternalInconsistencyException",
-                   "the interpreter is used off its thread", return false);
-    if (!m_started)
+    if (!isUsableHere())
         return false;
     InterpreterUse use;
-    PyRef imported(importModule(module));
-    if (!imported)
-        return false;
-    PyRef type(PyObject_GetAttrString(imported.get(), className.toUtf8().constData()));
-    if (!type || !PyCallable_Check(type.get())) {
-        PyErr_Clear();
-        logLine(QStringLiteral("Cannot find class '%1'").arg(className));
-        return false;
-    }
-    PyRef tuple(newArgumentTuple(args));
-    if (!tuple)
-        return false;
-    PyRef instance(PyObject_CallObject(type.get(), tuple.get()));
-    if (!instance) {
-        logLine(QStringLiteral("Call failed"));
-        return false;
-    }
-    return true;
+    // The instance itself is no value here and goes at once.
+    return bool(PyRef(callInModule(className, module, args, "class")));
 }
 
 void KVPythonInterpreterRunner::initializeCompletions()

@@ -126,6 +126,9 @@ public:
 
 private:
     void initializePython();
+    // Whether the interpreter may be used now: it has started, and this is its thread (a use
+    // from another thread is a programming error, logged).
+    bool isUsableHere() const;
 
     std::unique_ptr<ZRRunLoopThread> m_thread;
     // Context of the main-queue completions, so none runs after the runner has gone.

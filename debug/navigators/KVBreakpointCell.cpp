@@ -5,11 +5,11 @@
 #include "model/breakpoints/LXBreakpoint.h"
 #include "model/locations/KVFileLocation.h"
 
-#include <QApplication>
+#include <QStyle>
 #include <QIcon>
 #include <QPainter>
 
-KVBreakpointCell::KVBreakpointCell(QObject* parent) : QStyledItemDelegate(parent) {}
+KVBreakpointCell::KVBreakpointCell(QObject* parent) : ZRRowCell(parent) {}
 
 QRect KVBreakpointCell::imageRectForBounds(const QRect& bounds)
 {
@@ -24,24 +24,13 @@ QRect KVBreakpointCell::titleRectForBounds(const QRect& bounds, bool hasImage)
 
 KVBreakpointCell::TextStyle KVBreakpointCell::textStyle(const QPalette& palette, bool highlighted)
 {
-    TextStyle style;
-    style.font = QApplication::font();
-    style.font.setPixelSize(11);
-    style.color = palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
-    style.shadow = highlighted;
-    return style;
+    return ZRRowCell::textStyle(palette, false, highlighted);
 }
 
 void KVBreakpointCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // The row's background and selection as the view's style draws them; the rest is ours.
-    QStyleOptionViewItem panel = option;
-    initStyleOption(&panel, index);
-    panel.text.clear();
-    panel.icon = QIcon();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+    paintRowBackground(painter, option, index);
 
     const QRect frame = option.rect;
     QString text;
@@ -58,16 +47,5 @@ void KVBreakpointCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
         }
     }
     const bool highlighted = option.state & QStyle::State_Selected;
-    const TextStyle textStyle = KVBreakpointCell::textStyle(option.palette, highlighted);
-    const QRect title = titleRectForBounds(frame, hasImage);
-    const QString shown = QFontMetrics(textStyle.font).elidedText(text, Qt::ElideRight, title.width());
-    painter->save();
-    painter->setFont(textStyle.font);
-    if (textStyle.shadow) {
-        painter->setPen(QColor(0, 0, 0, 102));
-        painter->drawText(title.translated(0, 1), Qt::AlignLeft | Qt::AlignTop, shown);
-    }
-    painter->setPen(textStyle.color);
-    painter->drawText(title, Qt::AlignLeft | Qt::AlignTop, shown);
-    painter->restore();
+    drawTitle(painter, titleRectForBounds(frame, hasImage), text, textStyle(option.palette, highlighted));
 }

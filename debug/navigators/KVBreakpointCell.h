@@ -2,16 +2,15 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include <QColor>
-#include <QFont>
+#include "toolkit/views/ZRRowCell.h"
+
 #include <QRect>
 #include <QSize>
-#include <QStyledItemDelegate>
 
 // Draws the rows of the breakpoint list: a file row as its icon and the last component of its
 // path, a breakpoint row as its "line 12" text without an icon. The text is 11 points, cut at
 // its tail; on a selected row it is drawn in the highlighted text colour over a soft shadow.
-class KVBreakpointCell : public QStyledItemDelegate {
+class KVBreakpointCell : public ZRRowCell {
     Q_OBJECT
 
 public:
@@ -19,12 +18,6 @@ public:
     // LXBreakpoint. The file's icon, when its full path is known, is the decoration.
     static constexpr int PathRole = Qt::UserRole + 2;
     static constexpr int BreakpointRole = Qt::UserRole + 1;
-
-    struct TextStyle {
-        QFont font;
-        QColor color;
-        bool shadow = false; // black at 40%, one point below the text
-    };
 
     explicit KVBreakpointCell(QObject* parent = nullptr);
 

@@ -5,15 +5,11 @@
 #include "debug/process/ZRPttyCoprocess.h"
 #include "debug/runner/DebugLog.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
-#include "debug/runner/ZRDebuggerCommands.h"
-#include "debug/runner/ZRTerminalOutput.h"
 #include "platform/MainQueue.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -68,27 +64,6 @@ std::optional<ZRPttyCoprocess::StatusRecord> readStatusRecord(int fd)
     return record;
 }
 
-QString withTrailingSlash(const QString& path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-
-// The text before trailing whitespace and line ends.
-QStringView trimmedEnd(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return QStringView(text).left(end);
-}
-
-// The length of the held output up to its last line end; all of it when it has none.
-qsizetype wholeLinesLength(const QString& held)
-{
-    const qsizetype lastLineEnd = held.lastIndexOf(QLatin1Char('\n'));
-    return lastLineEnd < 0 ? held.size() : lastLineEnd + 1;
-}
-
 // The child's terminal is out of line mode: a line editor reads keys, so the child waits for
 // input at the prompt it has just written.
 bool readsKeys(int tty)
@@ -96,12 +71,6 @@ bool readsKeys(int tty)
     struct termios settings;
     return ::tcgetattr(tty, &settings) == 0 && !(settings.c_lflag & ICANON);
 }
-
-// What the debugger says when the script has ended and it would start it again.
-const QString restartNotice = QStringLiteral("will be restarted");
-const QString exitNotice = QStringLiteral("The program exited via sys.exit()");
-// How much of the output since the last prompt is kept to find the debugger's notices in.
-constexpr qsizetype noticeTail = 4096;
 
 // An operating-system command sequence with a number of its own and a random word: the
 // terminal output reader removes it, and no program prints it by chance.
@@ -151,11 +120,7 @@ pid_t ZRCoprocessCodeRunner::childPid() const
 
 bool ZRCoprocessCodeRunner::isAtPrompt(QStringView text) const
 {
-    for (const QString& prompt : m_prompts) {
-        if (!prompt.isEmpty() && text.endsWith(prompt))
-            return true;
-    }
-    return false;
+    return ZRHeldOutput::endsWithPrompt(text, m_prompts);
 }
 
 platform::Range ZRCoprocessCodeRunner::rangeOfPromptInLine(const QString& line) const
@@ -185,12 +150,8 @@ void ZRCoprocessCodeRunner::runInWorkingDirectoryExePathEnvBreakpointsEnabledBre
     }
     m_started = true;
     m_controlThread.async([=, this] {
-        m_debug = breakpoints.has_value();
-        m_hasSetBreakpoints = false;
         m_identifier = identifier;
-        m_breakpointsPlist = breakpoints.value_or(QVariantList());
-        m_sourceFolder = withTrailingSlash(QDir::cleanPath(workingDirectory));
-        m_realSourceFolder = withTrailingSlash(ZRDebuggerCommands::realFolderPath(workingDirectory));
+        m_conversation.start(breakpoints, workingDirectory);
         setControlState(ControlState::Waiting);
         m_executeThread.async(
             [=, this] { doRun(argumentVector, workingDirectory, env, breakpointsEnabled); });
@@ -239,19 +200,16 @@ void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVar
 {
     Q_UNUSED(identifier);
     m_controlThread.async([this, list = breakpoints.value_or(QVariantList())] {
-        if (!m_debug)
+        if (!m_conversation.isDebugging())
             return;
-        m_breakpointsPlist = list;
-        if (m_state != ControlState::AtPrompt || !m_atDebuggerPrompt) {
-            // Set at the debugger's next prompt, before its output is shown.
-            m_breakpointsChanged = true;
+        // Set at the debugger's next prompt, before its output is shown, unless it waits at one.
+        m_conversation.setBreakpoints(list);
+        if (m_state != ControlState::AtPrompt || !m_conversation.atDebuggerPrompt())
             return;
-        }
-        m_breakpointsChanged = false;
-        const bool alive = doSetAllBreakpoints(list);
+        const bool alive = m_conversation.sendBreakpoints();
         deliverHeldBack();
         if (!alive)
-            finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
+            finish(m_conversation.takeEnd());
     });
 }
 
@@ -259,14 +217,14 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
 {
     Q_UNUSED(identifier);
     m_controlThread.async([this] {
-        if (!m_debug || m_state != ControlState::AtPrompt || !m_atDebuggerPrompt) {
+        if (!m_conversation.isDebugging() || m_state != ControlState::AtPrompt || !m_conversation.atDebuggerPrompt()) {
             qCInfo(korvaneDebugLog, "breakpoints not cleared: no debugger waits at a prompt");
             return;
         }
-        const bool alive = doClearAllBreakpoints();
+        const bool alive = m_conversation.clearBreakpoints();
         deliverHeldBack();
         if (!alive)
-            finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
+            finish(m_conversation.takeEnd());
     });
 }
 
@@ -283,7 +241,7 @@ void ZRCoprocessCodeRunner::sendEndOfInput()
     // at its prompt, with the control queue idle, takes it as its answer there.
     if (m_debuggerWaitsAtPrompt) {
         m_controlThread.async([this] {
-            if (m_state != ControlState::AtPrompt || !m_debug || !m_atDebuggerPrompt) {
+            if (m_state != ControlState::AtPrompt || !m_conversation.isDebugging() || !m_conversation.atDebuggerPrompt()) {
                 m_input.queueEndOfInput();
                 resumeForQueuedInput();
                 return;
@@ -305,7 +263,8 @@ void ZRCoprocessCodeRunner::sendEndOfInput()
 void ZRCoprocessCodeRunner::setControlState(ControlState state)
 {
     m_state = state;
-    m_debuggerWaitsAtPrompt = state == ControlState::AtPrompt && m_debug && m_atDebuggerPrompt;
+    m_debuggerWaitsAtPrompt =
+        state == ControlState::AtPrompt && m_conversation.isDebugging() && m_conversation.atDebuggerPrompt();
 }
 
 void ZRCoprocessCodeRunner::resumeForQueuedInput()
@@ -313,7 +272,7 @@ void ZRCoprocessCodeRunner::resumeForQueuedInput()
     // A child that waits at a prompt is let go on, so the execute queue writes the input. The
     // debugger's prompt takes commands, not input: a line that reaches it came while the
     // program ran, and has been written already.
-    if (m_state != ControlState::AtPrompt || (m_debug && m_atDebuggerPrompt))
+    if (m_state != ControlState::AtPrompt || (m_conversation.isDebugging() && m_conversation.atDebuggerPrompt()))
         return;
     setControlState(ControlState::Waiting);
     if (!m_debugSync.resumeWithInfo({true, QString()})) {
@@ -383,38 +342,26 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     std::optional<ZRPttyCoprocess::StatusRecord> scriptEnd;
     bool scriptEnded = false;
     QElapsedTimer endedFor;
-    ZRTerminalOutput terminal;
-    QString held;
-    QString pendingEcho;
-    QElapsedTimer heldFor;
+    // One steady clock for the held output's rules.
+    QElapsedTimer clock;
+    clock.start();
+    ZRHeldOutput output(m_prompts, m_promptMark, pausing);
     bool conversationOver = false;
     bool stopping = false;
-    // Seen once a prompt arrived with the terminal out of line mode: from then on, output
-    // that looks like a prompt while the terminal is in line mode is the program's own.
-    bool lineEditorSeen = false;
-    // Once the debugger marks its prompts, a prompt without the mark in front is a program's.
-    bool promptsMarked = false;
-    bool markSinceDelivery = false;
-    QByteArray rawTail; // the end of the last read, for a mark cut by a read
 
     // Hands the first `length` characters of the held output over and waits for the answer;
     // false when the conversation is over.
     const auto deliver = [&](bool needsInput, qsizetype length) {
-        if (held.isEmpty())
+        if (output.isEmpty())
             return true;
-        ZRPauseRecord record{held.left(length), false, needsInput, std::nullopt};
-        held.remove(0, length);
-        heldFor.restart();
-        // A mark seen since the last delivery may stand in front of a prompt still held.
-        if (held.isEmpty())
-            markSinceDelivery = false;
+        ZRPauseRecord record{output.take(length, clock.elapsed()), false, needsInput, std::nullopt};
         if (!m_debugSync.pauseWithInfo(std::move(record)))
             return false;
         const std::optional<ZRResumeRecord> resume = m_debugSync.awaitResume();
         if (!resume || !resume->resume)
             return false;
         if (needsInput && !resume->input.isEmpty())
-            ZRChildInput::write(tty, resume->input, &pendingEcho);
+            ZRChildInput::write(tty, resume->input, output.pendingEcho());
         if (needsInput && resume->endOfInput)
             ZRChildInput::writeEndOfInput(tty);
         return true;
@@ -431,25 +378,17 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             timeout = std::min(left, stopDrainMilliseconds);
         } else if (stopping) {
             timeout = stopDrainMilliseconds;
-        } else if (!held.isEmpty()) {
-            const QStringView tail = trimmedEnd(held);
-            promptLike = pausing && !tail.isEmpty()
-                         && (tail.endsWith(QLatin1Char('?'))
-                             || (isAtPrompt(tail) && (!promptsMarked || markSinceDelivery)));
-            if (promptLike && readsKeys(tty)) {
-                // The child's line editor waits: the prompt is the child's, now.
-                lineEditorSeen = true;
-                if (!deliver(true, held.size())) {
+        } else if (!output.isEmpty()) {
+            const ZRHeldOutput::Wait wait = output.wait(clock.elapsed(), [tty] { return readsKeys(tty); });
+            if (wait.deliverNow) {
+                if (!deliver(true, output.text().size())) {
                     conversationOver = true;
                     break;
                 }
                 continue;
             }
-            if (promptLike && lineEditorSeen)
-                promptLike = false; // the program's own text, not a prompt
-            const int age = int(heldFor.elapsed());
-            timeout = promptLike ? promptQuietMilliseconds
-                                 : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds);
+            promptLike = wait.atPrompt;
+            timeout = wait.timeoutMilliseconds;
         }
         pollfd ready[4] = {
             {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_input.wakeDescriptor(), POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
@@ -464,9 +403,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             if (draining)
                 break;
             // Quiet: the output so far is shown; after a prompt, the child waits for input.
-            // Output that streams goes in whole lines where it has a line end, so a line the
-            // terminal hands over in two parts is not shown, or read for a stop, in two.
-            if (!deliver(promptLike, promptLike ? held.size() : wholeLinesLength(held))) {
+            if (!deliver(promptLike, output.quietPieceLength(promptLike))) {
                 conversationOver = true;
                 break;
             }
@@ -479,7 +416,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             endedFor.start();
         }
         if (!draining && (ready[2].revents & POLLIN))
-            m_input.writeQueued(tty, &pendingEcho);
+            m_input.writeQueued(tty, output.pendingEcho());
         if (!draining && (ready[3].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             stopping = true;
             continue;
@@ -492,46 +429,28 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         if (got <= 0)
             break; // the end of output: Linux answers EIO once the child's side has closed
 
-        if (held.isEmpty())
-            heldFor.start();
-        if (pausing) {
-            rawTail.append(buffer, got);
-            if (rawTail.contains(m_promptMark)) {
-                promptsMarked = true;
-                markSinceDelivery = true;
-                rawTail.clear();
-            } else {
-                rawTail = rawTail.right(m_promptMark.size() - 1);
-            }
-        }
-        terminal.appendTo(held, QByteArrayView(buffer, got));
-        if (!pendingEcho.isEmpty()) {
-            if (held.startsWith(pendingEcho)) {
-                held.remove(0, pendingEcho.size());
-                pendingEcho.clear();
-            } else if (!pendingEcho.startsWith(held)) {
-                pendingEcho.clear();
-            }
-        }
-        while (held.size() > heldOutputLimit && !conversationOver) {
-            const qsizetype lineEnd = held.lastIndexOf(QLatin1Char('\n'), heldOutputLimit - 1);
-            const qsizetype cut = lineEnd >= 0 ? lineEnd + 1 : ZRTerminalOutput::characterBoundary(held, heldOutputLimit);
-            if (!deliver(false, cut))
+        output.append(QByteArrayView(buffer, got), clock.elapsed());
+        while (!conversationOver) {
+            const std::optional<qsizetype> piece = output.pieceOverLimit();
+            if (!piece)
+                break;
+            if (!deliver(false, *piece))
                 conversationOver = true;
         }
         if (conversationOver)
             break;
     }
 
-    held += terminal.finish();
+    QString notice;
     if (scriptEnd && scriptEnd->leftRunning > 0 && !m_stopRequested) {
-        held += scriptEnd->leftRunning == 1
-                    ? QStringLiteral("\n1 process that the script started still runs.\n")
-                    : QStringLiteral("\n%1 processes that the script started still run.\n").arg(scriptEnd->leftRunning);
+        notice = scriptEnd->leftRunning == 1
+                     ? QStringLiteral("\n1 process that the script started still runs.\n")
+                     : QStringLiteral("\n%1 processes that the script started still run.\n").arg(scriptEnd->leftRunning);
     }
-    if (!conversationOver && !held.isEmpty()) {
+    output.finish(notice);
+    if (!conversationOver && !output.isEmpty()) {
         // Reading is over whatever the answer says.
-        if (m_debugSync.pauseWithInfo({held, false, false, std::nullopt}))
+        if (m_debugSync.pauseWithInfo({output.take(output.text().size(), clock.elapsed()), false, false, std::nullopt}))
             m_debugSync.awaitResume();
     }
     if (conversationOver || m_stopRequested)
@@ -591,187 +510,43 @@ void ZRCoprocessCodeRunner::await()
             finish(*record);
             return;
         }
-        // A prompt of the debugger's own, not a program's question.
-        m_atDebuggerPrompt = record->needsInput && isAtPrompt(trimmedEnd(record->output));
-        if (!record->output.isNull())
-            noteDebuggerNotices(record->output);
-        if (m_debug && m_atDebuggerPrompt && !m_promptMarkAsked) {
-            // From the debugger's first prompt on, it marks each prompt of its own. Should it not
-            // take the command, prompts are recognised by their text as before.
-            m_promptMarkAsked = true;
-            if (!exchange(ZRDebuggerCommands::promptMarkCommand(m_promptMark))
-                || !exchange(ZRDebuggerCommands::interruptHandlerCommand())) {
-                if (!record->output.isNull())
-                    fireDelegateMessageFromStdout(record->output, false);
-                deliverHeldBack();
-                finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
-                return;
-            }
-        }
-        if (m_debug && m_atDebuggerPrompt && (!m_hasSetBreakpoints || m_breakpointsChanged)) {
-            // The debugger's first prompt, or the first since the breakpoints changed: they go
-            // in before its stop is shown.
-            m_hasSetBreakpoints = true;
-            m_breakpointsChanged = false;
-            const bool alive = doSetAllBreakpoints(m_breakpointsPlist);
-            if (!alive) {
-                if (!record->output.isNull())
-                    fireDelegateMessageFromStdout(record->output, false);
-                deliverHeldBack();
-                finish(m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1}));
-                return;
-            }
-        }
-        if (m_atDebuggerPrompt && m_debug
-            && (m_sincePrompt.contains(restartNotice) || m_sincePrompt.contains(exitNotice))) {
-            // The script has ended and the debugger would start it again: the run ends here,
-            // and the notice that it will be restarted is not shown.
-            m_sincePrompt.clear();
-            if (!record->output.isNull())
-                fireDelegateMessageFromStdout(withoutRestartNotices(record->output), false);
-            deliverHeldBack();
+        const ZRDebuggerConversation::Turn turn = m_conversation.takePause(*record);
+        for (const ZRDebuggerConversation::Turn::Piece& piece : turn.output)
+            fireDelegateMessageFromStdout(piece.text, piece.atPrompt);
+        switch (turn.next) {
+        case ZRDebuggerConversation::Turn::Next::End:
+            finish(m_conversation.takeEnd());
+            return;
+        case ZRDebuggerConversation::Turn::Next::Quit:
             setControlState(ControlState::AtPrompt);
             fireDelegateWantsQuit();
             return;
+        case ZRDebuggerConversation::Turn::Next::WaitAtPrompt:
+            setControlState(ControlState::AtPrompt);
+            return;
+        case ZRDebuggerConversation::Turn::Next::Resume:
+            break;
         }
-        if (m_atDebuggerPrompt)
-            m_sincePrompt.clear();
-        // The notice may come in a piece of its own before the prompt that ends the run.
-        if (!record->output.isNull())
-            fireDelegateMessageFromStdout(m_debug ? withoutRestartNotices(record->output) : record->output,
-                                          m_atDebuggerPrompt);
-        deliverHeldBack();
-        if (!record->needsInput) {
-            if (!m_debugSync.resumeWithInfo({true, QString()})) {
-                setControlState(ControlState::Ended);
-                return;
-            }
-            continue;
-        }
-        setControlState(ControlState::AtPrompt);
-        return;
-    }
-}
-
-QString ZRCoprocessCodeRunner::withoutRestartNotices(const QString& output)
-{
-    if (!output.contains(restartNotice))
-        return output;
-    // The notice with its line end; output the program left without a line end in front of
-    // it stays.
-    static const QRegularExpression notice(
-        QStringLiteral("(?:The program finished and will be restarted|Post mortem debugger finished\\. "
-                       "The [^\\r\\n]* will be restarted)(?:\\r?\\n|\\r?$)"));
-    return QString(output).remove(notice);
-}
-
-void ZRCoprocessCodeRunner::noteDebuggerNotices(const QString& output)
-{
-    m_sincePrompt += output;
-    if (m_sincePrompt.size() > noticeTail)
-        m_sincePrompt.remove(0, m_sincePrompt.size() - noticeTail);
-    if (!m_debug)
-        return;
-    // "The program exited via sys.exit(). Exit status: 3": the script's own status, which the
-    // run reports when it ends instead of the debugger's.
-    static const QRegularExpression exited(QStringLiteral("The program exited via sys\\.exit\\(\\)\\. Exit status: ([^\\r\\n]*)"));
-    QRegularExpressionMatchIterator it = exited.globalMatch(output);
-    while (it.hasNext()) {
-        const QString value = it.next().captured(1).trimmed();
-        bool number = false;
-        const int status = value.toInt(&number);
-        m_scriptExitStatus = number ? status : (value == QLatin1String("None") ? 0 : 1);
-    }
-    if (output.contains(QLatin1String("Entering post mortem debugging")))
-        m_scriptExitStatus = 1;
-    if (output.contains(QLatin1String("The program finished and will be restarted")))
-        m_scriptExitStatus = m_scriptExitStatus.value_or(0);
-}
-
-bool ZRCoprocessCodeRunner::exchange(const QString& input, QString* answer)
-{
-    if (!m_debugSync.resumeWithInfo({true, input}))
-        return false;
-    for (;;) {
-        const std::optional<ZRPauseRecord> record = m_debugSync.awaitPause();
-        if (!record)
-            return false;
-        if (record->terminated) {
-            m_pendingEnd = *record;
-            return false;
-        }
-        if (record->needsInput) {
-            // The debugger's answer, which is never shown.
-            if (answer)
-                *answer = record->output;
-            return true;
-        }
-        // Not an answer: output that came because the child's output ended or grew long.
-        if (!record->output.isNull())
-            m_heldBack.append(record->output);
-        if (!m_debugSync.resumeWithInfo({true, QString()}))
-            return false;
-    }
-}
-
-bool ZRCoprocessCodeRunner::doClearAllBreakpoints()
-{
-    return exchange(QStringLiteral("clear\n")) && exchange(QStringLiteral("yes\n"));
-}
-
-bool ZRCoprocessCodeRunner::doSetAllBreakpoints(const QVariantList& breakpoints)
-{
-    if (!doClearAllBreakpoints())
-        return false;
-    for (const QVariant& entry : breakpoints) {
-        QVariantMap breakpoint = entry.toMap();
-        if (!breakpoint.value(QStringLiteral("enabled")).toBool())
-            continue;
-        // The debugger refuses a line that is blank or a comment: the breakpoint then stops at
-        // the first line after it that it takes, as the line that runs next.
-        for (int line = 0; line <= blankLinesSkipped; ++line) {
-            const std::optional<QString> command = ZRDebuggerCommands::breakpointCommand(breakpoint, m_realSourceFolder);
-            if (!command)
-                break;
-            QString answer;
-            if (!exchange(*command, &answer))
-                return false;
-            if (!answer.contains(QLatin1String("*** Blank or comment")))
-                break;
-            breakpoint.insert(QStringLiteral("lineNumber"), breakpoint.value(QStringLiteral("lineNumber")).toULongLong() + 1);
+        if (!m_debugSync.resumeWithInfo({true, QString()})) {
+            setControlState(ControlState::Ended);
+            return;
         }
     }
-    return true;
 }
 
 void ZRCoprocessCodeRunner::deliverHeldBack()
 {
-    for (const QString& text : std::exchange(m_heldBack, {}))
+    for (const QString& text : m_conversation.takeHeldBack())
         fireDelegateMessageFromStdout(text, false);
 }
 
 void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
 {
     setControlState(ControlState::Ended);
-    m_pendingEnd.reset();
     if (m_reportedEnd)
         return;
     m_reportedEnd = true;
-    int status = record.status.value_or(-1);
-    // The debugger left because the script had ended: the run ends with the script's status.
-    if (m_quitRequested && m_scriptExitStatus && status == 0)
-        status = (*m_scriptExitStatus & 0xff) << 8;
-    fireDelegateDidTerminate(status);
-}
-
-QString ZRCoprocessCodeRunner::mappedToProjectPaths(const QString& text) const
-{
-    // The debugger names files with symbolic links resolved; the window knows them by the
-    // project's own path.
-    if (m_realSourceFolder == m_sourceFolder || m_realSourceFolder.isEmpty() || !text.contains(m_realSourceFolder))
-        return text;
-    QString mapped = text;
-    return mapped.replace(m_realSourceFolder, m_sourceFolder);
+    fireDelegateDidTerminate(m_conversation.runStatus(record.status.value_or(-1)));
 }
 
 void ZRCoprocessCodeRunner::waitForRoomOnMainQueue()
@@ -787,7 +562,7 @@ void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, b
     waitForRoomOnMainQueue();
     m_piecesInFlight->fetch_add(1);
     platform::runOnMainQueue([link = m_link, inFlight = m_piecesInFlight, identifier = m_identifier,
-                              text = mappedToProjectPaths(text), atPrompt] {
+                              text = m_conversation.mappedToProjectPaths(text), atPrompt] {
         inFlight->fetch_sub(1);
         if (link->delegate)
             link->delegate->codeRunnerMessageFromStdout(identifier, text);
@@ -798,7 +573,6 @@ void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, b
 
 void ZRCoprocessCodeRunner::fireDelegateWantsQuit()
 {
-    m_quitRequested = true;
     platform::runOnMainQueue([link = m_link, identifier = m_identifier] {
         if (link->delegate)
             link->delegate->codeRunnerWantsQuit(identifier);

@@ -5,6 +5,8 @@
 #include "debug/channels/ZRInterpreterSync.h"
 #include "debug/runner/KVCodeRunner.h"
 #include "debug/runner/ZRChildInput.h"
+#include "debug/runner/ZRDebuggerConversation.h"
+#include "debug/runner/ZRHeldOutput.h"
 #include "platform/NotFound.h"
 #include "platform/SerialQueue.h"
 
@@ -19,10 +21,11 @@
 #include <sys/types.h>
 
 // Runs one script in a child on a pseudo-terminal and talks to it. The execute queue owns
-// the child (it reads, writes and waits); the control queue drives the conversation: it sets
-// the debugger's breakpoints at the first prompt, hands each finished piece of output to the
-// delegate and writes commands when the child waits at a prompt. The two hand records to each
-// other through one-slot channels. Every report reaches the delegate on the main queue.
+// the child (it reads, writes and waits) and holds its output by the rules of ZRHeldOutput;
+// the control queue drives the conversation (ZRDebuggerConversation: the debugger's prompts,
+// its breakpoints, its end) and hands each finished piece of output to the delegate and writes
+// commands when the child waits at a prompt. The two hand records to each other through
+// one-slot channels. Every report reaches the delegate on the main queue.
 //
 // A runner serves one run. Destroying it ends the child and joins both queues.
 class ZRCoprocessCodeRunner final : public KVCodeRunner {
@@ -32,24 +35,9 @@ public:
     ZRCoprocessCodeRunner(const ZRCoprocessCodeRunner&) = delete;
     ZRCoprocessCodeRunner& operator=(const ZRCoprocessCodeRunner&) = delete;
 
-    // A child that waits for a line in its line editor has switched its terminal out of line
-    // mode, so its prompt is recognised the moment it arrives. Without a line editor, output
-    // that merely looks like a prompt counts as one only after this much quiet, so that a
-    // program printing "...?" while it runs does not stop the reading.
-    static constexpr int promptQuietMilliseconds = 40;
-    // Output is delivered once the child has been quiet this long, and at the latest this long
-    // after it began to be held, so a running program's output shows while it runs.
-    static constexpr int outputQuietMilliseconds = 15;
-    static constexpr int outputLatencyMilliseconds = 100;
-    // Held output beyond this many characters is delivered (at a line end where there is one),
-    // so a long run that prints much stays bounded in memory.
-    static constexpr qsizetype heldOutputLimit = 64 * 1024;
     // Pieces handed to the main queue and not yet taken there; the reading waits beyond it, so
     // a program that prints without end never floods the window.
     static constexpr int piecesInFlightLimit = 4;
-    // A breakpoint on a blank or comment line goes at most this many lines down to the next
-    // line the debugger takes.
-    static constexpr int blankLinesSkipped = 100;
 
     // KVCodeRunner, on the main thread.
     KVCodeRunnerDelegate* delegate() const override;
@@ -80,9 +68,6 @@ public:
     // Where the first prompt followed by one blank occurs in the line; not found when none.
     platform::Range rangeOfPromptInLine(const QString& line) const;
 
-    // The debugger's notices that the script has ended and will be started again, removed: the
-    // run ends there instead.
-    static QString withoutRestartNotices(const QString& output);
     // The line that ends a run's output: "Exit status: 3", or for a child ended by a signal its
     // negated number and name, "Exit status: -11 (Segmentation fault)"; -1 without a status.
     static QString exitStatusLine(int waitStatus);
@@ -103,20 +88,11 @@ private:
     int waitForChild(pid_t pid);
     // Control queue.
     void await();
-    bool handleFirstPrompt(const ZRPauseRecord& record);
-    // Writes a command at the debugger's prompt and waits for its answer (stored in `answer`
-    // when given); false when the run has ended.
-    bool exchange(const QString& input, QString* answer = nullptr);
-    bool doClearAllBreakpoints();
-    bool doSetAllBreakpoints(const QVariantList& breakpoints);
     void deliverHeldBack();
     void finish(const ZRPauseRecord& record);
-    // Notes the debugger's notices in the output: the script's exit status, its end.
-    void noteDebuggerNotices(const QString& output);
     void fireDelegateMessageFromStdout(const QString& text, bool atPrompt);
     void fireDelegateWantsQuit();
     void fireDelegateDidTerminate(int status);
-    QString mappedToProjectPaths(const QString& text) const;
     // Any thread.
     void killChildProcess();
     void wakeReader();
@@ -159,23 +135,11 @@ private:
 
     // Control queue only.
     ControlState m_state = ControlState::NotStarted;
-    bool m_debug = false;
-    bool m_hasSetBreakpoints = false;
-    bool m_breakpointsChanged = false; // the list changed while no debugger prompt waited
-    bool m_atDebuggerPrompt = false;   // the child waits at a prompt, not at a question
     bool m_reportedEnd = false;
     // The debugger waits at its own prompt (written by the control queue, read by any thread).
     std::atomic<bool> m_debuggerWaitsAtPrompt = false;
     QString m_identifier;
-    QVariantList m_breakpointsPlist;
-    QString m_sourceFolder;     // the working folder as the project names it, ending with "/"
-    QString m_realSourceFolder; // the same with symbolic links resolved, ending with "/"
-    QStringList m_heldBack;     // output that came while a breakpoint sequence waited for answers
-    QString m_sincePrompt;      // the end of the output since the last prompt
-    std::optional<int> m_scriptExitStatus; // the status the debugger reported for the script
-    bool m_quitRequested = false;
-    bool m_promptMarkAsked = false;
-    std::optional<ZRPauseRecord> m_pendingEnd;
+    ZRDebuggerConversation m_conversation{m_debugSync, m_prompts, m_promptMark};
 
     // Declared last: destroyed first, so their jobs finish while everything above still lives.
     platform::SerialQueue m_executeThread{QStringLiteral("EXECUTE-THREAD")};

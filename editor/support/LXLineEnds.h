@@ -22,5 +22,13 @@ inline bool LXIsLineEnd(QChar c)
 qsizetype LXLineEndLengthAt(const QString& text, qsizetype index);
 // The number of line ends in text[from, to); a CR LF pair counts once (at its line feed).
 std::uint64_t LXCountLineEnds(const QString& text, qsizetype from = 0, qsizetype to = -1);
+// The line ends in text[from, to), counted as above, and the CR LF pairs among them (a pair
+// whose line feed lies there; its carriage return may lie just before `from`). Fast on long
+// texts: eight characters at a time where none is a carriage return or a paragraph separator.
+struct LXLineEndCount {
+    std::uint64_t lineEnds = 0;
+    std::uint64_t pairs = 0;
+};
+LXLineEndCount LXCountLineEndsAndPairs(const QString& text, qsizetype from = 0, qsizetype to = -1);
 // The text without line ends at either end.
 QString LXTrimmingLineEnds(const QString& text);

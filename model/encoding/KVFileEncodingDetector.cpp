@@ -7,8 +7,6 @@
 #include "model/support/ModelLog.h"
 #include "platform/ExtendedAttributes.h"
 
-#include <QStringDecoder>
-
 namespace {
 
 using namespace platform;
@@ -30,18 +28,6 @@ bool inRange(unsigned char byte, unsigned char low, unsigned char high)
     return byte >= low && byte <= high;
 }
 
-// The attribute's value as strict UTF-8 text; empty when it is not.
-QString attributeText(const QByteArray& value)
-{
-    if (value.isEmpty())
-        return QString();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(value);
-    if (decoder.hasError())
-        return QString();
-    return text;
-}
-
 const QByteArray& attributeName()
 {
     static const QByteArray name = linuxAttributeName(TextEncodingAttributeName);
@@ -52,7 +38,7 @@ const QByteArray& attributeName()
 QString readAttributeText(const QString& path)
 {
     const std::optional<QByteArray> value = readExtendedAttributeIfPresent(path, attributeName().constData(), 128);
-    return value ? attributeText(*value) : QString();
+    return value ? extendedAttributeText(*value) : QString();
 }
 
 // The encoding a byte-order mark at the start of the bytes names; 0 when none.
@@ -136,7 +122,7 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromOpenFi
     if (const StringEncoding marked = byteOrderMarkEncoding(data, n))
         return marked;
     if (const std::optional<QByteArray> value = readExtendedAttributeOfOpenFile(fd, attributeName().constData(), 128)) {
-        if (const StringEncoding fromAttribute = encodingFromAttributeText(attributeText(*value)))
+        if (const StringEncoding fromAttribute = encodingFromAttributeText(extendedAttributeText(*value)))
             return fromAttribute;
     }
     return contentEncoding(data, n);

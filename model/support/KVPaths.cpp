@@ -11,6 +11,11 @@ QString KVJoinedPath(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+QString KVParentFolder(const QString& path)
+{
+    return QFileInfo(QDir::cleanPath(path)).path();
+}
+
 QString KVTildeAbbreviatedPath(const QString& path)
 {
     const QString home = QDir::homePath();

@@ -9,6 +9,9 @@
 // `name` below `folder`, with one "/" between them whether or not the folder ends with one.
 QString KVJoinedPath(const QString& folder, const QString& name);
 
+// The folder that holds `path`, from the text alone ("/p/src" for "/p/src/a.py" and "/p/src/pkg/").
+QString KVParentFolder(const QString& path);
+
 // The path with the user's home folder written as "~" ("~" for the home folder itself).
 QString KVTildeAbbreviatedPath(const QString& path);
 

@@ -3,7 +3,7 @@
 #pragma once
 
 // A small file system of its own (a tmpfs) mounted on a folder for the length of a test, to
-// see what the program does when the disk is full. Mounting needs root (as the test machines
+// see what the program does when the disk is full or read-only. Mounting needs root (as the test machines
 // and CI have); where it is refused the test skips, saying why:
 //
 //   korvane::testing::SmallDisk disk(folder, 1 << 20);

@@ -4,6 +4,7 @@
 
 #include "toolkit/split/IDEUberViewLayoutRules.h"
 #include "toolkit/split/IDEUberViewPane.h"
+#include "toolkit/split/IDEUberViewRegion.h"
 #include "toolkit/split/IDEUberViewSplitView.h"
 #include "toolkit/split/IDEUberViewSplitViewDelegate.h"
 
@@ -54,60 +55,61 @@ public:
     // Client views. Setting one puts it into its region's pane, filling it; it does not open
     // the region. A view in a pane belongs to the container; a replaced view is taken out of
     // its pane and belongs to the caller again.
-    QWidget* leftTopView() const { return m_leftTopView; }
-    QWidget* leftBottomView() const { return m_leftBottomView; }
-    QWidget* rightTopView() const { return m_rightTopView; }
-    QWidget* rightBottomView() const { return m_rightBottomView; }
-    QWidget* topView() const { return m_topView; }
-    QWidget* midView() const { return m_midView; }
-    QWidget* bottomView() const { return m_bottomView; }
-    void setLeftTopView(QWidget* view);
-    void setLeftBottomView(QWidget* view);
-    void setRightTopView(QWidget* view);
-    void setRightBottomView(QWidget* view);
-    void setTopView(QWidget* view);
-    void setMidView(QWidget* view);
-    void setBottomView(QWidget* view);
+    QWidget* leftTopView() const { return m_left.top.view; }
+    QWidget* leftBottomView() const { return m_left.bottom.view; }
+    QWidget* rightTopView() const { return m_right.top.view; }
+    QWidget* rightBottomView() const { return m_right.bottom.view; }
+    QWidget* topView() const { return m_top.view; }
+    QWidget* midView() const { return m_mid.view; }
+    QWidget* bottomView() const { return m_bottom.view; }
+    void setLeftTopView(QWidget* view) { setClientView(m_left.top, view); }
+    void setLeftBottomView(QWidget* view) { setClientView(m_left.bottom, view); }
+    void setRightTopView(QWidget* view) { setClientView(m_right.top, view); }
+    void setRightBottomView(QWidget* view) { setClientView(m_right.bottom, view); }
+    void setTopView(QWidget* view) { setClientView(m_top, view); }
+    void setMidView(QWidget* view) { setClientView(m_mid, view); }
+    void setBottomView(QWidget* view) { setClientView(m_bottom, view); }
 
     // Regions. A sender with a represented object names the identifier its size is kept under.
-    void toggleLeftView(QObject* sender = nullptr);
-    void toggleLeftTopView(QObject* sender = nullptr);
-    void toggleLeftBottomView(QObject* sender = nullptr);
-    void toggleRightView(QObject* sender = nullptr);
-    void toggleRightTopView(QObject* sender = nullptr);
-    void toggleRightBottomView(QObject* sender = nullptr);
-    void toggleTopView(QObject* sender = nullptr);
-    void toggleBottomView(QObject* sender = nullptr);
-    void openLeftView(QObject* sender = nullptr);
-    void closeLeftView(QObject* sender = nullptr);
-    void openRightView(QObject* sender = nullptr);
-    void closeRightView(QObject* sender = nullptr);
-    void openLeftTopView(QObject* sender = nullptr);
-    void closeLeftTopView(QObject* sender = nullptr);
-    void openLeftBottomView(QObject* sender = nullptr);
-    void closeLeftBottomView(QObject* sender = nullptr);
-    void openRightTopView(QObject* sender = nullptr);
-    void closeRightTopView(QObject* sender = nullptr);
-    void openRightBottomView(QObject* sender = nullptr);
-    void closeRightBottomView(QObject* sender = nullptr);
-    void openTopView(QObject* sender = nullptr);
-    void closeTopView(QObject* sender = nullptr);
-    void openBottomView(QObject* sender = nullptr);
-    void closeBottomView(QObject* sender = nullptr);
+    // A toggle inverts the flag, then opens or closes by it.
+    void toggleLeftView(QObject* sender = nullptr) { toggleRegion(m_left, sender); }
+    void toggleLeftTopView(QObject* sender = nullptr) { toggleSubpane(m_left, m_left.top, sender); }
+    void toggleLeftBottomView(QObject* sender = nullptr) { toggleSubpane(m_left, m_left.bottom, sender); }
+    void toggleRightView(QObject* sender = nullptr) { toggleRegion(m_right, sender); }
+    void toggleRightTopView(QObject* sender = nullptr) { toggleSubpane(m_right, m_right.top, sender); }
+    void toggleRightBottomView(QObject* sender = nullptr) { toggleSubpane(m_right, m_right.bottom, sender); }
+    void toggleTopView(QObject* sender = nullptr) { toggleRegion(m_top, sender); }
+    void toggleBottomView(QObject* sender = nullptr) { toggleRegion(m_bottom, sender); }
+    void openLeftView(QObject* sender = nullptr) { openColumn(m_left, sender); }
+    void closeLeftView(QObject* = nullptr) { closeColumn(m_left); }
+    void openRightView(QObject* sender = nullptr) { openColumn(m_right, sender); }
+    void closeRightView(QObject* = nullptr) { closeColumn(m_right); }
+    void openLeftTopView(QObject* sender = nullptr) { openSubpane(m_left, m_left.top, sender); }
+    void closeLeftTopView(QObject* = nullptr) { closeSubpane(m_left, m_left.top); }
+    void openLeftBottomView(QObject* sender = nullptr) { openSubpane(m_left, m_left.bottom, sender); }
+    void closeLeftBottomView(QObject* = nullptr) { closeSubpane(m_left, m_left.bottom); }
+    void openRightTopView(QObject* sender = nullptr) { openSubpane(m_right, m_right.top, sender); }
+    void closeRightTopView(QObject* = nullptr) { closeSubpane(m_right, m_right.top); }
+    void openRightBottomView(QObject* sender = nullptr) { openSubpane(m_right, m_right.bottom, sender); }
+    void closeRightBottomView(QObject* = nullptr) { closeSubpane(m_right, m_right.bottom); }
+    void openTopView(QObject* sender = nullptr) { openRow(m_top, sender); }
+    void closeTopView(QObject* = nullptr) { closeRow(m_top); }
+    void openBottomView(QObject* sender = nullptr) { openRow(m_bottom, sender); }
+    void closeBottomView(QObject* = nullptr) { closeRow(m_bottom); }
 
     // Persistence.
     QString makeKey(const QString& baseKey) const;
     void storeSplitPositions();
     void storeOpenStates();
-    void storeLeftSplitPosition();
-    void storeRightSplitPosition();
-    void storeTopSplitPosition();
-    void storeBottomSplitPosition();
-    void storeLeftTopSplitPosition();
-    void storeRightTopSplitPosition();
+    void storeLeftSplitPosition() { storeRegionExtent(m_left); }
+    void storeRightSplitPosition() { storeRegionExtent(m_right); }
+    void storeTopSplitPosition() { storeRegionExtent(m_top); }
+    void storeBottomSplitPosition() { storeRegionExtent(m_bottom); }
+    void storeLeftTopSplitPosition() { storeSubpaneExtent(m_left, m_left.top); }
+    void storeRightTopSplitPosition() { storeSubpaneExtent(m_right, m_right.top); }
     // The bottom sub-pane heights have keys of their own; nothing stores them by itself.
-    void storeLeftBottomSplitPosition();
-    void storeRightBottomSplitPosition();
+    void storeLeftBottomSplitPosition() { storeSubpaneExtent(m_left, m_left.bottom); }
+    void storeRightBottomSplitPosition() { storeSubpaneExtent(m_right, m_right.bottom); }
     void setExtentForIdentifierInDictionaryForKey(double extent, const QString& identifier,
                                                   const QString& key);
     void restoreSplitPositions();
@@ -117,18 +119,19 @@ public:
     void restoreRightSplitPosition();
     void restoreTopSplitPosition();
     void restoreBottomSplitPosition();
-    void restoreLeftTopSplitPosition();
-    void restoreRightTopSplitPosition();
+    void restoreLeftTopSplitPosition() { restoreSubpanePosition(m_left); }
+    void restoreRightTopSplitPosition() { restoreSubpanePosition(m_right); }
     void restoreLeftBottomSplitPosition() {}
     void restoreRightBottomSplitPosition() {}
-    double storedLeftSplitPosition() const;
-    double storedRightSplitPosition() const;
-    double storedTopSplitPosition() const;
-    double storedBottomSplitPosition() const;
-    double storedLeftTopSplitPosition() const;
-    double storedRightTopSplitPosition() const;
-    double storedLeftBottomSplitPosition() const;
-    double storedRightBottomSplitPosition() const;
+    double storedLeftSplitPosition() const { return storedRegionExtent(m_left); }
+    double storedRightSplitPosition() const { return storedRegionExtent(m_right); }
+    double storedTopSplitPosition() const { return storedRegionExtent(m_top); }
+    double storedBottomSplitPosition() const { return storedRegionExtent(m_bottom); }
+    // A column's divider: the top sub-pane's stored height, for either sub-pane.
+    double storedLeftTopSplitPosition() const { return storedSubpanePosition(m_left, m_left.top); }
+    double storedRightTopSplitPosition() const { return storedSubpanePosition(m_right, m_right.top); }
+    double storedLeftBottomSplitPosition() const { return storedSubpanePosition(m_left, m_left.bottom); }
+    double storedRightBottomSplitPosition() const { return storedSubpanePosition(m_right, m_right.bottom); }
     void resetToPreferredSplitPositions(QObject* sender = nullptr);
     void timerFired();
     // Restarts the deferred store after a layout of `splitView`; `timer` is the one of the
@@ -153,88 +156,93 @@ public:
     void vSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize oldSize);
     void hSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize oldSize);
 
+    // The regions, and the column whose split view stacks its sub-panes (none for another).
+    const IDEUberViewRegion& region(IDEUberViewRegion::Side side) const;
+    const IDEUberViewRegion* columnWithSplitView(const IDEUberViewSplitView& splitView) const;
+
     // The view tree.
     IDEUberViewSplitView* verticalSplitView() const { return m_verticalSplitView; }
     IDEUberViewSplitView* horizontalSplitView() const { return m_horizontalSplitView; }
-    IDEUberViewSplitView* leftSplitView() const { return m_leftSplitView; }
-    IDEUberViewSplitView* rightSplitView() const { return m_rightSplitView; }
-    IDEUberViewSplitView* leftView() const { return m_leftSplitView; }
-    IDEUberViewSplitView* rightView() const { return m_rightSplitView; }
-    IDEUberViewPane* leftSuperview() const { return m_leftSuperview; }
-    IDEUberViewPane* leftTopSuperview() const { return m_leftTopSuperview; }
-    IDEUberViewPane* leftBottomSuperview() const { return m_leftBottomSuperview; }
-    IDEUberViewPane* rightSuperview() const { return m_rightSuperview; }
-    IDEUberViewPane* rightTopSuperview() const { return m_rightTopSuperview; }
-    IDEUberViewPane* rightBottomSuperview() const { return m_rightBottomSuperview; }
-    IDEUberViewPane* topSuperview() const { return m_topSuperview; }
-    IDEUberViewPane* midSuperview() const { return m_midSuperview; }
-    IDEUberViewPane* bottomSuperview() const { return m_bottomSuperview; }
+    IDEUberViewSplitView* leftSplitView() const { return m_left.split; }
+    IDEUberViewSplitView* rightSplitView() const { return m_right.split; }
+    IDEUberViewSplitView* leftView() const { return m_left.split; }
+    IDEUberViewSplitView* rightView() const { return m_right.split; }
+    IDEUberViewPane* leftSuperview() const { return m_left.pane; }
+    IDEUberViewPane* leftTopSuperview() const { return m_left.top.pane; }
+    IDEUberViewPane* leftBottomSuperview() const { return m_left.bottom.pane; }
+    IDEUberViewPane* rightSuperview() const { return m_right.pane; }
+    IDEUberViewPane* rightTopSuperview() const { return m_right.top.pane; }
+    IDEUberViewPane* rightBottomSuperview() const { return m_right.bottom.pane; }
+    IDEUberViewPane* topSuperview() const { return m_top.pane; }
+    IDEUberViewPane* midSuperview() const { return m_mid.pane; }
+    IDEUberViewPane* bottomSuperview() const { return m_bottom.pane; }
 
     // Sizes and limits.
-    double preferredLeftSplitWidth() const { return m_preferredLeftSplitWidth; }
-    void setPreferredLeftSplitWidth(double v) { m_preferredLeftSplitWidth = v; }
-    double preferredRightSplitWidth() const { return m_preferredRightSplitWidth; }
-    void setPreferredRightSplitWidth(double v) { m_preferredRightSplitWidth = v; }
-    double preferredLeftBottomSplitHeight() const { return m_preferredLeftBottomSplitHeight; }
-    void setPreferredLeftBottomSplitHeight(double v) { m_preferredLeftBottomSplitHeight = v; }
-    double preferredRightBottomSplitHeight() const { return m_preferredRightBottomSplitHeight; }
-    void setPreferredRightBottomSplitHeight(double v) { m_preferredRightBottomSplitHeight = v; }
-    double preferredTopSplitHeight() const { return m_preferredTopSplitHeight; }
-    void setPreferredTopSplitHeight(double v) { m_preferredTopSplitHeight = v; }
-    double preferredBottomSplitHeight() const { return m_preferredBottomSplitHeight; }
-    void setPreferredBottomSplitHeight(double v) { m_preferredBottomSplitHeight = v; }
-    double alternateLeftSplitWidth() const { return m_alternateLeftSplitWidth; }
-    void setAlternateLeftSplitWidth(double v) { m_alternateLeftSplitWidth = v; }
-    double alternateRightSplitWidth() const { return m_alternateRightSplitWidth; }
-    void setAlternateRightSplitWidth(double v) { m_alternateRightSplitWidth = v; }
-    double maxLeftSplitWidth() const { return m_maxLeftSplitWidth; }
-    void setMaxLeftSplitWidth(double v) { m_maxLeftSplitWidth = v; }
+    double preferredLeftSplitWidth() const { return m_left.preferredExtent; }
+    void setPreferredLeftSplitWidth(double v) { m_left.preferredExtent = v; }
+    double preferredRightSplitWidth() const { return m_right.preferredExtent; }
+    void setPreferredRightSplitWidth(double v) { m_right.preferredExtent = v; }
+    double preferredLeftBottomSplitHeight() const { return m_left.preferredBottomExtent; }
+    void setPreferredLeftBottomSplitHeight(double v) { m_left.preferredBottomExtent = v; }
+    double preferredRightBottomSplitHeight() const { return m_right.preferredBottomExtent; }
+    void setPreferredRightBottomSplitHeight(double v) { m_right.preferredBottomExtent = v; }
+    double preferredTopSplitHeight() const { return m_top.preferredExtent; }
+    void setPreferredTopSplitHeight(double v) { m_top.preferredExtent = v; }
+    double preferredBottomSplitHeight() const { return m_bottom.preferredExtent; }
+    void setPreferredBottomSplitHeight(double v) { m_bottom.preferredExtent = v; }
+    double alternateLeftSplitWidth() const { return m_left.alternateExtent.value_or(0); }
+    void setAlternateLeftSplitWidth(double v) { m_left.alternateExtent = v; }
+    // Kept only: the right divider's rules do not read it.
+    double alternateRightSplitWidth() const { return m_right.alternateExtent.value_or(0); }
+    void setAlternateRightSplitWidth(double v) { m_right.alternateExtent = v; }
+    double maxLeftSplitWidth() const { return m_left.maximumExtent; }
+    void setMaxLeftSplitWidth(double v) { m_left.maximumExtent = v; }
     // The largest share of the container's width (0 to 1) the left column keeps when the
     // container is resized, so a small window leaves the middle its room; the stored width
     // comes back as the container grows. 0: no limit.
-    double maxLeftShareOfWidth() const { return m_maxLeftShareOfWidth; }
-    void setMaxLeftShareOfWidth(double share) { m_maxLeftShareOfWidth = share; }
-    double maxRightSplitWidth() const { return m_maxRightSplitWidth; }
-    void setMaxRightSplitWidth(double v) { m_maxRightSplitWidth = v; }
-    double maxTopSplitHeight() const { return m_maxTopSplitHeight; }
-    void setMaxTopSplitHeight(double v) { m_maxTopSplitHeight = v; }
-    double maxBottomSplitHeight() const { return m_maxBottomSplitHeight; }
-    void setMaxBottomSplitHeight(double v) { m_maxBottomSplitHeight = v; }
-    double maxLeftBottomSplitHeight() const { return m_maxLeftBottomSplitHeight; }
-    void setMaxLeftBottomSplitHeight(double v) { m_maxLeftBottomSplitHeight = v; }
-    double maxRightBottomSplitHeight() const { return m_maxRightBottomSplitHeight; }
-    void setMaxRightBottomSplitHeight(double v) { m_maxRightBottomSplitHeight = v; }
+    double maxLeftShareOfWidth() const { return m_left.maximumShareOfExtent; }
+    void setMaxLeftShareOfWidth(double share) { m_left.maximumShareOfExtent = share; }
+    double maxRightSplitWidth() const { return m_right.maximumExtent; }
+    void setMaxRightSplitWidth(double v) { m_right.maximumExtent = v; }
+    double maxTopSplitHeight() const { return m_top.maximumExtent; }
+    void setMaxTopSplitHeight(double v) { m_top.maximumExtent = v; }
+    double maxBottomSplitHeight() const { return m_bottom.maximumExtent; }
+    void setMaxBottomSplitHeight(double v) { m_bottom.maximumExtent = v; }
+    double maxLeftBottomSplitHeight() const { return m_left.maximumBottomExtent; }
+    void setMaxLeftBottomSplitHeight(double v) { m_left.maximumBottomExtent = v; }
+    double maxRightBottomSplitHeight() const { return m_right.maximumBottomExtent; }
+    void setMaxRightBottomSplitHeight(double v) { m_right.maximumBottomExtent = v; }
     bool snapsToPreferredSplitWidths() const { return m_snapsToPreferredSplitWidths; }
     void setSnapsToPreferredSplitWidths(bool v) { m_snapsToPreferredSplitWidths = v; }
     double snapTolerance() const { return m_snapTolerance; }
     void setSnapTolerance(double v) { m_snapTolerance = v; }
 
     // Open flags. Setting one does not open or close the region.
-    bool isLeftViewOpen() const { return m_leftViewOpen; }
-    void setLeftViewOpen(bool open) { m_leftViewOpen = open; }
-    bool isLeftTopViewOpen() const { return m_leftTopViewOpen; }
-    void setLeftTopViewOpen(bool open) { m_leftTopViewOpen = open; }
-    bool isLeftBottomViewOpen() const { return m_leftBottomViewOpen; }
-    void setLeftBottomViewOpen(bool open) { m_leftBottomViewOpen = open; }
-    bool isRightViewOpen() const { return m_rightViewOpen; }
-    void setRightViewOpen(bool open) { m_rightViewOpen = open; }
-    bool isRightTopViewOpen() const { return m_rightTopViewOpen; }
-    void setRightTopViewOpen(bool open) { m_rightTopViewOpen = open; }
-    bool isRightBottomViewOpen() const { return m_rightBottomViewOpen; }
-    void setRightBottomViewOpen(bool open) { m_rightBottomViewOpen = open; }
-    bool isTopViewOpen() const { return m_topViewOpen; }
-    void setTopViewOpen(bool open) { m_topViewOpen = open; }
-    bool isBottomViewOpen() const { return m_bottomViewOpen; }
-    void setBottomViewOpen(bool open) { m_bottomViewOpen = open; }
+    bool isLeftViewOpen() const { return m_left.open; }
+    void setLeftViewOpen(bool open) { m_left.open = open; }
+    bool isLeftTopViewOpen() const { return m_left.top.open; }
+    void setLeftTopViewOpen(bool open) { m_left.top.open = open; }
+    bool isLeftBottomViewOpen() const { return m_left.bottom.open; }
+    void setLeftBottomViewOpen(bool open) { m_left.bottom.open = open; }
+    bool isRightViewOpen() const { return m_right.open; }
+    void setRightViewOpen(bool open) { m_right.open = open; }
+    bool isRightTopViewOpen() const { return m_right.top.open; }
+    void setRightTopViewOpen(bool open) { m_right.top.open = open; }
+    bool isRightBottomViewOpen() const { return m_right.bottom.open; }
+    void setRightBottomViewOpen(bool open) { m_right.bottom.open = open; }
+    bool isTopViewOpen() const { return m_top.open; }
+    void setTopViewOpen(bool open) { m_top.open = open; }
+    bool isBottomViewOpen() const { return m_bottom.open; }
+    void setBottomViewOpen(bool open) { m_bottom.open = open; }
 
-    QString currentLeftIdentifier() const { return m_currentLeftIdentifier; }
-    void setCurrentLeftIdentifier(const QString& id) { m_currentLeftIdentifier = id; }
-    QString currentRightIdentifier() const { return m_currentRightIdentifier; }
-    void setCurrentRightIdentifier(const QString& id) { m_currentRightIdentifier = id; }
-    QString currentTopIdentifier() const { return m_currentTopIdentifier; }
-    void setCurrentTopIdentifier(const QString& id) { m_currentTopIdentifier = id; }
-    QString currentBottomIdentifier() const { return m_currentBottomIdentifier; }
-    void setCurrentBottomIdentifier(const QString& id) { m_currentBottomIdentifier = id; }
+    QString currentLeftIdentifier() const { return m_left.identifier; }
+    void setCurrentLeftIdentifier(const QString& id) { m_left.identifier = id; }
+    QString currentRightIdentifier() const { return m_right.identifier; }
+    void setCurrentRightIdentifier(const QString& id) { m_right.identifier = id; }
+    QString currentTopIdentifier() const { return m_top.identifier; }
+    void setCurrentTopIdentifier(const QString& id) { m_top.identifier = id; }
+    QString currentBottomIdentifier() const { return m_bottom.identifier; }
+    void setCurrentBottomIdentifier(const QString& id) { m_bottom.identifier = id; }
     QString autosaveName() const { return m_autosaveName; }
     void setAutosaveName(const QString& name) { m_autosaveName = name; }
     IDEUberViewDelegate* delegate() const { return m_delegate; }
@@ -253,51 +261,36 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void setClientView(QPointer<QWidget>& slot, QWidget* view, IDEUberViewPane* pane);
+    // The sides of one of the outer splits.
+    struct OuterSplit;
+    OuterSplit outerSplit(IDEUberViewSplitView& splitView);
+    void makeColumn(IDEUberViewRegion& column, const QRect& frame);
+    void setClientView(IDEUberViewClientPane& slot, QWidget* view);
+    void toggleRegion(IDEUberViewRegion& region, QObject* sender);
+    void toggleSubpane(IDEUberViewRegion& column, IDEUberViewClientPane& subpane, QObject* sender);
     // Whether the column is open and shown with both of its sub-panes.
-    bool isColumnShown(bool left) const;
-    void openColumn(bool left, QObject* sender);
-    void closeColumn(bool left);
-    void openSubpane(bool left, bool top, QObject* sender);
-    void closeSubpane(bool left, bool top);
-    void openRow(bool top, QObject* sender);
-    void closeRow(bool top);
-    double storedExtent(bool open, const QString& identifier, const QString& plainKey,
-                        const QString& dictionaryKey, double fallback) const;
-    void storeExtent(double measured, bool atLeastOne, const QString& identifier, const QString& plainKey,
-                     const QString& dictionaryKey);
-    void restoreSubpanePosition(bool left);
+    bool isColumnShown(const IDEUberViewRegion& column) const;
+    void openColumn(IDEUberViewRegion& column, QObject* sender);
+    void closeColumn(IDEUberViewRegion& column);
+    void openSubpane(IDEUberViewRegion& column, IDEUberViewClientPane& subpane, QObject* sender);
+    void closeSubpane(IDEUberViewRegion& column, IDEUberViewClientPane& subpane);
+    void openRow(IDEUberViewRegion& row, QObject* sender);
+    void closeRow(IDEUberViewRegion& row);
+    double storedExtent(bool open, const QString& identifier, const QString& name, const QString& dimension,
+                        double fallback) const;
+    double storedRegionExtent(const IDEUberViewRegion& region) const;
+    double storedSubpanePosition(const IDEUberViewRegion& column, const IDEUberViewClientPane& subpane) const;
+    void storeExtent(double measured, bool atLeastOne, const QString& identifier, const QString& name,
+                     const QString& dimension);
+    void storeRegionExtent(const IDEUberViewRegion& region);
+    void storeSubpaneExtent(const IDEUberViewRegion& column, const IDEUberViewClientPane& subpane);
+    void restoreSubpanePosition(IDEUberViewRegion& column);
+    double constrainOuterDivider(IDEUberViewSplitView& splitView, double proposed, int index);
+    void resizeOuterSplit(IDEUberViewSplitView& splitView);
 
     int m_splitViewDividerStyle = 2;
-    double m_preferredLeftSplitWidth = 200;
-    double m_preferredRightSplitWidth = 200;
-    double m_preferredLeftBottomSplitHeight = 200;
-    double m_preferredRightBottomSplitHeight = 200;
-    double m_preferredTopSplitHeight = 175;
-    double m_preferredBottomSplitHeight = 175;
-    double m_alternateLeftSplitWidth = 0;
-    double m_alternateRightSplitWidth = 0;
-    double m_maxLeftSplitWidth = 0;
-    double m_maxLeftShareOfWidth = 0;
-    double m_maxRightSplitWidth = 0;
-    double m_maxTopSplitHeight = 0;
-    double m_maxBottomSplitHeight = 0;
-    double m_maxLeftBottomSplitHeight = 0;
-    double m_maxRightBottomSplitHeight = 0;
     bool m_snapsToPreferredSplitWidths = true;
     double m_snapTolerance = 22;
-    bool m_leftViewOpen = false;
-    bool m_leftTopViewOpen = false;
-    bool m_leftBottomViewOpen = false;
-    bool m_rightViewOpen = false;
-    bool m_rightTopViewOpen = false;
-    bool m_rightBottomViewOpen = false;
-    bool m_topViewOpen = false;
-    bool m_bottomViewOpen = false;
-    QString m_currentLeftIdentifier;
-    QString m_currentRightIdentifier;
-    QString m_currentTopIdentifier;
-    QString m_currentBottomIdentifier;
     QString m_autosaveName;
     IDEUberViewDelegate* m_delegate = nullptr;
     platform::SettingsStore* m_settings = nullptr;
@@ -310,24 +303,11 @@ private:
 
     QPointer<IDEUberViewSplitView> m_verticalSplitView;
     QPointer<IDEUberViewSplitView> m_horizontalSplitView;
-    QPointer<IDEUberViewSplitView> m_leftSplitView;
-    QPointer<IDEUberViewSplitView> m_rightSplitView;
-    QPointer<IDEUberViewPane> m_leftSuperview;
-    QPointer<IDEUberViewPane> m_leftTopSuperview;
-    QPointer<IDEUberViewPane> m_leftBottomSuperview;
-    QPointer<IDEUberViewPane> m_rightSuperview;
-    QPointer<IDEUberViewPane> m_rightTopSuperview;
-    QPointer<IDEUberViewPane> m_rightBottomSuperview;
-    QPointer<IDEUberViewPane> m_topSuperview;
-    QPointer<IDEUberViewPane> m_midSuperview;
-    QPointer<IDEUberViewPane> m_bottomSuperview;
-    QPointer<QWidget> m_leftTopView;
-    QPointer<QWidget> m_leftBottomView;
-    QPointer<QWidget> m_rightTopView;
-    QPointer<QWidget> m_rightBottomView;
-    QPointer<QWidget> m_topView;
-    QPointer<QWidget> m_midView;
-    QPointer<QWidget> m_bottomView;
+    IDEUberViewRegion m_left{IDEUberViewRegion::Side::Left, 200};
+    IDEUberViewRegion m_right{IDEUberViewRegion::Side::Right, 200};
+    IDEUberViewRegion m_top{IDEUberViewRegion::Side::Top, 175};
+    IDEUberViewRegion m_bottom{IDEUberViewRegion::Side::Bottom, 175};
+    IDEUberViewClientPane m_mid; // always open
 };
 
 // Subview orders of the four split views: the first member first, the last member last.

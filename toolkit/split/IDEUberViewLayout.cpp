@@ -20,6 +20,34 @@ QRect frameOf(double x, double y, double width, double height) {
 
 } // namespace
 
+// The sides of one of the outer splits: the columns around the middle column of the
+// side-by-side split, the rows around the middle row of the stacked one.
+struct IDEUberView::OuterSplit {
+    IDEUberViewRegion* leading = nullptr;
+    IDEUberViewRegion* trailing = nullptr;
+    // The middle, and the client view filling it (the middle row's; none for the middle column).
+    QWidget* middle = nullptr;
+    QWidget* middleContent = nullptr;
+    IDEUberViewDragStart* dragStart = nullptr;
+    bool sideBySide = true;
+
+    // A frame from its extent along the split and across it.
+    QRect frame(double start, double extent, double crossStart, double crossExtent) const {
+        return sideBySide ? frameOf(start, crossStart, extent, crossExtent) : frameOf(crossStart, start, crossExtent, extent);
+    }
+    double startOf(const QWidget* view) const { return sideBySide ? view->x() : view->y(); }
+    double extentOf(const QWidget* view) const { return sideBySide ? view->width() : view->height(); }
+    double crossStartOf(const QWidget* view) const { return sideBySide ? view->y() : view->x(); }
+};
+
+IDEUberView::OuterSplit IDEUberView::outerSplit(IDEUberViewSplitView& splitView) {
+    if (&splitView == m_verticalSplitView)
+        return {&m_left, &m_right, m_horizontalSplitView, nullptr, &m_columnDragStart, true};
+    if (&splitView == m_horizontalSplitView)
+        return {&m_top, &m_bottom, m_mid.pane, m_mid.view, &m_rowDragStart, false};
+    return {};
+}
+
 double IDEUberView::splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitView& splitView,
                                                                double proposed, int) {
     // A divider drag starts: the next resize captures the drag-start record again.
@@ -30,11 +58,8 @@ double IDEUberView::splitViewConstrainMinCoordinateOfSubviewAt(IDEUberViewSplitV
 }
 
 double IDEUberView::splitViewConstrainMaxCoordinateOfSubviewAt(IDEUberViewSplitView& splitView,
-                                                               double proposed, int) {
-    IDEUberViewDragStart& start = &splitView == m_verticalSplitView ? m_columnDragStart : m_rowDragStart;
-    start.middle = -1;
-    start.afterDrag = true;
-    return proposed;
+                                                               double proposed, int index) {
+    return splitViewConstrainMinCoordinateOfSubviewAt(splitView, proposed, index);
 }
 
 double IDEUberView::splitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView,
@@ -48,48 +73,37 @@ double IDEUberView::splitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitV
 
 double IDEUberView::vSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView,
                                                                 double proposed, int index) {
-    IDEUberViewDividerFacts facts;
-    facts.extent = splitView.width();
-    facts.thickness = splitView.dividerThickness();
-    facts.tolerance = m_snapTolerance;
-    const bool leftDivider = m_leftViewOpen && index == 0;
-    const bool rightDivider = m_rightViewOpen && index == (m_leftViewOpen ? 1 : 0);
-    if (leftDivider) {
-        facts.maximum = m_maxLeftSplitWidth;
-        facts.preferred = m_preferredLeftSplitWidth;
-        facts.alternate = m_alternateLeftSplitWidth;
-        facts.trailingOpen = m_rightViewOpen;
-        facts.trailingStart = m_rightSuperview->x();
-        return IDEUberViewConstrainLeadingDivider(facts, proposed);
-    }
-    if (rightDivider) {
-        facts.maximum = m_maxRightSplitWidth;
-        facts.preferred = m_preferredRightSplitWidth;
-        facts.middleStart = m_horizontalSplitView->x();
-        return IDEUberViewConstrainTrailingDivider(facts, proposed);
-    }
-    return proposed;
+    return constrainOuterDivider(splitView, proposed, index);
 }
 
 double IDEUberView::hSplitViewConstrainSplitPositionOfSubviewAt(IDEUberViewSplitView& splitView,
                                                                 double proposed, int index) {
+    return constrainOuterDivider(splitView, proposed, index);
+}
+
+double IDEUberView::constrainOuterDivider(IDEUberViewSplitView& splitView, double proposed, int index) {
+    const OuterSplit split = outerSplit(splitView);
+    if (!split.leading)
+        return proposed;
+    const IDEUberViewRegion& leading = *split.leading;
+    const IDEUberViewRegion& trailing = *split.trailing;
     IDEUberViewDividerFacts facts;
-    facts.extent = splitView.height();
+    facts.extent = split.extentOf(&splitView);
     facts.thickness = splitView.dividerThickness();
     facts.tolerance = m_snapTolerance;
-    const bool topDivider = m_topViewOpen && index == 0;
-    const bool bottomDivider = m_bottomViewOpen && index == (m_topViewOpen ? 1 : 0);
-    if (topDivider) {
-        facts.maximum = m_maxTopSplitHeight;
-        facts.preferred = m_preferredTopSplitHeight;
-        facts.trailingOpen = m_bottomViewOpen;
-        facts.trailingStart = m_bottomSuperview->y();
+    // The leading side's divider is the first while it is open; the trailing side's follows it.
+    if (leading.open && index == 0) {
+        facts.maximum = leading.maximumExtent;
+        facts.preferred = leading.preferredExtent;
+        facts.alternate = leading.alternateExtent;
+        facts.trailingOpen = trailing.open;
+        facts.trailingStart = split.startOf(trailing.pane);
         return IDEUberViewConstrainLeadingDivider(facts, proposed);
     }
-    if (bottomDivider) {
-        facts.maximum = m_maxBottomSplitHeight;
-        facts.preferred = m_preferredBottomSplitHeight;
-        facts.middleStart = m_midSuperview->y();
+    if (trailing.open && index == (leading.open ? 1 : 0)) {
+        facts.maximum = trailing.maximumExtent;
+        facts.preferred = trailing.preferredExtent;
+        facts.middleStart = split.startOf(split.middle);
         return IDEUberViewConstrainTrailingDivider(facts, proposed);
     }
     return proposed;
@@ -103,62 +117,53 @@ void IDEUberView::splitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& split
 }
 
 void IDEUberView::vSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize) {
-    IDEUberViewResizeFacts facts;
-    facts.extent = splitView.width();
-    facts.thickness = splitView.dividerThickness();
-    facts.leadingOpen = m_leftViewOpen;
-    facts.trailingOpen = m_rightViewOpen;
-    facts.leadingCurrent = m_leftSuperview->width();
-    facts.middleCurrent = m_horizontalSplitView->width();
-    facts.trailingCurrent = m_rightSuperview->width();
-    facts.trailingStartCurrent = m_rightSuperview->x();
-    facts.leadingStored = storedLeftSplitPosition();
-    if (m_maxLeftShareOfWidth > 0)
-        facts.leadingStored = std::min(facts.leadingStored, std::floor(facts.extent * m_maxLeftShareOfWidth));
-    facts.trailingStored = storedRightSplitPosition();
-    const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(facts, m_columnDragStart);
-
-    const double h = splitView.height();
-    m_leftSuperview->setGeometry(
-        frameOf(m_leftSuperview->x(), m_leftSuperview->y(), layout.leadingExtent, h));
-    m_leftSplitView->resize(frameOf(0, 0, layout.leadingExtent, h).size());
-    m_horizontalSplitView->setGeometry(
-        frameOf(layout.middleStart, m_horizontalSplitView->y(), layout.middleExtent, h));
-    m_rightSuperview->setGeometry(
-        frameOf(layout.trailingStart, m_rightSuperview->y(), layout.trailingExtent, h));
-    m_rightSplitView->resize(frameOf(0, 0, layout.trailingExtent, h).size());
+    resizeOuterSplit(splitView);
 }
 
 void IDEUberView::hSplitViewResizeSubviewsWithOldSize(IDEUberViewSplitView& splitView, QSize) {
-    IDEUberViewResizeFacts facts;
-    facts.extent = splitView.height();
-    facts.thickness = splitView.dividerThickness();
-    facts.leadingOpen = m_topViewOpen;
-    facts.trailingOpen = m_bottomViewOpen;
-    facts.leadingCurrent = m_topSuperview->height();
-    facts.middleCurrent = m_midSuperview->height();
-    facts.trailingCurrent = m_bottomSuperview->height();
-    facts.trailingStartCurrent = m_bottomSuperview->y();
-    facts.leadingStored = storedTopSplitPosition();
-    facts.trailingStored = storedBottomSplitPosition();
-    const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(facts, m_rowDragStart);
+    resizeOuterSplit(splitView);
+}
 
-    const double w = splitView.width();
-    m_topSuperview->setGeometry(frameOf(m_topSuperview->x(), m_topSuperview->y(), w, layout.leadingExtent));
-    if (m_topView)
-        m_topView->resize(frameOf(0, 0, w, layout.leadingExtent).size());
-    m_midSuperview->setGeometry(frameOf(0, layout.middleStart, w, layout.middleExtent));
-    if (m_midView)
-        m_midView->setGeometry(frameOf(0, 0, w, layout.middleExtent));
-    m_bottomSuperview->setGeometry(
-        frameOf(m_bottomSuperview->x(), layout.trailingStart, w, layout.trailingExtent));
-    if (m_bottomView)
-        m_bottomView->resize(frameOf(0, 0, w, layout.trailingExtent).size());
+void IDEUberView::resizeOuterSplit(IDEUberViewSplitView& splitView) {
+    const OuterSplit split = outerSplit(splitView);
+    if (!split.leading)
+        return;
+    IDEUberViewRegion& leading = *split.leading;
+    IDEUberViewRegion& trailing = *split.trailing;
+    IDEUberViewResizeFacts facts;
+    facts.extent = split.extentOf(&splitView);
+    facts.thickness = splitView.dividerThickness();
+    facts.leadingOpen = leading.open;
+    facts.trailingOpen = trailing.open;
+    facts.leadingCurrent = split.extentOf(leading.pane);
+    facts.middleCurrent = split.extentOf(split.middle);
+    facts.trailingCurrent = split.extentOf(trailing.pane);
+    facts.trailingStartCurrent = split.startOf(trailing.pane);
+    facts.leadingStored = storedRegionExtent(leading);
+    if (leading.maximumShareOfExtent > 0)
+        facts.leadingStored = std::min(facts.leadingStored, std::floor(facts.extent * leading.maximumShareOfExtent));
+    facts.trailingStored = storedRegionExtent(trailing);
+    const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(facts, *split.dragStart);
+
+    // Each pane spans the split across; what fills it follows.
+    const double across = split.sideBySide ? splitView.height() : splitView.width();
+    leading.pane->setGeometry(split.frame(split.startOf(leading.pane), layout.leadingExtent,
+                                          split.crossStartOf(leading.pane), across));
+    if (QWidget* content = leading.content())
+        content->resize(split.frame(0, layout.leadingExtent, 0, across).size());
+    split.middle->setGeometry(
+        split.frame(layout.middleStart, layout.middleExtent, split.crossStartOf(split.middle), across));
+    if (split.middleContent)
+        split.middleContent->setGeometry(split.frame(0, layout.middleExtent, 0, across));
+    trailing.pane->setGeometry(
+        split.frame(layout.trailingStart, layout.trailingExtent, split.crossStartOf(trailing.pane), across));
+    if (QWidget* content = trailing.content())
+        content->resize(split.frame(0, layout.trailingExtent, 0, across).size());
 }
 
 void IDEUberView::splitViewDidResizeSubviews(IDEUberViewSplitView& splitView) {
     scheduleStore(m_timer, splitView);
-    if (&splitView == m_horizontalSplitView && (m_leftViewOpen || m_rightViewOpen))
+    if (&splitView == m_horizontalSplitView && (m_left.open || m_right.open))
         m_verticalSplitView->update();
 }
 
@@ -181,18 +186,16 @@ double IDEUberViewSplitViewDelegateInternal::splitViewConstrainSplitPositionOfSu
     IDEUberView* uber = m_uberView;
     if (!uber || index != 0)
         return proposed;
-    const bool left = &splitView == uber->leftSplitView();
-    const bool right = &splitView == uber->rightSplitView();
-    if (!(left && uber->isLeftTopViewOpen()) && !(right && uber->isRightTopViewOpen()))
+    const IDEUberViewRegion* column = uber->columnWithSplitView(splitView);
+    if (!column || !column->top.open)
         return proposed;
     IDEUberViewSubpaneDividerFacts facts;
     facts.height = splitView.height();
     facts.thickness = splitView.dividerThickness();
     facts.tolerance = uber->snapTolerance();
-    facts.preferredBottom =
-        left ? uber->preferredLeftBottomSplitHeight() : uber->preferredRightBottomSplitHeight();
-    facts.maximumBottom = left ? uber->maxLeftBottomSplitHeight() : uber->maxRightBottomSplitHeight();
-    facts.bottomOpen = left ? uber->isLeftBottomViewOpen() : uber->isRightBottomViewOpen();
+    facts.preferredBottom = column->preferredBottomExtent;
+    facts.maximumBottom = column->maximumBottomExtent;
+    facts.bottomOpen = column->bottom.open;
     return IDEUberViewConstrainSubpaneDivider(facts, proposed);
 }
 
@@ -201,8 +204,8 @@ void IDEUberViewSplitViewDelegateInternal::splitViewDidResizeSubviews(IDEUberVie
     if (!uber)
         return;
     uber->scheduleStore(m_timer, splitView);
-    const bool column = &splitView == uber->leftSplitView() || &splitView == uber->rightSplitView();
-    if (column && ((uber->isLeftTopViewOpen() && uber->isLeftBottomViewOpen()) ||
-                   uber->isRightTopViewOpen() || uber->isRightBottomViewOpen()))
+    const bool redrawn = (uber->isLeftTopViewOpen() && uber->isLeftBottomViewOpen()) || uber->isRightTopViewOpen() ||
+                         uber->isRightBottomViewOpen();
+    if (uber->columnWithSplitView(splitView) && redrawn)
         uber->verticalSplitView()->update();
 }

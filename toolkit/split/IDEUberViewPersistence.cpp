@@ -10,38 +10,57 @@
 
 #include <QVariantMap>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
 
-const QString kLeftOpen = QStringLiteral("IDEUberViewIsLeftViewOpen");
-const QString kLeftTopOpen = QStringLiteral("IDEUberViewIsLeftTopViewOpen");
-const QString kLeftBottomOpen = QStringLiteral("IDEUberViewIsLeftBottomViewOpen");
-const QString kRightOpen = QStringLiteral("IDEUberViewIsRightViewOpen");
-const QString kRightTopOpen = QStringLiteral("IDEUberViewIsRightTopViewOpen");
-const QString kRightBottomOpen = QStringLiteral("IDEUberViewIsRightBottomViewOpen");
-const QString kTopOpen = QStringLiteral("IDEUberViewIsTopViewOpen");
-const QString kBottomOpen = QStringLiteral("IDEUberViewIsBottomViewOpen");
-const QString kLeftWidth = QStringLiteral("IDEUberViewLeftViewWidth");
-const QString kLeftWidths = QStringLiteral("IDEUberViewLeftViewWidthDictionary");
-const QString kRightWidth = QStringLiteral("IDEUberViewRightViewWidth");
-const QString kRightWidths = QStringLiteral("IDEUberViewRightViewWidthDictionary");
-const QString kTopHeight = QStringLiteral("IDEUberViewTopViewHeight");
-const QString kTopHeights = QStringLiteral("IDEUberViewTopViewHeightDictionary");
-const QString kBottomHeight = QStringLiteral("IDEUberViewBottomViewHeight");
-const QString kBottomHeights = QStringLiteral("IDEUberViewBottomViewHeightDictionary");
-const QString kLeftTopHeight = QStringLiteral("IDEUberViewLeftTopViewHeight");
-const QString kLeftTopHeights = QStringLiteral("IDEUberViewLeftTopViewHeightDictionary");
-const QString kRightTopHeight = QStringLiteral("IDEUberViewRightTopViewHeight");
-const QString kRightTopHeights = QStringLiteral("IDEUberViewRightTopViewHeightDictionary");
-// The bottom sub-pane heights live apart from the top ones, which every reader takes as the
-// position of the column's divider.
-const QString kLeftBottomHeight = QStringLiteral("IDEUberViewLeftBottomViewHeight");
-const QString kLeftBottomHeights = QStringLiteral("IDEUberViewLeftBottomViewHeightDictionary");
-const QString kRightBottomHeight = QStringLiteral("IDEUberViewRightBottomViewHeight");
-const QString kRightBottomHeights = QStringLiteral("IDEUberViewRightBottomViewHeightDictionary");
+const QString kWidth = QStringLiteral("Width");
+const QString kHeight = QStringLiteral("Height");
+
+// A region's keys: "IDEUberViewIsLeftViewOpen", "IDEUberViewLeftViewWidth" and its dictionary
+// "IDEUberViewLeftViewWidthDictionary" (per identifier); a sub-pane's sizes are heights, and
+// the bottom sub-panes' keys are their own, apart from the top ones, which every reader takes
+// as the position of the column's divider.
+QString openKey(const QString& name) {
+    return QStringLiteral("IDEUberViewIs") + name + QStringLiteral("ViewOpen");
+}
+
+QString extentKey(const QString& name, const QString& dimension) {
+    return QStringLiteral("IDEUberView") + name + QStringLiteral("View") + dimension;
+}
+
+QString extentsKey(const QString& name, const QString& dimension) {
+    return extentKey(name, dimension) + QStringLiteral("Dictionary");
+}
+
+QString dimensionOf(const IDEUberViewRegion& region) {
+    return region.isColumn() ? kWidth : kHeight;
+}
+
+// One open flag, in the order they are stored and reflected: a side region itself (no
+// sub-pane) or one of a column's sub-panes.
+struct OpenFlag {
+    IDEUberViewRegion* region;
+    IDEUberViewClientPane* subpane;
+
+    bool& open() const { return subpane ? subpane->open : region->open; }
+    QString key() const { return openKey(subpane ? region->nameOf(*subpane) : region->name()); }
+};
+
+std::array<OpenFlag, 8> openFlagsOf(IDEUberViewRegion& left, IDEUberViewRegion& right, IDEUberViewRegion& top,
+                                    IDEUberViewRegion& bottom) {
+    return {{{&left, nullptr},
+             {&left, &left.top},
+             {&left, &left.bottom},
+             {&right, nullptr},
+             {&right, &right.top},
+             {&right, &right.bottom},
+             {&top, nullptr},
+             {&bottom, nullptr}}};
+}
 
 // A frame extent as stored: truncated to a 32-bit whole number, made positive.
 double measured(double extent, bool atLeastOne) {
@@ -73,28 +92,18 @@ void IDEUberView::storeSplitPositions() {
 }
 
 void IDEUberView::storeOpenStates() {
-    const std::pair<const QString&, bool> flags[] = {
-        {kLeftOpen, m_leftViewOpen},
-        {kLeftTopOpen, m_leftTopViewOpen},
-        {kLeftBottomOpen, m_leftBottomViewOpen},
-        {kRightOpen, m_rightViewOpen},
-        {kRightTopOpen, m_rightTopViewOpen},
-        {kRightBottomOpen, m_rightBottomViewOpen},
-        {kTopOpen, m_topViewOpen},
-        {kBottomOpen, m_bottomViewOpen},
-    };
-    for (const auto& [key, open] : flags)
-        m_settings->setValue(makeKey(key), open);
+    for (const OpenFlag& flag : openFlagsOf(m_left, m_right, m_top, m_bottom))
+        m_settings->setValue(makeKey(flag.key()), flag.open());
     m_settings->flush();
 }
 
-void IDEUberView::storeExtent(double extent, bool atLeastOne, const QString& identifier,
-                              const QString& plainKey, const QString& dictionaryKey) {
+void IDEUberView::storeExtent(double extent, bool atLeastOne, const QString& identifier, const QString& name,
+                              const QString& dimension) {
     const double value = measured(extent, atLeastOne);
     if (!identifier.isEmpty())
-        setExtentForIdentifierInDictionaryForKey(value, identifier, dictionaryKey);
+        setExtentForIdentifierInDictionaryForKey(value, identifier, extentsKey(name, dimension));
     else
-        m_settings->setValue(makeKey(plainKey), static_cast<float>(value));
+        m_settings->setValue(makeKey(extentKey(name, dimension)), static_cast<float>(value));
 }
 
 void IDEUberView::setExtentForIdentifierInDictionaryForKey(double extent, const QString& identifier,
@@ -104,49 +113,24 @@ void IDEUberView::setExtentForIdentifierInDictionaryForKey(double extent, const 
     m_settings->setValue(makeKey(key), extents);
 }
 
-void IDEUberView::storeLeftSplitPosition() {
-    if (m_leftViewOpen)
-        storeExtent(m_leftSuperview->width(), true, m_currentLeftIdentifier, kLeftWidth, kLeftWidths);
+void IDEUberView::storeRegionExtent(const IDEUberViewRegion& region) {
+    if (!region.open)
+        return;
+    // A column's width, a row's height; the bottom row measures its client view (0 without
+    // one). The left column and the top row keep at least 1.
+    double extent = 0;
+    if (region.isColumn())
+        extent = region.pane->width();
+    else if (region.isLeading())
+        extent = region.pane->height();
+    else
+        extent = region.view ? region.view->height() : 0;
+    storeExtent(extent, region.isLeading(), region.identifier, region.name(), dimensionOf(region));
 }
 
-void IDEUberView::storeRightSplitPosition() {
-    if (m_rightViewOpen)
-        storeExtent(m_rightSuperview->width(), false, m_currentRightIdentifier, kRightWidth, kRightWidths);
-}
-
-void IDEUberView::storeTopSplitPosition() {
-    if (m_topViewOpen)
-        storeExtent(m_topSuperview->height(), true, m_currentTopIdentifier, kTopHeight, kTopHeights);
-}
-
-void IDEUberView::storeBottomSplitPosition() {
-    if (m_bottomViewOpen)
-        storeExtent(m_bottomView ? m_bottomView->height() : 0, false, m_currentBottomIdentifier,
-                    kBottomHeight, kBottomHeights);
-}
-
-void IDEUberView::storeLeftTopSplitPosition() {
-    if (m_leftViewOpen && m_leftTopViewOpen && m_leftBottomViewOpen)
-        storeExtent(m_leftTopSuperview->height(), true, m_currentLeftIdentifier, kLeftTopHeight,
-                    kLeftTopHeights);
-}
-
-void IDEUberView::storeRightTopSplitPosition() {
-    if (m_rightViewOpen && m_rightTopViewOpen && m_rightBottomViewOpen)
-        storeExtent(m_rightTopSuperview->height(), true, m_currentRightIdentifier, kRightTopHeight,
-                    kRightTopHeights);
-}
-
-void IDEUberView::storeLeftBottomSplitPosition() {
-    if (m_leftViewOpen && m_leftTopViewOpen && m_leftBottomViewOpen)
-        storeExtent(m_leftBottomSuperview->height(), true, m_currentLeftIdentifier, kLeftBottomHeight,
-                    kLeftBottomHeights);
-}
-
-void IDEUberView::storeRightBottomSplitPosition() {
-    if (m_rightViewOpen && m_rightTopViewOpen && m_rightBottomViewOpen)
-        storeExtent(m_rightBottomSuperview->height(), true, m_currentRightIdentifier, kRightBottomHeight,
-                    kRightBottomHeights);
+void IDEUberView::storeSubpaneExtent(const IDEUberViewRegion& column, const IDEUberViewClientPane& subpane) {
+    if (column.open && column.top.open && column.bottom.open)
+        storeExtent(subpane.pane->height(), true, column.identifier, column.nameOf(subpane), kHeight);
 }
 
 void IDEUberView::restoreSplitPositions() {
@@ -160,93 +144,50 @@ void IDEUberView::restoreSplitPositions() {
 }
 
 void IDEUberView::restoreOpenStates() {
-    const std::pair<const QString&, bool&> flags[] = {
-        {kLeftOpen, m_leftViewOpen},
-        {kLeftTopOpen, m_leftTopViewOpen},
-        {kLeftBottomOpen, m_leftBottomViewOpen},
-        {kRightOpen, m_rightViewOpen},
-        {kRightTopOpen, m_rightTopViewOpen},
-        {kRightBottomOpen, m_rightBottomViewOpen},
-        {kTopOpen, m_topViewOpen},
-        {kBottomOpen, m_bottomViewOpen},
-    };
-    for (const auto& [key, flag] : flags) {
-        const QVariant value = m_settings->value(makeKey(key));
+    for (const OpenFlag& flag : openFlagsOf(m_left, m_right, m_top, m_bottom)) {
+        const QVariant value = m_settings->value(makeKey(flag.key()));
         if (value.isValid())
-            flag = value.toBool();
+            flag.open() = value.toBool();
     }
 }
 
 void IDEUberView::reflectStoredOpenStates() {
     restoreOpenStates();
-    if (m_leftViewOpen)
-        openLeftView();
-    if (m_leftTopViewOpen)
-        openLeftTopView();
-    if (m_leftBottomViewOpen)
-        openLeftBottomView();
-    if (m_rightViewOpen)
-        openRightView();
-    if (m_rightTopViewOpen)
-        openRightTopView();
-    if (m_rightBottomViewOpen)
-        openRightBottomView();
-    if (m_topViewOpen)
-        openTopView();
-    if (m_bottomViewOpen)
-        openBottomView();
+    for (const OpenFlag& flag : openFlagsOf(m_left, m_right, m_top, m_bottom)) {
+        if (!flag.open())
+            continue;
+        if (flag.subpane)
+            openSubpane(*flag.region, *flag.subpane, nullptr);
+        else if (flag.region->isColumn())
+            openColumn(*flag.region, nullptr);
+        else
+            openRow(*flag.region, nullptr);
+    }
 }
 
-double IDEUberView::storedExtent(bool open, const QString& identifier, const QString& plainKey,
-                                 const QString& dictionaryKey, double fallback) const {
+double IDEUberView::storedExtent(bool open, const QString& identifier, const QString& name,
+                                 const QString& dimension, double fallback) const {
     if (!open)
         return 0;
-    const QVariant value = identifier.isEmpty()
-                               ? m_settings->value(makeKey(plainKey))
-                               : m_settings->value(makeKey(dictionaryKey)).toMap().value(identifier);
+    const QVariant value =
+        identifier.isEmpty() ? m_settings->value(makeKey(extentKey(name, dimension)))
+                             : m_settings->value(makeKey(extentsKey(name, dimension))).toMap().value(identifier);
     bool ok = false;
     const float extent = value.toFloat(&ok);
     return value.isValid() && ok ? static_cast<double>(extent) : fallback;
 }
 
-double IDEUberView::storedLeftSplitPosition() const {
-    return storedExtent(m_leftViewOpen, m_currentLeftIdentifier, kLeftWidth, kLeftWidths,
-                        m_preferredLeftSplitWidth);
+double IDEUberView::storedRegionExtent(const IDEUberViewRegion& region) const {
+    return storedExtent(region.open, region.identifier, region.name(), dimensionOf(region), region.preferredExtent);
 }
 
-double IDEUberView::storedRightSplitPosition() const {
-    return storedExtent(m_rightViewOpen, m_currentRightIdentifier, kRightWidth, kRightWidths,
-                        m_preferredRightSplitWidth);
-}
-
-double IDEUberView::storedTopSplitPosition() const {
-    return storedExtent(m_topViewOpen, m_currentTopIdentifier, kTopHeight, kTopHeights,
-                        m_preferredTopSplitHeight);
-}
-
-double IDEUberView::storedBottomSplitPosition() const {
-    return storedExtent(m_bottomViewOpen, m_currentBottomIdentifier, kBottomHeight, kBottomHeights,
-                        m_preferredBottomSplitHeight);
-}
-
-double IDEUberView::storedLeftTopSplitPosition() const {
-    return storedExtent(m_leftViewOpen, m_currentLeftIdentifier, kLeftTopHeight, kLeftTopHeights,
-                        m_preferredLeftBottomSplitHeight);
-}
-
-double IDEUberView::storedRightTopSplitPosition() const {
-    return storedExtent(m_rightViewOpen, m_currentRightIdentifier, kRightTopHeight, kRightTopHeights,
-                        m_preferredRightBottomSplitHeight);
-}
-
-double IDEUberView::storedLeftBottomSplitPosition() const {
-    return storedExtent(m_leftViewOpen, m_currentLeftIdentifier, kLeftTopHeight, kLeftTopHeights,
-                        m_leftSplitView->height() - m_preferredLeftBottomSplitHeight);
-}
-
-double IDEUberView::storedRightBottomSplitPosition() const {
-    return storedExtent(m_rightViewOpen, m_currentRightIdentifier, kRightTopHeight, kRightTopHeights,
-                        m_rightSplitView->height() - m_preferredRightBottomSplitHeight);
+double IDEUberView::storedSubpanePosition(const IDEUberViewRegion& column,
+                                          const IDEUberViewClientPane& subpane) const {
+    // Both read the top sub-pane's height; without one, the bottom sub-pane has its
+    // preferred height.
+    const double fallback = &subpane == &column.top ? column.preferredBottomExtent
+                                                    : column.split->height() - column.preferredBottomExtent;
+    return storedExtent(column.open, column.identifier, column.nameOf(column.top), kHeight, fallback);
 }
 
 void IDEUberView::restoreLeftSplitPosition() {
@@ -255,66 +196,59 @@ void IDEUberView::restoreLeftSplitPosition() {
     // width), so restoring an open column again does not narrow the middle once more.
     const QRect middle = m_horizontalSplitView->geometry();
     setFrame(m_horizontalSplitView, l, middle.y(), middle.x() + middle.width() - l, middle.height());
-    const QRect left = m_leftSuperview->geometry();
-    setFrame(m_leftSuperview, left.x(), left.y(), l, left.height());
+    const QRect left = m_left.pane->geometry();
+    setFrame(m_left.pane, left.x(), left.y(), l, left.height());
 }
 
 void IDEUberView::restoreRightSplitPosition() {
     const double r = storedRightSplitPosition();
     const double w = m_verticalSplitView->width();
     const QRect middle = m_horizontalSplitView->geometry();
-    setFrame(m_horizontalSplitView, middle.x(), middle.y(), w - std::abs(m_leftSuperview->width()) - r,
+    setFrame(m_horizontalSplitView, middle.x(), middle.y(), w - std::abs(m_left.pane->width()) - r,
              middle.height());
-    const QRect right = m_rightSuperview->geometry();
-    setFrame(m_rightSuperview, w - r, right.y(), r, right.height());
+    const QRect right = m_right.pane->geometry();
+    setFrame(m_right.pane, w - r, right.y(), r, right.height());
 }
 
 void IDEUberView::restoreTopSplitPosition() {
     const double p = storedTopSplitPosition();
     const double t = m_horizontalSplitView->dividerThickness();
     // The middle keeps its bottom edge, as the middle column keeps its right edge above.
-    const QRect mid = m_midSuperview->geometry();
-    setFrame(m_midSuperview, mid.x(), p, mid.width(), mid.y() + mid.height() - (p - t));
-    const QRect top = m_topSuperview->geometry();
-    setFrame(m_topSuperview, top.x(), top.y(), top.width(), p);
+    const QRect mid = m_mid.pane->geometry();
+    setFrame(m_mid.pane, mid.x(), p, mid.width(), mid.y() + mid.height() - (p - t));
+    const QRect top = m_top.pane->geometry();
+    setFrame(m_top.pane, top.x(), top.y(), top.width(), p);
 }
 
 void IDEUberView::restoreBottomSplitPosition() {
     const double b = storedBottomSplitPosition();
     const double t = m_horizontalSplitView->dividerThickness();
     const double h = m_horizontalSplitView->height();
-    const double topHeight = measured(m_topSuperview->height(), false);
-    const QRect mid = m_midSuperview->geometry();
+    const double topHeight = measured(m_top.pane->height(), false);
+    const QRect mid = m_mid.pane->geometry();
     const double midHeight = std::max(0.0, h - topHeight - b - t);
-    setFrame(m_midSuperview, mid.x(), mid.y(), mid.width(), midHeight);
+    setFrame(m_mid.pane, mid.x(), mid.y(), mid.width(), midHeight);
     // As wide as the column now: a wider pane would stay so until the window is next resized.
-    setFrame(m_bottomSuperview, m_bottomSuperview->x(), mid.y() + midHeight + t, m_horizontalSplitView->width(), b);
+    setFrame(m_bottom.pane, m_bottom.pane->x(), mid.y() + midHeight + t, m_horizontalSplitView->width(), b);
 }
 
-void IDEUberView::restoreLeftTopSplitPosition() {
-    restoreSubpanePosition(true);
-}
-
-void IDEUberView::restoreRightTopSplitPosition() {
-    restoreSubpanePosition(false);
-}
-
-void IDEUberView::restoreSubpanePosition(bool left) {
-    const double p = left ? storedLeftTopSplitPosition() : storedRightTopSplitPosition();
-    IDEUberViewSplitView* column = left ? m_leftSplitView : m_rightSplitView;
-    if (left ? m_leftBottomViewOpen : m_rightBottomViewOpen) {
-        const QRect b = column->rect();
-        const double t = column->dividerThickness();
-        setFrame(left ? m_leftBottomSuperview : m_rightBottomSuperview, b.x(), p + t, b.width(),
-                 b.height() - p - t);
+void IDEUberView::restoreSubpanePosition(IDEUberViewRegion& column) {
+    const double p = storedSubpanePosition(column, column.top);
+    if (column.bottom.open) {
+        const QRect b = column.split->rect();
+        const double t = column.split->dividerThickness();
+        setFrame(column.bottom.pane, b.x(), p + t, b.width(), b.height() - p - t);
     }
-    column->setPositionOfDividerAtIndex(p, 0);
+    column.split->setPositionOfDividerAtIndex(p, 0);
 }
 
 void IDEUberView::resetToPreferredSplitPositions(QObject*) {
-    for (const QString& key : {kLeftWidth, kRightWidth, kTopHeight, kBottomHeight, kLeftWidths, kRightWidths,
-                               kTopHeights, kBottomHeights})
-        m_settings->remove(makeKey(key));
+    // The side regions' sizes go, plain keys first; the sub-pane heights and the open flags stay.
+    const IDEUberViewRegion* sides[] = {&m_left, &m_right, &m_top, &m_bottom};
+    for (const IDEUberViewRegion* region : sides)
+        m_settings->remove(makeKey(extentKey(region->name(), dimensionOf(*region))));
+    for (const IDEUberViewRegion* region : sides)
+        m_settings->remove(makeKey(extentsKey(region->name(), dimensionOf(*region))));
     m_settings->flush();
     restoreSplitPositions();
 }
@@ -326,15 +260,13 @@ void IDEUberView::timerFired() {
         if (!splitView)
             continue;
         if (splitView == m_verticalSplitView) {
-            storeLeftSplitPosition();
-            storeRightSplitPosition();
+            storeRegionExtent(m_left);
+            storeRegionExtent(m_right);
         } else if (splitView == m_horizontalSplitView) {
-            storeTopSplitPosition();
-            storeBottomSplitPosition();
-        } else if (splitView == m_leftSplitView) {
-            storeLeftTopSplitPosition();
-        } else if (splitView == m_rightSplitView) {
-            storeRightTopSplitPosition();
+            storeRegionExtent(m_top);
+            storeRegionExtent(m_bottom);
+        } else if (const IDEUberViewRegion* column = columnWithSplitView(*splitView)) {
+            storeSubpaneExtent(*column, column->top);
         }
     }
 }

@@ -23,14 +23,12 @@ constexpr double thinDividerThickness = 1;
 constexpr double thickDividerThickness = 9;
 
 const QColor& thinDividerMainColor() {
-    static const QColor color =
-        ZRSystemIsAtLeast1010() ? ZRColorFromRGBValue(0x9E9E9E) : QColor::fromRgbF(0.48f, 0.48f, 0.48f);
+    static const QColor color = ZRColorFromRGBValue(0x9E9E9E);
     return color;
 }
 
 const QColor& thinDividerOtherColor() {
-    static const QColor color =
-        ZRSystemIsAtLeast1010() ? ZRColorFromRGBValue(0xBBBBBB) : QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+    static const QColor color = ZRColorFromRGBValue(0xBBBBBB);
     return color;
 }
 
@@ -348,35 +346,24 @@ void strokeEdge(QPainterPath& path, double x, double top, double bottom, const s
 } // namespace
 
 void IDEUberViewSplitView::drawLeftDividerInRect(QPainter& painter, const QRectF& rect) {
-    IDEUberView* uber = m_uberView;
-    if (!uber)
-        return;
-    const double t = dividerThickness();
-    const QRectF r = rect.adjusted(0, -1, 0, 1);
-    QPainterPath path;
-    std::vector<double> rowGaps;
-    const double a = heightOf(uber->topView());
-    if (uber->isTopViewOpen())
-        rowGaps.push_back(a);
-    if (uber->isBottomViewOpen()) {
-        const QWidget* mid = uber->midView();
-        const double midBottom = mid ? mid->y() + mid->height() : 0;
-        rowGaps.push_back((uber->isTopViewOpen() ? a : 0) + midBottom + (uber->isTopViewOpen() ? t : 0));
-    }
-    strokeEdge(path, r.x() + r.width(), r.y(), r.y() + r.height(), rowGaps, t);
-    std::vector<double> subpaneGaps;
-    if (uber->isLeftTopViewOpen())
-        subpaneGaps.push_back(heightOf(uber->leftTopView()));
-    strokeEdge(path, r.x(), r.y(), r.y() + r.height(), subpaneGaps, t);
-    painter.strokePath(path, QPen(m_borderColor, 1));
+    if (IDEUberView* uber = m_uberView)
+        drawColumnDividerInRect(painter, rect, uber->region(IDEUberViewRegion::Side::Left));
 }
 
 void IDEUberViewSplitView::drawRightDividerInRect(QPainter& painter, const QRectF& rect) {
+    if (IDEUberView* uber = m_uberView)
+        drawColumnDividerInRect(painter, rect, uber->region(IDEUberViewRegion::Side::Right));
+}
+
+void IDEUberViewSplitView::drawColumnDividerInRect(QPainter& painter, const QRectF& rect,
+                                                   const IDEUberViewRegion& column) {
     IDEUberView* uber = m_uberView;
-    if (!uber)
-        return;
     const double t = dividerThickness();
     const QRectF r = rect.adjusted(0, -1, 0, 1);
+    // The edge towards the middle breaks where the rows meet; the column's own edge where its
+    // sub-panes meet.
+    const double middleEdge = column.isLeading() ? r.x() + r.width() : r.x();
+    const double columnEdge = column.isLeading() ? r.x() : r.x() + r.width();
     QPainterPath path;
     std::vector<double> rowGaps;
     const double a = heightOf(uber->topView());
@@ -387,10 +374,10 @@ void IDEUberViewSplitView::drawRightDividerInRect(QPainter& painter, const QRect
         const double midBottom = mid ? mid->y() + mid->height() : 0;
         rowGaps.push_back((uber->isTopViewOpen() ? a : 0) + midBottom + (uber->isTopViewOpen() ? t : 0));
     }
-    strokeEdge(path, r.x(), r.y(), r.y() + r.height(), rowGaps, t);
+    strokeEdge(path, middleEdge, r.y(), r.y() + r.height(), rowGaps, t);
     std::vector<double> subpaneGaps;
-    if (uber->isRightTopViewOpen())
-        subpaneGaps.push_back(heightOf(uber->rightTopView()));
-    strokeEdge(path, r.x() + r.width(), r.y(), r.y() + r.height(), subpaneGaps, t);
+    if (column.top.open)
+        subpaneGaps.push_back(heightOf(column.top.view));
+    strokeEdge(path, columnEdge, r.y(), r.y() + r.height(), subpaneGaps, t);
     painter.strokePath(path, QPen(m_borderColor, 1));
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 class IDEUberView;
+struct IDEUberViewRegion;
 class IDEUberViewSplitViewDelegate;
 class QPainter;
 
@@ -74,6 +75,8 @@ public:
     void drawHorizDivotInRect(QPainter& painter, const QRectF& rect);
     void drawLeftDividerInRect(QPainter& painter, const QRectF& rect);
     void drawRightDividerInRect(QPainter& painter, const QRectF& rect);
+    // Either column's divider: its edges, broken where the rows and the column's sub-panes meet.
+    void drawColumnDividerInRect(QPainter& painter, const QRectF& rect, const IDEUberViewRegion& column);
 
     // Divider drags, as the mouse drives them; tests call them directly.
     void beginDividerDrag(int index);

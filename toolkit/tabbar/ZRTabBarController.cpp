@@ -92,7 +92,7 @@ void ZRTabBarController::setSelectedIndex(std::uint64_t index)
 {
     if (index == m_selectedIndex)
         return;
-    KORVANE_ASSERT(index < static_cast<std::uint64_t>(m_viewControllers.size()), "NSRangeException",
+    KORVANE_ASSERT(index < static_cast<std::uint64_t>(m_viewControllers.size()), platform::IndexOutOfRange,
                    QStringLiteral("index %1 beyond the %2 children").arg(index).arg(m_viewControllers.size()),
                    return );
     const std::uint64_t previous = m_selectedIndex;

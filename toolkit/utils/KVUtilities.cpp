@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <cmath>
@@ -186,13 +185,7 @@ QString KVGetExtendedAttributeString(const QString& path, const QString& name, p
         }
         return QString();
     }
-    if (value.value().isEmpty())
-        return QString();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(value.value());
-    if (decoder.hasError())
-        return QString();
-    return text;
+    return platform::extendedAttributeText(value.value());
 }
 
 bool KVSetExtendedAttributeString(const QString& path, const QString& name, const QString& value,

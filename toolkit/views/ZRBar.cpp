@@ -28,27 +28,15 @@ ZRBar::~ZRBar()
 
 void ZRBar::awakeFromNib()
 {
-    if (ZRSystemIsAtLeast1010()) {
-        m_mainBgGradient = ZRGradientFromRGBValues(0xE1DFDF, 0xC2C1C2);
-        m_nonMainBgGradient = ZRGradientFromRGBValues(0xF4F4F4, 0xF4F4F4);
-        m_hiBgGradient = ZRGradient(white(0.75), white(0.55));
-        m_mainTopBorderColor = ZRColorFromRGBValue(0x9E9E9E);
-        m_nonMainTopBorderColor = ZRColorFromRGBValue(0xBBBBBB);
-        m_mainTopBevelColor = QColor();
-        m_nonMainTopBevelColor = QColor();
-        m_mainBottomBevelColor = QColor();
-        m_nonMainBottomBevelColor = QColor();
-    } else {
-        m_mainBgGradient = ZRGradient(white(0.77, 0.7), white(0.77));
-        m_nonMainBgGradient = ZRGradient(white(0.93, 0.7), white(0.93));
-        m_hiBgGradient = ZRGradient(white(0.75), white(0.55));
-        m_mainTopBorderColor = white(0.53);
-        m_nonMainTopBorderColor = white(0.78);
-        m_mainTopBevelColor = white(0.88);
-        m_nonMainTopBevelColor = white(0.99);
-        m_mainBottomBevelColor = QColor(Qt::lightGray);
-        m_nonMainBottomBevelColor = white(0.99);
-    }
+    m_mainBgGradient = ZRGradientFromRGBValues(0xE1DFDF, 0xC2C1C2);
+    m_nonMainBgGradient = ZRGradientFromRGBValues(0xF4F4F4, 0xF4F4F4);
+    m_hiBgGradient = ZRGradient(white(0.75), white(0.55));
+    m_mainTopBorderColor = ZRColorFromRGBValue(0x9E9E9E);
+    m_nonMainTopBorderColor = ZRColorFromRGBValue(0xBBBBBB);
+    m_mainTopBevelColor = QColor();
+    m_nonMainTopBevelColor = QColor();
+    m_mainBottomBevelColor = QColor();
+    m_nonMainBottomBevelColor = QColor();
 }
 
 bool ZRBar::isInMainWindow() const

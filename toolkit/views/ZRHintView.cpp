@@ -100,9 +100,7 @@ const ZRHintMetrics& ZRHintView::metrics()
 
 QColor ZRHintView::pillColor()
 {
-    static const QColor color = QColor::fromRgbF(ZRSystemIsAtLeast1010() ? 0.75 : 0.68,
-                                                 ZRSystemIsAtLeast1010() ? 0.75 : 0.68,
-                                                 ZRSystemIsAtLeast1010() ? 0.75 : 0.68, 1.0);
+    static const QColor color = QColor::fromRgbF(0.75, 0.75, 0.75, 1.0);
     return color;
 }
 

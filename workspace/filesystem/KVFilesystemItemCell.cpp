@@ -5,12 +5,12 @@
 #include "model/locations/KVFileLocation.h"
 #include "platform/Images.h"
 
-#include <QApplication>
+#include <QStyle>
 #include <QDir>
 #include <QIcon>
 #include <QPainter>
 
-KVFilesystemItemCell::KVFilesystemItemCell(QObject* parent) : QStyledItemDelegate(parent) {}
+KVFilesystemItemCell::KVFilesystemItemCell(QObject* parent) : ZRRowCell(parent) {}
 
 QRect KVFilesystemItemCell::imageRectForBounds(const QRect& bounds)
 {
@@ -37,27 +37,10 @@ QRect KVFilesystemItemCell::editRectForBounds(const QRect& bounds)
     return titleRectForBounds(bounds).adjusted(-2, 0, 0, 0);
 }
 
-KVFilesystemItemCell::TextStyle KVFilesystemItemCell::textStyle(const QPalette& palette, bool bold, bool highlighted)
-{
-    TextStyle style;
-    style.font = QApplication::font();
-    style.font.setPixelSize(11);
-    style.font.setBold(bold);
-    style.color = palette.color(highlighted ? QPalette::HighlightedText : QPalette::Text);
-    style.shadow = highlighted;
-    return style;
-}
-
 void KVFilesystemItemCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     // The row's background as the view draws it (the navigator draws its own selection).
-    QStyleOptionViewItem panel = option;
-    initStyleOption(&panel, index);
-    panel.text.clear();
-    panel.icon = QIcon();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+    paintRowBackground(painter, option, index);
 
     const QString value = index.data(ObjectValueRole).toString();
     if (value.isEmpty())
@@ -81,17 +64,7 @@ void KVFilesystemItemCell::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!icon.isNull())
         icon.paint(painter, iconRect);
 
-    const TextStyle text = textStyle(option.palette, projectRow, highlighted);
-    const QString name = QFontMetrics(text.font).elidedText(KVLastPathComponent(value), Qt::ElideRight, titleRect.width());
-    painter->save();
-    painter->setFont(text.font);
-    if (text.shadow) {
-        painter->setPen(QColor(0, 0, 0, 102));
-        painter->drawText(titleRect.translated(0, 1), Qt::AlignLeft | Qt::AlignTop, name);
-    }
-    painter->setPen(text.color);
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignTop, name);
-    painter->restore();
+    drawTitle(painter, titleRect, KVLastPathComponent(value), textStyle(option.palette, projectRow, highlighted));
 }
 
 void KVFilesystemItemCell::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

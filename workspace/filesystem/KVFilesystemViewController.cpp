@@ -15,6 +15,7 @@
 #include "workspace/filesystem/KVFilesystemItemCell.h"
 #include "workspace/filesystem/KVFilesystemNavBar.h"
 #include "workspace/filesystem/KVFileManager.h"
+#include "workspace/filesystem/KVFileOperations.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
@@ -26,28 +27,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QHBoxLayout>
-#include <QMimeData>
 #include <QPointer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <climits>
-#include <unistd.h>
-
 Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
 
 namespace {
-
-QString parentFolder(const QString& path)
-{
-    return QFileInfo(QDir::cleanPath(path)).path();
-}
 
 // Fills the "%@" places of a format in order (the formats keep the system's own placeholders).
 QString withArguments(QString format, const QStringList& arguments)
@@ -63,216 +54,7 @@ QString withArguments(QString format, const QStringList& arguments)
     return format;
 }
 
-// The target of a link exactly as stored in it (a relative target stays relative).
-QString storedLinkTarget(const QString& path)
-{
-    const QByteArray local = QFile::encodeName(path);
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(local.constData(), target.data(), size_t(target.size()));
-    if (length < 0 || length >= target.size())
-        return QString();
-    target.truncate(length);
-    return QFile::decodeName(target);
-}
-
-// Copies a file or a whole folder; stops at the first failure. A link is copied as a link to
-// the same target: following one to a folder could copy the folder into itself.
-bool copyRecursively(const QString& from, const QString& to)
-{
-    const QFileInfo info(from);
-    if (info.isSymLink()) {
-        const QString target = storedLinkTarget(from);
-        return !target.isEmpty() && QFile::link(target, to);
-    }
-    if (!info.isDir())
-        return QFile::copy(from, to);
-    if (!QDir().mkdir(to))
-        return false;
-    const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names)
-        if (!copyRecursively(KVJoinedPath(from, name), KVJoinedPath(to, name)))
-            return false;
-    return true;
-}
-
 } // namespace
-
-// ---- the tree model ----
-
-KVFilesystemOutlineModel::KVFilesystemOutlineModel(KVFilesystemViewController& controller)
-    : QAbstractItemModel(&controller), m_controller(controller)
-{
-}
-
-KVFilesystemItem* KVFilesystemOutlineModel::itemForIndex(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return m_controller.projItem().get();
-    return static_cast<KVFilesystemItem*>(index.internalPointer());
-}
-
-KVFilesystemItem* KVFilesystemOutlineModel::parentItem(const KVFilesystemItem* item) const
-{
-    const KVFilesystemItemRef& source = m_controller.sourceDirItem();
-    if (!item || !source || item == source.get() || item == m_controller.projItem().get())
-        return nullptr;
-    const QString folder = parentFolder(item->fullPath());
-    if (folder == QDir::cleanPath(source->fullPath()))
-        return source.get();
-    return KVFilesystemItem::itemWithFullPath(folder).get();
-}
-
-QModelIndex KVFilesystemOutlineModel::indexForItem(const KVFilesystemItemRef& item) const
-{
-    const KVFilesystemItemRef& source = m_controller.sourceDirItem();
-    if (!item || !source)
-        return {};
-    if (item == source)
-        return createIndex(0, 0, source.get());
-    KVFilesystemItem* parent = parentItem(item.get());
-    if (!parent)
-        return {};
-    const qsizetype row = parent->children().indexOf(item);
-    return row < 0 ? QModelIndex() : createIndex(int(row), 0, item.get());
-}
-
-void KVFilesystemOutlineModel::reload()
-{
-    beginResetModel();
-    endResetModel();
-}
-
-QModelIndex KVFilesystemOutlineModel::index(int row, int column, const QModelIndex& parent) const
-{
-    KVFilesystemItem* item = itemForIndex(parent);
-    if (!item || column != 0)
-        return {};
-    const KVFilesystemItemRef child = item->childAtIndex(row);
-    return child ? createIndex(row, column, child.get()) : QModelIndex();
-}
-
-QModelIndex KVFilesystemOutlineModel::parent(const QModelIndex& index) const
-{
-    KVFilesystemItem* parent = parentItem(itemForIndex(index));
-    if (!parent)
-        return {};
-    if (parent == m_controller.sourceDirItem().get())
-        return createIndex(0, 0, parent);
-    KVFilesystemItem* grandParent = parentItem(parent);
-    if (!grandParent)
-        return {};
-    qsizetype row = 0;
-    for (const KVFilesystemItemRef& sibling : grandParent->children()) {
-        if (sibling.get() == parent)
-            return createIndex(int(row), 0, parent);
-        ++row;
-    }
-    return {};
-}
-
-int KVFilesystemOutlineModel::rowCount(const QModelIndex& parent) const
-{
-    KVFilesystemItem* item = itemForIndex(parent);
-    return item ? int(std::max<qint64>(item->numberOfChildren(), 0)) : 0;
-}
-
-int KVFilesystemOutlineModel::columnCount(const QModelIndex&) const
-{
-    return 1;
-}
-
-bool KVFilesystemOutlineModel::hasChildren(const QModelIndex& parent) const
-{
-    KVFilesystemItem* item = itemForIndex(parent);
-    return item && item->numberOfChildren() != -1;
-}
-
-QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) const
-{
-    KVFilesystemItem* item = itemForIndex(index);
-    if (!index.isValid() || !item)
-        return {};
-    const bool isProjectRow = item == m_controller.sourceDirItem().get();
-    switch (role) {
-    case Qt::DisplayRole:
-        return isProjectRow ? m_controller.projectTitle() : item->relativePath();
-    case Qt::EditRole:
-        return item->relativePath();
-    case Qt::ToolTipRole:
-        return item->fullPath();
-    case KVFilesystemItemCell::ObjectValueRole:
-        return isProjectRow ? m_controller.projectTitle() : item->fullPath();
-    case Qt::DecorationRole: {
-        const bool dirty = m_controller.delegate() &&
-                           m_controller.delegate()->filesystemViewControllerIsItemDirtyAtPath(nullptr, item->fullPath());
-        return dirty ? KVDarkenedIconForFilePath(item->fullPath()) : KVIconForFilePath(item->fullPath());
-    }
-    case Qt::SizeHintRole:
-        return isProjectRow ? QSize(0, KVFilesystemItemCell::projectItemCellHeight()) : QVariant();
-    default:
-        return {};
-    }
-}
-
-bool KVFilesystemOutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid())
-        return false;
-    return m_controller.renameItem(itemForIndex(index), value.toString());
-}
-
-Qt::ItemFlags KVFilesystemOutlineModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::ItemIsDropEnabled;
-    KVFilesystemItem* item = itemForIndex(index);
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (item && item->numberOfChildren() != -1)
-        flags |= Qt::ItemIsDropEnabled;
-    if (m_controller.outlineViewShouldEditItem(item, false))
-        flags |= Qt::ItemIsEditable;
-    return flags;
-}
-
-QStringList KVFilesystemOutlineModel::mimeTypes() const
-{
-    return {KVFilesystemItem::pasteboardType()};
-}
-
-QMimeData* KVFilesystemOutlineModel::mimeData(const QModelIndexList& indexes) const
-{
-    KVFilesystemItemList items;
-    for (const QModelIndex& index : indexes)
-        if (KVFilesystemItem* item = itemForIndex(index); item && index.isValid())
-            items.append(item->shared_from_this());
-    if (items.isEmpty() || !KVFilesystemViewController::canDragItems(items))
-        return nullptr;
-    auto* data = new QMimeData;
-    data->setData(KVFilesystemItem::pasteboardType(), KVFilesystemItem::archiveItems(items));
-    return data;
-}
-
-bool KVFilesystemOutlineModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
-                                               const QModelIndex& parent) const
-{
-    if (!data || !data->hasFormat(KVFilesystemItem::pasteboardType()))
-        return false;
-    KVFilesystemItem* target = parent.isValid() ? itemForIndex(parent) : m_controller.pwdItem().get();
-    return target && target->numberOfChildren() != -1;
-}
-
-bool KVFilesystemOutlineModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                                            const QModelIndex& parent)
-{
-    if (!canDropMimeData(data, action, row, column, parent))
-        return false;
-    KVFilesystemItem* target = parent.isValid() ? itemForIndex(parent) : nullptr;
-    m_controller.acceptDrop(data->data(KVFilesystemItem::pasteboardType()), target, action == Qt::CopyAction);
-    // The files are moved by the controller, not by the view.
-    return false;
-}
-
-// ---- the controller ----
 
 KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     : ZRViewController(QStringLiteral("KVFilesystemView"), parent)
@@ -535,7 +317,7 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView()
         platform::runOnMainQueueAfter(0, this, [this, position] { displayContextMenu(position); });
     });
     m_outlineView = outline;
-    m_model = new KVFilesystemOutlineModel(*this);
+    m_model = new KVFilesystemOutlineModel(*this, this);
     outline->setModel(m_model);
     connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (!m_selectingQuietly && current.isValid())
@@ -590,6 +372,11 @@ void KVFilesystemViewController::restoreExpandedItems()
     for (const QVariant& object : platform::SettingsStore::instance().value(expandedItemsKey()).toList())
         expandItem(itemForPersistentObject(object));
     m_restoring = false;
+}
+
+bool KVFilesystemViewController::isItemDirtyAtPath(const QString& path) const
+{
+    return m_delegate && m_delegate->filesystemViewControllerIsItemDirtyAtPath(nullptr, path);
 }
 
 QString KVFilesystemViewController::projectTitle() const
@@ -677,17 +464,22 @@ void KVFilesystemViewController::selectItem(const KVFilesystemItemRef& item)
     m_selectingQuietly = false;
 }
 
-void KVFilesystemViewController::selectItemAtPath(const QString& path)
+bool KVFilesystemViewController::returnToSourceFolderForPath(const QString& path)
 {
-    if (!m_sourceDirItem)
-        return;
     if (path.isEmpty()) {
         if (m_outlineView)
             m_outlineView->clearSelection();
-        return;
+        return false;
     }
     if (!(*m_pwdItem == *m_sourceDirItem))
         changeDir(m_sourceDirItem->fullPath());
+    return true;
+}
+
+void KVFilesystemViewController::selectItemAtPath(const QString& path)
+{
+    if (!m_sourceDirItem || !returnToSourceFolderForPath(path))
+        return;
     const KVFilesystemItemRef item = path == KVFilesystemItem::ProjectSettingsPath
                                          ? m_sourceDirItem
                                          : m_sourceDirItem->descendantAtFullPath(path);
@@ -695,7 +487,7 @@ void KVFilesystemViewController::selectItemAtPath(const QString& path)
         return;
     const QModelIndex index = m_model ? m_model->indexForItem(item) : QModelIndex();
     if (index.isValid()) {
-        expandItem(item == m_sourceDirItem ? item : KVFilesystemItem::itemWithFullPath(parentFolder(item->fullPath())));
+        expandItem(item == m_sourceDirItem ? item : KVFilesystemItem::itemWithFullPath(KVParentFolder(item->fullPath())));
         if (m_outlineView)
             m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
         selectItem(item);
@@ -704,15 +496,8 @@ void KVFilesystemViewController::selectItemAtPath(const QString& path)
 
 void KVFilesystemViewController::reloadItemAtPath(const QString& path)
 {
-    if (!m_sourceDirItem || !m_model)
+    if (!m_sourceDirItem || !m_model || !returnToSourceFolderForPath(path))
         return;
-    if (path.isEmpty()) {
-        if (m_outlineView)
-            m_outlineView->clearSelection();
-        return;
-    }
-    if (!(*m_pwdItem == *m_sourceDirItem))
-        changeDir(m_sourceDirItem->fullPath());
     const QModelIndex index = m_model->indexForItem(m_sourceDirItem->descendantAtFullPath(path));
     if (index.isValid())
         Q_EMIT m_model->dataChanged(index, index);
@@ -775,25 +560,18 @@ bool KVFilesystemViewController::outlineViewShouldEditItem(KVFilesystemItem* ite
     return true;
 }
 
-bool KVFilesystemViewController::isValidFilename(const QString& name)
-{
-    // "." and ".." would name the folder itself or its parent, not a new name in it.
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-           name != QLatin1String("..");
-}
-
 bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QString& name)
 {
-    if (!item || !isValidFilename(name) || name == item->fullPath() || name == item->relativePath())
+    if (!item || !KVFileOperations::isValidFilename(name) || name == item->fullPath() || name == item->relativePath())
         return false;
     const bool wasExpanded = m_outlineView && m_model &&
                              m_outlineView->isExpanded(m_model->indexForItem(item->shared_from_this()));
     const QString oldPath = item->fullPath();
-    const QString newPath = KVJoinedPath(parentFolder(oldPath), name);
+    const QString newPath = KVJoinedPath(KVParentFolder(oldPath), name);
     if (!moveItem(oldPath, newPath))
         return false;
-    KVFilesystemItemRef parent = KVFilesystemItem::itemWithFullPath(parentFolder(oldPath));
-    if (m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == parentFolder(oldPath))
+    KVFilesystemItemRef parent = KVFilesystemItem::itemWithFullPath(KVParentFolder(oldPath));
+    if (m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == KVParentFolder(oldPath))
         parent = m_sourceDirItem;
     const QStringList expanded = expandedPaths();
     parent->reloadChildren();
@@ -809,14 +587,6 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
     return true;
 }
 
-bool KVFilesystemViewController::canDragItems(const KVFilesystemItemList& items)
-{
-    for (const KVFilesystemItemRef& item : items)
-        if (QFileInfo(item->fullPath()).fileName() == QLatin1String("main.py"))
-            return false;
-    return true;
-}
-
 bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, const QString& to)
 {
     if (!m_pwdItem)
@@ -824,17 +594,16 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
     const QString folder = m_pwdItem->fullPath();
     const QString source = QDir::cleanPath(from);
     const QString destination = QDir::cleanPath(to);
-    if (!KVPathIsInsideFolder(source, folder) || !KVPathIsInsideFolder(destination, folder) || source == destination ||
+    if (!KVPathIsInsideFolder(source, folder) || !KVPathIsInsideFolder(destination, folder) ||
         source == QDir::cleanPath(folder))
         return false;
-    // A folder cannot go into itself.
-    if (KVPathIsInsideFolder(destination, source))
-        return false;
-    const QFileInfo existing(destination);
-    if (existing.exists() || existing.isSymLink()) {
-        const bool isFolder = existing.isDir();
+    if (const platform::Result<void> allowed = KVFileOperations::checkCopyOrMove(source, destination); !allowed) {
+        const qint64 code = allowed.error().code;
+        if (code != KVFileOperations::FileExists && code != KVFileOperations::FolderExists)
+            return false;
+        const bool isFolder = code == KVFileOperations::FolderExists;
         const QString name = QFileInfo(source).fileName();
-        const QString parentName = QFileInfo(parentFolder(destination)).fileName();
+        const QString parentName = QFileInfo(KVParentFolder(destination)).fileName();
         platform::runOnMainQueueAfter(0, this, [isFolder, name, parentName] {
             platform::Alert alert;
             alert.style = platform::Alert::Warning;
@@ -852,11 +621,10 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
         else
             m_delegate->filesystemViewControllerWillMoveItemFromPathToPath(this, source, destination);
     }
-    const bool done = copy ? copyRecursively(source, destination) : QDir().rename(source, destination);
+    const platform::Result<void> done =
+        copy ? KVFileOperations::copyItem(source, destination) : KVFileOperations::moveItem(source, destination);
     if (!done) {
-        qCWarning(korvaneFilesystemLog, "%s",
-                  qPrintable(QStringLiteral("“%1” couldn’t be %2 to “%3”.")
-                                 .arg(source, copy ? QStringLiteral("copied") : QStringLiteral("moved"), destination)));
+        qCWarning(korvaneFilesystemLog, "%s", qPrintable(done.error().failureReason));
         return false;
     }
     if (m_delegate) {
@@ -900,7 +668,7 @@ QString KVFilesystemViewController::targetFolderPath() const
     const KVFilesystemItemRef selected = selectedFilesystemItem();
     if (!selected)
         return m_pwdItem ? m_pwdItem->fullPath() : QString();
-    return selected->isLeaf() ? parentFolder(selected->fullPath()) : selected->fullPath();
+    return selected->isLeaf() ? KVParentFolder(selected->fullPath()) : selected->fullPath();
 }
 
 void KVFilesystemViewController::menuNewFile()
@@ -920,17 +688,9 @@ void KVFilesystemViewController::menuNewFolder()
     KVFilesystemItemRef parent = QDir::cleanPath(folder) == QDir::cleanPath(m_pwdItem->fullPath())
                                      ? m_pwdItem
                                      : m_pwdItem->descendantAtFullPath(folder);
-    QString name = tr("Untitled Folder");
-    for (unsigned long n = 1; QFileInfo::exists(KVJoinedPath(folder, name)) || QFileInfo(KVJoinedPath(folder, name)).isSymLink(); ++n)
-        name = tr("Untitled Folder %lu").replace(QStringLiteral("%lu"), QString::number(n));
-    const QString path = KVJoinedPath(folder, name);
-    if (QDir().mkdir(path)) {
-        QFile init(KVJoinedPath(path, QStringLiteral("__init__.py")));
-        if (init.open(QIODevice::WriteOnly))
-            init.close();
-    } else {
-        qCWarning(korvaneFilesystemLog, "%s", qPrintable(QStringLiteral("The folder “%1” couldn’t be made.").arg(path)));
-    }
+    const QString path = KVFileOperations::untitledFolderPath(folder);
+    if (const platform::Result<void> made = KVFileOperations::newFolder(path); !made)
+        qCWarning(korvaneFilesystemLog, "%s", qPrintable(made.error().failureReason));
     if (parent)
         parent->reloadChildren();
     if (!m_model)
@@ -990,9 +750,9 @@ void KVFilesystemViewController::menuDelete()
     const QString deletedPath = item->fullPath();
     const QModelIndex oldIndex = m_model ? m_model->indexForItem(item) : QModelIndex();
     const int oldRow = oldIndex.row();
-    const KVFilesystemItemRef parent = m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == parentFolder(deletedPath)
+    const KVFilesystemItemRef parent = m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == KVParentFolder(deletedPath)
                                            ? m_sourceDirItem
-                                           : KVFilesystemItem::itemWithFullPath(parentFolder(deletedPath));
+                                           : KVFilesystemItem::itemWithFullPath(KVParentFolder(deletedPath));
     const platform::Result<void> trashed = KVMoveItemToTrash(deletedPath);
     if (!trashed) {
         // Nothing was deleted: the window hears nothing, the user is told.

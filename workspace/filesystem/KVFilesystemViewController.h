@@ -5,8 +5,8 @@
 #include "toolkit/controllers/ZRViewController.h"
 #include "workspace/filesystem/KVFilesystemItem.h"
 #include "workspace/filesystem/KVFilesystemNavBar.h"
+#include "workspace/filesystem/KVFilesystemOutlineModel.h"
 
-#include <QAbstractItemModel>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -14,47 +14,14 @@
 
 struct KVDesktopApplication;
 
-class KVFilesystemViewController;
 class KVFilesystemViewControllerDelegate;
-
-// The navigator's tree: one top row for the project (the source folder) and its listing below.
-class KVFilesystemOutlineModel : public QAbstractItemModel {
-    Q_OBJECT
-
-public:
-    explicit KVFilesystemOutlineModel(KVFilesystemViewController& controller);
-
-    KVFilesystemItem* itemForIndex(const QModelIndex& index) const;
-    QModelIndex indexForItem(const KVFilesystemItemRef& item) const;
-    void reload();
-
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& index) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                         const QModelIndex& parent) const override;
-    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                      const QModelIndex& parent) override;
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
-    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
-
-private:
-    KVFilesystemItem* parentItem(const KVFilesystemItem* item) const;
-    KVFilesystemViewController& m_controller;
-};
 
 // The file navigator: opens a file when its row is selected and offers the file operations of
 // its menu (new file, new folder, open, rename, delete to the Trash, reveal) and moves and
 // copies by drag and drop, all inside the current folder. It reports every activation and
-// every change on disk to the window controller.
-class KVFilesystemViewController : public ZRViewController {
+// every change on disk to the window controller. The tree is its model's, the changes on disk
+// are done by KVFileOperations; the controller decides what may be done and tells the user.
+class KVFilesystemViewController : public ZRViewController, public KVFilesystemOutlineModelHost {
     Q_OBJECT
 
 public:
@@ -108,25 +75,25 @@ public:
     // Selection activates files and the project row.
     void outlineViewShouldSelectItem(KVFilesystemItem* item);
     // Whether a click may start renaming the item (double clicks toggle folders instead).
-    bool outlineViewShouldEditItem(KVFilesystemItem* item, bool doubleClick);
+    bool outlineViewShouldEditItem(KVFilesystemItem* item, bool doubleClick) override;
     // Rename to `name` in the same folder.
-    bool renameItem(KVFilesystemItem* item, const QString& name);
-    static bool isValidFilename(const QString& name);
+    bool renameItem(KVFilesystemItem* item, const QString& name) override;
 
     bool copyItem(const QString& from, const QString& to) { return copyOrMove(true, from, to); }
     bool moveItem(const QString& from, const QString& to) { return copyOrMove(false, from, to); }
-    // Refuses anything that does not lie inside the current folder, an unchanged place and a
-    // name clash (alert on the next main-queue turn); reports before and after to the delegate.
+    // Refuses anything that does not lie inside the current folder and what KVFileOperations
+    // refuses: an unchanged place, a folder into itself, a name clash (alert on the next
+    // main-queue turn). Reports before and after to the delegate; a failure is logged.
     bool copyOrMove(bool copy, const QString& from, const QString& to);
     // Drop of archived items on a folder (none: the current folder); `copy` for Alt drags.
-    bool acceptDrop(const QByteArray& archive, KVFilesystemItem* target, bool copy);
-    // Whether the items may be dragged: never with "main.py" among them.
-    static bool canDragItems(const KVFilesystemItemList& items);
+    bool acceptDrop(const QByteArray& archive, KVFilesystemItem* target, bool copy) override;
 
     // The folder a new file or folder goes to: the selection's folder, else the current folder.
     QString targetFolderPath() const;
     // The project row's text: the project file's name without extension.
-    QString projectTitle() const;
+    QString projectTitle() const override;
+    // Whether the delegate has unsaved changes of the file.
+    bool isItemDirtyAtPath(const QString& path) const override;
 
     QTreeView* outlineView() const { return m_outlineView; }
     // The bar above the outline with the folder pop-up (showing the current folder) and the
@@ -135,9 +102,9 @@ public:
     QToolButton* navPopUpButton() const { return m_navPopUpButton; }
     QToolButton* actionPopUpButton() const { return m_actionPopUpButton; }
     KVFilesystemOutlineModel* model() const { return m_model; }
-    const KVFilesystemItemRef& projItem() const { return m_projItem; }
-    const KVFilesystemItemRef& sourceDirItem() const { return m_sourceDirItem; }
-    const KVFilesystemItemRef& pwdItem() const { return m_pwdItem; }
+    const KVFilesystemItemRef& projItem() const override { return m_projItem; }
+    const KVFilesystemItemRef& sourceDirItem() const override { return m_sourceDirItem; }
+    const KVFilesystemItemRef& pwdItem() const override { return m_pwdItem; }
     KVFilesystemViewControllerDelegate* delegate() const { return m_delegate; }
     void setDelegate(KVFilesystemViewControllerDelegate* delegate) { m_delegate = delegate; }
 
@@ -150,6 +117,9 @@ private:
     void expandPaths(const QStringList& paths);
     void expandItem(const KVFilesystemItemRef& item);
     void selectItem(const KVFilesystemItemRef& item);
+    // How showing and redrawing a path's row begin: no path clears the selection (false);
+    // a path brings the current folder back to the source folder.
+    bool returnToSourceFolderForPath(const QString& path);
 
     QPointer<QTreeView> m_outlineView;
     QPointer<KVFilesystemNavBar> m_navBar;

@@ -147,49 +147,6 @@ int decimalDigits(quint64 value)
     return digits;
 }
 
-// The line ends in [from, to) into `lines`, as LXCountLineEnds counts them, and the "\r\n"
-// pairs whose "\n" lies there into `pairs`, in one pass that takes eight characters at a time
-// where none of them is a carriage return or a paragraph separator.
-void countLinesAndPairs(const QString& text, qsizetype from, qsizetype to, quint64* lines, qsizetype* pairs)
-{
-    const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = text.size();
-    qsizetype i = from;
-    while (i < to) {
-#if defined(__SSE2__)
-        const __m128i lineFeed = _mm_set1_epi16('\n');
-        const __m128i carriageReturn = _mm_set1_epi16('\r');
-        const __m128i separator = _mm_set1_epi16(0x2029);
-        while (i + 8 <= to) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, separator))))
-                break;
-            const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lineFeed)));
-            // Two mask bits a character: one of them each; few are set, so counted one by one.
-            for (unsigned mask = feeds & 0x5555u; mask; mask &= mask - 1)
-                ++*lines;
-            if ((feeds & 1) && i > 0 && d[i - 1] == u'\r')
-                ++*pairs;
-            i += 8;
-        }
-        if (i >= to)
-            break;
-#endif
-        const char16_t c = d[i];
-        if (c == u'\n') {
-            ++*lines;
-            if (i > 0 && d[i - 1] == u'\r')
-                ++*pairs;
-        } else if (c == u'\r') {
-            if (!(i + 1 < n && d[i + 1] == u'\n'))
-                ++*lines; // counted at the line feed
-        } else if (c == 0x2029) {
-            ++*lines;
-        }
-        ++i;
-    }
-}
-
 // The preview of a hit: the whole lines `lines` that the match touches (line ends included), the
 // match at [matchStart, matchStart + matchLength) of them, with the leading whitespace and line
 // ends left out and the line number in front, right-aligned in `fieldWidth` digits.
@@ -234,7 +191,9 @@ public:
 
     void add(qsizetype location, qsizetype length)
     {
-        countLinesAndPairs(m_text, m_countedTo, location, &m_line, &m_pairsBefore);
+        const LXLineEndCount counted = LXCountLineEndsAndPairs(m_text, m_countedTo, location);
+        m_line += counted.lineEnds;
+        m_pairsBefore += qsizetype(counted.pairs);
         m_countedTo = location;
         if (m_fieldWidth == 0)
             m_fieldWidth = std::max(3, decimalDigits(m_line));

@@ -321,7 +321,7 @@ TEST(ZRCoprocessCodeRunner, TheDebuggersRestartNoticesAreRemovedWithTheirLineEnd
         {"nothing will be restarted here\r\n", "nothing will be restarted here\r\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZRCoprocessCodeRunner::withoutRestartNotices(QString::fromUtf8(c.output)), QString::fromUtf8(c.shown))
+        EXPECT_EQ(ZRDebuggerConversation::withoutRestartNotices(QString::fromUtf8(c.output)), QString::fromUtf8(c.shown))
             << c.output;
 }
 
@@ -444,7 +444,7 @@ TEST(ZRCoprocessCodeRunner, LongOutputIsDeliveredInBoundedPieces)
     const QStringList pieces = session.probe.messages.mid(0, session.probe.messages.size() - 1);
     EXPECT_GT(pieces.size(), 1);
     for (const QString& piece : pieces) {
-        EXPECT_LE(piece.size(), ZRCoprocessCodeRunner::heldOutputLimit);
+        EXPECT_LE(piece.size(), ZRHeldOutput::heldOutputLimit);
         // Whole lines, or a part of one line that the terminal handed over before its line end
         // (the terminal writes a line and its line end separately; a busy machine may pause
         // between them): never lines and a part of the next.

@@ -370,7 +370,7 @@ TEST_F(KVFilesystemViewControllerTest, CopyingAFolderKeepsTheLinksInItAsLinks)
 
 TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUntilTheFirstClash)
 {
-    EXPECT_FALSE(KVFilesystemViewController::canDragItems({item("util.py"), item("main.py")}));
+    EXPECT_FALSE(KVFilesystemOutlineModel::canDragItems({item("util.py"), item("main.py")}));
     EXPECT_EQ(controller.model()->mimeData({controller.model()->indexForItem(item("main.py"))}), nullptr);
     std::unique_ptr<QMimeData> data(controller.model()->mimeData({controller.model()->indexForItem(item("util.py"))}));
     ASSERT_NE(data, nullptr);

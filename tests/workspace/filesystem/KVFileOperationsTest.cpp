@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/filesystem/KVFileOperations.h"
+
+#include "tests/harness/SmallDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The link's target as stored (QFile::symLinkTarget makes it absolute).
+QString storedTarget(const QString& path)
+{
+    char target[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return length < 0 ? QString() : QFile::decodeName(QByteArray(target, int(length)));
+}
+
+class KVFileOperationsTest : public ::testing::Test {
+protected:
+    QString at(const QString& relative) const { return dir.filePath(relative); }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(KVFileOperationsTest, ACopyKeepsLinksAsLinksToTheSameTargetsAndTheOriginalUntouched)
+{
+    write(at("pkg/a.py"), "a");
+    ASSERT_TRUE(QFile::link(QStringLiteral("a.py"), at("pkg/alias.py")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("."), at("pkg/self"))); // followed, it never ends
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing.py"), at("pkg/gone.py")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("pkg/a.py"), at("top.py")));
+
+    ASSERT_TRUE(KVFileOperations::copyItem(at("pkg"), at("copy")));
+    ASSERT_TRUE(KVFileOperations::copyItem(at("top.py"), at("pkg/top.py")));
+    EXPECT_EQ(read(at("copy/a.py")), QByteArray("a"));
+    for (const auto& [link, target] : {std::pair{"copy/alias.py", "a.py"}, std::pair{"copy/self", "."},
+                                       std::pair{"copy/gone.py", "missing.py"}, std::pair{"pkg/top.py", "pkg/a.py"}}) {
+        EXPECT_TRUE(QFileInfo(at(QString::fromLatin1(link))).isSymLink()) << link;
+        EXPECT_EQ(storedTarget(at(QString::fromLatin1(link))), QString::fromLatin1(target)) << link;
+    }
+    EXPECT_EQ(QDir(at("copy")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 4);
+    EXPECT_EQ(read(at("pkg/a.py")), QByteArray("a"));
+    EXPECT_TRUE(QFileInfo(at("pkg/self")).isSymLink());
+}
+
+TEST_F(KVFileOperationsTest, NothingTakesThePlaceOfAnItemOfTheSameName)
+{
+    write(at("a.py"), "new");
+    write(at("pkg/a.py"), "old");
+    write(at("b/pkg/keep.py"), "kept");
+    write(at("c/a.py"), "other");
+    ASSERT_TRUE(QDir().mkpath(at("d")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), at("d/a.py")));
+    struct Case {
+        const char* name;
+        bool copy;
+        const char* from;
+        const char* to;
+        KVFileOperations::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"a file onto a file", false, "a.py", "pkg/a.py", KVFileOperations::FileExists},
+        {"a file copied onto a file", true, "a.py", "pkg/a.py", KVFileOperations::FileExists},
+        {"a folder onto a folder", false, "pkg", "b/pkg", KVFileOperations::FolderExists},
+        {"a folder onto a file", true, "pkg", "c/a.py", KVFileOperations::FileExists},
+        {"a file onto a link that leads nowhere", false, "a.py", "d/a.py", KVFileOperations::FileExists},
+    };
+    for (const Case& c : cases) {
+        const auto operation = c.copy ? &KVFileOperations::copyItem : &KVFileOperations::moveItem;
+        const platform::Result<void> done = operation(at(QString::fromLatin1(c.from)), at(QString::fromLatin1(c.to)));
+        ASSERT_FALSE(done) << c.name;
+        EXPECT_EQ(done.error().code, c.code) << c.name;
+        EXPECT_FALSE(done.error().failureReason.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(read(at("a.py")), QByteArray("new"));
+    EXPECT_EQ(read(at("pkg/a.py")), QByteArray("old"));
+    EXPECT_EQ(read(at("b/pkg/keep.py")), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(at("b/pkg/a.py")));
+    EXPECT_EQ(read(at("c/a.py")), QByteArray("other"));
+    EXPECT_EQ(storedTarget(at("d/a.py")), QStringLiteral("nowhere"));
+}
+
+TEST_F(KVFileOperationsTest, AnItemIsNeverMovedOntoOrIntoItself)
+{
+    write(at("pkg/mod.py"), "m");
+    write(at("a.py"), "a");
+    struct Case {
+        const char* from;
+        const char* to;
+        KVFileOperations::ErrorCode code;
+    };
+    const Case cases[] = {
+        {"a.py", "a.py", KVFileOperations::SamePlace},
+        {"a.py", "pkg/../a.py", KVFileOperations::SamePlace},
+        {"pkg", "pkg/", KVFileOperations::SamePlace},
+        {"pkg", "pkg/inner", KVFileOperations::IntoItself},
+        {"pkg", "pkg/inner/deeper", KVFileOperations::IntoItself},
+    };
+    for (const Case& c : cases) {
+        for (const auto operation : {&KVFileOperations::moveItem, &KVFileOperations::copyItem}) {
+            const platform::Result<void> done = operation(at(QString::fromLatin1(c.from)), at(QString::fromLatin1(c.to)));
+            ASSERT_FALSE(done) << c.from << " " << c.to;
+            EXPECT_EQ(done.error().code, c.code) << c.from << " " << c.to;
+        }
+    }
+    EXPECT_EQ(read(at("pkg/mod.py")), QByteArray("m"));
+    EXPECT_EQ(read(at("a.py")), QByteArray("a"));
+    EXPECT_FALSE(QFileInfo::exists(at("pkg/inner")));
+    // A name that only begins with the folder's is not inside it.
+    ASSERT_TRUE(KVFileOperations::moveItem(at("pkg"), at("pkg2")));
+    EXPECT_EQ(read(at("pkg2/mod.py")), QByteArray("m"));
+    EXPECT_FALSE(QFileInfo::exists(at("pkg")));
+}
+
+TEST_F(KVFileOperationsTest, AReadOnlyFolderRefusesEveryChangeAndLosesNothing)
+{
+    const QString locked = at("locked");
+    write(at("a.py"), "a");
+    // Root ignores permissions: there the folder is a disk of its own, mounted read-only.
+    std::unique_ptr<korvane::testing::SmallDisk> disk;
+    if (::geteuid() == 0) {
+        disk = std::make_unique<korvane::testing::SmallDisk>(locked, 1 << 20);
+        if (!disk->isMounted())
+            GTEST_SKIP() << disk->refusal().toStdString();
+    }
+    write(locked + QStringLiteral("/kept.py"), "kept");
+    write(locked + QStringLiteral("/folder/inside.py"), "inside");
+    if (disk)
+        ASSERT_TRUE(disk->setReadOnly(true));
+    else
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+
+    EXPECT_EQ(KVFileOperations::copyItem(at("a.py"), locked + QStringLiteral("/a.py")).error().code,
+              KVFileOperations::Failed);
+    EXPECT_EQ(KVFileOperations::moveItem(at("a.py"), locked + QStringLiteral("/a.py")).error().code,
+              KVFileOperations::Failed);
+    EXPECT_EQ(KVFileOperations::moveItem(locked + QStringLiteral("/kept.py"), at("kept.py")).error().code,
+              KVFileOperations::Failed);
+    EXPECT_EQ(KVFileOperations::newFolder(KVFileOperations::untitledFolderPath(locked)).error().code,
+              KVFileOperations::Failed);
+    EXPECT_EQ(read(at("a.py")), QByteArray("a"));
+    EXPECT_EQ(read(locked + QStringLiteral("/kept.py")), QByteArray("kept"));
+    EXPECT_FALSE(QFileInfo::exists(at("kept.py")));
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("folder"), QStringLiteral("kept.py")}));
+    // What is only read still copies.
+    ASSERT_TRUE(KVFileOperations::copyItem(locked + QStringLiteral("/folder"), at("folder")));
+    EXPECT_EQ(read(at("folder/inside.py")), QByteArray("inside"));
+    if (!disk)
+        ::chmod(QFile::encodeName(locked).constData(), 0755);
+}
+
+TEST_F(KVFileOperationsTest, ANewFolderTakesTheFirstFreeUntitledNameAndIsAPackage)
+{
+    EXPECT_EQ(KVFileOperations::untitledFolderPath(dir.path()), at("Untitled Folder"));
+    ASSERT_TRUE(KVFileOperations::newFolder(at("Untitled Folder")));
+    // A link of the next name counts as taken, even one that leads nowhere.
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere"), at("Untitled Folder 1")));
+    const QString third = KVFileOperations::untitledFolderPath(dir.path());
+    EXPECT_EQ(third, at("Untitled Folder 2"));
+    ASSERT_TRUE(KVFileOperations::newFolder(third));
+    for (const QString& folder : {at("Untitled Folder"), third}) {
+        EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/__init__.py")).isFile()) << folder.toStdString();
+        EXPECT_EQ(QFileInfo(folder + QStringLiteral("/__init__.py")).size(), 0);
+    }
+    EXPECT_EQ(KVFileOperations::newFolder(third).error().code, KVFileOperations::Failed);
+
+    for (const char* name : {"", "a/b", ".", ".."})
+        EXPECT_FALSE(KVFileOperations::isValidFilename(QString::fromLatin1(name))) << name;
+    for (const char* name : {"a.py", "...", ".hidden", "with space"})
+        EXPECT_TRUE(KVFileOperations::isValidFilename(QString::fromLatin1(name))) << name;
+}
