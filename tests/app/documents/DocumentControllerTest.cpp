@@ -372,7 +372,8 @@ TEST_F(DocumentController, OpeningAFileThatIsNoProjectSaysSoInWords)
     };
     const Case cases[] = {
         {"__init__.py", "import os\n", "\u201c__init__.py\u201d is not a Korvane project.",
-         "line 1, column 1"},
+         "line 1, column 8"},
+        {"word.txt", "main\n", "\u201cword.txt\u201d is not a Korvane project.", ""},
         {"notes.txt", "", "\u201cnotes.txt\u201d is not a Korvane project.", "line 1"},
         {"Broken.korvane", "<?xml version=\"1.0\"?><plist><dict><key>tabs</key><array>",
          "The project \u201cBroken.korvane\u201d could not be opened.", "damaged"},
