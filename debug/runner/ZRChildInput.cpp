@@ -28,6 +28,15 @@ void ZRChildInput::queueEndOfInput()
     queue({QString(), true});
 }
 
+bool ZRChildInput::withdrawEndOfInput()
+{
+    std::lock_guard guard(m_lock);
+    if (m_queued.isEmpty() || !m_queued.last().endOfInput)
+        return false;
+    m_queued.removeLast();
+    return true;
+}
+
 void ZRChildInput::queue(Entry entry)
 {
     {

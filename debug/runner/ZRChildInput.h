@@ -20,6 +20,9 @@ public:
     // Any thread.
     void queueLine(const QString& line);
     void queueEndOfInput();
+    // Takes back an end of input that is the last thing queued and not yet written; false when
+    // there is none.
+    bool withdrawEndOfInput();
     // Readable while something is queued; for poll().
     int wakeDescriptor() const { return m_wake; }
 

@@ -238,26 +238,28 @@ void ZRCoprocessCodeRunner::sendEndOfInput()
 {
     // The control queue waits inside the conversation while the program runs, so the end of
     // input is queued for the execute queue from here, as input is; only the debugger waiting
-    // at its prompt, with the control queue idle, takes it as its answer there.
-    if (m_debuggerWaitsAtPrompt) {
-        m_controlThread.async([this] {
-            if (m_state != ControlState::AtPrompt || !m_conversation.isDebugging() || !m_conversation.atDebuggerPrompt()) {
+    // at its prompt, with the control queue idle, takes it as its answer there. The debugger
+    // may come to its prompt between the two: the control queue then takes the end back from
+    // the execute queue, which no longer reads it, and gives it to the debugger.
+    if (!m_debuggerWaitsAtPrompt)
+        m_input.queueEndOfInput();
+    m_controlThread.async([this, queued = !m_debuggerWaitsAtPrompt] {
+        const bool atDebuggerPrompt =
+            m_state == ControlState::AtPrompt && m_conversation.isDebugging() && m_conversation.atDebuggerPrompt();
+        if (!atDebuggerPrompt || (queued && !m_input.withdrawEndOfInput())) {
+            if (!queued)
                 m_input.queueEndOfInput();
-                resumeForQueuedInput();
-                return;
-            }
-            // The debugger quits.
-            setControlState(ControlState::Waiting);
-            if (!m_debugSync.resumeWithInfo({true, QString(), true})) {
-                setControlState(ControlState::Ended);
-                return;
-            }
-            await();
-        });
-        return;
-    }
-    m_input.queueEndOfInput();
-    m_controlThread.async([this] { resumeForQueuedInput(); });
+            resumeForQueuedInput();
+            return;
+        }
+        // The debugger quits.
+        setControlState(ControlState::Waiting);
+        if (!m_debugSync.resumeWithInfo({true, QString(), true})) {
+            setControlState(ControlState::Ended);
+            return;
+        }
+        await();
+    });
 }
 
 void ZRCoprocessCodeRunner::setControlState(ControlState state)
