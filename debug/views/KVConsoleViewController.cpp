@@ -257,12 +257,12 @@ void KVConsoleViewController::updateThemeInVarsOutlineView()
     // the theme's colours go in the sheet too.
     QString sheet = QStringLiteral("QTreeView::item { height: %1px; }").arg(qRound(1.5 * (fontSize > 0 ? fontSize : 12)));
     if (base && base->backgroundColor)
-        sheet += QStringLiteral(" QTreeView { background-color: %1; }").arg(base->backgroundColor->name(QColor::HexArgb));
+        sheet += QStringLiteral(" QTreeView { background-color: %1; }").arg(LXQColorOf(*base->backgroundColor).name(QColor::HexArgb));
     // The column header in the theme's colours, readable whether or not the list has rows (an
     // empty list is disabled, and a disabled header would take the faint disabled text).
     if (base && base->backgroundColor && base->foregroundColor) {
-        const QColor background = *base->backgroundColor;
-        const QColor text = *base->foregroundColor;
+        const QColor background = LXQColorOf(*base->backgroundColor);
+        const QColor text = LXQColorOf(*base->foregroundColor);
         const auto shade = [&](double amount) { return LXMixedColor(background, text, amount); };
         sheet +=
             QStringLiteral(" QHeaderView::section { background-color: %1; color: %2; border: none;"
@@ -272,14 +272,14 @@ void KVConsoleViewController::updateThemeInVarsOutlineView()
     m_varsOutlineView->setStyleSheet(sheet);
     QPalette palette = m_varsOutlineView->palette();
     if (base && base->backgroundColor) {
-        palette.setColor(QPalette::Base, *base->backgroundColor);
+        palette.setColor(QPalette::Base, LXQColorOf(*base->backgroundColor));
         if (auto* colorView = qobject_cast<ZRColorView*>(view()))
-            colorView->setColor(*base->backgroundColor);
+            colorView->setColor(LXQColorOf(*base->backgroundColor));
     }
     if (base && base->foregroundColor)
-        palette.setColor(QPalette::Text, *base->foregroundColor);
+        palette.setColor(QPalette::Text, LXQColorOf(*base->foregroundColor));
     if (selection && selection->backgroundColor) {
-        m_selectionColor = *selection->backgroundColor;
+        m_selectionColor = LXQColorOf(*selection->backgroundColor);
         palette.setColor(QPalette::Highlight, m_selectionColor);
     }
     m_varsOutlineView->setPalette(palette);

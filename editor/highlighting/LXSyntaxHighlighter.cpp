@@ -4,10 +4,10 @@
 
 #include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
 #include "parsing/grammars/minicss/LXMiniCSSParser.h"
+#include "parsing/grammars/minicss/LXThemeFonts.h"
 #include "parsing/grammars/python/LXPythonParser.h"
 #include "parsing/parser/GMAssembly.h"
 #include "parsing/parser/GMParser.h"
-#include "platform/FontCatalog.h"
 #include "platform/LargePages.h"
 #include "platform/NotFound.h"
 #include "platform/SettingsStore.h"
@@ -178,11 +178,11 @@ LXThemeStyles LXSyntaxHighlighter::myAttributesForGrammarNamed(const QString& gr
 
     double size = 0;
     if (const LXTextStylePtr base = styles.value(defaultSelector); base && base->font) {
-        size = base->font->pixelSize();
-        if (!m_overrideFontFamily.isEmpty()) {
-            if (const auto font = platform::FontCatalog::font(m_overrideFontFamily, QString(), size))
-                size = font->pixelSize();
-        }
+        size = base->fontPixelSize;
+        LXTextStyle overridden;
+        if (const LXThemeFonts* fonts = LXThemeFonts::installed();
+            fonts && !m_overrideFontFamily.isEmpty() && fonts->setFont(overridden, m_overrideFontFamily, QString(), size))
+            size = overridden.fontPixelSize;
     }
     if (m_overrideFontSize > 0)
         size = m_overrideFontSize;

@@ -9,6 +9,7 @@
 #include "editor/preferences/KVThemeRulesTableView.h"
 #include "editor/support/LXEditorFunctions.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/FontCatalog.h"
@@ -345,7 +346,7 @@ void KVThemePreferences::changeThemeNameSelectionToRow(int row) {
     m_themeManager.setSelectedTheme(theme);
 
     const LXTextStylePtr base = theme->attributes().value(QStringLiteral(".default"));
-    const QColor background = base && base->backgroundColor ? *base->backgroundColor : QColor(Qt::white);
+    const QColor background = LXQColorOf(base ? base->backgroundColor : std::nullopt).value_or(QColor(Qt::white));
     if (m_themeRulesTableView) {
         m_themeRulesTableView->setGridColor(LXInvertedColor(background));
         m_themeRulesTableView->setBackgroundColor(background);
@@ -357,10 +358,9 @@ void KVThemePreferences::changeThemeNameSelectionToRow(int row) {
     const LXTextStylePtr selection = theme->attributes().value(QStringLiteral(".selection"));
     if (m_selectionColorCell)
         m_selectionColorCell->setFillColor(
-            selection && selection->backgroundColor ? *selection->backgroundColor : QColor());
+            LXQColorOf(selection ? selection->backgroundColor : std::nullopt).value_or(QColor()));
     if (m_caretColorCell)
-        m_caretColorCell->setFillColor(selection && selection->foregroundColor ? *selection->foregroundColor
-                                                                               : QColor());
+        m_caretColorCell->setFillColor(LXQColorOf(selection ? selection->foregroundColor : std::nullopt).value_or(QColor()));
 
     postSelectedThemeDidChangeNotification();
 }
@@ -456,7 +456,7 @@ QVariant KVThemePreferences::themeRulesTableViewObjectValueForTableColumnRow(con
         KVAttributedText name;
         name.text = m_ruleDisplayNameTab.value(key);
         if (s.foregroundColor)
-            name.format.setForeground(*s.foregroundColor);
+            name.format.setForeground(LXQColorOf(*s.foregroundColor));
         // The font first: setting a font sets its underline too.
         name.format.setFont(editorFont(KVUserDefaults::instance().selectedFontFamily(), face, 12));
         if (s.underlineStyle && *s.underlineStyle != 0)
@@ -464,9 +464,9 @@ QVariant KVThemePreferences::themeRulesTableViewObjectValueForTableColumnRow(con
         return QVariant::fromValue(name);
     }
     if (column == QLatin1String("fg"))
-        return s.foregroundColor ? QVariant(*s.foregroundColor) : QVariant();
+        return s.foregroundColor ? QVariant(LXQColorOf(*s.foregroundColor)) : QVariant();
     if (column == QLatin1String("bg"))
-        return s.backgroundColor ? QVariant(*s.backgroundColor) : QVariant();
+        return s.backgroundColor ? QVariant(LXQColorOf(*s.backgroundColor)) : QVariant();
     if (column == QLatin1String("bold"))
         return s.bold;
     if (column == QLatin1String("italic"))

@@ -2,10 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/themes/KVThemeManager.h"
 
+#include "editor/themes/KVInstalledThemeFonts.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/FontCatalog.h"
 
 #include <QDir>
+#include <QFont>
 
 #include <algorithm>
 
@@ -84,8 +86,9 @@ LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSynta
         return fallbackStyles();
     const QString family = KVUserDefaults::instance().selectedFontFamily();
     const double size = KVUserDefaults::instance().selectedFontSize();
-    const auto baseFont = platform::FontCatalog::font(family, QString(), size);
-    if (!baseFont)
+    const KVInstalledThemeFonts& fonts = KVInstalledThemeFonts::shared();
+    LXTextStyle base;
+    if (!fonts.setFont(base, family, QString(), size))
         return m_selectedTheme->attributes();
 
     // Styles shared by several selectors stay shared.
@@ -94,17 +97,15 @@ LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSynta
     for (auto it = styles.begin(); it != styles.end(); ++it) {
         LXTextStylePtr& replacement = updated[it.value().get()];
         if (!replacement) {
-            const auto faced = it.value()->fontFace.isEmpty()
-                ? std::nullopt
-                : platform::FontCatalog::font(family, it.value()->fontFace, size);
-            const QFont font = faced ? *faced : *baseFont;
-            if (it.value()->font == font) {
-                replacement = it.value();
-            } else {
-                auto style = std::make_shared<LXTextStyle>(*it.value());
-                style->font = font;
-                replacement = style;
+            auto style = std::make_shared<LXTextStyle>(*it.value());
+            if (it.value()->fontFace.isEmpty() || !fonts.setFont(*style, family, it.value()->fontFace, size)) {
+                style->font = base.font;
+                style->fontPixelSize = base.fontPixelSize;
             }
+            if (it.value()->font && *it.value()->font == *style->font)
+                replacement = it.value();
+            else
+                replacement = style;
         }
         it.value() = replacement;
     }
@@ -119,5 +120,5 @@ double KVThemeManager::defaultTabInterval() const
     if (font)
         return tabIntervalForFontSize(font->pixelSize());
     const LXTextStylePtr base = m_selectedTheme ? m_selectedTheme->attributes().value(defaultSelector) : nullptr;
-    return tabIntervalForFontSize(base && base->font ? base->font->pixelSize() : 12);
+    return tabIntervalForFontSize(base && base->font ? base->fontPixelSize : 12);
 }

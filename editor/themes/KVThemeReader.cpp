@@ -70,7 +70,7 @@ KVThemePtr KVThemeReader::loadThemeAtPath(const QString& path)
     const KVThemePtr theme = KVTheme::themeWithNameAttributes(name, attributesFromCSSSource(QString::fromUtf8(file.readAll())));
     const LXTextStylePtr base = theme->attributes().value(defaultSelector);
     if (base && base->font)
-        theme->setDefaultTabInterval(tabIntervalForFontSize(base->font->pixelSize()));
+        theme->setDefaultTabInterval(tabIntervalForFontSize(base->fontPixelSize));
     return theme;
 }
 

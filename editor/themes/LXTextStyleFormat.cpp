@@ -2,6 +2,23 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/themes/LXTextStyleFormat.h"
 
+#include <QFont>
+
+QColor LXQColorOf(const LXColor& colour)
+{
+    return QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+std::optional<QColor> LXQColorOf(const std::optional<LXColor>& colour)
+{
+    return colour ? std::optional<QColor>(LXQColorOf(*colour)) : std::nullopt;
+}
+
+LXColor LXColorOf(const QColor& colour)
+{
+    return LXColor{colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()};
+}
+
 QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style)
 {
     QTextCharFormat format;
@@ -10,9 +27,9 @@ QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style)
     if (style->font)
         format.setFont(*style->font, QTextCharFormat::FontPropertiesSpecifiedOnly);
     if (style->foregroundColor)
-        format.setForeground(*style->foregroundColor);
+        format.setForeground(LXQColorOf(*style->foregroundColor));
     if (style->backgroundColor)
-        format.setBackground(*style->backgroundColor);
+        format.setBackground(LXQColorOf(*style->backgroundColor));
     if (style->bold)
         format.setFontWeight(QFont::Bold);
     if (style->italic)
@@ -26,7 +43,7 @@ QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style, const std::o
 {
     QTextCharFormat format = LXCharFormatForStyle(style);
     if (!format.hasProperty(QTextFormat::BackgroundBrush) ||
-        (viewBackground && style && style->backgroundColor == viewBackground))
+        (viewBackground && style && LXQColorOf(style->backgroundColor) == viewBackground))
         format.setBackground(QBrush(Qt::NoBrush));
     return format;
 }

@@ -9,6 +9,11 @@
 
 #include <optional>
 
+// A style's colour as the editor paints it, and a colour the editor chose as a style's.
+QColor LXQColorOf(const LXColor& colour);
+std::optional<QColor> LXQColorOf(const std::optional<LXColor>& colour);
+LXColor LXColorOf(const QColor& colour);
+
 // The text format a theme style paints with: its font (only what the style specifies), colours,
 // bold, italic and underline. Every editor, the shell and the console paint through it.
 QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);

@@ -90,9 +90,9 @@ const LXTextStylePtr& fallbackDefaultStyle() {
         auto s = std::make_shared<LXTextStyle>();
         QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSizeF(11);
-        s->font = font;
-        s->foregroundColor = QColor(Qt::black);
-        s->backgroundColor = QColor(Qt::white);
+        s->font = std::make_shared<const QFont>(font);
+        s->foregroundColor = LXColorOf(QColor(Qt::black));
+        s->backgroundColor = LXColorOf(QColor(Qt::white));
         return LXTextStylePtr(s);
     }();
     return style;
@@ -103,8 +103,8 @@ const LXTextStylePtr& fallbackSelectionStyle() {
         auto s = std::make_shared<LXTextStyle>();
         s->font = fallbackDefaultStyle()->font;
         const QPalette palette = QApplication::palette();
-        s->foregroundColor = palette.color(QPalette::HighlightedText);
-        s->backgroundColor = palette.color(QPalette::Highlight);
+        s->foregroundColor = LXColorOf(palette.color(QPalette::HighlightedText));
+        s->backgroundColor = LXColorOf(palette.color(QPalette::Highlight));
         return LXTextStylePtr(s);
     }();
     return style;
@@ -276,12 +276,12 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     }
     applyTabStops();
     if (def->backgroundColor)
-        palette.setColor(QPalette::Base, *def->backgroundColor);
+        palette.setColor(QPalette::Base, LXQColorOf(*def->backgroundColor));
     if (def->foregroundColor)
-        palette.setColor(QPalette::Text, *def->foregroundColor);
+        palette.setColor(QPalette::Text, LXQColorOf(*def->foregroundColor));
     const LXTextStylePtr selection = selectionAttributes();
     if (selection->backgroundColor)
-        palette.setColor(QPalette::Highlight, *selection->backgroundColor);
+        palette.setColor(QPalette::Highlight, LXQColorOf(*selection->backgroundColor));
     m_textView->setPalette(palette);
     if (m_gutterView)
         m_gutterView->setThemeColors(palette.color(QPalette::Base), palette.color(QPalette::Text));
@@ -289,7 +289,7 @@ void LXViewController::resetWithAttributeProvider(LXSyntaxHighlighterAttributesP
     m_textView->setHighlightColors(highlightFillColor(), highlightStrokeColor());
     const LXTextStylePtr focus = focusAttributes();
     m_textView->setCapsuleColors(triggerBackgroundRenderColor(),
-                                 focus->foregroundColor.value_or(QColor(60, 60, 60)));
+                                 LXQColorOf(focus->foregroundColor).value_or(QColor(60, 60, 60)));
 }
 
 // --- Text ---
@@ -547,7 +547,7 @@ void LXViewController::highlightLineNumber(std::uint64_t line, bool scrollToVisi
 
 QColor LXViewController::invertedDefaultBackground(double alpha) {
     const LXTextStylePtr def = defaultAttributes();
-    QColor colour = LXInvertedColor(def->backgroundColor.value_or(QColor(Qt::white)));
+    QColor colour = LXInvertedColor(LXQColorOf(def->backgroundColor).value_or(QColor(Qt::white)));
     colour.setAlphaF(float(alpha));
     return colour;
 }
@@ -686,8 +686,8 @@ LXHighlightRuns overlaidRuns(const LXHighlightRuns& runs, std::uint64_t from, st
 
 LXTextStylePtr LXViewController::placeholderAttributes() {
     auto style = std::make_shared<LXTextStyle>(*defaultAttributes());
-    style->backgroundColor = QColor(Qt::transparent);
-    style->foregroundColor = LXInvertedColor(triggerBackgroundRenderColor());
+    style->backgroundColor = LXColorOf(QColor(Qt::transparent));
+    style->foregroundColor = LXColorOf(LXInvertedColor(triggerBackgroundRenderColor()));
     return style;
 }
 
@@ -816,7 +816,7 @@ void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::u
     // One format per style of the highlight, shared by all its runs.
     const std::vector<LXHighlightRuns::Slot>& table = runs.styleTable();
     std::vector<std::optional<QTextCharFormat>> formatOfSlot(table.size());
-    const std::optional<QColor> viewBackground = defaultAttributes()->backgroundColor;
+    const std::optional<QColor> viewBackground = LXQColorOf(defaultAttributes()->backgroundColor);
     const auto formatFor = [&](qsizetype i) -> const QTextCharFormat& {
         std::optional<QTextCharFormat>& format = formatOfSlot[runs.slotNumberAt(i)];
         if (!format) {
@@ -938,7 +938,7 @@ bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
     QTextDocument* document = m_textView->document();
-    const QTextCharFormat format = LXLayoutFormatForStyle(style, defaultAttributes()->backgroundColor);
+    const QTextCharFormat format = LXLayoutFormatForStyle(style, LXQColorOf(defaultAttributes()->backgroundColor));
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextLayout::FormatRange range;
         range.start = 0;

@@ -6,10 +6,12 @@
 // order, the style it gets: foreground colour and background as #RRGGBBAA, font family and
 // size, bold, italic, underline and face. A file that does not parse prints its error record
 // and exits with 1; unreadable files exit with 2.
+#include "editor/themes/KVInstalledThemeFonts.h"
 #include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
 #include "parsing/grammars/minicss/LXMiniCSSParser.h"
 
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -24,12 +26,12 @@ QString hexComponent(float value)
     return QStringLiteral("%1").arg(qRound(held * 255), 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString colourText(const std::optional<QColor>& colour)
+QString colourText(const std::optional<LXColor>& colour)
 {
     if (!colour)
         return QStringLiteral("-");
-    return QLatin1Char('#') + hexComponent(colour->redF()) + hexComponent(colour->greenF())
-        + hexComponent(colour->blueF()) + hexComponent(colour->alphaF());
+    return QLatin1Char('#') + hexComponent(colour->red) + hexComponent(colour->green) + hexComponent(colour->blue)
+        + hexComponent(colour->alpha);
 }
 
 QString yesNo(bool value)
@@ -60,6 +62,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    LXThemeFonts::install(&KVInstalledThemeFonts::shared());
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -50,12 +50,9 @@ struct AnsiLook {
     friend bool operator==(const AnsiLook&, const AnsiLook&) = default;
 };
 
-std::int32_t packedColour(const std::optional<QColor>& colour)
+std::int32_t packedColour(const std::optional<LXColor>& colour)
 {
-    if (!colour)
-        return -1;
-    const QColor c = colour->toRgb();
-    return std::int32_t((c.red() << 16) | (c.green() << 8) | c.blue());
+    return colour ? std::int32_t(colour->rgb()) : -1;
 }
 
 AnsiLook lookOf(const LXTextStyle* style)

@@ -5,7 +5,7 @@
 #include "parsing/grammars/minicss/LXColors.h"
 #include "parsing/parser/GMAssembly.h"
 #include "parsing/tokenizer/GramletAdditions.h"
-#include "platform/FontCatalog.h"
+#include "parsing/grammars/minicss/LXThemeFonts.h"
 
 #include <QLoggingCategory>
 
@@ -22,7 +22,7 @@ enum class ValueKind { Colour, String, Number, Words, Other };
 ValueKind kindOf(const QVariant& value)
 {
     const QMetaType type = value.metaType();
-    if (type == QMetaType::fromType<QColor>())
+    if (type == QMetaType::fromType<LXColor>())
         return ValueKind::Colour;
     if (type == QMetaType::fromType<QString>())
         return ValueKind::String;
@@ -71,6 +71,9 @@ bool LXMiniCSSAssembler::isFence(const QVariant& object, const GMTokenPtr& fence
 
 QString LXMiniCSSAssembler::chooseFamily(const QStringList& names)
 {
+    const LXThemeFonts* fonts = LXThemeFonts::installed();
+    if (!fonts)
+        return fallbackFamily;
     for (const QString& written : names) {
         QString name = stringByTrimmingQuotes(written);
         if (name == QLatin1StringView("sans-serif") || name == QLatin1StringView("sansserif")
@@ -79,8 +82,8 @@ QString LXMiniCSSAssembler::chooseFamily(const QStringList& names)
         else if (name == QLatin1StringView("serif"))
             name = QStringLiteral("Times New Roman");
         else if (name == QLatin1StringView("monospace"))
-            name = platform::FontCatalog::fixedPitchFamily();
-        if (platform::FontCatalog::hasFamily(name))
+            name = fonts->fixedPitchFamily();
+        if (fonts->hasFamily(name))
             return name;
     }
     return fallbackFamily;
@@ -107,7 +110,7 @@ LXCSSProperties LXMiniCSSAssembler::pairDeclarations(const QVariantList& objects
             || name == QLatin1StringView("background")) {
             fits = kind == ValueKind::Colour;
             if (fits) {
-                const QColor colour = value.value<QColor>();
+                const LXColor colour = value.value<LXColor>();
                 if (name == QLatin1StringView("color"))
                     properties.color = colour;
                 else if (name == QLatin1StringView("background"))
@@ -144,7 +147,7 @@ LXTextStylePtr LXMiniCSSAssembler::gatherPropertiesIn(const LXCSSProperties& pro
     result.backgroundColor.reset();
     result.css.addEntriesFrom(properties);
 
-    result.foregroundColor = result.css.color.value_or(QColor(Qt::black));
+    result.foregroundColor = result.css.color.value_or(LXColor());
     if (result.css.backgroundColor)
         result.backgroundColor = result.css.backgroundColor;
     else if (result.css.background)
@@ -173,8 +176,8 @@ LXTextStylePtr LXMiniCSSAssembler::gatherPropertiesIn(const LXCSSProperties& pro
 
     const double declaredSize = result.css.fontSize.value_or(0);
     const double size = declaredSize >= smallestFontSize ? declaredSize : smallestFontSize;
-    if (const auto font = platform::FontCatalog::font(family, face, size))
-        result.font = *font;
+    if (const LXThemeFonts* fonts = LXThemeFonts::installed())
+        fonts->setFont(result, family, face, size);
 
     if (base) {
         // The ".default" colour and background reach only the first rule gathered after it.
@@ -298,7 +301,7 @@ void LXMiniCSSAssembler::parserDidMatchHexValue(GMParser&, GMAssembly& assembly)
     // Eight digits are red, green, blue and alpha however small the value: #00000080 is a
     // transparent black, not the navy 0x000080.
     const bool withAlpha = value > 0xFFFFFF || m_hexDigits == 8;
-    assembly.push(QVariant(withAlpha ? LXColorFromRGBAHex(value) : LXColorFromRGBHex(value)));
+    assembly.push(QVariant::fromValue(withAlpha ? LXColorFromRGBAHex(value) : LXColorFromRGBHex(value)));
 }
 
 void LXMiniCSSAssembler::parserDidMatchRgbValue(GMParser&, GMAssembly& assembly)
@@ -309,7 +312,7 @@ void LXMiniCSSAssembler::parserDidMatchRgbValue(GMParser&, GMAssembly& assembly)
     const auto component = [&](qsizetype fromTop) {
         return fromTop < numbers.size() ? numberOf(numbers.at(fromTop)) : 0.0;
     };
-    assembly.push(QVariant(LXColorFromComponents(component(2), component(1), component(0), 1.0)));
+    assembly.push(QVariant::fromValue(LXColorFromComponents(component(2), component(1), component(0), 1.0)));
 }
 
 void LXMiniCSSAssembler::parserDidMatchRgbaValue(GMParser&, GMAssembly& assembly)
@@ -319,7 +322,7 @@ void LXMiniCSSAssembler::parserDidMatchRgbaValue(GMParser&, GMAssembly& assembly
     const auto component = [&](qsizetype fromTop) {
         return fromTop < numbers.size() ? numberOf(numbers.at(fromTop)) : 0.0;
     };
-    assembly.push(QVariant(LXColorFromComponents(component(3), component(2), component(1), component(0))));
+    assembly.push(QVariant::fromValue(LXColorFromComponents(component(3), component(2), component(1), component(0))));
 }
 
 void LXMiniCSSAssembler::parserDidMatchProperty(GMParser&, GMAssembly& assembly)

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include <QColor>
-#include <QFont>
+#include "parsing/grammars/minicss/LXColor.h"
+
 #include <QHash>
 #include <QMetaType>
 #include <QString>
@@ -12,12 +12,14 @@
 #include <memory>
 #include <optional>
 
+class QFont;
+
 // The declarations of one stylesheet block, by CSS property name, each holding a value of
 // its property's kind.
 struct LXCSSProperties {
-    std::optional<QColor> color;           // "color"
-    std::optional<QColor> backgroundColor; // "background-color"
-    std::optional<QColor> background;      // "background"
+    std::optional<LXColor> color;           // "color"
+    std::optional<LXColor> backgroundColor; // "background-color"
+    std::optional<LXColor> background;      // "background"
     std::optional<QString> fontFamily;     // "font-family"
     std::optional<double> fontSize;        // "font-size"
     std::optional<QStringList> fontStyle;  // "font-style": "bold", "italic", "normal", "underline"
@@ -34,11 +36,14 @@ struct LXCSSProperties {
 
 // The style of one theme selector: the text attributes the editor draws with, the system's
 // own keys "LXBold", "LXItalic" and "LXFontFace", and, in a theme without ".default", the
-// CSS-named entries it was built from.
+// CSS-named entries it was built from. Its values are plain but for the font, which the
+// editor's fonts make (LXThemeFonts) and only the editor looks into, so that reading and
+// highlighting with a theme need no graphics library.
 struct LXTextStyle {
-    std::optional<QColor> foregroundColor;
-    std::optional<QColor> backgroundColor;
-    std::optional<QFont> font;
+    std::optional<LXColor> foregroundColor;
+    std::optional<LXColor> backgroundColor;
+    std::shared_ptr<const QFont> font; // none where the machine has no fonts (a command-line tool)
+    int fontPixelSize = 0;             // the font's size in pixels; 0 without one
     std::optional<int> underlineStyle; // 1: a single line
     bool bold = false;                 // "LXBold"
     bool italic = false;               // "LXItalic"

@@ -7,6 +7,7 @@
 #include "debug/views/KVShellTextView.h"
 #include "editor/themes/KVTheme.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
@@ -128,7 +129,7 @@ TEST_F(ReplTest, HelpTextAfterAnApostropheKeepsItsColours)
     QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("help> ")), 10000) << transcript().toStdString();
     const LXTextStylePtr style = KVThemeManager::instance().selectedTheme()->attributes().value(QStringLiteral("string"));
     ASSERT_TRUE(style && style->foregroundColor);
-    const QColor string = *style->foregroundColor;
+    const QColor string = LXQColorOf(*style->foregroundColor);
     const QString shown = transcript();
     const auto colourAt = [this](qsizetype offset) {
         const QTextBlock block = repl->shellTextView()->document()->findBlock(int(offset));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/themes/KVThemeReader.h"
+#include "editor/themes/LXTextStyleFormat.h"
 
 #include <QFile>
 #include <QProcess>
@@ -57,9 +58,9 @@ struct Look {
     friend bool operator==(const Look&, const Look&) = default;
 };
 
-std::optional<QRgb> rgbOf(const std::optional<QColor>& colour)
+std::optional<QRgb> rgbOf(const std::optional<LXColor>& colour)
 {
-    return colour ? std::optional<QRgb>(colour->toRgb().rgb() & 0xFFFFFF) : std::nullopt;
+    return colour ? std::optional<QRgb>(LXQColorOf(*colour).toRgb().rgb() & 0xFFFFFF) : std::nullopt;
 }
 
 // A terminal's reading of 24-bit SGR escapes: the look of each character of the text. Escapes
@@ -199,9 +200,10 @@ TEST(KorvaneHLTool, PrintsTheRunsOfAFile)
     EXPECT_EQ(runTool({}).exitCode, 2);
 }
 
-// The tool's start-up is most of what a small file costs: it loads Qt's core and the styles'
-// colours and fonts, never the widgets, the network or the settings model of the application.
-TEST(KorvaneHLTool, LoadsNoInterfaceOrNetworkLibraries)
+// The tool's start-up is most of what a small file costs: it loads Qt's core alone, never the
+// graphics library (the styles' colours are plain values and it makes no fonts), the widgets, the
+// network or the settings model of the application.
+TEST(KorvaneHLTool, LoadsQtCoreAlone)
 {
     const QString tool = QStringLiteral(KORVANE_BINARY_DIR "/tools/korvane-hl/korvane-hl");
     ASSERT_TRUE(QFile::exists(tool));
@@ -214,7 +216,7 @@ TEST(KorvaneHLTool, LoadsNoInterfaceOrNetworkLibraries)
     ASSERT_TRUE(process.waitForFinished(10000));
     const QString loaded = QString::fromUtf8(process.readAllStandardOutput());
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << loaded.toStdString();
-    for (const char* library : {"libQt6Widgets", "libQt6Network"})
+    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Network", "libfontconfig"})
         EXPECT_FALSE(loaded.contains(QString::fromLatin1(library))) << library << " in\n" << loaded.toStdString();
 }
 

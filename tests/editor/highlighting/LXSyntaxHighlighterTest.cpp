@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "parsing/parser/GMParser.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 
@@ -89,7 +90,7 @@ TEST(LXSyntaxHighlighter, AFunctionHeaderGivesARunPerRuleWithWhitespaceInText)
     // Whitespace carries ".text": ".default" without its background.
     const LXTextStylePtr space = runs->at(1).style;
     EXPECT_FALSE(space->backgroundColor);
-    EXPECT_EQ(space->foregroundColor, QColor(Qt::black));
+    EXPECT_EQ(LXQColorOf(space->foregroundColor), QColor(Qt::black));
     ASSERT_TRUE(highlighter.tokenizer());
 }
 
@@ -216,9 +217,11 @@ TEST(LXSyntaxHighlighter, SelectionAndFocusStylesComeFromTheProvider)
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
     ASSERT_TRUE(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py")));
-    EXPECT_EQ(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py"))->backgroundColor, QColor(Qt::blue));
+    EXPECT_EQ(LXQColorOf(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py"))->backgroundColor),
+              QColor(Qt::blue));
     EXPECT_EQ(highlighter.focusAttributesForGrammarNamed(QStringLiteral("py"))->underlineStyle, 1);
-    EXPECT_EQ(highlighter.defaultAttributesForGrammarNamed(QStringLiteral("py"))->foregroundColor, QColor(Qt::black));
+    EXPECT_EQ(LXQColorOf(highlighter.defaultAttributesForGrammarNamed(QStringLiteral("py"))->foregroundColor),
+              QColor(Qt::black));
 }
 
 TEST(LXSyntaxHighlighter, WithoutAProviderItReadsAndCachesTheGrammarsOwnStylesheet)

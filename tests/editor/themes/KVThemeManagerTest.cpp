@@ -2,12 +2,15 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <QFont>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +67,8 @@ TEST(KVThemeManager, SelectsTheThemeTheSettingsName)
     KVThemeManager manager(dir.path());
     ASSERT_TRUE(manager.selectedTheme());
     EXPECT_EQ(manager.selectedTheme()->name(), QStringLiteral("Night"));
-    EXPECT_EQ(manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor, QColor(Qt::white));
+    EXPECT_EQ(LXQColorOf(manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor),
+              QColor(Qt::white));
     EXPECT_EQ(manager.themeNamed(QStringLiteral("Night")), manager.selectedTheme());
 }
 
@@ -87,7 +91,7 @@ TEST(KVThemeManager, AMissingThemeFallsBackToTheDefaultAndRewritesTheSetting)
         ASSERT_TRUE(manager.selectedTheme());
         EXPECT_EQ(manager.selectedTheme()->name(), QStringLiteral("Default"));
         EXPECT_EQ(KVUserDefaults::instance().selectedThemeName(), QStringLiteral("Default"));
-        EXPECT_EQ(manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor,
+        EXPECT_EQ(LXQColorOf(manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor),
                   QColor(0x11, 0x22, 0x33));
     }
 }
@@ -122,8 +126,8 @@ TEST(KVThemeManager, AThemeThatCannotBeReadStillHasEveryBuiltInStyle)
     const LXThemeStyles styles = KVThemeManager::attributesFromCSSSource(QStringLiteral("keyword { color: #ff0000; }\n"
                                                                                         ".default { color: red; }\n"));
     ASSERT_TRUE(styles.value(QStringLiteral(".default")));
-    EXPECT_EQ(styles.value(QStringLiteral(".default"))->foregroundColor, QColor(Qt::black));
-    EXPECT_EQ(styles.value(QStringLiteral("keyword"))->foregroundColor, QColor(Qt::red));
+    EXPECT_EQ(LXQColorOf(styles.value(QStringLiteral(".default"))->foregroundColor), QColor(Qt::black));
+    EXPECT_EQ(LXQColorOf(styles.value(QStringLiteral("keyword"))->foregroundColor), QColor(Qt::red));
 }
 
 TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth)

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "editor/viewcontroller/LXViewController.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/gutter/LXGutterViewDelegate.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/support/LXEditorFunctions.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "editor/viewcontroller/LXContainerView.h"
+#include "editor/viewcontroller/LXViewController.h"
 #include "model/breakpoints/KVBreakpointCollection.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
@@ -121,7 +122,7 @@ protected:
         const LXHighlightRuns runs = expectedRuns();
         ASSERT_FALSE(runs.isEmpty());
         // The colour the view paints behind everything is left out of the runs' formats.
-        const std::optional<QColor> viewBackground = controller->defaultAttributes()->backgroundColor;
+        const std::optional<QColor> viewBackground = LXQColorOf(controller->defaultAttributes()->backgroundColor);
         std::uint64_t styled = 0;
         for (QTextBlock block = text().document()->begin(); block.isValid(); block = block.next())
             for (const auto& range : block.layout()->formats())

@@ -12,13 +12,12 @@ struct Components {
     double red, green, blue, alpha;
 };
 
-void expectComponents(const QColor& colour, Components expected)
+void expectComponents(const LXColor& colour, Components expected)
 {
-    ASSERT_TRUE(colour.isValid());
-    EXPECT_NEAR(colour.redF(), expected.red, 1e-4);
-    EXPECT_NEAR(colour.greenF(), expected.green, 1e-4);
-    EXPECT_NEAR(colour.blueF(), expected.blue, 1e-4);
-    EXPECT_NEAR(colour.alphaF(), expected.alpha, 1e-4);
+    EXPECT_NEAR(colour.red, expected.red, 1e-4);
+    EXPECT_NEAR(colour.green, expected.green, 1e-4);
+    EXPECT_NEAR(colour.blue, expected.blue, 1e-4);
+    EXPECT_NEAR(colour.alpha, expected.alpha, 1e-4);
 }
 
 } // namespace
@@ -42,14 +41,19 @@ TEST(LXColors, PackedValuesGiveTheirBytesOver255)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
-        expectComponents(row.withAlpha ? LXColorFromRGBAHex(row.value) : LXColorFromRGBHex(row.value), row.expected);
+        const LXColor colour = row.withAlpha ? LXColorFromRGBAHex(row.value) : LXColorFromRGBHex(row.value);
+        expectComponents(colour, row.expected);
+        // The bytes come back as they were written.
+        EXPECT_EQ(colour.rgb(), std::uint32_t(row.withAlpha ? row.value >> 8 : row.value) & 0xFFFFFF);
     }
 }
 
 TEST(LXColors, ComponentsBeyondTheUnitRangeAreKeptButAlphaIsHeld)
 {
-    const QColor bright = LXColorFromComponents(2.0, 0.5, 0, 0.5);
+    const LXColor bright = LXColorFromComponents(2.0, 0.5, 0, 0.5);
     expectComponents(bright, {2.0, 0.5, 0, 0.5});
+    // As bytes, each component is held to the unit range and rounded.
+    EXPECT_EQ(bright.rgb(), 0xFF8000u);
     // An alpha written as a byte would otherwise make no colour at all.
     expectComponents(LXColorFromComponents(0, 0, 0, 128), {0, 0, 0, 1});
     expectComponents(LXColorFromComponents(0, 0, 0, -1), {0, 0, 0, 0});

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "parsing/grammars/minicss/LXColors.h"
 #include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
 
 #include "platform/FontCatalog.h"
+
+#include <QFont>
 
 #include <gtest/gtest.h>
 
@@ -70,20 +73,20 @@ TEST(LXMiniCSSAssembler, PairsValuesWithTheirPropertiesAndKeepsTheFirstDeclarati
     LXMiniCSSAssembler assembler;
     // As they come off the stack: last declaration first, each value above its colon and name.
     const QVariantList objects = {
-        QVariant(QColor(Qt::green)), colonToken(), QVariant(QStringLiteral("color")),
+        QVariant::fromValue(LXColorFromRGBHex(0x00FF00)), colonToken(), QVariant(QStringLiteral("color")),
         QVariant(QStringList{QStringLiteral("bold")}), colonToken(), QVariant(QStringLiteral("font-style")),
         QVariant(14.0), colonToken(), QVariant(QStringLiteral("font-size")),
         QVariant(QStringLiteral("Menlo")), colonToken(), QVariant(QStringLiteral("font-family")),
-        QVariant(QColor(Qt::blue)), colonToken(), QVariant(QStringLiteral("background")),
-        QVariant(QColor(Qt::yellow)), colonToken(), QVariant(QStringLiteral("background-color")),
-        QVariant(QColor(Qt::red)), colonToken(), QVariant(QStringLiteral("color")),
+        QVariant::fromValue(LXColorFromRGBHex(0x0000FF)), colonToken(), QVariant(QStringLiteral("background")),
+        QVariant::fromValue(LXColorFromRGBHex(0xFFFF00)), colonToken(), QVariant(QStringLiteral("background-color")),
+        QVariant::fromValue(LXColorFromRGBHex(0xFF0000)), colonToken(), QVariant(QStringLiteral("color")),
         // Unpaired: ignored.
         QVariant(QStringLiteral("stray")),
     };
     const LXCSSProperties properties = assembler.pairDeclarations(objects);
-    EXPECT_EQ(properties.color, QColor(Qt::red));
-    EXPECT_EQ(properties.backgroundColor, QColor(Qt::yellow));
-    EXPECT_EQ(properties.background, QColor(Qt::blue));
+    EXPECT_EQ(properties.color, LXColorFromRGBHex(0xFF0000));
+    EXPECT_EQ(properties.backgroundColor, LXColorFromRGBHex(0xFFFF00));
+    EXPECT_EQ(properties.background, LXColorFromRGBHex(0x0000FF));
     EXPECT_EQ(properties.fontFamily, QStringLiteral("Menlo"));
     EXPECT_EQ(properties.fontSize, 14.0);
     EXPECT_EQ(properties.fontStyle, QStringList{QStringLiteral("bold")});
@@ -99,10 +102,10 @@ TEST(LXMiniCSSAssembler, DropsValuesOfTheWrongKindForTheirProperty)
         {QVariant(12.0), "color"},
         {QVariant(QStringLiteral("red")), "background"},
         {QVariant(QStringList{QStringLiteral("bold")}), "background-color"},
-        {QVariant(QColor(Qt::red)), "font-size"},
+        {QVariant::fromValue(LXColorFromRGBHex(0xFF0000)), "font-size"},
         {QVariant(QStringLiteral("12")), "font-size"},
         {QVariant(12.0), "font-family"},
-        {QVariant(QColor(Qt::red)), "font-style"},
+        {QVariant::fromValue(LXColorFromRGBHex(0xFF0000)), "font-style"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.property);
@@ -112,9 +115,9 @@ TEST(LXMiniCSSAssembler, DropsValuesOfTheWrongKindForTheirProperty)
     }
     // A value whose "name" is no property name is dropped too, and a valid pair beside it stays.
     const LXCSSProperties properties = assembler.pairDeclarations(
-        {QVariant(12.0), colonToken(), QVariant(QColor(Qt::red)), QVariant(QColor(Qt::blue)), colonToken(),
+        {QVariant(12.0), colonToken(), QVariant::fromValue(LXColorFromRGBHex(0xFF0000)), QVariant::fromValue(LXColorFromRGBHex(0x0000FF)), colonToken(),
          QVariant(QStringLiteral("color"))});
-    EXPECT_EQ(properties.color, QColor(Qt::blue));
+    EXPECT_EQ(properties.color, LXColorFromRGBHex(0x0000FF));
     EXPECT_FALSE(properties.fontSize);
 }
 
@@ -122,8 +125,8 @@ TEST(LXMiniCSSAssembler, GathersOnTopOfTheDefaultStyleWithoutItsBackground)
 {
     LXMiniCSSAssembler assembler;
     LXCSSProperties defaults;
-    defaults.color = QColor(Qt::darkGray);
-    defaults.backgroundColor = QColor(Qt::white);
+    defaults.color = LXColorFromRGBHex(0x808080);
+    defaults.backgroundColor = LXColorFromRGBHex(0xFFFFFF);
     defaults.fontFamily = QStringLiteral("Helvetica");
     defaults.fontSize = 13;
     defaults.fontStyle = QStringList{QStringLiteral("bold"), QStringLiteral("underline")};
@@ -131,8 +134,8 @@ TEST(LXMiniCSSAssembler, GathersOnTopOfTheDefaultStyleWithoutItsBackground)
     ASSERT_TRUE(base);
     // Without a base, the CSS-named entries stay beside the attributes.
     EXPECT_EQ(base->css, defaults);
-    EXPECT_EQ(base->foregroundColor, QColor(Qt::darkGray));
-    EXPECT_EQ(base->backgroundColor, QColor(Qt::white));
+    EXPECT_EQ(base->foregroundColor, LXColorFromRGBHex(0x808080));
+    EXPECT_EQ(base->backgroundColor, LXColorFromRGBHex(0xFFFFFF));
     EXPECT_TRUE(base->bold);
     EXPECT_FALSE(base->italic);
     EXPECT_EQ(base->fontFace, QStringLiteral("bold"));
@@ -149,11 +152,11 @@ TEST(LXMiniCSSAssembler, GathersOnTopOfTheDefaultStyleWithoutItsBackground)
 
     LXCSSProperties own;
     own.fontStyle = QStringList{QStringLiteral("italic")};
-    own.background = QColor(Qt::cyan);
+    own.background = LXColorFromRGBHex(0x00FFFF);
     const LXTextStylePtr first = assembler.gatherPropertiesIn(own);
-    EXPECT_EQ(first->foregroundColor, QColor(Qt::darkGray));
+    EXPECT_EQ(first->foregroundColor, LXColorFromRGBHex(0x808080));
     // ".default"'s "background-color" wins over the rule's own "background".
-    EXPECT_EQ(first->backgroundColor, QColor(Qt::white));
+    EXPECT_EQ(first->backgroundColor, LXColorFromRGBHex(0xFFFFFF));
     EXPECT_TRUE(first->bold);
     EXPECT_TRUE(first->italic);
     EXPECT_EQ(first->fontFace, QStringLiteral("italic"));
@@ -170,12 +173,12 @@ TEST(LXMiniCSSAssembler, GathersOnTopOfTheDefaultStyleWithoutItsBackground)
     EXPECT_NE(trimmed, base);
     EXPECT_EQ(trimmed, assembler.attributes().value(QStringLiteral(".text")));
     EXPECT_FALSE(trimmed->css.color);
-    EXPECT_EQ(trimmed->css.backgroundColor, QColor(Qt::white));
-    EXPECT_EQ(trimmed->foregroundColor, QColor(Qt::darkGray));
+    EXPECT_EQ(trimmed->css.backgroundColor, LXColorFromRGBHex(0xFFFFFF));
+    EXPECT_EQ(trimmed->foregroundColor, LXColorFromRGBHex(0x808080));
 
     const LXTextStylePtr second = assembler.gatherPropertiesIn(LXCSSProperties());
-    EXPECT_EQ(second->foregroundColor, QColor(Qt::black));
-    EXPECT_EQ(second->backgroundColor, QColor(Qt::white));
+    EXPECT_EQ(second->foregroundColor, LXColorFromRGBHex(0x000000));
+    EXPECT_EQ(second->backgroundColor, LXColorFromRGBHex(0xFFFFFF));
 }
 
 TEST(LXMiniCSSAssembler, FontSizesBelowNineAreRaisedToNine)

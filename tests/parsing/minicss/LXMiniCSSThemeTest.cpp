@@ -4,6 +4,7 @@
 #include "MiniCSSTestSupport.h"
 
 #include <QFile>
+#include <QFont>
 #include <QLoggingCategory>
 
 #include <gtest/gtest.h>
@@ -24,14 +25,13 @@ struct Components {
     double red, green, blue, alpha;
 };
 
-void expectColour(const std::optional<QColor>& colour, Components expected)
+void expectColour(const std::optional<LXColor>& colour, Components expected)
 {
     ASSERT_TRUE(colour.has_value());
-    ASSERT_TRUE(colour->isValid());
-    EXPECT_NEAR(colour->redF(), expected.red, 1e-3);
-    EXPECT_NEAR(colour->greenF(), expected.green, 1e-3);
-    EXPECT_NEAR(colour->blueF(), expected.blue, 1e-3);
-    EXPECT_NEAR(colour->alphaF(), expected.alpha, 1e-3);
+    EXPECT_NEAR(colour->red, expected.red, 1e-3);
+    EXPECT_NEAR(colour->green, expected.green, 1e-3);
+    EXPECT_NEAR(colour->blue, expected.blue, 1e-3);
+    EXPECT_NEAR(colour->alpha, expected.alpha, 1e-3);
 }
 
 // Collects the stylesheet log lines written while it lives.

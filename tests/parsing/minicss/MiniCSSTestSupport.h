@@ -47,8 +47,12 @@ inline QString describeStackObject(const QVariant& object)
         return QLatin1Char('"') + object.toString() + QLatin1Char('"');
     if (type == QMetaType::fromType<double>())
         return QString::number(object.toDouble(), 'g', 12);
-    if (type == QMetaType::fromType<QColor>())
-        return object.value<QColor>().name(QColor::HexArgb);
+    if (type == QMetaType::fromType<LXColor>()) {
+        const LXColor colour = object.value<LXColor>();
+        return QStringLiteral("#%1%2")
+            .arg(std::lround(std::clamp(colour.alpha, 0.0f, 1.0f) * 255), 2, 16, QLatin1Char('0'))
+            .arg(colour.rgb(), 6, 16, QLatin1Char('0'));
+    }
     if (type == QMetaType::fromType<QStringList>())
         return QLatin1Char('[') + object.toStringList().join(QLatin1Char(' ')) + QLatin1Char(']');
     if (type == QMetaType::fromType<LXCSSProperties>())
