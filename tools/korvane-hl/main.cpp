@@ -5,7 +5,8 @@
 // Highlights a Python file with a theme of the application's resources ("Default" unless
 // --theme names another) and prints one line per run, "offset length selector", or with
 // --ansi the file itself coloured with 24-bit ANSI escapes (bold, italic and underline too), one
-// escape where what the terminal shows changes.
+// escape where what the terminal shows changes. The text stands on the terminal's own
+// background, as it stands on the theme's in the editor: only backgrounds of a style's own show.
 // Reads no user settings and writes none.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeReader.h"
@@ -55,12 +56,16 @@ std::int32_t packedColour(const std::optional<LXColor>& colour)
     return colour ? std::int32_t(colour->rgb()) : -1;
 }
 
-AnsiLook lookOf(const LXTextStyle* style)
+// A style's look on a terminal whose own background stands for the theme's page (the
+// background of ".default"): as in the editor, which paints that background behind all the text,
+// a style's background equal to it is left out, so only a background of the style's own shows.
+AnsiLook lookOf(const LXTextStyle* style, std::int32_t pageBackground)
 {
     if (!style)
         return {};
-    return AnsiLook{packedColour(style->foregroundColor), packedColour(style->backgroundColor), style->bold,
-                    style->italic, style->underlineStyle.value_or(0) == 1};
+    const std::int32_t background = packedColour(style->backgroundColor);
+    return AnsiLook{packedColour(style->foregroundColor), background == pageBackground ? -1 : background,
+                    style->bold, style->italic, style->underlineStyle.value_or(0) == 1};
 }
 
 // Whether a character shows nothing but its background (and an underline when it has one).
@@ -143,7 +148,10 @@ QString readText(QFile& file)
 // held: "offset length selector" lines, or the run's text between its style's escapes.
 class RunWriter : public LXHighlightRunSink {
 public:
-    RunWriter(KVBlockOutput& out, const QString& text, bool ansi) : m_out(out), m_text(text), m_ansi(ansi) {}
+    RunWriter(KVBlockOutput& out, const QString& text, bool ansi, std::int32_t pageBackground)
+        : m_out(out), m_text(text), m_ansi(ansi), m_pageBackground(pageBackground)
+    {
+    }
 
     void highlighterDidFinishRuns(const LXSyntaxHighlighter& highlighter, const LXStreamedRun* runs,
                                   std::size_t count) override
@@ -152,7 +160,7 @@ public:
         // Each style's look, or each selector's line end, made once.
         if (m_ansi) {
             while (m_looks.size() < table.size())
-                m_looks.push_back(lookOf(table[m_looks.size()].style.get()));
+                m_looks.push_back(lookOf(table[m_looks.size()].style.get(), m_pageBackground));
             writeAnsi(runs, count);
             return;
         }
@@ -297,6 +305,7 @@ private:
     KVBlockOutput& m_out;
     QStringView m_text;
     bool m_ansi;
+    std::int32_t m_pageBackground;
     std::vector<QByteArray> m_suffixes;
     std::vector<AnsiLook> m_looks;
     AnsiLook m_look; // what the terminal shows with now
@@ -355,9 +364,11 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    ThemeProvider provider(KVThemeReader::loadThemeAtPath(themePath)->attributes());
+    const LXThemeStyles styles = KVThemeReader::loadThemeAtPath(themePath)->attributes();
+    const LXTextStylePtr page = styles.value(QStringLiteral(".default"));
+    ThemeProvider provider(styles);
     KVBlockOutput out;
-    RunWriter writer(out, text, ansi);
+    RunWriter writer(out, text, ansi, page ? packedColour(page->backgroundColor) : -1);
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
     highlighter.setRunSink(&writer);

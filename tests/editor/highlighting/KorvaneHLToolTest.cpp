@@ -120,9 +120,10 @@ Decoded decodeAnsi(const QString& out)
 } // namespace
 
 // The coloured form shows every character in the style of its run, as the runs form names it and
-// the theme gives it; a blank shows only its background (and an underline), so blanks need no
-// escape of their own. Each escape changes what is shown, and the text ends in the terminal's
-// own look.
+// the theme gives it, on the terminal's own background where the editor shows the theme's (a
+// style's background equal to that of ".default"); a blank shows only its background (and an
+// underline), so blanks need no escape of their own. Each escape changes what is shown, and the
+// text ends in the terminal's own look.
 TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereTheLookChanges)
 {
     QTemporaryDir dir;
@@ -155,10 +156,13 @@ TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereThe
             // ".text" is the highlighter's own: ".default" without its background.
             const bool text = fields.at(2) == QLatin1StringView(".text");
             const LXTextStylePtr style = styles.value(text ? QStringLiteral(".default") : fields.at(2));
+            const std::optional<QRgb> page = rgbOf(styles.value(QStringLiteral(".default"))->backgroundColor);
             Look expected;
             if (style)
                 expected = Look{rgbOf(style->foregroundColor), text ? std::nullopt : rgbOf(style->backgroundColor),
                                 style->bold, style->italic, style->underlineStyle.value_or(0) == 1};
+            if (expected.background == page)
+                expected.background.reset();
             const qsizetype from = fields.at(0).toLongLong();
             for (qsizetype i = from; i < from + fields.at(1).toLongLong(); ++i) {
                 Look shown = decoded.looks.at(i);
