@@ -3,6 +3,7 @@
 #include "debug/views/KVShellViewController.h"
 
 #include "debug/views/KVShellTextView.h"
+#include "editor/highlighting/LXHighlightRenderer.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/support/LXLineEnds.h"
 #include "editor/themes/LXTextStyleFormat.h"
@@ -19,7 +20,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -259,31 +259,11 @@ void KVShellViewController::refreshFrom(int firstBlock)
         text += block.text();
     }
     const auto runs = m_highlighter->highlightedStringForStringOfGrammar(text, m_grammarName);
-    // Styles are layout formats, so highlighting never becomes an edit of the transcript.
-    qsizetype runIndex = 0;
-    for (QTextBlock block = first; block.isValid(); block = block.next()) {
-        const qsizetype start = block.position() - offset;
-        const qsizetype end = start + block.length() - 1;
-        QList<QTextLayout::FormatRange> ranges;
-        if (runs) {
-            while (runIndex < runs->size() && qsizetype(runs->at(runIndex).offset + runs->at(runIndex).length) <= start)
-                ++runIndex;
-            for (qsizetype i = runIndex; i < runs->size(); ++i) {
-                const LXHighlightRun& run = runs->at(i);
-                const qsizetype runStart = qsizetype(run.offset);
-                const qsizetype runEnd = qsizetype(run.offset + run.length);
-                if (runStart >= end)
-                    break;
-                const qsizetype from = qMax(runStart, start);
-                const qsizetype to = qMin(runEnd, end);
-                if (to > from)
-                    ranges.append({int(from - start), int(to - from), LXLayoutFormatForStyle(run.style)});
-            }
-        }
-        if (block.layout())
-            block.layout()->setFormats(ranges);
-    }
-    document->markContentsDirty(int(offset), document->characterCount() - int(offset));
+    // Styles are layout formats, so highlighting never becomes an edit of the transcript; the
+    // lines whose styles stay are not laid out again.
+    LXHighlightRenderer(document).render(std::uint64_t(offset), std::uint64_t(offset),
+                                         std::uint64_t(document->characterCount()), runs.value_or(LXHighlightRuns()),
+                                         std::nullopt);
     // Bracket matching, pairing and word moves read the text with the grammar's tokenizer.
     if (m_highlighter->tokenizer())
         m_textView->setTokenizer(m_highlighter->tokenizer());

@@ -169,6 +169,7 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     });
     m_textView->installEventFilter(this);
     m_textView->viewport()->installEventFilter(this);
+    m_renderer = LXHighlightRenderer(m_textView->document());
     renderGutterNow();
     m_observers.add(platform::NotificationCenter::instance().addObserver(
         KVSelectedThemeDidChangeNotification, nullptr, this,
@@ -641,7 +642,9 @@ void LXViewController::refresh() {
     std::uint64_t skip = 0;
     if (start > 0 && m_highlighter->advance() > 0)
         skip = std::min(m_highlighter->advance(), end - start);
-    applyRuns(start, start + skip, end, styled);
+    m_lastRefreshedRange = {start + skip, end - (start + skip)};
+    const std::optional<QColor> viewBackground = LXQColorOf(defaultAttributes()->backgroundColor);
+    asRestyle([&] { m_renderer.render(start, start + skip, end, styled, viewBackground, m_styleGeneration); });
     m_textView->setTokenizer(m_highlighter->tokenizer());
 }
 
@@ -743,25 +746,9 @@ void LXViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t 
     m_flags.followEdit(position, removed, added);
     QTextDocument* document = m_textView->document();
     const int blocks = document->blockCount();
-    if (blocks == m_blockCount) {
-        // An edit inside one line: that line's styles move with its text.
-        const QTextBlock block = document->findBlock(int(position));
-        if (block.isValid() && block.layout()) {
-            const auto base = std::uint64_t(block.position());
-            QList<QTextLayout::FormatRange> formats;
-            for (QTextLayout::FormatRange range : block.layout()->formats()) {
-                const std::uint64_t a = LXPlaceholderFlags::mappedPosition(base + std::uint64_t(range.start), position, removed, added);
-                const std::uint64_t b =
-                    LXPlaceholderFlags::mappedPosition(base + std::uint64_t(range.start + range.length), position, removed, added);
-                if (b <= a)
-                    continue;
-                range.start = int(a - base);
-                range.length = int(b - a);
-                formats.append(range);
-            }
-            block.layout()->setFormats(formats);
-        }
-    }
+    // An edit inside one line: that line's styles move with its text.
+    if (blocks == m_blockCount)
+        m_renderer.followEditInLine(position, removed, added);
     m_blockCount = blocks;
 }
 
@@ -782,131 +769,13 @@ void LXViewController::highlightRanges(const QList<platform::Range>& extra,
 }
 
 void LXViewController::overlayFormats(platform::Range range, const QTextCharFormat& format) {
-    QTextDocument* document = m_textView->document();
-    const auto n = std::uint64_t(document->characterCount());
-    if (range.location == kNotFound || range.length == 0 || range.location >= n)
-        return;
-    const std::uint64_t end = std::min(range.location + range.length, n);
-    for (QTextBlock block = document->findBlock(int(range.location)); block.isValid(); block = block.next()) {
-        const auto blockStart = std::uint64_t(block.position());
-        if (blockStart >= end)
-            break;
-        const std::uint64_t from = std::max(range.location, blockStart) - blockStart;
-        const std::uint64_t to = std::min(end, blockStart + std::uint64_t(block.length())) - blockStart;
-        QList<QTextLayout::FormatRange> formats = block.layout()->formats();
-        QTextLayout::FormatRange over;
-        over.start = int(from);
-        over.length = int(to - from);
-        over.format = format;
-        formats.append(over); // later ranges are drawn over earlier ones
-        block.layout()->setFormats(formats);
-    }
-    const bool wasSetting = m_settingText;
-    m_settingText = true;
-    LXLongLineDocumentLayout::markStylesChanged(document, int(range.location), int(end - range.location));
-    m_settingText = wasSetting;
+    asRestyle([&] { m_renderer.overlay(range, format); });
 }
 
-void LXViewController::applyRuns(std::uint64_t base, std::uint64_t start, std::uint64_t end,
-                                 const LXHighlightRuns& runs) {
-    QTextDocument* document = m_textView->document();
-    m_lastRefreshedRange = {start, end - start};
-    if (start >= end)
-        return;
-    // One format per style of the highlight, shared by all its runs.
-    const std::vector<LXHighlightRuns::Slot>& table = runs.styleTable();
-    std::vector<std::optional<QTextCharFormat>> formatOfSlot(table.size());
-    const std::optional<QColor> viewBackground = LXQColorOf(defaultAttributes()->backgroundColor);
-    const auto formatFor = [&](qsizetype i) -> const QTextCharFormat& {
-        std::optional<QTextCharFormat>& format = formatOfSlot[runs.slotNumberAt(i)];
-        if (!format) {
-            format = LXLayoutFormatForStyle(table[runs.slotNumberAt(i)].style, viewBackground);
-            format->setProperty(StyleSelectorProperty, table[runs.slotNumberAt(i)].selector);
-        }
-        return *format;
-    };
-    // Only lines whose styles change are laid out again: a key typed in one line leaves the
-    // other lines' layouts as they are.
-    int dirtyFrom = -1;
-    int dirtyTo = -1;
-    const auto markDirty = [&] {
-        if (dirtyFrom < 0)
-            return;
-        const bool wasSetting = m_settingText;
-        m_settingText = true; // a restyle is no edit
-        LXLongLineDocumentLayout::markStylesChanged(document, dirtyFrom, dirtyTo - dirtyFrom);
-        m_settingText = wasSetting;
-        dirtyFrom = dirtyTo = -1;
-    };
-    qsizetype runIndex = 0;
-    const qsizetype runCount = runs.size();
-    QList<QTextLayout::FormatRange> formats;
-    for (QTextBlock block = document->findBlock(int(start)); block.isValid(); block = block.next()) {
-        const auto blockStart = std::uint64_t(block.position());
-        if (blockStart >= end)
-            break;
-        const std::uint64_t blockEnd = blockStart + std::uint64_t(block.length());
-        const std::uint64_t from = std::max(start, blockStart) - blockStart;
-        const std::uint64_t to = std::min(end, blockEnd) - blockStart;
-        QTextLayout* layout = block.layout();
-        const QList<QTextLayout::FormatRange> old = layout->formats();
-        formats.clear();
-        // The block's styles outside the re-styled stretch stay.
-        for (const QTextLayout::FormatRange& range : old) {
-            const auto a = std::uint64_t(range.start);
-            const auto b = a + std::uint64_t(range.length);
-            if (a < from) {
-                QTextLayout::FormatRange head = range;
-                head.length = int(std::min(b, from) - a);
-                formats.append(head);
-            }
-            if (b > to) {
-                QTextLayout::FormatRange tail = range;
-                tail.start = int(std::max(a, to));
-                tail.length = int(b - std::max(a, to));
-                formats.append(tail);
-            }
-        }
-        while (runIndex < runCount && base + runs.offsetAt(runIndex) + runs.lengthAt(runIndex) <= blockStart)
-            ++runIndex;
-        // Runs of one style that touch share a range: a line of a hundred thousand brackets is
-        // a few ranges for the layout, not one per bracket.
-        std::uint32_t lastSlot = std::uint32_t(-1);
-        for (qsizetype i = runIndex; i < runCount; ++i) {
-            const std::uint64_t runStart = base + runs.offsetAt(i);
-            if (runStart >= blockStart + to)
-                break;
-            const std::uint64_t a = std::max(runStart, blockStart + from) - blockStart;
-            const std::uint64_t b = std::min(runStart + runs.lengthAt(i), blockStart + to) - blockStart;
-            if (b <= a)
-                continue;
-            const std::uint32_t slot = runs.slotNumberAt(i);
-            if (slot == lastSlot && std::uint64_t(formats.last().start + formats.last().length) == a) {
-                formats.last().length = int(b) - formats.last().start;
-                continue;
-            }
-            lastSlot = slot;
-            QTextLayout::FormatRange range;
-            range.start = int(a);
-            range.length = int(b - a);
-            range.format = formatFor(i);
-            formats.append(range);
-        }
-        std::sort(formats.begin(), formats.end(),
-                  [](const auto& x, const auto& y) { return x.start < y.start; });
-        // A line styled whole carries the styles of this generation.
-        if (from == 0 && to + 1 >= std::uint64_t(block.length()))
-            block.setUserState(m_styleGeneration);
-        if (formats == old) {
-            markDirty();
-            continue;
-        }
-        layout->setFormats(formats);
-        if (dirtyFrom < 0)
-            dirtyFrom = int(blockStart);
-        dirtyTo = int(blockEnd);
-    }
-    markDirty();
+void LXViewController::asRestyle(const std::function<void()>& restyle) {
+    const bool wasSetting = std::exchange(m_settingText, true); // a restyle is no edit
+    restyle();
+    m_settingText = wasSetting;
 }
 
 void LXViewController::applyTabStops() {
@@ -918,17 +787,7 @@ void LXViewController::applyTabStops() {
 }
 
 QString LXViewController::styleSelectorAtIndex(std::uint64_t index) const {
-    if (!m_textView || index >= std::uint64_t(m_textView->document()->characterCount()))
-        return {};
-    const QTextBlock block = m_textView->document()->findBlock(int(index));
-    if (!block.isValid() || !block.layout())
-        return {};
-    const auto offset = qsizetype(index - std::uint64_t(block.position()));
-    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-        if (offset >= range.start && offset < range.start + range.length)
-            return range.format.property(StyleSelectorProperty).toString();
-    }
-    return {};
+    return m_renderer.selectorAt(index);
 }
 
 bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
@@ -937,20 +796,9 @@ bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
 }
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
-    QTextDocument* document = m_textView->document();
     const QTextCharFormat format = LXLayoutFormatForStyle(style, LXQColorOf(defaultAttributes()->backgroundColor));
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QTextLayout::FormatRange range;
-        range.start = 0;
-        range.length = block.length();
-        range.format = format;
-        block.layout()->setFormats({range});
-    }
-    m_lastRefreshedRange = {0, std::uint64_t(document->characterCount())};
-    const bool wasSetting = m_settingText;
-    m_settingText = true;
-    LXLongLineDocumentLayout::markStylesChanged(document, 0, document->characterCount());
-    m_settingText = wasSetting;
+    asRestyle([&] { m_renderer.renderEverywhere(format); });
+    m_lastRefreshedRange = {0, std::uint64_t(m_textView->document()->characterCount())};
 }
 
 // --- Text changes ---

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/gutter/LXGutterView.h"
+#include "editor/highlighting/LXHighlightRenderer.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/support/LXLineEndKeeper.h"
 #include "editor/textview/LXPlaceholderFlags.h"
@@ -111,7 +112,7 @@ public:
     // last highlighted with; empty where the text carries no highlighting.
     QString styleSelectorAtIndex(std::uint64_t index) const;
     // The property of a layout format that holds its style's selector.
-    static constexpr int StyleSelectorProperty = QTextFormat::UserProperty + 0x4C58;
+    static constexpr int StyleSelectorProperty = LXHighlightRenderer::StyleSelectorProperty;
     // The pending placeholders carry the flag colour as their background.
     QList<LXBackgroundRun> backgroundRunsInRange(platform::Range range) const override;
     void setDefaultAttributesInRange(platform::Range range) override;
@@ -183,8 +184,8 @@ private:
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     // The text view's tab stops from the styles and the tab width setting.
     void applyTabStops();
-    // Gives [start, end) the styles of `runs`, whose offsets count from `base`.
-    void applyRuns(std::uint64_t base, std::uint64_t start, std::uint64_t end, const LXHighlightRuns& runs);
+    // Runs `restyle`, a change of the text's styles that is no edit of it.
+    void asRestyle(const std::function<void()>& restyle);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);
     void applyStyleToAll(const LXTextStylePtr& style);
     QColor invertedDefaultBackground(double alpha);
@@ -227,6 +228,7 @@ private:
     int m_refreshType = 0;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
     LXPlaceholderFlags m_flags;
+    LXHighlightRenderer m_renderer{nullptr}; // the text view's document, once there is one
     int m_blockCount = 1;
     // Counts the restyles of the whole text; each line keeps the count it was styled in.
     int m_styleGeneration = 0;
