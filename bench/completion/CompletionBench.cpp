@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -476,10 +477,21 @@ void setSetting(const char* key, const QVariant& value)
     platform::SettingsStore::instance().setValue(QString::fromLatin1(key), value);
 }
 
-// Waits, handling events, until `done` holds; false after a minute.
+// Waits, handling events, until `done` holds; false after a minute. The main thread sleeps
+// until each event comes, as the window's own loop does, instead of spinning: a spinning loop
+// takes a core from the interpreter's thread, which a loaded machine does not give back.
 bool waitFor(const std::function<bool()>& done)
 {
-    return stepbench::waitUntil(done, 60000);
+    QElapsedTimer timer;
+    timer.start();
+    QTimer ceiling; // wakes the loop now and then to look at the clock
+    ceiling.start(100);
+    while (!done()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 void BM_WindowWarm(benchmark::State& state)
