@@ -15,7 +15,8 @@
 //   BM_FirstList*     a fresh window, a second of reading, then typing "os.path.is" at ten keys
 //                     a second with the default pause: first key to the list, and the memory of
 //                     the program and its children before the first key; the interpreter started
-//                     at the first key (as shipped) or with the window
+//                     at the first key (a window opened beside another project) or with the
+//                     window (the only open project)
 #include "app/BuiltIns.h"
 #include "bench/console/StepTiming.h"
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
@@ -27,6 +28,8 @@
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/Document.h"
+#include "platform/DocumentController.h"
 #include "platform/SettingsStore.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/window/KVMainWindowController.h"
@@ -659,10 +662,12 @@ int firstList(bool startWithTheWindow)
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
     setSetting("LXAutocompletionDelay", 0.5);
+    // Another open project keeps the window from starting the interpreter as it loads.
+    platform::DocumentController documents;
+    if (!startWithTheWindow)
+        documents.addDocument(new platform::Document); // owned by the controller
     ProjectWindow window(QStringLiteral("ospath.py"), QStringLiteral("import os\n"));
     LXCompletionTextView* view = window.textView();
-    if (startWithTheWindow)
-        window.window()->completionProvider().prepareInterpreter();
     QTest::qWait(1000); // reading before typing
     const double idle = residentMegabytesWithChildren();
     const Clock::time_point first = Clock::now();
