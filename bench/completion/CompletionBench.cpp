@@ -15,7 +15,8 @@
 //   BM_FirstList*     a fresh window, a second of reading, then typing "os.path.is" at ten keys
 //                     a second with the default pause: first key to the list, and the memory of
 //                     the program and its children before the first key; the interpreter started
-//                     at the first key (as shipped) or with the window
+//                     at the first key (a window opened beside another project) or with the
+//                     window (the only open project)
 #include "app/BuiltIns.h"
 #include "bench/console/StepTiming.h"
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
@@ -27,6 +28,8 @@
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
 #include "model/tabs/KVTabModel.h"
+#include "platform/Document.h"
+#include "platform/DocumentController.h"
 #include "platform/SettingsStore.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/window/KVMainWindowController.h"
@@ -42,6 +45,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -476,10 +480,21 @@ void setSetting(const char* key, const QVariant& value)
     platform::SettingsStore::instance().setValue(QString::fromLatin1(key), value);
 }
 
-// Waits, handling events, until `done` holds; false after a minute.
+// Waits, handling events, until `done` holds; false after a minute. The main thread sleeps
+// until each event comes, as the window's own loop does, instead of spinning: a spinning loop
+// takes a core from the interpreter's thread, which a loaded machine does not give back.
 bool waitFor(const std::function<bool()>& done)
 {
-    return stepbench::waitUntil(done, 60000);
+    QElapsedTimer timer;
+    timer.start();
+    QTimer ceiling; // wakes the loop now and then to look at the clock
+    ceiling.start(100);
+    while (!done()) {
+        if (timer.elapsed() > 60000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 void BM_WindowWarm(benchmark::State& state)
@@ -647,10 +662,12 @@ int firstList(bool startWithTheWindow)
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
     setSetting("LXAutocompletionDelay", 0.5);
+    // Another open project keeps the window from starting the interpreter as it loads.
+    platform::DocumentController documents;
+    if (!startWithTheWindow)
+        documents.addDocument(new platform::Document); // owned by the controller
     ProjectWindow window(QStringLiteral("ospath.py"), QStringLiteral("import os\n"));
     LXCompletionTextView* view = window.textView();
-    if (startWithTheWindow)
-        window.window()->completionProvider().prepareInterpreter();
     QTest::qWait(1000); // reading before typing
     const double idle = residentMegabytesWithChildren();
     const Clock::time_point first = Clock::now();
