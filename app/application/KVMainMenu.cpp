@@ -11,6 +11,7 @@
 #include "platform/Presenter.h"
 #include "toolkit/windows/IDEMainWindow.h"
 #include "workspace/window/KVMainWindowController.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -54,6 +55,12 @@ struct WindowCommand {
 bool commandApplies(const WindowCommand& command, KVMainWindowController* window, QAction* action)
 {
     return window && window->validateMenuItem(action) && (!command.applies || command.applies(*window));
+}
+
+// A run or debug command, answered by the window's run coordinator.
+std::function<void(KVMainWindowController&, QObject*)> runCommand(void (KVRunCoordinator::*command)())
+{
+    return [command](KVMainWindowController& window, QObject*) { (window.runCoordinator()->*command)(); };
 }
 
 bool hasSeveralTabs(const KVMainWindowController& window)
@@ -376,16 +383,18 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     QMenu* debug = menuBar->addMenu(tr("&Debug"));
     addWindowCommands(debug, menuBar, controller,
                       {
-                          {"run:", "Run", QKeySequence(QStringLiteral("Ctrl+R")), &C::run},
-                          {"stop:", "Stop", QKeySequence(QStringLiteral("Ctrl+.")), &C::stop},
+                          {"run:", "Run", QKeySequence(QStringLiteral("Ctrl+R")), runCommand(&KVRunCoordinator::run)},
+                          {"stop:", "Stop", QKeySequence(QStringLiteral("Ctrl+.")), runCommand(&KVRunCoordinator::stop)},
                           {"interrupt:", "Interrupt", QKeySequence(QStringLiteral("Ctrl+Shift+.")), &C::interrupt},
                           {nullptr, nullptr, {}, nullptr},
-                          {"contine:", "Continue", QKeySequence(QStringLiteral("F5")), &C::contine},
-                          {"next:", "Next", QKeySequence(QStringLiteral("F6")), &C::next},
-                          {"step:", "Step", QKeySequence(QStringLiteral("F7")), &C::step},
-                          {"up:", "Up", QKeySequence(QStringLiteral("F8")), &C::up},
+                          {"contine:", "Continue", QKeySequence(QStringLiteral("F5")),
+                           runCommand(&KVRunCoordinator::contine)},
+                          {"next:", "Next", QKeySequence(QStringLiteral("F6")), runCommand(&KVRunCoordinator::next)},
+                          {"step:", "Step", QKeySequence(QStringLiteral("F7")), runCommand(&KVRunCoordinator::step)},
+                          {"up:", "Up", QKeySequence(QStringLiteral("F8")), runCommand(&KVRunCoordinator::up)},
                           {nullptr, nullptr, {}, nullptr},
-                          {"clear:", "Clear Console", QKeySequence(QStringLiteral("Ctrl+Shift+K")), &C::clear},
+                          {"clear:", "Clear Console", QKeySequence(QStringLiteral("Ctrl+Shift+K")),
+                           runCommand(&KVRunCoordinator::clear)},
                           {"toggleBreakpointsEnabled:", "Activate Breakpoints", QKeySequence(QStringLiteral("Ctrl+Alt+B")),
                            &C::toggleBreakpointsEnabled},
                       });

@@ -92,7 +92,7 @@ public:
     }
     ~ProjectWindow()
     {
-        m_window->stop();
+        m_window->runCoordinator()->stop();
         stepbench::waitUntil([this] { return m_window->runCoordinator()->state() == KVRunState::Idle; });
         m_document->close();
         QCoreApplication::processEvents();
@@ -122,7 +122,7 @@ void windowStep(benchmark::State& state, bool variablesShown, const QByteArray& 
     KVUserDefaults::instance().setDebugLocalVariablesVisible(variablesShown);
     ProjectWindow project(script, 4);
     KVMainWindowController* window = project.window();
-    window->run();
+    window->runCoordinator()->run();
     if (!stepbench::waitUntil([&] { return project.atPrompt() && project.markedLine() == 4; })) {
         state.SkipWithError("the debugger did not stop at the breakpoint");
         return;
@@ -133,7 +133,7 @@ void windowStep(benchmark::State& state, bool variablesShown, const QByteArray& 
         const quint64 to = (project.markedLine() - 2) % 3 + 3;
         QElapsedTimer timer;
         timer.start();
-        window->next();
+        window->runCoordinator()->next();
         if (!stepbench::waitUntil([&] { return project.markedLine() == to && project.atPrompt(); })) {
             state.SkipWithError("no prompt after the step");
             return;
@@ -166,7 +166,7 @@ void BM_WindowStopWhilePrinting(benchmark::State& state)
     for (auto _ : state) {
         ProjectWindow project(kPrintScript, 0);
         KVMainWindowController* window = project.window();
-        window->run();
+        window->runCoordinator()->run();
         KVConsoleViewController* console = window->consoleViewController();
         qint64 seen = 0;
         if (!stepbench::waitUntil(
@@ -181,7 +181,7 @@ void BM_WindowStopWhilePrinting(benchmark::State& state)
         }
         QElapsedTimer timer;
         timer.start();
-        window->stop();
+        window->runCoordinator()->stop();
         if (!stepbench::waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; })) {
             state.SkipWithError("Stop did not end the run");
             return;
@@ -213,7 +213,7 @@ void BM_WindowOutputWithoutLineEnd(benchmark::State& state)
         QTextDocument* document = window->consoleViewController()->textView()->document();
         QElapsedTimer timer;
         timer.start();
-        window->run();
+        window->runCoordinator()->run();
         if (!stepbench::waitUntil([&] { return document->characterCount() > 1; }, 600000)) {
             state.SkipWithError("nothing was shown");
             return;
@@ -237,7 +237,7 @@ void BM_WindowStopWhileWritingWithoutLineEnd(benchmark::State& state)
     for (auto _ : state) {
         ProjectWindow project("import sys\nwhile True:\n    sys.stdout.write('y' * 65536)\n", 0);
         KVMainWindowController* window = project.window();
-        window->run();
+        window->runCoordinator()->run();
         QTextDocument* document = window->consoleViewController()->textView()->document();
         if (!stepbench::waitUntil([&] { return document->characterCount() > 1'000'000; }, 600000)) {
             state.SkipWithError("the script did not write");
@@ -245,7 +245,7 @@ void BM_WindowStopWhileWritingWithoutLineEnd(benchmark::State& state)
         }
         QElapsedTimer timer;
         timer.start();
-        window->stop();
+        window->runCoordinator()->stop();
         if (!stepbench::waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; }, 600000)) {
             state.SkipWithError("Stop did not end the run");
             return;

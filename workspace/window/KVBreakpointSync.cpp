@@ -12,6 +12,7 @@
 #include "model/tabs/KVTabModel.h"
 #include "platform/UndoManager.h"
 #include "workspace/window/KVMainWindowController.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -153,7 +154,7 @@ void KVBreakpointSync::fireBreakpointsDidChange()
 void KVBreakpointSync::breakpointsDidChange()
 {
     KVDocument* doc = m_window.projectDocument();
-    if (KVCodeRunner* runner = m_window.codeRunner(); runner && doc) {
+    if (KVCodeRunner* runner = m_window.runCoordinator()->codeRunner(); runner && doc) {
         runner->setAllBreakpointsIdentifier(
             doc->breakpointsEnabled() ? allEnabledBreakpointsPlist() : std::optional<QVariantList>(),
             m_window.identifier());

@@ -26,6 +26,7 @@
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
 #include "workspace/web/KVWebTab.h"
+#include "workspace/window/KVRunCoordinator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -377,13 +378,13 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
         return false;
     const QString action = item->objectName();
     if (action == QLatin1String("run:"))
-        return canRun();
+        return m_runCoordinator->canRun();
     if (action == QLatin1String("stop:"))
         return canStop();
     // A step command goes to the debugger only while it waits at its prompt.
     if (action == QLatin1String("contine:") || action == QLatin1String("next:") || action == QLatin1String("step:") ||
         action == QLatin1String("up:"))
-        return canStep();
+        return m_runCoordinator->canStep();
     if (action == QLatin1String("interrupt:"))
         return canInterrupt();
     if (action == QLatin1String("toggleBreakpointsEnabled:")) {

@@ -199,8 +199,8 @@ void KVMainWindowController::setUpToolbar()
     m_runToolbarItem->setIcon(runIcon());
     m_runToolbarItem->setToolTip(tr("Run"));
     m_runToolbarItem->awakeFromNib();
-    connect(m_runToolbarItem, &QAction::triggered, this, [this] { run(m_runToolbarItem); });
-    m_runToolbarItem->setEnabled(canRun());
+    connect(m_runToolbarItem, &QAction::triggered, m_runCoordinator.get(), &KVRunCoordinator::run);
+    m_runToolbarItem->setEnabled(m_runCoordinator->canRun());
     connect(this, &KVMainWindowController::canRunChanged, m_runToolbarItem, &QAction::setEnabled);
 
     m_stopToolbarItem = new KVToolbarButtonItem(0, m_toolbar);
@@ -208,7 +208,7 @@ void KVMainWindowController::setUpToolbar()
     m_stopToolbarItem->setIcon(stopIcon());
     m_stopToolbarItem->setToolTip(tr("Stop"));
     m_stopToolbarItem->awakeFromNib();
-    connect(m_stopToolbarItem, &QAction::triggered, this, [this] { stop(m_stopToolbarItem); });
+    connect(m_stopToolbarItem, &QAction::triggered, m_runCoordinator.get(), &KVRunCoordinator::stop);
     m_stopToolbarItem->setEnabled(canStop());
     connect(this, &KVMainWindowController::canStopChanged, m_stopToolbarItem, &QAction::setEnabled);
 
@@ -353,7 +353,7 @@ void KVMainWindowController::setUpFilesystemView()
 void KVMainWindowController::setUpStackTraceView()
 {
     m_stackTraceViewController = std::make_unique<KVStackTraceViewController>();
-    m_stackTraceViewController->setDelegate(this);
+    m_stackTraceViewController->setDelegate(m_runCoordinator.get());
 }
 
 void KVMainWindowController::setUpBreakpointListView()
@@ -369,7 +369,7 @@ void KVMainWindowController::setUpBreakpointListView()
 void KVMainWindowController::setUpConsoleView()
 {
     m_consoleViewController = std::make_unique<KVConsoleViewController>();
-    m_consoleViewController->setDelegate(this);
+    m_consoleViewController->setDelegate(m_runCoordinator.get());
     connectConsoleControlBar();
     showConsoleView();
 }

@@ -2,11 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include "debug/console/KVConsoleStrategyPartner.h"
 #include "debug/navigators/KVBreakpointListViewControllerDelegate.h"
-#include "debug/navigators/KVStackTraceViewControllerDelegate.h"
-#include "debug/runner/KVCodeRunnerDelegate.h"
-#include "debug/views/KVConsoleViewControllerDelegate.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/triggers/LXTrigger.h"
@@ -35,6 +31,7 @@
 #include "workspace/window/KVBreakpointSync.h"
 #include "workspace/window/KVFindPaneAdapter.h"
 #include "workspace/window/KVNavigatorAdapter.h"
+#include "workspace/window/KVRunHost.h"
 #include "workspace/window/KVSourceFileStore.h"
 #include "workspace/window/KVTabTransfer.h"
 
@@ -116,8 +113,8 @@ struct KVMainWindowControllerHooks {
 //                                           REPL answers
 //   KVMainWindowController+Completion.cpp   the text views' list requests, handed to the
 //                                           completion provider
-//   KVMainWindowController+Debug.cpp        run and debug commands and answers, forwarded
-//                                           to the run coordinator (KVRunCoordinator)
+//   KVMainWindowController+Debug.cpp        the window's side of a run: what the run
+//                                           coordinator (KVRunCoordinator) asks of it
 //   KVMainWindowController+Breakpoints.cpp  breakpoint editing and synchronisation
 //   KVMainWindowController+Windows.cpp      a project in a second window (Move Tab to New
 //                                           Window), unsaved text between its windows
@@ -128,16 +125,16 @@ struct KVMainWindowControllerHooks {
 //   KVFindPaneAdapter                       the answers to the find pane
 //   KVTabTransfer                           unsaved text passed between the project's windows
 //   KVCompletionProvider                    completion candidates and look-ups
+//   KVRunCoordinator                        runs and the debugger: the run and debug commands,
+//                                           the runner's, strategies', console's and stack
+//                                           navigator's answers (through KVRunHost)
 class KVMainWindowController : public WTMainWindowController,
                                public KVDocumentWindowHost,
                                public KVWindowLayoutHost,
                                public KVToolbarHost,
                                public ZRTabBarControllerDelegate,
-                               public KVConsoleStrategyPartner,
-                               public KVCodeRunnerDelegate,
-                               public KVStackTraceViewControllerDelegate,
+                               public KVRunHost,
                                public KVBreakpointListViewControllerDelegate,
-                               public KVConsoleViewControllerDelegate,
                                public KVReplViewControllerDelegate,
                                public LXTextViewListDataSource,
                                public LXTextViewListDelegate,
@@ -160,7 +157,7 @@ public:
     QString defaultType() const override { return KVTabModelTypeSourceCodeFile; }
     WTTabModelFactory tabModelClass() const override;
 
-    KVDocument* projectDocument() const;
+    KVDocument* projectDocument() const override;
 
     void setUpTabsListView();
     void setUpOuterUberView();
@@ -185,7 +182,7 @@ public:
     void updateWindowTitle();
     // None when the collection holds no breakpoint at all; otherwise the property-list forms
     // of the enabled ones (possibly none).
-    std::optional<QVariantList> allEnabledBreakpointsPlist() const;
+    std::optional<QVariantList> allEnabledBreakpointsPlist() const override;
 
     // Hooks lent by the application (defined with the construction): the New File sheet for a
     // file in `dirPath`, the New Project sheet, and a pane's setting flipped through the
@@ -241,12 +238,9 @@ public:
     void setCanGoBack(bool can);
     bool canGoForward() const { return m_canGoForward; }
     void setCanGoForward(bool can);
-    // The run's state, from the run coordinator.
-    bool canRun() const;
-    bool canStep() const;
+    // Interrupt: the selected REPL tab's interpreter, or the running script.
     bool canInterrupt() const;
     void setTypingInFindPanel(bool typing) { m_typingInFindPanel = typing; }
-    bool hasHitInitialBreakPoint() const;
     // The panes shown when viewing mode began.
     bool tabsListViewVisible() const { return m_tabsListViewVisible; }
     bool statusBarVisible() const { return m_statusBarVisible; }
@@ -265,13 +259,13 @@ public:
     IDEUberView* innerUberView() const { return m_innerUberView; }
     ZRTabBarController* navigatorTabBarController() const { return m_navigatorTabBarController.get(); }
     KVFilesystemViewController* filesystemViewController() const { return m_filesystemViewController.get(); }
-    KVStackTraceViewController* stackTraceViewController() const { return m_stackTraceViewController.get(); }
+    KVStackTraceViewController* stackTraceViewController() const override { return m_stackTraceViewController.get(); }
     KVBreakpointListViewController* breakpointListViewController() const
     {
         return m_breakpointListViewController.get();
     }
     ZRViewController* canvasViewController() const { return m_canvasViewController; }
-    KVConsoleViewController* consoleViewController() const { return m_consoleViewController.get(); }
+    KVConsoleViewController* consoleViewController() const override { return m_consoleViewController.get(); }
     KVFindViewController* findViewController() const { return m_findViewController.get(); }
     QObject* fileWindowController() const { return m_fileWindowController; }
     void setFileWindowController(QObject* controller) { m_fileWindowController = controller; }
@@ -330,9 +324,9 @@ public:
     // ---------------------------------------------------------------------------------------
 
     // The project's source folder, ending with "/"; empty while the document has no file.
-    QString sourceDirPath() const;
+    QString sourceDirPath() const override;
     QString mainSourceFilePath() const;
-    LXViewController* selectedSourceViewController() const;
+    LXViewController* selectedSourceViewController() const override;
     KVTabModel* selectedKVTabModel() const;
     KVHistory<KVFileLocation>* currentHistory() const;
 
@@ -372,7 +366,7 @@ public:
     void saveTabModel(KVTabModel* tabModel);
     void saveFileAtPath(const QString& path);
     void saveSelectedTabModel() override;
-    void saveAllDirtyFiles();
+    void saveAllDirtyFiles() override;
     // The same, answering the errors of the writes that failed (their text stays unsaved).
     QList<platform::Error> writeAllDirtyFiles();
     void textDidChange();
@@ -504,73 +498,23 @@ public:
     // Run and debug (KVMainWindowController+Debug.cpp)
     // ---------------------------------------------------------------------------------------
 
-    void run(QObject* sender = nullptr);
-    void stop(QObject* sender = nullptr);
-    void clear(QObject* sender = nullptr);
-    void contine(QObject* sender = nullptr);
-    void next(QObject* sender = nullptr);
-    void step(QObject* sender = nullptr);
-    void up(QObject* sender = nullptr);
     // Interrupts the running script, or the selected REPL tab's interpreter.
     void interrupt(QObject* sender = nullptr);
 
+    // Runs and the debugger; the run and debug commands go to it.
     KVRunCoordinator* runCoordinator() const { return m_runCoordinator.get(); }
     // The run action of the selected target's scheme; none when any of them is missing.
-    std::shared_ptr<KVRunAction> selectedRunAction() const;
-    QString evaluatedCommandString(const QString& string) const;
-    void killCodeRunner();
-    // The console's continue, next, step and up buttons run those commands; called once the
-    // console exists.
+    std::shared_ptr<KVRunAction> selectedRunAction() const override;
+    // The console's continue, next, step, up and interrupt buttons and its local-variables
+    // toggle run those commands; called once the console exists.
     void connectConsoleControlBar();
 
-    KVCodeRunner* codeRunner() const;
-    KVConsoleStrategy* currentConsoleStrategy() const;
-    KVConsoleStrategy* echoConsoleStrategy() const;
-    KVConsoleStrategy* filterConsoleStrategy() const;
-    KVConsoleStrategy* stackTraceConsoleStrategy() const;
-    KVConsoleStrategy* localVarsConsoleStrategy() const;
-    // The strategy for a debugger command, by the command table.
-    KVConsoleStrategy* strategyForCommand(const QString& command) const;
-    quint64 stackFrameIndex() const;
-    const QString& lastCommand() const;
-
-    // KVCodeRunnerDelegate
-    void codeRunnerDidStartup(const QString& identifier) override;
-    void codeRunnerDidUpdate(const QString& identifier, const QVariant& object) override;
-    void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) override;
-    void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override;
-    void codeRunnerWantsQuit(const QString& identifier) override;
-    void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
-    void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
-    void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
-    QString nameForCodeRunner(KVCodeRunner* runner) override;
-
-    // KVConsoleStrategyPartner
-    QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy* strategy) override;
-    QString projectDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
-    QString sourceDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
-    QString promptForConsoleStrategy(KVConsoleStrategy* strategy) override;
-    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy* strategy, const QString& file,
-                                                           quint64 lineNumber, bool postMortem) override;
-    void consoleStrategyPrintToConsole(KVConsoleStrategy* strategy, const QString& text) override;
-    void consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy* strategy, const QString& text) override;
-    void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
-    void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
-
-    // KVConsoleViewControllerDelegate
-    void consoleUserIssuedCommand(KVConsoleViewController* console, const QString& command) override;
-    QString promptForConsole(KVConsoleViewController* console) override;
-    bool isConsoleRunning(KVConsoleViewController* console) override;
-    bool consoleTakesProgramInput(KVConsoleViewController* console) override;
-    void consoleUserEndedInput(KVConsoleViewController* console) override;
-    std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController* console,
-                                                                    const QString& string) override;
-
-    // KVStackTraceViewControllerDelegate
-    void stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController* controller,
-                                                                       const KVFileLocation& location,
-                                                                       quint64 stackFrameIndex) override;
-    QString sourceDirPathForStackTraceViewController(KVStackTraceViewController* controller) override;
+    // KVRunHost (the rest is above)
+    QString runIdentifier() const override { return identifier(); }
+    void activateRunConsole() override { activateConsole(nullptr); }
+    void clearSelectedShell() override;
+    void showStopInEditor(const QString& file, quint64 lineNumber) override;
+    void showFrameInEditor(const KVFileLocation& location) override;
 
 public:
     // ---------------------------------------------------------------------------------------

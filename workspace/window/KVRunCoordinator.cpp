@@ -16,7 +16,9 @@
 #include "model/project/KVTarget.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
-#include "workspace/window/KVMainWindowController.h"
+#include "debug/views/KVShellViewController.h"
+#include "editor/highlighting/LXSyntaxHighlighter.h"
+#include "workspace/window/KVRunHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +53,7 @@ QString trimmedOfBlanks(const QString& text)
 
 } // namespace
 
-KVRunCoordinator::KVRunCoordinator(KVMainWindowController& window) : m_window(window)
+KVRunCoordinator::KVRunCoordinator(KVRunHost& host) : m_host(host)
 {
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     m_stopTimeout.setSingleShot(true);
@@ -66,7 +68,7 @@ KVRunCoordinator::KVRunCoordinator(KVMainWindowController& window) : m_window(wi
     m_runningStatusTimer.setInterval(runningStatusMilliseconds);
     connect(&m_runningStatusTimer, &QTimer::timeout, this, [this] {
         if (m_state == KVRunState::Running)
-            m_window.setStatusText(tr("Running…"));
+            m_host.setStatusText(tr("Running…"));
     });
 }
 
@@ -92,7 +94,7 @@ void KVRunCoordinator::run()
         return;
     }
     // A project without a selected target, scheme or run action has nothing to run.
-    if (!m_window.selectedRunAction()) {
+    if (!m_host.selectedRunAction()) {
         qCWarning(korvaneRunLog, "%s", "nothing to run: the project has no selected target with a run action");
         platform::Presenter::instance().beep();
         return;
@@ -100,12 +102,12 @@ void KVRunCoordinator::run()
 
     // Running again while the debugger waits ends that run at once.
     if (m_codeRunner)
-        m_codeRunner->stop(m_window.identifier());
+        m_codeRunner->stop(m_host.runIdentifier());
     killCodeRunner();
     clearDebugInfo();
     cancelGatherDebugInfoLater();
 
-    KVDocument* document = m_window.projectDocument();
+    KVDocument* document = m_host.projectDocument();
     m_underDebugger = document && document->breakpointsEnabled();
     m_hasHitInitialBreakPoint = false;
     m_pendingStop.reset();
@@ -116,7 +118,7 @@ void KVRunCoordinator::run()
     clear();
     // The console shows, and takes the keys: what the user types while the script runs is
     // its input (an answer to input()), never an edit of the source in the editor.
-    m_window.activateConsole(nullptr);
+    m_host.activateRunConsole();
 
     if (document && !document->filePath().isEmpty()) {
         document->saveDocument([](const platform::Result<void>& saved) {
@@ -124,8 +126,8 @@ void KVRunCoordinator::run()
                 qCWarning(korvaneRunLog, "%s", qUtf8Printable(saved.error().description()));
         });
     }
-    m_window.saveAllDirtyFiles();
-    if (LXViewController* editor = m_window.selectedSourceViewController())
+    m_host.saveAllDirtyFiles();
+    if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->refresh();
 
     platform::runOnMainQueueAfter(0, this, [this] { startRunOnNextTurn(); });
@@ -133,7 +135,7 @@ void KVRunCoordinator::run()
 
 QString KVRunCoordinator::evaluatedCommandString(const QString& string) const
 {
-    const QString sourceDir = m_window.sourceDirPath();
+    const QString sourceDir = m_host.sourceDirPath();
     // The project folder is the source folder without its last component.
     const QString projectDir = QFileInfo(QDir::cleanPath(sourceDir)).path();
     QString evaluated = string;
@@ -169,7 +171,7 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
         argumentVector << QStringLiteral("-m") << QStringLiteral("pdb");
     if (!words.isEmpty())
         argumentVector << evaluatedCommandString(words.takeFirst());
-    const QString sourceDir = m_window.sourceDirPath();
+    const QString sourceDir = m_host.sourceDirPath();
     const QString projectDir = QFileInfo(QDir::cleanPath(sourceDir)).path();
     for (QString word : std::as_const(words)) {
         word.replace(QLatin1String("$(PROJECT_SOURCE_DIR)"), sourceDir, Qt::CaseSensitive);
@@ -184,8 +186,8 @@ void KVRunCoordinator::startRunOnNextTurn()
     // Stopped before it began.
     if (m_state != KVRunState::Starting || m_codeRunner)
         return;
-    KVDocument* document = m_window.projectDocument();
-    const std::shared_ptr<KVRunAction> action = m_window.selectedRunAction();
+    KVDocument* document = m_host.projectDocument();
+    const std::shared_ptr<KVRunAction> action = m_host.selectedRunAction();
     if (!document || !action) {
         qCWarning(korvaneRunLog, "%s", "nothing to run: the project has no selected target with a run action");
         platform::Presenter::instance().beep();
@@ -196,7 +198,7 @@ void KVRunCoordinator::startRunOnNextTurn()
     // A debugger run always gets a list, empty while the project has no breakpoint yet: the
     // runner takes breakpoint changes only in a run that started with one.
     const std::optional<QVariantList> breakpoints =
-        m_underDebugger ? std::optional<QVariantList>(m_window.allEnabledBreakpointsPlist().value_or(QVariantList()))
+        m_underDebugger ? std::optional<QVariantList>(m_host.allEnabledBreakpointsPlist().value_or(QVariantList()))
                         : std::optional<QVariantList>();
     QMap<QString, QString> env;
     for (const KVEnvironmentVariable& variable : action->environmentVariables())
@@ -205,14 +207,14 @@ void KVRunCoordinator::startRunOnNextTurn()
     // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
     // a path can change the command.
     const QStringList argumentVector = argumentVectorForRunAction(*action, m_underDebugger);
-    m_codeRunner = std::make_unique<ZRCoprocessCodeRunner>(&m_window, QStringList{kPdbPrompt}, QString());
+    m_codeRunner = std::make_unique<ZRCoprocessCodeRunner>(this, QStringList{kPdbPrompt}, QString());
     m_codeRunner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
-        argumentVector, m_window.sourceDirPath(), argumentVector.first(), env, m_underDebugger, breakpoints,
-        m_window.identifier());
+        argumentVector, m_host.sourceDirPath(), argumentVector.first(), env, m_underDebugger, breakpoints,
+        m_host.runIdentifier());
     // A plain run runs from here on; a debugger run is starting until it leaves its first stop.
     if (!m_underDebugger) {
         setState(KVRunState::Running);
-        m_window.setStatusText(tr("Running…"));
+        m_host.setStatusText(tr("Running…"));
     }
 }
 
@@ -225,19 +227,19 @@ void KVRunCoordinator::stop()
     m_pendingStop.reset();
     m_gathering = Gathering::None;
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->removePrompt();
     if (!m_codeRunner) {
         // Stopped before the child was asked for.
         setState(KVRunState::Idle);
-        m_window.setStatusText(tr("Stopped."));
+        m_host.setStatusText(tr("Stopped."));
         return;
     }
     // The runner ends the child and still delivers what it had written; the run ends when it
     // reports the child's end.
     setState(KVRunState::Stopping);
-    m_window.setStatusText(tr("Stopping…"));
-    m_codeRunner->stop(m_window.identifier());
+    m_host.setStatusText(tr("Stopping…"));
+    m_codeRunner->stop(m_host.runIdentifier());
     m_stopTimeout.start();
 }
 
@@ -246,10 +248,10 @@ void KVRunCoordinator::finishStopping()
     m_stopTimeout.stop();
     m_runningStatusTimer.stop();
     killCodeRunner();
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->removePrompt();
     setState(KVRunState::Idle);
-    m_window.setStatusText(tr("Stopped."));
+    m_host.setStatusText(tr("Stopped."));
 }
 
 void KVRunCoordinator::killCodeRunner()
@@ -262,13 +264,10 @@ void KVRunCoordinator::killCodeRunner()
 
 void KVRunCoordinator::clear()
 {
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->clear();
-    m_window.setStatusText(QStringLiteral(""));
-    if (WTTabModel* tab = m_window.selectedTabModel()) {
-        if (auto* shell = qobject_cast<KVShellViewController*>(tab->representedObject()))
-            shell->clear();
-    }
+    m_host.setStatusText(QStringLiteral(""));
+    m_host.clearSelectedShell();
 }
 
 void KVRunCoordinator::stepCommand(const QString& command)
@@ -281,11 +280,11 @@ void KVRunCoordinator::stepCommand(const QString& command)
     clearDebugInfo();
     // The console shows the command after its prompt, as if typed, so what the debugger
     // answers starts a line of its own.
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->append(command + u'\n');
     // The keys go to the console: what is typed while the script runs is its input, never an
     // edit of the source in the editor or of the stack list.
-    m_window.activateConsole(nullptr);
+    m_host.activateRunConsole();
     performCommand(command);
 }
 
@@ -318,6 +317,40 @@ void KVRunCoordinator::interrupt()
     m_codeRunner->interrupt();
 }
 
+// --- The console ---
+
+QString KVRunCoordinator::promptForConsole(KVConsoleViewController*)
+{
+    return kPdbPrompt;
+}
+
+bool KVRunCoordinator::isConsoleRunning(KVConsoleViewController*)
+{
+    return canStep();
+}
+
+bool KVRunCoordinator::consoleTakesProgramInput(KVConsoleViewController*)
+{
+    return m_state == KVRunState::Running || m_state == KVRunState::Starting;
+}
+
+std::optional<KVStyledString> KVRunCoordinator::consoleHighlightedStringForString(KVConsoleViewController*,
+                                                                                  const QString& string)
+{
+    LXViewController* editor = m_host.selectedSourceViewController();
+    LXSyntaxHighlighter* highlighter = editor ? editor->highlighter() : nullptr;
+    // Without a source tab the row still shows its text, unstyled.
+    if (!highlighter)
+        return KVStyledString{string, {}};
+    const std::optional<LXHighlightRuns> runs = highlighter->highlightedStringForStringOfGrammar(string, QStringLiteral("py"));
+    if (!runs)
+        return KVStyledString{string, {}};
+    KVStyledString styled{string, {}};
+    for (const LXHighlightRun& run : *runs)
+        styled.formats.append({int(run.offset), int(run.length), LXCharFormatForStyle(run.style)});
+    return styled;
+}
+
 // --- Talking to the debugger ---
 
 void KVRunCoordinator::performCommand(const QString& command)
@@ -327,11 +360,11 @@ void KVRunCoordinator::performCommand(const QString& command)
         m_lastCommand = command;
     setState(KVRunState::Running);
     if (m_codeRunner)
-        m_codeRunner->performCommandIdentifier(command, m_window.identifier());
+        m_codeRunner->performCommandIdentifier(command, m_host.runIdentifier());
     m_runningStatusTimer.start();
 }
 
-void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
+void KVRunCoordinator::consoleUserIssuedCommand(KVConsoleViewController*, const QString& command)
 {
     if (!m_codeRunner)
         return;
@@ -346,7 +379,7 @@ void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
     if (toSend.trimmed().isEmpty() && !m_lastCommand.isEmpty()) {
         toSend = m_lastCommand;
         // The user sees what is repeated, as if typed.
-        if (KVConsoleViewController* console = m_window.consoleViewController())
+        if (KVConsoleViewController* console = m_host.consoleViewController())
             console->appendSentCommand(toSend);
     }
     // A command that moves the script or the debugger's frame ("u 2" too, and "d", which
@@ -360,7 +393,7 @@ void KVRunCoordinator::consoleUserIssuedCommand(const QString& command)
     performCommand(toSend);
 }
 
-void KVRunCoordinator::consoleUserEndedInput()
+void KVRunCoordinator::consoleUserEndedInput(KVConsoleViewController*)
 {
     if (!m_codeRunner)
         return;
@@ -383,16 +416,16 @@ void KVRunCoordinator::clearDebugInfo()
     m_stackFrameIndex = 0;
     m_debuggerFrameIndex = 0;
     m_shownStop.reset();
-    if (LXViewController* editor = m_window.selectedSourceViewController())
+    if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->highlightLineNumber(0, false);
-    if (KVStackTraceViewController* stack = m_window.stackTraceViewController())
+    if (KVStackTraceViewController* stack = m_host.stackTraceViewController())
         stack->clearDebugInfo();
     clearLocalVarsDebugInfo();
 }
 
 void KVRunCoordinator::clearLocalVarsDebugInfo()
 {
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->clearDebugInfo();
 }
 
@@ -415,7 +448,7 @@ void KVRunCoordinator::gatherStackTraceDebugInfo()
     m_answer.clear();
     m_currentConsoleStrategy = &m_strategies.stackTraceConsoleStrategy();
     m_currentConsoleStrategy->reset();
-    m_codeRunner->performCommandIdentifier(QStringLiteral("w"), m_window.identifier());
+    m_codeRunner->performCommandIdentifier(QStringLiteral("w"), m_host.runIdentifier());
 }
 
 void KVRunCoordinator::gatherLocalVarsDebugInfo()
@@ -430,7 +463,7 @@ void KVRunCoordinator::gatherLocalVarsDebugInfo()
     m_currentConsoleStrategy->reset();
     m_codeRunner->performCommandIdentifier(
         ZRDebuggerCommands::localVariablesCommand(qint64(m_stackFrameIndex) - qint64(m_debuggerFrameIndex)),
-        m_window.identifier());
+        m_host.runIdentifier());
 }
 
 void KVRunCoordinator::doneGatheringDebugInfo()
@@ -443,7 +476,7 @@ void KVRunCoordinator::doneGatheringDebugInfo()
 
 void KVRunCoordinator::showPrompt()
 {
-    KVConsoleViewController* console = m_window.consoleViewController();
+    KVConsoleViewController* console = m_host.consoleViewController();
     if (!console)
         return;
     const QString tail = currentConsoleString();
@@ -455,7 +488,16 @@ void KVRunCoordinator::showPrompt()
 
 // --- The runner's reports ---
 
-void KVRunCoordinator::codeRunnerMessageFromStdout(const QString& text)
+void KVRunCoordinator::codeRunnerDidStartup(const QString&) {}
+
+void KVRunCoordinator::codeRunnerDidUpdate(const QString&, const QVariant&) {}
+
+QString KVRunCoordinator::nameForCodeRunner(KVCodeRunner*)
+{
+    return QStringLiteral("COMPLETION");
+}
+
+void KVRunCoordinator::codeRunnerMessageFromStdout(const QString&, const QString& text)
 {
     if (m_gathering != Gathering::None) {
         // The debugger's answer to the window's own request: read whole, at the prompt.
@@ -463,13 +505,13 @@ void KVRunCoordinator::codeRunnerMessageFromStdout(const QString& text)
         return;
     }
     if (m_currentConsoleStrategy)
-        m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(QString(text), m_window);
+        m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(QString(text), *this);
     // A run without the debugger takes no commands: a traceback it ends with is shown at once.
     if (!m_underDebugger && m_pendingStop && m_state != KVRunState::Stopping)
         showStopInEditor(*std::exchange(m_pendingStop, std::nullopt));
 }
 
-void KVRunCoordinator::codeRunnerDidWaitAtPrompt()
+void KVRunCoordinator::codeRunnerDidWaitAtPrompt(const QString&)
 {
     if (!m_underDebugger || m_state == KVRunState::Stopping)
         return;
@@ -481,7 +523,7 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt()
     }
     if (m_gathering != Gathering::None) {
         if (m_currentConsoleStrategy)
-            m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(std::exchange(m_answer, QString()), m_window);
+            m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(std::exchange(m_answer, QString()), *this);
         return;
     }
     if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt)) {
@@ -490,28 +532,28 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt()
     }
     // The debugger waits after an answer that shows no stop: its prompt takes the next command.
     m_runningStatusTimer.stop();
-    if (m_window.statusText() == tr("Running…") && !m_pausedStatus.isEmpty())
-        m_window.setStatusText(m_pausedStatus);
+    if (m_host.statusText() == tr("Running…") && !m_pausedStatus.isEmpty())
+        m_host.setStatusText(m_pausedStatus);
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     showPrompt();
     setState(KVRunState::AtPrompt);
 }
 
-void KVRunCoordinator::codeRunnerMessageFromStderr(const QString& text)
+void KVRunCoordinator::codeRunnerMessageFromStderr(const QString&, const QString& text)
 {
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->append(text);
 }
 
-void KVRunCoordinator::printProgramOutputToConsole(const QString& text)
+void KVRunCoordinator::consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy*, const QString& text)
 {
     if (text.isEmpty())
         return;
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->appendOutput(text);
 }
 
-void KVRunCoordinator::codeRunnerDidSucceed()
+void KVRunCoordinator::codeRunnerDidSucceed(const QString&, const QVariant&)
 {
     if (m_state == KVRunState::Stopping) {
         finishStopping();
@@ -519,10 +561,10 @@ void KVRunCoordinator::codeRunnerDidSucceed()
     }
     clearDebugInfo();
     endRun();
-    m_window.setStatusText(tr("Finished Running."));
+    m_host.setStatusText(tr("Finished Running."));
 }
 
-void KVRunCoordinator::codeRunnerDidFail(const platform::Error& error)
+void KVRunCoordinator::codeRunnerDidFail(const QString&, const platform::Error& error)
 {
     if (m_state == KVRunState::Stopping) {
         finishStopping();
@@ -530,16 +572,16 @@ void KVRunCoordinator::codeRunnerDidFail(const platform::Error& error)
     }
     qCWarning(korvaneRunLog, "%s", qUtf8Printable(error.description()));
     if (error.code == 0) {
-        if (KVConsoleViewController* console = m_window.consoleViewController())
+        if (KVConsoleViewController* console = m_host.consoleViewController())
             console->append(error.description());
     }
     if (m_codeRunner)
-        m_codeRunner->stop(m_window.identifier());
+        m_codeRunner->stop(m_host.runIdentifier());
     killCodeRunner();
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->removePrompt();
     endRun();
-    m_window.setStatusText(tr("Failed."));
+    m_host.setStatusText(tr("Failed."));
 }
 
 void KVRunCoordinator::endRun()
@@ -549,11 +591,11 @@ void KVRunCoordinator::endRun()
     m_gathering = Gathering::None;
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     setState(KVRunState::Idle);
-    if (LXViewController* editor = m_window.selectedSourceViewController(); editor && editor->textView())
+    if (LXViewController* editor = m_host.selectedSourceViewController(); editor && editor->textView())
         editor->textView()->setFocus();
 }
 
-void KVRunCoordinator::codeRunnerWantsQuit()
+void KVRunCoordinator::codeRunnerWantsQuit(const QString&)
 {
     // The script has ended: the debugger would only start it again.
     m_pendingStop.reset();
@@ -561,19 +603,41 @@ void KVRunCoordinator::codeRunnerWantsQuit()
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     setState(KVRunState::Running);
     if (m_codeRunner)
-        m_codeRunner->performCommandIdentifier(QStringLiteral("q"), m_window.identifier());
+        m_codeRunner->performCommandIdentifier(QStringLiteral("q"), m_host.runIdentifier());
 }
 
-// --- The console strategies' reports ---
+// --- The console strategies' questions and reports ---
+
+QString KVRunCoordinator::currentConsoleStringForConsoleStrategy(KVConsoleStrategy*)
+{
+    return currentConsoleString();
+}
+
+QString KVRunCoordinator::projectDirPathForConsoleStrategy(KVConsoleStrategy*)
+{
+    KVDocument* document = m_host.projectDocument();
+    return document ? QFileInfo(document->filePath()).path() : QString();
+}
+
+QString KVRunCoordinator::sourceDirPathForConsoleStrategy(KVConsoleStrategy*)
+{
+    return m_host.sourceDirPath();
+}
+
+QString KVRunCoordinator::promptForConsoleStrategy(KVConsoleStrategy*)
+{
+    return kPdbPrompt;
+}
 
 QString KVRunCoordinator::currentConsoleString() const
 {
     // The strategies only look at how the transcript ends.
-    KVConsoleViewController* console = m_window.consoleViewController();
+    KVConsoleViewController* console = m_host.consoleViewController();
     return console ? console->transcriptTail(KVConsoleStrategy::consoleTailLength) : QString();
 }
 
-void KVRunCoordinator::didBreakInFile(const QString& file, quint64 lineNumber, bool postMortem)
+void KVRunCoordinator::consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,
+                                                                         quint64 lineNumber, bool postMortem)
 {
     // While another frame than the debugger's is chosen in the stack list, stops are not shown.
     if (lineNumber == 0 || lineNumber == quint64(platform::NotFound) || m_stackFrameIndex != m_debuggerFrameIndex)
@@ -586,7 +650,7 @@ void KVRunCoordinator::didBreakInFile(const QString& file, quint64 lineNumber, b
 
 bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const
 {
-    const std::optional<QVariantList> breakpoints = m_window.allEnabledBreakpointsPlist();
+    const std::optional<QVariantList> breakpoints = m_host.allEnabledBreakpointsPlist();
     if (!breakpoints)
         return false;
     QFile file(stop.file);
@@ -603,7 +667,7 @@ bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const
         const QVariantMap breakpoint = entry.toMap();
         // Stored relative to the source folder, or absolute for a file outside it.
         const QString file = breakpoint.value(QStringLiteral("file")).toString();
-        const QString path = QDir::isAbsolutePath(file) ? file : m_window.sourceDirPath() + file;
+        const QString path = QDir::isAbsolutePath(file) ? file : m_host.sourceDirPath() + file;
         if (QDir::cleanPath(path) != QDir::cleanPath(stop.file))
             continue;
         quint64 line = breakpoint.value(QStringLiteral("lineNumber")).toULongLong();
@@ -638,34 +702,30 @@ void KVRunCoordinator::showStopInEditor(const Stop& stop)
     m_runningStatusTimer.stop();
     m_shownStop = stop;
     m_pausedStatus = stop.postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
-    m_window.setStatusText(m_pausedStatus);
-    const QString sourceDir = m_window.sourceDirPath();
+    m_host.setStatusText(m_pausedStatus);
+    const QString sourceDir = m_host.sourceDirPath();
     const bool inProject = !sourceDir.isEmpty() && stop.file.startsWith(sourceDir);
     if (!inProject && !stop.postMortem) {
         // A stop inside a library: the stack shows where; the editor keeps the project's file.
-        if (LXViewController* editor = m_window.selectedSourceViewController())
+        if (LXViewController* editor = m_host.selectedSourceViewController())
             editor->highlightLineNumber(0, false);
         return;
     }
-    WTTabModel* selected = m_window.selectedTabModel();
-    if (!selected || selected->type() != KVTabModelTypeSourceCodeFile)
-        m_window.selectTabWithPath(stop.file);
-    m_window.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
-        KVFileLocation::fileLocationWithURLStringLineNumber(stop.file, stop.lineNumber), false, true);
-    m_window.activateConsole(nullptr);
-    if (LXViewController* editor = m_window.selectedSourceViewController())
+    m_host.showStopInEditor(stop.file, stop.lineNumber);
+    m_host.activateRunConsole();
+    if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->highlightLineNumber(stop.lineNumber, stop.lineNumber > 1);
 }
 
-void KVRunCoordinator::printToConsole(const QString& text)
+void KVRunCoordinator::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text)
 {
     if (text.isEmpty())
         return;
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->append(text);
 }
 
-void KVRunCoordinator::didGatherStackTraceDebugInfo(const QString& text)
+void KVRunCoordinator::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text)
 {
     // The listing runs outermost first; the navigator wants the innermost frame first, without
     // the source lines ("->") and without the current-frame mark.
@@ -700,7 +760,7 @@ void KVRunCoordinator::didGatherStackTraceDebugInfo(const QString& text)
     }
     if (frames.isEmpty())
         shownFrame = debuggerFrame = 0;
-    if (KVStackTraceViewController* stack = m_window.stackTraceViewController()) {
+    if (KVStackTraceViewController* stack = m_host.stackTraceViewController()) {
         stack->displayDebugInfo(frames);
         stack->selectFrameAtIndex(frames.isEmpty() ? -1 : int(shownFrame));
     }
@@ -712,13 +772,13 @@ void KVRunCoordinator::didGatherStackTraceDebugInfo(const QString& text)
         m_gathering = Gathering::FrameMove;
         m_answer.clear();
         m_codeRunner->performCommandIdentifier(QStringLiteral("u %1").arg(shownFrame - debuggerFrame),
-                                               m_window.identifier());
+                                               m_host.runIdentifier());
         return;
     }
     gatherLocalVarsDebugInfo();
 }
 
-void KVRunCoordinator::didGatherLocalVarsDebugInfo(const QString& text)
+void KVRunCoordinator::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text)
 {
     if (std::exchange(m_localVarsOfOtherFrame, false)) {
         gatherLocalVarsDebugInfo();
@@ -732,20 +792,21 @@ void KVRunCoordinator::didGatherLocalVarsDebugInfo(const QString& text)
             continue;
         rows.append({{QStringLiteral("name"), trimmed.left(equals)}, {QStringLiteral("value"), trimmed.mid(equals + 1)}});
     }
-    if (KVConsoleViewController* console = m_window.consoleViewController())
+    if (KVConsoleViewController* console = m_host.consoleViewController())
         console->displayDebugInfo(rows);
     doneGatheringDebugInfo();
 }
 
 // --- The stack navigator ---
 
-void KVRunCoordinator::didActivateStackFrame(const KVFileLocation& location, quint64 stackFrameIndex)
+void KVRunCoordinator::stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController*,
+                                                                                     const KVFileLocation& location,
+                                                                                     quint64 stackFrameIndex)
 {
     m_stackFrameIndex = stackFrameIndex;
-    m_window.navigateToFileLocationInCurrentTab(location);
-    m_window.showFindIndicatorForLineNumber(location.lineNumber());
+    m_host.showFrameInEditor(location);
     // The debugger's line band follows the chosen frame.
-    if (LXViewController* editor = m_window.selectedSourceViewController())
+    if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->highlightLineNumber(location.lineNumber(), location.lineNumber() > 1);
     cancelGatherDebugInfoLater();
     clearLocalVarsDebugInfo();
@@ -758,4 +819,9 @@ void KVRunCoordinator::didActivateStackFrame(const KVFileLocation& location, qui
         return;
     setState(KVRunState::Running);
     gatherLocalVarsDebugInfo();
+}
+
+QString KVRunCoordinator::sourceDirPathForStackTraceViewController(KVStackTraceViewController*)
+{
+    return m_host.sourceDirPath();
 }

@@ -2,7 +2,11 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "debug/console/KVConsoleStrategyPartner.h"
 #include "debug/console/KVConsoleStrategyTable.h"
+#include "debug/navigators/KVStackTraceViewControllerDelegate.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
+#include "debug/views/KVConsoleViewControllerDelegate.h"
 #include "model/locations/KVFileLocation.h"
 #include "platform/Error.h"
 #include "platform/MainQueue.h"
@@ -16,8 +20,8 @@
 #include <optional>
 
 class KVCodeRunner;
-class KVMainWindowController;
 class KVRunAction;
+class KVRunHost;
 
 // Where a run of the project window stands. Idle: no run. Starting: the run was asked for and
 // the child starts. Running: the child runs (the program, or the debugger answering). AtPrompt:
@@ -29,13 +33,19 @@ enum class KVRunState { Idle, Starting, Running, AtPrompt, Stopping };
 // steps and stops it, routes what the run prints through the current console strategy, shows
 // each debugger stop in the editor and gathers the stack and the local variables there. One
 // state says where the run stands; every command checks it, so a step command is taken only
-// while the debugger waits at its prompt. The window controller owns one, keeps the commands
-// and the delegate answers, and forwards them here. Main thread only.
-class KVRunCoordinator : public QObject {
+// while the debugger waits at its prompt. It is the delegate of its code runner, the partner
+// of the console strategies, and the delegate of the window's console and stack navigator; the
+// menu and the toolbar send it the run and debug commands. It reaches the window only through
+// its host. Main thread only.
+class KVRunCoordinator : public QObject,
+                         public KVCodeRunnerDelegate,
+                         public KVConsoleStrategyPartner,
+                         public KVConsoleViewControllerDelegate,
+                         public KVStackTraceViewControllerDelegate {
     Q_OBJECT
 
 public:
-    explicit KVRunCoordinator(KVMainWindowController& window);
+    explicit KVRunCoordinator(KVRunHost& host);
     ~KVRunCoordinator() override;
 
     KVRunState state() const { return m_state; }
@@ -75,33 +85,48 @@ public:
     const QString& lastCommand() const { return m_lastCommand; }
     bool hasHitInitialBreakPoint() const { return m_hasHitInitialBreakPoint; }
 
-    // The runner's reports.
-    void codeRunnerDidSucceed();
-    void codeRunnerDidFail(const platform::Error& error);
-    void codeRunnerWantsQuit();
-    void codeRunnerMessageFromStdout(const QString& text);
-    void codeRunnerMessageFromStderr(const QString& text);
-    void codeRunnerDidWaitAtPrompt();
+    // KVCodeRunnerDelegate
+    void codeRunnerDidStartup(const QString& identifier) override;
+    void codeRunnerDidUpdate(const QString& identifier, const QVariant& object) override;
+    void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) override;
+    void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override;
+    void codeRunnerWantsQuit(const QString& identifier) override;
+    void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
+    void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
+    void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
+    QString nameForCodeRunner(KVCodeRunner* runner) override;
 
-    // The console strategies' reports.
-    QString currentConsoleString() const;
-    void didBreakInFile(const QString& file, quint64 lineNumber, bool postMortem);
-    void printToConsole(const QString& text);
+    // KVConsoleStrategyPartner
+    QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    QString projectDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    QString sourceDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    QString promptForConsoleStrategy(KVConsoleStrategy* strategy) override;
+    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy* strategy, const QString& file,
+                                                           quint64 lineNumber, bool postMortem) override;
+    void consoleStrategyPrintToConsole(KVConsoleStrategy* strategy, const QString& text) override;
     // The program's own output, with every line end it has.
-    void printProgramOutputToConsole(const QString& text);
-    void didGatherStackTraceDebugInfo(const QString& text);
-    void didGatherLocalVarsDebugInfo(const QString& text);
+    void consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy* strategy, const QString& text) override;
+    void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
+    void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
 
-    // The console: a line typed there.
-    void consoleUserIssuedCommand(const QString& command);
-    // The console: Ctrl+D at an empty input. The program's read ends; at the debugger's prompt
-    // the debugger quits, and the run ends.
-    void consoleUserEndedInput();
+    // KVConsoleViewControllerDelegate
+    // A line typed in the console.
+    void consoleUserIssuedCommand(KVConsoleViewController* console, const QString& command) override;
+    QString promptForConsole(KVConsoleViewController* console) override;
     // The console takes a debugger command: the debugger waits at its prompt.
-    bool isConsoleRunning() const { return canStep(); }
+    bool isConsoleRunning(KVConsoleViewController* console) override;
+    bool consoleTakesProgramInput(KVConsoleViewController* console) override;
+    // Ctrl+D at an empty input. The program's read ends; at the debugger's prompt the debugger
+    // quits, and the run ends.
+    void consoleUserEndedInput(KVConsoleViewController* console) override;
+    std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController* console,
+                                                                    const QString& string) override;
 
-    // The stack navigator: a project frame was chosen.
-    void didActivateStackFrame(const KVFileLocation& location, quint64 stackFrameIndex);
+    // KVStackTraceViewControllerDelegate: a project frame was chosen.
+    void stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController* controller,
+                                                                       const KVFileLocation& location,
+                                                                       quint64 stackFrameIndex) override;
+    QString sourceDirPathForStackTraceViewController(KVStackTraceViewController* controller) override;
 
     // Detaches the runner at once (the window closes).
     void killCodeRunner();
@@ -119,6 +144,8 @@ private:
     // in a library is shown at the project's frame that called it), the local variables.
     enum class Gathering { None, StackTrace, FrameMove, LocalVars };
 
+    // What the console shows last, as far as the strategies look.
+    QString currentConsoleString() const;
     void startRunOnNextTurn();
     void performCommand(const QString& command);
     // A step command from the menu, the toolbar or the console's buttons.
@@ -139,7 +166,7 @@ private:
     void finishStopping();
     void endRun();
 
-    KVMainWindowController& m_window;
+    KVRunHost& m_host;
     KVRunState m_state = KVRunState::Idle;
     std::unique_ptr<KVCodeRunner> m_codeRunner;
     KVConsoleStrategyTable m_strategies;

@@ -53,7 +53,7 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
     ASSERT_EQ(window->numberOfTabs(), 1u);
     EXPECT_EQ(window->selectedTabIndex(), 0u);
     EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("print('hello')\n"));
-    EXPECT_TRUE(window->canRun());
+    EXPECT_TRUE(window->runCoordinator()->canRun());
     EXPECT_FALSE(window->canStop());
 
     // Outer container: the navigators on the left, the centre column in the middle.
@@ -93,8 +93,8 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
 
     // The debugger's listing commands go to the echo strategy.
     for (const char* word : {"l", "list", "w", "where", "h", "help"})
-        EXPECT_EQ(window->strategyForCommand(QString::fromLatin1(word)), window->echoConsoleStrategy()) << word;
-    EXPECT_EQ(window->strategyForCommand(QStringLiteral("n")), window->filterConsoleStrategy());
+        EXPECT_EQ(window->runCoordinator()->strategies().strategyForCommand(QString::fromLatin1(word)), &window->runCoordinator()->strategies().echoConsoleStrategy()) << word;
+    EXPECT_EQ(window->runCoordinator()->strategies().strategyForCommand(QStringLiteral("n")), &window->runCoordinator()->strategies().filterConsoleStrategy());
 
     EXPECT_FALSE(window->breakpointsEnabledToolbarItem()->isChecked());
     EXPECT_EQ(project.newProjectSheets, 0);

@@ -113,13 +113,13 @@ protected:
     {
         return editor() && editor()->gutterView() ? editor()->gutterView()->highlightedLineNumber() : 0;
     }
-    bool isIdle() const { return m_window->canRun() && !m_window->canStop() && !m_window->busy(); }
+    bool isIdle() const { return m_window->runCoordinator()->canRun() && !m_window->canStop() && !m_window->busy(); }
     // Paused at a stop with the stack and the local variables gathered.
     bool isPausedAndGathered() const
     {
-        return m_window->statusText() == QStringLiteral("Paused…") && m_window->canStop() && m_window->canRun()
+        return m_window->statusText() == QStringLiteral("Paused…") && m_window->canStop() && m_window->runCoordinator()->canRun()
                && !m_window->busy() && console()->debugInfo().has_value()
-               && m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy();
+               && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy();
     }
     // The value shown for a local variable in the console's list; none when it is not shown.
     std::optional<QString> localValue(const QString& name) const

@@ -24,25 +24,25 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
     writeSource("main.py", kLoopScript);
     openProject();
     m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && localValue("i") == QStringLiteral("0"), kWait);
 
     // Off: the debugger keeps no breakpoint, so Continue runs the loop to the script's end,
     // and the run ends there.
     m_window->toggleBreakpointsEnabled();
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
 
     // On again: the next run stops at it; toggled off while the debugger waits, it is taken
     // away at once and the loop runs through.
     m_window->toggleBreakpointsEnabled();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered() && localValue("i") == QStringLiteral("0"),
                              kWait);
     m_window->breakpointSync().gutterViewDidToggleBreakpoint(
         gutter(), m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2));
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
 }
@@ -60,16 +60,16 @@ TEST_F(BreakpointSync, ABreakpointAddedWhileTheScriptRunsIsSetAtTheDebuggersNext
     openProject();
     m_window->toggleBreakpointsEnabled();
     ASSERT_TRUE(m_window->projectDocument()->breakpointsEnabled());
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("looping")) && m_window->canInterrupt(), kWait);
-    EXPECT_FALSE(m_window->canStep()); // a step pressed while the script runs is refused
+    EXPECT_FALSE(m_window->runCoordinator()->canStep()); // a step pressed while the script runs is refused
     m_window->breakpointSync().captureBreakpointsForUndoInGutterView(gutter());
     m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(),
                                                       LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
     m_window->interrupt();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && consoleText().endsWith(QStringLiteral("(Pdb) ")), kWait);
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }

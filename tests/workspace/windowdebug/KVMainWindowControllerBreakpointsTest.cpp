@@ -178,11 +178,11 @@ TEST_F(BreakpointEditing, DeleteInTheListRemovesTheBreakpointAndTheNextRunPasses
     EXPECT_EQ(listedBreakpoints(), QStringList{"main.py:3"});
     EXPECT_EQ(m_window->breakpointSync().breakpointsForGutterView(gutter())->keys(), QList<quint64>{3});
     EXPECT_TRUE(m_document->isDocumentEdited());
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
     EXPECT_EQ(markedLine(), 3u);
     EXPECT_FALSE(consoleText().contains(QStringLiteral("main.py(2)"))) << qPrintable(consoleText());
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4"))) << qPrintable(consoleText());
 }

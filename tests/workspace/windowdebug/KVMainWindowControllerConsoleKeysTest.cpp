@@ -57,7 +57,7 @@ TEST_F(ConsoleKeys, CtrlDEndsTheProgramsInputInAPlainRunAndADebugRun)
         if (!m_window)
             openProject();
         m_document->setBreakpointsEnabled(debug);
-        m_window->run();
+        m_window->runCoordinator()->run();
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("go\n") && m_window->canStop(), kWait);
         LXTextView* view = console()->textView();
         typeLine(view, QStringLiteral("one"));
@@ -74,7 +74,7 @@ TEST_F(ConsoleKeys, CtrlDAtTheDebuggersPromptQuitsItAndWithTypedInputOnlyBeeps)
     writeSource("main.py", "x = 1\nprint('never')\n");
     addBreakpoint(1);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 1u && isPausedAndGathered() && debuggerWaits(), kWait);
     LXTextView* view = console()->textView();
     {
@@ -111,7 +111,7 @@ TEST_F(ConsoleKeys, WhenARunStartsAfterANavigatorClickTheConsoleTakesTheKeys)
         const QModelIndex main = outline->model()->index(0, 0, outline->model()->index(0, 0));
         ASSERT_TRUE(main.isValid());
         QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(main).center());
-        m_window->run();
+        m_window->runCoordinator()->run();
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("name? "), kWait);
         EXPECT_EQ(QApplication::focusWidget(), console()->textView())
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
@@ -158,7 +158,7 @@ TEST_F(ConsoleKeys, TypingWithTheTranscriptSelectedTypesAtTheInput)
                            "s = input('name? ')\n"
                            "print('got[' + s + ']')\n");
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("name? "), kWait);
     LXTextView* view = console()->textView();
     view->setFocus();

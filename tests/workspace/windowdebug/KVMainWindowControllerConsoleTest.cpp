@@ -35,13 +35,13 @@ TEST_F(ConsoleRoads, APlainRunShowsOutputWhileItRunsAndStopKeepsIt)
 {
     writeSource("main.py", "import time\nprint('A', flush=True)\ntime.sleep(3)\nprint('B')\n");
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     // "A" shows while the script still sleeps.
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("A"), kWait);
     EXPECT_TRUE(m_window->canStop());
     EXPECT_FALSE(consoleText().contains("B"));
     EXPECT_FALSE(consoleText().contains("(Pdb)")); // no debugger prompt in a plain run
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
     EXPECT_TRUE(consoleText().contains("A"));
@@ -56,7 +56,7 @@ TEST_F(ConsoleRoads, LinesPrintedOneByOneKeepTheirLineEndsRepeatsAndBlankLines)
                            "    print(line, flush=True)\n"
                            "    time.sleep(0.2)\n");
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(consoleText(), "tick 0\ntick 1\ntick 2\nsame\nsame\nsame\n\n\nend\nExit status: 0");
 }
@@ -69,9 +69,9 @@ TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun)
         if (!m_window)
             openProject();
         m_document->setBreakpointsEnabled(debug);
-        m_window->run();
+        m_window->runCoordinator()->run();
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("Your name? "), kWait);
-        EXPECT_FALSE(m_window->canStep()); // the program asks, not the debugger
+        EXPECT_FALSE(m_window->runCoordinator()->canStep()); // the program asks, not the debugger
         // The script runs (it waits for its input), and the status says so.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Running…"), kWait);
         typeLine(console()->textView(), QStringLiteral("Bob  (Pdb) x"));
@@ -90,17 +90,17 @@ TEST_F(ConsoleRoads, EveryDebuggerStopEndsAtAPromptThatTakesACommand)
                            "json.loads('{')\n");
     addBreakpoint(2);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     // With the variables pane hidden, a stop still ends at the prompt.
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && debuggerWaits(), kWait);
-    m_window->next();
-    EXPECT_FALSE(m_window->canStep()); // refused until the debugger waits again
+    m_window->runCoordinator()->next();
+    EXPECT_FALSE(m_window->runCoordinator()->canStep()); // refused until the debugger waits again
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && debuggerWaits(), kWait);
     // The step shows as if typed, and the next prompt starts a line of its own.
     EXPECT_TRUE(consoleText().endsWith("(Pdb) n\n(Pdb) ")) << qPrintable(consoleText());
 
     // A step into a library file: the prompt shows and takes a command.
-    m_window->step();
+    m_window->runCoordinator()->step();
     QTRY_VERIFY_WITH_TIMEOUT(debuggerWaits() && m_window->statusText() == QStringLiteral("Paused…"), kWait);
     const std::optional<QVariantList> frames = m_window->stackTraceViewController()->debugInfo();
     ASSERT_TRUE(frames && !frames->isEmpty());
@@ -109,11 +109,11 @@ TEST_F(ConsoleRoads, EveryDebuggerStopEndsAtAPromptThatTakesACommand)
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("42\n(Pdb) ") && debuggerWaits(), kWait);
 
     // A post-mortem inside the standard library shows the project's frame that called it.
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…") && debuggerWaits(),
                              kWait);
     EXPECT_EQ(markedLine(), 4u);
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
@@ -122,14 +122,14 @@ TEST_F(ConsoleRoads, InterruptStopsADebuggedScriptAtThePrompt)
     writeSource("main.py", "print('looping', flush=True)\nwhile True:\n    pass\n");
     m_document->setBreakpointsEnabled(true);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("looping") && m_window->canInterrupt(), kWait);
     platform::ScopedRecordingPresenter presenter;
-    m_window->next(); // a step pressed while the script runs is refused
+    m_window->runCoordinator()->next(); // a step pressed while the script runs is refused
     EXPECT_EQ(presenter->beeps, 1);
     m_window->interrupt();
     QTRY_VERIFY_WITH_TIMEOUT(debuggerWaits() && (markedLine() == 2u || markedLine() == 3u), kWait);
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
@@ -138,7 +138,7 @@ TEST_F(ConsoleRoads, ADebuggerRunEndsWithItsScriptAndItsExitStatus)
     writeSource("main.py", "import sys\nprint('bye')\nsys.exit(3)\n");
     m_document->setBreakpointsEnabled(true);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
     EXPECT_TRUE(consoleText().contains("bye")) << qPrintable(consoleText());
     EXPECT_TRUE(consoleText().contains("Exit status: 3")) << qPrintable(consoleText());
@@ -205,7 +205,7 @@ TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAn
     const auto restore = qScopeGuard([limit] { KVUserDefaults::instance().setConsoleScrollbackLines(limit); });
     writeSource("main.py", "i = 0\nwhile True:\n    print('line', i)\n    i += 1\n");
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     // Far more lines have been printed than the console keeps; the oldest have gone. The
     // script prints quickly, so the number reached is read, not waited for exactly.
     const auto firstNumber = [this] {
@@ -215,7 +215,7 @@ TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAn
     QTRY_VERIFY_WITH_TIMEOUT(firstNumber() > 3000, kWait);
     EXPECT_LE(console()->textView()->document()->blockCount(), 1000);
     EXPECT_FALSE(consoleText().contains("line 10\n"));
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
 }
@@ -237,7 +237,7 @@ TEST_F(ConsoleRoads, ARunEndedByASignalSaysWhichAfterItsNumber)
         writeSource("main.py", c.code);
         if (!m_window)
             openProject();
-        m_window->run();
+        m_window->runCoordinator()->run();
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
         // Right after the output, as the line of a run that ends by itself.
         EXPECT_EQ(consoleText(), "start\n" + QString::fromLatin1(c.line));
@@ -255,7 +255,7 @@ TEST_F(ConsoleRoads, OutputWithoutALineEndShowsAsItComesInRowsAndStopAnswers)
                            "sys.stdout.flush()\n"
                            "sys.stdin.read()\n");
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     const auto document = [this] { return console()->textView()->document(); };
     QTRY_VERIFY_WITH_TIMEOUT(document()->characterCount() > 1, kWait);
     // The main thread takes other work while the output streams in: a job posted now runs
@@ -284,7 +284,7 @@ TEST_F(ConsoleRoads, OutputWithoutALineEndShowsAsItComesInRowsAndStopAnswers)
     console()->textView()->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QString(20, QLatin1Char('x')));
 
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Stopped."), kWait);
     EXPECT_TRUE(isIdle());
 }
@@ -293,9 +293,9 @@ TEST_F(ConsoleRoads, StopAnswersWhileOutputWithoutALineEndStreams)
 {
     writeSource("main.py", "import sys\nwhile True:\n    sys.stdout.write('y' * 65536)\n");
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(console()->textView()->document()->characterCount() > 1'000'000, kWait);
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Stopped."), kWait);
     EXPECT_TRUE(isIdle());
     EXPECT_TRUE(consoleText().startsWith(QString(KVShellViewController::longestRow, QLatin1Char('y')) + "\n"));

@@ -41,14 +41,14 @@ TEST_F(RunAndDebug, ABreakpointStopShowsTheLineStackAndVariablesAndQuitFinishes)
     openProject();
     QSignalSpy statuses(m_window, &KVMainWindowController::statusTextChanged);
 
-    m_window->run();
-    EXPECT_FALSE(m_window->canRun());
+    m_window->runCoordinator()->run();
+    EXPECT_FALSE(m_window->runCoordinator()->canRun());
     EXPECT_TRUE(m_window->canStop());
     EXPECT_TRUE(m_window->busy());
 
     // The debugger's stop before the first line is passed with "c"; the breakpoint is shown.
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
-    EXPECT_TRUE(m_window->hasHitInitialBreakPoint());
+    EXPECT_TRUE(m_window->runCoordinator()->hasHitInitialBreakPoint());
     EXPECT_EQ(markedLine(), 2u);
     EXPECT_EQ(m_window->selectedTabModel()->URLString(), QStringLiteral("main.py"));
     EXPECT_EQ(localValue("a"), QStringLiteral("2"));
@@ -66,7 +66,7 @@ TEST_F(RunAndDebug, ABreakpointStopShowsTheLineStackAndVariablesAndQuitFinishes)
     EXPECT_EQ(frames->at(1).toMap().value("funcName").toString(), QStringLiteral("<module>()"));
 
     // Continue runs to the script's end, and the run ends there instead of starting again.
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("total 11")));
     EXPECT_TRUE(isIdle());
@@ -92,10 +92,10 @@ TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails)
     ASSERT_FALSE(m_document->breakpointsEnabled());
     QSignalSpy statuses(m_window, &KVMainWindowController::statusTextChanged);
 
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
     EXPECT_TRUE(isIdle());
-    EXPECT_EQ(m_window->codeRunner(), nullptr);
+    EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
     // The last File clause's line stays marked after the failure.
     EXPECT_EQ(markedLine(), 3u);
     QStringList seen;
@@ -116,17 +116,17 @@ TEST_F(RunAndDebug, AnUncaughtExceptionUnderTheDebuggerIsAPostMortemStop)
                            "boom()\n");
     m_document->setBreakpointsEnabled(true); // under the debugger, without any breakpoint
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…")
                                  && console()->debugInfo().has_value()
-                                 && m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy(),
+                                 && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy(),
                              kWait);
     EXPECT_EQ(markedLine(), 2u);
     EXPECT_TRUE(m_window->canStop());
-    EXPECT_TRUE(m_window->canRun());
+    EXPECT_TRUE(m_window->runCoordinator()->canRun());
     EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());
     EXPECT_FALSE(consoleText().contains(QStringLiteral("will restart the program"))) << qPrintable(consoleText());
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
@@ -137,21 +137,21 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     openProject();
 
     // Stopped before the child was started: none is.
-    m_window->run();
-    m_window->stop();
+    m_window->runCoordinator()->run();
+    m_window->runCoordinator()->stop();
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_window->codeRunner(), nullptr);
+    EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
     EXPECT_TRUE(isIdle());
 
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
-    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid();
+    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid();
     ASSERT_GT(child, 0);
 
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
-    EXPECT_EQ(m_window->codeRunner(), nullptr);
+    EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
     EXPECT_EQ(markedLine(), 0u);
     const QString text = consoleText();
     // Once stopped, the runner is detached: nothing more reaches the window, also once its
@@ -162,24 +162,24 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
 
     // Stop without a run does nothing.
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
 
     // Running again while paused stops the paused run first.
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
-    ZRCoprocessCodeRunner* first = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner());
+    ZRCoprocessCodeRunner* first = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner());
     ASSERT_NE(first, nullptr);
     const pid_t firstChild = first->childPid();
-    m_window->run();
+    m_window->runCoordinator()->run();
     EXPECT_NE(m_window->statusText(), QStringLiteral("Paused…"));
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
     EXPECT_EQ(markedLine(), 3u);
-    const auto* second = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner());
+    const auto* second = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner());
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second->childPid(), firstChild);
     EXPECT_NE(::kill(firstChild, 0), 0); // the first child is gone
-    m_window->stop();
+    m_window->runCoordinator()->stop();
 }
 
 TEST_F(RunAndDebug, StoppingAScriptThatHasPrintedNothingSaysStoppedAndEndsItsChild)
@@ -188,16 +188,16 @@ TEST_F(RunAndDebug, StoppingAScriptThatHasPrintedNothingSaysStoppedAndEndsItsChi
                            "while True:\n"
                            "    time.sleep(0.05)\n");
     openProject();
-    m_window->run();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->codeRunner()
-                                 && dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid() > 0,
+    m_window->runCoordinator()->run();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->runCoordinator()->codeRunner()
+                                 && dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid() > 0,
                              kWait);
-    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->codeRunner())->childPid();
+    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid();
     // A plain run runs from the start: no "Initializing" while nothing has been printed.
     EXPECT_FALSE(m_window->busy());
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Running…"));
 
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
     QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, kWait);
@@ -208,11 +208,11 @@ TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt)
     writeSource("main.py", kAddScript);
     addBreakpoint(2);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
 
-    m_window->consoleUserIssuedCommand(console(), QStringLiteral("n"));
-    EXPECT_EQ(m_window->lastCommand(), QStringLiteral("n"));
+    m_window->runCoordinator()->consoleUserIssuedCommand(console(), QStringLiteral("n"));
+    EXPECT_EQ(m_window->runCoordinator()->lastCommand(), QStringLiteral("n"));
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("c"), QStringLiteral("5"));
 
@@ -223,11 +223,11 @@ TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt)
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 4u && isPausedAndGathered(), kWait);
 
     const QString before = consoleText();
-    m_window->consoleUserIssuedCommand(console(), QStringLiteral("  "));
+    m_window->runCoordinator()->consoleUserIssuedCommand(console(), QStringLiteral("  "));
     EXPECT_EQ(consoleText(), before + QStringLiteral("n"));
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("e"), QStringLiteral("11"));
-    EXPECT_EQ(m_window->lastCommand(), QStringLiteral("n"));
+    EXPECT_EQ(m_window->runCoordinator()->lastCommand(), QStringLiteral("n"));
 }
 
 TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn)
@@ -235,7 +235,7 @@ TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn)
     writeSource("main.py", kAddScript);
     addBreakpoint(2);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
     KVShellTextView* text = console()->shellTextView();
     const auto type = [&](const QString& line) {
@@ -255,7 +255,7 @@ TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn)
     type(QStringLiteral("n"));
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
     EXPECT_TRUE(consoleText().endsWith(QStringLiteral("(Pdb) n\n(Pdb) "))) << qPrintable(consoleText());
-    m_window->stop();
+    m_window->runCoordinator()->stop();
 }
 
 TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
@@ -270,7 +270,7 @@ TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
                            "outer(4)\n");
     addBreakpoint(2);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("x"), QStringLiteral("50"));
     const std::optional<QVariantList> frames = m_window->stackTraceViewController()->debugInfo();
@@ -279,25 +279,25 @@ TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
     ASSERT_EQ(outerFrame.value("funcName").toString(), QStringLiteral("outer()"));
 
     // The debugger goes up two frames, prints and comes back down, in one command line.
-    m_window->stackTraceViewControllerDidActivateFileLocationStackFrameIndex(
+    m_window->runCoordinator()->stackTraceViewControllerDidActivateFileLocationStackFrameIndex(
         m_window->stackTraceViewController(),
         KVFileLocation::fileLocationWithURLStringLineNumber(outerFrame.value("absPath").toString(), 7), 2);
-    EXPECT_EQ(m_window->stackFrameIndex(), 2u);
+    EXPECT_EQ(m_window->runCoordinator()->stackFrameIndex(), 2u);
     EXPECT_EQ(markedLine(), 7u); // the debugger's line band follows the chosen frame
     EXPECT_FALSE(console()->debugInfo().has_value());
     QTRY_VERIFY_WITH_TIMEOUT(localValue("o").has_value(), kWait);
     EXPECT_EQ(localValue("o"), QStringLiteral("4"));
     EXPECT_FALSE(localValue("x"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy(), kWait);
 
     // Stop reports are ignored while an outer frame is selected.
     const quint64 marked = markedLine();
-    m_window->consoleStrategyDidBreakInFileLineNumberPostMortem(nullptr, sourceDir() + "main.py", 5, false);
+    m_window->runCoordinator()->consoleStrategyDidBreakInFileLineNumberPostMortem(nullptr, sourceDir() + "main.py", 5, false);
     EXPECT_EQ(markedLine(), marked);
 
     // Next clears the frame choice; the debugger, back in the innermost frame, steps there.
-    m_window->next();
-    EXPECT_EQ(m_window->stackFrameIndex(), 0u);
+    m_window->runCoordinator()->next();
+    EXPECT_EQ(m_window->runCoordinator()->stackFrameIndex(), 0u);
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("y"), QStringLiteral("51"));
 }
@@ -321,7 +321,7 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
                            "x = 1\n");
     addBreakpoint(13);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
     EXPECT_EQ(markedLine(), 13u);
     const struct {
@@ -345,7 +345,7 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
     for (const char* name : {"v0", "v57", "v99"})
         EXPECT_EQ(localValue(name), "'" + QString(900, QLatin1Char('y')) + "'") << name;
     EXPECT_TRUE(consoleText().endsWith(QStringLiteral("(Pdb) "))) << qPrintable(consoleText().right(200));
-    m_window->stop();
+    m_window->runCoordinator()->stop();
 }
 
 TEST_F(RunAndDebug, WithTheVariablesHiddenOnlyTheStackIsGathered)
@@ -354,13 +354,13 @@ TEST_F(RunAndDebug, WithTheVariablesHiddenOnlyTheStackIsGathered)
     addBreakpoint(2);
     openProject();
     KVUserDefaults::instance().setDebugLocalVariablesVisible(false);
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->stackTraceViewController()->debugInfo().has_value()
-                                 && m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy(),
+                                 && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy(),
                              kWait);
     EXPECT_EQ(markedLine(), 2u);
     EXPECT_FALSE(console()->debugInfo().has_value());
-    m_window->stop();
+    m_window->runCoordinator()->stop();
 }
 
 TEST_F(RunAndDebug, ARunWithoutARunActionBeepsAndDoesNotStart)
@@ -369,15 +369,15 @@ TEST_F(RunAndDebug, ARunWithoutARunActionBeepsAndDoesNotStart)
     openProject();
     platform::ScopedRecordingPresenter presenter;
     m_document->selectedTarget()->setScheme(nullptr);
-    m_window->run();
+    m_window->runCoordinator()->run();
     EXPECT_EQ(presenter->beeps, 1);
     EXPECT_TRUE(isIdle());
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_window->codeRunner(), nullptr);
+    EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
 
     // A run that is already going cannot be started again.
     m_window->runCoordinator()->setState(KVRunState::Running);
-    m_window->run();
+    m_window->runCoordinator()->run();
     EXPECT_EQ(presenter->beeps, 2);
 }
 
@@ -398,7 +398,7 @@ TEST_F(RunAndDebug, ThePathsOfTheCommandStringAreEvaluated)
         {"$(PROJECT_ROOT_DIR) $(PROJECT_ROOT_DIR)", root + " " + root},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(m_window->evaluatedCommandString(c.command), c.evaluated) << qPrintable(c.command);
+        EXPECT_EQ(m_window->runCoordinator()->evaluatedCommandString(c.command), c.evaluated) << qPrintable(c.command);
 }
 
 TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre)
@@ -415,7 +415,7 @@ TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre)
     runAction()->setCommandString(QStringLiteral("'$(PROJECT_SOURCE_DIR)/it'\\''s $(echo x) \"here\"/s.py'"
                                                  " --verbose 'two words' x"));
     runAction()->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hi"))});
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("argv ['--verbose', 'two words', 'x'] ran True")))
         << qPrintable(consoleText());
@@ -429,7 +429,7 @@ TEST_F(RunAndDebug, ABareInterpreterNameIsFoundOnTheRunsPath)
     openProject(false);
     runAction()->setPythonExePath(QStringLiteral("\"python3\""));
     runAction()->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("PATH"), QStringLiteral("/usr/bin"))});
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("ran by /usr/bin/python3"))) << qPrintable(consoleText());
 }

@@ -39,7 +39,7 @@ protected:
     bool debuggerWaitsWithVariables() const
     {
         return debuggerWaits() && console()->debugInfo().has_value()
-               && m_window->currentConsoleStrategy() == m_window->filterConsoleStrategy();
+               && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy();
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(FrameAgreement, APostMortemInALibraryShowsSelectsAndListsTheProjectsFrame
     writeSource("main.py", kLibraryCrash);
     m_document->setBreakpointsEnabled(true); // under the debugger, without any breakpoint
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…")
                                  && debuggerWaitsWithVariables(),
                              kWait);
@@ -68,7 +68,7 @@ TEST_F(FrameAgreement, APostMortemInALibraryShowsSelectsAndListsTheProjectsFrame
     ASSERT_GT(loadRow, 0) << "the library's frames are innermost";
     EXPECT_EQ(selectedRow(), loadRow);
     EXPECT_EQ(row(loadRow).value("lineNum").toString(), "3");
-    EXPECT_EQ(m_window->stackFrameIndex(), quint64(loadRow));
+    EXPECT_EQ(m_window->runCoordinator()->stackFrameIndex(), quint64(loadRow));
     EXPECT_EQ(localValue("text"), QStringLiteral("'{'"));
     EXPECT_FALSE(localValue("idx").has_value()) << "the library frame's variables are not listed";
 
@@ -77,14 +77,14 @@ TEST_F(FrameAgreement, APostMortemInALibraryShowsSelectsAndListsTheProjectsFrame
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("'{{'\n(Pdb) ") && debuggerWaits(), kWait);
 
     // Up goes to the frame that called it: the module, with its line and its variables.
-    m_window->up();
+    m_window->runCoordinator()->up();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 6u && debuggerWaitsWithVariables(), kWait);
     const int moduleRow = rowOfFunction("<module>()");
     ASSERT_GT(moduleRow, loadRow);
     EXPECT_EQ(selectedRow(), moduleRow);
     EXPECT_EQ(localValue("x"), QStringLiteral("5"));
     EXPECT_FALSE(localValue("text").has_value());
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
@@ -99,7 +99,7 @@ TEST_F(FrameAgreement, AClickInTheStackListMovesTheMarkTheSelectionAndTheVariabl
                            "outer('a')\n");
     addBreakpoint(3);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
     EXPECT_EQ(selectedRow(), 0);
     EXPECT_EQ(localValue("v"), QStringLiteral("'a '"));
@@ -130,12 +130,12 @@ TEST_F(FrameAgreement, AClickInTheStackListMovesTheMarkTheSelectionAndTheVariabl
 
     // Step into the library and Up back out: the debugger's frame is then the caller, and a
     // click on the innermost project frame lists that frame's variables, not a frame further up.
-    m_window->step();
+    m_window->runCoordinator()->step();
     QTRY_VERIFY_WITH_TIMEOUT(debuggerWaitsWithVariables() && m_window->statusText() == QStringLiteral("Paused…")
                                  && row(0).value("absPath").toString().endsWith("textwrap.py"),
                              kWait);
     EXPECT_EQ(selectedRow(), 0);
-    m_window->up();
+    m_window->runCoordinator()->up();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && debuggerWaitsWithVariables(), kWait);
     const int innerRow = rowOfFunction("inner()");
     EXPECT_EQ(selectedRow(), innerRow);
@@ -145,6 +145,6 @@ TEST_F(FrameAgreement, AClickInTheStackListMovesTheMarkTheSelectionAndTheVariabl
     QTRY_VERIFY_WITH_TIMEOUT(localValue("o") == QStringLiteral("'a'") && debuggerWaits(), kWait);
     EXPECT_EQ(markedLine(), 6u);
     EXPECT_EQ(selectedRow(), outerAgain);
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }

@@ -65,7 +65,7 @@ TEST_F(RunRoads, ARunShowsTheConsoleAndItsKeysAnswerTheProgramNotTheEditor)
     QTRY_VERIFY_WITH_TIMEOUT(editor()->textView()->hasFocus(), kWait);
     ASSERT_FALSE(console()->view()->isVisible());
 
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Running…"), kWait);
     EXPECT_TRUE(console()->view()->isVisible());
     EXPECT_TRUE(console()->textView()->hasFocus());
@@ -92,13 +92,13 @@ TEST_F(RunRoads, EveryLineTheProgramPrintsBeforeADebuggerStopIsShown)
                            "print('done')\n");
     addBreakpoint(4);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 4u && isPausedAndGathered(), kWait);
     EXPECT_EQ(consoleText(), "first\n\n\n(Pdb) ");
-    m_window->next();
+    m_window->runCoordinator()->next();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
     // Next over print(): its blank line shows, from the toolbar's Next and from a typed "n".
-    m_window->next();
+    m_window->runCoordinator()->next();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 6u && isPausedAndGathered(), kWait);
     typeLine(console()->textView(), QStringLiteral("n"));
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 7u && isPausedAndGathered(), kWait);
@@ -110,7 +110,7 @@ TEST_F(RunRoads, EveryLineTheProgramPrintsBeforeADebuggerStopIsShown)
     EXPECT_EQ(localValue("x"), QStringLiteral("1"));
     ASSERT_TRUE(m_window->stackTraceViewController()->debugInfo());
     EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("lineNum").toString(), "8");
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_TRUE(consoleText().contains("(Pdb) c\ndone\n")) << qPrintable(consoleText());
 }
@@ -129,7 +129,7 @@ TEST_F(RunRoads, AProgressLineThatReturnsToItsStartStaysOneLine)
                            "sys.stdout.write('abcdef\\rXY\\n')\n"
                            "print('end')\n");
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     // As a terminal shows it: each return writes over the line from its start.
     EXPECT_EQ(consoleText(), "start\nstep 4 of 4\nfinished\nXYcdef\nend\nExit status: 0");
@@ -142,7 +142,7 @@ TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine)
     writeSource("main.py", "import time\nprint('looping', flush=True)\nwhile True:\n    time.sleep(0.01)\nx = 1\n");
     addBreakpoint(5);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("looping") && m_window->canInterrupt(), kWait);
     m_window->interrupt();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && debuggerWaits(), kWait);
@@ -153,12 +153,12 @@ TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine)
     EXPECT_TRUE(consoleText().contains("Program interrupted.")) << qPrintable(consoleText());
     EXPECT_FALSE(consoleText().contains("--Call--")) << qPrintable(consoleText());
     // Next steps on in the script.
-    m_window->next();
+    m_window->runCoordinator()->next();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && debuggerWaits() && (markedLine() == 3u || markedLine() == 4u),
                              kWait);
     EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("absPath").toString(),
               sourceDir() + QStringLiteral("main.py"));
-    m_window->stop();
+    m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
@@ -191,12 +191,12 @@ TEST_F(RunRoads, AfterContinueTheKeysAnswerTheProgramEvenWhenTheEditorHadThem)
     addBreakpoint(1);
     openProject();
     activateWindow();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 1u && isPausedAndGathered(), kWait);
     // The user clicks into the source to read it, then continues from the menu.
     editor()->textView()->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(editor()->textView()->hasFocus(), kWait);
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("name? "), kWait);
     EXPECT_TRUE(console()->textView()->hasFocus());
     typeIntoFocus(QStringLiteral("abc"));
@@ -223,20 +223,20 @@ TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns)
     addBreakpoint(3);
     addBreakpoint(5);
     openProject();
-    m_window->run();
+    m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered(), kWait);
     EXPECT_FALSE(localValue("x").has_value());
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 4u && isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("x"), QStringLiteral("1"));
     EXPECT_FALSE(localValue("y").has_value());
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 6u && isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("y"), QStringLiteral("2"));
     // The breakpoints stay where the user put them.
     EXPECT_EQ(m_document->breakpoints()->breakpointsDictionaryForFile(QStringLiteral("main.py")).keys(),
               (QList<quint64>{1, 3, 5}));
-    m_window->contine();
+    m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_FALSE(consoleText().contains("Blank or comment")) << qPrintable(consoleText());
 }
