@@ -8,6 +8,7 @@
 #include "model/encoding/KVTextFileWriter.h"
 #include "platform/FileReader.h"
 #include "workspace/find/KVFindLog.h"
+#include "workspace/find/KVFindRegexLiteral.h"
 #include "workspace/find/KVFindUtf8Text.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -241,59 +243,125 @@ private:
     int m_fieldWidth = 0;
 };
 
-// The hits of a literal in a file's UTF-8 bytes, found without decoding them: the same hits
-// as in the decoded text (`needle` is the literal in UTF-8, lower-case with `foldAscii`). None
-// begins before the byte `from`.
-QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle, bool foldAscii,
-                                 std::size_t from)
-{
-    QList<KVFileLocation> hits;
-    int fieldWidth = 0;
-    const auto length = std::size_t(needle.size());
-    const bool mark = text.size() >= 3 && std::memcmp(text.bytes(), "\xEF\xBB\xBF", 3) == 0;
-    // Hits on one line share its preview text.
-    std::size_t previousLineStart = KVFindUtf8Text::npos;
-    std::size_t previousLineEnd = 0;
-    QString lines;
-    for (std::size_t found = text.find(needle, from, foldAscii); found != KVFindUtf8Text::npos;
-         found = text.find(needle, found + length, foldAscii)) {
+// Builds the hits of matches in a file's UTF-8 bytes, in order, without decoding the file: the
+// same hits as in the decoded text. Lines and characters are counted on from the previous hit.
+class Utf8HitMaker {
+public:
+    Utf8HitMaker(const QString& path, KVFindUtf8Text& text)
+        : m_path(path), m_text(text), m_mark(text.size() >= 3 && std::memcmp(text.bytes(), "\xEF\xBB\xBF", 3) == 0)
+    {
+    }
+
+    // A match of the bytes [found, found + length), after the last one added.
+    void add(std::size_t found, std::size_t length)
+    {
+        KVFindUtf8Text& text = m_text;
+        const unsigned char* bytes = text.bytes();
         text.advanceTo(found);
-        if (fieldWidth == 0)
-            fieldWidth = std::max(3, decimalDigits(text.line()));
-        // The pairs whose line feed the literal holds count once in the editor's range.
+        if (m_fieldWidth == 0)
+            m_fieldWidth = std::max(3, decimalDigits(text.line()));
+        // The pairs whose line feed the match holds count once in the editor's range.
         quint64 pairsInside = 0;
         for (std::size_t i = std::max<std::size_t>(found, 1); i < found + length; ++i)
-            if (needle.at(qsizetype(i - found)) == '\n' && text.bytes()[i - 1] == '\r')
+            if (bytes[i] == '\n' && bytes[i - 1] == '\r')
                 ++pairsInside;
         const quint64 units = text.unitsBetween(found, found + length);
         // The editor holds the text after a byte-order mark.
-        const quint64 markBefore = mark && found > 0 ? 1 : 0;
-        const quint64 markInside = mark && found == 0 ? 1 : 0;
+        const quint64 markBefore = m_mark && found > 0 ? 1 : 0;
+        const quint64 markInside = m_mark && found == 0 ? 1 : 0;
         KVFileLocation hit = KVFileLocation::fileLocationWithURLStringSelectedRange(
-            path, platform::Range{text.units() - text.pairs() - markBefore, units - pairsInside - markInside});
+            m_path, platform::Range{text.units() - text.pairs() - markBefore, units - pairsInside - markInside});
         hit.setLineNumber(text.line());
         hit.setSelected(true);
 
-        // The last character of the literal decides which line the preview ends with.
+        // The last character of the match decides which line the preview ends with.
         std::size_t last = found + length - 1;
-        while (last > found && (text.bytes()[last] & 0xC0) == 0x80)
+        while (last > found && (bytes[last] & 0xC0) == 0x80)
             --last;
         const std::size_t lineStart = text.lineStart(found);
         const std::size_t lineEnd = text.lineEndAfter(last);
-        const bool sameLines = lineStart == previousLineStart && lineEnd == previousLineEnd;
+        // Hits on one line share its preview text.
+        const bool sameLines = lineStart == m_previousLineStart && lineEnd == m_previousLineEnd;
         if (!sameLines) {
-            lines = text.decode(lineStart, lineEnd);
-            previousLineStart = lineStart;
-            previousLineEnd = lineEnd;
+            m_lines = text.decode(lineStart, lineEnd);
+            m_previousLineStart = lineStart;
+            m_previousLineEnd = lineEnd;
         }
-        KVPreviewText preview = makePreview(lines, qsizetype(text.unitsBetween(lineStart, found)), qsizetype(units),
-                                            text.line(), fieldWidth);
-        if (sameLines && !hits.isEmpty())
-            preview.text = hits.last().preview().text; // the same characters, held once
+        KVPreviewText preview = makePreview(m_lines, qsizetype(text.unitsBetween(lineStart, found)), qsizetype(units),
+                                            text.line(), m_fieldWidth);
+        if (sameLines && !m_hits.isEmpty())
+            preview.text = m_hits.last().preview().text; // the same characters, held once
         hit.setPreview(preview);
-        hits.append(std::move(hit));
+        m_hits.append(std::move(hit));
     }
-    return hits;
+
+    QList<KVFileLocation> takeHits() { return std::move(m_hits); }
+
+private:
+    const QString& m_path;
+    KVFindUtf8Text& m_text;
+    const bool m_mark; // the bytes begin with a byte-order mark
+    QList<KVFileLocation> m_hits;
+    int m_fieldWidth = 0;
+    std::size_t m_previousLineStart = KVFindUtf8Text::npos;
+    std::size_t m_previousLineEnd = 0;
+    QString m_lines;
+};
+
+// The hits of a literal in a file's UTF-8 bytes (`needle` is the literal in UTF-8, lower-case
+// with `foldAscii`). None begins before the byte `from`.
+QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle, bool foldAscii,
+                                 std::size_t from)
+{
+    Utf8HitMaker maker(path, text);
+    const auto length = std::size_t(needle.size());
+    for (std::size_t found = text.find(needle, from, foldAscii); found != KVFindUtf8Text::npos;
+         found = text.find(needle, found + length, foldAscii))
+        maker.add(found, length);
+    return maker.takeHits();
+}
+
+// The hits of a regular expression in a file's valid UTF-8 bytes, with `leading` the text (in
+// UTF-8) its every match begins with, first found at the byte `from`: the expression is tried at
+// the places of that text alone, on the bytes as they are. `input` and `matcher` are kept for
+// the next file.
+QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text, const icu::RegexPattern& pattern,
+                                      const QByteArray& leading, std::size_t from, UText*& input,
+                                      std::unique_ptr<icu::RegexMatcher>& matcher)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    input = utext_openUTF8(input, reinterpret_cast<const char*>(text.bytes()), int64_t(text.size()), &status);
+    if (U_SUCCESS(status) && !matcher)
+        matcher.reset(pattern.matcher(status));
+    if (U_FAILURE(status) || !matcher)
+        return {};
+    matcher->reset(input);
+    // The matcher is left on an empty text: these bytes go when the call returns.
+    const auto release = qScopeGuard([&matcher] {
+        static const icu::UnicodeString empty;
+        matcher->reset(empty);
+    });
+    Utf8HitMaker maker(path, text);
+    std::size_t at = from;
+    while (at != KVFindUtf8Text::npos) {
+        status = U_ZERO_ERROR;
+        const bool found = matcher->lookingAt(int64_t(at), status);
+        if (U_FAILURE(status))
+            break;
+        std::size_t next = at + 1;
+        if (found) {
+            const int64_t start = matcher->start64(status);
+            const int64_t end = matcher->end64(status);
+            if (U_FAILURE(status))
+                break;
+            if (end > start) {
+                maker.add(std::size_t(start), std::size_t(end - start));
+                next = std::size_t(end);
+            }
+        }
+        at = text.find(leading, next, false);
+    }
+    return maker.takeHits();
 }
 
 // Where `needle` is first found in `text` at or after `from`, as QString::indexOf finds it
@@ -356,11 +424,12 @@ qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle
     return -1;
 }
 
-// The hits of one text, with the regular expression compiled already for a regex search.
-// `reusable`, when given, keeps the matcher for the next text (making one per file costs more
-// than searching many a small file).
+// The hits of one text, with the regular expression compiled already for a regex search, and
+// `leading` the text its every match begins with (when it has one): the expression is then
+// tried only where that text is. `reusable`, when given, keeps the matcher for the next text
+// (making one per file costs more than searching many a small file).
 QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
-                                      const QString& path, const QString& text,
+                                      const QString& leading, const QString& path, const QString& text,
                                       std::unique_ptr<icu::RegexMatcher>* reusable = nullptr)
 {
     if (parameters.searchText().isEmpty() || text.isEmpty())
@@ -400,8 +469,23 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
     int32_t start = 0;
     while (start < input.length()) {
         status = U_ZERO_ERROR;
-        if (!matcher->find(start, status) || U_FAILURE(status))
-            break;
+        if (leading.isEmpty()) {
+            if (!matcher->find(start, status) || U_FAILURE(status))
+                break;
+        } else {
+            // The leftmost match begins at a place of the leading text: the first one where the
+            // expression matches, as the matcher's own search would find it.
+            const qsizetype at = findLiteral(text, start, leading, Qt::CaseSensitive);
+            if (at < 0)
+                break;
+            const bool found = matcher->lookingAt(int32_t(at), status);
+            if (U_FAILURE(status))
+                break;
+            if (!found) {
+                start = int32_t(at + 1);
+                continue;
+            }
+        }
         const int32_t matchStart = matcher->start(status);
         const int32_t matchEnd = matcher->end(status);
         if (U_FAILURE(status))
@@ -455,8 +539,17 @@ bool isAsciiCompatible(platform::StringEncoding encoding)
 // hold one is passed over before it is decoded.
 class LiteralFilter {
 public:
-    explicit LiteralFilter(const KVFindParameters& parameters)
+    // `leading` is the text that every match of a regular expression begins with, or empty.
+    LiteralFilter(const KVFindParameters& parameters, const QString& leading)
     {
+        if (parameters.useRegex() && !leading.isEmpty()) {
+            // Case is matched and the text is ASCII (as the expression gives it).
+            m_needle = leading.toLatin1();
+            m_caseSensitive = true;
+            m_ascii = true;
+            m_active = true;
+            return;
+        }
         if (parameters.useRegex() || parameters.searchText().isEmpty())
             return;
         const QString& text = parameters.searchText();
@@ -560,7 +653,10 @@ public:
     SearchRun(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
               const SearchCallbacks& callbacks, const icu::RegexPattern* pattern)
         : m_parameters(parameters), m_excludePatterns(excludePatterns), m_callbacks(callbacks), m_pattern(pattern),
-          m_filter(parameters)
+          m_leading(parameters.useRegex()
+                        ? KVFindRegexLiteral::leadingLiteral(parameters.searchText(), parameters.matchCase())
+                        : QString()),
+          m_filter(parameters, m_leading)
     {
     }
 
@@ -755,6 +851,11 @@ private:
         QByteArray bytes;
         QString text;
         std::unique_ptr<icu::RegexMatcher> matcher; // made for the first file a regular expression searches
+        UText* utf8 = nullptr; // a UTF-8 file's bytes as the matcher reads them
+        Buffers() = default;
+        Buffers(const Buffers&) = delete;
+        Buffers& operator=(const Buffers&) = delete;
+        ~Buffers() { utext_close(utf8); }
     };
 
     // Searches the first file nobody has taken; called and returning with the lock held.
@@ -911,16 +1012,21 @@ private:
         const std::size_t firstPlace = m_filter.mayHold(bytes, encoding);
         if (firstPlace == KVFindUtf8Text::npos)
             return {};
-        // A UTF-8 file: a literal is looked for in its bytes, the text made for the hits alone;
-        // else the text is decoded into memory kept from file to file.
+        // A UTF-8 file: a literal, or a regular expression with a leading text, is looked for in
+        // its bytes, the text made for the hits alone; else the text is decoded into memory kept
+        // from file to file.
         if (!m_callbacks.sourceForFile && encoding == platform::UTF8StringEncoding) {
             if (m_filter.searchesBytes()) {
                 KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
                 if (utf8.isValid() && (m_parameters.matchCase() || utf8.isAscii()))
                     return hitsInUtf8(path, utf8, m_filter.needle(), !m_parameters.matchCase(), firstPlace);
+            } else if (m_pattern && !m_leading.isEmpty()) {
+                KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
+                if (utf8.isValid())
+                    return regexHitsInUtf8(path, utf8, *m_pattern, m_filter.needle(), firstPlace, buffers.utf8, matcher);
             }
             if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
-                return hitsWithPattern(m_parameters, m_pattern, path, reusedText, &matcher);
+                return hitsWithPattern(m_parameters, m_pattern, m_leading, path, reusedText, &matcher);
         }
         std::optional<QString> text;
         if (m_callbacks.sourceForFile) {
@@ -938,13 +1044,14 @@ private:
         }
         if (!text)
             return {};
-        return hitsWithPattern(m_parameters, m_pattern, path, *text, &matcher);
+        return hitsWithPattern(m_parameters, m_pattern, m_leading, path, *text, &matcher);
     }
 
     const KVFindParameters& m_parameters;
     const KVPatternList& m_excludePatterns;
     const SearchCallbacks& m_callbacks;
     const icu::RegexPattern* m_pattern;
+    const QString m_leading; // the text every match of the expression begins with, if any
     const LiteralFilter m_filter;
 
     std::mutex m_mutex;
@@ -970,7 +1077,10 @@ QList<KVFileLocation> hitsInText(const KVFindParameters& parameters, const QStri
     std::unique_ptr<icu::RegexPattern> pattern;
     if (parameters.useRegex() && !(pattern = compileRegex(parameters, error)))
         return {};
-    return hitsWithPattern(parameters, pattern.get(), path, text);
+    const QString leading = parameters.useRegex()
+                                ? KVFindRegexLiteral::leadingLiteral(parameters.searchText(), parameters.matchCase())
+                                : QString();
+    return hitsWithPattern(parameters, pattern.get(), leading, path, text);
 }
 
 bool isValidSearch(const KVFindParameters& parameters, platform::Error* error)

@@ -35,8 +35,8 @@ bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);
 // A whole search under a root (folder or file), depth first, folders listed one at a time.
 // The files are read and searched on a pool of worker threads; `deliver` gets each file that
 // has hits, in the order of the walk, on the calling thread, as soon as it and every file
-// before it are done. A literal that a file's bytes cannot hold skips that file without
-// decoding it.
+// before it are done. A literal, or the plain text a regular expression's every match begins
+// with, that a file's bytes cannot hold skips that file without decoding it.
 //
 // `sourceForFile`, when set, gives the text of each file that may hold hits (none with an
 // error when it cannot, and the engine then tries the coding line below); it is called from

@@ -645,3 +645,60 @@ TEST(KVFindEngine, LiteralHitsAreThePlacesIndexOfFinds)
         }
     }
 }
+
+// A regular expression with a leading text is tried only where that text is, in a decoded text
+// and in a UTF-8 file's bytes alike: its hits are those of the matcher's own search of the
+// whole text (the same expression in a group, which has no leading text). The texts hold
+// places where the leading text is but the expression fails, candidates that overlap, matches
+// that look behind their start or span a line end, and characters of two to four bytes before
+// the hits.
+TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds)
+{
+    QTemporaryDir dir;
+    const QByteArray files[] = {
+        "def f(): pass\ndef _g(x):\n    undef _h(\n\xF0\x9F\x98\x80 def  _caf\xC3\xA9(y)\r\ndef\r\n_split(\n",
+        "\xEF\xBB\xBF" "aaaab aab ab b\n\xE2\x80\xA9 aaab ababac\n",
+        "x_def def xdef _def\n\xC3\xA9" "def self.selfie self.x\n",
+    };
+    const QString expressions[] = {
+        QStringLiteral("def\\s+_\\w+\\("), QStringLiteral("aa+b"),     QStringLiteral("\\bdef\\b"),
+        QStringLiteral("def(?<=_def)"),   QStringLiteral("^def \\w"), QStringLiteral("self\\.\\w+"),
+        QStringLiteral("def\\r\\n_"),   QStringLiteral("aba(?=c)"),
+    };
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), files[i]);
+    struct Hit {
+        quint64 line;
+        platform::Range range;
+        QString preview;
+        QString bold;
+        bool operator==(const Hit&) const = default;
+    };
+    const auto describe = [](const QList<KVFileLocation>& hits) {
+        QList<Hit> result;
+        for (const KVFileLocation& hit : hits)
+            result.append(Hit{hit.lineNumber(), hit.selectedRange(), hit.preview().text, boldPart(hit)});
+        return result;
+    };
+    qsizetype total = 0;
+    for (const QString& expression : expressions) {
+        SCOPED_TRACE(expression.toStdString());
+        const KVFindParameters p = params(expression, true, true, QString(), dir.path());
+        QMap<QString, QList<Hit>> searched;
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) { searched[path] = describe(hits); };
+        KVFindEngine::search(p, {}, callbacks);
+        for (std::size_t i = 0; i < std::size(files); ++i) {
+            SCOPED_TRACE(i);
+            const QString path = dir.filePath(QStringLiteral("f%1.py").arg(i));
+            const std::optional<QString> text = KVFindEngine::searchableText(files[i], path, nullptr);
+            ASSERT_TRUE(text);
+            const QList<Hit> expected =
+                describe(KVFindEngine::hitsInText(params(QStringLiteral("(?:%1)").arg(expression), true, true), path, *text));
+            total += expected.size();
+            EXPECT_TRUE(describe(KVFindEngine::hitsInText(p, path, *text)) == expected);
+            EXPECT_TRUE(searched.value(path) == expected);
+        }
+    }
+    EXPECT_GE(total, 12); // the texts give every expression hits to compare
+}
