@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/highlighting/LXGrammarMarkers.h"
 #include "editor/triggers/LXTrigger.h"
 #include "model/breakpoints/LXLineChange.h"
 #include "platform/NotFound.h"
@@ -29,14 +30,7 @@ public:
     virtual ~LXTextViewDelegate() = default;
 
     virtual QString grammarName() const { return {}; }
-    virtual QString statementTerminator() const { return {}; }
-    virtual QString singleLineCommentMarker() const { return {}; }
-    virtual QString multiLineCommentStartMarker() const { return {}; }
-    virtual QString multiLineCommentEndMarker() const { return {}; }
-    virtual QString blockStartMarker() const { return {}; }
-    virtual QString blockEndMarker() const { return {}; }
-    // Openers and closers alternating, separated by blanks: "( ) [ ] { }".
-    virtual QString braces() const { return {}; }
+    virtual LXGrammarMarkers grammarMarkers() const { return {}; }
 
     virtual void refresh() {}
     virtual void setRefreshType(int type) { (void)type; }

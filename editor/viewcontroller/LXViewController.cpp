@@ -6,7 +6,6 @@
 #include "editor/gutter/LXGutterView.h"
 #include "editor/support/LXEditorFunctions.h"
 #include "editor/support/LXLineEnds.h"
-#include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXContainerView.h"
 #include "model/notifications/KVNotifications.h"
@@ -214,24 +213,10 @@ LXTextStylePtr LXViewController::focusAttributes() {
     return fallbackSelectionStyle();
 }
 
-#define LX_GRAMMAR_STRING(getter, highlighterGetter)                                                         \
-    QString LXViewController::getter() const {                                                               \
-        if (m_grammarName.isEmpty() || !m_highlighter)                                                       \
-            return {};                                                                                       \
-        return m_highlighter->highlighterGetter(m_grammarName);                                              \
-    }
-LX_GRAMMAR_STRING(statementTerminator, statementTerminatorForGrammarNamed)
-LX_GRAMMAR_STRING(singleLineCommentMarker, singleLineCommentMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(multiLineCommentStartMarker, multiLineCommentStartMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(multiLineCommentEndMarker, multiLineCommentEndMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(blockStartMarker, blockStartMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(blockEndMarker, blockEndMarkerForGrammarNamed)
-#undef LX_GRAMMAR_STRING
-
-QString LXViewController::braces() const {
+LXGrammarMarkers LXViewController::grammarMarkers() const {
     if (m_grammarName.isEmpty() || !m_highlighter)
         return {};
-    return m_highlighter->bracesForGrammarNamed(m_grammarName).trimmed();
+    return m_highlighter->markersForGrammarNamed(m_grammarName);
 }
 
 void LXViewController::setGrammarNameAttributeProvider(const QString& grammarName,

@@ -53,13 +53,8 @@ public:
     LXTextStylePtr focusAttributes();
 
     QString grammarName() const override { return m_grammarName; }
-    QString statementTerminator() const override;
-    QString singleLineCommentMarker() const override;
-    QString multiLineCommentStartMarker() const override;
-    QString multiLineCommentEndMarker() const override;
-    QString blockStartMarker() const override;
-    QString blockEndMarker() const override;
-    QString braces() const override;
+    // The grammar's editing markers; none without a grammar.
+    LXGrammarMarkers grammarMarkers() const override;
 
     void setGrammarNameAttributeProvider(const QString& grammarName,
                                          LXSyntaxHighlighterAttributesProvider* provider);

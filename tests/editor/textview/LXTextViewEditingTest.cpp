@@ -344,12 +344,16 @@ TEST_F(TextViewTest, WhitespacePrefixOfALine) {
 class BlockGrammarController : public PythonController {
 public:
     QString grammarName() const override { return QStringLiteral("c"); }
-    QString singleLineCommentMarker() const override { return {}; }
-    QString multiLineCommentStartMarker() const override { return QStringLiteral("/*"); }
-    QString multiLineCommentEndMarker() const override { return QStringLiteral("*/"); }
-    QString blockStartMarker() const override { return QStringLiteral("{"); }
-    QString blockEndMarker() const override { return QStringLiteral("}"); }
-    QString braces() const override { return QStringLiteral("( ) [ ]"); }
+    LXGrammarMarkers grammarMarkers() const override {
+        LXGrammarMarkers markers = PythonController::grammarMarkers();
+        markers.singleLineComment = QString();
+        markers.multiLineCommentStart = QStringLiteral("/*");
+        markers.multiLineCommentEnd = QStringLiteral("*/");
+        markers.blockStart = QStringLiteral("{");
+        markers.blockEnd = QStringLiteral("}");
+        markers.braces = QStringLiteral("( ) [ ]");
+        return markers;
+    }
 };
 
 TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments) {

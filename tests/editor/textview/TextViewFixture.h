@@ -21,10 +21,14 @@
 class PythonController : public LXTextViewDelegate {
 public:
     QString grammarName() const override { return QStringLiteral("py"); }
-    QString statementTerminator() const override { return QStringLiteral(":"); }
-    QString singleLineCommentMarker() const override { return QStringLiteral("#"); }
-    QString blockStartMarker() const override { return QStringLiteral(":"); }
-    QString braces() const override { return QStringLiteral("( ) [ ] { }"); }
+    LXGrammarMarkers grammarMarkers() const override {
+        LXGrammarMarkers markers;
+        markers.statementTerminator = QStringLiteral(":");
+        markers.singleLineComment = QStringLiteral("#");
+        markers.blockStart = QStringLiteral(":");
+        markers.braces = QStringLiteral("( ) [ ] { }");
+        return markers;
+    }
     void refresh() override { ++refreshes; }
     void setRefreshType(int type) override { refreshTypes.push_back(type); }
     // Breakpoint lines follow the line changes, as a gutter's owner makes them.

@@ -366,7 +366,7 @@ TEST_F(LXViewControllerTest, GrammarsWithoutParserAndPlainFilesKeepTheirText) {
     controller->setGrammarNameAttributeProvider(QStringLiteral("c"), manager.get());
     controller->setSourceString(QStringLiteral("int main() { return 0; }\n"), 4);
     EXPECT_TRUE(text().document()->begin().layout()->formats().isEmpty());
-    EXPECT_EQ(controller->braces(), QString());
+    EXPECT_EQ(controller->grammarMarkers().braces, QString());
 
     controller->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
     controller->setUseDefaultAttributes(true);
@@ -377,8 +377,7 @@ TEST_F(LXViewControllerTest, GrammarsWithoutParserAndPlainFilesKeepTheirText) {
     QTextCharFormat expected = LXCharFormatForStyle(controller->defaultAttributes());
     expected.setBackground(QBrush(Qt::NoBrush));
     EXPECT_EQ(formats.first().format, expected);
-    EXPECT_EQ(controller->braces(),
-              controller->highlighter()->bracesForGrammarNamed(QStringLiteral("py")).trimmed());
+    EXPECT_EQ(controller->grammarMarkers().braces, QStringLiteral("( ) [ ] { }"));
 }
 
 TEST(LXContainerView, GutterWidthFollowsTheDigitsOfTheLineCount) {
