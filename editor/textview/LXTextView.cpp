@@ -788,7 +788,7 @@ void LXTextView::redo() {
 void LXTextView::afterUndoOrRedo() {
     if (!m_viewController)
         return;
-    m_viewController->setRefreshType(0);
+    m_viewController->setRefreshScope(LXRefreshScope::Visible);
     m_viewController->refresh();
 }
 

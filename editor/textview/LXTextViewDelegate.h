@@ -22,6 +22,13 @@ struct LXBackgroundRun {
     QColor color;
 };
 
+// How much of the text the next re-highlight styles.
+enum class LXRefreshScope {
+    Visible,       // the visible lines, and the caret's lines below them
+    Whole,         // the whole text (a large one where it shows, the rest as it comes into view)
+    PaddedVisible, // the visible lines with a margin around them
+};
+
 // What the text view asks of the editor view controller that owns it: the grammar's editing
 // markers, re-highlighting and breakpoint upkeep. Every answer has a harmless default, so a
 // view without a controller (or a controller without a grammar) edits plain text.
@@ -33,7 +40,7 @@ public:
     virtual LXGrammarMarkers grammarMarkers() const { return {}; }
 
     virtual void refresh() {}
-    virtual void setRefreshType(int type) { (void)type; }
+    virtual void setRefreshScope(LXRefreshScope scope) { (void)scope; }
     virtual void setSuppressHighlighting(bool suppress) { (void)suppress; }
     virtual void renderGutterLater() {}
     virtual void renderGutterNow() {}

@@ -224,7 +224,7 @@ void LXViewController::setGrammarNameAttributeProvider(const QString& grammarNam
     // A restyle of the whole text, no edit of it: the text, the caret and the undo steps stay.
     m_grammarName = grammarName;
     resetWithAttributeProvider(provider);
-    m_refreshType = 1;
+    m_refreshScope = LXRefreshScope::Whole;
     refresh();
     if (m_textView)
         m_textView->viewport()->update();
@@ -232,7 +232,7 @@ void LXViewController::setGrammarNameAttributeProvider(const QString& grammarNam
 
 void LXViewController::reloadStylesheets() {
     resetWithAttributeProvider(m_provider);
-    m_refreshType = 1;
+    m_refreshScope = LXRefreshScope::Whole;
     refresh();
     if (m_textView)
         m_textView->viewport()->update();
@@ -324,7 +324,7 @@ void LXViewController::setSourceString(const QString& given, std::uint64_t encod
     const QString text = m_byteOrderMark ? given.mid(1) : given;
     m_sourceStringEncoding = encoding;
     m_lineEnds = LXLineEndKeeper(text);
-    m_refreshType = 1;
+    m_refreshScope = LXRefreshScope::Whole;
     m_textView->clearDefTokenRange();
     // A large text: its first piece now, the rest on later turns. The pieces are no undo steps,
     // so the text replaces the old one without undo.
@@ -558,7 +558,7 @@ void LXViewController::refresh() {
     if (n == 0)
         return;
     if (m_useDefaultAttributes) {
-        m_refreshType = 0;
+        m_refreshScope = LXRefreshScope::Visible;
         applyStyleToAll(defaultAttributes());
         return;
     }
@@ -581,24 +581,24 @@ void LXViewController::refresh() {
         const std::uint64_t back = location - std::min(location, kBackOff);
         return std::uint64_t(document->findBlock(int(back)).position());
     };
-    if (m_refreshType == 1) {
+    if (m_refreshScope == LXRefreshScope::Whole) {
         // Styles of every line are new: lines styled before are styled again when next seen.
         ++m_styleGeneration;
         // A large text is styled where it shows, the rest as it comes into view, so opening it
         // never waits for the whole of it.
         if (n > kWholeTextStyleLimit)
-            m_refreshType = 2;
+            m_refreshScope = LXRefreshScope::PaddedVisible;
     }
-    if (m_refreshType == 0) {
+    if (m_refreshScope == LXRefreshScope::Visible) {
         const platform::Range visible = m_textView->visibleRange();
         start = lineStartBefore(visible.location);
         end = caretLineStart > visible.location ? contentEnd : visible.location + visible.length;
-    } else if (m_refreshType == 2) {
+    } else if (m_refreshScope == LXRefreshScope::PaddedVisible) {
         const platform::Range visible = m_textView->paddedVisibleRange();
         start = lineStartBefore(visible.location);
         end = visible.location + visible.length;
     }
-    m_refreshType = 0;
+    m_refreshScope = LXRefreshScope::Visible;
     end = std::min(end, n);
     if (end - std::min(start, end) > kLongestStretch && n > kWholeTextStyleLimit) {
         // Visible lines longer than a stretch: the part around the caret (or the first visible
@@ -840,7 +840,7 @@ void LXViewController::styleUnstyledVisibleLinesLater() {
 void LXViewController::styleUnstyledVisibleLines() {
     m_needsStyleCheck = false;
     if (!m_textView || m_suppressHighlighting || m_grammarName.isEmpty() || m_useDefaultAttributes ||
-        m_refreshType != 0)
+        m_refreshScope != LXRefreshScope::Visible)
         return;
     // Lines that a block edit or its undo put back without styles (only the text around the
     // caret is restyled then), and the lines of a large text, are styled once they come into
@@ -852,7 +852,7 @@ void LXViewController::styleUnstyledVisibleLines() {
         // Unstyled, or styled before the styles last changed.
         const bool stale = block.userState() >= 0 && block.userState() != m_styleGeneration;
         if (block.layout() && (stale || block.layout()->formats().isEmpty()) && !block.text().trimmed().isEmpty()) {
-            m_refreshType = 2;
+            m_refreshScope = LXRefreshScope::PaddedVisible;
             refresh();
             return;
         }

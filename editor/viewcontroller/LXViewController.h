@@ -127,13 +127,13 @@ public:
     void setSuppressHighlighting(bool suppress) override { m_suppressHighlighting = suppress; }
     bool enableDefinitionLinking() const { return m_enableDefinitionLinking; }
     void setEnableDefinitionLinking(bool f);
-    int refreshType() const { return m_refreshType; }
-    void setRefreshType(int type) override { m_refreshType = type; }
+    LXRefreshScope refreshScope() const { return m_refreshScope; }
+    void setRefreshScope(LXRefreshScope scope) override { m_refreshScope = scope; }
     LXSyntaxHighlighter* highlighter() const { return m_highlighter.get(); }
     bool needsRenderGutter() const { return m_needsRenderGutter; }
 
-    // Re-highlights the part of the text that refreshType() names (0 visible, 2 padded visible,
-    // 1 all), then goes back to 0.
+    // Re-highlights the part of the text that refreshScope() names, then goes back to the
+    // visible lines.
     void refresh() override;
     // Gives the pending placeholders of the text view's innermost snippet in `runs` (which
     // start at text offset `startOffset`) the placeholder text colour; stops further
@@ -220,7 +220,7 @@ private:
     int m_loadGeneration = 0;
     std::vector<std::function<void()>> m_afterTextLoaded;
     std::vector<std::unique_ptr<QEvent>> m_heldEvents;
-    int m_refreshType = 0;
+    LXRefreshScope m_refreshScope = LXRefreshScope::Visible;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
     LXPlaceholderFlags m_flags;
     LXHighlightRenderer m_renderer{nullptr}; // the text view's document, once there is one

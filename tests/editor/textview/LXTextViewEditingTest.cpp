@@ -385,7 +385,7 @@ TEST_F(TextViewTest, UndoAndRedoRefreshTheVisibleTextAndMoveNoBreakpoints) {
     QTest::keyClick(view.get(), Qt::Key_Return);
     ASSERT_EQ(view->string(), QStringLiteral("a\n\nb"));
     EXPECT_EQ(controller.breakpoints, std::set<quint64>{3});
-    controller.refreshTypes.clear();
+    controller.refreshScopes.clear();
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view->string(), QStringLiteral("a\nb"));
     QTest::keyClick(view.get(), Qt::Key_Y, Qt::ControlModifier);
@@ -394,7 +394,7 @@ TEST_F(TextViewTest, UndoAndRedoRefreshTheVisibleTextAndMoveNoBreakpoints) {
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->string(), QStringLiteral("a\n\nb"));
     EXPECT_EQ(controller.lineChanges, 1) << "whoever made a step puts its breakpoints back";
-    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(controller.refreshScopes, std::vector<LXRefreshScope>(4, LXRefreshScope::Visible));
 }
 
 } // namespace

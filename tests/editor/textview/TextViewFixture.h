@@ -30,7 +30,7 @@ public:
         return markers;
     }
     void refresh() override { ++refreshes; }
-    void setRefreshType(int type) override { refreshTypes.push_back(type); }
+    void setRefreshScope(LXRefreshScope scope) override { refreshScopes.push_back(scope); }
     // Breakpoint lines follow the line changes, as a gutter's owner makes them.
     void textViewDidChangeLines(const LXLineChange& change) override {
         ++lineChanges;
@@ -57,7 +57,7 @@ public:
     int refreshes = 0;
     int lineChanges = 0;
     std::set<quint64> breakpoints;
-    std::vector<int> refreshTypes;
+    std::vector<LXRefreshScope> refreshScopes;
 };
 
 // The grammar tokenizer as the highlighter hands it over: Python set-up, whitespace reported.

@@ -184,7 +184,7 @@ TEST_F(LXViewControllerTest, TypingAPythonLineGivesTheHighlightersStylesWithoutT
     EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("def"))), QColor(0xff, 0, 0));
 
     // Restyling neither changes the text nor adds anything to undo.
-    controller->setRefreshType(1);
+    controller->setRefreshScope(LXRefreshScope::Whole);
     controller->refresh();
     EXPECT_EQ(text().string(), typed);
     EXPECT_EQ(text().document()->availableUndoSteps(), undoSteps);
@@ -455,7 +455,7 @@ TEST_F(LXViewControllerTest, PendingSnippetPlaceholdersTakeThePlaceholderColour)
         text().pushTrigger(trigger);
         controller->setSuppressHighlighting(false);
         text().setSelectedRange(c.selection);
-        controller->setRefreshType(1);
+        controller->setRefreshScope(LXRefreshScope::Whole);
         controller->refresh();
         EXPECT_TRUE(controller->suppressHighlighting()) << c.name;
         for (const std::uint64_t offset : c.marked)
@@ -476,7 +476,7 @@ TEST_F(LXViewControllerTest, PendingSnippetPlaceholdersTakeThePlaceholderColour)
     text().triggerStack().last().setOffset(0);
     controller->setSuppressHighlighting(false);
     text().setSelectedRange({0, 0});
-    controller->setRefreshType(1);
+    controller->setRefreshScope(LXRefreshScope::Whole);
     controller->refresh();
     QTRY_VERIFY_WITH_TIMEOUT(text().triggerStack().isEmpty(), 10000);
 
@@ -881,7 +881,7 @@ TEST_F(LXViewControllerTest, AnOpenQuoteColoursOnlyTheRestOfItsLine) {
             QTest::keyClick(&text(), Qt::Key_Backspace);
             ASSERT_EQ(text().string(), typed);
             EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("if"))), keyword);
-            controller->setRefreshType(1);
+            controller->setRefreshScope(LXRefreshScope::Whole);
             controller->refresh();
         }
     }
