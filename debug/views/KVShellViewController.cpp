@@ -122,24 +122,10 @@ QWidget* KVShellViewController::sourceView() const
     return m_textView;
 }
 
-#define KV_SHELL_GRAMMAR_STRING(getter, highlighterGetter)                                                  \
-    QString KVShellViewController::getter() const                                                              \
-    {                                                                                                          \
-        return m_highlighter && !m_grammarName.isEmpty() ? m_highlighter->highlighterGetter(m_grammarName)     \
-                                                         : QString();                                          \
-    }
-KV_SHELL_GRAMMAR_STRING(statementTerminator, statementTerminatorForGrammarNamed)
-KV_SHELL_GRAMMAR_STRING(singleLineCommentMarker, singleLineCommentMarkerForGrammarNamed)
-KV_SHELL_GRAMMAR_STRING(multiLineCommentStartMarker, multiLineCommentStartMarkerForGrammarNamed)
-KV_SHELL_GRAMMAR_STRING(multiLineCommentEndMarker, multiLineCommentEndMarkerForGrammarNamed)
-KV_SHELL_GRAMMAR_STRING(blockStartMarker, blockStartMarkerForGrammarNamed)
-KV_SHELL_GRAMMAR_STRING(blockEndMarker, blockEndMarkerForGrammarNamed)
-#undef KV_SHELL_GRAMMAR_STRING
-
-QString KVShellViewController::braces() const
+LXGrammarMarkers KVShellViewController::grammarMarkers() const
 {
-    return m_highlighter && !m_grammarName.isEmpty() ? m_highlighter->bracesForGrammarNamed(m_grammarName).trimmed()
-                                                     : QString();
+    return m_highlighter && !m_grammarName.isEmpty() ? m_highlighter->markersForGrammarNamed(m_grammarName)
+                                                     : LXGrammarMarkers();
 }
 
 QString KVShellViewController::overrideFontFamily() const

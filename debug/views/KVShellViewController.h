@@ -130,13 +130,7 @@ public:
     QString grammarName() const override { return m_grammarName; }
     // The grammar's editing markers, so the prompt line pairs and steps over brackets and
     // quotes as the editor does; empty before the grammar is set.
-    QString statementTerminator() const override;
-    QString singleLineCommentMarker() const override;
-    QString multiLineCommentStartMarker() const override;
-    QString multiLineCommentEndMarker() const override;
-    QString blockStartMarker() const override;
-    QString blockEndMarker() const override;
-    QString braces() const override;
+    LXGrammarMarkers grammarMarkers() const override;
     QString overrideFontFamily() const override;
     double overrideFontSize() const override;
 

@@ -314,20 +314,15 @@ LXTextStylePtr LXSyntaxHighlighter::focusAttributesForGrammarNamed(const QString
     return attributesForGrammarNamed(grammarName).value(QStringLiteral(".focus"));
 }
 
-#define LX_EDITOR_DATA(function, getter)                                                               \
-    QString LXSyntaxHighlighter::function(const QString& grammarName)                                  \
-    {                                                                                                  \
-        const GMParser* parser = parserForGrammarNamed(grammarName);                                   \
-        return parser ? parser->getter() : QString();                                                  \
-    }
-LX_EDITOR_DATA(statementTerminatorForGrammarNamed, statementTerminator)
-LX_EDITOR_DATA(singleLineCommentMarkerForGrammarNamed, singleLineCommentMarker)
-LX_EDITOR_DATA(multiLineCommentStartMarkerForGrammarNamed, multiLineCommentStartMarker)
-LX_EDITOR_DATA(multiLineCommentEndMarkerForGrammarNamed, multiLineCommentEndMarker)
-LX_EDITOR_DATA(blockStartMarkerForGrammarNamed, blockStartMarker)
-LX_EDITOR_DATA(blockEndMarkerForGrammarNamed, blockEndMarker)
-LX_EDITOR_DATA(bracesForGrammarNamed, braces)
-#undef LX_EDITOR_DATA
+LXGrammarMarkers LXSyntaxHighlighter::markersForGrammarNamed(const QString& grammarName)
+{
+    const GMParser* parser = parserForGrammarNamed(grammarName);
+    if (!parser)
+        return {};
+    return {parser->statementTerminator(),   parser->singleLineCommentMarker(), parser->multiLineCommentStartMarker(),
+            parser->multiLineCommentEndMarker(), parser->blockStartMarker(),     parser->blockEndMarker(),
+            parser->braces().trimmed()};
+}
 
 // --- Callbacks.
 

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/highlighting/LXGrammarMarkers.h"
 #include "editor/highlighting/LXHighlightRunSink.h"
 #include "editor/highlighting/LXHighlightRuns.h"
 #include "editor/highlighting/LXSyntaxHighlighterAttributesProvider.h"
@@ -48,13 +49,8 @@ public:
     LXTextStylePtr defaultAttributesForGrammarNamed(const QString& grammarName);
     LXTextStylePtr selectionAttributesForGrammarNamed(const QString& grammarName);
     LXTextStylePtr focusAttributesForGrammarNamed(const QString& grammarName);
-    QString statementTerminatorForGrammarNamed(const QString& grammarName);
-    QString singleLineCommentMarkerForGrammarNamed(const QString& grammarName);
-    QString multiLineCommentStartMarkerForGrammarNamed(const QString& grammarName);
-    QString multiLineCommentEndMarkerForGrammarNamed(const QString& grammarName);
-    QString blockStartMarkerForGrammarNamed(const QString& grammarName);
-    QString blockEndMarkerForGrammarNamed(const QString& grammarName);
-    QString bracesForGrammarNamed(const QString& grammarName);
+    // The grammar's editing markers, from its parser; none for a grammar without one.
+    LXGrammarMarkers markersForGrammarNamed(const QString& grammarName);
 
     // Styles: from the provider when there is one, else read from the stylesheet resource named
     // after the grammar ("py.css") and cached.

@@ -261,7 +261,7 @@ void LXTextView::flashIfCrossedBrace(bool movedRight) {
     const std::int64_t index = movedRight ? std::int64_t(sel.location) - 1 : std::int64_t(sel.location);
     if (index < 0 || std::uint64_t(index) >= textLength())
         return;
-    if (!marker(&LXTextViewDelegate::braces)
+    if (!marker(&LXGrammarMarkers::braces)
              .split(u' ', Qt::SkipEmptyParts)
              .contains(QString(characterAtIndex(std::uint64_t(index)))))
         return;

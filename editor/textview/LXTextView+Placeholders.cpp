@@ -308,7 +308,7 @@ void LXTextView::updatePlaceholderSelectionLook() {
 
 bool LXTextView::clearExtraCapsuleRendering() {
     const bool had = !m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty();
-    int refreshType = 1;
+    LXRefreshScope scope = LXRefreshScope::Whole;
     if (had) {
         std::uint64_t first = kNotFound, last = 0;
         for (const platform::Range& r : m_extraCapsuleRanges) {
@@ -318,14 +318,14 @@ bool LXTextView::clearExtraCapsuleRendering() {
         const platform::Range visible = visibleRange();
         const bool inside =
             first == kNotFound || (first >= visible.location && last <= visible.location + visible.length);
-        refreshType = inside ? 2 : 1;
+        scope = inside ? LXRefreshScope::PaddedVisible : LXRefreshScope::Whole;
         m_extraCapsuleRanges.clear();
         m_focusCapsuleRanges.clear();
         viewport()->update();
     }
     // With nothing cleared, a refresh already asked for (the whole text after new text) stays.
     if (had && m_viewController)
-        m_viewController->setRefreshType(refreshType);
+        m_viewController->setRefreshScope(scope);
     return had;
 }
 

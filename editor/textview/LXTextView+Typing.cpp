@@ -162,7 +162,7 @@ void LXTextView::toggleCommentsOnSelectedLines() {
     const QString blockText = textInRange({std::uint64_t(block.location), std::uint64_t(block.length)});
     if (blockText.isEmpty())
         return;
-    const QString singleMarker = marker(&LXTextViewDelegate::singleLineCommentMarker);
+    const QString singleMarker = marker(&LXGrammarMarkers::singleLineComment);
     QStringList lines = blockText.split(u'\n');
     if (lines.size() > 1 && isNewline(blockText.back()))
         lines.removeLast();
@@ -229,8 +229,8 @@ void LXTextView::toggleCommentsOnSelectedLines() {
 }
 
 void LXTextView::toggleBlockComment(platform::Range block, QStringList lines) {
-    const QString start = marker(&LXTextViewDelegate::multiLineCommentStartMarker);
-    const QString end = marker(&LXTextViewDelegate::multiLineCommentEndMarker);
+    const QString start = marker(&LXGrammarMarkers::multiLineCommentStart);
+    const QString end = marker(&LXGrammarMarkers::multiLineCommentEnd);
     if (start.isEmpty() || end.isEmpty())
         return;
     auto stripped = [](const QString& line) {
@@ -323,7 +323,7 @@ void LXTextView::insertText(const QString& typed) {
         // comment or a string of the line, or in a string that began on an earlier line (a
         // docstring, as the highlighter saw it) is typed alone.
         if (quote && p != c && !p.isLetterOrNumber() &&
-            !isInCommentOrString(text, loc - start, marker(&LXTextViewDelegate::singleLineCommentMarker)) &&
+            !isInCommentOrString(text, loc - start, marker(&LXGrammarMarkers::singleLineComment)) &&
             !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))
             partner = c;
     } else {

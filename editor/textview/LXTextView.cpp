@@ -144,8 +144,8 @@ std::uint64_t LXTextView::tabWidth() const {
     return width <= 0 ? 4 : std::uint64_t(width);
 }
 
-QString LXTextView::marker(QString (LXTextViewDelegate::*getter)() const) const {
-    return m_viewController ? (m_viewController->*getter)() : QString();
+QString LXTextView::marker(QString LXGrammarMarkers::*marker) const {
+    return m_viewController ? m_viewController->grammarMarkers().*marker : QString();
 }
 
 QChar LXTextView::characterAtIndex(std::uint64_t index) const {
@@ -587,7 +587,7 @@ platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& 
     const platform::Range none{kNotFound, 0};
     if (text.isEmpty())
         return none;
-    const QStringList parts = marker(&LXTextViewDelegate::braces)
+    const QStringList parts = marker(&LXGrammarMarkers::braces)
                                   .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     if (parts.size() % 2 != 0)
         return none;
@@ -648,7 +648,7 @@ void LXTextView::insertNewline() {
     if (!skipIndent) {
         const std::uint64_t lineStart = lineStartOfIndex(loc);
         const QString P = textInRange({lineStart, loc - lineStart});
-        dedent = marker(&LXTextViewDelegate::grammarName) == u"py" &&
+        dedent = m_viewController && m_viewController->grammarName() == u"py" &&
                  (P.endsWith(u"pass") || P.endsWith(u"continue") || P.trimmed().startsWith(u"return "));
         const platform::Range open = rangeOfUnterminatedOpenBraceInString(P);
         if (!open.isNotFound()) {
@@ -656,12 +656,12 @@ void LXTextView::insertNewline() {
         } else {
             const platform::Range line = fullLinesRange({loc, 0});
             indentation = whitespacePrefixOnLineAtRange(line);
-            const QString bs = marker(&LXTextViewDelegate::blockStartMarker);
-            const QString comment = marker(&LXTextViewDelegate::singleLineCommentMarker);
+            const QString bs = marker(&LXGrammarMarkers::blockStart);
+            const QString comment = marker(&LXGrammarMarkers::singleLineComment);
             if (!bs.isEmpty() && std::uint64_t(bs.size()) < L && loc >= std::uint64_t(bs.size()))
                 blockStart = textInRange({loc - std::uint64_t(bs.size()), std::uint64_t(bs.size())}) == bs &&
                              (comment.isEmpty() || !P.contains(comment));
-            const QString be = marker(&LXTextViewDelegate::blockEndMarker);
+            const QString be = marker(&LXGrammarMarkers::blockEnd);
             blockEnd = !be.isEmpty() && loc > 0 && textInRange({loc, std::uint64_t(be.size())}) == be;
         }
     }
@@ -707,7 +707,7 @@ void LXTextView::insertTerminatorAndNewline() {
     c.clearSelection();
     c.movePosition(QTextCursor::EndOfBlock);
     setTextCursor(c);
-    const QString terminator = marker(&LXTextViewDelegate::statementTerminator);
+    const QString terminator = marker(&LXGrammarMarkers::statementTerminator);
     if ((m_currentModifiers & Qt::ShiftModifier) && !terminator.isEmpty() && !lineText.endsWith(terminator)) {
         const std::uint64_t at = lines.location + n;
         lxReplaceCharactersInRangeWithStringAndSelectRange({at, 0}, terminator,
@@ -788,7 +788,7 @@ void LXTextView::redo() {
 void LXTextView::afterUndoOrRedo() {
     if (!m_viewController)
         return;
-    m_viewController->setRefreshType(0);
+    m_viewController->setRefreshScope(LXRefreshScope::Visible);
     m_viewController->refresh();
 }
 

@@ -356,7 +356,7 @@ private:
     void toggleBlockComment(platform::Range block, QStringList lines);
     void afterUndoOrRedo();
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
-    QString marker(QString (LXTextViewDelegate::*getter)() const) const;
+    QString marker(QString LXGrammarMarkers::*marker) const;
     void insertTyped(const QString& text);
     // The preludes of the moves: backward (answers whether it consumed the key) and forward.
     bool cursorMoved();

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "editor/highlighting/LXGrammarMarkers.h"
 #include "editor/triggers/LXTrigger.h"
 #include "model/breakpoints/LXLineChange.h"
 #include "platform/NotFound.h"
@@ -21,6 +22,13 @@ struct LXBackgroundRun {
     QColor color;
 };
 
+// How much of the text the next re-highlight styles.
+enum class LXRefreshScope {
+    Visible,       // the visible lines, and the caret's lines below them
+    Whole,         // the whole text (a large one where it shows, the rest as it comes into view)
+    PaddedVisible, // the visible lines with a margin around them
+};
+
 // What the text view asks of the editor view controller that owns it: the grammar's editing
 // markers, re-highlighting and breakpoint upkeep. Every answer has a harmless default, so a
 // view without a controller (or a controller without a grammar) edits plain text.
@@ -29,17 +37,10 @@ public:
     virtual ~LXTextViewDelegate() = default;
 
     virtual QString grammarName() const { return {}; }
-    virtual QString statementTerminator() const { return {}; }
-    virtual QString singleLineCommentMarker() const { return {}; }
-    virtual QString multiLineCommentStartMarker() const { return {}; }
-    virtual QString multiLineCommentEndMarker() const { return {}; }
-    virtual QString blockStartMarker() const { return {}; }
-    virtual QString blockEndMarker() const { return {}; }
-    // Openers and closers alternating, separated by blanks: "( ) [ ] { }".
-    virtual QString braces() const { return {}; }
+    virtual LXGrammarMarkers grammarMarkers() const { return {}; }
 
     virtual void refresh() {}
-    virtual void setRefreshType(int type) { (void)type; }
+    virtual void setRefreshScope(LXRefreshScope scope) { (void)scope; }
     virtual void setSuppressHighlighting(bool suppress) { (void)suppress; }
     virtual void renderGutterLater() {}
     virtual void renderGutterNow() {}

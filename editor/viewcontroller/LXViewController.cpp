@@ -5,10 +5,9 @@
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/support/LXEditorFunctions.h"
-#include "editor/support/LXLineEnds.h"
-#include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXContainerView.h"
+#include "editor/viewcontroller/LXTextPieceLoader.h"
 #include "model/notifications/KVNotifications.h"
 #include "platform/SettingsStore.h"
 
@@ -36,52 +35,6 @@ constexpr std::uint64_t kBackOff = 800;
 constexpr std::uint64_t kWholeTextStyleLimit = 200000;
 // The most characters one re-highlight styles.
 constexpr std::uint64_t kLongestStretch = 20000;
-// A text of more lines than a piece goes into the editor a piece per turn of the event loop
-// (the text document takes a few microseconds per line); a piece also ends after its first line
-// end past this many characters.
-constexpr std::uint64_t kPieceLines = 40000;
-constexpr qsizetype kPieceCharacters = 4 * 1024 * 1024;
-
-// Where the piece of `text` that starts at `from` ends: after its kPieceLines-th line end, or
-// after the first line end past kPieceCharacters, or at the end of the text. A piece never
-// ends inside a CR LF pair, so the pieces make the same lines as the whole text.
-qsizetype pieceEnd(const QString& text, qsizetype from) {
-    std::uint64_t lines = 0;
-    for (qsizetype i = from; i < text.size();) {
-        const qsizetype endLength = LXLineEndLengthAt(text, i);
-        if (endLength == 0) {
-            ++i;
-            continue;
-        }
-        i += endLength;
-        if (++lines >= kPieceLines || i - from >= kPieceCharacters)
-            return i;
-    }
-    return text.size();
-}
-
-// Keys that only move, scroll or copy: they go to the view while the text loads.
-bool isKeyThatNeverEdits(const QKeyEvent* key) {
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll))
-        return true;
-    switch (key->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Used while no grammar is set: the fixed-pitch font at 11 points, black on white, and the
 // platform's selection colours.
@@ -214,24 +167,10 @@ LXTextStylePtr LXViewController::focusAttributes() {
     return fallbackSelectionStyle();
 }
 
-#define LX_GRAMMAR_STRING(getter, highlighterGetter)                                                         \
-    QString LXViewController::getter() const {                                                               \
-        if (m_grammarName.isEmpty() || !m_highlighter)                                                       \
-            return {};                                                                                       \
-        return m_highlighter->highlighterGetter(m_grammarName);                                              \
-    }
-LX_GRAMMAR_STRING(statementTerminator, statementTerminatorForGrammarNamed)
-LX_GRAMMAR_STRING(singleLineCommentMarker, singleLineCommentMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(multiLineCommentStartMarker, multiLineCommentStartMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(multiLineCommentEndMarker, multiLineCommentEndMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(blockStartMarker, blockStartMarkerForGrammarNamed)
-LX_GRAMMAR_STRING(blockEndMarker, blockEndMarkerForGrammarNamed)
-#undef LX_GRAMMAR_STRING
-
-QString LXViewController::braces() const {
+LXGrammarMarkers LXViewController::grammarMarkers() const {
     if (m_grammarName.isEmpty() || !m_highlighter)
         return {};
-    return m_highlighter->bracesForGrammarNamed(m_grammarName).trimmed();
+    return m_highlighter->markersForGrammarNamed(m_grammarName);
 }
 
 void LXViewController::setGrammarNameAttributeProvider(const QString& grammarName,
@@ -239,7 +178,7 @@ void LXViewController::setGrammarNameAttributeProvider(const QString& grammarNam
     // A restyle of the whole text, no edit of it: the text, the caret and the undo steps stay.
     m_grammarName = grammarName;
     resetWithAttributeProvider(provider);
-    m_refreshType = 1;
+    m_refreshScope = LXRefreshScope::Whole;
     refresh();
     if (m_textView)
         m_textView->viewport()->update();
@@ -247,7 +186,7 @@ void LXViewController::setGrammarNameAttributeProvider(const QString& grammarNam
 
 void LXViewController::reloadStylesheets() {
     resetWithAttributeProvider(m_provider);
-    m_refreshType = 1;
+    m_refreshScope = LXRefreshScope::Whole;
     refresh();
     if (m_textView)
         m_textView->viewport()->update();
@@ -301,7 +240,7 @@ QString LXViewController::sourceString() const {
     // Nothing can be edited while the text loads: it is still the text that was set.
     // Otherwise every character as the text holds it (no-break spaces and line separators
     // too), and each line with the end it had in the text that was set, unless the user made it.
-    const QString text = m_loadingText ? m_loadingWholeText : m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
+    const QString text = m_loader.isLoading() ? m_loader.wholeText() : m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
     return m_byteOrderMark ? QChar(kByteOrderMark) + text : text;
 }
 
@@ -329,7 +268,7 @@ void LXViewController::setSourceString(const QString& given, std::uint64_t encod
     if (!m_textView)
         return;
     m_savedText.forget();
-    stopLoadingText();
+    m_loader.stop();
     if (m_textUnavailable) {
         m_textUnavailable = false;
         m_textView->setReadOnly(false);
@@ -339,11 +278,11 @@ void LXViewController::setSourceString(const QString& given, std::uint64_t encod
     const QString text = m_byteOrderMark ? given.mid(1) : given;
     m_sourceStringEncoding = encoding;
     m_lineEnds = LXLineEndKeeper(text);
-    m_refreshType = 1;
+    m_refreshScope = LXRefreshScope::Whole;
     m_textView->clearDefTokenRange();
     // A large text: its first piece now, the rest on later turns. The pieces are no undo steps,
     // so the text replaces the old one without undo.
-    const qsizetype firstPiece = pieceEnd(text, 0);
+    const qsizetype firstPiece = LXTextPieceLoader::pieceEnd(text, 0);
     const bool inPieces = firstPiece < text.size();
     {
         const bool wasSetting = m_settingText;
@@ -363,103 +302,34 @@ void LXViewController::setSourceString(const QString& given, std::uint64_t encod
         }
         m_settingText = wasSetting;
     }
-    if (inPieces) {
-        m_loadingText = true;
-        m_loadingWholeText = text;
-        m_loadedLength = firstPiece;
-        m_loadingLineCount = LXCountLineEnds(text) + 1;
-        m_readOnlyBeforeLoading = m_textView->isReadOnly();
-        m_textView->setReadOnly(true);
-        loadNextPieceLater();
-    }
+    if (inPieces)
+        m_loader.start(m_textView, text, firstPiece);
     m_blockCount = m_textView->document()->blockCount();
     m_textView->setSelectedRange({0, 0});
     refresh();
     renderGutterNow();
 }
 
-void LXViewController::loadNextPieceLater() {
-    QPointer<LXViewController> self(this);
-    const int generation = m_loadGeneration;
-    LXPerformOnMainQueueAfterDelay(
-        [self, generation] {
-            if (self && self->m_loadingText && self->m_loadGeneration == generation)
-                self->loadNextPiece();
-        },
-        0);
-}
-
-void LXViewController::loadNextPiece() {
-    appendPiece(pieceEnd(m_loadingWholeText, m_loadedLength));
-    if (m_loadedLength < m_loadingWholeText.size()) {
-        loadNextPieceLater();
-        return;
-    }
-    // The whole text is in.
-    std::vector<std::function<void()>> waiting = std::move(m_afterTextLoaded);
-    std::vector<std::unique_ptr<QEvent>> held = std::move(m_heldEvents);
-    stopLoadingText();
-    renderGutterNow();
-    styleUnstyledVisibleLinesLater();
-    QPointer<LXViewController> self(this);
-    for (const std::function<void()>& block : waiting) {
-        block();
-        if (!self)
-            return;
-    }
-    // The keys typed meanwhile, in their order, as if typed now.
-    for (const std::unique_ptr<QEvent>& event : held) {
-        if (!self || !m_textView || m_loadingText)
-            return;
-        QCoreApplication::sendEvent(m_textView, event.get());
-    }
-}
-
-void LXViewController::appendPiece(qsizetype end) {
-    if (end <= m_loadedLength)
-        return;
-    const bool wasSetting = m_settingText;
-    m_settingText = true;
-    QTextDocument* document = m_textView->document();
-    const bool undoEnabled = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false); // a piece is no step the user could undo
-    // Every piece but the last ends with a line end, so the next one starts a line of its own.
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringView(m_loadingWholeText).sliced(m_loadedLength, end - m_loadedLength).toString());
-    document->setUndoRedoEnabled(undoEnabled);
-    m_settingText = wasSetting;
-    m_loadedLength = end;
-    m_blockCount = document->blockCount();
-    renderGutterLater();
-}
-
 void LXViewController::finishLoadingText() {
-    if (!m_loadingText)
-        return;
-    appendPiece(m_loadingWholeText.size());
-    loadNextPiece();
-}
-
-void LXViewController::stopLoadingText() {
-    ++m_loadGeneration;
-    m_afterTextLoaded.clear();
-    m_heldEvents.clear();
-    if (!m_loadingText)
-        return;
-    m_loadingText = false;
-    m_loadingWholeText = QString();
-    m_loadedLength = 0;
-    m_loadingLineCount = 0;
-    if (m_textView)
-        m_textView->setReadOnly(m_readOnlyBeforeLoading);
+    m_loader.finish();
 }
 
 void LXViewController::afterTextLoaded(std::function<void()> block) {
-    if (m_loadingText)
-        m_afterTextLoaded.push_back(std::move(block));
-    else
-        block();
+    m_loader.afterLoaded(std::move(block));
+}
+
+void LXViewController::textPieceLoaderAppends(const std::function<void()>& append) {
+    whileSettingText(append);
+}
+
+void LXViewController::textPieceLoaderDidAppendPiece() {
+    m_blockCount = m_textView->document()->blockCount();
+    renderGutterLater();
+}
+
+void LXViewController::textPieceLoaderDidLoadWholeText() {
+    renderGutterNow();
+    styleUnstyledVisibleLinesLater();
 }
 
 bool LXViewController::eventFilter(QObject* watched, QEvent* event) {
@@ -477,21 +347,10 @@ bool LXViewController::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // While a large text loads, the keys that would edit it wait for the whole of it.
     const bool typing = type == QEvent::KeyPress || type == QEvent::InputMethod;
-    if (!m_loadingText || !typing || watched != m_textView.data())
-        return QObject::eventFilter(watched, event);
-    // Keys that would edit the text wait for the whole of it, and so does every key after one
-    // of them, so they are typed in their order.
-    if (event->type() == QEvent::KeyPress) {
-        if (m_heldEvents.empty() && isKeyThatNeverEdits(static_cast<QKeyEvent*>(event)))
-            return false;
-        m_heldEvents.emplace_back(event->clone());
+    if (typing && watched == m_textView.data() && m_loader.holdsTypedEvent(event))
         return true;
-    }
-    if (event->type() == QEvent::InputMethod) {
-        m_heldEvents.emplace_back(event->clone());
-        return true;
-    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -525,7 +384,7 @@ void LXViewController::highlightLineNumber(std::uint64_t line, bool scrollToVisi
     const QTextBlock block = m_textView->document()->findBlockByNumber(int(line - 1));
     if (!block.isValid()) {
         // A line the loading text has not reached yet is scrolled to once it is in.
-        if (m_loadingText) {
+        if (m_loader.isLoading()) {
             QPointer<LXViewController> self(this);
             afterTextLoaded([self, line] {
                 if (self && self->m_textView && self->m_textView->highlightedLineNumber() == line)
@@ -573,7 +432,7 @@ void LXViewController::refresh() {
     if (n == 0)
         return;
     if (m_useDefaultAttributes) {
-        m_refreshType = 0;
+        m_refreshScope = LXRefreshScope::Visible;
         applyStyleToAll(defaultAttributes());
         return;
     }
@@ -596,24 +455,24 @@ void LXViewController::refresh() {
         const std::uint64_t back = location - std::min(location, kBackOff);
         return std::uint64_t(document->findBlock(int(back)).position());
     };
-    if (m_refreshType == 1) {
+    if (m_refreshScope == LXRefreshScope::Whole) {
         // Styles of every line are new: lines styled before are styled again when next seen.
         ++m_styleGeneration;
         // A large text is styled where it shows, the rest as it comes into view, so opening it
         // never waits for the whole of it.
         if (n > kWholeTextStyleLimit)
-            m_refreshType = 2;
+            m_refreshScope = LXRefreshScope::PaddedVisible;
     }
-    if (m_refreshType == 0) {
+    if (m_refreshScope == LXRefreshScope::Visible) {
         const platform::Range visible = m_textView->visibleRange();
         start = lineStartBefore(visible.location);
         end = caretLineStart > visible.location ? contentEnd : visible.location + visible.length;
-    } else if (m_refreshType == 2) {
+    } else if (m_refreshScope == LXRefreshScope::PaddedVisible) {
         const platform::Range visible = m_textView->paddedVisibleRange();
         start = lineStartBefore(visible.location);
         end = visible.location + visible.length;
     }
-    m_refreshType = 0;
+    m_refreshScope = LXRefreshScope::Visible;
     end = std::min(end, n);
     if (end - std::min(start, end) > kLongestStretch && n > kWholeTextStyleLimit) {
         // Visible lines longer than a stretch: the part around the caret (or the first visible
@@ -644,7 +503,7 @@ void LXViewController::refresh() {
         skip = std::min(m_highlighter->advance(), end - start);
     m_lastRefreshedRange = {start + skip, end - (start + skip)};
     const std::optional<QColor> viewBackground = LXQColorOf(defaultAttributes()->backgroundColor);
-    asRestyle([&] { m_renderer.render(start, start + skip, end, styled, viewBackground, m_styleGeneration); });
+    whileSettingText([&] { m_renderer.render(start, start + skip, end, styled, viewBackground, m_styleGeneration); });
     m_textView->setTokenizer(m_highlighter->tokenizer());
 }
 
@@ -769,12 +628,12 @@ void LXViewController::highlightRanges(const QList<platform::Range>& extra,
 }
 
 void LXViewController::overlayFormats(platform::Range range, const QTextCharFormat& format) {
-    asRestyle([&] { m_renderer.overlay(range, format); });
+    whileSettingText([&] { m_renderer.overlay(range, format); });
 }
 
-void LXViewController::asRestyle(const std::function<void()>& restyle) {
-    const bool wasSetting = std::exchange(m_settingText, true); // a restyle is no edit
-    restyle();
+void LXViewController::whileSettingText(const std::function<void()>& change) {
+    const bool wasSetting = std::exchange(m_settingText, true); // no edit of the text
+    change();
     m_settingText = wasSetting;
 }
 
@@ -797,7 +656,7 @@ bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
     const QTextCharFormat format = LXLayoutFormatForStyle(style, LXQColorOf(defaultAttributes()->backgroundColor));
-    asRestyle([&] { m_renderer.renderEverywhere(format); });
+    whileSettingText([&] { m_renderer.renderEverywhere(format); });
     m_lastRefreshedRange = {0, std::uint64_t(m_textView->document()->characterCount())};
 }
 
@@ -855,7 +714,7 @@ void LXViewController::styleUnstyledVisibleLinesLater() {
 void LXViewController::styleUnstyledVisibleLines() {
     m_needsStyleCheck = false;
     if (!m_textView || m_suppressHighlighting || m_grammarName.isEmpty() || m_useDefaultAttributes ||
-        m_refreshType != 0)
+        m_refreshScope != LXRefreshScope::Visible)
         return;
     // Lines that a block edit or its undo put back without styles (only the text around the
     // caret is restyled then), and the lines of a large text, are styled once they come into
@@ -867,7 +726,7 @@ void LXViewController::styleUnstyledVisibleLines() {
         // Unstyled, or styled before the styles last changed.
         const bool stale = block.userState() >= 0 && block.userState() != m_styleGeneration;
         if (block.layout() && (stale || block.layout()->formats().isEmpty()) && !block.text().trimmed().isEmpty()) {
-            m_refreshType = 2;
+            m_refreshScope = LXRefreshScope::PaddedVisible;
             refresh();
             return;
         }
@@ -896,7 +755,7 @@ void LXViewController::renderGutterNow() {
         }
     }
     // While the text loads the gutter is sized for all of its lines at once.
-    m_view->setNumberOfLines(std::max(lines, m_loadingLineCount));
+    m_view->setNumberOfLines(std::max(lines, m_loader.lineCount()));
     m_view->layoutSubviews();
 }
 

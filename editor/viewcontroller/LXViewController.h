@@ -12,6 +12,7 @@
 #include "editor/themes/LXTextStyleFormat.h"
 #include "editor/viewcontroller/LXContainerView.h"
 #include "editor/viewcontroller/LXSavedTextMark.h"
+#include "editor/viewcontroller/LXTextPieceLoader.h"
 #include "parsing/grammars/minicss/LXTextStyle.h"
 #include "platform/NotificationCenter.h"
 
@@ -31,7 +32,7 @@
 // One source editor: the text view beside its gutter, and the highlighter that re-styles the
 // text after every change. Styles go onto the text's layout (per block), never into the
 // document, so highlighting neither changes nor undoes what the user wrote.
-class LXViewController : public QObject, public LXTextViewDelegate {
+class LXViewController : public QObject, public LXTextViewDelegate, private LXTextPieceLoader::Host {
     Q_OBJECT
 
 public:
@@ -53,13 +54,8 @@ public:
     LXTextStylePtr focusAttributes();
 
     QString grammarName() const override { return m_grammarName; }
-    QString statementTerminator() const override;
-    QString singleLineCommentMarker() const override;
-    QString multiLineCommentStartMarker() const override;
-    QString multiLineCommentEndMarker() const override;
-    QString blockStartMarker() const override;
-    QString blockEndMarker() const override;
-    QString braces() const override;
+    // The grammar's editing markers; none without a grammar.
+    LXGrammarMarkers grammarMarkers() const override;
 
     void setGrammarNameAttributeProvider(const QString& grammarName,
                                          LXSyntaxHighlighterAttributesProvider* provider);
@@ -79,7 +75,7 @@ public:
     // answering while it opens. Meanwhile the text view shows what is in, the text reads as
     // read-only, the keys that would edit it are held and typed once the whole text is in, and
     // sourceString() is the whole text.
-    bool isLoadingText() const { return m_loadingText; }
+    bool isLoadingText() const { return m_loader.isLoading(); }
     // Whether the text is being set (whole or a piece of it) rather than edited.
     bool isSettingText() const { return m_settingText; }
     // For a file whose text could not be read: the view shows no text but `notice`, and is
@@ -132,13 +128,13 @@ public:
     void setSuppressHighlighting(bool suppress) override { m_suppressHighlighting = suppress; }
     bool enableDefinitionLinking() const { return m_enableDefinitionLinking; }
     void setEnableDefinitionLinking(bool f);
-    int refreshType() const { return m_refreshType; }
-    void setRefreshType(int type) override { m_refreshType = type; }
+    LXRefreshScope refreshScope() const { return m_refreshScope; }
+    void setRefreshScope(LXRefreshScope scope) override { m_refreshScope = scope; }
     LXSyntaxHighlighter* highlighter() const { return m_highlighter.get(); }
     bool needsRenderGutter() const { return m_needsRenderGutter; }
 
-    // Re-highlights the part of the text that refreshType() names (0 visible, 2 padded visible,
-    // 1 all), then goes back to 0.
+    // Re-highlights the part of the text that refreshScope() names, then goes back to the
+    // visible lines.
     void refresh() override;
     // Gives the pending placeholders of the text view's innermost snippet in `runs` (which
     // start at text offset `startOffset`) the placeholder text colour; stops further
@@ -174,18 +170,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void loadNextPieceLater();
-    void loadNextPiece();
-    void appendPiece(qsizetype end);
-    void stopLoadingText();
+    void textPieceLoaderAppends(const std::function<void()>& append) override;
+    void textPieceLoaderDidAppendPiece() override;
+    void textPieceLoaderDidLoadWholeText() override;
     void styleUnstyledVisibleLinesLater();
     void notePendingTextChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added);
     bool isSpaceThatChangesNoColour(std::uint64_t position, std::uint64_t removed, std::uint64_t added) const;
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     // The text view's tab stops from the styles and the tab width setting.
     void applyTabStops();
-    // Runs `restyle`, a change of the text's styles that is no edit of it.
-    void asRestyle(const std::function<void()>& restyle);
+    // Runs `change`, which sets the text or restyles it: no edit of the text.
+    void whileSettingText(const std::function<void()>& change);
     void overlayFormats(platform::Range range, const QTextCharFormat& format);
     void applyStyleToAll(const LXTextStylePtr& style);
     QColor invertedDefaultBackground(double alpha);
@@ -215,17 +210,8 @@ private:
     bool m_textUnavailable = false;
     bool m_settingText = false;
     LXSavedTextMark m_savedText;
-    // While a large text loads: all of it, how much of it is in, its line count, whether the
-    // view was read-only before, what waits for the rest, and the held key events.
-    bool m_loadingText = false;
-    QString m_loadingWholeText;
-    qsizetype m_loadedLength = 0;
-    std::uint64_t m_loadingLineCount = 0;
-    bool m_readOnlyBeforeLoading = false;
-    int m_loadGeneration = 0;
-    std::vector<std::function<void()>> m_afterTextLoaded;
-    std::vector<std::unique_ptr<QEvent>> m_heldEvents;
-    int m_refreshType = 0;
+    LXTextPieceLoader m_loader{*this}; // a large text, while it goes in by pieces
+    LXRefreshScope m_refreshScope = LXRefreshScope::Visible;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
     LXPlaceholderFlags m_flags;
     LXHighlightRenderer m_renderer{nullptr}; // the text view's document, once there is one

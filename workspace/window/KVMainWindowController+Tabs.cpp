@@ -635,7 +635,7 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         setCanGoForward(history && history->canGoForward());
         updateWindowTitle();
     } else if (editor->useDefaultAttributes()) {
-        editor->setRefreshType(1);
+        editor->setRefreshScope(LXRefreshScope::Whole);
         editor->refresh();
     }
 

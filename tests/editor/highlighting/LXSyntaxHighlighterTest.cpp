@@ -205,9 +205,9 @@ TEST(LXSyntaxHighlighter, GrammarNamesAreLookedUpInLowerCaseAndCachedAsGiven)
     EXPECT_TRUE(upper->silentlyConsumesWhitespace());
     // The grammar states its editor data when it parses.
     ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("x"), QStringLiteral("py")));
-    EXPECT_EQ(highlighter.statementTerminatorForGrammarNamed(QStringLiteral("py")), QStringLiteral(":"));
-    EXPECT_EQ(highlighter.singleLineCommentMarkerForGrammarNamed(QStringLiteral("py")), QStringLiteral("#"));
-    EXPECT_EQ(highlighter.statementTerminatorForGrammarNamed(QStringLiteral("css")), QString());
+    EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("py")).statementTerminator, QStringLiteral(":"));
+    EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("py")).singleLineComment, QStringLiteral("#"));
+    EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("css")).statementTerminator, QString());
 }
 
 TEST(LXSyntaxHighlighter, SelectionAndFocusStylesComeFromTheProvider)

@@ -344,12 +344,16 @@ TEST_F(TextViewTest, WhitespacePrefixOfALine) {
 class BlockGrammarController : public PythonController {
 public:
     QString grammarName() const override { return QStringLiteral("c"); }
-    QString singleLineCommentMarker() const override { return {}; }
-    QString multiLineCommentStartMarker() const override { return QStringLiteral("/*"); }
-    QString multiLineCommentEndMarker() const override { return QStringLiteral("*/"); }
-    QString blockStartMarker() const override { return QStringLiteral("{"); }
-    QString blockEndMarker() const override { return QStringLiteral("}"); }
-    QString braces() const override { return QStringLiteral("( ) [ ]"); }
+    LXGrammarMarkers grammarMarkers() const override {
+        LXGrammarMarkers markers = PythonController::grammarMarkers();
+        markers.singleLineComment = QString();
+        markers.multiLineCommentStart = QStringLiteral("/*");
+        markers.multiLineCommentEnd = QStringLiteral("*/");
+        markers.blockStart = QStringLiteral("{");
+        markers.blockEnd = QStringLiteral("}");
+        markers.braces = QStringLiteral("( ) [ ]");
+        return markers;
+    }
 };
 
 TEST_F(TextViewTest, GrammarsWithBlockMarkersAndBlockComments) {
@@ -381,7 +385,7 @@ TEST_F(TextViewTest, UndoAndRedoRefreshTheVisibleTextAndMoveNoBreakpoints) {
     QTest::keyClick(view.get(), Qt::Key_Return);
     ASSERT_EQ(view->string(), QStringLiteral("a\n\nb"));
     EXPECT_EQ(controller.breakpoints, std::set<quint64>{3});
-    controller.refreshTypes.clear();
+    controller.refreshScopes.clear();
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view->string(), QStringLiteral("a\nb"));
     QTest::keyClick(view.get(), Qt::Key_Y, Qt::ControlModifier);
@@ -390,7 +394,7 @@ TEST_F(TextViewTest, UndoAndRedoRefreshTheVisibleTextAndMoveNoBreakpoints) {
     QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(view->string(), QStringLiteral("a\n\nb"));
     EXPECT_EQ(controller.lineChanges, 1) << "whoever made a step puts its breakpoints back";
-    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(controller.refreshScopes, std::vector<LXRefreshScope>(4, LXRefreshScope::Visible));
 }
 
 } // namespace

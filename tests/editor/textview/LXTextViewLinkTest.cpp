@@ -154,7 +154,7 @@ TEST_F(TextViewTest, CapsulesLieOverTheirTextAndDroppingThemChoosesHowMuchToRehi
     EXPECT_EQ(view->rectsForRange({3, 10}).size(), 2); // across the line break
     EXPECT_TRUE(view->rectsForRange({3, 40}).isEmpty());
 
-    controller.refreshTypes.clear();
+    controller.refreshScopes.clear();
     EXPECT_FALSE(view->clearExtraCapsuleRendering());
     view->setExtraCapsuleRanges({{0, 5}});
     view->setFocusCapsuleRanges({{6, 4}});
@@ -163,7 +163,7 @@ TEST_F(TextViewTest, CapsulesLieOverTheirTextAndDroppingThemChoosesHowMuchToRehi
     EXPECT_TRUE(view->extraCapsuleRanges().isEmpty());
     EXPECT_TRUE(view->focusCapsuleRanges().isEmpty());
     // Nothing to drop leaves the refresh already asked for alone (new text asks for the whole).
-    EXPECT_EQ(controller.refreshTypes, (std::vector<int>{2}));
+    EXPECT_EQ(controller.refreshScopes, (std::vector<LXRefreshScope>{LXRefreshScope::PaddedVisible}));
 }
 
 } // namespace

@@ -21,12 +21,16 @@
 class PythonController : public LXTextViewDelegate {
 public:
     QString grammarName() const override { return QStringLiteral("py"); }
-    QString statementTerminator() const override { return QStringLiteral(":"); }
-    QString singleLineCommentMarker() const override { return QStringLiteral("#"); }
-    QString blockStartMarker() const override { return QStringLiteral(":"); }
-    QString braces() const override { return QStringLiteral("( ) [ ] { }"); }
+    LXGrammarMarkers grammarMarkers() const override {
+        LXGrammarMarkers markers;
+        markers.statementTerminator = QStringLiteral(":");
+        markers.singleLineComment = QStringLiteral("#");
+        markers.blockStart = QStringLiteral(":");
+        markers.braces = QStringLiteral("( ) [ ] { }");
+        return markers;
+    }
     void refresh() override { ++refreshes; }
-    void setRefreshType(int type) override { refreshTypes.push_back(type); }
+    void setRefreshScope(LXRefreshScope scope) override { refreshScopes.push_back(scope); }
     // Breakpoint lines follow the line changes, as a gutter's owner makes them.
     void textViewDidChangeLines(const LXLineChange& change) override {
         ++lineChanges;
@@ -53,7 +57,7 @@ public:
     int refreshes = 0;
     int lineChanges = 0;
     std::set<quint64> breakpoints;
-    std::vector<int> refreshTypes;
+    std::vector<LXRefreshScope> refreshScopes;
 };
 
 // The grammar tokenizer as the highlighter hands it over: Python set-up, whitespace reported.

@@ -185,7 +185,7 @@ TEST_F(LXViewControllerTest, TypingAPythonLineGivesTheHighlightersStylesWithoutT
     EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("def"))), QColor(0xff, 0, 0));
 
     // Restyling neither changes the text nor adds anything to undo.
-    controller->setRefreshType(1);
+    controller->setRefreshScope(LXRefreshScope::Whole);
     controller->refresh();
     EXPECT_EQ(text().string(), typed);
     EXPECT_EQ(text().document()->availableUndoSteps(), undoSteps);
@@ -367,7 +367,7 @@ TEST_F(LXViewControllerTest, GrammarsWithoutParserAndPlainFilesKeepTheirText) {
     controller->setGrammarNameAttributeProvider(QStringLiteral("c"), manager.get());
     controller->setSourceString(QStringLiteral("int main() { return 0; }\n"), 4);
     EXPECT_TRUE(text().document()->begin().layout()->formats().isEmpty());
-    EXPECT_EQ(controller->braces(), QString());
+    EXPECT_EQ(controller->grammarMarkers().braces, QString());
 
     controller->setGrammarNameAttributeProvider(QStringLiteral("py"), manager.get());
     controller->setUseDefaultAttributes(true);
@@ -378,8 +378,7 @@ TEST_F(LXViewControllerTest, GrammarsWithoutParserAndPlainFilesKeepTheirText) {
     QTextCharFormat expected = LXCharFormatForStyle(controller->defaultAttributes());
     expected.setBackground(QBrush(Qt::NoBrush));
     EXPECT_EQ(formats.first().format, expected);
-    EXPECT_EQ(controller->braces(),
-              controller->highlighter()->bracesForGrammarNamed(QStringLiteral("py")).trimmed());
+    EXPECT_EQ(controller->grammarMarkers().braces, QStringLiteral("( ) [ ] { }"));
 }
 
 TEST(LXContainerView, GutterWidthFollowsTheDigitsOfTheLineCount) {
@@ -457,7 +456,7 @@ TEST_F(LXViewControllerTest, PendingSnippetPlaceholdersTakeThePlaceholderColour)
         text().pushTrigger(trigger);
         controller->setSuppressHighlighting(false);
         text().setSelectedRange(c.selection);
-        controller->setRefreshType(1);
+        controller->setRefreshScope(LXRefreshScope::Whole);
         controller->refresh();
         EXPECT_TRUE(controller->suppressHighlighting()) << c.name;
         for (const std::uint64_t offset : c.marked)
@@ -478,7 +477,7 @@ TEST_F(LXViewControllerTest, PendingSnippetPlaceholdersTakeThePlaceholderColour)
     text().triggerStack().last().setOffset(0);
     controller->setSuppressHighlighting(false);
     text().setSelectedRange({0, 0});
-    controller->setRefreshType(1);
+    controller->setRefreshScope(LXRefreshScope::Whole);
     controller->refresh();
     QTRY_VERIFY_WITH_TIMEOUT(text().triggerStack().isEmpty(), 10000);
 
@@ -883,7 +882,7 @@ TEST_F(LXViewControllerTest, AnOpenQuoteColoursOnlyTheRestOfItsLine) {
             QTest::keyClick(&text(), Qt::Key_Backspace);
             ASSERT_EQ(text().string(), typed);
             EXPECT_EQ(colourAt(typed.indexOf(QStringLiteral("if"))), keyword);
-            controller->setRefreshType(1);
+            controller->setRefreshScope(LXRefreshScope::Whole);
             controller->refresh();
         }
     }
