@@ -46,7 +46,7 @@ const LXLongLineGeometry& LXLongLineDocumentLayout::geometry(const QTextBlock& b
     Measured& known = m_geometries[block.blockNumber()];
     if (!known.geometry || known.revision != block.revision() || known.geometry->length() != block.length() - 1 ||
         known.geometry->font() != font || known.geometry->tabDistance() != tabs) {
-        known.geometry = std::make_shared<const LXLongLineGeometry>(block.text(), font, tabs, textOrigin());
+        known.geometry = std::make_shared<LXLongLineGeometry>(block.text(), font, tabs, textOrigin());
         known.revision = block.revision();
     }
     return *known.geometry;
@@ -58,6 +58,28 @@ void LXLongLineDocumentLayout::markStylesChanged(QTextDocument* document, int fr
     document->markContentsDirty(from, length);
     if (layout)
         layout->m_restyling = was;
+}
+
+void LXLongLineDocumentLayout::followEdit(const QTextBlock& block, int from, int removed, int added) {
+    // A key typed into a line of megabytes measures the characters around it, not the line.
+    constexpr int kLongestFollowed = 4096;
+    const auto known = m_geometries.find(block.blockNumber());
+    if (known == m_geometries.end())
+        return;
+    bool followed = false;
+    if (known->geometry && added <= kLongestFollowed && removed <= block.length()) {
+        const QTextDocument* doc = document();
+        QString inserted;
+        inserted.reserve(added);
+        for (int i = from; i < from + added; ++i)
+            inserted += doc->characterAt(i);
+        followed = known->geometry->followEdit(from - block.position(), removed, inserted) &&
+                   known->geometry->length() == block.length() - 1;
+    }
+    if (followed)
+        known->revision = block.revision();
+    else
+        m_geometries.erase(known);
 }
 
 void LXLongLineDocumentLayout::forgetGeometries() {
@@ -78,7 +100,7 @@ void LXLongLineDocumentLayout::documentChanged(int from, int charsRemoved, int c
             Q_EMIT update();
             return;
         }
-        m_geometries.remove(first.blockNumber());
+        followEdit(first, from, charsRemoved, charsAdded);
         if (first.layout()->lineCount() > 0) {
             QTextBlock grown = first; // laid out while it was short
             grown.clearLayout();

@@ -53,11 +53,14 @@ private:
     // The widest long line's width, with the margins, as the plain-text layout counts a width.
     qreal widestLongLine() const;
     void forgetGeometries();
+    // Brings a long line's known geometry up to an edit inside it (`removed` characters at
+    // `from` replaced by `added`), or forgets it to be measured anew at the next question.
+    void followEdit(const QTextBlock& block, int from, int removed, int added);
 
     int m_blockCount = 1;
     bool m_restyling = false;
     struct Measured {
-        std::shared_ptr<const LXLongLineGeometry> geometry;
+        std::shared_ptr<LXLongLineGeometry> geometry;
         int revision = -1; // the block's revision it was measured at
     };
     mutable QHash<int, Measured> m_geometries; // by block number
