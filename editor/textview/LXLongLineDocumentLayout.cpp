@@ -16,6 +16,9 @@
 LXLongLineDocumentLayout::LXLongLineDocumentLayout(QTextDocument* document)
     : QPlainTextDocumentLayout(document) {
     m_blockCount = document->blockCount();
+    // Connected before the text view's own listeners, whose restyle widens the change.
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) { m_toldEdit = Edit{position, removed, added}; });
 }
 
 LXLongLineDocumentLayout::~LXLongLineDocumentLayout() = default;
@@ -46,7 +49,7 @@ const LXLongLineGeometry& LXLongLineDocumentLayout::geometry(const QTextBlock& b
     Measured& known = m_geometries[block.blockNumber()];
     if (!known.geometry || known.revision != block.revision() || known.geometry->length() != block.length() - 1 ||
         known.geometry->font() != font || known.geometry->tabDistance() != tabs) {
-        known.geometry = std::make_shared<const LXLongLineGeometry>(block.text(), font, tabs, textOrigin());
+        known.geometry = std::make_shared<LXLongLineGeometry>(block.text(), font, tabs, textOrigin());
         known.revision = block.revision();
     }
     return *known.geometry;
@@ -60,25 +63,79 @@ void LXLongLineDocumentLayout::markStylesChanged(QTextDocument* document, int fr
         layout->m_restyling = was;
 }
 
+void LXLongLineDocumentLayout::followEdit(const QTextBlock& block, int from, int removed, int added) {
+    // A key typed into a line of megabytes measures the characters around it, not the line.
+    constexpr int kLongestFollowed = 4096;
+    const auto known = m_geometries.find(block.blockNumber());
+    if (known == m_geometries.end())
+        return;
+    bool followed = false;
+    if (known->geometry && added <= kLongestFollowed && removed <= block.length()) {
+        const QTextDocument* doc = document();
+        QString inserted;
+        inserted.reserve(added);
+        for (int i = from; i < from + added; ++i)
+            inserted += doc->characterAt(i);
+        followed = known->geometry->followEdit(from - block.position(), removed, inserted) &&
+                   known->geometry->length() == block.length() - 1;
+    }
+    if (followed)
+        known->revision = block.revision();
+    else
+        m_geometries.erase(known);
+}
+
 void LXLongLineDocumentLayout::forgetGeometries() {
     m_geometries.clear();
     m_widestLongLine = -1;
 }
 
+void LXLongLineDocumentLayout::restyled(int from, int length) {
+    // Styles never move a long line's characters: its geometry stays and the text system is
+    // never asked to lay it out (it would analyse the whole line). The short lines around it
+    // are laid out again by the plain-text layout, each run of them told as a change of its own.
+    const QTextDocument* doc = document();
+    const int end = std::min(from + length, doc->characterCount());
+    int runStart = -1;
+    const auto tellRun = [&](int runEnd) {
+        if (runStart >= 0 && runEnd > runStart)
+            QPlainTextDocumentLayout::documentChanged(runStart, 0, runEnd - runStart);
+        runStart = -1;
+    };
+    bool longLine = false;
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end; block = block.next()) {
+        if (isLongLine(block)) {
+            tellRun(block.position());
+            longLine = true;
+        } else if (runStart < 0) {
+            runStart = std::max(from, block.position());
+        }
+    }
+    tellRun(end);
+    if (longLine)
+        Q_EMIT update();
+}
+
 void LXLongLineDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
+    if (m_restyling) {
+        // Told by markContentsDirty as `charsAdded` characters removed and added again.
+        restyled(from, charsAdded);
+        return;
+    }
     QTextDocument* doc = document();
     const int blockCount = doc->blockCount();
+    const std::optional<Edit> told = std::exchange(m_toldEdit, std::nullopt);
     const QTextBlock first = doc->findBlock(from);
-    const QTextBlock last = doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1));
+    // The lines the new text lies in; with the line count kept, the text replaced lay in them too.
+    const QTextBlock last = doc->findBlock(std::max(0, from + std::max(charsRemoved, charsAdded) - 1));
     if (first == last && blockCount == m_blockCount && isLongLine(first)) {
-        // A change inside one long line, its line count kept: its geometry is measured again
-        // at the next question when its text changed (not for a change of its styles), and the
-        // scroll range follows its width.
-        if (m_restyling) {
-            Q_EMIT update();
-            return;
-        }
-        m_geometries.remove(first.blockNumber());
+        // A change inside one long line, its line count kept: its geometry follows the edit as
+        // the document told of it (or is measured again at the next question), and the scroll
+        // range follows its width.
+        if (told && told->position >= from && told->position + told->added <= from + charsAdded)
+            followEdit(first, told->position, told->removed, told->added);
+        else
+            followEdit(first, from, charsRemoved, charsAdded);
         if (first.layout()->lineCount() > 0) {
             QTextBlock grown = first; // laid out while it was short
             grown.clearLayout();

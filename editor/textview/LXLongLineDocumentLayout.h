@@ -6,6 +6,7 @@
 #include <QPlainTextDocumentLayout>
 
 #include <memory>
+#include <optional>
 
 class LXLongLineGeometry;
 class QTextBlock;
@@ -53,11 +54,24 @@ private:
     // The widest long line's width, with the margins, as the plain-text layout counts a width.
     qreal widestLongLine() const;
     void forgetGeometries();
+    // Brings a long line's known geometry up to an edit inside it (`removed` characters at
+    // `from` replaced by `added`), or forgets it to be measured anew at the next question.
+    void followEdit(const QTextBlock& block, int from, int removed, int added);
+    // A change of the styles of `length` characters from `from`, their text kept.
+    void restyled(int from, int length);
 
     int m_blockCount = 1;
     bool m_restyling = false;
+    // The last edit as the document told of it: the text system later widens the change it
+    // tells the layout to the whole line when the line's styles move with the edit.
+    struct Edit {
+        int position;
+        int removed;
+        int added;
+    };
+    std::optional<Edit> m_toldEdit;
     struct Measured {
-        std::shared_ptr<const LXLongLineGeometry> geometry;
+        std::shared_ptr<LXLongLineGeometry> geometry;
         int revision = -1; // the block's revision it was measured at
     };
     mutable QHash<int, Measured> m_geometries; // by block number

@@ -17,6 +17,8 @@ LXLongLineGeometry::LXLongLineGeometry(const QString& text, const QFont& font, q
     while (i < n) {
         if (i / kStep >= int(m_checkpoints.size()))
             m_checkpoints.push_back({i, x});
+        if (m_text.at(i) == u'\t')
+            m_lastTab = i;
         int units = 1;
         x += advanceAt(i, x, &units);
         i += units;
@@ -54,12 +56,58 @@ int LXLongLineGeometry::characterStart(int index) const {
     return index;
 }
 
+std::size_t LXLongLineGeometry::checkpointBefore(int index) const {
+    const auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), index,
+                                        [](int value, const Checkpoint& point) { return value < point.index; });
+    return after == m_checkpoints.begin() ? 0 : std::size_t(std::prev(after) - m_checkpoints.begin());
+}
+
+bool LXLongLineGeometry::followEdit(int at, int removed, const QString& inserted) {
+    const int n = length();
+    if (at < 0 || removed < 0 || at + removed > n || inserted.size() > 8 * kStep || at <= m_lastTab ||
+        inserted.contains(u'\t'))
+        return false;
+    const int delta = int(inserted.size()) - removed;
+    m_text.replace(at, removed, inserted);
+    // Checkpoints before the character ahead of the edit keep their x (that character may pair
+    // with an inserted one); those past the first character after it keep their place in the
+    // text and move by the edit's width, measured between the two.
+    std::size_t kept = checkpointBefore(std::max(0, at - 1));
+    while (kept > 0 && m_checkpoints[kept].index > at - 1)
+        --kept;
+    std::size_t moved = kept + 1;
+    while (moved < m_checkpoints.size() && m_checkpoints[moved].index < at + removed + 1)
+        ++moved;
+    const int target = moved < m_checkpoints.size() ? m_checkpoints[moved].index + delta : length();
+    std::vector<Checkpoint> walked;
+    int i = m_checkpoints[kept].index;
+    qreal x = m_checkpoints[kept].x;
+    int lastPoint = i;
+    while (i < target) {
+        if (i - lastPoint >= kStep) {
+            walked.push_back({i, x});
+            lastPoint = i;
+        }
+        int units = 1;
+        x += advanceAt(i, x, &units);
+        i += units;
+    }
+    if (i != target)
+        return false;
+    const qreal shift = moved < m_checkpoints.size() ? x - m_checkpoints[moved].x : x - m_width;
+    for (std::size_t k = moved; k < m_checkpoints.size(); ++k) {
+        m_checkpoints[k].index += delta;
+        m_checkpoints[k].x += shift;
+    }
+    m_checkpoints.erase(m_checkpoints.begin() + std::ptrdiff_t(kept + 1), m_checkpoints.begin() + std::ptrdiff_t(moved));
+    m_checkpoints.insert(m_checkpoints.begin() + std::ptrdiff_t(kept + 1), walked.begin(), walked.end());
+    m_width += shift;
+    return true;
+}
+
 qreal LXLongLineGeometry::xAt(int index) const {
     index = characterStart(index);
-    const std::size_t k = std::min(std::size_t(index / kStep), m_checkpoints.size() - 1);
-    std::size_t c = k;
-    while (c > 0 && m_checkpoints[c].index > index)
-        --c;
+    const std::size_t c = checkpointBefore(index);
     int i = m_checkpoints[c].index;
     qreal x = m_checkpoints[c].x;
     while (i < index) {

@@ -29,6 +29,11 @@ public:
     int indexAt(qreal x) const;
     // `index` moved back to the start of the character it falls in.
     int characterStart(int index) const;
+    // Follows an edit of the line: `removed` characters at `at` replaced by `inserted`, measuring
+    // only the characters around it. Answers false when the line must be measured anew (a tab
+    // after the edit, whose width hangs on where it starts, or a large insertion); the text is
+    // then no longer the line's.
+    bool followEdit(int at, int removed, const QString& inserted);
 
     const QFont& font() const { return m_font; }
     qreal tabDistance() const { return m_tabDistance; }
@@ -39,6 +44,9 @@ private:
     // when it starts at `x`; how many code units it takes goes to `units`.
     qreal advanceAt(int i, qreal x, int* units) const;
 
+    // The checkpoint at or before `index`.
+    std::size_t checkpointBefore(int index) const;
+
     static constexpr int kStep = 512;
 
     QString m_text;
@@ -46,8 +54,10 @@ private:
     qreal m_tabDistance;
     qreal m_origin;
     qreal m_width = 0;
+    int m_lastTab = -1; // the last tab's index, -1 when there is none
+    // In order of index, at most about kStep characters apart and never inside a surrogate pair.
     struct Checkpoint {
-        int index; // k * kStep, or one before it when that falls inside a surrogate pair
+        int index;
         qreal x;
     };
     std::vector<Checkpoint> m_checkpoints;

@@ -114,20 +114,32 @@ QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::
 platform::Range LXTextView::visibleRange() const {
     // Whole lines, walked by their geometry: asked while the text is being changed (an undo, a
     // block command), a hit test would still read the lines laid out before the change.
-    QTextBlock block = firstVisibleBlock();
-    if (!block.isValid())
-        block = document()->firstBlock();
-    const int first = block.position();
+    QTextBlock last = firstVisibleBlock();
+    if (!last.isValid())
+        last = document()->firstBlock();
+    const int first = last.position();
     const qreal bottom = viewport()->rect().bottom();
-    const QPointF offset = contentOffset();
-    QTextBlock last = block;
-    for (; block.isValid(); block = block.next()) {
-        if (block != last && blockBoundingGeometry(block).translated(offset).top() > bottom)
-            break;
+    visitVisibleBlocks([&](const QTextBlock& block, const QRectF& rect) {
+        if (block != last && rect.top() > bottom)
+            return false;
         last = block;
-    }
+        return true;
+    });
     const int end = std::min(last.position() + last.length() - 1, document()->characterCount() - 1);
     return {std::uint64_t(first), std::uint64_t(std::max(0, end - first))};
+}
+
+void LXTextView::visitVisibleBlocks(const std::function<bool(const QTextBlock&, const QRectF&)>& visit) const {
+    QTextBlock block = firstVisibleBlock();
+    if (!block.isValid())
+        return;
+    QRectF rect = blockBoundingGeometry(block).translated(contentOffset());
+    while (visit(block, rect)) {
+        block = block.next();
+        if (!block.isValid())
+            return;
+        rect = QRectF(QPointF(rect.left(), rect.top() + rect.height()), blockBoundingRect(block).size());
+    }
 }
 
 platform::Range LXTextView::paddedVisibleRange() const {
@@ -149,9 +161,12 @@ QRectF LXTextView::rectForLine(std::uint64_t line) const {
 }
 
 QRectF LXTextView::lineRectOfBlock(const QTextBlock& block) const {
+    return lineRectIn(block, blockBoundingGeometry(block));
+}
+
+QRectF LXTextView::lineRectIn(const QTextBlock& block, QRectF rect) const {
     // The block's own lines: the last block's bounding rectangle also holds the margin below
     // the text.
-    QRectF rect = blockBoundingGeometry(block);
     if (block.layout() && block.layout()->lineCount() > 0)
         rect.setHeight(block.layout()->boundingRect().height());
     else if (LXLongLineDocumentLayout::isLongLine(block) && !block.next().isValid())
@@ -167,16 +182,15 @@ std::uint64_t LXTextView::getRectsOfVisibleLines(QList<QRectF>* rects,
         *startingLineNumber = 1;
         return 1;
     }
-    QTextBlock block = firstVisibleBlock();
-    *startingLineNumber = std::uint64_t(block.blockNumber() + 1);
-    const QPointF offset = contentOffset();
+    *startingLineNumber = std::uint64_t(firstVisibleBlock().blockNumber() + 1);
     const int bottom = viewport()->rect().bottom();
-    for (; block.isValid(); block = block.next()) {
-        const QRectF r = lineRectOfBlock(block).translated(offset);
+    visitVisibleBlocks([&](const QTextBlock& block, const QRectF& bounding) {
+        const QRectF r = lineRectIn(block, bounding);
         if (r.top() > bottom)
-            break;
+            return false;
         rects->append(r);
-    }
+        return true;
+    });
     // Every line from the first visible one to the end, the empty line after a final line feed
     // not counted, and one more.
     const std::uint64_t lines = std::uint64_t(document()->blockCount()) - (*startingLineNumber - 1) -

@@ -64,18 +64,18 @@ QRect LXTextView::cursorRect(const QTextCursor& cursor) const {
 
 QTextCursor LXTextView::cursorForPosition(const QPoint& position) const {
     if (longLineLayout()) {
-        const QPointF offset = contentOffset();
-        for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-            const QRectF r = blockBoundingGeometry(block).translated(offset);
+        std::optional<int> hit;
+        visitVisibleBlocks([&](const QTextBlock& block, const QRectF& r) {
             if (r.top() > position.y())
-                break;
+                return false;
             if (r.bottom() < position.y())
-                continue;
-            if (!LXLongLineDocumentLayout::isLongLine(block) || !block.isVisible())
-                break;
-            const int hit = longLinePositionAt(block, position.x() - r.left());
-            return cursorSpanning(hit, hit);
-        }
+                return true;
+            if (LXLongLineDocumentLayout::isLongLine(block) && block.isVisible())
+                hit = longLinePositionAt(block, position.x() - r.left());
+            return false;
+        });
+        if (hit)
+            return cursorSpanning(*hit, *hit);
     }
     return QPlainTextEdit::cursorForPosition(position);
 }
@@ -193,17 +193,15 @@ void LXTextView::paintLongLines(const QRect& area) {
     if (!layout)
         return;
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
-    const QPointF offset = contentOffset();
     const QTextCursor caret = textCursor();
     const bool caretShown =
         m_longLineCaretOn && hasFocus() && (textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard));
     std::optional<QPainter> painter;
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF r = blockBoundingGeometry(block).translated(offset);
+    visitVisibleBlocks([&](const QTextBlock& block, const QRectF& r) {
         if (r.top() > area.bottom())
-            break;
+            return false;
         if (r.bottom() < area.top() || !block.isVisible() || !LXLongLineDocumentLayout::isLongLine(block))
-            continue;
+            return true;
         if (!painter) {
             painter.emplace(viewport());
             painter->setPen(context.palette.text().color());
@@ -235,7 +233,8 @@ void LXTextView::paintLongLines(const QRect& area) {
         slice.draw(&*painter, r.topLeft(), selections, QRectF(area));
         if (caretShown && caret.block() == block)
             slice.drawCursor(&*painter, r.topLeft(), caret.position() - start, cursorWidth());
-    }
+        return true;
+    });
 }
 
 QVariant LXTextView::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -364,6 +365,13 @@ private:
     void updateTriggerAttrs();
     void platformMove(QTextCursor::MoveOperation op, bool collapseTo = true);
     void scrollRangeToVisible(platform::Range range);
+    // Calls `visit` with each block from the first visible one on and its rectangle in viewport
+    // coordinates, until it answers false or the blocks end. The rectangles are added up along
+    // the walk: the plain text edit finds each block's geometry by walking from the first
+    // visible block again, which made a walk over the view cost the square of its lines.
+    void visitVisibleBlocks(const std::function<bool(const QTextBlock&, const QRectF&)>& visit) const;
+    // The part of `bounding` (a block's rectangle) that holds the block's own lines.
+    QRectF lineRectIn(const QTextBlock& block, QRectF bounding) const;
     platform::Range fullLinesRange(platform::Range range) const;
     // The text of `range` as string() gives it (no-break spaces as spaces, line separators as
     // line feeds), read without copying the rest of the text.

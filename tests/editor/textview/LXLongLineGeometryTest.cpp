@@ -81,3 +81,60 @@ TEST(LXLongLineGeometry, NeverPlacesACaretInsideASurrogatePair) {
     EXPECT_EQ(geometry.indexAt(-5), 0);
     EXPECT_EQ(geometry.indexAt(geometry.width() + 5), text.size());
 }
+
+TEST(LXLongLineGeometry, FollowsAnEditAsAFreshMeasureWould) {
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const qreal tabs = 4 * QFontMetricsF(font).horizontalAdvance(u' ');
+    const QString base = QStringLiteral("x = f(1); é\U0001F600 ").repeated(600);
+    const QString high = QString(QChar(0xD83D));
+    const QString low = QString(QChar(0xDE00));
+    const struct {
+        const char* name;
+        QString text;
+        int at;
+        int removed;
+        QString inserted;
+        bool followed;
+    } cases[] = {
+        {"a key in the middle", base, 4000, 0, QStringLiteral("a"), true},
+        {"a backspace in the middle", base, 4000, 1, QString(), true},
+        {"a word over a few characters", base, 2500, 3, QStringLiteral("answer"), true},
+        {"a key at the start", base, 0, 0, QStringLiteral("b"), true},
+        {"a key at the end", base, int(base.size()), 0, QStringLiteral("c"), true},
+        {"the last characters taken away", base, int(base.size()) - 2, 2, QString(), true},
+        {"a paste of thousands of characters", base, 700, 10, QStringLiteral("y = [1, 2] ").repeated(300), true},
+        {"half a pair completed by the next key", QStringLiteral("ab").repeated(2000) + high + QStringLiteral("cd").repeated(2000),
+         4001, 0, low, true},
+        {"a pair split by a key between its halves", base, 12, 0, QStringLiteral("z"), true},
+        {"a key after the last tab", QStringLiteral("a\tb") + base, 3000, 0, QStringLiteral("d"), true},
+        {"a key before a tab", base + QStringLiteral("\tend"), 3000, 0, QStringLiteral("d"), false},
+        {"a typed tab", base, 3000, 0, QStringLiteral("\t"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LXLongLineGeometry followed(c.text, font, tabs, 4);
+        // Asked before the edit, as the view does while it draws.
+        (void)followed.xAt(c.at);
+        const bool done = followed.followEdit(c.at, c.removed, c.inserted);
+        EXPECT_EQ(done, c.followed);
+        if (!done)
+            continue;
+        QString edited = c.text;
+        edited.replace(c.at, c.removed, c.inserted);
+        const LXLongLineGeometry fresh(edited, font, tabs, 4);
+        ASSERT_EQ(followed.text(), edited);
+        EXPECT_NEAR(followed.width(), fresh.width(), 0.01);
+        for (int i = 0; i <= edited.size(); i += 37) {
+            const int at = fresh.characterStart(i);
+            ASSERT_EQ(followed.characterStart(i), at);
+            EXPECT_NEAR(followed.xAt(at), fresh.xAt(at), 0.01) << "at " << at;
+            EXPECT_EQ(followed.indexAt(fresh.xAt(at) + 0.5), fresh.indexAt(fresh.xAt(at) + 0.5)) << "at " << at;
+        }
+        // Another edit follows the first.
+        ASSERT_TRUE(followed.followEdit(int(edited.size()) - 1, 0, QStringLiteral("q")));
+        edited.insert(edited.size() - 1, u'q');
+        const LXLongLineGeometry again(edited, font, tabs, 4);
+        EXPECT_NEAR(followed.width(), again.width(), 0.01);
+        EXPECT_NEAR(followed.xAt(int(edited.size()) / 2), again.xAt(int(edited.size()) / 2), 0.01);
+    }
+}

@@ -211,8 +211,13 @@ TEST_F(LongLineTest, DeletingAroundTheCaretRemovesOnlyThoseCharacters) {
 
 TEST_F(LongLineTest, TypingThenUndoingPutsTheFileBack) {
     text().setSelectedRange({longStart() + 100000, 0});
+    // The caret's place along the whole line, however the view scrolls to it.
+    const auto caretX = [&] { return text().cursorRect().x() + text().horizontalScrollBar()->value(); };
+    const int before = caretX();
     QTest::keyClicks(&text(), QStringLiteral("zz"));
     ASSERT_NE(saved(), original);
+    // The line's measure followed the keys: the caret stands after the two characters typed.
+    EXPECT_NEAR(caretX() - before, 2 * text().fontMetrics().horizontalAdvance(u'z'), 1.0);
     // In a long line each typed character is an undo step of its own.
     text().undo();
     text().undo();
