@@ -18,7 +18,6 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "model/tabs/KVTabModel.h"
-#include "platform/DocumentController.h"
 #include "platform/MainQueue.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
@@ -43,7 +42,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <algorithm>
 #include <limits>
 
 namespace {
@@ -247,12 +245,6 @@ void KVMainWindowController::windowDidLoad()
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
-    // The only open project is the one the user is about to type in: its interpreter starts
-    // now, on its own thread, so the first list does not wait for it. A window opened beside
-    // other projects starts one when it is first used.
-    if (isOnlyOpenProject())
-        m_completionProvider->prepareInterpreter();
-
     updateBreakpointsEnabledToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();
@@ -283,15 +275,6 @@ void KVMainWindowController::windowDidLoad()
     if (hooks().windowDidLoad)
         hooks().windowDidLoad(*this);
     afterWindowDidLoad();
-}
-
-bool KVMainWindowController::isOnlyOpenProject() const
-{
-    const platform::DocumentController* documents = platform::DocumentController::instance();
-    if (!documents)
-        return true;
-    const QList<platform::Document*> open = documents->documents();
-    return std::all_of(open.cbegin(), open.cend(), [this](const platform::Document* doc) { return doc == document(); });
 }
 
 void KVMainWindowController::setUpTabsListView()

@@ -170,8 +170,6 @@ public:
     void setUpFindView();
     void setUpNavigatorTabBarController();
     void afterWindowDidLoad();
-    // Whether no project but this window's own is open (the application's open documents).
-    bool isOnlyOpenProject() const;
 
     void showConsoleView();
     void showFindView();

@@ -3,8 +3,6 @@
 #include "CommandsWindowFixture.h"
 
 #include "editor/completion/LXCompletionTextView.h"
-#include "platform/Document.h"
-#include "platform/DocumentController.h"
 #include "platform/SettingsStore.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebViewController.h"
@@ -328,20 +326,8 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
 }
 
-TEST_F(WindowCompletion, TheOnlyOpenProjectStartsTheInterpreterWithItsWindowOthersAtTheFirstKeyPress)
+TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow)
 {
-    // The only open project: the interpreter starts as the window loads, off the main thread
-    // (which goes on handling events until it is up and jedi's preload is handed in).
-    openProject();
-    ASSERT_TRUE(provider().hasInterpreter());
-    QTRY_VERIFY_WITH_TIMEOUT(provider().runner()->isReady(), kWait);
-    m_document->close();
-    m_document.reset();
-    QCoreApplication::processEvents();
-
-    // Beside another open project: nothing until the user presses a key in a source editor.
-    platform::DocumentController documents;
-    documents.addDocument(new platform::Document); // owned by the controller
     openProject();
     addTab(QStringLiteral("main.py"));
     QCoreApplication::processEvents();
@@ -349,8 +335,6 @@ TEST_F(WindowCompletion, TheOnlyOpenProjectStartsTheInterpreterWithItsWindowOthe
     textView()->setSelectedRange({0, 0});
     QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
     EXPECT_TRUE(provider().hasInterpreter());
-    m_document->close();
-    m_document.reset();
 }
 
 TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestionsAnswer)
