@@ -8,8 +8,7 @@
 #include "platform/PlatformBuiltIns.h"
 #include "toolkit/tabs/WTTabListItemStyleFlat.h"
 
-void registerBuiltIns()
-{
+void registerBuiltIns() {
     platform::registerPlatformBuiltIns();
     WTTabListItemStyleFlat::registerStyle();
     KVUserDefaults::setUpUserDefaults();

@@ -19,9 +19,7 @@
 
 #include <unistd.h>
 
-
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // The web engine refuses to start as root with its sandbox on.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -41,7 +39,8 @@ int main(int argc, char* argv[])
     registerBuiltIns();
 
     // Projects open at quit come back at the next launch.
-    platform::SettingsStore::instance().setValue(platform::DocumentController::QuitAlwaysKeepsWindowsKey, true);
+    platform::SettingsStore::instance().setValue(platform::DocumentController::QuitAlwaysKeepsWindowsKey,
+                                                 true);
 
     QStringList paths;
     for (const QString& argument : QApplication::arguments().mid(1)) {

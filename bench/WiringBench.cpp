@@ -5,8 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_ConfigFolder(benchmark::State& state)
-{
+static void BM_ConfigFolder(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::configFolder());
 }

@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 // The console strategies that read the debugger's output, each fed the output in pieces: no
 // output crashes them, and a reported stop names a line.
-#include "debug/console/KVConsoleStrategyPartner.h"
-#include "debug/console/KVConsoleStrategyTable.h"
 #include "debug/console/KVConsoleStrategyEcho.h"
 #include "debug/console/KVConsoleStrategyFilter.h"
 #include "debug/console/KVConsoleStrategyLocalVars.h"
+#include "debug/console/KVConsoleStrategyPartner.h"
 #include "debug/console/KVConsoleStrategyStackTrace.h"
+#include "debug/console/KVConsoleStrategyTable.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
@@ -17,15 +17,18 @@ public:
     QString console;
 
     QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) override { return console; }
-    QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("/work/Demo"); }
-    QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("/work/Demo/source/"); }
+    QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override {
+        return QStringLiteral("/work/Demo");
+    }
+    QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override {
+        return QStringLiteral("/work/Demo/source/");
+    }
     QString promptForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("(Pdb)"); }
-    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file, quint64, bool) override
-    {
+    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file, quint64,
+                                                           bool) override {
         KORVANE_FUZZ_EXPECT(!file.isNull());
     }
-    void consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text) override
-    {
+    void consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text) override {
         console += text;
         if (console.size() > 1 << 16) // a console keeps its tail
             console = console.right(1 << 15);
@@ -36,8 +39,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Core);
     const QString output = korvane::fuzz::utf8Text(data, size);
     const qsizetype piece = korvane::fuzz::pieceLength(data, size);

@@ -11,8 +11,7 @@
 
 namespace korvane::fuzz {
 
-void setUp(Application kind)
-{
+void setUp(Application kind) {
     static std::unique_ptr<QTemporaryDir> home;
     // Never destroyed: libFuzzer ends the process with exit(), and objects of the targets that
     // live until then (the settings store, the themes) must not outlive their application.
@@ -21,8 +20,9 @@ void setUp(Application kind)
         return;
     home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvane-fuzz-XXXXXX"));
     const QString root = home->path();
-    for (const auto& [name, sub] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
-                                    std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"}}) {
+    for (const auto& [name, sub] :
+         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+          std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"}}) {
         QDir().mkpath(root + QLatin1String(sub));
         qputenv(name, QFile::encodeName(root + QLatin1String(sub)));
     }

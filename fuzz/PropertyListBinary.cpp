@@ -5,10 +5,10 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/PropertyList.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Core);
-    const platform::Result<QVariant> value = platform::propertyListFromBinary(korvane::fuzz::bytes(data, size));
+    const platform::Result<QVariant> value =
+        platform::propertyListFromBinary(korvane::fuzz::bytes(data, size));
     if (!value.ok()) {
         KORVANE_FUZZ_EXPECT(value.error().userInfo.contains(QStringLiteral("offset")));
         return 0;

@@ -5,8 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/PropertyList.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Core);
     const platform::Result<QVariant> value = platform::propertyListFromXml(korvane::fuzz::bytes(data, size));
     if (!value.ok()) {

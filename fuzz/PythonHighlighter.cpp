@@ -10,19 +10,18 @@ namespace {
 
 class ThemeProvider : public LXSyntaxHighlighterAttributesProvider {
 public:
-    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override
-    {
-        static const LXThemeStyles styles = KVThemeManager::loadThemeAtPath(
-            KVThemeManager::defaultThemeDirPath() + QLatin1Char('/') + KVThemeManager::filenameForThemeName(QStringLiteral("Default")))
-                                                ->attributes();
+    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override {
+        static const LXThemeStyles styles =
+            KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() + QLatin1Char('/') +
+                                            KVThemeManager::filenameForThemeName(QStringLiteral("Default")))
+                ->attributes();
         return styles;
     }
 };
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Gui);
     const QString text = korvane::fuzz::utf8Text(data, size);
     ThemeProvider provider;
@@ -32,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!runs)
         return 0;
     for (const LXHighlightRun& run : *runs)
-        KORVANE_FUZZ_EXPECT(run.offset <= std::uint64_t(text.size()) && run.length <= std::uint64_t(text.size()) - run.offset);
+        KORVANE_FUZZ_EXPECT(run.offset <= std::uint64_t(text.size()) &&
+                            run.length <= std::uint64_t(text.size()) - run.offset);
     return 0;
 }

@@ -8,8 +8,7 @@
 #include "parsing/tokenizer/GMTokenizer.h"
 #include "parsing/tokenizer/GMWhitespaceState.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Core);
     const QString text = korvane::fuzz::utf8Text(data, size);
     GMTokenizer tokenizer(text);

@@ -10,8 +10,7 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Core);
     static ZRCoprocessCodeRunner runner(nullptr, {QStringLiteral("(Pdb)")}, QStringLiteral("FUZZ"));
     const qsizetype piece = korvane::fuzz::pieceLength(data, size);
@@ -19,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ZRTerminalOutput terminal;
     QString shown;
     for (qsizetype at = 0; at < qsizetype(size); at += piece) {
-        terminal.appendTo(shown, QByteArrayView(bytes + at, std::min<qsizetype>(piece, qsizetype(size) - at)));
+        terminal.appendTo(shown,
+                          QByteArrayView(bytes + at, std::min<qsizetype>(piece, qsizetype(size) - at)));
         // Every character shown comes from at least one byte read so far.
         KORVANE_FUZZ_EXPECT(shown.size() <= std::min<qsizetype>(at + piece, qsizetype(size)));
     }

@@ -2,15 +2,14 @@
 // SPDX-FileCopyrightText: Korvane developers
 // Reading the settings file: no content crashes the store; a file it cannot read is set aside
 // whole and the store starts empty; one it reads can be written again.
-#include "fuzz/FuzzSupport.h"
 #include "platform/SettingsStore.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Core);
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Korvane.plist"));

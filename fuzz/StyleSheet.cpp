@@ -6,8 +6,7 @@
 #include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
 #include "parsing/grammars/minicss/LXMiniCSSParser.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvane::fuzz::setUp(korvane::fuzz::Application::Gui);
     LXMiniCSSAssembler assembler;
     LXMiniCSSParser parser(&assembler);

@@ -18,8 +18,7 @@ constexpr double SameCaseBonus = 0.2;
 constexpr double LengthWeight = 0.5;
 constexpr double LengthWeightForLongCandidates = 0.15;
 
-bool startsWord(const QString& text, qsizetype at)
-{
+bool startsWord(const QString& text, qsizetype at) {
     if (at == 0)
         return true;
     const QChar before = text.at(at - 1);
@@ -32,8 +31,7 @@ bool startsWord(const QString& text, qsizetype at)
 } // namespace
 
 double scoreAbbreviation(const QString& candidate, const QString& abbreviation, double fuzziness,
-                         AbbreviationScoreOptions options)
-{
+                         AbbreviationScoreOptions options) {
     if (candidate == abbreviation)
         return 1.0;
     if (candidate.isEmpty() || abbreviation.isEmpty())
@@ -79,8 +77,7 @@ double scoreAbbreviation(const QString& candidate, const QString& abbreviation, 
         return 0.0;
 
     const double average = worth / static_cast<double>(abbreviation.size());
-    const double coverage =
-        std::min(1.0, static_cast<double>(found) / static_cast<double>(candidate.size()));
+    const double coverage = std::min(1.0, static_cast<double>(found) / static_cast<double>(candidate.size()));
     const double weight = options.testFlag(AbbreviationScoreOption::LongCandidatesPenalisedLess)
                               ? LengthWeightForLongCandidates
                               : LengthWeight;

@@ -7,13 +7,12 @@
 namespace platform {
 
 // Built from the generic locations: the app-specific ones would insert an organisation name.
-QString configFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Korvane");
+QString configFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Korvane");
 }
 
-QString dataFolder()
-{
+QString dataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Korvane");
 }
 

@@ -6,8 +6,7 @@ Q_LOGGING_CATEGORY(korvanePlatformLog, "korvane.platform")
 
 namespace platform {
 
-void logAssertion(const char* name, const QString& message, const char* file, int line)
-{
+void logAssertion(const char* name, const QString& message, const char* file, int line) {
     qCWarning(korvanePlatformLog, "%s: %s (%s:%d)", name, qUtf8Printable(message), file, line);
 }
 

@@ -19,10 +19,10 @@ inline constexpr const char* IndexOutOfRange = "KorvaneIndexOutOfRange";
 // A programming error that must not take the event loop down: it is logged under its name
 // (one of the above, or the name of the class's own kind of error), then `action` recovers
 // (return, continue, ...).
-#define KORVANE_ASSERT(cond, name, message, action)                                                        \
-    do {                                                                                                   \
-        if (!(cond)) {                                                                                     \
-            ::platform::logAssertion((name), (message), __FILE__, __LINE__);                               \
-            action;                                                                                        \
-        }                                                                                                  \
+#define KORVANE_ASSERT(cond, name, message, action)                                                          \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            ::platform::logAssertion((name), (message), __FILE__, __LINE__);                                 \
+            action;                                                                                          \
+        }                                                                                                    \
     } while (0)

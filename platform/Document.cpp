@@ -17,34 +17,29 @@ namespace platform {
 
 namespace {
 
-Error fileError(const QString& reason, const QString& path)
-{
-    const QString domain = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Korvane")
-                                                                         : QCoreApplication::applicationName();
+Error fileError(const QString& reason, const QString& path) {
+    const QString domain = QCoreApplication::applicationName().isEmpty()
+                               ? QStringLiteral("Korvane")
+                               : QCoreApplication::applicationName();
     return Error{domain, 0, reason, {}, {{QStringLiteral("path"), path}}};
 }
 
 } // namespace
 
-Document::Document(QObject* parent)
-    : QObject(parent)
-    , m_undoManager(new UndoManager(this))
-{
+Document::Document(QObject* parent) : QObject(parent), m_undoManager(new UndoManager(this)) {
     connect(m_undoManager, &UndoManager::didCloseUndoGroup, this, [this] { updateChangeCount(ChangeDone); });
     connect(m_undoManager, &UndoManager::didUndoChange, this, [this] { updateChangeCount(ChangeUndone); });
     connect(m_undoManager, &UndoManager::didRedoChange, this, [this] { updateChangeCount(ChangeRedone); });
 }
 
-Document::~Document()
-{
+Document::~Document() {
     for (const QPointer<WindowController>& controller : std::as_const(m_windowControllers)) {
         if (controller)
             controller->setDocument(nullptr);
     }
 }
 
-void Document::setFilePath(const QString& path)
-{
+void Document::setFilePath(const QString& path) {
     if (path == m_filePath)
         return;
     m_filePath = path;
@@ -52,26 +47,22 @@ void Document::setFilePath(const QString& path)
     Q_EMIT displayNameChanged();
 }
 
-QString Document::displayName() const
-{
+QString Document::displayName() const {
     return fileDisplayName();
 }
 
-QString Document::fileDisplayName() const
-{
+QString Document::fileDisplayName() const {
     if (!m_filePath.isEmpty())
         return QFileInfo(m_filePath).fileName();
     return m_untitledName.isEmpty() ? QCoreApplication::translate("Document", "Untitled") : m_untitledName;
 }
 
-void Document::setUntitledName(const QString& name)
-{
+void Document::setUntitledName(const QString& name) {
     m_untitledName = name;
     Q_EMIT displayNameChanged();
 }
 
-void Document::setChangeCount(int count)
-{
+void Document::setChangeCount(int count) {
     const bool wasEdited = isDocumentEdited();
     if (count == m_changeCount)
         return;
@@ -81,8 +72,7 @@ void Document::setChangeCount(int count)
         Q_EMIT editedChanged(isDocumentEdited());
 }
 
-void Document::updateChangeCount(ChangeType change)
-{
+void Document::updateChangeCount(ChangeType change) {
     switch (change) {
     case ChangeDone:
     case ChangeRedone:
@@ -97,18 +87,19 @@ void Document::updateChangeCount(ChangeType change)
     }
 }
 
-Result<QByteArray> Document::dataOfType(const QString& type)
-{
-    return fileError(QCoreApplication::translate("Document", "Documents of type %1 cannot be written.").arg(type), m_filePath);
+Result<QByteArray> Document::dataOfType(const QString& type) {
+    return fileError(
+        QCoreApplication::translate("Document", "Documents of type %1 cannot be written.").arg(type),
+        m_filePath);
 }
 
-Result<void> Document::readFromData(const QByteArray&, const QString& type)
-{
-    return fileError(QCoreApplication::translate("Document", "Documents of type %1 cannot be read.").arg(type), m_filePath);
+Result<void> Document::readFromData(const QByteArray&, const QString& type) {
+    return fileError(
+        QCoreApplication::translate("Document", "Documents of type %1 cannot be read.").arg(type),
+        m_filePath);
 }
 
-Result<void> Document::readFromFile(const QString& path, const QString& type)
-{
+Result<void> Document::readFromFile(const QString& path, const QString& type) {
     // Only a regular file: a named pipe named in the recent list or chosen in the open panel
     // would block the window, a device would be read without end.
     const Result<QByteArray> data = readRegularFile(path);
@@ -126,14 +117,17 @@ Result<void> Document::readFromFile(const QString& path, const QString& type)
     return {};
 }
 
-void Document::saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion)
-{
+void Document::saveToPath(const QString& path, const QString& type, SaveOperation operation,
+                          SaveCompletion completion) {
     const auto finish = [&](const Result<void>& result) {
         if (completion)
             completion(result);
     };
     if (path.isEmpty()) {
-        finish(fileError(QCoreApplication::translate("Document", "The document “%1” has no file to be saved to.").arg(fileDisplayName()), path));
+        finish(
+            fileError(QCoreApplication::translate("Document", "The document “%1” has no file to be saved to.")
+                          .arg(fileDisplayName()),
+                      path));
         return;
     }
     const Result<QByteArray> data = dataOfType(type);
@@ -144,8 +138,9 @@ void Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     // The writer keeps the old file whole on any failure, and its attributes on the new one.
     const Result<void> written = writeFileAtomically(path, data.value());
     if (!written.ok()) {
-        const QString reason = QCoreApplication::translate("Document", "The document “%1” could not be saved: %2")
-                                   .arg(QFileInfo(path).fileName(), written.error().failureReason);
+        const QString reason =
+            QCoreApplication::translate("Document", "The document “%1” could not be saved: %2")
+                .arg(QFileInfo(path).fileName(), written.error().failureReason);
         qCWarning(korvanePlatformLog, "%s", qUtf8Printable(reason));
         finish(fileError(reason, path));
         return;
@@ -158,13 +153,11 @@ void Document::saveToPath(const QString& path, const QString& type, SaveOperatio
     finish({});
 }
 
-void Document::saveDocument(SaveCompletion completion)
-{
+void Document::saveDocument(SaveCompletion completion) {
     saveToPath(m_filePath, m_fileType, SaveOperationSave, std::move(completion));
 }
 
-void Document::moveToPath(const QString& path, SaveCompletion completion)
-{
+void Document::moveToPath(const QString& path, SaveCompletion completion) {
     const QString oldPath = m_filePath;
     if (!oldPath.isEmpty() && QFile::exists(oldPath) && QFileInfo(oldPath) != QFileInfo(path)) {
         // A saved document moves its file first, then saves there; nothing is overwritten.
@@ -182,16 +175,14 @@ void Document::moveToPath(const QString& path, SaveCompletion completion)
     saveToPath(path, m_fileType, SaveOperationSaveAs, std::move(completion));
 }
 
-Result<void> Document::revertToContentsOfFile(const QString& path, const QString& type)
-{
+Result<void> Document::revertToContentsOfFile(const QString& path, const QString& type) {
     Result<void> read = readFromFile(path, type);
     if (read.ok())
         m_undoManager->removeAllActions();
     return read;
 }
 
-QList<WindowController*> Document::windowControllers() const
-{
+QList<WindowController*> Document::windowControllers() const {
     QList<WindowController*> controllers;
     for (const QPointer<WindowController>& controller : m_windowControllers) {
         if (controller)
@@ -200,8 +191,7 @@ QList<WindowController*> Document::windowControllers() const
     return controllers;
 }
 
-void Document::addWindowController(WindowController* controller)
-{
+void Document::addWindowController(WindowController* controller) {
     if (!controller || m_windowControllers.contains(controller))
         return;
     m_windowControllers.append(controller);
@@ -209,24 +199,19 @@ void Document::addWindowController(WindowController* controller)
     controller->setDocument(this);
 }
 
-void Document::removeWindowController(WindowController* controller)
-{
+void Document::removeWindowController(WindowController* controller) {
     m_windowControllers.removeAll(controller);
     m_windowControllers.removeAll(nullptr);
 }
 
-void Document::makeWindowControllers()
-{
-}
+void Document::makeWindowControllers() {}
 
-void Document::showWindows()
-{
+void Document::showWindows() {
     for (WindowController* controller : windowControllers())
         controller->showWindow();
 }
 
-void Document::close()
-{
+void Document::close() {
     if (m_closing)
         return;
     m_closing = true;
@@ -235,12 +220,9 @@ void Document::close()
     Q_EMIT documentClosed(this);
 }
 
-void Document::windowControllerDidLoadWindow(WindowController*)
-{
-}
+void Document::windowControllerDidLoadWindow(WindowController*) {}
 
-bool Document::hasUnsavedChanges() const
-{
+bool Document::hasUnsavedChanges() const {
     if (isDocumentEdited())
         return true;
     for (const WindowController* controller : windowControllers()) {
@@ -253,8 +235,7 @@ bool Document::hasUnsavedChanges() const
 namespace {
 
 // "a.py, b.py and c.py"; long lists end with the number of the others.
-QString listedNames(const QStringList& names)
-{
+QString listedNames(const QStringList& names) {
     constexpr qsizetype shown = 8;
     if (names.size() == 1)
         return names.first();
@@ -265,8 +246,7 @@ QString listedNames(const QStringList& names)
         .arg(names.mid(0, shown).join(QStringLiteral(", ")));
 }
 
-void showSaveFailure(const Error& error)
-{
+void showSaveFailure(const Error& error) {
     Alert failed;
     failed.style = Alert::Critical;
     failed.messageText = error.failureReason;
@@ -276,8 +256,7 @@ void showSaveFailure(const Error& error)
 
 } // namespace
 
-Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window)
-{
+Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window) {
     QStringList items;
     for (const WindowController* controller : windowControllers())
         items += controller->unsavedItemNames();
@@ -285,12 +264,15 @@ Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window)
         return ReviewAnswer::Saved;
 
     Alert alert;
-    alert.messageText = QCoreApplication::translate("Document", "Do you want to save the changes made to the document “%1”?")
-                            .arg(fileDisplayName());
-    const QString lost = QCoreApplication::translate("Document", "Your changes will be lost if you don't save them.");
-    alert.informativeText =
-        items.isEmpty() ? lost
-                        : QCoreApplication::translate("Document", "Unsaved changes in %1.\n\n%2").arg(listedNames(items), lost);
+    alert.messageText =
+        QCoreApplication::translate("Document", "Do you want to save the changes made to the document “%1”?")
+            .arg(fileDisplayName());
+    const QString lost =
+        QCoreApplication::translate("Document", "Your changes will be lost if you don't save them.");
+    alert.informativeText = items.isEmpty()
+                                ? lost
+                                : QCoreApplication::translate("Document", "Unsaved changes in %1.\n\n%2")
+                                      .arg(listedNames(items), lost);
     alert.addButton(QCoreApplication::translate("Document", "Save"));
     alert.addButton(QCoreApplication::translate("Document", "Don't Save"));
     alert.addButton(QCoreApplication::translate("Document", "Cancel"));
@@ -328,8 +310,7 @@ Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window)
     return ReviewAnswer::Saved;
 }
 
-void Document::discardUnsavedChanges()
-{
+void Document::discardUnsavedChanges() {
     for (WindowController* controller : windowControllers())
         controller->discardUnsavedItems();
 }

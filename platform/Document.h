@@ -80,7 +80,8 @@ public:
     Result<void> readFromFile(const QString& path, const QString& type);
     // Writes the document to `path`; on success (for Save and Save As) the document takes the
     // path and is unedited. A failed write leaves any old file untouched.
-    virtual void saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion);
+    virtual void saveToPath(const QString& path, const QString& type, SaveOperation operation,
+                            SaveCompletion completion);
     // Saves to the document's own path (an error for an untitled document).
     void saveDocument(SaveCompletion completion = {});
     // Saves an untitled document at `path` (or moves a saved one there) and keeps that path.

@@ -20,14 +20,11 @@ namespace {
 QPointer<DocumentController> shared;
 }
 
-DocumentController* DocumentController::instance()
-{
+DocumentController* DocumentController::instance() {
     return shared.data();
 }
 
-DocumentController::DocumentController(QObject* parent)
-    : QObject(parent)
-{
+DocumentController::DocumentController(QObject* parent) : QObject(parent) {
     if (!shared)
         shared = this;
     // Window order: the document whose window became main moves to the front.
@@ -44,26 +41,22 @@ DocumentController::DocumentController(QObject* parent)
         });
 }
 
-DocumentController::~DocumentController()
-{
+DocumentController::~DocumentController() {
     for (const QPointer<Document>& doc : std::as_const(m_documents)) {
         if (doc)
             disconnect(doc, nullptr, this, nullptr);
     }
 }
 
-QString DocumentController::typeForPath(const QString&) const
-{
+QString DocumentController::typeForPath(const QString&) const {
     return m_defaultType;
 }
 
-Document* DocumentController::makeDocument(const QString&)
-{
+Document* DocumentController::makeDocument(const QString&) {
     return new Document;
 }
 
-QList<Document*> DocumentController::documents() const
-{
+QList<Document*> DocumentController::documents() const {
     QList<Document*> docs;
     for (const QPointer<Document>& doc : m_documents) {
         if (doc && !doc->isClosing())
@@ -72,21 +65,18 @@ QList<Document*> DocumentController::documents() const
     return docs;
 }
 
-Document* DocumentController::frontDocument() const
-{
+Document* DocumentController::frontDocument() const {
     const QList<Document*> docs = documents();
     return docs.isEmpty() ? nullptr : docs.first();
 }
 
-void DocumentController::bringToFront(Document* document)
-{
+void DocumentController::bringToFront(Document* document) {
     const qsizetype at = m_documents.indexOf(document);
     if (at > 0)
         m_documents.move(at, 0);
 }
 
-void DocumentController::addDocument(Document* document)
-{
+void DocumentController::addDocument(Document* document) {
     if (!document || m_documents.contains(document))
         return;
     m_documents.prepend(document);
@@ -99,23 +89,20 @@ void DocumentController::addDocument(Document* document)
     Q_EMIT documentAdded(document);
 }
 
-void DocumentController::removeDocument(Document* document)
-{
+void DocumentController::removeDocument(Document* document) {
     if (!m_documents.removeAll(document))
         return;
     m_documents.removeAll(nullptr);
     Q_EMIT documentRemoved(document);
 }
 
-QString DocumentController::canonicalPath(const QString& path)
-{
+QString DocumentController::canonicalPath(const QString& path) {
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-Document* DocumentController::documentForPath(const QString& path) const
-{
+Document* DocumentController::documentForPath(const QString& path) const {
     if (path.isEmpty())
         return nullptr;
     const QString wanted = canonicalPath(path);
@@ -126,15 +113,16 @@ Document* DocumentController::documentForPath(const QString& path) const
     return nullptr;
 }
 
-Document* DocumentController::openUntitledDocument(bool display)
-{
+Document* DocumentController::openUntitledDocument(bool display) {
     Document* doc = makeDocument(m_defaultType);
     if (!doc)
         return nullptr;
     doc->setFileType(m_defaultType);
     ++m_untitledCount;
-    doc->setUntitledName(m_untitledCount == 1 ? QCoreApplication::translate("DocumentController", "Untitled")
-                                              : QCoreApplication::translate("DocumentController", "Untitled %1").arg(m_untitledCount));
+    doc->setUntitledName(
+        m_untitledCount == 1
+            ? QCoreApplication::translate("DocumentController", "Untitled")
+            : QCoreApplication::translate("DocumentController", "Untitled %1").arg(m_untitledCount));
     addDocument(doc);
     doc->makeWindowControllers();
     if (display)
@@ -142,8 +130,7 @@ Document* DocumentController::openUntitledDocument(bool display)
     return doc;
 }
 
-Result<Document*> DocumentController::openDocumentWithContentsOfPath(const QString& path, bool display)
-{
+Result<Document*> DocumentController::openDocumentWithContentsOfPath(const QString& path, bool display) {
     if (Document* open = documentForPath(path)) {
         if (display)
             open->showWindows();
@@ -153,8 +140,12 @@ Result<Document*> DocumentController::openDocumentWithContentsOfPath(const QStri
     const QString type = typeForPath(path);
     Document* doc = makeDocument(type);
     if (!doc)
-        return Error{QCoreApplication::applicationName(), 0,
-                     QCoreApplication::translate("DocumentController", "Documents of this kind cannot be opened."), {}, {}};
+        return Error{
+            QCoreApplication::applicationName(),
+            0,
+            QCoreApplication::translate("DocumentController", "Documents of this kind cannot be opened."),
+            {},
+            {}};
     const Result<void> read = doc->readFromFile(canonicalPath(path), type);
     if (!read.ok()) {
         delete doc;
@@ -168,9 +159,8 @@ Result<Document*> DocumentController::openDocumentWithContentsOfPath(const QStri
     return doc;
 }
 
-void DocumentController::openDocumentWithContentsOfPath(const QString& path, bool display,
-                                                        const std::function<void(Document*, bool, const Error*)>& completion)
-{
+void DocumentController::openDocumentWithContentsOfPath(
+    const QString& path, bool display, const std::function<void(Document*, bool, const Error*)>& completion) {
     const bool wasOpen = documentForPath(path) != nullptr;
     const Result<Document*> opened = openDocumentWithContentsOfPath(path, display);
     if (!completion)
@@ -181,13 +171,11 @@ void DocumentController::openDocumentWithContentsOfPath(const QString& path, boo
         completion(nullptr, false, &opened.error());
 }
 
-QStringList DocumentController::recentDocumentPaths() const
-{
+QStringList DocumentController::recentDocumentPaths() const {
     return SettingsStore::instance().value(RecentDocumentsKey).toStringList();
 }
 
-void DocumentController::noteNewRecentDocumentPath(const QString& path)
-{
+void DocumentController::noteNewRecentDocumentPath(const QString& path) {
     if (path.isEmpty())
         return;
     const QString canonical = canonicalPath(path);
@@ -200,14 +188,12 @@ void DocumentController::noteNewRecentDocumentPath(const QString& path)
     Q_EMIT recentDocumentsChanged();
 }
 
-void DocumentController::clearRecentDocuments()
-{
+void DocumentController::clearRecentDocuments() {
     SettingsStore::instance().remove(RecentDocumentsKey);
     Q_EMIT recentDocumentsChanged();
 }
 
-void DocumentController::setMaximumRecentDocumentCount(int count)
-{
+void DocumentController::setMaximumRecentDocumentCount(int count) {
     m_maximumRecent = qMax(0, count);
     QStringList paths = recentDocumentPaths();
     if (paths.size() > m_maximumRecent) {
@@ -217,13 +203,13 @@ void DocumentController::setMaximumRecentDocumentCount(int count)
     }
 }
 
-bool DocumentController::reviewUnsavedDocumentsBeforeQuit()
-{
+bool DocumentController::reviewUnsavedDocumentsBeforeQuit() {
     // What the user chose not to save is forgotten only once the quit goes ahead.
     QList<Document*> dropped;
     for (Document* doc : documents()) {
         const QString pathBefore = doc->filePath();
-        QWidget* window = doc->windowControllers().isEmpty() ? nullptr : doc->windowControllers().first()->window();
+        QWidget* window =
+            doc->windowControllers().isEmpty() ? nullptr : doc->windowControllers().first()->window();
         switch (doc->reviewUnsavedChanges(window)) {
         case Document::ReviewAnswer::Cancel:
             return false;
@@ -241,8 +227,7 @@ bool DocumentController::reviewUnsavedDocumentsBeforeQuit()
     return true;
 }
 
-void DocumentController::rememberDocumentsOpenAtQuit()
-{
+void DocumentController::rememberDocumentsOpenAtQuit() {
     QStringList paths;
     const QList<Document*> docs = documents();
     // Back to front, so reopening in this order leaves the front document in front.
@@ -253,15 +238,13 @@ void DocumentController::rememberDocumentsOpenAtQuit()
     SettingsStore::instance().setValue(DocumentsOpenAtQuitKey, paths);
 }
 
-QStringList DocumentController::documentsToReopen() const
-{
+QStringList DocumentController::documentsToReopen() const {
     if (!SettingsStore::instance().boolValue(QuitAlwaysKeepsWindowsKey))
         return {};
     return SettingsStore::instance().value(DocumentsOpenAtQuitKey).toStringList();
 }
 
-int DocumentController::reopenDocumentsOpenAtLastQuit()
-{
+int DocumentController::reopenDocumentsOpenAtLastQuit() {
     int opened = 0;
     for (const QString& path : documentsToReopen()) {
         // Only regular files: reading a FIFO or a device left in the list would block start-up.
@@ -276,10 +259,10 @@ int DocumentController::reopenDocumentsOpenAtLastQuit()
     return opened;
 }
 
-bool DocumentController::startListeningForOtherInstances(const QString& socketPath)
-{
+bool DocumentController::startListeningForOtherInstances(const QString& socketPath) {
     if (!m_channel) {
-        m_channel = new InstanceChannel(socketPath.isEmpty() ? InstanceChannel::defaultSocketPath() : socketPath, this);
+        m_channel = new InstanceChannel(
+            socketPath.isEmpty() ? InstanceChannel::defaultSocketPath() : socketPath, this);
         connect(m_channel, &InstanceChannel::argumentsReceived, this, [this](const QStringList& arguments) {
             Q_EMIT argumentsReceived(arguments);
             handleArguments(arguments);
@@ -288,8 +271,7 @@ bool DocumentController::startListeningForOtherInstances(const QString& socketPa
     return m_channel->listen();
 }
 
-void DocumentController::handleArguments(const QStringList& arguments)
-{
+void DocumentController::handleArguments(const QStringList& arguments) {
     for (const QString& argument : arguments) {
         if (argument.startsWith(QLatin1Char('-')) || !QFileInfo(argument).isFile())
             continue;

@@ -19,22 +19,20 @@ struct Error {
     QString recoverySuggestion;
     QVariantMap userInfo;
 
-    QString description() const
-    {
-        return recoverySuggestion.isEmpty() ? failureReason : failureReason + QLatin1Char(' ') + recoverySuggestion;
+    QString description() const {
+        return recoverySuggestion.isEmpty() ? failureReason
+                                            : failureReason + QLatin1Char(' ') + recoverySuggestion;
     }
 };
 
 // Writes `error` through an optional out-parameter, the shape of operations ending in "error:".
-inline void setError(Error* out, Error error)
-{
+inline void setError(Error* out, Error error) {
     if (out)
         *out = std::move(error);
 }
 
 // A value or the error that prevented it.
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}
@@ -52,8 +50,7 @@ private:
     std::variant<T, Error> m_state;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error) : m_error(std::move(error)) {}

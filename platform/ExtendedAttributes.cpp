@@ -17,17 +17,17 @@ namespace platform {
 
 namespace {
 
-Error errnoError(int code)
-{
-    const QString domain = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Korvane")
-                                                                         : QCoreApplication::applicationName();
-    return Error{domain, code, QString::fromLocal8Bit(std::strerror(code)), {}, {{QStringLiteral("errno"), code}}};
+Error errnoError(int code) {
+    const QString domain = QCoreApplication::applicationName().isEmpty()
+                               ? QStringLiteral("Korvane")
+                               : QCoreApplication::applicationName();
+    return Error{
+        domain, code, QString::fromLocal8Bit(std::strerror(code)), {}, {{QStringLiteral("errno"), code}}};
 }
 
 } // namespace
 
-QByteArray linuxAttributeName(const QString& name)
-{
+QByteArray linuxAttributeName(const QString& name) {
     const QByteArray utf8 = name.toUtf8();
     for (const char* space : {"user.", "trusted.", "security.", "system."}) {
         if (utf8.startsWith(space))
@@ -36,8 +36,7 @@ QByteArray linuxAttributeName(const QString& name)
     return "user." + utf8;
 }
 
-Result<QByteArray> readExtendedAttribute(const QString& path, const QString& name, qsizetype maxSize)
-{
+Result<QByteArray> readExtendedAttribute(const QString& path, const QString& name, qsizetype maxSize) {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray attribute = linuxAttributeName(name);
     QByteArray buffer(qMax<qsizetype>(maxSize, 0), '\0');
@@ -55,9 +54,7 @@ namespace {
 
 // Reads into a small buffer on the stack unless more room is allowed; `get` is getxattr or
 // fgetxattr bound to its file.
-template<typename Get>
-std::optional<QByteArray> readAttributeQuietly(qsizetype maxSize, Get get)
-{
+template <typename Get> std::optional<QByteArray> readAttributeQuietly(qsizetype maxSize, Get get) {
     char small[256];
     QByteArray large;
     char* buffer = small;
@@ -74,35 +71,33 @@ std::optional<QByteArray> readAttributeQuietly(qsizetype maxSize, Get get)
 
 } // namespace
 
-std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize)
-{
-    return readAttributeQuietly(maxSize, [&](char* buffer, std::size_t room) { return ::fgetxattr(fd, linuxName, buffer, room); });
+std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize) {
+    return readAttributeQuietly(
+        maxSize, [&](char* buffer, std::size_t room) { return ::fgetxattr(fd, linuxName, buffer, room); });
 }
 
-std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, const char* linuxName, qsizetype maxSize)
-{
+std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, const char* linuxName,
+                                                         qsizetype maxSize) {
     const QByteArray file = QFile::encodeName(path);
     return readAttributeQuietly(maxSize, [&](char* buffer, std::size_t room) {
         return ::getxattr(file.constData(), linuxName, buffer, room);
     });
 }
 
-QString extendedAttributeText(QByteArrayView value)
-{
+QString extendedAttributeText(QByteArrayView value) {
     return value.isEmpty() ? QString() : decodeStrictUtf8(value).value_or(QString());
 }
 
-Result<void> writeExtendedAttribute(const QString& path, const QString& name, const QByteArray& value)
-{
+Result<void> writeExtendedAttribute(const QString& path, const QString& name, const QByteArray& value) {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray attribute = linuxAttributeName(name);
-    if (::setxattr(file.constData(), attribute.constData(), value.constData(), static_cast<size_t>(value.size()), 0) != 0)
+    if (::setxattr(file.constData(), attribute.constData(), value.constData(),
+                   static_cast<size_t>(value.size()), 0) != 0)
         return errnoError(errno);
     return {};
 }
 
-Result<void> removeExtendedAttribute(const QString& path, const QString& name)
-{
+Result<void> removeExtendedAttribute(const QString& path, const QString& name) {
     const QByteArray file = QFile::encodeName(path);
     const QByteArray attribute = linuxAttributeName(name);
     if (::removexattr(file.constData(), attribute.constData()) != 0)
@@ -110,16 +105,14 @@ Result<void> removeExtendedAttribute(const QString& path, const QString& name)
     return {};
 }
 
-Result<void> copyExtendedAttribute(const QString& from, const QString& to, const QString& name)
-{
+Result<void> copyExtendedAttribute(const QString& from, const QString& to, const QString& name) {
     const Result<QByteArray> value = readExtendedAttribute(from, name);
     if (!value.ok())
         return isMissingAttributeError(value.error()) ? Result<void>() : Result<void>(value.error());
     return writeExtendedAttribute(to, name, value.value());
 }
 
-bool isMissingAttributeError(const Error& error)
-{
+bool isMissingAttributeError(const Error& error) {
     return error.userInfo.contains(QStringLiteral("errno")) && error.code == ENODATA;
 }
 

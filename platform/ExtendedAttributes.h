@@ -39,7 +39,8 @@ Result<void> copyExtendedAttribute(const QString& from, const QString& to, const
 // be read. For callers that open files by the thousand and only ask whether it is there.
 std::optional<QByteArray> readExtendedAttributeOfOpenFile(int fd, const char* linuxName, qsizetype maxSize);
 // The same for the file at `path` (a link is followed).
-std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, const char* linuxName, qsizetype maxSize);
+std::optional<QByteArray> readExtendedAttributeIfPresent(const QString& path, const char* linuxName,
+                                                         qsizetype maxSize);
 
 // An attribute's value as text: strict UTF-8; a null text when the value is empty or is not
 // UTF-8.

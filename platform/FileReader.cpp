@@ -16,23 +16,24 @@ namespace platform {
 
 namespace {
 
-Error readError(int code, const QString& path, const QString& reason = {})
-{
-    const QString domain = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Korvane")
-                                                                         : QCoreApplication::applicationName();
-    return Error{domain, code, reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(code)) : reason, {},
+Error readError(int code, const QString& path, const QString& reason = {}) {
+    const QString domain = QCoreApplication::applicationName().isEmpty()
+                               ? QStringLiteral("Korvane")
+                               : QCoreApplication::applicationName();
+    return Error{domain,
+                 code,
+                 reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(code)) : reason,
+                 {},
                  {{QStringLiteral("errno"), code}, {QStringLiteral("path"), path}}};
 }
 
-Error notRegularError(mode_t type, const QString& path)
-{
+Error notRegularError(mode_t type, const QString& path) {
     return readError(S_ISDIR(type) ? EISDIR : EINVAL, path, notARegularFileReason(type));
 }
 
 } // namespace
 
-QString specialFileKind(mode_t type)
-{
+QString specialFileKind(mode_t type) {
     if (S_ISFIFO(type))
         return QCoreApplication::translate("FileReader", "a named pipe");
     if (S_ISSOCK(type))
@@ -44,15 +45,14 @@ QString specialFileKind(mode_t type)
     return {};
 }
 
-QString notARegularFileReason(mode_t type)
-{
+QString notARegularFileReason(mode_t type) {
     const QString kind = specialFileKind(type);
-    return kind.isEmpty() ? QCoreApplication::translate("FileReader", "it is not a regular file")
-                          : QCoreApplication::translate("FileReader", "it is %1, not a regular file").arg(kind);
+    return kind.isEmpty()
+               ? QCoreApplication::translate("FileReader", "it is not a regular file")
+               : QCoreApplication::translate("FileReader", "it is %1, not a regular file").arg(kind);
 }
 
-Result<QByteArray> readRegularFile(const QString& path)
-{
+Result<QByteArray> readRegularFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     // Opening never waits: a named pipe opened for reading would wait for a writer.
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

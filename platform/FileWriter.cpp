@@ -29,24 +29,25 @@ namespace {
 std::atomic<const std::function<int(FileWriteStep)>*> g_fault{nullptr};
 
 // The errno a test wants `step` to fail with; 0 for none.
-int injectedFault(FileWriteStep step)
-{
+int injectedFault(FileWriteStep step) {
     const std::function<int(FileWriteStep)>* fault = g_fault.load();
     return fault && *fault ? (*fault)(step) : 0;
 }
 
-Error writeError(int code, const QString& path, const QString& reason = {})
-{
-    const QString domain = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Korvane")
-                                                                         : QCoreApplication::applicationName();
-    return Error{domain, code, reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(code)) : reason, {},
+Error writeError(int code, const QString& path, const QString& reason = {}) {
+    const QString domain = QCoreApplication::applicationName().isEmpty()
+                               ? QStringLiteral("Korvane")
+                               : QCoreApplication::applicationName();
+    return Error{domain,
+                 code,
+                 reason.isEmpty() ? QString::fromLocal8Bit(std::strerror(code)) : reason,
+                 {},
                  {{QStringLiteral("errno"), code}, {QStringLiteral("path"), path}}};
 }
 
 // The file a path names, its symbolic links followed (a relative link from the link's folder),
 // so that the link itself stays a link. A path with no file yet names itself.
-Result<QString> linkTarget(const QString& path)
-{
+Result<QString> linkTarget(const QString& path) {
     QString current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info;
@@ -59,14 +60,15 @@ Result<QString> linkTarget(const QString& path)
         if (length < 0)
             return writeError(errno, path);
         const QString target = QFile::decodeName(QByteArray(buffer, length));
-        current = target.startsWith(QLatin1Char('/')) ? target : QFileInfo(current).absolutePath() + QLatin1Char('/') + target;
+        current = target.startsWith(QLatin1Char('/'))
+                      ? target
+                      : QFileInfo(current).absolutePath() + QLatin1Char('/') + target;
     }
     return writeError(ELOOP, path);
 }
 
 // Opens a new file with a name of its own beside `target`, with `mode` less the process's umask.
-int createTemporaryBeside(const QString& target, mode_t mode, QByteArray* temporaryPath)
-{
+int createTemporaryBeside(const QString& target, mode_t mode, QByteArray* temporaryPath) {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = QStringLiteral("%1/.%2.%3.tmp")
@@ -83,8 +85,7 @@ int createTemporaryBeside(const QString& target, mode_t mode, QByteArray* tempor
 
 // The user attributes of the old file go to the new one; a file system without them is no
 // failure of the write.
-void copyUserAttributes(const QByteArray& from, int to)
-{
+void copyUserAttributes(const QByteArray& from, int to) {
     const ssize_t size = ::listxattr(from.constData(), nullptr, 0);
     if (size <= 0)
         return;
@@ -100,7 +101,8 @@ void copyUserAttributes(const QByteArray& from, int to)
         if (valueSize < 0)
             continue;
         QByteArray value(valueSize, '\0');
-        const ssize_t read = ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
+        const ssize_t read =
+            ::getxattr(from.constData(), name.constData(), value.data(), size_t(value.size()));
         if (read < 0 || ::fsetxattr(to, name.constData(), value.constData(), size_t(read), 0) != 0)
             qCWarning(korvanePlatformLog, "The attribute %s could not be kept on %s: %s", name.constData(),
                       from.constData(), std::strerror(errno));
@@ -111,8 +113,7 @@ void copyUserAttributes(const QByteArray& from, int to)
 // the process, unsaved text and all. With a handler of its own the write fails with EFBIG
 // instead, and the save says so. A handler, unlike an ignored signal, is not handed on to the
 // programs the process starts. A disposition someone else chose is left as it is.
-void failWritesPastTheSizeLimit()
-{
+void failWritesPastTheSizeLimit() {
     struct sigaction current {};
     if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) ||
         current.sa_handler != SIG_DFL)
@@ -125,8 +126,7 @@ void failWritesPastTheSizeLimit()
 }
 
 // Fails like the system call would, with the errno a test injected.
-bool failsInjected(FileWriteStep step)
-{
+bool failsInjected(FileWriteStep step) {
     if (const int fault = injectedFault(step)) {
         errno = fault;
         return true;
@@ -136,8 +136,8 @@ bool failsInjected(FileWriteStep step)
 
 } // namespace
 
-Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, const FileWriteOptions& options)
-{
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                 const FileWriteOptions& options) {
     failWritesPastTheSizeLimit();
     const Result<QString> resolved = linkTarget(path);
     if (!resolved)
@@ -160,8 +160,9 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, c
     // A file that exists gets its own mode later; until then no one else may read the new one
     // (the old one may be private).
     QByteArray temporary;
-    const int fd = failsInjected(FileWriteStep::CreateTemporary) ? -1
-                                                                 : createTemporaryBeside(target, exists ? 0600 : 0666, &temporary);
+    const int fd = failsInjected(FileWriteStep::CreateTemporary)
+                       ? -1
+                       : createTemporaryBeside(target, exists ? 0600 : 0666, &temporary);
     if (fd < 0)
         return writeError(errno, path);
     const auto fail = [&](int code, bool open) {
@@ -189,7 +190,8 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, c
     if (exists) {
         // The owner first: changing it clears the set-user and set-group bits, which the mode
         // then puts back. Only a privileged process may give a file to another user.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0)
             qCDebug(korvanePlatformLog, "The owner of %s could not be kept: %s", targetName.constData(),
                     std::strerror(errno));
         // A file system without modes of its own (FAT) refuses; the file is then as it makes it.
@@ -225,13 +227,12 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, c
     return {};
 }
 
-ScopedFileWriteFault::ScopedFileWriteFault(std::function<int(FileWriteStep)> fault) : m_fault(std::move(fault))
-{
+ScopedFileWriteFault::ScopedFileWriteFault(std::function<int(FileWriteStep)> fault)
+    : m_fault(std::move(fault)) {
     g_fault.store(&m_fault);
 }
 
-ScopedFileWriteFault::~ScopedFileWriteFault()
-{
+ScopedFileWriteFault::~ScopedFileWriteFault() {
     g_fault.store(nullptr);
 }
 

@@ -37,7 +37,8 @@ struct FileWriteOptions {
     QMap<QString, QByteArray> attributes;
 };
 
-Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes, const FileWriteOptions& options = {});
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                 const FileWriteOptions& options = {});
 
 // The steps of a write that can fail, in order.
 enum class FileWriteStep { CreateTemporary, Write, Sync, Close, Rename };

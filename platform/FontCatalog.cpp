@@ -3,8 +3,8 @@
 #include "platform/FontCatalog.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -25,8 +25,7 @@ constexpr Substitute substitutes[] = {
     {QLatin1StringView("Times New Roman"), QLatin1StringView("DejaVu Serif")},
 };
 
-int pixelSizeFor(double size)
-{
+int pixelSizeFor(double size) {
     if (!(size >= 1)) // also catches NaN
         return 1;
     if (size >= FontCatalog::largestFontSize)
@@ -35,15 +34,13 @@ int pixelSizeFor(double size)
 }
 
 // The font database needs the GUI application; a command-line tool that has none gets no fonts.
-bool hasFontDatabase()
-{
+bool hasFontDatabase() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 } // namespace
 
-QString FontCatalog::machineFamily(const QString& family)
-{
+QString FontCatalog::machineFamily(const QString& family) {
     for (const Substitute& s : substitutes) {
         if (family.compare(s.name, Qt::CaseInsensitive) == 0)
             return s.machine;
@@ -51,16 +48,14 @@ QString FontCatalog::machineFamily(const QString& family)
     return family;
 }
 
-bool FontCatalog::hasFamily(const QString& family)
-{
+bool FontCatalog::hasFamily(const QString& family) {
     if (!hasFontDatabase())
         return false;
     const QString machine = machineFamily(family.trimmed());
     return !machine.isEmpty() && QFontDatabase::hasFamily(machine);
 }
 
-QString FontCatalog::fixedPitchFamily()
-{
+QString FontCatalog::fixedPitchFamily() {
     const QString preferred = machineFamily(QStringLiteral("Menlo"));
     if (!hasFontDatabase() || QFontDatabase::hasFamily(preferred))
         return preferred;
@@ -68,8 +63,7 @@ QString FontCatalog::fixedPitchFamily()
     return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
 }
 
-std::optional<QFont> FontCatalog::font(const QString& family, const QString& face, double size)
-{
+std::optional<QFont> FontCatalog::font(const QString& family, const QString& face, double size) {
     if (!hasFamily(family))
         return std::nullopt;
     const QString machine = machineFamily(family.trimmed());
@@ -87,15 +81,15 @@ std::optional<QFont> FontCatalog::font(const QString& family, const QString& fac
 }
 
 // Families name their slanted faces "Italic" or "Oblique".
-QString FontCatalog::styleForFace(const QString& family, bool bold, bool italic)
-{
+QString FontCatalog::styleForFace(const QString& family, bool bold, bool italic) {
     const QStringList styles = QFontDatabase::styles(family);
     for (const QString& style : styles) {
         const QString lower = style.toLower();
         if (lower.contains(QLatin1StringView("condensed")) || lower.contains(QLatin1StringView("light")))
             continue;
         const bool styleBold = lower.contains(QLatin1StringView("bold"));
-        const bool styleItalic = lower.contains(QLatin1StringView("italic")) || lower.contains(QLatin1StringView("oblique"));
+        const bool styleItalic =
+            lower.contains(QLatin1StringView("italic")) || lower.contains(QLatin1StringView("oblique"));
         if (styleBold == bold && styleItalic == italic)
             return style;
     }

@@ -10,21 +10,18 @@
 #include <mutex>
 
 // Outside the namespace: Q_INIT_RESOURCE declares a global function.
-static void initImageResources()
-{
+static void initImageResources() {
     Q_INIT_RESOURCE(korvane_images);
 }
 
 namespace platform {
 
-void registerImages()
-{
+void registerImages() {
     static std::once_flag once;
     std::call_once(once, initImageResources);
 }
 
-QString imageResourcePath(const QString& name)
-{
+QString imageResourcePath(const QString& name) {
     registerImages();
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return QString();
@@ -35,14 +32,12 @@ QString imageResourcePath(const QString& name)
     return QFile::exists(png) ? png : QString();
 }
 
-QImage imageDataNamed(const QString& name)
-{
+QImage imageDataNamed(const QString& name) {
     const QString path = imageResourcePath(name);
     return path.isEmpty() ? QImage() : QImage(path);
 }
 
-QPixmap imageNamed(const QString& name)
-{
+QPixmap imageNamed(const QString& name) {
     static QHash<QString, QPixmap> cache; // main thread only, like every QPixmap
     const auto it = cache.constFind(name);
     if (it != cache.constEnd())
@@ -54,8 +49,7 @@ QPixmap imageNamed(const QString& name)
     return pixmap;
 }
 
-QStringList imageNames()
-{
+QStringList imageNames() {
     registerImages();
     QStringList names;
     for (const QString& file : QDir(QStringLiteral(":/images")).entryList(QDir::Files, QDir::Name))

@@ -14,22 +14,19 @@ using Index = IndexSet::Index;
 constexpr Index maxIndex = std::numeric_limits<Index>::max();
 
 // End (exclusive) of a range, clamped so that a range reaching the top does not wrap.
-Index endOf(Range r)
-{
+Index endOf(Range r) {
     return r.length > maxIndex - r.location ? maxIndex : r.location + r.length;
 }
 } // namespace
 
-std::uint64_t IndexSet::count() const
-{
+std::uint64_t IndexSet::count() const {
     std::uint64_t total = 0;
     for (const Range& r : m_runs)
         total += r.length;
     return total;
 }
 
-bool IndexSet::contains(Index index) const
-{
+bool IndexSet::contains(Index index) const {
     const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), index,
                                      [](Index i, const Range& r) { return i < r.location; });
     if (it == m_runs.begin())
@@ -38,8 +35,7 @@ bool IndexSet::contains(Index index) const
     return index < endOf(r);
 }
 
-bool IndexSet::containsAll(const IndexSet& other) const
-{
+bool IndexSet::containsAll(const IndexSet& other) const {
     for (const Range& r : other.m_runs) {
         const auto it = std::upper_bound(m_runs.begin(), m_runs.end(), r.location,
                                          [](Index i, const Range& run) { return i < run.location; });
@@ -51,8 +47,7 @@ bool IndexSet::containsAll(const IndexSet& other) const
     return true;
 }
 
-bool IndexSet::intersectsRange(Range range) const
-{
+bool IndexSet::intersectsRange(Range range) const {
     if (range.length == 0)
         return false;
     const Index end = endOf(range);
@@ -60,18 +55,15 @@ bool IndexSet::intersectsRange(Range range) const
                        [&](const Range& r) { return r.location < end && range.location < endOf(r); });
 }
 
-Index IndexSet::firstIndex() const
-{
+Index IndexSet::firstIndex() const {
     return m_runs.empty() ? None : m_runs.front().location;
 }
 
-Index IndexSet::lastIndex() const
-{
+Index IndexSet::lastIndex() const {
     return m_runs.empty() ? None : endOf(m_runs.back()) - 1;
 }
 
-Index IndexSet::indexGreaterThanOrEqual(Index index) const
-{
+Index IndexSet::indexGreaterThanOrEqual(Index index) const {
     for (const Range& r : m_runs) {
         if (index < r.location)
             return r.location;
@@ -81,13 +73,11 @@ Index IndexSet::indexGreaterThanOrEqual(Index index) const
     return None;
 }
 
-Index IndexSet::indexGreaterThan(Index index) const
-{
+Index IndexSet::indexGreaterThan(Index index) const {
     return index == maxIndex ? None : indexGreaterThanOrEqual(index + 1);
 }
 
-Index IndexSet::indexLessThanOrEqual(Index index) const
-{
+Index IndexSet::indexLessThanOrEqual(Index index) const {
     for (auto it = m_runs.rbegin(); it != m_runs.rend(); ++it) {
         if (index >= endOf(*it))
             return endOf(*it) - 1;
@@ -97,13 +87,11 @@ Index IndexSet::indexLessThanOrEqual(Index index) const
     return None;
 }
 
-Index IndexSet::indexLessThan(Index index) const
-{
+Index IndexSet::indexLessThan(Index index) const {
     return index == 0 ? None : indexLessThanOrEqual(index - 1);
 }
 
-void IndexSet::addRange(Range range)
-{
+void IndexSet::addRange(Range range) {
     if (range.length == 0)
         return;
     Index start = range.location;
@@ -128,18 +116,17 @@ void IndexSet::addRange(Range range)
     }
     if (!placed)
         runs.push_back({start, end - start});
-    std::sort(runs.begin(), runs.end(), [](const Range& a, const Range& b) { return a.location < b.location; });
+    std::sort(runs.begin(), runs.end(),
+              [](const Range& a, const Range& b) { return a.location < b.location; });
     m_runs = std::move(runs);
 }
 
-void IndexSet::add(const IndexSet& other)
-{
+void IndexSet::add(const IndexSet& other) {
     for (const Range& r : other.m_runs)
         addRange(r);
 }
 
-void IndexSet::removeRange(Range range)
-{
+void IndexSet::removeRange(Range range) {
     if (range.length == 0)
         return;
     const Index start = range.location;
@@ -159,14 +146,12 @@ void IndexSet::removeRange(Range range)
     m_runs = std::move(runs);
 }
 
-void IndexSet::remove(const IndexSet& other)
-{
+void IndexSet::remove(const IndexSet& other) {
     for (const Range& r : other.m_runs)
         removeRange(r);
 }
 
-void IndexSet::shiftIndexesStartingAtIndex(Index start, std::int64_t delta)
-{
+void IndexSet::shiftIndexesStartingAtIndex(Index start, std::int64_t delta) {
     if (delta == 0 || m_runs.empty())
         return;
     IndexSet below;
@@ -207,15 +192,13 @@ void IndexSet::shiftIndexesStartingAtIndex(Index start, std::int64_t delta)
     m_runs = std::move(below.m_runs);
 }
 
-std::vector<Index> IndexSet::toVector() const
-{
+std::vector<Index> IndexSet::toVector() const {
     std::vector<Index> out;
     forEach([&](Index i) { out.push_back(i); });
     return out;
 }
 
-void IndexSet::forEach(const std::function<void(Index)>& fn) const
-{
+void IndexSet::forEach(const std::function<void(Index)>& fn) const {
     for (const Range& r : m_runs) {
         const Index end = endOf(r);
         for (Index i = r.location; i < end; ++i)
@@ -223,8 +206,7 @@ void IndexSet::forEach(const std::function<void(Index)>& fn) const
     }
 }
 
-QString IndexSet::description() const
-{
+QString IndexSet::description() const {
     QStringList parts;
     for (const Range& r : m_runs) {
         if (r.length == 1)

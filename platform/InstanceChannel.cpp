@@ -26,15 +26,13 @@ namespace {
 
 // Message: a 4-byte big-endian body length, then the body: the number of arguments, and each
 // argument as its UTF-8 length and bytes (all numbers 4-byte big-endian).
-void appendNumber(QByteArray& out, quint32 value)
-{
+void appendNumber(QByteArray& out, quint32 value) {
     char bytes[4];
     qToBigEndian<quint32>(value, bytes);
     out.append(bytes, 4);
 }
 
-QByteArray encode(const QStringList& arguments)
-{
+QByteArray encode(const QStringList& arguments) {
     QByteArray body;
     appendNumber(body, static_cast<quint32>(arguments.size()));
     for (const QString& argument : arguments) {
@@ -48,8 +46,7 @@ QByteArray encode(const QStringList& arguments)
 }
 
 // Every count and length is checked against the bytes that are really there.
-std::optional<QStringList> decode(const QByteArray& body)
-{
+std::optional<QStringList> decode(const QByteArray& body) {
     qsizetype at = 0;
     const auto number = [&]() -> std::optional<quint32> {
         if (body.size() - at < 4)
@@ -76,8 +73,7 @@ std::optional<QStringList> decode(const QByteArray& body)
 
 // Both ends ask the kernel who is at the other end: the server of its clients, the client of
 // the server, so neither hands a path to, nor takes one from, another user.
-bool peerIsThisUser(QLocalSocket* socket)
-{
+bool peerIsThisUser(QLocalSocket* socket) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     const int fd = static_cast<int>(socket->socketDescriptor());
@@ -88,8 +84,7 @@ bool peerIsThisUser(QLocalSocket* socket)
 
 // A folder no other user can write to, nor replace: a real directory (not a link) owned by
 // this user with no permission for group or others. Made with mode 0700 when it is missing.
-bool isPrivateFolder(const QString& path, bool create)
-{
+bool isPrivateFolder(const QString& path, bool create) {
     const QByteArray name = QFile::encodeName(path);
     if (create && ::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return false;
@@ -101,16 +96,16 @@ bool isPrivateFolder(const QString& path, bool create)
 
 } // namespace
 
-QString InstanceChannel::defaultSocketPath()
-{
+QString InstanceChannel::defaultSocketPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     // Without a usable runtime folder, a folder of this user's own in the temporary folder;
     // never the shared temporary folder itself, where another user could listen first.
     if (folder.isEmpty() || !isPrivateFolder(folder, false)) {
         folder = QDir::tempPath() + QStringLiteral("/korvane-%1").arg(::getuid());
         if (!isPrivateFolder(folder, true)) {
-            qCWarning(korvanePlatformLog, "No private folder for the single-instance channel (%s is not this user's "
-                                          "alone); each Korvane process runs on its own",
+            qCWarning(korvanePlatformLog,
+                      "No private folder for the single-instance channel (%s is not this user's "
+                      "alone); each Korvane process runs on its own",
                       qUtf8Printable(folder));
             return QString();
         }
@@ -119,24 +114,18 @@ QString InstanceChannel::defaultSocketPath()
 }
 
 InstanceChannel::InstanceChannel(const QString& socketPath, QObject* parent)
-    : QObject(parent)
-    , m_socketPath(socketPath)
-{
-}
+    : QObject(parent), m_socketPath(socketPath) {}
 
-InstanceChannel::~InstanceChannel()
-{
+InstanceChannel::~InstanceChannel() {
     if (m_server)
         m_server->close();
 }
 
-bool InstanceChannel::isListening() const
-{
+bool InstanceChannel::isListening() const {
     return m_server && m_server->isListening();
 }
 
-bool InstanceChannel::listen()
-{
+bool InstanceChannel::listen() {
     if (isListening())
         return true;
     if (m_socketPath.isEmpty())
@@ -163,8 +152,7 @@ bool InstanceChannel::listen()
     return true;
 }
 
-void InstanceChannel::acceptConnection()
-{
+void InstanceChannel::acceptConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         if (!peerIsThisUser(socket)) {
             qCWarning(korvanePlatformLog, "%s", "Refused a connection from another user");
@@ -178,8 +166,7 @@ void InstanceChannel::acceptConnection()
     }
 }
 
-void InstanceChannel::readFrom(QLocalSocket* socket)
-{
+void InstanceChannel::readFrom(QLocalSocket* socket) {
     if (socket->bytesAvailable() < 4)
         return;
     QByteArray header = socket->peek(4);
@@ -204,8 +191,7 @@ void InstanceChannel::readFrom(QLocalSocket* socket)
     Q_EMIT argumentsReceived(*arguments);
 }
 
-bool InstanceChannel::sendArguments(const QStringList& arguments, const QString& socketPath, int timeoutMs)
-{
+bool InstanceChannel::sendArguments(const QStringList& arguments, const QString& socketPath, int timeoutMs) {
     if (socketPath.isEmpty())
         return false;
     QLocalSocket socket;
@@ -213,7 +199,8 @@ bool InstanceChannel::sendArguments(const QStringList& arguments, const QString&
     if (!socket.waitForConnected(timeoutMs))
         return false;
     if (!peerIsThisUser(&socket)) {
-        qCWarning(korvanePlatformLog, "%s", "The process listening for Korvane belongs to another user; nothing was sent");
+        qCWarning(korvanePlatformLog, "%s",
+                  "The process listening for Korvane belongs to another user; nothing was sent");
         socket.abort();
         return false;
     }

@@ -15,8 +15,7 @@ namespace platform {
 
 // Asks that the room from `begin` to `end` be given in large pages as it is first written. Room
 // never written is still never made resident; a stretch shorter than a large page is left alone.
-inline void adviseLargePages(const void* begin, const void* end)
-{
+inline void adviseLargePages(const void* begin, const void* end) {
     constexpr std::uintptr_t large = std::uintptr_t(2) << 20;
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + large - 1) & ~(large - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(large - 1);
@@ -26,8 +25,7 @@ inline void adviseLargePages(const void* begin, const void* end)
 
 // Hands the whole pages between `begin` and `end` back to the system, when there are more than
 // a few. The room stays the caller's; a page written again is given anew.
-inline void releasePages(const void* begin, const void* end)
-{
+inline void releasePages(const void* begin, const void* end) {
     static const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(end) & ~(page - 1);

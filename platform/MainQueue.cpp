@@ -32,20 +32,17 @@ namespace {
 using StatePtr = std::shared_ptr<detail::MainQueueJobState>;
 
 // Pending cancellable jobs per target.
-std::mutex& registryMutex()
-{
+std::mutex& registryMutex() {
     static std::mutex mutex;
     return mutex;
 }
 
-QHash<const QObject*, std::vector<std::weak_ptr<detail::MainQueueJobState>>>& registry()
-{
+QHash<const QObject*, std::vector<std::weak_ptr<detail::MainQueueJobState>>>& registry() {
     static auto* jobs = new QHash<const QObject*, std::vector<std::weak_ptr<detail::MainQueueJobState>>>;
     return *jobs;
 }
 
-void unregister(const StatePtr& state)
-{
+void unregister(const StatePtr& state) {
     if (!state->target)
         return;
     std::lock_guard lock(registryMutex());
@@ -60,8 +57,7 @@ void unregister(const StatePtr& state)
         registry().erase(it);
 }
 
-void runState(const StatePtr& state)
-{
+void runState(const StatePtr& state) {
     if (state->done.exchange(true))
         return;
     unregister(state);
@@ -74,20 +70,19 @@ void runState(const StatePtr& state)
 }
 
 // On the main thread: start the timer (or queue the zero-delay job).
-void startOnMainThread(int ms, const StatePtr& state)
-{
+void startOnMainThread(int ms, const StatePtr& state) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return;
     if (ms <= 0) {
-        QMetaObject::invokeMethod(app, [state] { runState(state); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [state] { runState(state); }, Qt::QueuedConnection);
         return;
     }
     QTimer::singleShot(ms, Qt::PreciseTimer, app, [state] { runState(state); });
 }
 
-void schedule(double seconds, const StatePtr& state)
-{
+void schedule(double seconds, const StatePtr& state) {
     const int ms = delayMilliseconds(seconds);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -97,11 +92,11 @@ void schedule(double seconds, const StatePtr& state)
         return;
     }
     // A QTimer cannot start on a plain thread: hop to the main thread first.
-    QMetaObject::invokeMethod(app, [ms, state] { startOnMainThread(ms, state); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [ms, state] { startOnMainThread(ms, state); }, Qt::QueuedConnection);
 }
 
-StatePtr makeState(Job job, QObject* context)
-{
+StatePtr makeState(Job job, QObject* context) {
     auto state = std::make_shared<detail::MainQueueJobState>();
     state->job = std::move(job);
     state->hasContext = context != nullptr;
@@ -111,8 +106,7 @@ StatePtr makeState(Job job, QObject* context)
 
 } // namespace
 
-int delayMilliseconds(double seconds)
-{
+int delayMilliseconds(double seconds) {
     if (!(seconds > 0)) // also NaN
         return 0;
     const double ms = std::ceil(seconds * 1000.0);
@@ -121,14 +115,12 @@ int delayMilliseconds(double seconds)
     return static_cast<int>(ms);
 }
 
-bool isMainThread()
-{
+bool isMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-void MainQueueJob::cancel()
-{
+void MainQueueJob::cancel() {
     if (!m_state)
         return;
     if (!m_state->done.exchange(true)) {
@@ -137,28 +129,23 @@ void MainQueueJob::cancel()
     }
 }
 
-bool MainQueueJob::isPending() const
-{
+bool MainQueueJob::isPending() const {
     return m_state && !m_state->done.load() && (!m_state->hasContext || m_state->context);
 }
 
-void runOnMainQueue(Job job)
-{
+void runOnMainQueue(Job job) {
     schedule(0, makeState(std::move(job), nullptr));
 }
 
-void runOnMainQueueAfter(double seconds, Job job)
-{
+void runOnMainQueueAfter(double seconds, Job job) {
     schedule(seconds, makeState(std::move(job), nullptr));
 }
 
-void runOnMainQueueAfter(double seconds, QObject* context, Job job)
-{
+void runOnMainQueueAfter(double seconds, QObject* context, Job job) {
     schedule(seconds, makeState(std::move(job), context));
 }
 
-MainQueueJob runOnMainQueueAfterCancellable(double seconds, QObject* target, Job job)
-{
+MainQueueJob runOnMainQueueAfterCancellable(double seconds, QObject* target, Job job) {
     StatePtr state = makeState(std::move(job), target);
     state->target = target;
     if (target) {
@@ -171,8 +158,7 @@ MainQueueJob runOnMainQueueAfterCancellable(double seconds, QObject* target, Job
     return MainQueueJob(state);
 }
 
-void cancelMainQueueJobs(const QObject* target)
-{
+void cancelMainQueueJobs(const QObject* target) {
     if (!target)
         return;
     std::vector<std::weak_ptr<detail::MainQueueJobState>> jobs;
@@ -188,8 +174,7 @@ void cancelMainQueueJobs(const QObject* target)
     }
 }
 
-int pendingMainQueueJobs(const QObject* target)
-{
+int pendingMainQueueJobs(const QObject* target) {
     std::lock_guard lock(registryMutex());
     const auto it = registry().constFind(target);
     if (it == registry().constEnd())
@@ -203,13 +188,11 @@ int pendingMainQueueJobs(const QObject* target)
     return count;
 }
 
-void runOnGlobalQueue(Job job)
-{
+void runOnGlobalQueue(Job job) {
     QThreadPool::globalInstance()->start(std::move(job));
 }
 
-void runOnGlobalQueueAfter(double seconds, Job job)
-{
+void runOnGlobalQueueAfter(double seconds, Job job) {
     if (!(seconds > 0)) {
         runOnGlobalQueue(std::move(job));
         return;

@@ -17,8 +17,7 @@ class MainWindowTracker : public QObject {
 public:
     QPointer<QWidget> current;
 
-    void update()
-    {
+    void update() {
         QWidget* next = mainWindowFor(QApplication::activeWindow());
         if (next == current.data())
             return;
@@ -31,8 +30,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate:
@@ -51,8 +49,7 @@ MainWindowTracker* tracker = nullptr;
 
 } // namespace
 
-void installMainWindowNotices()
-{
+void installMainWindowNotices() {
     if (tracker || !qApp)
         return;
     tracker = new MainWindowTracker;
@@ -61,33 +58,30 @@ void installMainWindowNotices()
     tracker->update();
 }
 
-QWidget* mainWindowFor(QWidget* active)
-{
+QWidget* mainWindowFor(QWidget* active) {
     QWidget* window = active ? active->window() : nullptr;
     // A dialog, sheet or tool window that belongs to a window leaves that window main.
-    while (window && window->parentWidget()
-           && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Sheet
-               || window->windowType() == Qt::Tool || window->windowType() == Qt::Popup)) {
+    while (window && window->parentWidget() &&
+           (window->windowType() == Qt::Dialog || window->windowType() == Qt::Sheet ||
+            window->windowType() == Qt::Tool || window->windowType() == Qt::Popup)) {
         window = window->parentWidget()->window();
     }
     return window;
 }
 
-QWidget* mainWindow()
-{
+QWidget* mainWindow() {
     if (tracker)
         return tracker->current.data();
     return mainWindowFor(QApplication::activeWindow());
 }
 
-bool isMainWindow(const QWidget* widget)
-{
+bool isMainWindow(const QWidget* widget) {
     QWidget* main = mainWindow();
     return widget && main && widget->window() == main;
 }
 
-void observeMainState(ObserverTokens& tokens, QObject* window, QObject* context, const NotificationHandler& handler)
-{
+void observeMainState(ObserverTokens& tokens, QObject* window, QObject* context,
+                      const NotificationHandler& handler) {
     auto& center = NotificationCenter::instance();
     tokens.add(center.addObserver(WindowDidBecomeMainNotification, window, context, handler));
     tokens.add(center.addObserver(WindowDidResignMainNotification, window, context, handler));

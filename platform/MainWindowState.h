@@ -34,6 +34,7 @@ QWidget* mainWindowFor(QWidget* active);
 
 // Calls `handler` when `window` (or, with none, any window) becomes or stops being main,
 // for as long as `context` lives and `tokens` hold the registrations.
-void observeMainState(ObserverTokens& tokens, QObject* window, QObject* context, const NotificationHandler& handler);
+void observeMainState(ObserverTokens& tokens, QObject* window, QObject* context,
+                      const NotificationHandler& handler);
 
 } // namespace platform

@@ -18,8 +18,7 @@ struct ObserverEntry {
     std::atomic<bool> active{true};
     NotificationCenter* center = nullptr;
 
-    bool matches(const Notification& n) const
-    {
+    bool matches(const Notification& n) const {
         if (!active.load())
             return false;
         if (hasContext && !context)
@@ -33,8 +32,7 @@ struct ObserverEntry {
 };
 } // namespace detail
 
-ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept
-{
+ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept {
     if (this != &other) {
         reset();
         m_entry = std::move(other.m_entry);
@@ -42,13 +40,11 @@ ObserverToken& ObserverToken::operator=(ObserverToken&& other) noexcept
     return *this;
 }
 
-ObserverToken::~ObserverToken()
-{
+ObserverToken::~ObserverToken() {
     reset();
 }
 
-void ObserverToken::reset()
-{
+void ObserverToken::reset() {
     if (!m_entry)
         return;
     m_entry->active.store(false);
@@ -57,21 +53,18 @@ void ObserverToken::reset()
     m_entry.reset();
 }
 
-bool ObserverToken::isActive() const
-{
+bool ObserverToken::isActive() const {
     return m_entry && m_entry->active.load();
 }
 
-NotificationCenter& NotificationCenter::instance()
-{
+NotificationCenter& NotificationCenter::instance() {
     // Never destroyed: tokens held by other long-lived objects may unregister at exit.
     static auto* center = new NotificationCenter;
     return *center;
 }
 
 ObserverToken NotificationCenter::addObserver(const QString& name, QObject* object, QObject* context,
-                                              NotificationHandler handler)
-{
+                                              NotificationHandler handler) {
     auto entry = std::make_shared<detail::ObserverEntry>();
     entry->name = name;
     entry->object = object;
@@ -89,8 +82,7 @@ ObserverToken NotificationCenter::addObserver(const QString& name, QObject* obje
     return ObserverToken(entry);
 }
 
-void NotificationCenter::post(const Notification& notification)
-{
+void NotificationCenter::post(const Notification& notification) {
     std::vector<std::shared_ptr<detail::ObserverEntry>> targets;
     {
         std::lock_guard lock(m_mutex);
@@ -107,21 +99,18 @@ void NotificationCenter::post(const Notification& notification)
     }
 }
 
-void NotificationCenter::post(const QString& name, QObject* object, const QVariantMap& userInfo)
-{
+void NotificationCenter::post(const QString& name, QObject* object, const QVariantMap& userInfo) {
     post(Notification{name, object, userInfo});
 }
 
-int NotificationCenter::observerCount() const
-{
+int NotificationCenter::observerCount() const {
     std::lock_guard lock(m_mutex);
     return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) {
         return e->active.load() && (!e->hasContext || e->context);
     }));
 }
 
-void NotificationCenter::remove(const std::shared_ptr<detail::ObserverEntry>& entry)
-{
+void NotificationCenter::remove(const std::shared_ptr<detail::ObserverEntry>& entry) {
     std::lock_guard lock(m_mutex);
     std::erase(m_entries, entry);
 }

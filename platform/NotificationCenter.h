@@ -7,7 +7,8 @@
 //   auto token = platform::NotificationCenter::instance().addObserver(
 //       QStringLiteral("KVBreakpointsDidChangeNotification"), document, this,
 //       [this](const platform::Notification& n) { breakpointsDidChange(n); });
-//   platform::NotificationCenter::instance().post(QStringLiteral("KVBreakpointsDidChangeNotification"), document);
+//   platform::NotificationCenter::instance().post(QStringLiteral("KVBreakpointsDidChangeNotification"),
+//   document);
 //
 // Keep the token (an ObserverToken member, or a vector of them): destroying it, or the
 // context object given at registration, ends the observation. An empty name observes every
@@ -65,9 +66,9 @@ public:
 
     // `object` restricts delivery to that sender; `context`, when given, ends the
     // registration when it is destroyed (so the handler never runs on a dead receiver).
-    ObserverToken addObserver(const QString& name, QObject* object, QObject* context, NotificationHandler handler);
-    ObserverToken addObserver(const QString& name, QObject* object, NotificationHandler handler)
-    {
+    ObserverToken addObserver(const QString& name, QObject* object, QObject* context,
+                              NotificationHandler handler);
+    ObserverToken addObserver(const QString& name, QObject* object, NotificationHandler handler) {
         return addObserver(name, object, nullptr, std::move(handler));
     }
 

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-void registerPlatformBuiltIns()
-{
+void registerPlatformBuiltIns() {
     registerImages();
     installMainWindowNotices();
 }

@@ -103,9 +103,9 @@ public:
 
     int beeps = 0;
     std::vector<ShownAlert> alerts;
-    std::deque<int> answers;        // return codes to give, first first
-    std::deque<QString> savePaths;  // answers of save panels; empty means cancelled
-    std::deque<QString> openPaths;  // answers of open panels; empty means cancelled
+    std::deque<int> answers;       // return codes to give, first first
+    std::deque<QString> savePaths; // answers of save panels; empty means cancelled
+    std::deque<QString> openPaths; // answers of open panels; empty means cancelled
     int openPanelsRun = 0;
     std::deque<QString> folderPaths; // answers of folder sheets; empty means cancelled
     QStringList folderSheetTitles;   // the titles of the folder sheets begun

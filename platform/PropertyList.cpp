@@ -26,8 +26,7 @@ public:
     std::optional<Error> error;
     QByteArray out;
 
-    void write(const QVariant& value, int depth)
-    {
+    void write(const QVariant& value, int depth) {
         if (error)
             return;
         const int type = value.metaType().id();
@@ -102,18 +101,18 @@ public:
     }
 
 private:
-    void fail(const QString& reason)
-    {
+    void fail(const QString& reason) {
         if (!error)
-            error = Error{PropertyListErrorDomain, PropertyListWriteInvalidError,
+            error = Error{PropertyListErrorDomain,
+                          PropertyListWriteInvalidError,
                           QStringLiteral("The property list could not be written: %1.").arg(asClause(reason)),
-                          {}, {}};
+                          {},
+                          {}};
     }
 
     void indent(int depth) { out += QByteArray(depth, '\t'); }
 
-    void writeDict(const QVariantMap& map, int depth)
-    {
+    void writeDict(const QVariantMap& map, int depth) {
         indent(depth);
         if (map.isEmpty()) {
             out += "<dict/>\n";
@@ -131,8 +130,7 @@ private:
         out += "</dict>\n";
     }
 
-    void writeArray(const QVariantList& list, int depth)
-    {
+    void writeArray(const QVariantList& list, int depth) {
         indent(depth);
         if (list.isEmpty()) {
             out += "<array/>\n";
@@ -145,8 +143,7 @@ private:
         out += "</array>\n";
     }
 
-    void writeData(const QByteArray& bytes, int depth)
-    {
+    void writeData(const QByteArray& bytes, int depth) {
         indent(depth);
         out += "<data>\n";
         const QByteArray base64 = bytes.toBase64();
@@ -160,18 +157,17 @@ private:
     }
 
     // Whole seconds, as the XML form has them; a fraction is dropped toward the past.
-    void writeDate(const PropertyListDate& date, int depth)
-    {
+    void writeDate(const PropertyListDate& date, int depth) {
         if (!PropertyListDate::isWithinWritableYears(date.secondsSinceReference())) {
             fail(QStringLiteral("a date outside the years 1 to 9999 cannot be written"));
             return;
         }
         indent(depth);
-        out += "<date>" + date.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1() + "</date>\n";
+        out += "<date>" + date.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toLatin1() +
+               "</date>\n";
     }
 
-    static QByteArray realText(double d)
-    {
+    static QByteArray realText(double d) {
         if (std::isnan(d))
             return "nan";
         if (std::isinf(d))
@@ -180,8 +176,7 @@ private:
     }
 
     // Escapes markup; refuses characters XML 1.0 cannot carry, so what is written reads back.
-    void writeText(const QString& text)
-    {
+    void writeText(const QString& text) {
         QString escaped;
         escaped.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -192,16 +187,27 @@ private:
                 escaped += text.at(++i);
                 continue;
             }
-            if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
-                fail(QStringLiteral("the text contains the character %1, which XML cannot carry").arg(unicodeName(u)));
+            if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF ||
+                (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
+                fail(QStringLiteral("the text contains the character %1, which XML cannot carry")
+                         .arg(unicodeName(u)));
                 return;
             }
             switch (u) {
-            case '&': escaped += QLatin1String("&amp;"); break;
-            case '<': escaped += QLatin1String("&lt;"); break;
-            case '>': escaped += QLatin1String("&gt;"); break;
-            case '\r': escaped += QLatin1String("&#13;"); break; // a raw CR would read back as LF
-            default: escaped += c;
+            case '&':
+                escaped += QLatin1String("&amp;");
+                break;
+            case '<':
+                escaped += QLatin1String("&lt;");
+                break;
+            case '>':
+                escaped += QLatin1String("&gt;");
+                break;
+            case '\r':
+                escaped += QLatin1String("&#13;");
+                break; // a raw CR would read back as LF
+            default:
+                escaped += c;
             }
         }
         out += escaped.toUtf8();
@@ -214,8 +220,7 @@ class Reader {
 public:
     explicit Reader(const QByteArray& data) : m_xml(data) {}
 
-    Result<QVariant> read()
-    {
+    Result<QVariant> read() {
         std::optional<QVariant> root;
         bool seenPlist = false;
         while (!m_xml.atEnd()) {
@@ -228,21 +233,25 @@ public:
                 return failure(QStringLiteral("a document type after the end of the property list"));
             if (token == QXmlStreamReader::DTD) {
                 if (!isName(m_xml.dtdName()))
-                    return failure(QStringLiteral("the document type's name \"%1\" is not a name").arg(m_xml.dtdName().left(40)));
+                    return failure(QStringLiteral("the document type's name \"%1\" is not a name")
+                                       .arg(m_xml.dtdName().left(40)));
                 // The XML reader never loads an external entity: a reference to one would
                 // vanish from the text without a word. Refuse the declaration instead.
                 for (const QXmlStreamEntityDeclaration& entity : m_xml.entityDeclarations()) {
                     if (!isName(entity.name()))
-                        return failure(QStringLiteral("the entity name \"%1\" is not a name").arg(entity.name().left(40)));
+                        return failure(QStringLiteral("the entity name \"%1\" is not a name")
+                                           .arg(entity.name().left(40)));
                     if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
-                        return failure(QStringLiteral("the document declares the external entity \"%1\"; external entities are refused")
+                        return failure(QStringLiteral("the document declares the external entity \"%1\"; "
+                                                      "external entities are refused")
                                            .arg(entity.name()));
                 }
             } else if (token == QXmlStreamReader::StartElement) {
                 if (seenPlist)
                     return failure(QStringLiteral("content after the end of the property list"));
                 if (m_xml.name() != QLatin1String("plist"))
-                    return failure(QStringLiteral("the document element is <%1>, not <plist>").arg(m_xml.name()));
+                    return failure(
+                        QStringLiteral("the document element is <%1>, not <plist>").arg(m_xml.name()));
                 if (!attributeNamesAreNames())
                     return *m_error;
                 seenPlist = true;
@@ -266,29 +275,25 @@ private:
     std::optional<Error> m_error;
     int m_depth = 0; // containers open around the value being read
 
-    Error makeError(const QString& reason)
-    {
+    Error makeError(const QString& reason) {
         return propertyListPositionError(m_xml.lineNumber(), m_xml.columnNumber(), reason);
     }
 
-    Error failure(const QString& reason)
-    {
+    Error failure(const QString& reason) {
         m_error = makeError(reason);
         return *m_error;
     }
 
     Error xmlFailure() { return failure(m_xml.errorString()); }
 
-    std::optional<QVariant> fail(const QString& reason)
-    {
+    std::optional<QVariant> fail(const QString& reason) {
         if (!m_error)
             m_error = makeError(reason);
         return std::nullopt;
     }
 
     // Next start or end element, skipping comments and white space; other text is an error.
-    std::optional<QXmlStreamReader::TokenType> nextElement()
-    {
+    std::optional<QXmlStreamReader::TokenType> nextElement() {
         while (!m_xml.atEnd()) {
             const auto token = m_xml.readNext();
             if (m_xml.hasError())
@@ -319,38 +324,38 @@ private:
 
     // The XML reader lets characters that no name may hold through in attribute, entity and
     // document type names; a file holding them is damaged, not a property list.
-    static bool isName(QStringView name)
-    {
+    static bool isName(QStringView name) {
         const QList<uint> characters = name.toUcs4();
         if (characters.isEmpty())
             return false;
         const auto isStart = [](uint c) {
-            return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0xD6)
-                || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
-                || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F)
-                || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-                || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+            return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                   (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+                   (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+                   (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+                   (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+                   (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+                   (c >= 0x10000 && c <= 0xEFFFF);
         };
         const auto isPart = [&](uint c) {
-            return isStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F)
-                || (c >= 0x203F && c <= 0x2040);
+            return isStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 ||
+                   (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
         };
         return isStart(characters.first()) && std::all_of(characters.begin() + 1, characters.end(), isPart);
     }
 
-    bool attributeNamesAreNames()
-    {
+    bool attributeNamesAreNames() {
         for (const QXmlStreamAttribute& attribute : m_xml.attributes()) {
             if (!isName(attribute.qualifiedName())) {
-                fail(QStringLiteral("the attribute name \"%1\" is not a name").arg(attribute.qualifiedName().left(40)));
+                fail(QStringLiteral("the attribute name \"%1\" is not a name")
+                         .arg(attribute.qualifiedName().left(40)));
                 return false;
             }
         }
         return true;
     }
 
-    std::optional<QVariant> readPlistBody()
-    {
+    std::optional<QVariant> readPlistBody() {
         auto token = nextElement();
         if (!token)
             return std::nullopt;
@@ -368,8 +373,7 @@ private:
     }
 
     // Reads the text of a leaf element; elements inside it are errors.
-    std::optional<QString> leafText()
-    {
+    std::optional<QString> leafText() {
         const QString text = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
         if (m_xml.hasError()) {
             fail(m_xml.errorString());
@@ -379,8 +383,7 @@ private:
     }
 
     // Opens one more container; past the limit the list is refused instead of recursing on.
-    bool enterContainer()
-    {
+    bool enterContainer() {
         if (m_depth >= maximumPropertyListDepth) {
             fail(QStringLiteral("the containers are nested more than %1 deep").arg(maximumPropertyListDepth));
             return false;
@@ -390,8 +393,7 @@ private:
     }
 
     // At a start element: reads the whole value up to its end element.
-    std::optional<QVariant> readValue()
-    {
+    std::optional<QVariant> readValue() {
         const QString name = m_xml.name().toString();
         if (name == QLatin1String("dict") || name == QLatin1String("array")) {
             if (!enterContainer())
@@ -408,8 +410,8 @@ private:
                 return fail(QStringLiteral("<%1> must be empty").arg(name));
             return QVariant(name == QLatin1String("true"));
         }
-        if (name != QLatin1String("string") && name != QLatin1String("integer") && name != QLatin1String("real")
-            && name != QLatin1String("date") && name != QLatin1String("data"))
+        if (name != QLatin1String("string") && name != QLatin1String("integer") &&
+            name != QLatin1String("real") && name != QLatin1String("date") && name != QLatin1String("data"))
             return fail(QStringLiteral("unknown element <%1>").arg(name));
 
         const auto text = leafText();
@@ -428,8 +430,7 @@ private:
         return dataValue(*text);
     }
 
-    std::optional<QVariant> readDict()
-    {
+    std::optional<QVariant> readDict() {
         QVariantMap map;
         for (;;) {
             auto token = nextElement();
@@ -456,8 +457,7 @@ private:
         }
     }
 
-    std::optional<QVariant> readArray()
-    {
+    std::optional<QVariant> readArray() {
         QVariantList list;
         for (;;) {
             const auto token = nextElement();
@@ -474,8 +474,7 @@ private:
         }
     }
 
-    std::optional<QVariant> integerValue(const QString& text)
-    {
+    std::optional<QVariant> integerValue(const QString& text) {
         bool ok = false;
         QString digits = text;
         int base = 10;
@@ -504,13 +503,12 @@ private:
         return fail(QStringLiteral("\"%1\" is not an integer").arg(text.left(40)));
     }
 
-    std::optional<QVariant> realValue(const QString& text)
-    {
+    std::optional<QVariant> realValue(const QString& text) {
         const QString lower = text.toLower();
         if (lower == QLatin1String("nan"))
             return QVariant(std::numeric_limits<double>::quiet_NaN());
-        if (lower == QLatin1String("+infinity") || lower == QLatin1String("infinity") || lower == QLatin1String("inf")
-            || lower == QLatin1String("+inf"))
+        if (lower == QLatin1String("+infinity") || lower == QLatin1String("infinity") ||
+            lower == QLatin1String("inf") || lower == QLatin1String("+inf"))
             return QVariant(std::numeric_limits<double>::infinity());
         if (lower == QLatin1String("-infinity") || lower == QLatin1String("-inf"))
             return QVariant(-std::numeric_limits<double>::infinity());
@@ -521,8 +519,7 @@ private:
         return QVariant(d);
     }
 
-    std::optional<QVariant> dateValue(const QString& text)
-    {
+    std::optional<QVariant> dateValue(const QString& text) {
         QDateTime date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
         if (date.isValid()) {
             date.setTimeZone(QTimeZone::utc());
@@ -533,15 +530,15 @@ private:
 
     // Base64 in groups of four characters, white space anywhere, and "=" only to pad the last
     // group: a group cut short or a character left over is a damaged file, not data to guess at.
-    std::optional<QVariant> dataValue(const QString& text)
-    {
+    std::optional<QVariant> dataValue(const QString& text) {
         QByteArray base64;
         base64.reserve(text.size());
         for (QChar c : text) {
             const char16_t u = c.unicode();
             if (u == ' ' || u == '\t' || u == '\n' || u == '\r')
                 continue;
-            const bool alphabet = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '+' || u == '/';
+            const bool alphabet = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                                  (u >= '0' && u <= '9') || u == '+' || u == '/';
             if (!alphabet && u != '=')
                 return fail(QStringLiteral("the data holds \"%1\", which is not base64").arg(c));
             base64 += static_cast<char>(u);
@@ -551,7 +548,9 @@ private:
         if (pads > 2 || (firstPad >= 0 && base64.count('=') != pads))
             return fail(QStringLiteral("the data's base64 is padded wrongly"));
         if (base64.size() % 4 != 0)
-            return fail(QStringLiteral("the data's base64 ends in %1 character(s) that make no whole group of four").arg(base64.size() % 4));
+            return fail(
+                QStringLiteral("the data's base64 ends in %1 character(s) that make no whole group of four")
+                    .arg(base64.size() % 4));
         auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return fail(QStringLiteral("the data is not valid base64"));
@@ -562,12 +561,12 @@ private:
 // Whether data that is not binary is XML rather than the text format: its first character
 // (after a byte-order mark and white space) opens markup. "<" opens data in the text format
 // when only hexadecimal digits and white space follow it up to ">".
-bool looksLikeXml(const QByteArray& data)
-{
+bool looksLikeXml(const QByteArray& data) {
     constexpr qsizetype headLength = 4096;
     QString head;
     if (data.startsWith("\xFE\xFF") || data.startsWith("\xFF\xFE")) {
-        QStringDecoder decode(data.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE);
+        QStringDecoder decode(data.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE
+                                                          : QStringDecoder::Utf16LE);
         head = decode(data.mid(2, 2 * headLength));
     } else if (data.size() > 1 && (data.at(0) == '\0' || data.at(1) == '\0')) {
         return true; // UTF-16 without a mark: only XML declares that
@@ -590,8 +589,7 @@ bool looksLikeXml(const QByteArray& data)
 
 } // namespace
 
-Result<QVariant> propertyListFromData(const QByteArray& data)
-{
+Result<QVariant> propertyListFromData(const QByteArray& data) {
     if (data.startsWith("bplist"))
         return propertyListFromBinary(data);
     if (looksLikeXml(data))
@@ -599,8 +597,7 @@ Result<QVariant> propertyListFromData(const QByteArray& data)
     return propertyListFromText(data);
 }
 
-Result<QByteArray> propertyListToXml(const QVariant& value)
-{
+Result<QByteArray> propertyListToXml(const QVariant& value) {
     Writer writer;
     writer.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                  "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -613,8 +610,7 @@ Result<QByteArray> propertyListToXml(const QVariant& value)
     return writer.out;
 }
 
-Result<QVariant> propertyListFromXml(const QByteArray& data)
-{
+Result<QVariant> propertyListFromXml(const QByteArray& data) {
     Reader reader(data);
     return reader.read();
 }

@@ -18,8 +18,7 @@ class PropertyListBinaryReader {
 public:
     explicit PropertyListBinaryReader(const QByteArray& data) : m_data(data) {}
 
-    Result<QVariant> read()
-    {
+    Result<QVariant> read() {
         constexpr quint64 trailerSize = 32;
         const quint64 size = static_cast<quint64>(m_data.size());
         if (size < 8 + trailerSize || !m_data.startsWith("bplist00"))
@@ -33,8 +32,8 @@ public:
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
             return failure(trailer, QStringLiteral("invalid sizes in the trailer"));
         // Each term is checked against what is left, so no sum or product can wrap around.
-        if (m_objectCount == 0 || top >= m_objectCount || m_offsetTable < 8 || m_offsetTable > trailer
-            || m_objectCount > (trailer - m_offsetTable) / static_cast<quint64>(m_offsetSize))
+        if (m_objectCount == 0 || top >= m_objectCount || m_offsetTable < 8 || m_offsetTable > trailer ||
+            m_objectCount > (trailer - m_offsetTable) / static_cast<quint64>(m_offsetSize))
             return failure(trailer, QStringLiteral("invalid object table in the trailer"));
         m_end = m_offsetTable;
         m_objects.resize(static_cast<size_t>(m_objectCount));
@@ -58,33 +57,33 @@ private:
     quint64 m_objectCount = 0;
     quint64 m_offsetTable = 0;
     quint64 m_end = 0;
-    // Every object is decoded once and then shared (the vector never grows while reading): a list whose references form a
-    // diamond at each level costs its size, not two to the power of its depth. An object met
-    // again while it is being decoded is a cycle.
+    // Every object is decoded once and then shared (the vector never grows while reading): a list whose
+    // references form a diamond at each level costs its size, not two to the power of its depth. An object
+    // met again while it is being decoded is a cycle.
     std::vector<Decoded> m_objects;
     std::optional<Error> m_error;
 
     int byteAt(quint64 at) const { return static_cast<unsigned char>(m_data.at(static_cast<qsizetype>(at))); }
 
-    quint64 uintAt(quint64 at, int size) const
-    {
+    quint64 uintAt(quint64 at, int size) const {
         quint64 value = 0;
         for (int i = 0; i < size; ++i)
             value = (value << 8) | static_cast<unsigned char>(m_data.at(static_cast<qsizetype>(at) + i));
         return value;
     }
 
-    Error failure(quint64 offset, const QString& reason)
-    {
-        m_error = Error{PropertyListErrorDomain, PropertyListReadCorruptError,
-                        QStringLiteral("The binary property list is malformed at byte %1: %2.").arg(offset).arg(asClause(reason)),
+    Error failure(quint64 offset, const QString& reason) {
+        m_error = Error{PropertyListErrorDomain,
+                        PropertyListReadCorruptError,
+                        QStringLiteral("The binary property list is malformed at byte %1: %2.")
+                            .arg(offset)
+                            .arg(asClause(reason)),
                         {},
                         {{QStringLiteral("offset"), offset}}};
         return *m_error;
     }
 
-    std::optional<QVariant> fail(quint64 offset, const QString& reason)
-    {
+    std::optional<QVariant> fail(quint64 offset, const QString& reason) {
         if (!m_error)
             failure(offset, reason);
         return std::nullopt;
@@ -94,8 +93,7 @@ private:
     bool within(quint64 at, quint64 length) const { return at <= m_end && length <= m_end - at; }
 
     // The length of a container or string: the low nibble, or an integer object after it.
-    std::optional<quint64> length(quint64& at, int nibble)
-    {
+    std::optional<quint64> length(quint64& at, int nibble) {
         if (nibble != 0xF)
             return static_cast<quint64>(nibble);
         if (!within(at, 1) || (byteAt(at) & 0xF0) != 0x10) {
@@ -115,8 +113,7 @@ private:
 
     // A 128-bit signed integer (high and low halves): exact when it fits in 64 bits, signed or
     // unsigned, and refused otherwise, since no value here can hold it.
-    std::optional<QVariant> wideInteger(quint64 at, quint64 high, quint64 low)
-    {
+    std::optional<QVariant> wideInteger(quint64 at, quint64 high, quint64 low) {
         constexpr quint64 signBit = quint64(1) << 63;
         if (high == 0 && low < signBit)
             return QVariant::fromValue<qint64>(static_cast<qint64>(low));
@@ -128,8 +125,7 @@ private:
     }
 
     // The object `ref` with the number of values it expands to added to `expanded`.
-    std::optional<QVariant> object(quint64 ref, int depth, quint64* expanded = nullptr)
-    {
+    std::optional<QVariant> object(quint64 ref, int depth, quint64* expanded = nullptr) {
         if (ref >= m_objectCount)
             return fail(m_offsetTable, QStringLiteral("reference %1 out of range").arg(ref));
         Decoded& slot = m_objects[static_cast<size_t>(ref)];
@@ -137,8 +133,10 @@ private:
             return fail(m_offsetTable, QStringLiteral("object %1 contains itself").arg(ref));
         if (slot.state == State::New) {
             if (depth > maximumPropertyListDepth)
-                return fail(m_offsetTable, QStringLiteral("the containers are nested more than %1 deep").arg(maximumPropertyListDepth));
-            const quint64 start = uintAt(m_offsetTable + ref * static_cast<quint64>(m_offsetSize), m_offsetSize);
+                return fail(m_offsetTable, QStringLiteral("the containers are nested more than %1 deep")
+                                               .arg(maximumPropertyListDepth));
+            const quint64 start =
+                uintAt(m_offsetTable + ref * static_cast<quint64>(m_offsetSize), m_offsetSize);
             if (start < 8 || !within(start, 1))
                 return fail(start, QStringLiteral("object offset out of range"));
             slot.state = State::Visiting;
@@ -153,14 +151,14 @@ private:
         if (expanded) {
             *expanded += slot.expanded;
             if (*expanded > maximumPropertyListObjects)
-                return fail(m_offsetTable, QStringLiteral("the shared references expand to more than %1 values")
-                                               .arg(maximumPropertyListObjects));
+                return fail(m_offsetTable,
+                            QStringLiteral("the shared references expand to more than %1 values")
+                                .arg(maximumPropertyListObjects));
         }
         return slot.value;
     }
 
-    std::optional<QVariant> parse(quint64 at, int depth, quint64& expanded)
-    {
+    std::optional<QVariant> parse(quint64 at, int depth, quint64& expanded) {
         const int marker = byteAt(at);
         const int type = marker >> 4;
         const int nibble = marker & 0x0F;
@@ -219,23 +217,27 @@ private:
             if (type == 0x5) {
                 for (qsizetype i = 0; i < n; ++i) {
                     if (static_cast<unsigned char>(raw[i]) >= 0x80)
-                        return fail(cursor + static_cast<quint64>(i), QStringLiteral("an ASCII string holds the byte 0x%1")
-                                                                          .arg(static_cast<unsigned char>(raw[i]), 2, 16, QLatin1Char('0')));
+                        return fail(cursor + static_cast<quint64>(i),
+                                    QStringLiteral("an ASCII string holds the byte 0x%1")
+                                        .arg(static_cast<unsigned char>(raw[i]), 2, 16, QLatin1Char('0')));
                 }
                 return QVariant(QString::fromLatin1(raw, n));
             }
             QString text(n, Qt::Uninitialized);
             for (qsizetype i = 0; i < n; ++i)
-                text[i] = QChar(static_cast<char16_t>((static_cast<unsigned char>(raw[2 * i]) << 8) | static_cast<unsigned char>(raw[2 * i + 1])));
+                text[i] = QChar(static_cast<char16_t>((static_cast<unsigned char>(raw[2 * i]) << 8) |
+                                                      static_cast<unsigned char>(raw[2 * i + 1])));
             if (const qsizetype lone = firstLoneSurrogate(text); lone >= 0)
-                return fail(cursor + 2 * static_cast<quint64>(lone), QStringLiteral("a UTF-16 string holds the lone surrogate %1")
-                                                                       .arg(unicodeName(text.at(lone).unicode())));
+                return fail(cursor + 2 * static_cast<quint64>(lone),
+                            QStringLiteral("a UTF-16 string holds the lone surrogate %1")
+                                .arg(unicodeName(text.at(lone).unicode())));
             return QVariant(text);
         }
         case 0x8: {
             if (nibble > 7 || !within(cursor, nibble + 1))
                 return fail(at, QStringLiteral("invalid reference number"));
-            return QVariant(QVariantMap{{QStringLiteral("CF$UID"), QVariant::fromValue<quint64>(uintAt(cursor, nibble + 1))}});
+            return QVariant(QVariantMap{
+                {QStringLiteral("CF$UID"), QVariant::fromValue<quint64>(uintAt(cursor, nibble + 1))}});
         }
         case 0xA:
         case 0xC:
@@ -247,7 +249,9 @@ private:
             // A count below the byte count keeps the product below 2^68 / 2^4: no wrap-around.
             if (*count > m_end || !within(cursor, *count * refs * static_cast<quint64>(m_refSize)))
                 return fail(at, QStringLiteral("references past the end of the objects"));
-            const auto refAt = [&](quint64 i) { return uintAt(cursor + i * static_cast<quint64>(m_refSize), m_refSize); };
+            const auto refAt = [&](quint64 i) {
+                return uintAt(cursor + i * static_cast<quint64>(m_refSize), m_refSize);
+            };
             if (type != 0xD) {
                 QVariantList list;
                 list.reserve(static_cast<qsizetype>(*count));
@@ -281,8 +285,7 @@ private:
 
 } // namespace
 
-Result<QVariant> propertyListFromBinary(const QByteArray& data)
-{
+Result<QVariant> propertyListFromBinary(const QByteArray& data) {
     PropertyListBinaryReader reader(data);
     return reader.read();
 }

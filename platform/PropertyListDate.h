@@ -29,7 +29,9 @@ public:
     // date can name.
     static bool isWithinWritableYears(double secondsSinceReference);
 
-    friend bool operator==(const PropertyListDate& a, const PropertyListDate& b) { return a.m_seconds == b.m_seconds; }
+    friend bool operator==(const PropertyListDate& a, const PropertyListDate& b) {
+        return a.m_seconds == b.m_seconds;
+    }
     friend bool operator!=(const PropertyListDate& a, const PropertyListDate& b) { return !(a == b); }
 
 private:

@@ -12,16 +12,15 @@ namespace platform {
 
 // A reason put into a sentence that ends with its own full stop: the XML parser's reasons
 // ("Start tag expected.") already end with one.
-inline QString asClause(QString reason)
-{
+inline QString asClause(QString reason) {
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
     return reason;
 }
 
-inline Error propertyListPositionError(qint64 line, qint64 column, const QString& reason)
-{
-    return Error{PropertyListErrorDomain, PropertyListReadCorruptError,
+inline Error propertyListPositionError(qint64 line, qint64 column, const QString& reason) {
+    return Error{PropertyListErrorDomain,
+                 PropertyListReadCorruptError,
                  QStringLiteral("The property list is malformed at line %1, column %2: %3.")
                      .arg(line)
                      .arg(column)
@@ -31,14 +30,12 @@ inline Error propertyListPositionError(qint64 line, qint64 column, const QString
 }
 
 // "U+D800" for 0xD800.
-inline QString unicodeName(char16_t unit)
-{
+inline QString unicodeName(char16_t unit) {
     return QStringLiteral("U+") + QString::number(unit, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
 // The index of the first surrogate without its partner in `text`, or -1.
-inline qsizetype firstLoneSurrogate(const QString& text)
-{
+inline qsizetype firstLoneSurrogate(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())

@@ -21,8 +21,7 @@ namespace platform {
 namespace {
 
 // The line and column (1-based) of a position in `text`; a line ends at LF, CR or CR LF.
-std::pair<qint64, qint64> lineAndColumn(const QString& text, qsizetype position)
-{
+std::pair<qint64, qint64> lineAndColumn(const QString& text, qsizetype position) {
     qint64 line = 1;
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < position && i < text.size(); ++i) {
@@ -41,8 +40,7 @@ class PropertyListTextReader {
 public:
     explicit PropertyListTextReader(QString text) : m_text(std::move(text)) {}
 
-    Result<QVariant> read()
-    {
+    Result<QVariant> read() {
         if (!skipSpace())
             return *m_error;
         if (atEnd())
@@ -53,7 +51,8 @@ public:
         if (!skipSpace())
             return *m_error;
         if (!atEnd())
-            return failure(m_position, QStringLiteral("unexpected %1 after the property list").arg(describe(m_position)));
+            return failure(m_position,
+                           QStringLiteral("unexpected %1 after the property list").arg(describe(m_position)));
         return std::move(*value);
     }
 
@@ -66,8 +65,7 @@ private:
     bool atEnd() const { return m_position >= m_text.size(); }
     QChar at(qsizetype i) const { return i < m_text.size() ? m_text.at(i) : QChar(); }
 
-    Error failure(qsizetype position, const QString& reason)
-    {
+    Error failure(qsizetype position, const QString& reason) {
         if (!m_error) {
             const auto [line, column] = lineAndColumn(m_text, position);
             m_error = propertyListPositionError(line, column, reason);
@@ -75,15 +73,13 @@ private:
         return *m_error;
     }
 
-    std::optional<QVariant> fail(qsizetype position, const QString& reason)
-    {
+    std::optional<QVariant> fail(qsizetype position, const QString& reason) {
         failure(position, reason);
         return std::nullopt;
     }
 
     // What stands at a position, for messages: a quoted character or the end.
-    QString describe(qsizetype position) const
-    {
+    QString describe(qsizetype position) const {
         if (position >= m_text.size())
             return QStringLiteral("end of the text");
         const QChar c = m_text.at(position);
@@ -101,12 +97,12 @@ private:
     }
 
     // Skips white space and comments ("// to the end of the line" and "/* ... */").
-    bool skipSpace()
-    {
+    bool skipSpace() {
         while (!atEnd()) {
             const QChar c = m_text.at(m_position);
             if (c == QLatin1Char('/') && at(m_position + 1) == QLatin1Char('/')) {
-                while (!atEnd() && m_text.at(m_position) != QLatin1Char('\n') && m_text.at(m_position) != QLatin1Char('\r'))
+                while (!atEnd() && m_text.at(m_position) != QLatin1Char('\n') &&
+                       m_text.at(m_position) != QLatin1Char('\r'))
                     ++m_position;
             } else if (c == QLatin1Char('/') && at(m_position + 1) == QLatin1Char('*')) {
                 const qsizetype end = m_text.indexOf(QLatin1String("*/"), m_position + 2);
@@ -124,15 +120,13 @@ private:
         return true;
     }
 
-    static bool isBareCharacter(QChar c)
-    {
+    static bool isBareCharacter(QChar c) {
         const char16_t u = c.unicode();
-        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$'
-            || u == '/' || u == ':' || u == '.' || u == '-';
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+               u == '$' || u == '/' || u == ':' || u == '.' || u == '-';
     }
 
-    static int hexValue(QChar c)
-    {
+    static int hexValue(QChar c) {
         const char16_t u = c.unicode();
         if (u >= '0' && u <= '9')
             return u - '0';
@@ -143,10 +137,11 @@ private:
         return -1;
     }
 
-    bool enterContainer()
-    {
+    bool enterContainer() {
         if (m_depth >= maximumPropertyListDepth) {
-            failure(m_position, QStringLiteral("the containers are nested more than %1 deep").arg(maximumPropertyListDepth));
+            failure(
+                m_position,
+                QStringLiteral("the containers are nested more than %1 deep").arg(maximumPropertyListDepth));
             return false;
         }
         ++m_depth;
@@ -154,8 +149,7 @@ private:
     }
 
     // At the first character of a value (white space skipped).
-    std::optional<QVariant> readValue()
-    {
+    std::optional<QVariant> readValue() {
         const QChar c = at(m_position);
         if (c == QLatin1Char('{') || c == QLatin1Char('(')) {
             if (!enterContainer())
@@ -172,13 +166,13 @@ private:
     }
 
     // A quoted or bare string at the position; an error names what stands there instead.
-    std::optional<QString> readString()
-    {
+    std::optional<QString> readString() {
         const QChar c = at(m_position);
         if (c == QLatin1Char('"') || c == QLatin1Char('\''))
             return readQuoted();
         if (atEnd() || !isBareCharacter(c)) {
-            fail(m_position, QStringLiteral("unexpected %1 where a value was expected").arg(describe(m_position)));
+            fail(m_position,
+                 QStringLiteral("unexpected %1 where a value was expected").arg(describe(m_position)));
             return std::nullopt;
         }
         const qsizetype start = m_position;
@@ -187,8 +181,7 @@ private:
         return m_text.mid(start, m_position - start);
     }
 
-    std::optional<QString> readQuoted()
-    {
+    std::optional<QString> readQuoted() {
         const qsizetype start = m_position;
         const QChar quote = m_text.at(m_position++);
         QString text;
@@ -208,15 +201,15 @@ private:
                 return std::nullopt;
         }
         if (const qsizetype lone = firstLoneSurrogate(text); lone >= 0) {
-            fail(start, QStringLiteral("the string holds the lone surrogate %1").arg(unicodeName(text.at(lone).unicode())));
+            fail(start, QStringLiteral("the string holds the lone surrogate %1")
+                            .arg(unicodeName(text.at(lone).unicode())));
             return std::nullopt;
         }
         return text;
     }
 
     // After a backslash: appends the character the escape stands for.
-    bool readEscape(QString& text)
-    {
+    bool readEscape(QString& text) {
         const qsizetype escape = m_position - 1;
         if (atEnd()) {
             failure(escape, QStringLiteral("the text ends inside an escape"));
@@ -224,13 +217,27 @@ private:
         }
         const QChar c = m_text.at(m_position++);
         switch (c.unicode()) {
-        case 'a': text += QChar(0x07); return true;
-        case 'b': text += QChar(0x08); return true;
-        case 'f': text += QChar(0x0C); return true;
-        case 'n': text += QChar(0x0A); return true;
-        case 'r': text += QChar(0x0D); return true;
-        case 't': text += QChar(0x09); return true;
-        case 'v': text += QChar(0x0B); return true;
+        case 'a':
+            text += QChar(0x07);
+            return true;
+        case 'b':
+            text += QChar(0x08);
+            return true;
+        case 'f':
+            text += QChar(0x0C);
+            return true;
+        case 'n':
+            text += QChar(0x0A);
+            return true;
+        case 'r':
+            text += QChar(0x0D);
+            return true;
+        case 't':
+            text += QChar(0x09);
+            return true;
+        case 'v':
+            text += QChar(0x0B);
+            return true;
         case 'U':
         case 'u': {
             // One to four hex digits: a UTF-16 code unit; a pair of escapes makes a surrogate pair.
@@ -254,11 +261,16 @@ private:
             // One to three octal digits. Above \177 they would name characters of an old
             // eight-bit encoding; those are refused rather than guessed.
             int value = c.unicode() - '0';
-            for (int digits = 1; digits < 3 && at(m_position) >= QLatin1Char('0') && at(m_position) <= QLatin1Char('7'); ++digits)
+            for (int digits = 1;
+                 digits < 3 && at(m_position) >= QLatin1Char('0') && at(m_position) <= QLatin1Char('7');
+                 ++digits)
                 value = value * 8 + (m_text.at(m_position++).unicode() - '0');
             if (value > 0x7F) {
-                failure(escape, QStringLiteral("the octal escape \\%1 is above \\177; write the character itself or a \\U escape")
-                                    .arg(value, 3, 8, QLatin1Char('0')));
+                failure(
+                    escape,
+                    QStringLiteral(
+                        "the octal escape \\%1 is above \\177; write the character itself or a \\U escape")
+                        .arg(value, 3, 8, QLatin1Char('0')));
                 return false;
             }
             text += QChar(static_cast<char16_t>(value));
@@ -270,8 +282,7 @@ private:
     }
 
     // "<" hex digits in pairs, white space between them, ">".
-    std::optional<QVariant> readData()
-    {
+    std::optional<QVariant> readData() {
         const qsizetype start = m_position++;
         QByteArray bytes;
         int high = -1;
@@ -281,7 +292,8 @@ private:
             const QChar c = m_text.at(m_position);
             if (c == QLatin1Char('>')) {
                 if (high >= 0)
-                    return fail(m_position, QStringLiteral("the data holds an odd number of hexadecimal digits"));
+                    return fail(m_position,
+                                QStringLiteral("the data holds an odd number of hexadecimal digits"));
                 ++m_position;
                 return QVariant(bytes);
             }
@@ -291,7 +303,9 @@ private:
             }
             const int digit = hexValue(c);
             if (digit < 0)
-                return fail(m_position, QStringLiteral("unexpected %1 in data, where a hexadecimal digit was expected").arg(describe(m_position)));
+                return fail(m_position,
+                            QStringLiteral("unexpected %1 in data, where a hexadecimal digit was expected")
+                                .arg(describe(m_position)));
             ++m_position;
             if (high < 0) {
                 high = digit;
@@ -304,8 +318,7 @@ private:
 
     // Skips white space and comments inside the container that opened at `start`; its end
     // before it closes is reported there.
-    bool skipSpaceInside(qsizetype start, const char* what)
-    {
+    bool skipSpaceInside(qsizetype start, const char* what) {
         if (!skipSpace())
             return false;
         if (atEnd()) {
@@ -315,8 +328,7 @@ private:
         return true;
     }
 
-    std::optional<QVariant> readArray()
-    {
+    std::optional<QVariant> readArray() {
         const qsizetype start = m_position++;
         QVariantList list;
         for (;;) {
@@ -336,13 +348,14 @@ private:
             if (c == QLatin1Char(',')) {
                 ++m_position;
             } else if (c != QLatin1Char(')')) {
-                return fail(m_position, QStringLiteral("unexpected %1 in an array, where \",\" or \")\" was expected").arg(describe(m_position)));
+                return fail(m_position,
+                            QStringLiteral("unexpected %1 in an array, where \",\" or \")\" was expected")
+                                .arg(describe(m_position)));
             }
         }
     }
 
-    std::optional<QVariant> readDictionary()
-    {
+    std::optional<QVariant> readDictionary() {
         const qsizetype start = m_position++;
         QVariantMap map;
         for (;;) {
@@ -361,8 +374,9 @@ private:
             if (!skipSpaceInside(start, "dictionary"))
                 return std::nullopt;
             if (at(m_position) != QLatin1Char('='))
-                return fail(m_position, QStringLiteral("unexpected %1 after the key \"%2\", where \"=\" was expected")
-                                            .arg(describe(m_position), key->left(40)));
+                return fail(m_position,
+                            QStringLiteral("unexpected %1 after the key \"%2\", where \"=\" was expected")
+                                .arg(describe(m_position), key->left(40)));
             ++m_position;
             if (!skipSpaceInside(start, "dictionary"))
                 return std::nullopt;
@@ -372,19 +386,19 @@ private:
             if (!skipSpaceInside(start, "dictionary"))
                 return std::nullopt;
             if (at(m_position) != QLatin1Char(';'))
-                return fail(m_position, QStringLiteral("unexpected %1 after the value of \"%2\", where \";\" was expected")
-                                            .arg(describe(m_position), key->left(40)));
+                return fail(
+                    m_position,
+                    QStringLiteral("unexpected %1 after the value of \"%2\", where \";\" was expected")
+                        .arg(describe(m_position), key->left(40)));
             ++m_position;
             map.insert(*key, std::move(*value));
         }
     }
-
 };
 
 // The text as UTF-16 or UTF-8 (after a byte-order mark, or UTF-8 without one), or the error at
 // the first byte that is neither.
-Result<QString> decodedText(const QByteArray& data)
-{
+Result<QString> decodedText(const QByteArray& data) {
     if (data.startsWith("\xFE\xFF") || data.startsWith("\xFF\xFE")) {
         QStringDecoder decode(data.startsWith("\xFE\xFF") ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
                               QStringDecoder::Flag::Stateless);
@@ -406,7 +420,8 @@ Result<QString> decodedText(const QByteArray& data)
             const QString before = QString::fromUtf8(data.constData() + start, at - start);
             const auto [line, column] = lineAndColumn(before, before.size());
             return propertyListPositionError(
-                line, column, QStringLiteral("the byte 0x%1 is not UTF-8").arg(bytes[at], 2, 16, QLatin1Char('0')));
+                line, column,
+                QStringLiteral("the byte 0x%1 is not UTF-8").arg(bytes[at], 2, 16, QLatin1Char('0')));
         }
     }
     return QString::fromUtf8(data.constData() + start, data.size() - start);
@@ -414,8 +429,7 @@ Result<QString> decodedText(const QByteArray& data)
 
 } // namespace
 
-Result<QVariant> propertyListFromText(const QByteArray& data)
-{
+Result<QVariant> propertyListFromText(const QByteArray& data) {
     Result<QString> text = decodedText(data);
     if (!text)
         return text.error();

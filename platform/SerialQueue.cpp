@@ -21,8 +21,7 @@ struct SerialQueue::State {
 namespace {
 thread_local const SerialQueue::State* currentQueue = nullptr;
 
-void runQueue(const std::shared_ptr<SerialQueue::State>& state)
-{
+void runQueue(const std::shared_ptr<SerialQueue::State>& state) {
     // Thread names are limited to 15 bytes; the full name stays available through name().
     pthread_setname_np(pthread_self(), state->name.toUtf8().left(15).constData());
     currentQueue = state.get();
@@ -42,15 +41,12 @@ void runQueue(const std::shared_ptr<SerialQueue::State>& state)
 }
 } // namespace
 
-SerialQueue::SerialQueue(QString name)
-    : m_state(std::make_shared<State>())
-{
+SerialQueue::SerialQueue(QString name) : m_state(std::make_shared<State>()) {
     m_state->name = std::move(name);
     m_thread = std::thread([state = m_state] { runQueue(state); });
 }
 
-SerialQueue::~SerialQueue()
-{
+SerialQueue::~SerialQueue() {
     {
         std::lock_guard lock(m_state->mutex);
         m_state->stopping = true;
@@ -62,13 +58,11 @@ SerialQueue::~SerialQueue()
         m_thread.join();
 }
 
-const QString& SerialQueue::name() const
-{
+const QString& SerialQueue::name() const {
     return m_state->name;
 }
 
-void SerialQueue::async(std::function<void()> job)
-{
+void SerialQueue::async(std::function<void()> job) {
     {
         std::lock_guard lock(m_state->mutex);
         if (m_state->stopping)
@@ -78,8 +72,7 @@ void SerialQueue::async(std::function<void()> job)
     m_state->wake.notify_one();
 }
 
-void SerialQueue::sync(const std::function<void()>& job)
-{
+void SerialQueue::sync(const std::function<void()>& job) {
     if (isCurrent()) {
         job();
         return;
@@ -103,13 +96,11 @@ void SerialQueue::sync(const std::function<void()>& job)
     doneWake->wait(doneLock, [&] { return *done; });
 }
 
-bool SerialQueue::isCurrent() const
-{
+bool SerialQueue::isCurrent() const {
     return currentQueue == m_state.get();
 }
 
-QString SerialQueue::currentName()
-{
+QString SerialQueue::currentName() {
     return currentQueue ? currentQueue->name : QString();
 }
 

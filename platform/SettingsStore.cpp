@@ -20,36 +20,30 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<SettingsStore>& sharedStore()
-{
+std::unique_ptr<SettingsStore>& sharedStore() {
     static std::unique_ptr<SettingsStore> store;
     return store;
 }
 } // namespace
 
-SettingsStore& SettingsStore::instance()
-{
+SettingsStore& SettingsStore::instance() {
     auto& store = sharedStore();
     if (!store)
         store = std::make_unique<SettingsStore>(defaultFilePath());
     return *store;
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::exchangeInstance(std::unique_ptr<SettingsStore> store)
-{
+std::unique_ptr<SettingsStore> SettingsStore::exchangeInstance(std::unique_ptr<SettingsStore> store) {
     std::swap(sharedStore(), store);
     return store;
 }
 
-QString SettingsStore::defaultFilePath()
-{
+QString SettingsStore::defaultFilePath() {
     return configFolder() + QStringLiteral("/Korvane.plist");
 }
 
 SettingsStore::SettingsStore(const QString& filePath, QObject* parent)
-    : QObject(parent)
-    , m_filePath(filePath)
-{
+    : QObject(parent), m_filePath(filePath) {
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(writeDelayMs);
     connect(&m_writeTimer, &QTimer::timeout, this, [this] { flush(); });
@@ -61,19 +55,16 @@ SettingsStore::SettingsStore(const QString& filePath, QObject* parent)
     load();
 }
 
-SettingsStore::~SettingsStore()
-{
+SettingsStore::~SettingsStore() {
     flush();
 }
 
-QString SettingsStore::filePath() const
-{
+QString SettingsStore::filePath() const {
     QMutexLocker lock(&m_mutex);
     return m_filePath;
 }
 
-void SettingsStore::setFilePath(const QString& path)
-{
+void SettingsStore::setFilePath(const QString& path) {
     flush();
     QVariantMap beforeUser;
     QVariantMap beforeDefaults;
@@ -87,8 +78,7 @@ void SettingsStore::setFilePath(const QString& path)
     emitChanges(beforeUser, beforeDefaults);
 }
 
-void SettingsStore::load()
-{
+void SettingsStore::load() {
     const QString path = filePath();
     QVariantMap values;
     std::optional<ReadFailure> failure;
@@ -104,15 +94,16 @@ void SettingsStore::load()
             if (plist.ok() && plist.value().metaType().id() == QMetaType::QVariantMap)
                 values = plist.value().toMap();
             else
-                reason = plist.ok() ? QStringLiteral("its top level is not a dictionary") : plist.error().failureReason;
+                reason = plist.ok() ? QStringLiteral("its top level is not a dictionary")
+                                    : plist.error().failureReason;
         }
         if (!reason.isEmpty()) {
             // Keep the damaged file for the user to inspect; start from the defaults.
-            const QString aside = path + QStringLiteral(".corrupt-")
-                                  + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            const QString aside = path + QStringLiteral(".corrupt-") +
+                                  QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
             const bool moved = QFile::rename(path, aside);
-            qCWarning(korvanePlatformLog, "The settings file %s could not be read (%s); %s", qUtf8Printable(path),
-                      qUtf8Printable(reason),
+            qCWarning(korvanePlatformLog, "The settings file %s could not be read (%s); %s",
+                      qUtf8Printable(path), qUtf8Printable(reason),
                       moved ? qUtf8Printable(QStringLiteral("it was set aside as ") + aside)
                             : "it could not be set aside and is left as it is");
             failure = ReadFailure{path, moved ? aside : QString(), reason};
@@ -125,14 +116,12 @@ void SettingsStore::load()
     m_mayWrite = !failure || !failure->asidePath.isEmpty();
 }
 
-std::optional<SettingsStore::ReadFailure> SettingsStore::readFailure() const
-{
+std::optional<SettingsStore::ReadFailure> SettingsStore::readFailure() const {
     QMutexLocker lock(&m_mutex);
     return m_readFailure;
 }
 
-void SettingsStore::registerDefaults(const QVariantMap& defaults)
-{
+void SettingsStore::registerDefaults(const QVariantMap& defaults) {
     QVariantMap beforeUser;
     QVariantMap beforeDefaults;
     {
@@ -145,14 +134,12 @@ void SettingsStore::registerDefaults(const QVariantMap& defaults)
     emitChanges(beforeUser, beforeDefaults);
 }
 
-QVariantMap SettingsStore::registeredDefaults() const
-{
+QVariantMap SettingsStore::registeredDefaults() const {
     QMutexLocker lock(&m_mutex);
     return m_defaults;
 }
 
-QVariant SettingsStore::value(const QString& key) const
-{
+QVariant SettingsStore::value(const QString& key) const {
     QMutexLocker lock(&m_mutex);
     const auto it = m_user.constFind(key);
     if (it != m_user.constEnd())
@@ -160,20 +147,17 @@ QVariant SettingsStore::value(const QString& key) const
     return m_defaults.value(key);
 }
 
-bool SettingsStore::contains(const QString& key) const
-{
+bool SettingsStore::contains(const QString& key) const {
     QMutexLocker lock(&m_mutex);
     return m_user.contains(key);
 }
 
-QVariantMap SettingsStore::userValues() const
-{
+QVariantMap SettingsStore::userValues() const {
     QMutexLocker lock(&m_mutex);
     return m_user;
 }
 
-bool SettingsStore::boolValue(const QString& key) const
-{
+bool SettingsStore::boolValue(const QString& key) const {
     const QVariant v = value(key);
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toLower();
@@ -182,21 +166,18 @@ bool SettingsStore::boolValue(const QString& key) const
     return v.toBool();
 }
 
-qint64 SettingsStore::integerValue(const QString& key) const
-{
+qint64 SettingsStore::integerValue(const QString& key) const {
     const QVariant v = value(key);
     if (v.metaType().id() == QMetaType::Double)
         return static_cast<qint64>(v.toDouble());
     return v.toLongLong();
 }
 
-double SettingsStore::doubleValue(const QString& key) const
-{
+double SettingsStore::doubleValue(const QString& key) const {
     return value(key).toDouble();
 }
 
-QString SettingsStore::stringValue(const QString& key) const
-{
+QString SettingsStore::stringValue(const QString& key) const {
     const QVariant v = value(key);
     switch (v.metaType().id()) {
     case QMetaType::QString:
@@ -210,8 +191,7 @@ QString SettingsStore::stringValue(const QString& key) const
     }
 }
 
-void SettingsStore::setValue(const QString& key, const QVariant& value)
-{
+void SettingsStore::setValue(const QString& key, const QVariant& value) {
     KORVANE_ASSERT(QCoreApplication::instance() == nullptr || thread() == QThread::currentThread(),
                    InternalInconsistency, QStringLiteral("settings changed off the main thread"), );
     if (!value.isValid()) {
@@ -231,8 +211,7 @@ void SettingsStore::setValue(const QString& key, const QVariant& value)
     Q_EMIT changed();
 }
 
-void SettingsStore::remove(const QString& key)
-{
+void SettingsStore::remove(const QString& key) {
     QVariant before;
     {
         QMutexLocker lock(&m_mutex);
@@ -248,21 +227,18 @@ void SettingsStore::remove(const QString& key)
     Q_EMIT changed();
 }
 
-void SettingsStore::scheduleWrite()
-{
+void SettingsStore::scheduleWrite() {
     // The first change starts the timer; later ones join the same write.
     if (!m_writeTimer.isActive())
         m_writeTimer.start();
 }
 
-bool SettingsStore::hasPendingWrite() const
-{
+bool SettingsStore::hasPendingWrite() const {
     QMutexLocker lock(&m_mutex);
     return m_dirty;
 }
 
-bool SettingsStore::flush()
-{
+bool SettingsStore::flush() {
     m_writeTimer.stop();
     QString path;
     QVariantMap values;
@@ -271,7 +247,8 @@ bool SettingsStore::flush()
         if (!m_dirty)
             return true;
         if (!m_mayWrite) {
-            qCWarning(korvanePlatformLog, "The settings are not written: the unreadable file %s is still in the way",
+            qCWarning(korvanePlatformLog,
+                      "The settings are not written: the unreadable file %s is still in the way",
                       qUtf8Printable(m_filePath));
             return false;
         }
@@ -280,8 +257,12 @@ bool SettingsStore::flush()
     }
     const Result<QByteArray> data = propertyListToXml(values);
     if (!data.ok()) {
-        qCWarning(korvanePlatformLog, "The settings could not be written: %s", qUtf8Printable(data.error().failureReason));
-        noteWriteFailure(Error{data.error().domain, data.error().code, data.error().failureReason, {},
+        qCWarning(korvanePlatformLog, "The settings could not be written: %s",
+                  qUtf8Printable(data.error().failureReason));
+        noteWriteFailure(Error{data.error().domain,
+                               data.error().code,
+                               data.error().failureReason,
+                               {},
                                {{QStringLiteral("path"), path}}});
         return false;
     }
@@ -301,14 +282,12 @@ bool SettingsStore::flush()
     return true;
 }
 
-std::optional<Error> SettingsStore::writeFailure() const
-{
+std::optional<Error> SettingsStore::writeFailure() const {
     QMutexLocker lock(&m_mutex);
     return m_writeFailure;
 }
 
-void SettingsStore::noteWriteFailure(const Error& error)
-{
+void SettingsStore::noteWriteFailure(const Error& error) {
     bool first = false;
     {
         QMutexLocker lock(&m_mutex);
@@ -319,8 +298,7 @@ void SettingsStore::noteWriteFailure(const Error& error)
         Q_EMIT writeDidFail();
 }
 
-void SettingsStore::emitChanges(const QVariantMap& beforeUser, const QVariantMap& beforeDefaults)
-{
+void SettingsStore::emitChanges(const QVariantMap& beforeUser, const QVariantMap& beforeDefaults) {
     QSet<QString> keys;
     for (auto it = beforeUser.begin(); it != beforeUser.end(); ++it)
         keys.insert(it.key());

@@ -13,8 +13,7 @@ namespace platform {
 namespace {
 
 // Numbers without a named constant are 0x80000000 | the core-foundation number.
-constexpr StringEncoding fromCF(CFStringEncoding cf)
-{
+constexpr StringEncoding fromCF(CFStringEncoding cf) {
     return 0x80000000ull | cf;
 }
 
@@ -75,8 +74,7 @@ const StringEncodingInfo table[] = {
 };
 
 // ICU's own name for a converter name or alias; empty when ICU does not know it.
-QByteArray icuCanonical(const char* name)
-{
+QByteArray icuCanonical(const char* name) {
     UErrorCode status = U_ZERO_ERROR;
     const char* canonical = ucnv_getAlias(name, 0, &status);
     if (U_FAILURE(status) || !canonical)
@@ -84,8 +82,7 @@ QByteArray icuCanonical(const char* name)
     return QByteArray(canonical);
 }
 
-const StringEncodingInfo* infoForIANAName(const QString& name)
-{
+const StringEncodingInfo* infoForIANAName(const QString& name) {
     const QByteArray wanted = name.trimmed().toLatin1().toLower();
     if (wanted.isEmpty())
         return nullptr;
@@ -105,13 +102,11 @@ const StringEncodingInfo* infoForIANAName(const QString& name)
 
 } // namespace
 
-std::span<const StringEncodingInfo> stringEncodingTable()
-{
+std::span<const StringEncodingInfo> stringEncodingTable() {
     return table;
 }
 
-const StringEncodingInfo* stringEncodingInfo(StringEncoding encoding)
-{
+const StringEncodingInfo* stringEncodingInfo(StringEncoding encoding) {
     for (const StringEncodingInfo& row : table) {
         if (row.encoding == encoding)
             return &row;
@@ -119,26 +114,22 @@ const StringEncodingInfo* stringEncodingInfo(StringEncoding encoding)
     return nullptr;
 }
 
-QString ianaNameFromStringEncoding(StringEncoding encoding)
-{
+QString ianaNameFromStringEncoding(StringEncoding encoding) {
     const StringEncodingInfo* row = stringEncodingInfo(encoding);
     return row ? QString::fromLatin1(row->ianaName) : QString();
 }
 
-StringEncoding stringEncodingFromIANAName(const QString& name)
-{
+StringEncoding stringEncodingFromIANAName(const QString& name) {
     const StringEncodingInfo* row = infoForIANAName(name);
     return row ? row->encoding : NoStringEncoding;
 }
 
-CFStringEncoding cfStringEncodingFromIANAName(const QString& name)
-{
+CFStringEncoding cfStringEncodingFromIANAName(const QString& name) {
     const StringEncodingInfo* row = infoForIANAName(name);
     return row ? row->cfEncoding : CFStringEncodingInvalidId;
 }
 
-StringEncoding stringEncodingFromCFStringEncoding(CFStringEncoding cfEncoding)
-{
+StringEncoding stringEncodingFromCFStringEncoding(CFStringEncoding cfEncoding) {
     for (const StringEncodingInfo& row : table) {
         if (row.cfEncoding == cfEncoding)
             return row.encoding;
@@ -146,20 +137,17 @@ StringEncoding stringEncodingFromCFStringEncoding(CFStringEncoding cfEncoding)
     return NoStringEncoding;
 }
 
-CFStringEncoding cfStringEncodingFromStringEncoding(StringEncoding encoding)
-{
+CFStringEncoding cfStringEncodingFromStringEncoding(StringEncoding encoding) {
     const StringEncodingInfo* row = stringEncodingInfo(encoding);
     return row ? row->cfEncoding : CFStringEncodingInvalidId;
 }
 
-QByteArray icuConverterName(StringEncoding encoding)
-{
+QByteArray icuConverterName(StringEncoding encoding) {
     const StringEncodingInfo* row = stringEncodingInfo(encoding);
     return row ? QByteArray(row->icuName) : QByteArray();
 }
 
-std::optional<QString> decodeStrictUtf8(QByteArrayView bytes)
-{
+std::optional<QString> decodeStrictUtf8(QByteArrayView bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())

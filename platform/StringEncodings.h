@@ -52,10 +52,10 @@ inline constexpr StringEncoding UTF32LittleEndianStringEncoding = 0x9c000100;
 inline constexpr CFStringEncoding CFStringEncodingInvalidId = 0xffffffffu;
 
 struct StringEncodingInfo {
-    StringEncoding encoding;   // the platform's string-encoding number
+    StringEncoding encoding;     // the platform's string-encoding number
     CFStringEncoding cfEncoding; // the core-foundation number
-    const char* ianaName;      // lower case, as the platform reports it
-    const char* icuName;       // an ICU converter name or alias
+    const char* ianaName;        // lower case, as the platform reports it
+    const char* icuName;         // an ICU converter name or alias
 };
 
 // Every row, the ten of the encoding dialog first.

@@ -12,38 +12,30 @@
 
 namespace platform {
 
-UndoManager::UndoManager(QObject* parent)
-    : QObject(parent)
-{
-}
+UndoManager::UndoManager(QObject* parent) : QObject(parent) {}
 
-UndoManager::~UndoManager()
-{
+UndoManager::~UndoManager() {
     cancelMainQueueJobs(this);
 }
 
-bool UndoManager::Group::changesDocument() const
-{
+bool UndoManager::Group::changesDocument() const {
     return std::any_of(actions.begin(), actions.end(), [](const Action& a) { return !a.textStep; });
 }
 
-bool UndoManager::Group::holdsTarget(const QObject* target) const
-{
-    return std::any_of(actions.begin(), actions.end(), [target](const Action& a) { return a.target == target; });
+bool UndoManager::Group::holdsTarget(const QObject* target) const {
+    return std::any_of(actions.begin(), actions.end(),
+                       [target](const Action& a) { return a.target == target; });
 }
 
-std::vector<UndoManager::Group>& UndoManager::targetStack()
-{
+std::vector<UndoManager::Group>& UndoManager::targetStack() {
     return m_undoing ? m_redoStack : m_undoStack;
 }
 
-void UndoManager::openGroup()
-{
+void UndoManager::openGroup() {
     m_open.push_back(Group{});
 }
 
-void UndoManager::closeGroup()
-{
+void UndoManager::closeGroup() {
     if (m_open.empty())
         return;
     Group group = std::move(m_open.back());
@@ -70,8 +62,7 @@ void UndoManager::closeGroup()
     Q_EMIT stateChanged();
 }
 
-void UndoManager::closeAutoGroup()
-{
+void UndoManager::closeAutoGroup() {
     if (!m_autoGroupOpen)
         return;
     m_autoGroupOpen = false;
@@ -79,13 +70,11 @@ void UndoManager::closeAutoGroup()
     closeGroup();
 }
 
-void UndoManager::registerUndo(QObject* target, std::function<void()> inverse)
-{
+void UndoManager::registerUndo(QObject* target, std::function<void()> inverse) {
     record(target, std::move(inverse), false);
 }
 
-void UndoManager::record(QObject* target, std::function<void()> inverse, bool textStep)
-{
+void UndoManager::record(QObject* target, std::function<void()> inverse, bool textStep) {
     if (m_disabled > 0 || !inverse)
         return;
     if (!m_undoing && !m_redoing) {
@@ -97,7 +86,7 @@ void UndoManager::record(QObject* target, std::function<void()> inverse, bool te
     if (m_open.empty()) {
         KORVANE_ASSERT(m_groupsByEvent, InternalInconsistency,
                        QStringLiteral("undo registration with no open group while grouping by event is off"),
-                       return);
+                       return );
         // One group per turn of the event loop: it closes when control returns to the loop.
         openGroup();
         m_autoGroupOpen = true;
@@ -106,38 +95,32 @@ void UndoManager::record(QObject* target, std::function<void()> inverse, bool te
     m_open.back().actions.push_back(Action{target, target, std::move(inverse), textStep});
 }
 
-void UndoManager::beginUndoGrouping()
-{
+void UndoManager::beginUndoGrouping() {
     openGroup();
 }
 
-void UndoManager::endUndoGrouping()
-{
+void UndoManager::endUndoGrouping() {
     const int explicitLevels = static_cast<int>(m_open.size()) - (m_autoGroupOpen ? 1 : 0);
     KORVANE_ASSERT(explicitLevels > 0, InternalInconsistency,
-                   QStringLiteral("endUndoGrouping called with no open group"), return);
+                   QStringLiteral("endUndoGrouping called with no open group"), return );
     closeGroup();
 }
 
-int UndoManager::groupingLevel() const
-{
+int UndoManager::groupingLevel() const {
     return static_cast<int>(m_open.size());
 }
 
-bool UndoManager::canUndo() const
-{
+bool UndoManager::canUndo() const {
     if (!m_undoStack.empty())
         return true;
     return m_autoGroupOpen && m_open.size() == 1 && !m_open.back().actions.empty();
 }
 
-bool UndoManager::canRedo() const
-{
+bool UndoManager::canRedo() const {
     return !m_redoStack.empty();
 }
 
-void UndoManager::runGroup(Group group, bool undoing)
-{
+void UndoManager::runGroup(Group group, bool undoing) {
     const QString name = group.actionName;
     bool& flag = undoing ? m_undoing : m_redoing;
     flag = true;
@@ -153,13 +136,12 @@ void UndoManager::runGroup(Group group, bool undoing)
     flag = false;
 }
 
-void UndoManager::undo()
-{
+void UndoManager::undo() {
     if (m_undoing || m_redoing)
         return;
     closeAutoGroup();
     KORVANE_ASSERT(m_open.empty(), InternalInconsistency,
-                   QStringLiteral("undo called with an explicit group open"), return);
+                   QStringLiteral("undo called with an explicit group open"), return );
     if (m_undoStack.empty())
         return;
     Group group = std::move(m_undoStack.back());
@@ -174,18 +156,16 @@ void UndoManager::undo()
     Q_EMIT stateChanged();
 }
 
-void UndoManager::undoNestedGroup()
-{
+void UndoManager::undoNestedGroup() {
     undo();
 }
 
-void UndoManager::redo()
-{
+void UndoManager::redo() {
     if (m_undoing || m_redoing)
         return;
     closeAutoGroup();
     KORVANE_ASSERT(m_open.empty(), InternalInconsistency,
-                   QStringLiteral("redo called with an explicit group open"), return);
+                   QStringLiteral("redo called with an explicit group open"), return );
     if (m_redoStack.empty())
         return;
     Group group = std::move(m_redoStack.back());
@@ -200,8 +180,7 @@ void UndoManager::redo()
     Q_EMIT stateChanged();
 }
 
-void UndoManager::setActionName(const QString& name)
-{
+void UndoManager::setActionName(const QString& name) {
     if (m_disabled > 0)
         return;
     if (!m_open.empty())
@@ -211,46 +190,39 @@ void UndoManager::setActionName(const QString& name)
     Q_EMIT stateChanged();
 }
 
-QString UndoManager::undoActionName() const
-{
+QString UndoManager::undoActionName() const {
     if (m_autoGroupOpen && m_open.size() == 1 && !m_open.back().actions.empty())
         return m_open.back().actionName;
     return m_undoStack.empty() ? QString() : m_undoStack.back().actionName;
 }
 
-QString UndoManager::redoActionName() const
-{
+QString UndoManager::redoActionName() const {
     return m_redoStack.empty() ? QString() : m_redoStack.back().actionName;
 }
 
-QString UndoManager::undoMenuItemTitle() const
-{
+QString UndoManager::undoMenuItemTitle() const {
     const QString name = undoActionName();
     return name.isEmpty() ? QCoreApplication::translate("UndoManager", "Undo")
                           : QCoreApplication::translate("UndoManager", "Undo %1").arg(name);
 }
 
-QString UndoManager::redoMenuItemTitle() const
-{
+QString UndoManager::redoMenuItemTitle() const {
     const QString name = redoActionName();
     return name.isEmpty() ? QCoreApplication::translate("UndoManager", "Redo")
                           : QCoreApplication::translate("UndoManager", "Redo %1").arg(name);
 }
 
-void UndoManager::disableUndoRegistration()
-{
+void UndoManager::disableUndoRegistration() {
     ++m_disabled;
 }
 
-void UndoManager::enableUndoRegistration()
-{
+void UndoManager::enableUndoRegistration() {
     KORVANE_ASSERT(m_disabled > 0, InternalInconsistency,
-                   QStringLiteral("enableUndoRegistration without a matching disable"), return);
+                   QStringLiteral("enableUndoRegistration without a matching disable"), return );
     --m_disabled;
 }
 
-void UndoManager::removeAllActions()
-{
+void UndoManager::removeAllActions() {
     closeAutoGroup();
     m_undoStack.clear();
     m_redoStack.clear();
@@ -259,8 +231,7 @@ void UndoManager::removeAllActions()
     Q_EMIT stateChanged();
 }
 
-void UndoManager::removeAllActionsWithTarget(const QObject* target)
-{
+void UndoManager::removeAllActionsWithTarget(const QObject* target) {
     const auto strip = [target](std::vector<Group>& groups, bool dropEmpty) {
         for (Group& group : groups)
             std::erase_if(group.actions, [target](const Action& a) { return a.target == target; });
@@ -273,8 +244,7 @@ void UndoManager::removeAllActionsWithTarget(const QObject* target)
     Q_EMIT stateChanged();
 }
 
-void UndoManager::registerTextStep(QObject* target, QPointer<QTextDocument> document, bool undoSide)
-{
+void UndoManager::registerTextStep(QObject* target, QPointer<QTextDocument> document, bool undoSide) {
     record(
         target,
         [this, target, document, undoSide] {
@@ -289,8 +259,7 @@ void UndoManager::registerTextStep(QObject* target, QPointer<QTextDocument> docu
         true);
 }
 
-void UndoManager::endTextMerging(const Group* keep)
-{
+void UndoManager::endTextMerging(const Group* keep) {
     std::erase_if(m_joinedTexts, [](const JoinedText& joined) { return !joined.target || !joined.document; });
     for (const JoinedText& joined : m_joinedTexts) {
         // A document merges new typing into its last step only while it counts as modified;
@@ -300,8 +269,7 @@ void UndoManager::endTextMerging(const Group* keep)
     }
 }
 
-QMetaObject::Connection UndoManager::joinTextDocument(QObject* target, QTextDocument* document)
-{
+QMetaObject::Connection UndoManager::joinTextDocument(QObject* target, QTextDocument* document) {
     QPointer<QTextDocument> guard(document);
     QPointer<QObject> targetGuard(target);
     m_joinedTexts.push_back({targetGuard, guard});

@@ -15,13 +15,9 @@
 
 namespace platform {
 
-WindowController::WindowController(QObject* parent)
-    : QObject(parent)
-{
-}
+WindowController::WindowController(QObject* parent) : QObject(parent) {}
 
-WindowController::~WindowController()
-{
+WindowController::~WindowController() {
     m_observers.clear();
     if (m_window) {
         m_window->removeEventFilter(this);
@@ -29,30 +25,29 @@ WindowController::~WindowController()
     }
 }
 
-void WindowController::setDocument(Document* document)
-{
+void WindowController::setDocument(Document* document) {
     if (m_document == document)
         return;
     if (m_document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
     if (document) {
-        connect(document, &Document::displayNameChanged, this, &WindowController::synchronizeWindowTitleWithDocumentName);
-        connect(document, &Document::editedChanged, this, &WindowController::synchronizeWindowTitleWithDocumentName);
+        connect(document, &Document::displayNameChanged, this,
+                &WindowController::synchronizeWindowTitleWithDocumentName);
+        connect(document, &Document::editedChanged, this,
+                &WindowController::synchronizeWindowTitleWithDocumentName);
     }
     if (m_loaded)
         synchronizeWindowTitleWithDocumentName();
 }
 
-QWidget* WindowController::window()
-{
+QWidget* WindowController::window() {
     if (!m_loaded && !m_loading)
         loadWindow();
     return m_window.data();
 }
 
-void WindowController::loadWindow()
-{
+void WindowController::loadWindow() {
     m_loading = true;
     windowWillLoad();
     QWidget* window = makeWindow();
@@ -60,10 +55,12 @@ void WindowController::loadWindow()
     if (window) {
         window->installEventFilter(this);
         keepWindowOnScreen(window);
-        m_observers.add(NotificationCenter::instance().addObserver(WindowDidBecomeMainNotification, window, this,
-                                                                   [this](const Notification&) { windowDidBecomeMain(); }));
-        m_observers.add(NotificationCenter::instance().addObserver(WindowDidResignMainNotification, window, this,
-                                                                   [this](const Notification&) { windowDidResignMain(); }));
+        m_observers.add(NotificationCenter::instance().addObserver(
+            WindowDidBecomeMainNotification, window, this,
+            [this](const Notification&) { windowDidBecomeMain(); }));
+        m_observers.add(NotificationCenter::instance().addObserver(
+            WindowDidResignMainNotification, window, this,
+            [this](const Notification&) { windowDidResignMain(); }));
         m_fullScreen = window->isFullScreen();
     }
     m_loaded = true;
@@ -74,13 +71,11 @@ void WindowController::loadWindow()
         m_document->windowControllerDidLoadWindow(this);
 }
 
-QWidget* WindowController::makeWindow()
-{
+QWidget* WindowController::makeWindow() {
     return new QMainWindow;
 }
 
-void WindowController::showWindow()
-{
+void WindowController::showWindow() {
     QWidget* w = window();
     if (!w)
         return;
@@ -88,7 +83,8 @@ void WindowController::showWindow()
     // A sheet or dialog the window waits on comes forward with it and keeps the keyboard.
     QWidget* front = w;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top != w && top->isVisible() && top->isModal() && top->parentWidget() && top->parentWidget()->window() == w)
+        if (top != w && top->isVisible() && top->isModal() && top->parentWidget() &&
+            top->parentWidget()->window() == w)
             front = top;
     }
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) { // it cannot raise windows
@@ -99,26 +95,23 @@ void WindowController::showWindow()
     front->activateWindow();
 }
 
-QString WindowController::windowTitleForDocumentDisplayName(const QString& displayName) const
-{
+QString WindowController::windowTitleForDocumentDisplayName(const QString& displayName) const {
     return displayName;
 }
 
-bool WindowController::isWindowContentEdited() const
-{
+bool WindowController::isWindowContentEdited() const {
     return m_document && m_document->isDocumentEdited();
 }
 
-void WindowController::synchronizeWindowTitleWithDocumentName()
-{
+void WindowController::synchronizeWindowTitleWithDocumentName() {
     if (!m_window || !m_document)
         return;
-    m_window->setWindowTitle(windowTitleForDocumentDisplayName(m_document->displayName()) + QStringLiteral("[*]"));
+    m_window->setWindowTitle(windowTitleForDocumentDisplayName(m_document->displayName()) +
+                             QStringLiteral("[*]"));
     m_window->setWindowModified(isWindowContentEdited());
 }
 
-bool WindowController::windowShouldClose()
-{
+bool WindowController::windowShouldClose() {
     Document* doc = m_document.data();
     if (!doc || doc->isClosing() || doc->windowControllers().size() > 1)
         return true;
@@ -134,18 +127,15 @@ bool WindowController::windowShouldClose()
     return false;
 }
 
-void WindowController::performClose()
-{
+void WindowController::performClose() {
     closeWindow(true);
 }
 
-void WindowController::close()
-{
+void WindowController::close() {
     closeWindow(false);
 }
 
-bool WindowController::closeWindow(bool ask)
-{
+bool WindowController::closeWindow(bool ask) {
     if (m_closing)
         return true;
     if (ask && !windowShouldClose())
@@ -166,8 +156,7 @@ bool WindowController::closeWindow(bool ask)
     return true;
 }
 
-void WindowController::toggleFullScreen()
-{
+void WindowController::toggleFullScreen() {
     QWidget* w = window();
     if (!w)
         return;
@@ -184,8 +173,7 @@ void WindowController::toggleFullScreen()
     windowStateChanged();
 }
 
-void WindowController::windowStateChanged()
-{
+void WindowController::windowStateChanged() {
     if (!m_window)
         return;
     const bool now = m_window->isFullScreen();
@@ -214,8 +202,7 @@ void WindowController::windowStateChanged()
     }
 }
 
-bool WindowController::eventFilter(QObject* watched, QEvent* event)
-{
+bool WindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window.data()) {
         if (event->type() == QEvent::Close) {
             if (!closeWindow(true)) {

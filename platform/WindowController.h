@@ -34,10 +34,14 @@ namespace platform {
 class Document;
 
 inline const QString WindowWillCloseNotification = QStringLiteral("NSWindowWillCloseNotification");
-inline const QString WindowWillEnterFullScreenNotification = QStringLiteral("NSWindowWillEnterFullScreenNotification");
-inline const QString WindowDidEnterFullScreenNotification = QStringLiteral("NSWindowDidEnterFullScreenNotification");
-inline const QString WindowWillExitFullScreenNotification = QStringLiteral("NSWindowWillExitFullScreenNotification");
-inline const QString WindowDidExitFullScreenNotification = QStringLiteral("NSWindowDidExitFullScreenNotification");
+inline const QString WindowWillEnterFullScreenNotification =
+    QStringLiteral("NSWindowWillEnterFullScreenNotification");
+inline const QString WindowDidEnterFullScreenNotification =
+    QStringLiteral("NSWindowDidEnterFullScreenNotification");
+inline const QString WindowWillExitFullScreenNotification =
+    QStringLiteral("NSWindowWillExitFullScreenNotification");
+inline const QString WindowDidExitFullScreenNotification =
+    QStringLiteral("NSWindowDidExitFullScreenNotification");
 
 class WindowController : public QObject {
     Q_OBJECT

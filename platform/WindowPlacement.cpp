@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QVariant>
 #include <QMargins>
 #include <QScreen>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,28 +22,24 @@ constexpr int kCascadeStep = 24;
 // Marks the windows kept on the screen.
 const char* const kKeptProperty = "platformKeptOnScreen";
 
-bool isKeptWindow(const QWidget* widget)
-{
+bool isKeptWindow(const QWidget* widget) {
     return widget->isWindow() && widget->property(kKeptProperty).toBool();
 }
 
 // Maximised and full-screen windows are the window manager's to place.
-bool isFreelyPlaced(const QWidget* widget)
-{
+bool isFreelyPlaced(const QWidget* widget) {
     return !(widget->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 // The window manager's frame around `window`; none is known before it was first shown.
-QMargins frameMargins(const QWidget* window)
-{
+QMargins frameMargins(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
     return QMargins(std::max(0, inner.left() - frame.left()), std::max(0, inner.top() - frame.top()),
                     std::max(0, frame.right() - inner.right()), std::max(0, frame.bottom() - inner.bottom()));
 }
 
-QRect centredFrame(const QWidget* window, const QRect& frame, const QRect& available)
-{
+QRect centredFrame(const QWidget* window, const QRect& frame, const QRect& available) {
     QRect placed = frame;
     placed.moveCenter(available.center());
     placed = rectFittedInside(placed, available);
@@ -74,8 +70,7 @@ public:
     explicit WindowKeeper(QWidget* window) : QObject(window) { window->installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         // Sent before the window reaches the screen, so it appears where it ends up.
         if (event->type() == QEvent::Show && watched == parent()) {
             auto* window = static_cast<QWidget*>(watched);
@@ -88,8 +83,7 @@ protected:
 
 } // namespace
 
-void showOnScreen(QWidget* window)
-{
+void showOnScreen(QWidget* window) {
     if (!window)
         return;
     if (!window->isVisible() && isFreelyPlaced(window))
@@ -97,16 +91,14 @@ void showOnScreen(QWidget* window)
     window->show();
 }
 
-void keepWindowOnScreen(QWidget* window)
-{
+void keepWindowOnScreen(QWidget* window) {
     if (!window || isKeptWindow(window))
         return;
     window->setProperty(kKeptProperty, true);
     new WindowKeeper(window);
 }
 
-QRect rectFittedInside(const QRect& frame, const QRect& available)
-{
+QRect rectFittedInside(const QRect& frame, const QRect& available) {
     if (available.isEmpty())
         return frame;
     QRect fitted(frame.topLeft(), QSize(std::min(frame.width(), available.width()),
@@ -122,8 +114,7 @@ QRect rectFittedInside(const QRect& frame, const QRect& available)
     return fitted;
 }
 
-QScreen* screenForFrame(const QRect& frame)
-{
+QScreen* screenForFrame(const QRect& frame) {
     if (QScreen* under = QGuiApplication::screenAt(frame.center()))
         return under;
     QScreen* best = nullptr;
@@ -139,8 +130,7 @@ QScreen* screenForFrame(const QRect& frame)
     return best ? best : QGuiApplication::primaryScreen();
 }
 
-void fitWindowOnScreen(QWidget* window, const QRect& frame)
-{
+void fitWindowOnScreen(QWidget* window, const QRect& frame) {
     if (!window)
         return;
     const bool placedByProgram = !frame.isNull() || window->testAttribute(Qt::WA_Moved);
@@ -153,7 +143,8 @@ void fitWindowOnScreen(QWidget* window, const QRect& frame)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QRect fitted = placedByProgram ? rectFittedInside(outer, available) : centredFrame(window, outer, available);
+    const QRect fitted =
+        placedByProgram ? rectFittedInside(outer, available) : centredFrame(window, outer, available);
     // The window's own area inside its frame: what setGeometry() places, shown or not.
     QRect target = fitted.marginsRemoved(margins);
     target.setSize(target.size().expandedTo(window->minimumSize()).boundedTo(window->maximumSize()));

@@ -15,29 +15,25 @@
 
 namespace {
 
-QPointer<IDEApplication>& sharedApplication()
-{
+QPointer<IDEApplication>& sharedApplication() {
     static QPointer<IDEApplication> shared;
     return shared;
 }
 
-const QStringList& scriptExtensions()
-{
-    static const QStringList extensions = {QStringLiteral("app"), QStringLiteral("scpt"), QStringLiteral("scptd"),
-                                           QStringLiteral("applescript")};
+const QStringList& scriptExtensions() {
+    static const QStringList extensions = {QStringLiteral("app"), QStringLiteral("scpt"),
+                                           QStringLiteral("scptd"), QStringLiteral("applescript")};
     return extensions;
 }
 
 } // namespace
 
-IDEApplication* IDEApplication::instance()
-{
+IDEApplication* IDEApplication::instance() {
     return sharedApplication().data();
 }
 
 IDEApplication::IDEApplication(const QString& supportFolder, QObject* parent)
-    : QObject(parent), m_requestedSupportFolder(supportFolder)
-{
+    : QObject(parent), m_requestedSupportFolder(supportFolder) {
     if (!sharedApplication())
         sharedApplication() = this;
     setUpAppSupportDir();
@@ -45,27 +41,24 @@ IDEApplication::IDEApplication(const QString& supportFolder, QObject* parent)
 
 IDEApplication::~IDEApplication() = default;
 
-void IDEApplication::showPreferencesPanel(QObject*)
-{
+void IDEApplication::showPreferencesPanel(QObject*) {
     if (!m_preferencesWindow)
         m_preferencesWindow = makePreferencesWindow();
     if (m_preferencesWindow)
         m_preferencesWindow->showPreferences();
 }
 
-std::unique_ptr<platform::PreferencesWindow> IDEApplication::makePreferencesWindow()
-{
+std::unique_ptr<platform::PreferencesWindow> IDEApplication::makePreferencesWindow() {
     return nullptr;
 }
 
-void IDEApplication::readInfoPlist()
-{
+void IDEApplication::readInfoPlist() {
     m_versionString = QCoreApplication::applicationVersion();
 }
 
-bool IDEApplication::setUpAppSupportDir()
-{
-    m_appSupportDirPath = m_requestedSupportFolder.isEmpty() ? platform::dataFolder() : m_requestedSupportFolder;
+bool IDEApplication::setUpAppSupportDir() {
+    m_appSupportDirPath =
+        m_requestedSupportFolder.isEmpty() ? platform::dataFolder() : m_requestedSupportFolder;
     m_startupItemsDirPath.clear();
     m_shutdownItemsDirPath.clear();
     m_scriptsDirPath.clear();
@@ -85,8 +78,7 @@ bool IDEApplication::setUpAppSupportDir()
     return true;
 }
 
-bool IDEApplication::createDirAtPathIfDoesntExist(const QString& path)
-{
+bool IDEApplication::createDirAtPathIfDoesntExist(const QString& path) {
     const QFileInfo info(path);
     if (info.exists() && info.isDir())
         return true;
@@ -99,12 +91,12 @@ bool IDEApplication::createDirAtPathIfDoesntExist(const QString& path)
         reason = QStringLiteral("the folder could not be made");
     if (reason.isEmpty())
         return true;
-    qCWarning(korvaneAppLog, "could not create dir at path: %s: %s", qUtf8Printable(path), qUtf8Printable(reason));
+    qCWarning(korvaneAppLog, "could not create dir at path: %s: %s", qUtf8Printable(path),
+              qUtf8Printable(reason));
     return false;
 }
 
-QMenu* IDEApplication::scriptsMenuIn(QMenuBar* menuBar)
-{
+QMenu* IDEApplication::scriptsMenuIn(QMenuBar* menuBar) {
     if (!menuBar)
         return nullptr;
     for (QAction* action : menuBar->actions()) {
@@ -114,22 +106,19 @@ QMenu* IDEApplication::scriptsMenuIn(QMenuBar* menuBar)
     return nullptr;
 }
 
-void IDEApplication::updateScriptsInMainMenu(QMenuBar* menuBar)
-{
+void IDEApplication::updateScriptsInMainMenu(QMenuBar* menuBar) {
     if (QMenu* menu = scriptsMenuIn(menuBar))
         updateScriptsInMenu(menu);
 }
 
-bool IDEApplication::isMenuScript(const QString& folder, const QString& name)
-{
+bool IDEApplication::isMenuScript(const QString& folder, const QString& name) {
     const QFileInfo info(QDir(folder).filePath(name));
     if (scriptExtensions().contains(info.suffix().toLower()))
         return true;
     return !name.startsWith(QLatin1Char('.')) && info.isFile() && info.isExecutable();
 }
 
-void IDEApplication::updateScriptsInMenu(QMenu* menu)
-{
+void IDEApplication::updateScriptsInMenu(QMenu* menu) {
     if (!menu)
         return;
     const QString folder = QDir::cleanPath(m_scriptsDirPath);

@@ -29,8 +29,7 @@
 namespace {
 
 // The first lines of a script's error output, enough for an alert.
-QString errorOutputSummary(const QByteArray& output)
-{
+QString errorOutputSummary(const QByteArray& output) {
     QString text = QString::fromUtf8(output).trimmed();
     constexpr int limit = 2000;
     if (text.size() > limit)
@@ -48,15 +47,14 @@ struct IDEUserScripts::Running {
     QElapsedTimer clock;
     bool timedOut = false;
 
-    void startLimit(double seconds)
-    {
-        const qint64 left = std::max<qint64>(0, std::llround(seconds * 1000) - (clock.isValid() ? clock.elapsed() : 0));
+    void startLimit(double seconds) {
+        const qint64 left =
+            std::max<qint64>(0, std::llround(seconds * 1000) - (clock.isValid() ? clock.elapsed() : 0));
         limit.start(std::chrono::milliseconds(left));
     }
 };
 
-QString IDEUserScripts::ErrorInfo::description() const
-{
+QString IDEUserScripts::ErrorInfo::description() const {
     static const char* const steps[] = {"open", "compile", "run"};
     return QStringLiteral("{step = %1; number = %2; message = \"%3\"}")
         .arg(QLatin1String(steps[step]))
@@ -65,12 +63,9 @@ QString IDEUserScripts::ErrorInfo::description() const
 }
 
 IDEUserScripts::IDEUserScripts(IDEApplication* application, QObject* parent)
-    : QObject(parent), m_application(application)
-{
-}
+    : QObject(parent), m_application(application) {}
 
-IDEUserScripts::~IDEUserScripts()
-{
+IDEUserScripts::~IDEUserScripts() {
     m_queue.clear();
     if (m_running) {
         if (const qint64 pid = m_running->process.processId(); pid > 0)
@@ -80,36 +75,30 @@ IDEUserScripts::~IDEUserScripts()
     }
 }
 
-void IDEUserScripts::openScriptEditor(QObject*)
-{
+void IDEUserScripts::openScriptEditor(QObject*) {
     if (!m_application->scriptsDirPath().isEmpty())
         openPathWithDefaultApplication(m_application->scriptsDirPath());
 }
 
-void IDEUserScripts::openScriptsFolder(QObject*)
-{
+void IDEUserScripts::openScriptsFolder(QObject*) {
     if (!m_application->scriptsDirPath().isEmpty())
         openPathWithDefaultApplication(m_application->scriptsDirPath());
 }
 
-void IDEUserScripts::scriptMenuItemActivated(const QString& path)
-{
+void IDEUserScripts::scriptMenuItemActivated(const QString& path) {
     runItemAtPath(path);
 }
 
-void IDEUserScripts::runStartupItems()
-{
+void IDEUserScripts::runStartupItems() {
     platform::runOnMainQueueAfter(0, this, [this] { runItemsAtPath(m_application->startupItemsDirPath()); });
 }
 
-void IDEUserScripts::runShutdownItems()
-{
+void IDEUserScripts::runShutdownItems() {
     runItemsAtPath(m_application->shutdownItemsDirPath());
     waitUntilDone();
 }
 
-void IDEUserScripts::runItemsAtPath(const QString& folder)
-{
+void IDEUserScripts::runItemsAtPath(const QString& folder) {
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists()) {
         qCWarning(korvaneAppLog, "%s",
@@ -125,8 +114,7 @@ void IDEUserScripts::runItemsAtPath(const QString& folder)
     }
 }
 
-void IDEUserScripts::runItemAtPath(const QString& path)
-{
+void IDEUserScripts::runItemAtPath(const QString& path) {
     if (!platform::isMainThread()) {
         QPointer<IDEUserScripts> self(this);
         platform::runOnMainQueue([self, path] {
@@ -140,33 +128,28 @@ void IDEUserScripts::runItemAtPath(const QString& path)
         startNext();
 }
 
-void IDEUserScripts::setTimeLimit(double seconds)
-{
+void IDEUserScripts::setTimeLimit(double seconds) {
     m_timeLimit = seconds;
     if (m_running && m_running->limit.isActive())
         m_running->startLimit(seconds);
 }
 
-bool IDEUserScripts::isRunning() const
-{
+bool IDEUserScripts::isRunning() const {
     return m_running || !m_queue.isEmpty();
 }
 
-qint64 IDEUserScripts::runningProcessId() const
-{
+qint64 IDEUserScripts::runningProcessId() const {
     return m_running ? m_running->process.processId() : 0;
 }
 
-void IDEUserScripts::waitUntilDone()
-{
+void IDEUserScripts::waitUntilDone() {
     // Not a nested QEventLoop: this also runs while the application quits, when such a loop
     // would return at once.
     while (isRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-IDEUserScripts::Kind IDEUserScripts::kindOfItemInDir(const QString& folder) const
-{
+IDEUserScripts::Kind IDEUserScripts::kindOfItemInDir(const QString& folder) const {
     if (folder == m_application->startupItemsDirPath())
         return Startup;
     if (folder == m_application->shutdownItemsDirPath())
@@ -174,8 +157,7 @@ IDEUserScripts::Kind IDEUserScripts::kindOfItemInDir(const QString& folder) cons
     return Menu;
 }
 
-void IDEUserScripts::startNext()
-{
+void IDEUserScripts::startNext() {
     while (!m_running && !m_queue.isEmpty()) {
         const QString path = m_queue.takeFirst();
         const QFileInfo info(path);
@@ -184,8 +166,8 @@ void IDEUserScripts::startNext()
             error.step = ErrorInfo::Open;
             error.message =
                 info.exists() ? tr("The file is not an executable program.") : tr("The file does not exist.");
-            runAlertPanelForItemInDirWithFilenameFormatErrorInfo(info.absolutePath(), info.fileName(),
-                                                                 tr("Could not open %1 Item '%2'\n\n%3"), &error);
+            runAlertPanelForItemInDirWithFilenameFormatErrorInfo(
+                info.absolutePath(), info.fileName(), tr("Could not open %1 Item '%2'\n\n%3"), &error);
             continue;
         }
         auto running = std::make_unique<Running>();
@@ -221,8 +203,7 @@ void IDEUserScripts::startNext()
         Q_EMIT done();
 }
 
-void IDEUserScripts::finishRunning()
-{
+void IDEUserScripts::finishRunning() {
     if (!m_running)
         return;
     // Taken out first: the alert below runs events, and the next script waits for it.
@@ -254,15 +235,15 @@ void IDEUserScripts::finishRunning()
     finished->process.disconnect(this);
     QTimer::singleShot(0, [gone = std::shared_ptr<Running>(std::move(finished))] {});
     if (!format.isEmpty())
-        runAlertPanelForItemInDirWithFilenameFormatErrorInfo(info.absolutePath(), info.fileName(), format, &error);
+        runAlertPanelForItemInDirWithFilenameFormatErrorInfo(info.absolutePath(), info.fileName(), format,
+                                                             &error);
     startNext();
 }
 
 void IDEUserScripts::runAlertPanelForItemInDirWithFilenameFormatErrorInfo(const QString& folder,
-                                                                           const QString& fileName,
-                                                                           const QString& format,
-                                                                           const ErrorInfo* errorInfo)
-{
+                                                                          const QString& fileName,
+                                                                          const QString& format,
+                                                                          const ErrorInfo* errorInfo) {
     QString word;
     switch (kindOfItemInDir(folder)) {
     case Startup:
@@ -286,7 +267,6 @@ void IDEUserScripts::runAlertPanelForItemInDirWithFilenameFormatErrorInfo(const 
         qCWarning(korvaneAppLog, "%s", qUtf8Printable(errorInfo->description()));
 }
 
-void IDEUserScripts::openPathWithDefaultApplication(const QString& path)
-{
+void IDEUserScripts::openPathWithDefaultApplication(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -69,7 +69,8 @@ public:
     Kind kindOfItemInDir(const QString& folder) const;
     // The failure alert; "Edit script" opens the script with the default application.
     void runAlertPanelForItemInDirWithFilenameFormatErrorInfo(const QString& folder, const QString& fileName,
-                                                              const QString& format, const ErrorInfo* errorInfo);
+                                                              const QString& format,
+                                                              const ErrorInfo* errorInfo);
 
 Q_SIGNALS:
     // Every queued script has run.

@@ -25,27 +25,21 @@
 #include <QTableView>
 
 KVApplication::KVApplication(const QString& supportFolder, QObject* parent)
-    : IDEApplication(supportFolder, parent)
-{
-}
+    : IDEApplication(supportFolder, parent) {}
 
-KVApplication::~KVApplication()
-{
+KVApplication::~KVApplication() {
     platform::cancelMainQueueJobs(this);
 }
 
-KVApplication* KVApplication::instance()
-{
+KVApplication* KVApplication::instance() {
     return qobject_cast<KVApplication*>(IDEApplication::instance());
 }
 
-void KVApplication::finishLaunching()
-{
+void KVApplication::finishLaunching() {
     setUpFontManager();
 }
 
-void KVApplication::setUpFontManager()
-{
+void KVApplication::setUpFontManager() {
     platform::runOnMainQueueAfterCancellable(0.3, this, [this] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* dialog = qobject_cast<QFontDialog*>(widget); dialog && dialog->isVisible())
@@ -64,20 +58,19 @@ void KVApplication::setUpFontManager()
     });
 }
 
-void KVApplication::myChangeFont(const FontConversion& convertFont)
-{
+void KVApplication::myChangeFont(const FontConversion& convertFont) {
     auto& defaults = KVUserDefaults::instance();
     // One point of the stored size is one device-independent pixel.
     QFont font(defaults.selectedFontFamily());
     font.setPixelSize(qMax(1, qRound(defaults.selectedFontSize())));
     const QFont converted = convertFont ? convertFont(font) : font;
     defaults.setSelectedFontFamily(converted.family());
-    defaults.setSelectedFontSize(converted.pixelSize() > 0 ? double(converted.pixelSize()) : converted.pointSizeF());
+    defaults.setSelectedFontSize(converted.pixelSize() > 0 ? double(converted.pixelSize())
+                                                           : converted.pointSizeF());
     platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
 }
 
-std::unique_ptr<platform::PreferencesWindow> KVApplication::makePreferencesWindow()
-{
+std::unique_ptr<platform::PreferencesWindow> KVApplication::makePreferencesWindow() {
     auto window = std::make_unique<platform::PreferencesWindow>();
     window->addPane(new KVGeneralPreferences);
     window->addPane(new KVThemePreferences);

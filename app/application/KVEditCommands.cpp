@@ -20,14 +20,12 @@
 
 namespace {
 
-bool isTextWidget(const QWidget* widget)
-{
+bool isTextWidget(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget) ||
            qobject_cast<const QTextEdit*>(widget);
 }
 
-bool clipboardHasText()
-{
+bool clipboardHasText() {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     return data && data->hasText();
 }
@@ -40,8 +38,7 @@ struct TextState {
     bool canRedo = false;
 };
 
-TextState textState(const QWidget* widget)
-{
+TextState textState(const QWidget* widget) {
     TextState state;
     if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
         state.editable = !line->isReadOnly();
@@ -63,21 +60,18 @@ TextState textState(const QWidget* widget)
 }
 
 // Whether `widget` offers the slot `name` ("selectAll", "copy"), taking no argument.
-bool hasSlot(const QWidget* widget, const char* name)
-{
+bool hasSlot(const QWidget* widget, const char* name) {
     if (!widget)
         return false;
     const QByteArray signature = QByteArray(name) + "()";
     return widget->metaObject()->indexOfMethod(signature.constData()) >= 0;
 }
 
-bool invoke(QWidget* widget, const char* name)
-{
+bool invoke(QWidget* widget, const char* name) {
     return hasSlot(widget, name) && QMetaObject::invokeMethod(widget, name);
 }
 
-const char* slotOf(const QString& command)
-{
+const char* slotOf(const QString& command) {
     if (command == KVEditCommands::Undo)
         return "undo";
     if (command == KVEditCommands::Redo)
@@ -93,15 +87,13 @@ const char* slotOf(const QString& command)
     return nullptr;
 }
 
-QString menuText(const char* text)
-{
+QString menuText(const char* text) {
     return QCoreApplication::translate("KVMainMenu", text);
 }
 
 } // namespace
 
-KVEditCommands::KVEditCommands(QWidget* focus, KVMainWindowController* window)
-{
+KVEditCommands::KVEditCommands(QWidget* focus, KVMainWindowController* window) {
     const LXViewController* editor = window ? window->selectedSourceViewController() : nullptr;
     if (editor && focus && focus == editor->textView())
         m_sourceEditor = editor->textView();
@@ -113,8 +105,7 @@ KVEditCommands::KVEditCommands(QWidget* focus, KVMainWindowController* window)
         m_undoManager = window->document()->undoManager();
 }
 
-bool KVEditCommands::validate(const QString& command, QAction* item) const
-{
+bool KVEditCommands::validate(const QString& command, QAction* item) const {
     const bool undoing = command == Undo || command == Redo;
     if (item && undoing)
         item->setText(menuText(command == Undo ? "Undo" : "Redo"));
@@ -147,15 +138,15 @@ bool KVEditCommands::validate(const QString& command, QAction* item) const
         if (!m_undoManager)
             return false;
         if (item)
-            item->setText(command == Undo ? m_undoManager->undoMenuItemTitle() : m_undoManager->redoMenuItemTitle());
+            item->setText(command == Undo ? m_undoManager->undoMenuItemTitle()
+                                          : m_undoManager->redoMenuItemTitle());
         return command == Undo ? m_undoManager->canUndo() : m_undoManager->canRedo();
     }
     const char* slot = slotOf(command);
     return slot && hasSlot(m_otherWidget, slot);
 }
 
-bool KVEditCommands::perform(const QString& command) const
-{
+bool KVEditCommands::perform(const QString& command) const {
     if (!validate(command))
         return false;
     if (LXTextView* editor = m_sourceEditor.data()) {

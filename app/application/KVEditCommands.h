@@ -52,7 +52,7 @@ public:
 
 private:
     QPointer<LXTextView> m_sourceEditor;
-    QPointer<QWidget> m_textWidget; // a text widget that is not the source editor
+    QPointer<QWidget> m_textWidget;  // a text widget that is not the source editor
     QPointer<QWidget> m_otherWidget; // the focus when it is no text widget
     QPointer<platform::UndoManager> m_undoManager;
 };

@@ -3,8 +3,8 @@
 #include "app/application/KVMainMenu.h"
 
 #include "app/application/IDEUserScripts.h"
-#include "app/application/KVEditCommands.h"
 #include "app/application/KVApplication.h"
+#include "app/application/KVEditCommands.h"
 #include "app/documents/KVDocumentController.h"
 #include "model/document/KVDocument.h"
 #include "model/settings/KVUserDefaults.h"
@@ -22,8 +22,8 @@
 
 namespace {
 
-QAction* addCommand(QMenu* menu, const QString& title, const char* command, const QKeySequence& shortcut = {})
-{
+QAction* addCommand(QMenu* menu, const QString& title, const char* command,
+                    const QKeySequence& shortcut = {}) {
     QAction* action = menu->addAction(title);
     action->setObjectName(QLatin1String(command));
     action->setShortcut(shortcut);
@@ -33,8 +33,7 @@ QAction* addCommand(QMenu* menu, const QString& title, const char* command, cons
 // Marks the actions that the project window answers.
 const char* const WindowCommandProperty = "korvaneWindowCommand";
 
-KVMainWindowController* mainWindowControllerOf(const QWidget* window)
-{
+KVMainWindowController* mainWindowControllerOf(const QWidget* window) {
     const auto* ideWindow = qobject_cast<const IDEMainWindow*>(window);
     return ideWindow ? qobject_cast<KVMainWindowController*>(ideWindow->windowController()) : nullptr;
 }
@@ -52,30 +51,25 @@ struct WindowCommand {
     QList<QKeySequence> otherShortcuts = {};
 };
 
-bool commandApplies(const WindowCommand& command, KVMainWindowController* window, QAction* action)
-{
+bool commandApplies(const WindowCommand& command, KVMainWindowController* window, QAction* action) {
     return window && window->validateMenuItem(action) && (!command.applies || command.applies(*window));
 }
 
 // A run or debug command, answered by the window's run coordinator.
-std::function<void(KVMainWindowController&, QObject*)> runCommand(void (KVRunCoordinator::*command)())
-{
+std::function<void(KVMainWindowController&, QObject*)> runCommand(void (KVRunCoordinator::*command)()) {
     return [command](KVMainWindowController& window, QObject*) { (window.runCoordinator()->*command)(); };
 }
 
-bool hasSeveralTabs(const KVMainWindowController& window)
-{
+bool hasSeveralTabs(const KVMainWindowController& window) {
     return window.numberOfTabs() > 1;
 }
 
-bool hasTabs(const KVMainWindowController& window)
-{
+bool hasTabs(const KVMainWindowController& window) {
     return window.numberOfTabs() > 0;
 }
 
 void addWindowCommands(QMenu* menu, const QMenuBar* menuBar, const KVDocumentController& controller,
-                       std::initializer_list<WindowCommand> commands)
-{
+                       std::initializer_list<WindowCommand> commands) {
     const auto tr = [](const char* text) { return QCoreApplication::translate("KVMainMenu", text); };
     for (const WindowCommand& command : commands) {
         if (!command.command) {
@@ -117,8 +111,8 @@ void addWindowCommands(QMenu* menu, const QMenuBar* menuBar, const KVDocumentCon
 
 } // namespace
 
-KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar, const KVDocumentController& controller)
-{
+KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar,
+                                                    const KVDocumentController& controller) {
     if (menuBar) {
         if (KVMainWindowController* own = mainWindowControllerOf(menuBar->window()))
             return own;
@@ -130,28 +124,29 @@ KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar, con
 
 namespace {
 
-QString menuText(const char* text)
-{
+QString menuText(const char* text) {
     return QCoreApplication::translate("KVMainMenu", text);
 }
 
 // New Project and Open…, in every window's File menu.
-void addOpeningCommands(QMenu* file, QMenuBar* menuBar, KVDocumentController& controller)
-{
+void addOpeningCommands(QMenu* file, QMenuBar* menuBar, KVDocumentController& controller) {
     QObject::connect(addCommand(file, menuText("New Project"), "newDocument:", QKeySequence::New),
                      &QAction::triggered, &controller, [&controller] { controller.newDocument(); });
-    QObject::connect(addCommand(file, menuText("Open…"), "openDocument:", QKeySequence::Open), &QAction::triggered,
-                     &controller, [menuBar, &controller] { controller.openDocument(menuBar->window()); });
+    QObject::connect(addCommand(file, menuText("Open…"), "openDocument:", QKeySequence::Open),
+                     &QAction::triggered, &controller,
+                     [menuBar, &controller] { controller.openDocument(menuBar->window()); });
 }
 
 // Preferences…, Close and Quit, at the end of every window's File menu.
-void addClosingCommands(QMenu* file, QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
-{
+void addClosingCommands(QMenu* file, QMenuBar* menuBar, KVApplication& application,
+                        KVDocumentController& controller) {
     // Desktops without a key of their own for Preferences get the usual Ctrl+,.
     const QList<QKeySequence> preferencesKeys = QKeySequence::keyBindings(QKeySequence::Preferences);
     QObject::connect(addCommand(file, menuText("Preferences…"), "showPreferencesPanel:",
-                                preferencesKeys.isEmpty() ? QKeySequence(QStringLiteral("Ctrl+,")) : preferencesKeys.first()),
-                     &QAction::triggered, &application, [&application] { application.showPreferencesPanel(nullptr); });
+                                preferencesKeys.isEmpty() ? QKeySequence(QStringLiteral("Ctrl+,"))
+                                                          : preferencesKeys.first()),
+                     &QAction::triggered, &application,
+                     [&application] { application.showPreferencesPanel(nullptr); });
     // Closes the key window's selected tab; a window that has no tabs (the welcome window,
     // Preferences) closes itself.
     QAction* close = addCommand(file, menuText("Close"), "closeTab:", QKeySequence(QStringLiteral("Ctrl+W")));
@@ -170,8 +165,7 @@ void addClosingCommands(QMenu* file, QMenuBar* menuBar, KVApplication& applicati
 
 // Undo, Redo, the clipboard and the source editor's line commands, for the focus of the
 // menu bar's window (KVEditCommands says where each goes).
-void addEditMenu(QMenuBar* menuBar, KVDocumentController& controller)
-{
+void addEditMenu(QMenuBar* menuBar, KVDocumentController& controller) {
     QMenu* edit = menuBar->addMenu(menuText("&Edit"));
     struct Command {
         const QString& name;
@@ -194,7 +188,8 @@ void addEditMenu(QMenuBar* menuBar, KVDocumentController& controller)
     QPointer<const QMenuBar> bar(menuBar);
     const auto target = [bar, &controller] {
         QWidget* window = bar ? bar->window() : nullptr;
-        return KVEditCommands(window ? window->focusWidget() : nullptr, KVFrontMainWindowController(bar, controller));
+        return KVEditCommands(window ? window->focusWidget() : nullptr,
+                              KVFrontMainWindowController(bar, controller));
     };
     for (const Command& command : commands) {
         if (command.separatorBefore)
@@ -220,17 +215,16 @@ void addEditMenu(QMenuBar* menuBar, KVDocumentController& controller)
     });
 }
 
-void addHelpMenu(QMenuBar* menuBar, KVDocumentController& controller)
-{
+void addHelpMenu(QMenuBar* menuBar, KVDocumentController& controller) {
     QMenu* help = menuBar->addMenu(menuText("&Help"));
-    QObject::connect(addCommand(help, menuText("Welcome to Korvane"), "showWelcomeWindow:"), &QAction::triggered,
-                     &controller, [&controller] { controller.showWelcomeWindow(nullptr); });
+    QObject::connect(addCommand(help, menuText("Welcome to Korvane"), "showWelcomeWindow:"),
+                     &QAction::triggered, &controller,
+                     [&controller] { controller.showWelcomeWindow(nullptr); });
 }
 
 } // namespace
 
-void KVBuildWelcomeMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
-{
+void KVBuildWelcomeMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller) {
     QMenu* file = menuBar->addMenu(menuText("&File"));
     addOpeningCommands(file, menuBar, controller);
     file->addSeparator();
@@ -238,8 +232,7 @@ void KVBuildWelcomeMenu(QMenuBar* menuBar, KVApplication& application, KVDocumen
     addHelpMenu(menuBar, controller);
 }
 
-void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller)
-{
+void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentController& controller) {
     const auto tr = [](const char* text) { return QCoreApplication::translate("KVMainMenu", text); };
     QMenu* file = menuBar->addMenu(tr("&File"));
     addOpeningCommands(file, menuBar, controller);
@@ -264,21 +257,23 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                      });
     file->addSeparator();
     using C = KVMainWindowController;
-    addWindowCommands(file, menuBar, controller,
-                      {
-                          {"newTab:", "New Tab", QKeySequence(QStringLiteral("Ctrl+T")), &C::newTab},
-                          {"duplicateTab:", "Duplicate Tab", {}, &C::duplicateTab, -1, hasTabs},
-                          {"closeOtherTabs:", "Close Other Tabs", {}, &C::closeOtherTabs, -1, hasSeveralTabs},
-                          {"takeTabIndexToMoveToNewWindowFrom:", "Move Tab to New Window", {},
-                           [](C& window, QObject*) {
-                               window.takeTabIndexToMoveToNewWindowFrom(window.selectedTabIndex());
-                           },
-                           -1, hasTabs},
-                          {"newREPLTab:", "New REPL Tab", QKeySequence(QStringLiteral("Ctrl+Alt+R")), &C::newREPLTab},
-                          {"newFile:", "New File…", QKeySequence(QStringLiteral("Ctrl+Alt+N")), &C::newFile},
-                          {"editProjectSettings:", "Project Settings", QKeySequence(QStringLiteral("Ctrl+Alt+S")),
-                           &C::editProjectSettings},
-                      });
+    addWindowCommands(
+        file, menuBar, controller,
+        {
+            {"newTab:", "New Tab", QKeySequence(QStringLiteral("Ctrl+T")), &C::newTab},
+            {"duplicateTab:", "Duplicate Tab", {}, &C::duplicateTab, -1, hasTabs},
+            {"closeOtherTabs:", "Close Other Tabs", {}, &C::closeOtherTabs, -1, hasSeveralTabs},
+            {"takeTabIndexToMoveToNewWindowFrom:",
+             "Move Tab to New Window",
+             {},
+             [](C& window, QObject*) { window.takeTabIndexToMoveToNewWindowFrom(window.selectedTabIndex()); },
+             -1,
+             hasTabs},
+            {"newREPLTab:", "New REPL Tab", QKeySequence(QStringLiteral("Ctrl+Alt+R")), &C::newREPLTab},
+            {"newFile:", "New File…", QKeySequence(QStringLiteral("Ctrl+Alt+N")), &C::newFile},
+            {"editProjectSettings:", "Project Settings", QKeySequence(QStringLiteral("Ctrl+Alt+S")),
+             &C::editProjectSettings},
+        });
     file->addSeparator();
     addClosingCommands(file, menuBar, application, controller);
     addEditMenu(menuBar, controller);
@@ -309,25 +304,27 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
     });
     view->addSeparator();
     QObject::connect(addCommand(view, tr("Enter Full Screen"), "toggleFullScreen:", QKeySequence::FullScreen),
-                     &QAction::triggered, &controller, [&controller] { controller.toggleFullScreen(nullptr); });
+                     &QAction::triggered, &controller,
+                     [&controller] { controller.toggleFullScreen(nullptr); });
     addWindowCommands(view, menuBar, controller, {{"resetLayout:", "Reset Layout", {}, &C::resetLayout}});
 
     QMenu* find = menuBar->addMenu(tr("F&ind"));
-    addWindowCommands(find, menuBar, controller,
-                      {
-                          {"findInFile:", "Find in File…", QKeySequence::Find, &C::findInFile},
-                          {"findAndReplaceInFile:", "Find and Replace in File…", QKeySequence(QStringLiteral("Ctrl+H")),
-                           &C::findAndReplaceInFile},
-                          {"findInProject:", "Find in Project…", QKeySequence(QStringLiteral("Ctrl+Shift+F")),
-                           &C::findInProject},
-                          {"findAndReplaceInProject:", "Find and Replace in Project…",
-                           QKeySequence(QStringLiteral("Ctrl+Shift+H")), &C::findAndReplaceInProject},
-                          {nullptr, nullptr, {}, nullptr},
-                          {"myFindPanelAction:", "Find Next", QKeySequence::FindNext, &C::myFindPanelAction, 2},
-                          {"myFindPanelAction:", "Find Previous", QKeySequence::FindPrevious, &C::myFindPanelAction, 3},
-                          {"myFindPanelAction:", "Use Selection for Find", QKeySequence(QStringLiteral("Ctrl+E")),
-                           &C::myFindPanelAction, 7},
-                      });
+    addWindowCommands(
+        find, menuBar, controller,
+        {
+            {"findInFile:", "Find in File…", QKeySequence::Find, &C::findInFile},
+            {"findAndReplaceInFile:", "Find and Replace in File…", QKeySequence(QStringLiteral("Ctrl+H")),
+             &C::findAndReplaceInFile},
+            {"findInProject:", "Find in Project…", QKeySequence(QStringLiteral("Ctrl+Shift+F")),
+             &C::findInProject},
+            {"findAndReplaceInProject:", "Find and Replace in Project…",
+             QKeySequence(QStringLiteral("Ctrl+Shift+H")), &C::findAndReplaceInProject},
+            {nullptr, nullptr, {}, nullptr},
+            {"myFindPanelAction:", "Find Next", QKeySequence::FindNext, &C::myFindPanelAction, 2},
+            {"myFindPanelAction:", "Find Previous", QKeySequence::FindPrevious, &C::myFindPanelAction, 3},
+            {"myFindPanelAction:", "Use Selection for Find", QKeySequence(QStringLiteral("Ctrl+E")),
+             &C::myFindPanelAction, 7},
+        });
 
     // The find pane's search options, as its check boxes set them.
     find->addSeparator();
@@ -351,53 +348,66 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
         action->setChecked((KVUserDefaults::instance().*option.get)());
         QObject::connect(action, &QAction::triggered, find,
                          [set = option.set](bool on) { (KVUserDefaults::instance().*set)(on); });
-        QObject::connect(find, &QMenu::aboutToShow, action,
-                         [action, get = option.get] { action->setChecked((KVUserDefaults::instance().*get)()); });
+        QObject::connect(find, &QMenu::aboutToShow, action, [action, get = option.get] {
+            action->setChecked((KVUserDefaults::instance().*get)());
+        });
     }
 
     QMenu* navigate = menuBar->addMenu(tr("&Navigate"));
-    addWindowCommands(navigate, menuBar, controller,
-                      {
-                          {"goBack:", "Back", QKeySequence(QStringLiteral("Alt+Left")), &C::goBack, 1},
-                          {"goForward:", "Forward", QKeySequence(QStringLiteral("Alt+Right")), &C::goForward, 1},
-                          {nullptr, nullptr, {}, nullptr},
-                          {"selectNextTab:", "Next Tab", QKeySequence(QStringLiteral("Ctrl+PgDown")), &C::selectNextTab,
-                           -1, hasSeveralTabs, {QKeySequence(QStringLiteral("Ctrl+Tab"))}},
-                          {"selectPreviousTab:", "Previous Tab", QKeySequence(QStringLiteral("Ctrl+PgUp")),
-                           &C::selectPreviousTab, -1, hasSeveralTabs, {QKeySequence(QStringLiteral("Ctrl+Shift+Tab"))}},
-                          {nullptr, nullptr, {}, nullptr},
-                          {"showFilesystemNavigator:", "Show File Navigator", QKeySequence(QStringLiteral("Ctrl+1")),
-                           &C::showFilesystemNavigator},
-                          {"showStackTraceNavigator:", "Show Stack Navigator", QKeySequence(QStringLiteral("Ctrl+2")),
-                           &C::showStackTraceNavigator},
-                          {"showBreakpointListNavigator:", "Show Breakpoint Navigator",
-                           QKeySequence(QStringLiteral("Ctrl+3")), &C::showBreakpointListNavigator},
-                          {"activateConsole:", "Activate Console", QKeySequence(QStringLiteral("Ctrl+Shift+C")),
-                           &C::activateConsole},
-                          {nullptr, nullptr, {}, nullptr},
-                          {"showReference:", "Show Reference", QKeySequence::HelpContents, &C::showReference},
-                          {"lookUpInDocumentation:", "Look Up in Documentation", QKeySequence(QStringLiteral("Shift+F1")),
-                           &C::lookUpInDocumentation},
-                      });
+    addWindowCommands(
+        navigate, menuBar, controller,
+        {
+            {"goBack:", "Back", QKeySequence(QStringLiteral("Alt+Left")), &C::goBack, 1},
+            {"goForward:", "Forward", QKeySequence(QStringLiteral("Alt+Right")), &C::goForward, 1},
+            {nullptr, nullptr, {}, nullptr},
+            {"selectNextTab:",
+             "Next Tab",
+             QKeySequence(QStringLiteral("Ctrl+PgDown")),
+             &C::selectNextTab,
+             -1,
+             hasSeveralTabs,
+             {QKeySequence(QStringLiteral("Ctrl+Tab"))}},
+            {"selectPreviousTab:",
+             "Previous Tab",
+             QKeySequence(QStringLiteral("Ctrl+PgUp")),
+             &C::selectPreviousTab,
+             -1,
+             hasSeveralTabs,
+             {QKeySequence(QStringLiteral("Ctrl+Shift+Tab"))}},
+            {nullptr, nullptr, {}, nullptr},
+            {"showFilesystemNavigator:", "Show File Navigator", QKeySequence(QStringLiteral("Ctrl+1")),
+             &C::showFilesystemNavigator},
+            {"showStackTraceNavigator:", "Show Stack Navigator", QKeySequence(QStringLiteral("Ctrl+2")),
+             &C::showStackTraceNavigator},
+            {"showBreakpointListNavigator:", "Show Breakpoint Navigator",
+             QKeySequence(QStringLiteral("Ctrl+3")), &C::showBreakpointListNavigator},
+            {"activateConsole:", "Activate Console", QKeySequence(QStringLiteral("Ctrl+Shift+C")),
+             &C::activateConsole},
+            {nullptr, nullptr, {}, nullptr},
+            {"showReference:", "Show Reference", QKeySequence::HelpContents, &C::showReference},
+            {"lookUpInDocumentation:", "Look Up in Documentation", QKeySequence(QStringLiteral("Shift+F1")),
+             &C::lookUpInDocumentation},
+        });
 
     QMenu* debug = menuBar->addMenu(tr("&Debug"));
-    addWindowCommands(debug, menuBar, controller,
-                      {
-                          {"run:", "Run", QKeySequence(QStringLiteral("Ctrl+R")), runCommand(&KVRunCoordinator::run)},
-                          {"stop:", "Stop", QKeySequence(QStringLiteral("Ctrl+.")), runCommand(&KVRunCoordinator::stop)},
-                          {"interrupt:", "Interrupt", QKeySequence(QStringLiteral("Ctrl+Shift+.")), &C::interrupt},
-                          {nullptr, nullptr, {}, nullptr},
-                          {"contine:", "Continue", QKeySequence(QStringLiteral("F5")),
-                           runCommand(&KVRunCoordinator::contine)},
-                          {"next:", "Next", QKeySequence(QStringLiteral("F6")), runCommand(&KVRunCoordinator::next)},
-                          {"step:", "Step", QKeySequence(QStringLiteral("F7")), runCommand(&KVRunCoordinator::step)},
-                          {"up:", "Up", QKeySequence(QStringLiteral("F8")), runCommand(&KVRunCoordinator::up)},
-                          {nullptr, nullptr, {}, nullptr},
-                          {"clear:", "Clear Console", QKeySequence(QStringLiteral("Ctrl+Shift+K")),
-                           runCommand(&KVRunCoordinator::clear)},
-                          {"toggleBreakpointsEnabled:", "Activate Breakpoints", QKeySequence(QStringLiteral("Ctrl+Alt+B")),
-                           &C::toggleBreakpointsEnabled},
-                      });
+    addWindowCommands(
+        debug, menuBar, controller,
+        {
+            {"run:", "Run", QKeySequence(QStringLiteral("Ctrl+R")), runCommand(&KVRunCoordinator::run)},
+            {"stop:", "Stop", QKeySequence(QStringLiteral("Ctrl+.")), runCommand(&KVRunCoordinator::stop)},
+            {"interrupt:", "Interrupt", QKeySequence(QStringLiteral("Ctrl+Shift+.")), &C::interrupt},
+            {nullptr, nullptr, {}, nullptr},
+            {"contine:", "Continue", QKeySequence(QStringLiteral("F5")),
+             runCommand(&KVRunCoordinator::contine)},
+            {"next:", "Next", QKeySequence(QStringLiteral("F6")), runCommand(&KVRunCoordinator::next)},
+            {"step:", "Step", QKeySequence(QStringLiteral("F7")), runCommand(&KVRunCoordinator::step)},
+            {"up:", "Up", QKeySequence(QStringLiteral("F8")), runCommand(&KVRunCoordinator::up)},
+            {nullptr, nullptr, {}, nullptr},
+            {"clear:", "Clear Console", QKeySequence(QStringLiteral("Ctrl+Shift+K")),
+             runCommand(&KVRunCoordinator::clear)},
+            {"toggleBreakpointsEnabled:", "Activate Breakpoints", QKeySequence(QStringLiteral("Ctrl+Alt+B")),
+             &C::toggleBreakpointsEnabled},
+        });
 
     QMenu* scripts = menuBar->addMenu(tr("&Scripts"));
     scripts->menuAction()->setProperty("tag", IDEApplication::ScriptsMenuTag);

@@ -26,4 +26,5 @@ void KVBuildWelcomeMenu(QMenuBar* menuBar, KVApplication& application, KVDocumen
 
 // The project window the menus of `menuBar` act on: the window that holds the menu bar when it
 // is a project window, else the active project window, else the front document's.
-KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar, const KVDocumentController& controller);
+KVMainWindowController* KVFrontMainWindowController(const QMenuBar* menuBar,
+                                                    const KVDocumentController& controller);

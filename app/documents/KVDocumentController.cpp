@@ -37,14 +37,16 @@ struct PaneToggle {
 };
 
 const PaneToggle paneToggles[] = {
-    {"toggleTabsListViewVisible:", &KVUserDefaults::tabsListViewVisible, &KVUserDefaults::setTabsListViewVisible,
-     &KVTabsListViewVisibleDidChangeNotification, QT_TRANSLATE_NOOP("KVDocumentController", "Hide Tab Bar"),
+    {"toggleTabsListViewVisible:", &KVUserDefaults::tabsListViewVisible,
+     &KVUserDefaults::setTabsListViewVisible, &KVTabsListViewVisibleDidChangeNotification,
+     QT_TRANSLATE_NOOP("KVDocumentController", "Hide Tab Bar"),
      QT_TRANSLATE_NOOP("KVDocumentController", "Show Tab Bar")},
     {"toggleStatusBarVisible:", &KVUserDefaults::statusBarVisible, &KVUserDefaults::setStatusBarVisible,
      &KVStatusBarVisibleDidChangeNotification, QT_TRANSLATE_NOOP("KVDocumentController", "Hide Status Bar"),
      QT_TRANSLATE_NOOP("KVDocumentController", "Show Status Bar")},
-    {"toggleNavigatorVisible:", &KVUserDefaults::navigatorViewVisible, &KVUserDefaults::setNavigatorViewVisible,
-     &KVNavigatorViewVisibleDidChangeNotification, QT_TRANSLATE_NOOP("KVDocumentController", "Hide Navigator"),
+    {"toggleNavigatorVisible:", &KVUserDefaults::navigatorViewVisible,
+     &KVUserDefaults::setNavigatorViewVisible, &KVNavigatorViewVisibleDidChangeNotification,
+     QT_TRANSLATE_NOOP("KVDocumentController", "Hide Navigator"),
      QT_TRANSLATE_NOOP("KVDocumentController", "Show Navigator")},
     {"toggleCanvasViewVisible:", &KVUserDefaults::canvasViewVisible, &KVUserDefaults::setCanvasViewVisible,
      &KVCanvasViewVisibleDidChangeNotification, nullptr, nullptr},
@@ -57,8 +59,7 @@ const PaneToggle paneToggles[] = {
      QT_TRANSLATE_NOOP("KVDocumentController", "Show Local Variables")},
 };
 
-void toggle(const PaneToggle& pane)
-{
+void toggle(const PaneToggle& pane) {
     auto& defaults = KVUserDefaults::instance();
     (defaults.*pane.set)(!(defaults.*pane.get)());
     platform::NotificationCenter::instance().post(*pane.notification);
@@ -66,14 +67,12 @@ void toggle(const PaneToggle& pane)
 
 } // namespace
 
-KVDocumentController* KVDocumentController::instance()
-{
+KVDocumentController* KVDocumentController::instance() {
     return qobject_cast<KVDocumentController*>(platform::DocumentController::instance());
 }
 
 KVDocumentController::KVDocumentController(IDEApplication* application, QObject* parent)
-    : WTDocumentController(parent)
-{
+    : WTDocumentController(parent) {
     setDefaultType(KVDocument::ProjectFileType);
     // A project that opens takes the welcome window's place. A new one that is closed before it
     // was made (its New Project sheet cancelled) gives it back, whichever command started it.
@@ -102,7 +101,8 @@ KVDocumentController::KVDocumentController(IDEApplication* application, QObject*
     // Settings that cannot be written (a full disk) would be lost at quit without a word.
     connect(&platform::SettingsStore::instance(), &platform::SettingsStore::writeDidFail, this, [this] {
         platform::runOnMainQueueAfterCancellable(0, this, [] {
-            if (const std::optional<platform::Error> failure = platform::SettingsStore::instance().writeFailure())
+            if (const std::optional<platform::Error> failure =
+                    platform::SettingsStore::instance().writeFailure())
                 platform::Presenter::instance().runModalAlert(alertForUnwritableSettings(*failure, false));
         });
     });
@@ -115,18 +115,15 @@ KVDocumentController::KVDocumentController(IDEApplication* application, QObject*
     }
 }
 
-KVDocumentController::~KVDocumentController()
-{
+KVDocumentController::~KVDocumentController() {
     platform::cancelMainQueueJobs(this);
 }
 
-platform::Document* KVDocumentController::makeDocument(const QString&)
-{
+platform::Document* KVDocumentController::makeDocument(const QString&) {
     return new KVDocument;
 }
 
-void KVDocumentController::applicationDidFinishLaunching()
-{
+void KVDocumentController::applicationDidFinishLaunching() {
     // From now on the application's life follows its windows'.
     m_launched = true;
     QApplication::setQuitOnLastWindowClosed(false);
@@ -145,45 +142,47 @@ void KVDocumentController::applicationDidFinishLaunching()
     });
 }
 
-platform::Alert KVDocumentController::alertForUnreadableSettings(const platform::SettingsStore::ReadFailure& failure)
-{
+platform::Alert
+KVDocumentController::alertForUnreadableSettings(const platform::SettingsStore::ReadFailure& failure) {
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     alert.messageText = tr("Your settings could not be read. Korvane starts with its default settings.");
-    alert.informativeText = failure.asidePath.isEmpty()
-        ? tr("The file “%1” is left as it is, and changed settings are not saved while it is there. %2")
-              .arg(failure.path, failure.reason)
-        : tr("The file was kept as “%1”. %2").arg(failure.asidePath, failure.reason);
+    alert.informativeText =
+        failure.asidePath.isEmpty()
+            ? tr("The file “%1” is left as it is, and changed settings are not saved while it is there. %2")
+                  .arg(failure.path, failure.reason)
+            : tr("The file was kept as “%1”. %2").arg(failure.asidePath, failure.reason);
     alert.addButton(tr("OK"));
     return alert;
 }
 
-platform::Alert KVDocumentController::alertForUnwritableSettings(const platform::Error& failure, bool quitting)
-{
+platform::Alert KVDocumentController::alertForUnwritableSettings(const platform::Error& failure,
+                                                                 bool quitting) {
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     const QString path = failure.userInfo.value(QStringLiteral("path")).toString();
     const QString reason = tr("The file “%1” could not be written: %2.").arg(path, failure.failureReason);
     if (quitting) {
         alert.messageText = tr("Your settings could not be saved.");
-        alert.informativeText = reason + QStringLiteral("\n\n") +
-                                tr("The settings changed since the last write (window places, recent projects, "
-                                   "preferences) are lost if Korvane quits now. Make room and try again, or quit "
-                                   "without them; the file keeps the settings it had.");
+        alert.informativeText =
+            reason + QStringLiteral("\n\n") +
+            tr("The settings changed since the last write (window places, recent projects, "
+               "preferences) are lost if Korvane quits now. Make room and try again, or quit "
+               "without them; the file keeps the settings it had.");
         alert.addButton(tr("Try Again"));
         alert.addButton(tr("Quit Anyway"));
         return alert;
     }
     alert.messageText = tr("Your settings could not be saved.");
-    alert.informativeText = reason + QStringLiteral("\n\n") +
-                            tr("The file keeps the settings it had. The changed settings are kept here and written "
-                               "with the next change; Korvane asks before it quits without them.");
+    alert.informativeText =
+        reason + QStringLiteral("\n\n") +
+        tr("The file keeps the settings it had. The changed settings are kept here and written "
+           "with the next change; Korvane asks before it quits without them.");
     alert.addButton(tr("OK"));
     return alert;
 }
 
-void KVDocumentController::writeSettingsBeforeQuitting()
-{
+void KVDocumentController::writeSettingsBeforeQuitting() {
     platform::SettingsStore& settings = platform::SettingsStore::instance();
     while (!m_quitWithoutSettings && !settings.flush()) {
         // A damaged file in the way was told of at launch; nothing is written over it.
@@ -196,14 +195,12 @@ void KVDocumentController::writeSettingsBeforeQuitting()
     }
 }
 
-void KVDocumentController::applicationWillTerminate()
-{
+void KVDocumentController::applicationWillTerminate() {
     if (m_userScripts)
         m_userScripts->runShutdownItems();
 }
 
-void KVDocumentController::terminate(QObject*)
-{
+void KVDocumentController::terminate(QObject*) {
     const QVariant previous = platform::SettingsStore::instance().value(DocumentsOpenAtQuitKey);
     rememberDocumentsOpenAtQuit();
     QApplication::closeAllWindows();
@@ -217,8 +214,7 @@ void KVDocumentController::terminate(QObject*)
     QCoreApplication::quit();
 }
 
-void KVDocumentController::handleArguments(const QStringList& arguments)
-{
+void KVDocumentController::handleArguments(const QStringList& arguments) {
     // Another launch without a project (or naming none that exists) brings this one forward.
     const bool namesAFile = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& argument) {
         return !argument.startsWith(QLatin1Char('-')) && QFileInfo(argument).isFile();
@@ -236,13 +232,13 @@ void KVDocumentController::handleArguments(const QStringList& arguments)
         const platform::Result<platform::Document*> opened = openDocumentWithContentsOfPath(argument, true);
         if (!opened) {
             qCWarning(korvaneAppLog, "%s", qUtf8Printable(opened.error().description()));
-            platform::Presenter::instance().runModalAlert(KVDocument::alertForFailedOpen(argument, opened.error()));
+            platform::Presenter::instance().runModalAlert(
+                KVDocument::alertForFailedOpen(argument, opened.error()));
         }
     }
 }
 
-bool KVDocumentController::openDocument(QWidget* window)
-{
+bool KVDocumentController::openDocument(QWidget* window) {
     const QString path = platform::Presenter::instance().runOpenPanel(
         window, tr("Korvane projects (*.%1)").arg(KVDocument::ProjectFileType));
     if (path.isEmpty())
@@ -256,8 +252,7 @@ bool KVDocumentController::openDocument(QWidget* window)
     return true;
 }
 
-bool KVDocumentController::hasVisibleWindows()
-{
+bool KVDocumentController::hasVisibleWindows() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (!widget->isVisible())
             continue;
@@ -274,16 +269,14 @@ bool KVDocumentController::hasVisibleWindows()
     return false;
 }
 
-bool KVDocumentController::eventFilter(QObject* watched, QEvent* event)
-{
+bool KVDocumentController::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow())
         windowDidHide();
     return WTDocumentController::eventFilter(watched, event);
 }
 
-void KVDocumentController::windowDidHide()
-{
+void KVDocumentController::windowDidHide() {
     if (!m_launched || m_lastWindowCheckPending)
         return;
     // Checked a turn later, when whatever closed the window has shown the next one (a sheet's
@@ -303,8 +296,7 @@ void KVDocumentController::windowDidHide()
     });
 }
 
-bool KVDocumentController::applicationShouldOpenUntitledFile()
-{
+bool KVDocumentController::applicationShouldOpenUntitledFile() {
     if (KVUserDefaults::instance().showWelcomeWindowOnLaunch()) {
         showWelcomeWindow(nullptr);
         return false;
@@ -312,19 +304,16 @@ bool KVDocumentController::applicationShouldOpenUntitledFile()
     return true;
 }
 
-void KVDocumentController::checkForUpdates()
-{
+void KVDocumentController::checkForUpdates() {
     qCInfo(korvaneAppLog, "%s", "Updates come from the package manager; no update check is made.");
 }
 
-void KVDocumentController::toggleFullScreen(QObject*)
-{
+void KVDocumentController::toggleFullScreen(QObject*) {
     if (platform::WindowController* controller = frontWindowController())
         controller->toggleFullScreen();
 }
 
-void KVDocumentController::showWelcomeWindow(QObject* sender)
-{
+void KVDocumentController::showWelcomeWindow(QObject* sender) {
     if (!m_welcomeWindowController) {
         m_welcomeWindowController = std::make_unique<KVWelcomeWindowController>();
         if (KVApplication* application = KVApplication::instance())
@@ -333,15 +322,26 @@ void KVDocumentController::showWelcomeWindow(QObject* sender)
     m_welcomeWindowController->showWindow(sender);
 }
 
-void KVDocumentController::toggleTabsListViewVisible(QObject*) { toggle(paneToggles[0]); }
-void KVDocumentController::toggleStatusBarVisible(QObject*) { toggle(paneToggles[1]); }
-void KVDocumentController::toggleNavigatorVisible(QObject*) { toggle(paneToggles[2]); }
-void KVDocumentController::toggleCanvasViewVisible(QObject*) { toggle(paneToggles[3]); }
-void KVDocumentController::toggleConsoleViewVisible(QObject*) { toggle(paneToggles[4]); }
-void KVDocumentController::toggleDebugLocalVaraiblesVisible(QObject*) { toggle(paneToggles[5]); }
+void KVDocumentController::toggleTabsListViewVisible(QObject*) {
+    toggle(paneToggles[0]);
+}
+void KVDocumentController::toggleStatusBarVisible(QObject*) {
+    toggle(paneToggles[1]);
+}
+void KVDocumentController::toggleNavigatorVisible(QObject*) {
+    toggle(paneToggles[2]);
+}
+void KVDocumentController::toggleCanvasViewVisible(QObject*) {
+    toggle(paneToggles[3]);
+}
+void KVDocumentController::toggleConsoleViewVisible(QObject*) {
+    toggle(paneToggles[4]);
+}
+void KVDocumentController::toggleDebugLocalVaraiblesVisible(QObject*) {
+    toggle(paneToggles[5]);
+}
 
-bool KVDocumentController::validateMenuItem(QAction* item) const
-{
+bool KVDocumentController::validateMenuItem(QAction* item) const {
     if (!item)
         return true;
     const QString action = item->objectName();

@@ -7,12 +7,12 @@
 #include "app/sheets/KVFileWindowController.h"
 #include "app/sheets/KVProjectSheetsController.h"
 #include "app/sheets/KVProjectSheetsHost.h"
+#include "app/sheets/KVProjectWindowController.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/layout/KVMainWindow.h"
 #include "workspace/window/KVMainWindowController.h"
-#include "app/sheets/KVProjectWindowController.h"
 
 #include <QWidget>
 
@@ -22,10 +22,7 @@ namespace {
 class KVWindowSheetsHost final : public QObject, public KVProjectSheetsHost {
 public:
     explicit KVWindowSheetsHost(KVMainWindowController& window)
-        : QObject(&window)
-        , m_window(window)
-        , m_sheets(this)
-    {
+        : QObject(&window), m_window(window), m_sheets(this) {
         setObjectName(QStringLiteral("KVWindowSheetsHost"));
     }
 
@@ -34,24 +31,20 @@ public:
     QWidget* sheetsHostWindow() override { return m_window.window(); }
     KVDocument* projectDocument() override { return m_window.projectDocument(); }
     bool addTabWithContentsOfURLStringTypeError(const QString& URLString, const QString& type,
-                                                platform::Error* error) override
-    {
+                                                platform::Error* error) override {
         return m_window.addTabWithContentsOfURLString(URLString, type, error);
     }
     void setTempSourceDirPath(const QString& path) override { m_window.setTempSourceDirPath(path); }
     void navigateToSourceDir() override { m_window.navigateToSourceDir(); }
-    void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override
-    {
+    void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override {
         m_window.navigateToFileLocationInCurrentTab(location);
     }
-    void reloadFilesystemView() override
-    {
+    void reloadFilesystemView() override {
         if (KVFilesystemViewController* navigator = m_window.filesystemViewController())
             navigator->reloadData();
     }
     void syncFilesystemViewWithSelectedTab() override { m_window.syncFilesystemViewWithSelectedTab(); }
-    void focusSelectedSourceEditor() override
-    {
+    void focusSelectedSourceEditor() override {
         QWidget* window = m_window.window();
         if (!window)
             return;
@@ -70,16 +63,15 @@ private:
     KVProjectSheetsController m_sheets;
 };
 
-KVWindowSheetsHost& sheetsHostFor(KVMainWindowController& window)
-{
-    auto* host = window.findChild<KVWindowSheetsHost*>(QStringLiteral("KVWindowSheetsHost"), Qt::FindDirectChildrenOnly);
+KVWindowSheetsHost& sheetsHostFor(KVMainWindowController& window) {
+    auto* host = window.findChild<KVWindowSheetsHost*>(QStringLiteral("KVWindowSheetsHost"),
+                                                       Qt::FindDirectChildrenOnly);
     if (!host)
         host = new KVWindowSheetsHost(window);
     return *host;
 }
 
-bool togglePane(KVWindowPane pane)
-{
+bool togglePane(KVWindowPane pane) {
     KVDocumentController* controller = KVDocumentController::instance();
     if (!controller)
         return false;
@@ -108,13 +100,11 @@ bool togglePane(KVWindowPane pane)
 
 } // namespace
 
-KVProjectSheetsController& KVProjectSheetsControllerForWindow(KVMainWindowController& window)
-{
+KVProjectSheetsController& KVProjectSheetsControllerForWindow(KVMainWindowController& window) {
     return sheetsHostFor(window).sheets();
 }
 
-void KVRegisterProjectWindowHooks()
-{
+void KVRegisterProjectWindowHooks() {
     KVDocument::setWindowControllerFactory([] { return new KVMainWindowController; });
     KVMainWindowControllerHooks& hooks = KVMainWindowController::hooks();
     hooks.newProjectSettingsViewController = [](KVDocument* document) -> std::unique_ptr<ZRViewController> {

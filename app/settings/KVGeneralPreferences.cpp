@@ -7,14 +7,11 @@
 #include <QLineEdit>
 
 KVGeneralPreferences::KVGeneralPreferences(QWidget* parent)
-    : IDEBasePreferences(QStringLiteral("KVGeneralPreferences"), tr("General"), {}, parent)
-{
-}
+    : IDEBasePreferences(QStringLiteral("KVGeneralPreferences"), tr("General"), {}, parent) {}
 
 KVGeneralPreferences::~KVGeneralPreferences() = default;
 
-void KVGeneralPreferences::loadView()
-{
+void KVGeneralPreferences::loadView() {
     auto* form = new QFormLayout(this);
     const auto bound = [](QWidget* control, const char* name, const char* key) {
         control->setObjectName(QLatin1String(name));

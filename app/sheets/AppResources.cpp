@@ -4,7 +4,6 @@
 
 #include <QtGlobal>
 
-void registerAppResources()
-{
+void registerAppResources() {
     Q_INIT_RESOURCE(korvane_app);
 }

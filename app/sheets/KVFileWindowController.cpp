@@ -14,14 +14,12 @@
 
 KVFileWindowController::KVFileWindowController(QObject* parent) : QObject(parent) {}
 
-KVFileWindowController::~KVFileWindowController()
-{
+KVFileWindowController::~KVFileWindowController() {
     platform::cancelMainQueueJobs(this);
     delete m_window.data();
 }
 
-QDialog* KVFileWindowController::window()
-{
+QDialog* KVFileWindowController::window() {
     if (!m_window) {
         m_window = new QDialog;
         m_ui = std::make_unique<Ui::KVFileWindow>();
@@ -31,14 +29,14 @@ QDialog* KVFileWindowController::window()
     return m_window;
 }
 
-void KVFileWindowController::windowDidLoad()
-{
+void KVFileWindowController::windowDidLoad() {
     m_ui->dimImageView->setPixmap(platform::imageNamed(QStringLiteral("PyDoc")));
     auto* dim = new QGraphicsOpacityEffect(m_ui->dimImageView);
     dim->setOpacity(0.1);
     m_ui->dimImageView->setGraphicsEffect(dim);
     m_ui->formContainerView->setColor(m_window->palette().color(QPalette::Window));
-    connect(m_ui->filenameTextField, &QLineEdit::textChanged, this, [this](const QString& text) { m_filename = text; });
+    connect(m_ui->filenameTextField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_filename = text; });
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { ok(m_ui->okButton); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { cancel(m_ui->cancelButton); });
     setFilename(QStringLiteral(".py"));
@@ -53,16 +51,16 @@ void KVFileWindowController::windowDidLoad()
     });
 }
 
-void KVFileWindowController::setFilename(const QString& filename)
-{
+void KVFileWindowController::setFilename(const QString& filename) {
     m_filename = filename;
     if (m_ui && m_ui->filenameTextField->text() != filename)
         m_ui->filenameTextField->setText(filename);
 }
 
-void KVFileWindowController::ok(QObject* sender)
-{
-    const QString named = QFileInfo(m_filename).suffix() == QLatin1String("py") ? m_filename : m_filename + QStringLiteral(".py");
+void KVFileWindowController::ok(QObject* sender) {
+    const QString named = QFileInfo(m_filename).suffix() == QLatin1String("py")
+                              ? m_filename
+                              : m_filename + QStringLiteral(".py");
     // The name before ".py" must be there: ".py" alone would make a hidden file with no name.
     const QString base = named.chopped(3);
     if (m_filename.isEmpty() || m_filename.contains(QLatin1Char('/')) || m_filename.contains(QChar(0)) ||
@@ -75,13 +73,11 @@ void KVFileWindowController::ok(QObject* sender)
     endSheet(sender ? sender->property("tag").toInt() : 1);
 }
 
-void KVFileWindowController::cancel(QObject* sender)
-{
+void KVFileWindowController::cancel(QObject* sender) {
     endSheet(sender ? sender->property("tag").toInt() : 0);
 }
 
-void KVFileWindowController::endSheet(int returnCode)
-{
+void KVFileWindowController::endSheet(int returnCode) {
     platform::Presenter::endSheet(window(), returnCode);
 }
 

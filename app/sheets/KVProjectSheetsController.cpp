@@ -6,13 +6,13 @@
 #include "app/sheets/KVFileWindowController.h"
 #include "app/sheets/KVProjectSheetsHost.h"
 #include "app/sheets/KVProjectWindowController.h"
-#include "workspace/filesystem/KVFilesystemTrash.h"
 #include "model/document/KVDocument.h"
 #include "model/locations/KVFileLocation.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/DocumentController.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
+#include "workspace/filesystem/KVFilesystemTrash.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -25,32 +25,32 @@ namespace {
 
 const QString SourceCodeFileTabType = QStringLiteral("KVTabModelTypeSourceCodeFile");
 
-bool itemExistsAt(const QString& path)
-{
+bool itemExistsAt(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
 // The replace question for the item at `path`: "Cancel" answers 1, "Replace" 0.
-platform::Alert replaceAlert(const QString& path)
-{
+platform::Alert replaceAlert(const QString& path) {
     const QFileInfo info(path);
     platform::Alert alert;
     alert.style = platform::Alert::Critical;
     alert.messageText = QCoreApplication::translate("KVProjectSheetsController",
                                                     "“%1” already exists. Do you want to replace it?")
                             .arg(info.fileName());
-    alert.informativeText = QCoreApplication::translate("KVProjectSheetsController",
-                                                        "A file or folder with the same name already exists in the "
-                                                        "folder %1. Replacing it will overwrite its current contents.")
-                                .arg(QFileInfo(info.absolutePath()).fileName());
-    alert.addButton(QCoreApplication::translate("KVProjectSheetsController", "Cancel"), platform::AlertDefaultReturn);
-    alert.addButton(QCoreApplication::translate("KVProjectSheetsController", "Replace"), platform::AlertAlternateReturn);
+    alert.informativeText =
+        QCoreApplication::translate("KVProjectSheetsController",
+                                    "A file or folder with the same name already exists in the "
+                                    "folder %1. Replacing it will overwrite its current contents.")
+            .arg(QFileInfo(info.absolutePath()).fileName());
+    alert.addButton(QCoreApplication::translate("KVProjectSheetsController", "Cancel"),
+                    platform::AlertDefaultReturn);
+    alert.addButton(QCoreApplication::translate("KVProjectSheetsController", "Replace"),
+                    platform::AlertAlternateReturn);
     return alert;
 }
 
-void runFailureAlert(const QString& title, const QString& message)
-{
+void runFailureAlert(const QString& title, const QString& message) {
     platform::Alert alert;
     alert.messageText = title;
     alert.informativeText = message;
@@ -59,45 +59,39 @@ void runFailureAlert(const QString& title, const QString& message)
 }
 
 // Moves an old item out of the way; false after telling the user why it could not.
-bool moveOldItemToTrash(const QString& path, const QString& name)
-{
+bool moveOldItemToTrash(const QString& path, const QString& name) {
     if (!itemExistsAt(path))
         return true;
     const auto trashed = KVMoveItemToTrash(path);
     if (trashed)
         return true;
     qCWarning(korvaneAppLog, "%s", qUtf8Printable(trashed.error().description()));
-    runFailureAlert(QCoreApplication::translate("KVProjectSheetsController", "Could not overwrite “%1”").arg(name),
-                    trashed.error().description());
+    runFailureAlert(
+        QCoreApplication::translate("KVProjectSheetsController", "Could not overwrite “%1”").arg(name),
+        trashed.error().description());
     return false;
 }
 
 } // namespace
 
-QString KVProjectSheetsController::templatePath()
-{
+QString KVProjectSheetsController::templatePath() {
     return QStringLiteral(":/templates/main.py");
 }
 
 KVProjectSheetsController::KVProjectSheetsController(KVProjectSheetsHost* host, QObject* parent)
-    : QObject(parent), m_host(host)
-{
-}
+    : QObject(parent), m_host(host) {}
 
-KVProjectSheetsController::~KVProjectSheetsController()
-{
+KVProjectSheetsController::~KVProjectSheetsController() {
     platform::cancelMainQueueJobs(this);
 }
 
-QWidget* KVProjectSheetsController::projectSheetOrHostWindow() const
-{
+QWidget* KVProjectSheetsController::projectSheetOrHostWindow() const {
     if (m_projectWindowController && m_projectWindowController->window()->isVisible())
         return m_projectWindowController->window();
     return m_host->sheetsHostWindow();
 }
 
-QWidget* KVProjectSheetsController::fileSheetOrHostWindow() const
-{
+QWidget* KVProjectSheetsController::fileSheetOrHostWindow() const {
     if (m_fileWindowController && m_fileWindowController->window()->isVisible())
         return m_fileWindowController->window();
     return m_host->sheetsHostWindow();
@@ -105,32 +99,28 @@ QWidget* KVProjectSheetsController::fileSheetOrHostWindow() const
 
 // ---- New Project ----
 
-void KVProjectSheetsController::editProject(QObject*)
-{
+void KVProjectSheetsController::editProject(QObject*) {
     runNewProjectSheet();
 }
 
-void KVProjectSheetsController::runNewProjectSheet()
-{
+void KVProjectSheetsController::runNewProjectSheet() {
     if (!m_projectWindowController)
         m_projectWindowController = std::make_unique<KVProjectWindowController>();
-    platform::Presenter::instance().beginSheet(m_projectWindowController->window(), m_host->sheetsHostWindow(),
-                                               [self = QPointer(this)](int code) {
+    platform::Presenter::instance().beginSheet(m_projectWindowController->window(),
+                                               m_host->sheetsHostWindow(), [self = QPointer(this)](int code) {
                                                    if (self)
                                                        self->newProjectSheetDidEndReturnCode(code);
                                                });
 }
 
-void KVProjectSheetsController::newProjectSheetDidEndReturnCode(int returnCode)
-{
+void KVProjectSheetsController::newProjectSheetDidEndReturnCode(int returnCode) {
     if (returnCode == 1 && m_projectWindowController)
         runProjectSavePanelWithName(m_projectWindowController->projParams().name);
     else
         orderOutNewProjectSheet(true);
 }
 
-void KVProjectSheetsController::orderOutNewProjectSheet(bool closeWindow)
-{
+void KVProjectSheetsController::orderOutNewProjectSheet(bool closeWindow) {
     platform::runOnMainQueueAfterCancellable(0, this, [this, closeWindow] {
         if (m_projectWindowController)
             m_projectWindowController->window()->hide();
@@ -149,8 +139,7 @@ void KVProjectSheetsController::orderOutNewProjectSheet(bool closeWindow)
     });
 }
 
-void KVProjectSheetsController::runProjectSavePanelWithName(const QString& name)
-{
+void KVProjectSheetsController::runProjectSavePanelWithName(const QString& name) {
     platform::Presenter::instance().beginChooseFolderSheet(
         projectSheetOrHostWindow(), tr("Choose a Folder for the New Project"), tr("Create"),
         [self = QPointer(this), name](const QString& folder) {
@@ -177,25 +166,22 @@ void KVProjectSheetsController::runProjectSavePanelWithName(const QString& name)
         });
 }
 
-void KVProjectSheetsController::runOverwriteDirSheet(const QString& path)
-{
-    platform::Presenter::instance().beginAlertSheet(replaceAlert(path), projectSheetOrHostWindow(),
-                                                    [self = QPointer(this), path](int code) {
-                                                        if (self)
-                                                            self->overwriteDirSheetDidEndReturnCode(code, path);
-                                                    });
+void KVProjectSheetsController::runOverwriteDirSheet(const QString& path) {
+    platform::Presenter::instance().beginAlertSheet(
+        replaceAlert(path), projectSheetOrHostWindow(), [self = QPointer(this), path](int code) {
+            if (self)
+                self->overwriteDirSheetDidEndReturnCode(code, path);
+        });
 }
 
-void KVProjectSheetsController::overwriteDirSheetDidEndReturnCode(int returnCode, const QString& path)
-{
+void KVProjectSheetsController::overwriteDirSheetDidEndReturnCode(int returnCode, const QString& path) {
     if (returnCode == platform::AlertAlternateReturn)
         createProjectAtPath(path);
     else
         runProjectSavePanelWithName(QFileInfo(path).fileName());
 }
 
-void KVProjectSheetsController::createProjectAtPath(const QString& path)
-{
+void KVProjectSheetsController::createProjectAtPath(const QString& path) {
     // After a failure the name sheet comes back, so the user can try again or cancel.
     if (!saveProjectToDirectory(path)) {
         runNewProjectSheet();
@@ -207,13 +193,11 @@ void KVProjectSheetsController::createProjectAtPath(const QString& path)
         orderOutNewProjectSheet(false);
 }
 
-void KVProjectSheetsController::createVirtualEnvAtPath(const QString&)
-{
+void KVProjectSheetsController::createVirtualEnvAtPath(const QString&) {
     orderOutNewProjectSheet(false);
 }
 
-bool KVProjectSheetsController::saveProjectToDirectory(const QString& path)
-{
+bool KVProjectSheetsController::saveProjectToDirectory(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     if (!moveOldItemToTrash(path, name))
         return false;
@@ -234,7 +218,8 @@ bool KVProjectSheetsController::saveProjectToDirectory(const QString& path)
 
     const QString mainPath = QDir(sourceDir).filePath(QStringLiteral("main.py"));
     if (QFile::copy(templatePath(), mainPath))
-        QFile::setPermissions(mainPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(mainPath,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     else
         qCWarning(korvaneAppLog, "Could not copy the template to %s", qUtf8Printable(mainPath));
 
@@ -249,33 +234,33 @@ bool KVProjectSheetsController::saveProjectToDirectory(const QString& path)
     platform::runOnMainQueueAfterCancellable(0, this, [this, movedDocument, projectFile] {
         if (!movedDocument)
             return;
-        movedDocument->moveToPath(projectFile, [self = QPointer(this), projectFile](const platform::Result<void>& moved) {
-            if (!moved)
-                qCWarning(korvaneAppLog, "%s", qUtf8Printable(moved.error().description()));
-            else if (platform::DocumentController* controller = platform::DocumentController::instance())
-                controller->noteNewRecentDocumentPath(projectFile);
-            if (self)
-                self->m_host->navigateToSourceDir();
-        });
+        movedDocument->moveToPath(
+            projectFile, [self = QPointer(this), projectFile](const platform::Result<void>& moved) {
+                if (!moved)
+                    qCWarning(korvaneAppLog, "%s", qUtf8Printable(moved.error().description()));
+                else if (platform::DocumentController* controller = platform::DocumentController::instance())
+                    controller->noteNewRecentDocumentPath(projectFile);
+                if (self)
+                    self->m_host->navigateToSourceDir();
+            });
     });
     return true;
 }
 
 // ---- New File ----
 
-void KVProjectSheetsController::runNewFileSheetWithDirPath(const QString& folder)
-{
+void KVProjectSheetsController::runNewFileSheetWithDirPath(const QString& folder) {
     if (!m_fileWindowController)
         m_fileWindowController = std::make_unique<KVFileWindowController>();
     platform::Presenter::instance().beginSheet(m_fileWindowController->window(), m_host->sheetsHostWindow(),
                                                [self = QPointer(this), folder](int code) {
                                                    if (self)
-                                                       self->fileSheetDidEndReturnCodeContextInfo(code, folder);
+                                                       self->fileSheetDidEndReturnCodeContextInfo(code,
+                                                                                                  folder);
                                                });
 }
 
-void KVProjectSheetsController::fileSheetDidEndReturnCodeContextInfo(int returnCode, const QString& folder)
-{
+void KVProjectSheetsController::fileSheetDidEndReturnCodeContextInfo(int returnCode, const QString& folder) {
     if (returnCode != 1 || !m_fileWindowController) {
         orderOutFileSheet();
         return;
@@ -287,8 +272,7 @@ void KVProjectSheetsController::fileSheetDidEndReturnCodeContextInfo(int returnC
         createFileFromSheetAtPath(path);
 }
 
-void KVProjectSheetsController::createFileFromSheetAtPath(const QString& path)
-{
+void KVProjectSheetsController::createFileFromSheetAtPath(const QString& path) {
     // After a failure the sheet comes back, so the user can try another name or cancel.
     if (createFileAtPath(path))
         orderOutFileSheet();
@@ -296,8 +280,7 @@ void KVProjectSheetsController::createFileFromSheetAtPath(const QString& path)
         runNewFileSheetWithDirPath(QFileInfo(path).absolutePath());
 }
 
-void KVProjectSheetsController::orderOutFileSheet()
-{
+void KVProjectSheetsController::orderOutFileSheet() {
     platform::runOnMainQueueAfterCancellable(0, this, [this] {
         if (m_fileWindowController)
             m_fileWindowController->window()->hide();
@@ -313,17 +296,15 @@ void KVProjectSheetsController::orderOutFileSheet()
     });
 }
 
-void KVProjectSheetsController::runOverwriteFileSheet(const QString& path)
-{
-    platform::Presenter::instance().beginAlertSheet(replaceAlert(path), fileSheetOrHostWindow(),
-                                                    [self = QPointer(this), path](int code) {
-                                                        if (self)
-                                                            self->overwriteFileSheetDidEndReturnCode(code, path);
-                                                    });
+void KVProjectSheetsController::runOverwriteFileSheet(const QString& path) {
+    platform::Presenter::instance().beginAlertSheet(
+        replaceAlert(path), fileSheetOrHostWindow(), [self = QPointer(this), path](int code) {
+            if (self)
+                self->overwriteFileSheetDidEndReturnCode(code, path);
+        });
 }
 
-void KVProjectSheetsController::overwriteFileSheetDidEndReturnCode(int returnCode, const QString& path)
-{
+void KVProjectSheetsController::overwriteFileSheetDidEndReturnCode(int returnCode, const QString& path) {
     if (returnCode == platform::AlertAlternateReturn) {
         createFileFromSheetAtPath(path);
     } else {
@@ -331,8 +312,7 @@ void KVProjectSheetsController::overwriteFileSheetDidEndReturnCode(int returnCod
     }
 }
 
-bool KVProjectSheetsController::createFileAtPath(const QString& path)
-{
+bool KVProjectSheetsController::createFileAtPath(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     if (!moveOldItemToTrash(path, name))
         return false;

@@ -12,13 +12,11 @@
 
 KVProjectWindowController::KVProjectWindowController(QObject* parent) : QObject(parent) {}
 
-KVProjectWindowController::~KVProjectWindowController()
-{
+KVProjectWindowController::~KVProjectWindowController() {
     delete m_window.data();
 }
 
-QDialog* KVProjectWindowController::window()
-{
+QDialog* KVProjectWindowController::window() {
     if (!m_window) {
         m_window = new QDialog;
         m_ui = std::make_unique<Ui::KVProjectWindow>();
@@ -28,8 +26,7 @@ QDialog* KVProjectWindowController::window()
     return m_window;
 }
 
-void KVProjectWindowController::windowDidLoad()
-{
+void KVProjectWindowController::windowDidLoad() {
     m_window->setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_ui->formContainerView->setColor(m_window->palette().color(QPalette::Window));
     m_ui->okButton->setText(tr("Next…"));
@@ -38,20 +35,19 @@ void KVProjectWindowController::windowDidLoad()
     dim->setOpacity(0.1);
     m_ui->dimImageView->setGraphicsEffect(dim);
     m_ui->nameTextField->setText(m_projParams.name);
-    connect(m_ui->nameTextField, &QLineEdit::textChanged, this, [this](const QString& text) { m_projParams.name = text; });
+    connect(m_ui->nameTextField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_projParams.name = text; });
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { ok(m_ui->okButton); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { cancel(m_ui->cancelButton); });
     m_ui->nameTextField->setFocus();
 }
 
-bool KVProjectWindowController::isAcceptableProjectName(const QString& name)
-{
+bool KVProjectWindowController::isAcceptableProjectName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) &&
            name != QLatin1String(".") && name != QLatin1String("..");
 }
 
-void KVProjectWindowController::ok(QObject* sender)
-{
+void KVProjectWindowController::ok(QObject* sender) {
     if (!isAcceptableProjectName(m_projParams.name)) {
         platform::Presenter::instance().beep();
         return;
@@ -59,13 +55,11 @@ void KVProjectWindowController::ok(QObject* sender)
     endSheet(sender ? sender->property("tag").toInt() : 1);
 }
 
-void KVProjectWindowController::cancel(QObject* sender)
-{
+void KVProjectWindowController::cancel(QObject* sender) {
     endSheet(sender ? sender->property("tag").toInt() : 0);
 }
 
-void KVProjectWindowController::endSheet(int returnCode)
-{
+void KVProjectWindowController::endSheet(int returnCode) {
     platform::Presenter::endSheet(window(), returnCode);
 }
 

@@ -6,8 +6,8 @@
 #include <QLabel>
 
 KVWelcomeTableCellView::KVWelcomeTableCellView(QWidget* parent)
-    : QWidget(parent), m_imageView(new QLabel(this)), m_textField(new QLabel(this)), m_pathLabel(new QLabel(this))
-{
+    : QWidget(parent), m_imageView(new QLabel(this)), m_textField(new QLabel(this)),
+      m_pathLabel(new QLabel(this)) {
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setHorizontalSpacing(6);

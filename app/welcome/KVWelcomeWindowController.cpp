@@ -28,8 +28,7 @@
 namespace {
 
 // `path` with the home folder written as "~".
-QString abbreviatingWithTildeInPath(const QString& path)
-{
+QString abbreviatingWithTildeInPath(const QString& path) {
     const QString home = QDir::homePath();
     if (path == home)
         return QStringLiteral("~");
@@ -40,19 +39,16 @@ QString abbreviatingWithTildeInPath(const QString& path)
 
 } // namespace
 
-KVWelcomeWindowController::KVWelcomeWindowController(QObject* parent) : QObject(parent)
-{
+KVWelcomeWindowController::KVWelcomeWindowController(QObject* parent) : QObject(parent) {
     updateTitleText();
     udpateVersionText();
 }
 
-KVWelcomeWindowController::~KVWelcomeWindowController()
-{
+KVWelcomeWindowController::~KVWelcomeWindowController() {
     delete m_window.data();
 }
 
-QWidget* KVWelcomeWindowController::window()
-{
+QWidget* KVWelcomeWindowController::window() {
     if (!m_window) {
         m_window = new QWidget;
         m_ui = std::make_unique<Ui::KVWelcomeWindow>();
@@ -66,29 +62,28 @@ QWidget* KVWelcomeWindowController::window()
     return m_window;
 }
 
-bool KVWelcomeWindowController::eventFilter(QObject* watched, QEvent* event)
-{
+bool KVWelcomeWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_window.data() && event->type() == QEvent::WindowActivate)
         windowDidBecomeMain();
     return QObject::eventFilter(watched, event);
 }
 
-void KVWelcomeWindowController::close()
-{
+void KVWelcomeWindowController::close() {
     if (m_window)
         m_window->close();
 }
 
-void KVWelcomeWindowController::windowDidLoad()
-{
+void KVWelcomeWindowController::windowDidLoad() {
     m_ui->iconLabel->setPixmap(platform::imageNamed(QStringLiteral("korvanedoc")));
     m_ui->titleLabel->setText(m_titleText);
     m_ui->versionLabel->setText(m_versionText);
     m_ui->sampleProjectButton->setVisible(m_wantsExampleProjButton);
     m_ui->tableView->setColumnCount(1);
     m_ui->tableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    connect(m_ui->tableView, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { doubleClick(row); });
-    connect(m_ui->newProjectButton, &QPushButton::clicked, this, [this] { newProject(m_ui->newProjectButton); });
+    connect(m_ui->tableView, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { doubleClick(row); });
+    connect(m_ui->newProjectButton, &QPushButton::clicked, this,
+            [this] { newProject(m_ui->newProjectButton); });
     connect(m_ui->openProjectButton, &QPushButton::clicked, this,
             [this] { openDocument(m_ui->openProjectButton); });
     connect(m_ui->sampleProjectButton, &QPushButton::clicked, this,
@@ -96,13 +91,11 @@ void KVWelcomeWindowController::windowDidLoad()
     reloadData();
 }
 
-void KVWelcomeWindowController::windowDidBecomeMain()
-{
+void KVWelcomeWindowController::windowDidBecomeMain() {
     reloadData();
 }
 
-void KVWelcomeWindowController::showWindow(QObject*)
-{
+void KVWelcomeWindowController::showWindow(QObject*) {
     QWidget* shown = window();
     platform::showOnScreen(shown);
     shown->raise();
@@ -111,55 +104,46 @@ void KVWelcomeWindowController::showWindow(QObject*)
     m_busy = false;
 }
 
-void KVWelcomeWindowController::updateTitleText()
-{
+void KVWelcomeWindowController::updateTitleText() {
     m_titleText = tr("Welcome to %1").arg(QCoreApplication::applicationName());
 }
 
-void KVWelcomeWindowController::udpateVersionText()
-{
+void KVWelcomeWindowController::udpateVersionText() {
     const QString version = QCoreApplication::applicationVersion();
     m_versionText = tr("Version %1 (%2)").arg(version, version);
 }
 
-void KVWelcomeWindowController::newProject(QObject*)
-{
+void KVWelcomeWindowController::newProject(QObject*) {
     // The document controller brings this window back when the new project is cancelled.
     if (platform::DocumentController* controller = platform::DocumentController::instance())
         controller->openUntitledDocument(true);
     close();
 }
 
-void KVWelcomeWindowController::openDocument(QObject*)
-{
+void KVWelcomeWindowController::openDocument(QObject*) {
     // The project's window takes this one's place.
     if (KVDocumentController* controller = KVDocumentController::instance())
         controller->openDocument(window());
 }
 
-QStringList KVWelcomeWindowController::recentDocumentPaths() const
-{
+QStringList KVWelcomeWindowController::recentDocumentPaths() const {
     const platform::DocumentController* controller = platform::DocumentController::instance();
     return controller ? controller->recentDocumentPaths() : QStringList();
 }
 
-int KVWelcomeWindowController::numberOfRowsInTableView() const
-{
+int KVWelcomeWindowController::numberOfRowsInTableView() const {
     return int(recentDocumentPaths().size());
 }
 
-QString KVWelcomeWindowController::objectValueForRow(int row) const
-{
+QString KVWelcomeWindowController::objectValueForRow(int row) const {
     return recentDocumentPaths().value(row);
 }
 
-bool KVWelcomeWindowController::tableViewShouldSelectRow(int) const
-{
+bool KVWelcomeWindowController::tableViewShouldSelectRow(int) const {
     return true;
 }
 
-void KVWelcomeWindowController::reloadData()
-{
+void KVWelcomeWindowController::reloadData() {
     if (!m_ui)
         return;
     QTableWidget* table = m_ui->tableView;
@@ -172,8 +156,7 @@ void KVWelcomeWindowController::reloadData()
     }
 }
 
-void KVWelcomeWindowController::tableViewDidAddRowViewForRow(int row)
-{
+void KVWelcomeWindowController::tableViewDidAddRowViewForRow(int row) {
     auto* cell = m_ui ? qobject_cast<KVWelcomeTableCellView*>(m_ui->tableView->cellWidget(row, 0)) : nullptr;
     if (!cell)
         return;
@@ -184,8 +167,7 @@ void KVWelcomeWindowController::tableViewDidAddRowViewForRow(int row)
     cell->setToolTip(info.filePath());
 }
 
-void KVWelcomeWindowController::doubleClick(int clickedRow)
-{
+void KVWelcomeWindowController::doubleClick(int clickedRow) {
     if (m_busy || clickedRow < 0 || clickedRow >= numberOfRowsInTableView())
         return;
     m_busy = true;
@@ -199,43 +181,38 @@ void KVWelcomeWindowController::doubleClick(int clickedRow)
         return;
     }
     QPointer<KVWelcomeWindowController> self(this);
-    controller->openDocumentWithContentsOfPath(path, true,
-                                               [self, path](platform::Document*, bool, const platform::Error* error) {
-                                                   if (!error) {
-                                                       if (self)
-                                                           self->m_busy = false;
-                                                       return;
-                                                   }
-                                                   qCWarning(korvaneAppLog, "%s", qUtf8Printable(error->description()));
-                                                   // With no window left the application would end without a
-                                                   // word: the welcome window comes back and says what failed.
-                                                   if (self)
-                                                       self->showWindow(nullptr);
-                                                   platform::Presenter::instance().runModalAlert(
-                                                       KVDocument::alertForFailedOpen(path, *error));
-                                               });
+    controller->openDocumentWithContentsOfPath(
+        path, true, [self, path](platform::Document*, bool, const platform::Error* error) {
+            if (!error) {
+                if (self)
+                    self->m_busy = false;
+                return;
+            }
+            qCWarning(korvaneAppLog, "%s", qUtf8Printable(error->description()));
+            // With no window left the application would end without a
+            // word: the welcome window comes back and says what failed.
+            if (self)
+                self->showWindow(nullptr);
+            platform::Presenter::instance().runModalAlert(KVDocument::alertForFailedOpen(path, *error));
+        });
 }
 
-QTableWidget* KVWelcomeWindowController::tableView()
-{
+QTableWidget* KVWelcomeWindowController::tableView() {
     window();
     return m_ui->tableView;
 }
 
-QPushButton* KVWelcomeWindowController::newProjectButton()
-{
+QPushButton* KVWelcomeWindowController::newProjectButton() {
     window();
     return m_ui->newProjectButton;
 }
 
-QPushButton* KVWelcomeWindowController::openProjectButton()
-{
+QPushButton* KVWelcomeWindowController::openProjectButton() {
     window();
     return m_ui->openProjectButton;
 }
 
-QMenuBar* KVWelcomeWindowController::menuBar()
-{
+QMenuBar* KVWelcomeWindowController::menuBar() {
     window();
     return m_menuBar;
 }

@@ -61,8 +61,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double msSince(Clock::time_point start)
-{
+double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -75,8 +74,7 @@ public:
     using QApplication::QApplication;
     enum Kind { Key, Queued, Paint, Other, Kinds };
 
-    bool notify(QObject* receiver, QEvent* event) override
-    {
+    bool notify(QObject* receiver, QEvent* event) override {
         if (m_depth++ > 0) {
             const bool handled = QApplication::notify(receiver, event);
             --m_depth;
@@ -91,8 +89,7 @@ public:
         m_longestOfKind[kind] = std::max(m_longestOfKind[kind], ms);
         return handled;
     }
-    void resetLongest()
-    {
+    void resetLongest() {
         m_longest = 0;
         std::fill(std::begin(m_longestOfKind), std::end(m_longestOfKind), 0.0);
     }
@@ -100,17 +97,20 @@ public:
     double longestOfKind(Kind kind) const { return m_longestOfKind[kind]; }
 
 private:
-    static Kind kindOf(QEvent::Type type)
-    {
+    static Kind kindOf(QEvent::Type type) {
         switch (type) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride: return Key;
+        case QEvent::ShortcutOverride:
+            return Key;
         case QEvent::MetaCall:
-        case QEvent::Timer: return Queued;
+        case QEvent::Timer:
+            return Queued;
         case QEvent::UpdateRequest:
-        case QEvent::Paint: return Paint;
-        default: return Other;
+        case QEvent::Paint:
+            return Paint;
+        default:
+            return Other;
         }
     }
 
@@ -119,13 +119,11 @@ private:
     double m_longestOfKind[Kinds] = {};
 };
 
-TimingApplication* timingApp()
-{
+TimingApplication* timingApp() {
     return static_cast<TimingApplication*>(QCoreApplication::instance());
 }
 
-void reportLongestByKind(benchmark::State& state, const double (&longestOfKind)[TimingApplication::Kinds])
-{
+void reportLongestByKind(benchmark::State& state, const double (&longestOfKind)[TimingApplication::Kinds]) {
     state.counters["key_block_ms"] = longestOfKind[TimingApplication::Key];
     state.counters["queued_block_ms"] = longestOfKind[TimingApplication::Queued];
     state.counters["paint_block_ms"] = longestOfKind[TimingApplication::Paint];
@@ -141,43 +139,56 @@ struct Question {
     QString path;
 };
 
-Question questionAtEnd(const QString& source, const QString& path)
-{
+Question questionAtEnd(const QString& source, const QString& path) {
     const qsizetype lastLine = source.lastIndexOf(QLatin1Char('\n')) + 1;
     return {source, quint64(source.count(QLatin1Char('\n')) + 1), quint64(source.size() - lastLine), path};
 }
 
-QString osPathSource()
-{
+QString osPathSource() {
     return QStringLiteral("import os\nos.path.");
 }
 
 // A class of some 2,000 lines: twenty fields and methods of twenty lines, the caret after
 // "self." in the last one.
-QString longClassSource()
-{
-    QStringList out{"import os", "import collections", "", "", "class Inventory:",
-                    "    \"\"\"Items on the shelves, counted.\"\"\"", "", "    def __init__(self, name):"};
+QString longClassSource() {
+    QStringList out{"import os",
+                    "import collections",
+                    "",
+                    "",
+                    "class Inventory:",
+                    "    \"\"\"Items on the shelves, counted.\"\"\"",
+                    "",
+                    "    def __init__(self, name):"};
     for (int a = 0; a < 20; ++a)
         out << QStringLiteral("        self.field_%1 = %1").arg(a);
-    out << "        self.name = name" << "";
+    out << "        self.name = name"
+        << "";
     for (int n = 0; out.size() < 1994; ++n) {
         out << QStringLiteral("    def method_%1(self, item, count=1):").arg(n)
-            << QStringLiteral("        \"\"\"Handles the item for step %1.\"\"\"").arg(n) << "        total = 0"
-            << "        seen = collections.Counter()" << "        for index in range(count):"
-            << "            key = os.path.join(self.name, str(item), str(index))" << "            seen[key] += 1"
-            << "            if index % 3 == 0:" << QStringLiteral("                total += index * %1").arg(n)
-            << "            elif index % 3 == 1:" << "                total -= self.field_1" << "            else:"
-            << "                total += len(key)" << QStringLiteral("        self.field_%1 = total").arg(n % 20)
-            << "        result = []" << "        for key, value in sorted(seen.items()):"
-            << "            result.append((key, value, total))" << "        return result" << "";
+            << QStringLiteral("        \"\"\"Handles the item for step %1.\"\"\"").arg(n)
+            << "        total = 0"
+            << "        seen = collections.Counter()"
+            << "        for index in range(count):"
+            << "            key = os.path.join(self.name, str(item), str(index))"
+            << "            seen[key] += 1"
+            << "            if index % 3 == 0:"
+            << QStringLiteral("                total += index * %1").arg(n)
+            << "            elif index % 3 == 1:"
+            << "                total -= self.field_1"
+            << "            else:"
+            << "                total += len(key)"
+            << QStringLiteral("        self.field_%1 = total").arg(n % 20) << "        result = []"
+            << "        for key, value in sorted(seen.items()):"
+            << "            result.append((key, value, total))"
+            << "        return result"
+            << "";
     }
-    out << "    def report(self):" << "        self.";
+    out << "    def report(self):"
+        << "        self.";
     return out.join(QLatin1Char('\n'));
 }
 
-QString scratchFolder()
-{
+QString scratchFolder() {
     static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/korvane-bench-completion-XXXXXX"));
     return dir.path();
 }
@@ -194,18 +205,16 @@ for line in sys.stdin:
     print(json.dumps(names), flush=True)
 )PY";
 
-QByteArray questionLine(const Question& q)
-{
-    QJsonObject object{{"source", q.source}, {"line", qint64(q.line)}, {"column", qint64(q.column)},
-                       {"path", q.path}};
+QByteArray questionLine(const Question& q) {
+    QJsonObject object{
+        {"source", q.source}, {"line", qint64(q.line)}, {"column", qint64(q.column)}, {"path", q.path}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
 // A child started with its pipes; `ready` is the time from the start to its "ready" line.
 class ServerChild {
 public:
-    ServerChild(const QString& program, const QStringList& arguments)
-    {
+    ServerChild(const QString& program, const QStringList& arguments) {
         const Clock::time_point start = Clock::now();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, arguments);
@@ -215,8 +224,7 @@ public:
         m_ok = line.trimmed() == "ready";
         m_readyMs = msSince(start);
     }
-    ~ServerChild()
-    {
+    ~ServerChild() {
         m_process.closeWriteChannel();
         if (!m_process.waitForFinished(10000)) {
             m_process.kill();
@@ -227,8 +235,7 @@ public:
     double readyMs() const { return m_readyMs; }
 
     // The answer's names, and the time from writing the question to reading the answer.
-    int ask(const Question& question, double* elapsedMs)
-    {
+    int ask(const Question& question, double* elapsedMs) {
         const Clock::time_point start = Clock::now();
         m_process.write(questionLine(question));
         m_process.waitForBytesWritten(30000);
@@ -238,8 +245,7 @@ public:
     }
 
 private:
-    QByteArray readLine()
-    {
+    QByteArray readLine() {
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(60000))
                 return {};
@@ -252,15 +258,13 @@ private:
     double m_readyMs = 0;
 };
 
-std::unique_ptr<ServerChild> startJediChild()
-{
-    return std::make_unique<ServerChild>(QStringLiteral("/usr/bin/python3"),
-                                         QStringList{QStringLiteral("-u"), QStringLiteral("-c"),
-                                                     QString::fromUtf8(jediServerScript)});
+std::unique_ptr<ServerChild> startJediChild() {
+    return std::make_unique<ServerChild>(
+        QStringLiteral("/usr/bin/python3"),
+        QStringList{QStringLiteral("-u"), QStringLiteral("-c"), QString::fromUtf8(jediServerScript)});
 }
 
-std::unique_ptr<ServerChild> startRunnerChild()
-{
+std::unique_ptr<ServerChild> startRunnerChild() {
     return std::make_unique<ServerChild>(QCoreApplication::applicationFilePath(),
                                          QStringList{QStringLiteral("--serve-runner")});
 }
@@ -273,8 +277,7 @@ public:
 };
 
 // A runner whose interpreter has started and whose jedi preload has run.
-std::unique_ptr<KVPythonInterpreterRunner> readyRunner(NamingDelegate& delegate)
-{
+std::unique_ptr<KVPythonInterpreterRunner> readyRunner(NamingDelegate& delegate) {
     auto runner = std::make_unique<KVPythonInterpreterRunner>(&delegate, QStringList{QStringLiteral("(Pdb)")},
                                                               QStringLiteral("COMPLETION"));
     QTest::qWaitFor([&] { return runner->isReady(); }, 60000);
@@ -282,26 +285,24 @@ std::unique_ptr<KVPythonInterpreterRunner> readyRunner(NamingDelegate& delegate)
     return runner;
 }
 
-KVPythonInterpreterRunner& sharedRunner()
-{
+KVPythonInterpreterRunner& sharedRunner() {
     static NamingDelegate delegate;
     static std::unique_ptr<KVPythonInterpreterRunner> runner = readyRunner(delegate);
     return *runner;
 }
 
-int askRunner(KVPythonInterpreterRunner& runner, const Question& q)
-{
+int askRunner(KVPythonInterpreterRunner& runner, const Question& q) {
     const quint64 end = quint64(q.source.size());
     const quint64 lineStart = quint64(q.source.lastIndexOf(QLatin1Char('\n')) + 1);
-    return int(runner.completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
-                         q.source, q.line, q.column, q.path, lineStart, end, end)
+    return int(runner
+                   .completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+                       q.source, q.line, q.column, q.path, lineStart, end, end)
                    .toList()
                    .size());
 }
 
 // The child's side of BM_RunnerCold: ready once the runner is, then one answer per question.
-int serveRunner()
-{
+int serveRunner() {
     NamingDelegate delegate;
     std::unique_ptr<KVPythonInterpreterRunner> runner = readyRunner(delegate);
     std::cout << "ready" << std::endl;
@@ -313,10 +314,11 @@ int serveRunner()
         QJsonArray names;
         const quint64 end = quint64(question.source.size());
         const quint64 lineStart = quint64(question.source.lastIndexOf(QLatin1Char('\n')) + 1);
-        for (const QVariant& name : runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
-                                                  question.source, question.line, question.column, question.path,
-                                                  lineStart, end, end)
-                                        .toList())
+        for (const QVariant& name :
+             runner
+                 ->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+                     question.source, question.line, question.column, question.path, lineStart, end, end)
+                 .toList())
             names.append(name.toString());
         std::cout << QJsonDocument(names).toJson(QJsonDocument::Compact).toStdString() << std::endl;
     }
@@ -325,20 +327,17 @@ int serveRunner()
 
 // ---- Question sets ------------------------------------------------------------------------------
 
-Question benchQuestion(int which)
-{
+Question benchQuestion(int which) {
     if (which == 0)
         return questionAtEnd(osPathSource(), scratchFolder() + QStringLiteral("/ospath.py"));
     return questionAtEnd(longClassSource(), scratchFolder() + QStringLiteral("/inventory.py"));
 }
 
-void labelQuestion(benchmark::State& state)
-{
+void labelQuestion(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "os.path." : "self. in a 2,000-line class");
 }
 
-void BM_RunnerWarm(benchmark::State& state)
-{
+void BM_RunnerWarm(benchmark::State& state) {
     KVPythonInterpreterRunner& runner = sharedRunner();
     const Question question = benchQuestion(int(state.range(0)));
     int names = askRunner(runner, question); // warms jedi's caches for this file
@@ -349,8 +348,7 @@ void BM_RunnerWarm(benchmark::State& state)
 }
 BENCHMARK(BM_RunnerWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_JediDirectWarm(benchmark::State& state)
-{
+void BM_JediDirectWarm(benchmark::State& state) {
     static std::unique_ptr<ServerChild> child = startJediChild();
     if (!child->ok()) {
         state.SkipWithError("the python3 child did not start");
@@ -368,8 +366,7 @@ void BM_JediDirectWarm(benchmark::State& state)
 }
 BENCHMARK(BM_JediDirectWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
-void coldRun(benchmark::State& state, std::unique_ptr<ServerChild> (*start)())
-{
+void coldRun(benchmark::State& state, std::unique_ptr<ServerChild> (*start)()) {
     const Question question = benchQuestion(int(state.range(0)));
     double setup = 0;
     double first = 0;
@@ -392,14 +389,12 @@ void coldRun(benchmark::State& state, std::unique_ptr<ServerChild> (*start)())
     labelQuestion(state);
 }
 
-void BM_RunnerCold(benchmark::State& state)
-{
+void BM_RunnerCold(benchmark::State& state) {
     coldRun(state, startRunnerChild);
 }
 BENCHMARK(BM_RunnerCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-void BM_JediDirectCold(benchmark::State& state)
-{
+void BM_JediDirectCold(benchmark::State& state) {
     coldRun(state, startJediChild);
 }
 BENCHMARK(BM_JediDirectCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -409,8 +404,7 @@ BENCHMARK(BM_JediDirectCold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 // A saved project with one source file, opened in a shown window with that file's tab.
 class ProjectWindow {
 public:
-    ProjectWindow(const QString& fileName, const QString& text)
-    {
+    ProjectWindow(const QString& fileName, const QString& text) {
         const QString project = m_dir.filePath(QStringLiteral("Demo"));
         QDir().mkpath(project + QStringLiteral("/source"));
         m_path = project + QStringLiteral("/source/") + fileName;
@@ -420,7 +414,8 @@ public:
         file.close();
         m_document = std::make_unique<KVDocument>();
         m_document->setSourceDirName(QStringLiteral("source"));
-        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(QStringLiteral("/usr/bin/python3"));
+        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(
+            QStringLiteral("/usr/bin/python3"));
         m_document->moveToPath(project + QStringLiteral("/Demo.korvane"));
         m_window = new KVMainWindowController;
         m_document->addWindowController(m_window);
@@ -434,22 +429,19 @@ public:
         textView()->setSelectedRange({std::uint64_t(text.size()), 0});
         QCoreApplication::processEvents();
     }
-    ~ProjectWindow()
-    {
+    ~ProjectWindow() {
         m_document->close();
         QCoreApplication::processEvents();
     }
 
-    LXCompletionTextView* textView() const
-    {
+    LXCompletionTextView* textView() const {
         LXViewController* editor = m_window->selectedSourceViewController();
         return editor ? qobject_cast<LXCompletionTextView*>(editor->textView()) : nullptr;
     }
     KVMainWindowController* window() const { return m_window; }
 
     // Whether the list is shown with `row` among its rows.
-    bool listShows(const QString& row) const
-    {
+    bool listShows(const QString& row) const {
         LXCompletionTextView* view = textView();
         QWidget* list = view->listWindow();
         return list && list->isVisible() && !view->listView()->findItems(row, Qt::MatchExactly).isEmpty();
@@ -468,23 +460,22 @@ struct WindowCase {
     QString row; // a row of the list once the answer is shown
 };
 
-WindowCase windowCase(int which)
-{
+WindowCase windowCase(int which) {
     if (which == 0)
-        return {QStringLiteral("ospath.py"), osPathSource() + QStringLiteral("is"), QStringLiteral("isabs(s)")};
-    return {QStringLiteral("inventory.py"), longClassSource() + QStringLiteral("fi"), QStringLiteral("field_0")};
+        return {QStringLiteral("ospath.py"), osPathSource() + QStringLiteral("is"),
+                QStringLiteral("isabs(s)")};
+    return {QStringLiteral("inventory.py"), longClassSource() + QStringLiteral("fi"),
+            QStringLiteral("field_0")};
 }
 
-void setSetting(const char* key, const QVariant& value)
-{
+void setSetting(const char* key, const QVariant& value) {
     platform::SettingsStore::instance().setValue(QString::fromLatin1(key), value);
 }
 
 // Waits, handling events, until `done` holds; false after a minute. The main thread sleeps
 // until each event comes, as the window's own loop does, instead of spinning: a spinning loop
 // takes a core from the interpreter's thread, which a loaded machine does not give back.
-bool waitFor(const std::function<bool()>& done)
-{
+bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer timer;
     timer.start();
     QTimer ceiling; // wakes the loop now and then to look at the clock
@@ -497,8 +488,7 @@ bool waitFor(const std::function<bool()>& done)
     return true;
 }
 
-void BM_WindowWarm(benchmark::State& state)
-{
+void BM_WindowWarm(benchmark::State& state) {
     const WindowCase c = windowCase(int(state.range(0)));
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
@@ -548,8 +538,7 @@ BENCHMARK(BM_WindowWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManu
 
 // The peer of BM_WindowWarm: jedi called directly by a python3 child with the same questions
 // the window puts, each differing from the one before by a blank at the end of the first line.
-void BM_JediDirectAsTheWindowAsks(benchmark::State& state)
-{
+void BM_JediDirectAsTheWindowAsks(benchmark::State& state) {
     static std::unique_ptr<ServerChild> child = startJediChild();
     if (!child->ok()) {
         state.SkipWithError("the python3 child did not start");
@@ -570,12 +559,16 @@ void BM_JediDirectAsTheWindowAsks(benchmark::State& state)
     state.counters["names"] = names;
     state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
 }
-BENCHMARK(BM_JediDirectAsTheWindowAsks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_JediDirectAsTheWindowAsks)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 // Typing "eld_1" after "self.fi" while the list is shown, at ten keys a second; the time runs
 // from the last key to the list showing its answer.
-void BM_TypingWithTheListShown(benchmark::State& state)
-{
+void BM_TypingWithTheListShown(benchmark::State& state) {
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
     const QString start = longClassSource() + QStringLiteral("fi");
@@ -586,7 +579,8 @@ void BM_TypingWithTheListShown(benchmark::State& state)
     double lastKey = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        window.window()->selectedSourceViewController()->setSourceString(start, platform::UTF8StringEncoding, true);
+        window.window()->selectedSourceViewController()->setSourceString(start, platform::UTF8StringEncoding,
+                                                                         true);
         view->setSelectedRange({std::uint64_t(start.size()), 0});
         QTest::keyClick(view, Qt::Key_Escape);
         if (!waitFor([&] { return window.listShows(QStringLiteral("field_0")); })) {
@@ -604,7 +598,8 @@ void BM_TypingWithTheListShown(benchmark::State& state)
         }
         // The answer for "field_1": field_0 no longer matches.
         if (!waitFor([&] {
-                return window.listShows(QStringLiteral("field_1")) && !window.listShows(QStringLiteral("field_0"));
+                return window.listShows(QStringLiteral("field_1")) &&
+                       !window.listShows(QStringLiteral("field_0"));
             })) {
             state.SkipWithError("the list never showed the last answer");
             return;
@@ -623,8 +618,7 @@ void BM_TypingWithTheListShown(benchmark::State& state)
 BENCHMARK(BM_TypingWithTheListShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The resident memory of this process and every process below it, in megabytes.
-double residentMegabytesWithChildren()
-{
+double residentMegabytesWithChildren() {
     const auto rssOf = [](const QString& pid) {
         QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (!status.open(QIODevice::ReadOnly))
@@ -657,8 +651,7 @@ double residentMegabytesWithChildren()
 }
 
 // The child's side of BM_FirstList: prints the first-key-to-list time and the memory.
-int firstList(bool startWithTheWindow)
-{
+int firstList(bool startWithTheWindow) {
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
     setSetting("LXAutocompletionDelay", 0.5);
@@ -680,8 +673,7 @@ int firstList(bool startWithTheWindow)
     return 0;
 }
 
-void BM_FirstListAfterOpening(benchmark::State& state)
-{
+void BM_FirstListAfterOpening(benchmark::State& state) {
     double idle = 0;
     for (auto _ : state) {
         QProcess child;
@@ -703,12 +695,16 @@ void BM_FirstListAfterOpening(benchmark::State& state)
     state.counters["idle_rss_mb"] = idle / double(state.iterations());
     state.SetLabel(state.range(0) ? "interpreter started with the window" : "started at the first key");
 }
-BENCHMARK(BM_FirstListAfterOpening)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_FirstListAfterOpening)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A private home, shared with the children this program starts, so nothing reads or writes
@@ -717,10 +713,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("KORVANE_BENCH_HOME")) {
         home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvane-bench-XXXXXX"));
         const QString root = home->path();
-        for (const auto& [name, sub] : {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
-                                        std::pair{"XDG_DATA_HOME", "/.local/share"},
-                                        std::pair{"XDG_CACHE_HOME", "/.cache"},
-                                        std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
+        for (const auto& [name, sub] :
+             {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+              std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"},
+              std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
             QDir().mkpath(root + QString::fromLatin1(sub));
             qputenv(name, QFile::encodeName(root + QString::fromLatin1(sub)));
         }

@@ -38,8 +38,7 @@ const QByteArray kScript = "total = 0\n"
                            "    total += n\n"
                            "    n = n + 1\n";
 
-QString scriptPath(QTemporaryDir& dir)
-{
+QString scriptPath(QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("main.py"));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
@@ -54,14 +53,12 @@ public:
     void codeRunnerDidWaitAtPrompt(const QString&) override { ++prompts; }
 };
 
-bool waitForPrompts(StepProbe& probe, int count)
-{
+bool waitForPrompts(StepProbe& probe, int count) {
     return stepbench::waitUntil([&] { return probe.prompts >= count; }, 10000);
 }
 
 // "n", or "n" and then what the window asks after each stop: the stack and the locals.
-void runnerStep(benchmark::State& state, bool gather)
-{
+void runnerStep(benchmark::State& state, bool gather) {
     QTemporaryDir dir;
     const QString script = scriptPath(dir);
     StepProbe probe;
@@ -93,19 +90,16 @@ void runnerStep(benchmark::State& state, bool gather)
     runner.stop(QString());
 }
 
-void BM_KorvaneRunnerStep(benchmark::State& state)
-{
+void BM_KorvaneRunnerStep(benchmark::State& state) {
     runnerStep(state, false);
 }
 
-void BM_KorvaneRunnerStepWithStackAndLocals(benchmark::State& state)
-{
+void BM_KorvaneRunnerStepWithStackAndLocals(benchmark::State& state) {
     runnerStep(state, true);
 }
 
 // Plain pdb on a pseudo-terminal: write the command, read until the prompt comes back.
-void BM_PlainPdbStepOnPty(benchmark::State& state)
-{
+void BM_PlainPdbStepOnPty(benchmark::State& state) {
     QTemporaryDir dir;
     const QByteArray script = scriptPath(dir).toUtf8();
     int master = -1;
@@ -157,10 +151,12 @@ void BM_PlainPdbStepOnPty(benchmark::State& state)
 
 BENCHMARK(BM_PlainPdbStepOnPty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_KorvaneRunnerStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_KorvaneRunnerStepWithStackAndLocals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_KorvaneRunnerStepWithStackAndLocals)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -49,9 +49,9 @@ const QByteArray kStepScript = "total = 0\n"
                                "    total += n\n"
                                "    n = n + 1\n";
 // The same loop under a list of `size` numbers, which the variables pane shows at every stop.
-QByteArray largeVariableStepScript(qint64 size)
-{
-    return "big = list(range(" + QByteArray::number(size) + "))\n"
+QByteArray largeVariableStepScript(qint64 size) {
+    return "big = list(range(" + QByteArray::number(size) +
+           "))\n"
            "n = 1\n"
            "while True:\n"
            "    n += 1\n"
@@ -65,8 +65,7 @@ const QByteArray kPrintScript = "i = 0\n"
 // A saved project whose main.py is the given script, opened in a shown window with its tab.
 class ProjectWindow {
 public:
-    ProjectWindow(const QByteArray& script, quint64 breakpointLine)
-    {
+    ProjectWindow(const QByteArray& script, quint64 breakpointLine) {
         const QString project = m_dir.filePath(QStringLiteral("Demo"));
         QDir().mkpath(project + QStringLiteral("/source"));
         const QString path = project + QStringLiteral("/source/main.py");
@@ -76,7 +75,8 @@ public:
         file.close();
         m_document = std::make_unique<KVDocument>();
         m_document->setSourceDirName(QStringLiteral("source"));
-        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(QStringLiteral("/usr/bin/python3"));
+        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(
+            QStringLiteral("/usr/bin/python3"));
         if (breakpointLine > 0) {
             m_document->breakpoints()->addBreakpoint(
                 LXBreakpoint(0, QStringLiteral("main.py"), QString(), breakpointLine, true));
@@ -90,25 +90,22 @@ public:
         m_window->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
         QCoreApplication::processEvents();
     }
-    ~ProjectWindow()
-    {
+    ~ProjectWindow() {
         m_window->runCoordinator()->stop();
         stepbench::waitUntil([this] { return m_window->runCoordinator()->state() == KVRunState::Idle; });
         m_document->close();
         QCoreApplication::processEvents();
     }
     KVMainWindowController* window() const { return m_window; }
-    quint64 markedLine() const
-    {
+    quint64 markedLine() const {
         LXViewController* editor = m_window->selectedSourceViewController();
         return editor && editor->gutterView() ? editor->gutterView()->highlightedLineNumber() : 0;
     }
     // The debugger waits and the window has shown all it gathers.
-    bool atPrompt() const
-    {
+    bool atPrompt() const {
         KVConsoleViewController* console = m_window->consoleViewController();
-        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && console
-               && console->textView()->toPlainText().endsWith(QStringLiteral("(Pdb) "));
+        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && console &&
+               console->textView()->toPlainText().endsWith(QStringLiteral("(Pdb) "));
     }
 
 private:
@@ -117,8 +114,7 @@ private:
     KVMainWindowController* m_window = nullptr; // owned by the document
 };
 
-void windowStep(benchmark::State& state, bool variablesShown, const QByteArray& script = kStepScript)
-{
+void windowStep(benchmark::State& state, bool variablesShown, const QByteArray& script = kStepScript) {
     KVUserDefaults::instance().setDebugLocalVariablesVisible(variablesShown);
     ProjectWindow project(script, 4);
     KVMainWindowController* window = project.window();
@@ -142,25 +138,21 @@ void windowStep(benchmark::State& state, bool variablesShown, const QByteArray& 
     }
 }
 
-void BM_WindowStepWithVariables(benchmark::State& state)
-{
+void BM_WindowStepWithVariables(benchmark::State& state) {
     windowStep(state, true);
 }
 
-void BM_WindowStepVariablesHidden(benchmark::State& state)
-{
+void BM_WindowStepVariablesHidden(benchmark::State& state) {
     windowStep(state, false);
 }
 
 // A step whose frame holds a very large list: until the variables pane shows it again.
-void BM_WindowStepWithLargeVariable(benchmark::State& state)
-{
+void BM_WindowStepWithLargeVariable(benchmark::State& state) {
     windowStep(state, true, largeVariableStepScript(state.range(0)));
 }
 
 // Stop while the script prints as fast as it can, after `state.range(0)` lines have been shown.
-void BM_WindowStopWhilePrinting(benchmark::State& state)
-{
+void BM_WindowStopWhilePrinting(benchmark::State& state) {
     stepbench::StepTimes times(state);
     const qint64 printed = state.range(0);
     for (auto _ : state) {
@@ -191,10 +183,11 @@ void BM_WindowStopWhilePrinting(benchmark::State& state)
 }
 
 // A script that writes `megabytes` MB without a line end, then "END", and waits for its input.
-QByteArray noLineEndScript(qint64 megabytes)
-{
+QByteArray noLineEndScript(qint64 megabytes) {
     return "import sys\n"
-           "for _ in range(" + QByteArray::number(megabytes) + "):\n"
+           "for _ in range(" +
+           QByteArray::number(megabytes) +
+           "):\n"
            "    sys.stdout.write('x' * 1_000_000)\n"
            "sys.stdout.write('END')\n"
            "sys.stdout.flush()\n"
@@ -203,8 +196,7 @@ QByteArray noLineEndScript(qint64 megabytes)
 
 // Output of `state.range(0)` MB without a line end: the time from Run until the console shows
 // all of it; "first_text_ms" is until it shows its first characters.
-void BM_WindowOutputWithoutLineEnd(benchmark::State& state)
-{
+void BM_WindowOutputWithoutLineEnd(benchmark::State& state) {
     stepbench::StepTimes times(state);
     double firstText = 0;
     for (auto _ : state) {
@@ -219,8 +211,8 @@ void BM_WindowOutputWithoutLineEnd(benchmark::State& state)
             return;
         }
         firstText = std::max(firstText, double(timer.nsecsElapsed()) / 1e6);
-        if (!stepbench::waitUntil([&] { return document->lastBlock().text().endsWith(QStringLiteral("END")); },
-                                  600000)) {
+        if (!stepbench::waitUntil(
+                [&] { return document->lastBlock().text().endsWith(QStringLiteral("END")); }, 600000)) {
             state.SkipWithError("the output was not all shown");
             return;
         }
@@ -231,8 +223,7 @@ void BM_WindowOutputWithoutLineEnd(benchmark::State& state)
 
 // Stop while a script writes without a line end, once the console shows a megabyte of it: until
 // the window is idle again.
-void BM_WindowStopWhileWritingWithoutLineEnd(benchmark::State& state)
-{
+void BM_WindowStopWhileWritingWithoutLineEnd(benchmark::State& state) {
     stepbench::StepTimes times(state);
     for (auto _ : state) {
         ProjectWindow project("import sys\nwhile True:\n    sys.stdout.write('y' * 65536)\n", 0);
@@ -246,7 +237,8 @@ void BM_WindowStopWhileWritingWithoutLineEnd(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         window->runCoordinator()->stop();
-        if (!stepbench::waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; }, 600000)) {
+        if (!stepbench::waitUntil([&] { return window->runCoordinator()->state() == KVRunState::Idle; },
+                                  600000)) {
             state.SkipWithError("Stop did not end the run");
             return;
         }
@@ -256,25 +248,47 @@ void BM_WindowStopWhileWritingWithoutLineEnd(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WindowOutputWithoutLineEnd)->Arg(5)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_WindowStopWhileWritingWithoutLineEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowOutputWithoutLineEnd)
+    ->Arg(5)
+    ->Arg(50)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_WindowStopWhileWritingWithoutLineEnd)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_WindowStepWithVariables)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_WindowStepVariablesHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
-BENCHMARK(BM_WindowStepWithLargeVariable)->Arg(30000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowStepWithLargeVariable)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_WindowStopWhilePrinting)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 // Ten million lines take a while to print; one run.
-BENCHMARK(BM_WindowStopWhilePrinting)->Arg(10000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowStopWhilePrinting)
+    ->Arg(10000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A private home, so nothing reads or writes the user's settings.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/korvane-bench-XXXXXX"));
     const QString root = home.path();
     for (const auto& [name, sub] :
-         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"}, std::pair{"XDG_DATA_HOME", "/.local/share"},
-          std::pair{"XDG_CACHE_HOME", "/.cache"}, std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
+         {std::pair{"HOME", ""}, std::pair{"XDG_CONFIG_HOME", "/.config"},
+          std::pair{"XDG_DATA_HOME", "/.local/share"}, std::pair{"XDG_CACHE_HOME", "/.cache"},
+          std::pair{"XDG_RUNTIME_DIR", "/runtime"}}) {
         QDir().mkpath(root + QString::fromLatin1(sub));
         qputenv(name, QFile::encodeName(root + QString::fromLatin1(sub)));
     }

@@ -16,8 +16,7 @@
 namespace stepbench {
 
 // Handles events until `condition` holds; false after `ceilingMs`.
-inline bool waitUntil(const std::function<bool()>& condition, int ceilingMs = 20000)
-{
+inline bool waitUntil(const std::function<bool()>& condition, int ceilingMs = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
@@ -35,16 +34,14 @@ public:
     ~StepTimes() { report(); }
 
     // One step, timed by `timer` from its start: the iteration's time.
-    void add(const QElapsedTimer& timer)
-    {
+    void add(const QElapsedTimer& timer) {
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         m_ms.push_back(ms);
         m_state.SetIterationTime(ms / 1000);
     }
 
 private:
-    void report()
-    {
+    void report() {
         if (m_ms.empty())
             return;
         std::sort(m_ms.begin(), m_ms.end());

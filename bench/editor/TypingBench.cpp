@@ -35,26 +35,25 @@ namespace {
 
 class ThemeProvider : public LXSyntaxHighlighterAttributesProvider {
 public:
-    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override
-    {
+    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override {
         return styles;
     }
-    LXThemeStyles styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath()
-                                                           + QStringLiteral("/Default.css"))
+    LXThemeStyles styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() +
+                                                           QStringLiteral("/Default.css"))
                                ->attributes();
 };
 
 // Deterministic Python of many shapes, ten lines a round.
-QString generated(int lines)
-{
+QString generated(int lines) {
     QString out;
     for (int i = 0; i * 10 < lines; ++i) {
         const QString n = QString::number(i);
         out += QStringLiteral("@decorate(") + n + QStringLiteral(")\n");
-        out += QStringLiteral("def handler_") + n + QStringLiteral("(request, retries=3, *rest, **options):\n");
+        out +=
+            QStringLiteral("def handler_") + n + QStringLiteral("(request, retries=3, *rest, **options):\n");
         out += QStringLiteral("    '''Answer the request number ") + n + QStringLiteral(".'''\n");
-        out += QStringLiteral("    value = options.get(\"scale\", 1.25) * retries ** 2 - 0x") + QString::number(i, 16)
-            + QStringLiteral("\n");
+        out += QStringLiteral("    value = options.get(\"scale\", 1.25) * retries ** 2 - 0x") +
+               QString::number(i, 16) + QStringLiteral("\n");
         out += QStringLiteral("    if value >= 10 and request is not None:  # large ones\n");
         out += QStringLiteral("        raise ValueError(f\"too large: {value}\")\n");
         out += QStringLiteral("    return [item for item in rest if item % 2 == 0]\n");
@@ -65,8 +64,7 @@ QString generated(int lines)
     return out;
 }
 
-double percentile(std::vector<double> values, double p)
-{
+double percentile(std::vector<double> values, double p) {
     if (values.empty())
         return 0;
     std::sort(values.begin(), values.end());
@@ -74,16 +72,14 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
-void typeKey(QWidget* target, Qt::Key key, const QString& text)
-{
+void typeKey(QWidget* target, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
 }
 
-void BM_KeyToRepaint50kLines(benchmark::State& state)
-{
+void BM_KeyToRepaint50kLines(benchmark::State& state) {
     ThemeProvider provider;
     LXViewController editor;
     editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
@@ -124,8 +120,7 @@ void BM_KeyToRepaint50kLines(benchmark::State& state)
 }
 
 // Resident memory of the process, in bytes.
-double residentBytes()
-{
+double residentBytes() {
     long pages = 0;
     long resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
@@ -137,8 +132,7 @@ double residentBytes()
 }
 
 // The most the process's resident memory has been, in bytes.
-double peakResidentBytes()
-{
+double peakResidentBytes() {
     double peak = 0;
     if (FILE* f = std::fopen("/proc/self/status", "r")) {
         char line[256];
@@ -154,8 +148,7 @@ double peakResidentBytes()
 
 // Places the caret in the middle of the editor's text and types `keyCount` keys there, one at a
 // time, each with the turn and the repaint it causes; answers each key's milliseconds.
-std::vector<double> typeInTheMiddle(LXViewController& editor, int keyCount)
-{
+std::vector<double> typeInTheMiddle(LXViewController& editor, int keyCount) {
     LXTextView* textView = editor.textView();
     QTextCursor cursor(textView->document());
     cursor.setPosition(int(textView->textLength() / 2));
@@ -179,8 +172,7 @@ std::vector<double> typeInTheMiddle(LXViewController& editor, int keyCount)
 // sees it), then types keys in the middle of it; the counters are the keys' p50 and p95, the
 // process's growth in bytes per character of the text and its peak resident size, the opening
 // time and the longest of its steps (the longest the window stays unanswering while it opens).
-void openAndType(benchmark::State& state, const QString& text, int keyCount = 40)
-{
+void openAndType(benchmark::State& state, const QString& text, int keyCount = 40) {
     ThemeProvider provider;
     std::vector<double> keys;
     double openMilliseconds = 0;
@@ -229,33 +221,28 @@ void openAndType(benchmark::State& state, const QString& text, int keyCount = 40
     state.counters["peak_resident_mb"] = peakResidentBytes() / (1024.0 * 1024.0);
 }
 
-void BM_OpenMillionShortLines(benchmark::State& state)
-{
+void BM_OpenMillionShortLines(benchmark::State& state) {
     openAndType(state, QStringLiteral("x = 1\n").repeated(1000000));
 }
 
-void BM_OpenTenMegabytesOnOneLine(benchmark::State& state)
-{
+void BM_OpenTenMegabytesOnOneLine(benchmark::State& state) {
     // Each key lays the long line out once: a few keys tell.
     openAndType(state, QStringLiteral("x = 1; ").repeated(10 * 1024 * 1024 / 7), 5);
 }
 
-void BM_OpenThreeHundredThousandCharactersOnOneLine(benchmark::State& state)
-{
+void BM_OpenThreeHundredThousandCharactersOnOneLine(benchmark::State& state) {
     openAndType(state, QStringLiteral("x = 1; ").repeated(300000 / 7), 20);
 }
 
-void BM_OpenHundredThousandNestedBrackets(benchmark::State& state)
-{
-    openAndType(state, QStringLiteral("x = ") + QStringLiteral("[").repeated(100000)
-                    + QStringLiteral("]").repeated(100000) + QStringLiteral("\n"));
+void BM_OpenHundredThousandNestedBrackets(benchmark::State& state) {
+    openAndType(state, QStringLiteral("x = ") + QStringLiteral("[").repeated(100000) +
+                           QStringLiteral("]").repeated(100000) + QStringLiteral("\n"));
 }
 
 // The text the project window hands the editor for a file of `bytes`: decoded in the encoding
 // the detector finds, or as ISO 8859-1 (the encoding sheet's usual choice for bytes that are
 // no UTF-8) when it finds none or the bytes do not decode.
-QString decodedAsTheWindowDoes(const QByteArray& bytes)
-{
+QString decodedAsTheWindowDoes(const QByteArray& bytes) {
     const platform::StringEncoding encoding =
         KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, QString());
     if (encoding != 0)
@@ -267,8 +254,7 @@ QString decodedAsTheWindowDoes(const QByteArray& bytes)
 // Opens `text` as the project window does and runs the event loop until the whole text is in;
 // the longest turn is the longest the window could not answer. Keys are then typed in the
 // middle of the text.
-void openWholeAndType(benchmark::State& state, const QString& text, int keyCount = 40)
-{
+void openWholeAndType(benchmark::State& state, const QString& text, int keyCount = 40) {
     ThemeProvider provider;
     std::vector<double> keys;
     double openMilliseconds = 0;
@@ -314,38 +300,34 @@ void openWholeAndType(benchmark::State& state, const QString& text, int keyCount
     state.counters["peak_bytes_per_char"] = peakPerCharacter;
 }
 
-void BM_OpenFileMillionShortLines(benchmark::State& state)
-{
+void BM_OpenFileMillionShortLines(benchmark::State& state) {
     openWholeAndType(state, decodedAsTheWindowDoes(QByteArray("x = 1\n").repeated(1000000)));
 }
 
-void BM_OpenFileHundredThousandNestedBrackets(benchmark::State& state)
-{
-    openWholeAndType(state, decodedAsTheWindowDoes("x = " + QByteArray(100000, '(') + QByteArray(100000, ')') + "\n"));
+void BM_OpenFileHundredThousandNestedBrackets(benchmark::State& state) {
+    openWholeAndType(
+        state, decodedAsTheWindowDoes("x = " + QByteArray(100000, '(') + QByteArray(100000, ')') + "\n"));
 }
 
-void BM_OpenFileNulBytes(benchmark::State& state)
-{
+void BM_OpenFileNulBytes(benchmark::State& state) {
     openWholeAndType(state, decodedAsTheWindowDoes(QByteArray("x = \0\0 + 1\n", 13).repeated(500000)));
 }
 
-void BM_OpenFileLoneSurrogates(benchmark::State& state)
-{
+void BM_OpenFileLoneSurrogates(benchmark::State& state) {
     // "s = '\ud800' + \"\udfff\"", each surrogate written as UTF-8 would write it alone.
-    openWholeAndType(state,
-                     decodedAsTheWindowDoes(QByteArray("s = '\xed\xa0\x80' + \"\xed\xbf\xbf\"\n").repeated(300000)));
+    openWholeAndType(state, decodedAsTheWindowDoes(
+                                QByteArray("s = '\xed\xa0\x80' + \"\xed\xbf\xbf\"\n").repeated(300000)));
 }
 
-void BM_OpenFileInvalidUtf8(benchmark::State& state)
-{
-    openWholeAndType(state, decodedAsTheWindowDoes(QByteArray("x = '\xff\xfe\xc3' # \x80\x80\n").repeated(300000)));
+void BM_OpenFileInvalidUtf8(benchmark::State& state) {
+    openWholeAndType(state,
+                     decodedAsTheWindowDoes(QByteArray("x = '\xff\xfe\xc3' # \x80\x80\n").repeated(300000)));
 }
 
 // Keys that read the text around the caret, at line 500,000 of the 1,000,000 short lines: a
 // quote and an opening bracket typed (each undone again, so the line stays as it was), and word
 // moves right and left; p50 and p95 per kind, in milliseconds.
-void BM_CaretKeysAtLineHalfMillion(benchmark::State& state)
-{
+void BM_CaretKeysAtLineHalfMillion(benchmark::State& state) {
     ThemeProvider provider;
     LXViewController editor;
     editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &provider);
@@ -404,8 +386,7 @@ BENCHMARK(BM_OpenThreeHundredThousandCharactersOnOneLine)->Iterations(1)->Unit(b
 BENCHMARK(BM_OpenHundredThousandNestedBrackets)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToRepaint50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A private home, so the benchmark never reads or writes the user's settings.

@@ -9,8 +9,8 @@
 #include "model/patterns/KVPattern.h"
 #include "workspace/find/KVFindEngine.h"
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,7 @@ namespace {
 
 const QString root = QStringLiteral("/usr/lib/python3.11");
 
-std::optional<QString> readSource(const QString& path, platform::Error* error)
-{
+std::optional<QString> readSource(const QString& path, platform::Error* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -36,14 +35,14 @@ std::optional<QString> readSource(const QString& path, platform::Error* error)
     return text.value();
 }
 
-void searchStandardLibrary(benchmark::State& state, const QString& text, bool regex, bool fromWindow = true)
-{
+void searchStandardLibrary(benchmark::State& state, const QString& text, bool regex, bool fromWindow = true) {
     KVPatternList excludes;
     for (const char* pattern : {"*.pyc", "__pycache__", "*.so"})
-        excludes.append(std::shared_ptr<const KVPattern>(KVPattern::patternWithString(QString::fromLatin1(pattern))));
+        excludes.append(
+            std::shared_ptr<const KVPattern>(KVPattern::patternWithString(QString::fromLatin1(pattern))));
     const KVFindParameters parameters =
-        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(root, text, QString(), false,
-                                                                                           regex);
+        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
+            root, text, QString(), false, regex);
     qint64 hits = 0;
     qint64 files = 0;
     for (auto _ : state) {
@@ -64,26 +63,21 @@ void searchStandardLibrary(benchmark::State& state, const QString& text, bool re
 }
 
 // A common word: many hits, so preview building dominates.
-void BM_FindLiteralCommon(benchmark::State& state)
-{
+void BM_FindLiteralCommon(benchmark::State& state) {
     searchStandardLibrary(state, QStringLiteral("self"), false);
 }
 // A rare word: reading and scanning dominate.
-void BM_FindLiteralRare(benchmark::State& state)
-{
+void BM_FindLiteralRare(benchmark::State& state) {
     searchStandardLibrary(state, QStringLiteral("frobnicate"), false);
 }
-void BM_FindRegex(benchmark::State& state)
-{
+void BM_FindRegex(benchmark::State& state) {
     searchStandardLibrary(state, QStringLiteral("def \\w+_\\w+\\("), true);
 }
 
-void BM_FindLiteralCommonBytes(benchmark::State& state)
-{
+void BM_FindLiteralCommonBytes(benchmark::State& state) {
     searchStandardLibrary(state, QStringLiteral("self"), false, false);
 }
-void BM_FindRegexBytes(benchmark::State& state)
-{
+void BM_FindRegexBytes(benchmark::State& state) {
     searchStandardLibrary(state, QStringLiteral("def \\w+_\\w+\\("), true, false);
 }
 
@@ -95,8 +89,7 @@ BENCHMARK(BM_FindRegexBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv); // the search draws nothing: no GUI
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

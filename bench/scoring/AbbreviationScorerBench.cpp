@@ -10,11 +10,12 @@
 
 namespace {
 
-QStringList candidates()
-{
+QStringList candidates() {
     QStringList names;
-    const char* const stems[] = {"get", "set", "is", "has", "make", "read", "write", "update", "remove", "find"};
-    const char* const nouns[] = {"Name", "_value", "Path", "item_count", "Index", "buffer", "Line", "attribute"};
+    const char* const stems[] = {"get",  "set",   "is",     "has",    "make",
+                                 "read", "write", "update", "remove", "find"};
+    const char* const nouns[] = {"Name",  "_value", "Path", "item_count",
+                                 "Index", "buffer", "Line", "attribute"};
     for (const char* stem : stems)
         for (const char* noun : nouns)
             for (int i = 0; i < 4; ++i)
@@ -22,8 +23,8 @@ QStringList candidates()
     return names; // 320 names
 }
 
-void scoreCandidates(benchmark::State& state, const QString& prefix, platform::AbbreviationScoreOptions options)
-{
+void scoreCandidates(benchmark::State& state, const QString& prefix,
+                     platform::AbbreviationScoreOptions options) {
     const QStringList names = candidates();
     for (auto _ : state) {
         double total = 0;
@@ -34,17 +35,15 @@ void scoreCandidates(benchmark::State& state, const QString& prefix, platform::A
     state.SetItemsProcessed(state.iterations() * names.size());
 }
 
-void BM_ScorePrefix(benchmark::State& state)
-{
+void BM_ScorePrefix(benchmark::State& state) {
     scoreCandidates(state, QStringLiteral("getn"), platform::AbbreviationScoreOption::None);
 }
-void BM_ScoreScattered(benchmark::State& state)
-{
+void BM_ScoreScattered(benchmark::State& state) {
     scoreCandidates(state, QStringLiteral("gic"), platform::AbbreviationScoreOption::None);
 }
-void BM_ScoreMissingLongCandidates(benchmark::State& state)
-{
-    scoreCandidates(state, QStringLiteral("xupd"), platform::AbbreviationScoreOption::LongCandidatesPenalisedLess);
+void BM_ScoreMissingLongCandidates(benchmark::State& state) {
+    scoreCandidates(state, QStringLiteral("xupd"),
+                    platform::AbbreviationScoreOption::LongCandidatesPenalisedLess);
 }
 
 } // namespace

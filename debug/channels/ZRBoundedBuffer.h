@@ -14,16 +14,12 @@
 // A blocking channel of fixed size: one ring and two semaphores, one counting the free slots
 // and one the filled ones. It adds no lock of its own; the permits bound how many inserts and
 // extracts can be under way.
-template <typename T>
-class ZRBoundedBuffer final : public ZRChannel<T> {
+template <typename T> class ZRBoundedBuffer final : public ZRChannel<T> {
 public:
     explicit ZRBoundedBuffer(std::uint64_t size)
-        : m_buffer(size), m_putPermits(static_cast<std::int64_t>(size)), m_takePermits(0)
-    {
-    }
+        : m_buffer(size), m_putPermits(static_cast<std::int64_t>(size)), m_takePermits(0) {}
 
-    bool put(T object) override
-    {
+    bool put(T object) override {
         if (m_closed.load() || !m_putPermits.acquire())
             return false;
         m_buffer.insert(std::move(object));
@@ -31,8 +27,7 @@ public:
         return true;
     }
 
-    std::optional<T> take() override
-    {
+    std::optional<T> take() override {
         if (!m_takePermits.acquire())
             return std::nullopt;
         T object = m_buffer.extract();
@@ -41,8 +36,7 @@ public:
     }
 
     // Stores the object only when room appears before `date`.
-    bool putBeforeDate(T object, ZRSemaphore::Date date)
-    {
+    bool putBeforeDate(T object, ZRSemaphore::Date date) {
         if (m_closed.load() || !m_putPermits.attemptBeforeDate(date))
             return false;
         m_buffer.insert(std::move(object));
@@ -51,8 +45,7 @@ public:
     }
 
     // Nothing when no object arrives before `date`; the counts stay as they were.
-    std::optional<T> takeBeforeDate(ZRSemaphore::Date date)
-    {
+    std::optional<T> takeBeforeDate(ZRSemaphore::Date date) {
         if (!m_takePermits.attemptBeforeDate(date))
             return std::nullopt;
         T object = m_buffer.extract();
@@ -60,8 +53,7 @@ public:
         return object;
     }
 
-    void close() override
-    {
+    void close() override {
         m_closed.store(true);
         m_putPermits.close();
         m_takePermits.close();

@@ -11,20 +11,17 @@
 // A fixed ring of slots. It never checks fullness or emptiness itself: the bounded buffer's
 // permits guarantee that an insert meets a free slot and an extract a filled one, so items
 // leave in the order they came.
-template <typename T>
-class ZRBufferArray {
+template <typename T> class ZRBufferArray {
 public:
     explicit ZRBufferArray(std::uint64_t size) : m_array(size), m_size(size) {}
 
-    void insert(T object)
-    {
+    void insert(T object) {
         std::lock_guard guard(m_lock);
         m_array[m_putIndex] = std::move(object);
         m_putIndex = (m_putIndex + 1) % m_size;
     }
 
-    T extract()
-    {
+    T extract() {
         std::lock_guard guard(m_lock);
         std::optional<T>& slot = m_array[m_takeIndex];
         T object = std::move(*slot);
@@ -34,13 +31,11 @@ public:
     }
 
     std::uint64_t size() const { return m_size; }
-    std::uint64_t putIndex()
-    {
+    std::uint64_t putIndex() {
         std::lock_guard guard(m_lock);
         return m_putIndex;
     }
-    std::uint64_t takeIndex()
-    {
+    std::uint64_t takeIndex() {
         std::lock_guard guard(m_lock);
         return m_takeIndex;
     }

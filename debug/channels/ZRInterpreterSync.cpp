@@ -2,8 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/channels/ZRInterpreterSync.h"
 
-QVariantMap ZRPauseRecord::toVariantMap() const
-{
+QVariantMap ZRPauseRecord::toVariantMap() const {
     QVariantMap map;
     if (!output.isNull())
         map.insert(QStringLiteral("output"), output);
@@ -14,8 +13,7 @@ QVariantMap ZRPauseRecord::toVariantMap() const
     return map;
 }
 
-QVariantMap ZRResumeRecord::toVariantMap() const
-{
+QVariantMap ZRResumeRecord::toVariantMap() const {
     QVariantMap map;
     map.insert(QStringLiteral("resume"), resume);
     if (!input.isNull())
@@ -23,8 +21,7 @@ QVariantMap ZRResumeRecord::toVariantMap() const
     return map;
 }
 
-void ZRInterpreterSync::close()
-{
+void ZRInterpreterSync::close() {
     m_pauseChannel.close();
     m_resumeChannel.close();
 }

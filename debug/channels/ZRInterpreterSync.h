@@ -11,10 +11,10 @@
 
 // What the side that runs the child hands to the side that drives it.
 struct ZRPauseRecord {
-    QString output;                // the output since the previous pause; null in the last record
-    bool terminated = false;       // only the last record
-    bool needsInput = false;       // the child waits at a prompt or a question
-    std::optional<int> status;     // the child's wait status or -1; only in the last record
+    QString output;            // the output since the previous pause; null in the last record
+    bool terminated = false;   // only the last record
+    bool needsInput = false;   // the child waits at a prompt or a question
+    std::optional<int> status; // the child's wait status or -1; only in the last record
 
     // The record with its keys "output", "terminated", "needsInput", "status".
     QVariantMap toVariantMap() const;
@@ -22,8 +22,8 @@ struct ZRPauseRecord {
 
 // The answer that lets the child's side go on.
 struct ZRResumeRecord {
-    bool resume = true;           // false ends the conversation
-    QString input; // written to the child when the pause asked for input; null when there is none
+    bool resume = true;      // false ends the conversation
+    QString input;           // written to the child when the pause asked for input; null when there is none
     bool endOfInput = false; // the terminal's end of input follows the input
 
     // The record with its keys "resume", "input".

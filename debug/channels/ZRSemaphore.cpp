@@ -2,14 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/channels/ZRSemaphore.h"
 
-QString ZRSemaphore::description()
-{
+QString ZRSemaphore::description() {
     return QString::asprintf("<%s %p %lld>", "ZRSemaphore", static_cast<const void*>(this),
                              static_cast<long long>(value()));
 }
 
-bool ZRSemaphore::attempt()
-{
+bool ZRSemaphore::attempt() {
     std::lock_guard guard(m_mutex);
     if (!available())
         return false;
@@ -17,8 +15,7 @@ bool ZRSemaphore::attempt()
     return true;
 }
 
-bool ZRSemaphore::attemptBeforeDate(Date date)
-{
+bool ZRSemaphore::attemptBeforeDate(Date date) {
     std::lock_guard guard(m_mutex);
     while (!available() && !m_closed && isValidDate(date))
         waitUntilDate(date);
@@ -28,8 +25,7 @@ bool ZRSemaphore::attemptBeforeDate(Date date)
     return true;
 }
 
-bool ZRSemaphore::acquire()
-{
+bool ZRSemaphore::acquire() {
     std::lock_guard guard(m_mutex);
     while (!available() && !m_closed)
         wait();
@@ -39,29 +35,25 @@ bool ZRSemaphore::acquire()
     return true;
 }
 
-void ZRSemaphore::relinquish()
-{
+void ZRSemaphore::relinquish() {
     std::lock_guard guard(m_mutex);
     increment();
     if (available())
         signal();
 }
 
-void ZRSemaphore::close()
-{
+void ZRSemaphore::close() {
     std::lock_guard guard(m_mutex);
     m_closed = true;
     m_monitor.notify_all();
 }
 
-bool ZRSemaphore::isClosed()
-{
+bool ZRSemaphore::isClosed() {
     std::lock_guard guard(m_mutex);
     return m_closed;
 }
 
-std::int64_t ZRSemaphore::value()
-{
+std::int64_t ZRSemaphore::value() {
     std::lock_guard guard(m_mutex);
     return m_value;
 }

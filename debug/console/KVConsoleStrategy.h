@@ -23,8 +23,8 @@ public:
     // Forgets gathered state.
     virtual void reset() {}
     // Handles one piece of output.
-    virtual void handleMessagefromStdoutWithPartner(const QString& message, KVConsoleStrategyPartner& partner)
-    {
+    virtual void handleMessagefromStdoutWithPartner(const QString& message,
+                                                    KVConsoleStrategyPartner& partner) {
         Q_UNUSED(message);
         Q_UNUSED(partner);
     }

@@ -5,7 +5,6 @@
 #include "debug/console/KVConsoleStrategyPartner.h"
 
 void KVConsoleStrategyEcho::handleMessagefromStdoutWithPartner(const QString& message,
-                                                              KVConsoleStrategyPartner& partner)
-{
+                                                               KVConsoleStrategyPartner& partner) {
     partner.consoleStrategyPrintToConsole(this, message);
 }

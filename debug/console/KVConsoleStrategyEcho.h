@@ -7,5 +7,6 @@
 // Prints every piece as it is (listings, stacks and help the user asked for).
 class KVConsoleStrategyEcho final : public KVConsoleStrategy {
 public:
-    void handleMessagefromStdoutWithPartner(const QString& message, KVConsoleStrategyPartner& partner) override;
+    void handleMessagefromStdoutWithPartner(const QString& message,
+                                            KVConsoleStrategyPartner& partner) override;
 };

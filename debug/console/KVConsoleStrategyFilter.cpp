@@ -21,18 +21,17 @@ struct FilterPatterns {
     icu::RegexPattern* breakpoint = nullptr; // "Breakpoint N at FILE:LINE"
 };
 
-icu::RegexPattern* compile(const char16_t* pattern)
-{
+icu::RegexPattern* compile(const char16_t* pattern) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError where;
-    icu::RegexPattern* compiled = icu::RegexPattern::compile(icu::UnicodeString(pattern), UREGEX_DOTALL, where, status);
+    icu::RegexPattern* compiled =
+        icu::RegexPattern::compile(icu::UnicodeString(pattern), UREGEX_DOTALL, where, status);
     if (U_FAILURE(status))
         qCCritical(korvaneDebugLog, "console pattern does not compile: %s", u_errorName(status));
     return compiled;
 }
 
-const FilterPatterns& patterns()
-{
+const FilterPatterns& patterns() {
     static const FilterPatterns built{
         compile(uR"(^>\s+(.*?/[^/]*?\.py)\((\d+)\))"),
         compile(uR"(^File ["'](.+)["'], line (\d+))"),
@@ -52,8 +51,7 @@ class LineMatcher {
 public:
     explicit LineMatcher(icu::RegexPattern* pattern) : m_pattern(pattern) {}
 
-    std::optional<LineMatch> match(QStringView line, int groups)
-    {
+    std::optional<LineMatch> match(QStringView line, int groups) {
         if (!m_pattern)
             return std::nullopt;
         UErrorCode status = U_ZERO_ERROR;
@@ -84,14 +82,12 @@ private:
     std::unique_ptr<icu::RegexMatcher> m_matcher;
 };
 
-bool isNewline(QChar c)
-{
+bool isNewline(QChar c) {
     const char16_t u = c.unicode();
     return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QString trimmedOfNewlines(const QString& text)
-{
+QString trimmedOfNewlines(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isNewline(text.at(begin)))
@@ -101,8 +97,7 @@ QString trimmedOfNewlines(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-bool onlyBlanksAndTabs(const QString& text)
-{
+bool onlyBlanksAndTabs(const QString& text) {
     for (const QChar c : text) {
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
             return false;
@@ -110,8 +105,7 @@ bool onlyBlanksAndTabs(const QString& text)
     return true;
 }
 
-bool onlyNewlines(const QString& text)
-{
+bool onlyNewlines(const QString& text) {
     for (const QChar c : text) {
         if (!isNewline(c))
             return false;
@@ -120,8 +114,7 @@ bool onlyNewlines(const QString& text)
 }
 
 // The line that starts at `start`, without its line end.
-QStringView lineAt(QStringView piece, qsizetype start)
-{
+QStringView lineAt(QStringView piece, qsizetype start) {
     qsizetype end = piece.indexOf(QLatin1Char('\n'), start);
     if (end < 0)
         end = piece.size();
@@ -131,8 +124,7 @@ QStringView lineAt(QStringView piece, qsizetype start)
 }
 
 // The line holds ".py(" followed by a digit somewhere: a location line must.
-bool mayHoldLocation(QStringView line)
-{
+bool mayHoldLocation(QStringView line) {
     for (qsizetype at = line.indexOf(u".py("); at >= 0; at = line.indexOf(u".py(", at + 1)) {
         if (at + 4 < line.size() && line.at(at + 4).isDigit())
             return true;
@@ -141,8 +133,7 @@ bool mayHoldLocation(QStringView line)
 }
 
 // The runner's own last line, "\nExit status: N\n": it follows the output without a blank line.
-bool isExitStatusLine(const QString& message)
-{
+bool isExitStatusLine(const QString& message) {
     // A run ended by a signal has the signal's name after the number.
     static const QRegularExpression line(QStringLiteral("^\\nExit status: -?\\d+(?: \\(.+\\))?\\n$"));
     return message.startsWith(u"\nExit status: ") && line.match(message).hasMatch();
@@ -156,14 +147,12 @@ constexpr int tracebackAttempts = 256;
 
 } // namespace
 
-KVConsoleStrategyFilter::KVConsoleStrategyFilter()
-{
+KVConsoleStrategyFilter::KVConsoleStrategyFilter() {
     patterns();
 }
 
 std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLocation(QStringView piece,
-                                                                                 bool afterOutput)
-{
+                                                                                       bool afterOutput) {
     LineMatcher matcher(patterns().location);
     if (afterOutput) {
         // The debugger's location line may follow output that did not end its line
@@ -204,8 +193,8 @@ std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLo
     return std::nullopt;
 }
 
-std::optional<KVConsoleStrategyFilter::TracebackClause> KVConsoleStrategyFilter::findTraceback(QStringView piece)
-{
+std::optional<KVConsoleStrategyFilter::TracebackClause>
+KVConsoleStrategyFilter::findTraceback(QStringView piece) {
     LineMatcher matcher(patterns().traceback);
     qsizetype from = piece.size() - 1;
     // The line around the current candidate, found once per line.
@@ -239,8 +228,7 @@ std::optional<KVConsoleStrategyFilter::TracebackClause> KVConsoleStrategyFilter:
 }
 
 std::optional<KVConsoleStrategyFilter::TracebackClause>
-KVConsoleStrategyFilter::findTracebackInProject(QStringView piece, const QString& sourceDir)
-{
+KVConsoleStrategyFilter::findTracebackInProject(QStringView piece, const QString& sourceDir) {
     // The clauses from the last one back, until one names a file of the project.
     qsizetype end = piece.size();
     for (int tries = 0; tries < 64 && end > 0; ++tries) {
@@ -254,8 +242,7 @@ KVConsoleStrategyFilter::findTracebackInProject(QStringView piece, const QString
     return std::nullopt;
 }
 
-bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece)
-{
+bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece) {
     if (!piece.contains(u"Breakpoint "))
         return false;
     LineMatcher matcher(patterns().breakpoint);
@@ -276,8 +263,8 @@ bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece)
             promptSeen = true;
             continue;
         }
-        if (!line.startsWith(u"Breakpoint ") || line.size() > longestRecognisedLine
-            || !matcher.match(line, 0))
+        if (!line.startsWith(u"Breakpoint ") || line.size() > longestRecognisedLine ||
+            !matcher.match(line, 0))
             return false;
         confirmed = true;
     }
@@ -285,17 +272,14 @@ bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece)
 }
 
 void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& message,
-                                                                KVConsoleStrategyPartner& partner)
-{
+                                                                 KVConsoleStrategyPartner& partner) {
     if (isBreakpointConfirmation(message)) {
         partner.consoleStrategyPrintToConsole(this, QString());
         return;
     }
 
     QString text;
-    const QString sourceDir = [&] {
-        return partner.sourceDirPathForConsoleStrategy(this);
-    }();
+    const QString sourceDir = [&] { return partner.sourceDirPathForConsoleStrategy(this); }();
     // Only the debugger's own pieces (a stop, or an answer ending at its prompt) are tidied
     // against the console's end; the program's output is printed with every line end and
     // every repeated line it has.

@@ -19,7 +19,8 @@ class KVConsoleStrategyFilter final : public KVConsoleStrategy {
 public:
     KVConsoleStrategyFilter();
 
-    void handleMessagefromStdoutWithPartner(const QString& message, KVConsoleStrategyPartner& partner) override;
+    void handleMessagefromStdoutWithPartner(const QString& message,
+                                            KVConsoleStrategyPartner& partner) override;
 
     // Output made only of line ends, held back until other text comes.
     const std::optional<QString>& consoleBuffer() const { return m_consoleBuffer; }

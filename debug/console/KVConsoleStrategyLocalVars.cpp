@@ -10,21 +10,18 @@
 namespace {
 
 // Whitespace, line ends and both quote characters.
-bool isTrimmed(QChar c)
-{
+bool isTrimmed(QChar c) {
     return c.isSpace() || c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
 } // namespace
 
-void KVConsoleStrategyLocalVars::reset()
-{
+void KVConsoleStrategyLocalVars::reset() {
     m_pieces.clear();
 }
 
 void KVConsoleStrategyLocalVars::handleMessagefromStdoutWithPartner(const QString& piece,
-                                                                   KVConsoleStrategyPartner& partner)
-{
+                                                                    KVConsoleStrategyPartner& partner) {
     // Each piece is appended once and only its own part (with a marker's length before it,
     // for a marker split between two pieces) is searched, so a long printout costs time in
     // proportion to its length however many pieces it comes in.
@@ -32,11 +29,13 @@ void KVConsoleStrategyLocalVars::handleMessagefromStdoutWithPartner(const QStrin
     if (m_pieces.isEmpty() || piece.contains(startFlag())) {
         m_pieces = piece;
     } else {
-        searchFrom = std::max<qsizetype>(0, m_pieces.size() - (std::max(startFlag().size(), endFlag().size()) - 1));
+        searchFrom =
+            std::max<qsizetype>(0, m_pieces.size() - (std::max(startFlag().size(), endFlag().size()) - 1));
         m_pieces += piece;
     }
     if (m_pieces.indexOf(endFlag(), searchFrom) < 0) {
-        if (const qsizetype startAt = QStringView(m_pieces).mid(searchFrom).lastIndexOf(startFlag()); startAt >= 0) {
+        if (const qsizetype startAt = QStringView(m_pieces).mid(searchFrom).lastIndexOf(startFlag());
+            startAt >= 0) {
             if (searchFrom + startAt > 0)
                 m_pieces = m_pieces.mid(searchFrom + startAt);
         } else if (searchFrom == 0) {

@@ -13,7 +13,8 @@ public:
     static QString endFlag() { return QStringLiteral("___END___"); }
 
     void reset() override;
-    void handleMessagefromStdoutWithPartner(const QString& message, KVConsoleStrategyPartner& partner) override;
+    void handleMessagefromStdoutWithPartner(const QString& message,
+                                            KVConsoleStrategyPartner& partner) override;
 
 private:
     QString m_pieces; // the printout so far, from its start marker; empty when none is open

@@ -21,18 +21,21 @@ public:
     // "(Pdb)".
     virtual QString promptForConsoleStrategy(KVConsoleStrategy* strategy) = 0;
     // The debugger stopped there.
-    virtual void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy* strategy, const QString& file,
-                                                                   quint64 lineNumber, bool postMortem) = 0;
+    virtual void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy* strategy,
+                                                                   const QString& file, quint64 lineNumber,
+                                                                   bool postMortem) = 0;
     // Appends the text to the console; a null or empty text is ignored.
     virtual void consoleStrategyPrintToConsole(KVConsoleStrategy* strategy, const QString& text) = 0;
     // The same for the program's own output, which keeps every line end it has (blank lines
     // too); the debugger's chatter goes through the one above.
-    virtual void consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy* strategy, const QString& text)
-    {
+    virtual void consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy* strategy,
+                                                            const QString& text) {
         consoleStrategyPrintToConsole(strategy, text);
     }
     // The text of a finished stack listing.
-    virtual void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy, const QString& text) = 0;
+    virtual void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy,
+                                                             const QString& text) = 0;
     // The text between the local-variables markers.
-    virtual void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy, const QString& text) = 0;
+    virtual void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy,
+                                                            const QString& text) = 0;
 };

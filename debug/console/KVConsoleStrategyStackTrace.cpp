@@ -5,8 +5,7 @@
 #include "debug/console/KVConsoleStrategyPartner.h"
 
 void KVConsoleStrategyStackTrace::handleMessagefromStdoutWithPartner(const QString& message,
-                                                                    KVConsoleStrategyPartner& partner)
-{
+                                                                     KVConsoleStrategyPartner& partner) {
     const QString flag = endOfGatherDebugInfoFlag();
     if (!message.trimmed().endsWith(flag)) {
         m_buffer += message;

@@ -10,7 +10,8 @@ public:
     static QString endOfGatherDebugInfoFlag() { return QStringLiteral("(Pdb)"); }
 
     void reset() override { m_buffer = QString(QLatin1String("")); }
-    void handleMessagefromStdoutWithPartner(const QString& message, KVConsoleStrategyPartner& partner) override;
+    void handleMessagefromStdoutWithPartner(const QString& message,
+                                            KVConsoleStrategyPartner& partner) override;
 
     const QString& buffer() const { return m_buffer; }
     void setBuffer(const QString& buffer) { m_buffer = buffer; }

@@ -2,14 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "debug/console/KVConsoleStrategyTable.h"
 
-KVConsoleStrategyTable::KVConsoleStrategyTable()
-{
+KVConsoleStrategyTable::KVConsoleStrategyTable() {
     for (const char* command : {"l", "list", "w", "where", "h", "help"})
         m_strategyTab.insert(QString::fromLatin1(command), &m_echo);
 }
 
-QString KVConsoleStrategyTable::keyForCommand(const QString& command)
-{
+QString KVConsoleStrategyTable::keyForCommand(const QString& command) {
     const QString lower = command.toLower();
     qsizetype begin = 0;
     qsizetype end = lower.size();
@@ -20,7 +18,6 @@ QString KVConsoleStrategyTable::keyForCommand(const QString& command)
     return lower.mid(begin, end - begin);
 }
 
-KVConsoleStrategy* KVConsoleStrategyTable::strategyForCommand(const QString& command)
-{
+KVConsoleStrategy* KVConsoleStrategyTable::strategyForCommand(const QString& command) {
     return m_strategyTab.value(keyForCommand(command), &m_filter);
 }

@@ -11,8 +11,8 @@
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
 
 #include "debug/interpreter/KVPythonModules.h"
-#include "debug/runner/KVCodeRunnerDelegate.h"
 #include "debug/runner/DebugLog.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
 #include "platform/Assert.h"
 #include "platform/FileWriter.h"
 #include "platform/MainQueue.h"
@@ -39,8 +39,7 @@ struct PythonHost {
     std::mutex useMutex;
 };
 
-PythonHost& host()
-{
+PythonHost& host() {
     static PythonHost instance;
     return instance;
 }
@@ -49,21 +48,18 @@ PythonHost& host()
 std::atomic<bool> g_endingRunnersLetGo{false};
 
 // Runners let go whose thread still finishes a question; only the main thread touches it.
-std::vector<KVPythonInterpreterRunner*>& runnersLetGo()
-{
+std::vector<KVPythonInterpreterRunner*>& runnersLetGo() {
     static auto* runners = new std::vector<KVPythonInterpreterRunner*>;
     return *runners;
 }
 
-void logLine(const QString& line)
-{
+void logLine(const QString& line) {
     qCWarning(korvaneDebugLog, "%s", qUtf8Printable(line));
 }
 
 // Prints a pending error to standard error. A SystemExit is only logged: printing it would
 // end the whole application.
-void printPendingError()
-{
+void printPendingError() {
     if (!PyErr_Occurred())
         return;
     if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
@@ -82,8 +78,7 @@ void printPendingError()
 class InterpreterUse {
 public:
     InterpreterUse() : m_lock(host().useMutex), m_state(PyGILState_Ensure()) {}
-    ~InterpreterUse()
-    {
+    ~InterpreterUse() {
         printPendingError();
         PyGILState_Release(m_state);
     }
@@ -109,8 +104,7 @@ private:
     PyObject* m_object;
 };
 
-bool startInterpreter()
-{
+bool startInterpreter() {
     PyConfig config;
     PyConfig_InitPythonConfig(&config);
     // The program name decides where the standard library is looked for.
@@ -130,8 +124,7 @@ bool startInterpreter()
 }
 
 // Registers one more user of the interpreter, starting it for the first.
-bool acquireInterpreter()
-{
+bool acquireInterpreter() {
     std::lock_guard lock(host().mutex);
     if (host().users == 0 && !Py_IsInitialized() && !startInterpreter())
         return false;
@@ -142,21 +135,18 @@ bool acquireInterpreter()
 // Ends one user's use. The interpreter itself stays until the process ends: ending it would
 // wait for ever on the thread jedi keeps reading its helper process, and an interpreter
 // started again after loading extension modules is not reliable.
-void releaseInterpreter()
-{
+void releaseInterpreter() {
     std::lock_guard lock(host().mutex);
     if (host().users > 0)
         --host().users;
 }
 
-PyObject* newPyString(const QString& text)
-{
+PyObject* newPyString(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return PyUnicode_DecodeUTF8(utf8.constData(), utf8.size(), "replace");
 }
 
-bool isNumber(const QVariant& value)
-{
+bool isNumber(const QVariant& value) {
     switch (value.metaType().id()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -176,8 +166,7 @@ bool isNumber(const QVariant& value)
 }
 
 // A new reference to the argument, or none (with the reason logged) when it has no form here.
-PyObject* newPyArgument(const QVariant& value)
-{
+PyObject* newPyArgument(const QVariant& value) {
     if (value.metaType().id() == QMetaType::QString)
         return newPyString(value.toString());
     if (value.metaType().id() == QMetaType::ULongLong || value.metaType().id() == QMetaType::ULong ||
@@ -193,8 +182,7 @@ PyObject* newPyArgument(const QVariant& value)
     return nullptr;
 }
 
-std::optional<QString> stringFromUnicode(PyObject* object)
-{
+std::optional<QString> stringFromUnicode(PyObject* object) {
     Py_ssize_t size = 0;
     const char* utf8 = PyUnicode_AsUTF8AndSize(object, &size);
     if (!utf8) {
@@ -204,8 +192,7 @@ std::optional<QString> stringFromUnicode(PyObject* object)
     return QString::fromUtf8(utf8, size);
 }
 
-QVariant valueFromPython(PyObject* object)
-{
+QVariant valueFromPython(PyObject* object) {
     if (PyList_Check(object)) {
         QVariantList items;
         const Py_ssize_t count = PyList_Size(object);
@@ -247,8 +234,7 @@ QVariant valueFromPython(PyObject* object)
 }
 
 // A new reference to the module, or none with the reason logged.
-PyObject* importModule(const QString& module)
-{
+PyObject* importModule(const QString& module) {
     PyRef name(newPyString(module));
     if (!name) {
         logLine(QStringLiteral("Cannot build python string from '%1'").arg(module));
@@ -264,8 +250,7 @@ PyObject* importModule(const QString& module)
 }
 
 // A new reference to the argument tuple, or none with the reason logged.
-PyObject* newArgumentTuple(const QVariantList& args)
-{
+PyObject* newArgumentTuple(const QVariantList& args) {
     PyObject* tuple = PyTuple_New(args.size());
     if (!tuple) {
         logLine(QStringLiteral("Cannot build python tuple of size %1").arg(args.size()));
@@ -285,8 +270,8 @@ PyObject* newArgumentTuple(const QVariantList& args)
 // A new reference to what calling `name` of `module` with `args` answers, or none with the
 // reason logged; `kind` says what the name should be ("function", "class"). The caller holds
 // the interpreter.
-PyObject* callInModule(const QString& name, const QString& module, const QVariantList& args, const char* kind)
-{
+PyObject* callInModule(const QString& name, const QString& module, const QVariantList& args,
+                       const char* kind) {
     PyRef imported(importModule(module));
     if (!imported)
         return nullptr;
@@ -309,20 +294,17 @@ PyObject* callInModule(const QString& name, const QString& module, const QVarian
 
 KVPythonInterpreterRunner::KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts,
                                                      QString name)
-    : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name))
-{
+    : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name)) {
     initializePython();
 }
 
-KVPythonInterpreterRunner::~KVPythonInterpreterRunner()
-{
+KVPythonInterpreterRunner::~KVPythonInterpreterRunner() {
     finalizePython();
     m_context.reset();
     m_thread.reset();
 }
 
-void KVPythonInterpreterRunner::addEnvPathForKey(const QString& path, const QString& key)
-{
+void KVPythonInterpreterRunner::addEnvPathForKey(const QString& path, const QString& key) {
     const QByteArray name = key.toLocal8Bit();
     const QString value = qEnvironmentVariable(name.constData());
     QString updated = path;
@@ -335,8 +317,7 @@ void KVPythonInterpreterRunner::addEnvPathForKey(const QString& path, const QStr
     qputenv(name.constData(), updated.toLocal8Bit());
 }
 
-bool KVPythonInterpreterRunner::removeEnvPathForKey(const QString& path, const QString& key)
-{
+bool KVPythonInterpreterRunner::removeEnvPathForKey(const QString& path, const QString& key) {
     const QByteArray name = key.toLocal8Bit();
     const QString value = qEnvironmentVariable(name.constData());
     QStringList entries = value.split(QLatin1Char(':'));
@@ -348,10 +329,9 @@ bool KVPythonInterpreterRunner::removeEnvPathForKey(const QString& path, const Q
     return true;
 }
 
-QString KVPythonInterpreterRunner::resourcesFolderPath()
-{
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Korvane/python");
+QString KVPythonInterpreterRunner::resourcesFolderPath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                           QStringLiteral("/Korvane/python");
     static std::mutex written;
     std::lock_guard lock(written);
     if (!QDir().mkpath(folder)) {
@@ -371,11 +351,10 @@ QString KVPythonInterpreterRunner::resourcesFolderPath()
     return folder;
 }
 
-void KVPythonInterpreterRunner::initializePython()
-{
+void KVPythonInterpreterRunner::initializePython() {
     KVCodeRunnerDelegate* runnerDelegate = delegate();
     KORVANE_ASSERT(runnerDelegate, platform::InternalInconsistency,
-                   "the completion runner needs a delegate that names it", return);
+                   "the completion runner needs a delegate that names it", return );
     m_thread = std::make_unique<ZRRunLoopThread>(runnerDelegate->nameForCodeRunner(this));
     m_thread->start();
     const QString folder = resourcesFolderPath();
@@ -390,8 +369,7 @@ void KVPythonInterpreterRunner::initializePython()
         m_context.get());
 }
 
-void KVPythonInterpreterRunner::finalizePython()
-{
+void KVPythonInterpreterRunner::finalizePython() {
     if (!m_thread || m_finalized)
         return;
     m_finalized = true;
@@ -403,8 +381,7 @@ void KVPythonInterpreterRunner::finalizePython()
     m_thread->stop();
 }
 
-void KVPythonInterpreterRunner::endWithoutWaiting(std::unique_ptr<KVPythonInterpreterRunner> runner)
-{
+void KVPythonInterpreterRunner::endWithoutWaiting(std::unique_ptr<KVPythonInterpreterRunner> runner) {
     if (!runner)
         return;
     runner->m_context.reset(); // no answer reaches anyone from now on
@@ -436,8 +413,7 @@ void KVPythonInterpreterRunner::endWithoutWaiting(std::unique_ptr<KVPythonInterp
     }
 }
 
-void KVPythonInterpreterRunner::finishRunnersLetGo()
-{
+void KVPythonInterpreterRunner::finishRunnersLetGo() {
     std::vector<KVPythonInterpreterRunner*> runners;
     runners.swap(runnersLetGo());
     if (runners.empty())
@@ -456,8 +432,7 @@ void KVPythonInterpreterRunner::finishRunnersLetGo()
     g_endingRunnersLetGo.store(false);
 }
 
-void KVPythonInterpreterRunner::willRun(const QString& identifier)
-{
+void KVPythonInterpreterRunner::willRun(const QString& identifier) {
     if (hasPerformedInitialContinue())
         return;
     setHasPerformedInitialContinue(true);
@@ -467,8 +442,7 @@ void KVPythonInterpreterRunner::willRun(const QString& identifier)
     });
 }
 
-int KVPythonInterpreterRunner::evalString(const QString& source)
-{
+int KVPythonInterpreterRunner::evalString(const QString& source) {
     if (!m_started)
         return 0;
     InterpreterUse use;
@@ -488,16 +462,15 @@ int KVPythonInterpreterRunner::evalString(const QString& source)
     return 0;
 }
 
-bool KVPythonInterpreterRunner::isUsableHere() const
-{
+bool KVPythonInterpreterRunner::isUsableHere() const {
     KORVANE_ASSERT(m_thread && m_thread->isCurrent(), platform::InternalInconsistency,
                    "the interpreter is used off its thread", return false);
     return m_started;
 }
 
-QVariant KVPythonInterpreterRunner::callFunctionInModuleWithArgs(const QString& function, const QString& module,
-                                                                const QVariantList& args)
-{
+QVariant KVPythonInterpreterRunner::callFunctionInModuleWithArgs(const QString& function,
+                                                                 const QString& module,
+                                                                 const QVariantList& args) {
     if (!isUsableHere())
         return {};
     InterpreterUse use;
@@ -505,8 +478,7 @@ QVariant KVPythonInterpreterRunner::callFunctionInModuleWithArgs(const QString& 
     return answer ? valueFromPython(answer.get()) : QVariant();
 }
 
-QVariant KVPythonInterpreterRunner::getObjectAttrInModule(const QString& attribute, const QString& module)
-{
+QVariant KVPythonInterpreterRunner::getObjectAttrInModule(const QString& attribute, const QString& module) {
     if (!isUsableHere())
         return {};
     InterpreterUse use;
@@ -522,9 +494,9 @@ QVariant KVPythonInterpreterRunner::getObjectAttrInModule(const QString& attribu
     return valueFromPython(value.get());
 }
 
-bool KVPythonInterpreterRunner::instantiateClassInModuleWithArgs(const QString& className, const QString& module,
-                                                                 const QVariantList& args)
-{
+bool KVPythonInterpreterRunner::instantiateClassInModuleWithArgs(const QString& className,
+                                                                 const QString& module,
+                                                                 const QVariantList& args) {
     if (!isUsableHere())
         return false;
     InterpreterUse use;
@@ -532,16 +504,15 @@ bool KVPythonInterpreterRunner::instantiateClassInModuleWithArgs(const QString& 
     return bool(PyRef(callInModule(className, module, args, "class")));
 }
 
-void KVPythonInterpreterRunner::initializeCompletions()
-{
+void KVPythonInterpreterRunner::initializeCompletions() {
     if (!m_thread)
         return;
     QVariantList modules;
     for (const QString& name : completionModules())
         modules.append(name);
     m_thread->performAsync([this, modules](std::optional<platform::Error>&) {
-        const QVariant answer =
-            callFunctionInModuleWithArgs(QStringLiteral("preload_module"), QStringLiteral("jedi.api"), modules);
+        const QVariant answer = callFunctionInModuleWithArgs(QStringLiteral("preload_module"),
+                                                             QStringLiteral("jedi.api"), modules);
         if (isNumber(answer) && answer.toLongLong() != 0)
             logLine(QStringLiteral("initialize completions failed"));
         return QVariant();
@@ -551,25 +522,25 @@ void KVPythonInterpreterRunner::initializeCompletions()
 
 QVariant KVPythonInterpreterRunner::completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
     const QString& source, quint64 line, quint64 col, const QString& path, quint64 lineStartIndex,
-    quint64 insertionIndex, quint64 selectionIndex)
-{
+    quint64 insertionIndex, quint64 selectionIndex) {
     QVariant answer;
     if (!m_thread)
         return answer;
     const QVariantList args{source, line, col, path, lineStartIndex, insertionIndex, selectionIndex};
     m_thread->performSync([&] {
-        answer = callFunctionInModuleWithArgs(QStringLiteral("findCompletions"), QStringLiteral("complete"), args);
+        answer =
+            callFunctionInModuleWithArgs(QStringLiteral("findCompletions"), QStringLiteral("complete"), args);
     });
     return answer;
 }
 
-void KVPythonInterpreterRunner::completionsAsync(const KVCompletionQuestion& question, StillWanted stillWanted,
-                                                 CompletionsAnswered answered, QObject* context)
-{
+void KVPythonInterpreterRunner::completionsAsync(const KVCompletionQuestion& question,
+                                                 StillWanted stillWanted, CompletionsAnswered answered,
+                                                 QObject* context) {
     if (!m_thread)
         return;
-    const QVariantList args{question.source,         question.line,           question.col,
-                            question.path,           question.lineStartIndex, question.insertionIndex,
+    const QVariantList args{question.source,        question.line,           question.col,
+                            question.path,          question.lineStartIndex, question.insertionIndex,
                             question.selectionIndex};
     // Set on the thread, read on the main queue after the hand-over.
     auto skipped = std::make_shared<bool>(false);
@@ -579,9 +550,11 @@ void KVPythonInterpreterRunner::completionsAsync(const KVCompletionQuestion& que
                 *skipped = true;
                 return QVariant();
             }
-            return callFunctionInModuleWithArgs(QStringLiteral("findCompletions"), QStringLiteral("complete"), args);
+            return callFunctionInModuleWithArgs(QStringLiteral("findCompletions"), QStringLiteral("complete"),
+                                                args);
         },
-        [answered = std::move(answered), skipped](const QVariant& answer, const std::optional<platform::Error>&) {
+        [answered = std::move(answered), skipped](const QVariant& answer,
+                                                  const std::optional<platform::Error>&) {
             if (!*skipped && answered)
                 answered(answer);
         },
@@ -589,14 +562,15 @@ void KVPythonInterpreterRunner::completionsAsync(const KVCompletionQuestion& que
 }
 
 void KVPythonInterpreterRunner::definitionsAsync(const QString& source, quint64 line, quint64 col,
-                                                 const QString& path, DefinitionsAnswered answered, QObject* context)
-{
+                                                 const QString& path, DefinitionsAnswered answered,
+                                                 QObject* context) {
     if (!m_thread)
         return;
     const QVariantList args{source, line, col, path};
     m_thread->performAsyncCompletion(
         [this, args](std::optional<platform::Error>&) {
-            return callFunctionInModuleWithArgs(QStringLiteral("findDefinition"), QStringLiteral("complete"), args);
+            return callFunctionInModuleWithArgs(QStringLiteral("findDefinition"), QStringLiteral("complete"),
+                                                args);
         },
         [answered = std::move(answered)](const QVariant& answer, const std::optional<platform::Error>&) {
             if (!answered)
@@ -609,8 +583,8 @@ void KVPythonInterpreterRunner::definitionsAsync(const QString& source, quint64 
         context ? context : m_context.get());
 }
 
-std::optional<KVFileLocation> KVPythonInterpreterRunner::locationFromDefinitionAnswer(const QVariant& answer)
-{
+std::optional<KVFileLocation>
+KVPythonInterpreterRunner::locationFromDefinitionAnswer(const QVariant& answer) {
     if (answer.metaType().id() != QMetaType::QString)
         return std::nullopt;
     const QStringList parts = answer.toString().split(QLatin1Char(':'));
@@ -618,19 +592,19 @@ std::optional<KVFileLocation> KVPythonInterpreterRunner::locationFromDefinitionA
         return std::nullopt;
     bool ok = false;
     const qint64 line = parts.at(1).trimmed().toLongLong(&ok);
-    return KVFileLocation::fileLocationWithURLStringLineNumber(parts.at(0), ok && line > 0 ? quint64(line) : 0);
+    return KVFileLocation::fileLocationWithURLStringLineNumber(parts.at(0),
+                                                               ok && line > 0 ? quint64(line) : 0);
 }
 
 QList<KVFileLocation> KVPythonInterpreterRunner::definitionLocationsForLineColPath(const QString& source,
-                                                                                  quint64 line, quint64 col,
-                                                                                  const QString& path)
-{
+                                                                                   quint64 line, quint64 col,
+                                                                                   const QString& path) {
     QVariant answer;
     if (m_thread) {
         const QVariantList args{source, line, col, path};
         m_thread->performSync([&] {
-            answer =
-                callFunctionInModuleWithArgs(QStringLiteral("findDefinition"), QStringLiteral("complete"), args);
+            answer = callFunctionInModuleWithArgs(QStringLiteral("findDefinition"),
+                                                  QStringLiteral("complete"), args);
         });
     }
     if (std::optional<KVFileLocation> location = locationFromDefinitionAnswer(answer))
@@ -638,9 +612,8 @@ QList<KVFileLocation> KVPythonInterpreterRunner::definitionLocationsForLineColPa
     return {};
 }
 
-QVariantList KVPythonInterpreterRunner::definitionsForLineColPath(const QString& source, quint64 line, quint64 col,
-                                                                  const QString& path)
-{
+QVariantList KVPythonInterpreterRunner::definitionsForLineColPath(const QString& source, quint64 line,
+                                                                  quint64 col, const QString& path) {
     QVariantList locations;
     for (const KVFileLocation& location : definitionLocationsForLineColPath(source, line, col, path))
         locations.append(QVariant::fromValue(location));

@@ -79,12 +79,14 @@ public:
     // str, numbers become int; anything else fails the call. The answer: a list becomes a
     // QVariantList of its str items; None becomes 0; int and bool a qint64; float a double;
     // str and UTF-8 bytes a QString; anything else, and every failure, an invalid QVariant.
-    QVariant callFunctionInModuleWithArgs(const QString& function, const QString& module, const QVariantList& args);
+    QVariant callFunctionInModuleWithArgs(const QString& function, const QString& module,
+                                          const QVariantList& args);
     // The attribute, when it exists and is a list, converted as above.
     QVariant getObjectAttrInModule(const QString& attribute, const QString& module);
     // Whether the class exists, is callable and an instance of it could be made with the
     // arguments (the instance itself is no value here and is let go).
-    bool instantiateClassInModuleWithArgs(const QString& className, const QString& module, const QVariantList& args);
+    bool instantiateClassInModuleWithArgs(const QString& className, const QString& module,
+                                          const QVariantList& args);
 
     // The modules jedi preloads: "django".
     QStringList completionModules() const { return {QStringLiteral("django")}; }
@@ -106,8 +108,8 @@ public:
     // The completion question without waiting. A question that is no longer wanted when its
     // turn comes (the user has typed on and asked again) is skipped: it costs nothing and its
     // `answered` is not called.
-    void completionsAsync(const KVCompletionQuestion& question, StillWanted stillWanted, CompletionsAnswered answered,
-                          QObject* context);
+    void completionsAsync(const KVCompletionQuestion& question, StillWanted stillWanted,
+                          CompletionsAnswered answered, QObject* context);
     // The definition question without waiting; `answered` gets the locations (at most one).
     void definitionsAsync(const QString& source, quint64 line, quint64 col, const QString& path,
                           DefinitionsAnswered answered, QObject* context);
@@ -133,9 +135,8 @@ private:
     std::unique_ptr<ZRRunLoopThread> m_thread;
     // Context of the main-queue completions, so none runs after the runner has gone.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
-    bool m_started = false; // on the thread: this runner holds a use of the interpreter
+    bool m_started = false;                      // on the thread: this runner holds a use of the interpreter
     std::atomic<unsigned long> m_threadIdent{0}; // the interpreter's name for the thread, once started
     bool m_finalized = false;
     bool m_ready = false;
 };
-

@@ -9,8 +9,7 @@
 
 ZRRunLoopThread::ZRRunLoopThread(const QString& name) : m_name(name) {}
 
-ZRRunLoopThread::~ZRRunLoopThread()
-{
+ZRRunLoopThread::~ZRRunLoopThread() {
     {
         std::lock_guard lock(m_mutex);
         m_shuttingDown = true;
@@ -20,8 +19,7 @@ ZRRunLoopThread::~ZRRunLoopThread()
         m_thread.join();
 }
 
-void ZRRunLoopThread::start()
-{
+void ZRRunLoopThread::start() {
     std::lock_guard lock(m_mutex);
     if (m_thread.joinable())
         return;
@@ -30,37 +28,31 @@ void ZRRunLoopThread::start()
     m_threadId = m_thread.get_id();
 }
 
-void ZRRunLoopThread::stop()
-{
+void ZRRunLoopThread::stop() {
     setFlag(true);
 }
 
-bool ZRRunLoopThread::flag() const
-{
+bool ZRRunLoopThread::flag() const {
     std::lock_guard lock(m_mutex);
     return m_flag;
 }
 
-void ZRRunLoopThread::setFlag(bool flag)
-{
+void ZRRunLoopThread::setFlag(bool flag) {
     std::lock_guard lock(m_mutex);
     m_flag = flag;
 }
 
-bool ZRRunLoopThread::isRunning() const
-{
+bool ZRRunLoopThread::isRunning() const {
     std::lock_guard lock(m_mutex);
     return m_running;
 }
 
-bool ZRRunLoopThread::isCurrent() const
-{
+bool ZRRunLoopThread::isCurrent() const {
     std::lock_guard lock(m_mutex);
     return m_thread.joinable() && std::this_thread::get_id() == m_threadId;
 }
 
-void ZRRunLoopThread::threadMain()
-{
+void ZRRunLoopThread::threadMain() {
     pthread_setname_np(pthread_self(), threadName().toUtf8().left(15).constData());
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -87,13 +79,11 @@ void ZRRunLoopThread::threadMain()
             job.cancel();
 }
 
-void ZRRunLoopThread::performAsync(Work work)
-{
+void ZRRunLoopThread::performAsync(Work work) {
     performAsyncCompletion(std::move(work), nullptr);
 }
 
-void ZRRunLoopThread::performAsyncCompletion(Work work, Completion completion, QObject* context)
-{
+void ZRRunLoopThread::performAsyncCompletion(Work work, Completion completion, QObject* context) {
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
     auto job = [work = std::move(work), completion = std::move(completion), guard, guarded] {
@@ -115,11 +105,11 @@ void ZRRunLoopThread::performAsyncCompletion(Work work, Completion completion, Q
             return;
         }
     }
-    qCWarning(korvaneDebugLog, "%s", qUtf8Printable(QStringLiteral("%1 has ended; work not run").arg(threadName())));
+    qCWarning(korvaneDebugLog, "%s",
+              qUtf8Printable(QStringLiteral("%1 has ended; work not run").arg(threadName())));
 }
 
-bool ZRRunLoopThread::finishWith(std::function<void()> last)
-{
+bool ZRRunLoopThread::finishWith(std::function<void()> last) {
     std::deque<Job> dropped;
     {
         std::lock_guard lock(m_mutex);
@@ -137,8 +127,7 @@ bool ZRRunLoopThread::finishWith(std::function<void()> last)
     return true;
 }
 
-void ZRRunLoopThread::performSync(const std::function<void()>& block)
-{
+void ZRRunLoopThread::performSync(const std::function<void()>& block) {
     if (isCurrent()) {
         block();
         return;

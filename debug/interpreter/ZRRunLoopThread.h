@@ -27,7 +27,8 @@ public:
     // Answers an object (an invalid QVariant for none) and may fill in the error slot.
     using Work = std::function<QVariant(std::optional<platform::Error>& error)>;
     // Receives the work's answer and error, on the main queue.
-    using Completion = std::function<void(const QVariant& answer, const std::optional<platform::Error>& error)>;
+    using Completion =
+        std::function<void(const QVariant& answer, const std::optional<platform::Error>& error)>;
 
     explicit ZRRunLoopThread(const QString& name);
     ~ZRRunLoopThread();

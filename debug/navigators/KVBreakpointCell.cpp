@@ -5,30 +5,27 @@
 #include "model/breakpoints/LXBreakpoint.h"
 #include "model/locations/KVFileLocation.h"
 
-#include <QStyle>
 #include <QIcon>
 #include <QPainter>
+#include <QStyle>
 
 KVBreakpointCell::KVBreakpointCell(QObject* parent) : ZRRowCell(parent) {}
 
-QRect KVBreakpointCell::imageRectForBounds(const QRect& bounds)
-{
+QRect KVBreakpointCell::imageRectForBounds(const QRect& bounds) {
     return QRect(bounds.x() + 5, bounds.y(), 16, 16);
 }
 
-QRect KVBreakpointCell::titleRectForBounds(const QRect& bounds, bool hasImage)
-{
+QRect KVBreakpointCell::titleRectForBounds(const QRect& bounds, bool hasImage) {
     const int indent = hasImage ? 25 : 4;
     return QRect(bounds.x() + indent, bounds.y() + 2, bounds.width() - indent, bounds.height() - 3);
 }
 
-KVBreakpointCell::TextStyle KVBreakpointCell::textStyle(const QPalette& palette, bool highlighted)
-{
+KVBreakpointCell::TextStyle KVBreakpointCell::textStyle(const QPalette& palette, bool highlighted) {
     return ZRRowCell::textStyle(palette, false, highlighted);
 }
 
-void KVBreakpointCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
+void KVBreakpointCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     // The row's background and selection as the view's style draws them; the rest is ours.
     paintRowBackground(painter, option, index);
 

@@ -26,5 +26,6 @@ public:
     static QRect titleRectForBounds(const QRect& bounds, bool hasImage);
     static TextStyle textStyle(const QPalette& palette, bool highlighted);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

@@ -10,9 +10,9 @@
 #include "platform/MainQueue.h"
 #include "platform/MainWindowState.h"
 #include "platform/PropertyList.h"
-#include "toolkit/views/ZRView.h"
 #include "toolkit/tabbar/KVNavTabBarItem.h"
 #include "toolkit/utils/KVUtilities.h"
+#include "toolkit/views/ZRView.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -31,29 +31,26 @@ constexpr int kPathRole = KVBreakpointCell::PathRole;
 } // namespace
 
 KVBreakpointListViewController::KVBreakpointListViewController(QObject* parent)
-    : ZRViewController(QStringLiteral("KVBreakpointListView"), parent)
-{
+    : ZRViewController(QStringLiteral("KVBreakpointListView"), parent) {
     const QString title = tr("Breakpoints");
     setTitle(title);
-    setTabBarItem(KVNavTabBarItem::makeNavigatorItem(title, std::make_unique<KVTabBarBreakpointButtonCell>()));
+    setTabBarItem(
+        KVNavTabBarItem::makeNavigatorItem(title, std::make_unique<KVTabBarBreakpointButtonCell>()));
 }
 
-KVBreakpointListViewController::~KVBreakpointListViewController()
-{
+KVBreakpointListViewController::~KVBreakpointListViewController() {
     m_breakpointsObserver.reset();
     platform::cancelMainQueueJobs(this);
     m_delegate = nullptr;
 }
 
-void KVBreakpointListViewController::setCollection(KVBreakpointCollection* collection)
-{
+void KVBreakpointListViewController::setCollection(KVBreakpointCollection* collection) {
     m_collection = collection;
     if (isViewLoaded())
         reloadData();
 }
 
-void KVBreakpointListViewController::setDocument(QObject* document)
-{
+void KVBreakpointListViewController::setDocument(QObject* document) {
     m_document = document;
     m_breakpointsObserver.reset();
     if (document)
@@ -62,8 +59,7 @@ void KVBreakpointListViewController::setDocument(QObject* document)
             [this](const platform::Notification&) { reloadData(); });
 }
 
-std::unique_ptr<QWidget> KVBreakpointListViewController::newView()
-{
+std::unique_ptr<QWidget> KVBreakpointListViewController::newView() {
     auto container = std::make_unique<KVNavigatorContainerView>(0);
     auto* outline = new QTreeWidget;
     outline->setColumnCount(2);
@@ -113,14 +109,12 @@ std::unique_ptr<QWidget> KVBreakpointListViewController::newView()
     return container;
 }
 
-QTreeWidget* KVBreakpointListViewController::outlineView()
-{
+QTreeWidget* KVBreakpointListViewController::outlineView() {
     view();
     return m_outlineView;
 }
 
-QMenu* KVBreakpointListViewController::contextMenu()
-{
+QMenu* KVBreakpointListViewController::contextMenu() {
     if (!m_contextMenu) {
         m_contextMenu = std::make_unique<QMenu>();
         QAction* toggle = m_contextMenu->addAction(tr("Disable"), this, [this] { menuToggleEnabled(); });
@@ -132,46 +126,41 @@ QMenu* KVBreakpointListViewController::contextMenu()
     return m_contextMenu.get();
 }
 
-QAction* KVBreakpointListViewController::contextMenuItemWithTag(int tag)
-{
+QAction* KVBreakpointListViewController::contextMenuItemWithTag(int tag) {
     for (QAction* action : contextMenu()->actions())
         if (action->data().toInt() == tag)
             return action;
     return nullptr;
 }
 
-void KVBreakpointListViewController::viewDidLoad()
-{
+void KVBreakpointListViewController::viewDidLoad() {
     reloadData();
 }
 
-void KVBreakpointListViewController::viewWillAppear(bool animated)
-{
+void KVBreakpointListViewController::viewWillAppear(bool animated) {
     Q_UNUSED(animated);
     reloadData();
 }
 
-void KVBreakpointListViewController::viewDidMoveToWindow()
-{
+void KVBreakpointListViewController::viewDidMoveToWindow() {
     auto* zrView = qobject_cast<ZRView*>(view());
     QWidget* window = zrView ? zrView->hostWindow() : nullptr;
     if (!window || m_observedWindow == window)
         return;
     m_observedWindow = window;
     m_mainStateObservers.clear();
-    platform::observeMainState(m_mainStateObservers, window, this, [this](const platform::Notification& notice) {
-        if (notice.name == platform::WindowDidBecomeMainNotification)
-            windowDidBecomeMain();
-    });
+    platform::observeMainState(m_mainStateObservers, window, this,
+                               [this](const platform::Notification& notice) {
+                                   if (notice.name == platform::WindowDidBecomeMainNotification)
+                                       windowDidBecomeMain();
+                               });
 }
 
-void KVBreakpointListViewController::windowDidBecomeMain()
-{
+void KVBreakpointListViewController::windowDidBecomeMain() {
     reloadData();
 }
 
-QByteArray KVBreakpointListViewController::outlineViewPersistentObjectForItem(const QTreeWidgetItem* item)
-{
+QByteArray KVBreakpointListViewController::outlineViewPersistentObjectForItem(const QTreeWidgetItem* item) {
     if (const std::optional<LXBreakpoint> breakpoint = breakpointForItem(item)) {
         platform::Result<QByteArray> data = platform::propertyListToXml(breakpoint->asPlist());
         return data ? *data : QByteArray();
@@ -179,23 +168,20 @@ QByteArray KVBreakpointListViewController::outlineViewPersistentObjectForItem(co
     return item ? item->data(kNameColumn, kPathRole).toString().toUtf8() : QByteArray();
 }
 
-QVariant KVBreakpointListViewController::outlineViewItemForPersistentObject(const QByteArray& data)
-{
+QVariant KVBreakpointListViewController::outlineViewItemForPersistentObject(const QByteArray& data) {
     // A breakpoint was saved as a property list; a file path as its plain text.
     if (platform::Result<QVariant> object = platform::propertyListFromXml(data))
         return *object;
     return QString::fromUtf8(data);
 }
 
-std::optional<LXBreakpoint> KVBreakpointListViewController::breakpointForItem(const QTreeWidgetItem* item)
-{
+std::optional<LXBreakpoint> KVBreakpointListViewController::breakpointForItem(const QTreeWidgetItem* item) {
     if (!item || !item->data(kNameColumn, kBreakpointRole).isValid())
         return std::nullopt;
     return item->data(kNameColumn, kBreakpointRole).value<LXBreakpoint>();
 }
 
-void KVBreakpointListViewController::reloadData()
-{
+void KVBreakpointListViewController::reloadData() {
     if (m_changingItem) {
         platform::cancelMainQueueJobs(this);
         platform::runOnMainQueueAfterCancellable(0, this, [this] { reloadData(); });
@@ -211,7 +197,8 @@ void KVBreakpointListViewController::reloadData()
             fileItem->setData(kNameColumn, kPathRole, file);
             fileItem->setToolTip(kNameColumn, file);
             fileItem->setFlags(Qt::ItemIsEnabled); // not selectable
-            const QString full = m_delegate ? m_delegate->absoluteSourceFilePathForRelativeSourceFilePath(file) : QString();
+            const QString full =
+                m_delegate ? m_delegate->absoluteSourceFilePathForRelativeSourceFilePath(file) : QString();
             if (!full.isEmpty())
                 fileItem->setIcon(kNameColumn, KVIconForFilePath(full));
             for (const LXBreakpoint& breakpoint : m_collection->sortedBreakpointsForFile(file)) {
@@ -228,16 +215,14 @@ void KVBreakpointListViewController::reloadData()
     m_reloading = false;
 }
 
-void KVBreakpointListViewController::fireBreakpointsDidChange()
-{
+void KVBreakpointListViewController::fireBreakpointsDidChange() {
     if (m_document)
         platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, m_document.data());
     else
         reloadData();
 }
 
-bool KVBreakpointListViewController::outlineViewShouldSelectItem(QTreeWidgetItem* item)
-{
+bool KVBreakpointListViewController::outlineViewShouldSelectItem(QTreeWidgetItem* item) {
     const std::optional<LXBreakpoint> breakpoint = breakpointForItem(item);
     if (!breakpoint) {
         setHasSelection(false);
@@ -245,13 +230,12 @@ bool KVBreakpointListViewController::outlineViewShouldSelectItem(QTreeWidgetItem
     }
     if (m_delegate)
         m_delegate->breakpointListViewControllerDidActivateFileAtPathLineNumber(this, breakpoint->file(),
-                                                                               breakpoint->lineNumber());
+                                                                                breakpoint->lineNumber());
     setHasSelection(true);
     return true;
 }
 
-void KVBreakpointListViewController::outlineViewSetEnabledForItem(QTreeWidgetItem* item, bool enabled)
-{
+void KVBreakpointListViewController::outlineViewSetEnabledForItem(QTreeWidgetItem* item, bool enabled) {
     const std::optional<LXBreakpoint> breakpoint = breakpointForItem(item);
     if (!breakpoint || !m_collection)
         return;
@@ -259,36 +243,33 @@ void KVBreakpointListViewController::outlineViewSetEnabledForItem(QTreeWidgetIte
     fireBreakpointsDidChange();
 }
 
-QList<LXBreakpoint> KVBreakpointListViewController::selectedBreakpoints()
-{
+QList<LXBreakpoint> KVBreakpointListViewController::selectedBreakpoints() {
     QList<LXBreakpoint> selected;
     QTreeWidget* outline = outlineView();
     for (QTreeWidgetItemIterator it(outline); *it; ++it)
         if ((*it)->isSelected())
             if (std::optional<LXBreakpoint> breakpoint = breakpointForItem(*it))
-                selected.append(m_collection ? m_collection->breakpointEqualTo(*breakpoint).value_or(*breakpoint)
-                                             : *breakpoint);
+                selected.append(m_collection
+                                    ? m_collection->breakpointEqualTo(*breakpoint).value_or(*breakpoint)
+                                    : *breakpoint);
     return selected;
 }
 
-std::optional<LXBreakpoint> KVBreakpointListViewController::selectedBreakpoint()
-{
+std::optional<LXBreakpoint> KVBreakpointListViewController::selectedBreakpoint() {
     const QList<LXBreakpoint> selected = selectedBreakpoints();
     if (selected.isEmpty())
         return std::nullopt;
     return selected.first();
 }
 
-bool KVBreakpointListViewController::selectionWantsDisable()
-{
+bool KVBreakpointListViewController::selectionWantsDisable() {
     for (const LXBreakpoint& breakpoint : selectedBreakpoints())
         if (breakpoint.enabled())
             return true;
     return false;
 }
 
-void KVBreakpointListViewController::contextMenuNeedsUpdate()
-{
+void KVBreakpointListViewController::contextMenuNeedsUpdate() {
     const bool anySelected = !outlineView()->selectedItems().isEmpty();
     for (int tag : {kToggleEnabledTag, kSeparatorTag, kDeleteTag})
         if (QAction* action = contextMenuItemWithTag(tag))
@@ -297,8 +278,7 @@ void KVBreakpointListViewController::contextMenuNeedsUpdate()
         toggle->setText(selectionWantsDisable() ? tr("Disable") : tr("Enable"));
 }
 
-void KVBreakpointListViewController::menuToggleEnabled()
-{
+void KVBreakpointListViewController::menuToggleEnabled() {
     if (!m_collection)
         return;
     const bool disable = selectionWantsDisable();
@@ -307,8 +287,7 @@ void KVBreakpointListViewController::menuToggleEnabled()
     fireBreakpointsDidChange();
 }
 
-void KVBreakpointListViewController::menuDelete()
-{
+void KVBreakpointListViewController::menuDelete() {
     if (!m_collection)
         return;
     for (const LXBreakpoint& breakpoint : selectedBreakpoints())
@@ -317,8 +296,7 @@ void KVBreakpointListViewController::menuDelete()
     outlineView()->clearSelection();
 }
 
-void KVBreakpointListViewController::displayContextMenu(const QPoint& position)
-{
+void KVBreakpointListViewController::displayContextMenu(const QPoint& position) {
     QTreeWidget* outline = outlineView();
     outline->setFocus();
     if (QTreeWidgetItem* item = outline->itemAt(position); item && !item->isSelected()) {

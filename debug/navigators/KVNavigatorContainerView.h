@@ -12,7 +12,5 @@ class KVNavigatorContainerView : public KVStatusBarContainerView {
 
 public:
     explicit KVNavigatorContainerView(int scrollViewTopOffset, QWidget* parent = nullptr)
-        : KVStatusBarContainerView(scrollViewTopOffset, parent)
-    {
-    }
+        : KVStatusBarContainerView(scrollViewTopOffset, parent) {}
 };

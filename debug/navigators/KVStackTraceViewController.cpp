@@ -26,35 +26,34 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->textElideMode = Qt::ElideLeft;
     }
 };
 
-const QString kColumns[] = {QStringLiteral("index"), QStringLiteral("funcName"), QStringLiteral("displayPath")};
+const QString kColumns[] = {QStringLiteral("index"), QStringLiteral("funcName"),
+                            QStringLiteral("displayPath")};
 
 // The frame-line pattern, made once: group 2 the path, 3 the line, 4 the function part.
-const icu::RegexPattern* framePattern()
-{
+const icu::RegexPattern* framePattern() {
     static std::unique_ptr<icu::RegexPattern> pattern;
     static std::once_flag once;
     std::call_once(once, [] {
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError;
-        const QString text = QStringLiteral("(?:(.*)\\n?>\\s+)?((?:[^\\(]+)(?:/(?:[^.]+\\.py))?)\\((\\d+)\\)(.+)?");
+        const QString text =
+            QStringLiteral("(?:(.*)\\n?>\\s+)?((?:[^\\(]+)(?:/(?:[^.]+\\.py))?)\\((\\d+)\\)(.+)?");
         pattern.reset(icu::RegexPattern::compile(
-            icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size())), UREGEX_DOTALL,
-            parseError, status));
+            icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size())),
+            UREGEX_DOTALL, parseError, status));
         if (U_FAILURE(status))
             pattern.reset();
     });
     return pattern.get();
 }
 
-QString replaceAll(const QString& line, const char* replacement)
-{
+QString replaceAll(const QString& line, const char* replacement) {
     const icu::RegexPattern* pattern = framePattern();
     if (!pattern)
         return line;
@@ -72,26 +71,23 @@ QString replaceAll(const QString& line, const char* replacement)
 } // namespace
 
 KVStackTraceViewController::KVStackTraceViewController(QObject* parent)
-    : ZRViewController(QStringLiteral("KVStackTraceView"), parent)
-{
+    : ZRViewController(QStringLiteral("KVStackTraceView"), parent) {
     const QString title = QCoreApplication::translate("KVStackTraceViewController", "Stack Trace");
     setTitle(title);
-    setTabBarItem(KVNavTabBarItem::makeNavigatorItem(title, std::make_unique<KVTabBarStackTraceButtonCell>()));
+    setTabBarItem(
+        KVNavTabBarItem::makeNavigatorItem(title, std::make_unique<KVTabBarStackTraceButtonCell>()));
 }
 
-KVStackTraceViewController::~KVStackTraceViewController()
-{
+KVStackTraceViewController::~KVStackTraceViewController() {
     platform::cancelMainQueueJobs(this);
     m_delegate = nullptr;
 }
 
-KVStackTraceViewController::FrameParts KVStackTraceViewController::framePartsOfLine(const QString& line)
-{
+KVStackTraceViewController::FrameParts KVStackTraceViewController::framePartsOfLine(const QString& line) {
     return {replaceAll(line, "$2"), replaceAll(line, "$3"), replaceAll(line, "$4")};
 }
 
-QString KVStackTraceViewController::abbreviatingWithTildeInPath(const QString& path)
-{
+QString KVStackTraceViewController::abbreviatingWithTildeInPath(const QString& path) {
     const QString home = QDir::homePath();
     if (path == home)
         return QStringLiteral("~");
@@ -100,8 +96,7 @@ QString KVStackTraceViewController::abbreviatingWithTildeInPath(const QString& p
     return path;
 }
 
-std::unique_ptr<QWidget> KVStackTraceViewController::newView()
-{
+std::unique_ptr<QWidget> KVStackTraceViewController::newView() {
     auto container = std::make_unique<KVNavigatorContainerView>(1);
     auto* outline = new QTreeWidget;
     outline->setColumnCount(3);
@@ -127,7 +122,8 @@ std::unique_ptr<QWidget> KVStackTraceViewController::newView()
             return;
         if (!outlineViewShouldSelectItem(m_outlineView->indexOfTopLevelItem(current))) {
             // Deferred: the view finishes its own selection change first.
-            platform::runOnMainQueueAfterCancellable(0, this, [this] { selectFrameAtIndex(m_selectedFrame); });
+            platform::runOnMainQueueAfterCancellable(0, this,
+                                                     [this] { selectFrameAtIndex(m_selectedFrame); });
         }
     });
     container->setScrollView(outline);
@@ -135,17 +131,16 @@ std::unique_ptr<QWidget> KVStackTraceViewController::newView()
     return container;
 }
 
-QTreeWidget* KVStackTraceViewController::outlineView()
-{
+QTreeWidget* KVStackTraceViewController::outlineView() {
     view();
     return m_outlineView;
 }
 
-void KVStackTraceViewController::displayDebugInfo(const QStringList& lines)
-{
+void KVStackTraceViewController::displayDebugInfo(const QStringList& lines) {
     if (lines.isEmpty())
         return;
-    const QString sourceDir = m_delegate ? m_delegate->sourceDirPathForStackTraceViewController(this) : QString();
+    const QString sourceDir =
+        m_delegate ? m_delegate->sourceDirPathForStackTraceViewController(this) : QString();
     QVariantList rows;
     quint64 index = 0;
     for (const QString& line : lines) {
@@ -165,16 +160,14 @@ void KVStackTraceViewController::displayDebugInfo(const QStringList& lines)
     outlineView()->setEnabled(true);
 }
 
-void KVStackTraceViewController::clearDebugInfo()
-{
+void KVStackTraceViewController::clearDebugInfo() {
     m_debugInfo.reset();
     m_selectedFrame = -1;
     reloadOutline();
     outlineView()->setEnabled(false);
 }
 
-void KVStackTraceViewController::reloadOutline()
-{
+void KVStackTraceViewController::reloadOutline() {
     QTreeWidget* outline = outlineView();
     m_reloading = true;
     outline->clear();
@@ -193,8 +186,7 @@ void KVStackTraceViewController::reloadOutline()
     m_reloading = false;
 }
 
-void KVStackTraceViewController::selectFrameAtIndex(int index)
-{
+void KVStackTraceViewController::selectFrameAtIndex(int index) {
     QTreeWidget* outline = outlineView();
     m_selectedFrame = index >= 0 && index < outline->topLevelItemCount() ? index : -1;
     m_reloading = true;
@@ -207,8 +199,7 @@ void KVStackTraceViewController::selectFrameAtIndex(int index)
     m_reloading = false;
 }
 
-bool KVStackTraceViewController::outlineViewShouldSelectItem(int index)
-{
+bool KVStackTraceViewController::outlineViewShouldSelectItem(int index) {
     const QVariantList rows = m_debugInfo.value_or(QVariantList());
     if (index < 0 || index >= rows.size())
         return false;

@@ -7,39 +7,33 @@
 
 #include <cmath>
 
-QRectF KVTabBarStackTraceButtonCell::topRectForBounds(const QRectF& b)
-{
+QRectF KVTabBarStackTraceButtonCell::topRectForBounds(const QRectF& b) {
     return QRectF(7.5, 6.5, std::round(b.width() - 15), 2);
 }
 
-QRectF KVTabBarStackTraceButtonCell::bottomRectForBounds(const QRectF& b)
-{
+QRectF KVTabBarStackTraceButtonCell::bottomRectForBounds(const QRectF& b) {
     return QRectF(7.5, std::floor(b.bottom() - 2 - 6) + 0.5, std::round(b.width() - 15), 2);
 }
 
-QRectF KVTabBarStackTraceButtonCell::midLeftRectForBounds(const QRectF& b)
-{
+QRectF KVTabBarStackTraceButtonCell::midLeftRectForBounds(const QRectF& b) {
     return QRectF(7.5, std::floor(b.center().y() - 1) + 0.5, 3, 2);
 }
 
-QRectF KVTabBarStackTraceButtonCell::midMidRectForBounds(const QRectF& b)
-{
+QRectF KVTabBarStackTraceButtonCell::midMidRectForBounds(const QRectF& b) {
     return QRectF(std::floor(b.center().x() - 1.5) + 0.5, std::floor(b.center().y() - 1) + 0.5, 3, 2);
 }
 
-QRectF KVTabBarStackTraceButtonCell::midRightRectForBounds(const QRectF& b)
-{
+QRectF KVTabBarStackTraceButtonCell::midRightRectForBounds(const QRectF& b) {
     return QRectF(std::floor(b.right() - 3 - 7.5) + 0.5, std::floor(b.center().y() - 1) + 0.5, 3, 2);
 }
 
 void KVTabBarStackTraceButtonCell::drawInteriorWithFrameInView(QPainter& painter, const QRectF& frame,
-                                                               QWidget* controlView)
-{
+                                                               QWidget* controlView) {
     drawInteriorWithFrame(painter, frame, isMainFor(controlView));
 }
 
-void KVTabBarStackTraceButtonCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame, bool main) const
-{
+void KVTabBarStackTraceButtonCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame,
+                                                         bool main) const {
     const bool highlighted = isHighlighted();
     const ZRGradient& gradient = iconGradientForMainHighlighted(main, highlighted);
     const QColor& stroke = iconStrokeColorForMainHighlighted(main, highlighted);
@@ -49,8 +43,8 @@ void KVTabBarStackTraceButtonCell::drawInteriorWithFrame(QPainter& painter, cons
     for (const QRectF& box : boxes) {
         QPainterPath path;
         path.addRect(box);
-        fillIconPath(painter, path, gradient, QPointF(box.left(), box.top()), QPointF(box.left(), box.bottom()),
-                     shadow);
+        fillIconPath(painter, path, gradient, QPointF(box.left(), box.top()),
+                     QPointF(box.left(), box.bottom()), shadow);
         painter.strokePath(path, QPen(stroke, 1.0));
     }
 }

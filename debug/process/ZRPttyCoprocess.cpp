@@ -25,31 +25,27 @@
 
 ZRPttyCoprocess::ZRPttyCoprocess(QString workingDirectory, const QStringList& argumentVector,
                                  QMap<QString, QString> envVars)
-    : m_workingDirectory(std::move(workingDirectory)), m_envVars(std::move(envVars))
-{
+    : m_workingDirectory(std::move(workingDirectory)), m_envVars(std::move(envVars)) {
     const CommandLine line = commandLineFromArgumentVector(argumentVector);
     m_exePath = line.exePath;
     m_args = line.args;
 }
 
-ZRPttyCoprocess::~ZRPttyCoprocess()
-{
+ZRPttyCoprocess::~ZRPttyCoprocess() {
     if (m_tty >= 0)
         ::close(m_tty);
     if (m_statusPipe >= 0)
         ::close(m_statusPipe);
 }
 
-QString ZRPttyCoprocess::standardizedPath(const QString& path)
-{
+QString ZRPttyCoprocess::standardizedPath(const QString& path) {
     QString expanded = path;
     if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
         expanded.replace(0, 1, QDir::homePath());
     return QDir::cleanPath(expanded);
 }
 
-QString ZRPttyCoprocess::trimmedOfQuotes(const QString& text)
-{
+QString ZRPttyCoprocess::trimmedOfQuotes(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     const auto isQuote = [](QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); };
@@ -60,8 +56,7 @@ QString ZRPttyCoprocess::trimmedOfQuotes(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QStringList ZRPttyCoprocess::splitShellWords(const QString& text)
-{
+QStringList ZRPttyCoprocess::splitShellWords(const QString& text) {
     QStringList words;
     QString word;
     bool inWord = false;
@@ -78,8 +73,8 @@ QStringList ZRPttyCoprocess::splitShellWords(const QString& text)
         case Quote::Double:
             if (c == QLatin1Char('"')) {
                 quote = Quote::None;
-            } else if (c == QLatin1Char('\\') && i + 1 < text.size()
-                       && QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
+            } else if (c == QLatin1Char('\\') && i + 1 < text.size() &&
+                       QStringLiteral("\"\\$`").contains(text.at(i + 1))) {
                 word += text.at(++i);
             } else {
                 word += c;
@@ -113,8 +108,8 @@ QStringList ZRPttyCoprocess::splitShellWords(const QString& text)
     return words;
 }
 
-ZRPttyCoprocess::CommandLine ZRPttyCoprocess::commandLineFromArgumentVector(const QStringList& argumentVector)
-{
+ZRPttyCoprocess::CommandLine
+ZRPttyCoprocess::commandLineFromArgumentVector(const QStringList& argumentVector) {
     CommandLine line;
     if (argumentVector.isEmpty())
         return line;
@@ -128,8 +123,7 @@ ZRPttyCoprocess::CommandLine ZRPttyCoprocess::commandLineFromArgumentVector(cons
     return line;
 }
 
-ZRPttyCoprocess::CommandLine ZRPttyCoprocess::parseArgsFromCommandString(const QString& commandString)
-{
+ZRPttyCoprocess::CommandLine ZRPttyCoprocess::parseArgsFromCommandString(const QString& commandString) {
     GMTokenizer tokenizer(commandString);
     tokenizer.setTokenizerStateFromTo(tokenizer.wordStatePtr(), '-', '-');
     GMWordState* words = tokenizer.wordState();
@@ -144,8 +138,7 @@ ZRPttyCoprocess::CommandLine ZRPttyCoprocess::parseArgsFromCommandString(const Q
     return commandLineFromArgumentVector(elements);
 }
 
-platform::Error ZRPttyCoprocess::errorWithFormat(const QString& reason)
-{
+platform::Error ZRPttyCoprocess::errorWithFormat(const QString& reason) {
     platform::Error error;
     error.domain = QStringLiteral("ZRPttyCoprocess");
     error.code = -1;
@@ -153,8 +146,7 @@ platform::Error ZRPttyCoprocess::errorWithFormat(const QString& reason)
     return error;
 }
 
-void ZRPttyCoprocess::writeAll(int fd, const char* data, size_t left)
-{
+void ZRPttyCoprocess::writeAll(int fd, const char* data, size_t left) {
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR)
@@ -180,9 +172,9 @@ struct ChildPlan {
     std::vector<std::string> envStore;
     std::vector<char*> argv;
     std::vector<char*> envp;
-    std::string cdFailure;   // "could not cd to working directory : `%s`\n"
-    std::string execFailure; // "error while execing : `%s`\n"
-    std::string forkFailure; // "could not fork coprocess, "
+    std::string cdFailure;               // "could not cd to working directory : `%s`\n"
+    std::string execFailure;             // "error while execing : `%s`\n"
+    std::string forkFailure;             // "could not fork coprocess, "
     std::vector<std::string> errorTexts; // the system's text per error number
     sigset_t emptyMask;
     struct sigaction defaultAction;
@@ -190,19 +182,16 @@ struct ChildPlan {
 
 constexpr int errorTextCount = 256;
 
-std::string utf8(const QString& text)
-{
+std::string utf8(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-std::string errorText(int number)
-{
+std::string errorText(int number) {
     char buffer[256];
     return std::string(strerror_r(number, buffer, sizeof buffer));
 }
 
-[[noreturn]] void failInChild(const ChildPlan& plan, const std::string& message, int number)
-{
+[[noreturn]] void failInChild(const ChildPlan& plan, const std::string& message, int number) {
     writeAll(STDOUT_FILENO, message.data(), message.size());
     if (number > 0 && number < errorTextCount) {
         const std::string& text = plan.errorTexts[static_cast<size_t>(number)];
@@ -225,8 +214,7 @@ volatile int scriptStatus = -1;
 int statusFd = -1;
 char childrenPath[64];
 
-void appendNumber(char*& at, long value)
-{
+void appendNumber(char*& at, long value) {
     char digits[24];
     int count = 0;
     do {
@@ -239,8 +227,7 @@ void appendNumber(char*& at, long value)
 
 // The guard's children, read from the kernel's list; at most `capacity`. -1 when the list
 // cannot be read.
-int children(pid_t* out, int capacity)
-{
+int children(pid_t* out, int capacity) {
     const int fd = ::open(childrenPath, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
@@ -270,19 +257,17 @@ int children(pid_t* out, int capacity)
     return count;
 }
 
-void report(int leftRunning)
-{
+void report(int leftRunning) {
     const ZRPttyCoprocess::StatusRecord record{leftRunning};
     ZRPttyCoprocess::writeAll(statusFd, reinterpret_cast<const char*>(&record), sizeof record);
 }
 
 // Ends the guard the way the script ended, so that whoever waits for the guard sees the
 // script's own status: its exit code, or the signal that ended it (without a core file).
-[[noreturn]] void endAs(int status)
-{
+[[noreturn]] void endAs(int status) {
     if (status != -1 && WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
-        const struct rlimit noCore{0, 0};
+        const struct rlimit noCore { 0, 0 };
         ::setrlimit(RLIMIT_CORE, &noCore);
         struct sigaction standard {};
         standard.sa_handler = SIG_DFL;
@@ -298,8 +283,7 @@ void report(int leftRunning)
 
 // Ends every process below the guard: each child is killed, its own children come to the
 // guard as it dies and are killed in the next round, until none is left.
-void endTree(int* scriptStatus)
-{
+void endTree(int* scriptStatus) {
     for (int round = 0; round < 5000; ++round) {
         int status = 0;
         pid_t reaped;
@@ -323,8 +307,7 @@ void endTree(int* scriptStatus)
     }
 }
 
-void stopRequested(int)
-{
+void stopRequested(int) {
     int status = scriptStatus;
     endTree(&status);
     report(0);
@@ -332,8 +315,7 @@ void stopRequested(int)
 }
 
 // After the script's end: the processes it left running, which the guard does not end.
-int leftBehind()
-{
+int leftBehind() {
     int status = 0;
     while (::waitpid(-1, &status, WNOHANG) > 0) {
     }
@@ -347,8 +329,7 @@ int leftBehind()
 // Runs in the child between `fork` and `execve`: async-signal-safe calls only. The child
 // leads a new session whose controlling terminal is the new terminal's slave side; it
 // becomes the guard above and starts the script as its own child.
-[[noreturn]] void becomeChild(const ChildPlan& plan, int slave, int statusFd)
-{
+[[noreturn]] void becomeChild(const ChildPlan& plan, int slave, int statusFd) {
     for (int sig = 1; sig < NSIG; ++sig)
         ::sigaction(sig, &plan.defaultAction, nullptr);
     ::sigprocmask(SIG_SETMASK, &plan.emptyMask, nullptr);
@@ -438,10 +419,10 @@ int leftBehind()
 
 } // namespace
 
-pid_t ZRPttyCoprocess::spawnWithError(platform::Error* error)
-{
+pid_t ZRPttyCoprocess::spawnWithError(platform::Error* error) {
     if (m_exePath.isEmpty()) {
-        platform::setError(error, errorWithFormat(QStringLiteral("could not fork coprocess, no executable given")));
+        platform::setError(error,
+                           errorWithFormat(QStringLiteral("could not fork coprocess, no executable given")));
         return -1;
     }
 

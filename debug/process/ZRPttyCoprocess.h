@@ -32,7 +32,8 @@ public:
     // `argumentVector` is {executable path, arguments...}; it is handed to the child as it is,
     // never joined into text and split again. Element 0 becomes the executable's last path
     // component, and later absolute arguments are standardised.
-    ZRPttyCoprocess(QString workingDirectory, const QStringList& argumentVector, QMap<QString, QString> envVars);
+    ZRPttyCoprocess(QString workingDirectory, const QStringList& argumentVector,
+                    QMap<QString, QString> envVars);
     ~ZRPttyCoprocess();
     ZRPttyCoprocess(const ZRPttyCoprocess&) = delete;
     ZRPttyCoprocess& operator=(const ZRPttyCoprocess&) = delete;

@@ -6,37 +6,30 @@
 #include "debug/runner/ZRDebuggerCommands.h"
 
 KVBaseCodeRunner::KVBaseCodeRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name)
-    : m_delegate(delegate), m_prompts(std::move(prompts)), m_name(std::move(name))
-{
-}
+    : m_delegate(delegate), m_prompts(std::move(prompts)), m_name(std::move(name)) {}
 
-void KVBaseCodeRunner::setDelegate(KVCodeRunnerDelegate* delegate)
-{
+void KVBaseCodeRunner::setDelegate(KVCodeRunnerDelegate* delegate) {
     if (delegate)
         m_delegate = delegate;
 }
 
-void KVBaseCodeRunner::stop(const QString& identifier)
-{
+void KVBaseCodeRunner::stop(const QString& identifier) {
     if (isRunning())
         performCommandIdentifier(QStringLiteral("q"), identifier);
 }
 
-void KVBaseCodeRunner::performCommandIdentifier(const QString& command, const QString& identifier)
-{
+void KVBaseCodeRunner::performCommandIdentifier(const QString& command, const QString& identifier) {
     Q_UNUSED(command);
     Q_UNUSED(identifier);
 }
 
-void KVBaseCodeRunner::clearAllBreakpoints(const QString& identifier)
-{
+void KVBaseCodeRunner::clearAllBreakpoints(const QString& identifier) {
     performCommandIdentifier(QStringLiteral("clear"), identifier);
     performCommandIdentifier(QStringLiteral("yes"), identifier);
 }
 
 void KVBaseCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVariantList>& breakpoints,
-                                                   const QString& identifier)
-{
+                                                   const QString& identifier) {
     clearAllBreakpoints(identifier);
     for (const QVariant& entry : breakpoints.value_or(QVariantList())) {
         const QVariantMap breakpoint = entry.toMap();

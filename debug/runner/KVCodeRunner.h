@@ -43,9 +43,8 @@ public:
     // whose breakpoints are set at its first prompt.
     virtual void runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
         const QStringList& argumentVector, const QString& workingDirectory, const QString& exePath,
-        const QMap<QString, QString>& env, bool breakpointsEnabled, const std::optional<QVariantList>& breakpoints,
-        const QString& identifier)
-    {
+        const QMap<QString, QString>& env, bool breakpointsEnabled,
+        const std::optional<QVariantList>& breakpoints, const QString& identifier) {
         Q_UNUSED(argumentVector);
         Q_UNUSED(workingDirectory);
         Q_UNUSED(exePath);
@@ -59,8 +58,7 @@ public:
     virtual void initializeCompletions() {}
     virtual QVariant completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
         const QString& source, quint64 line, quint64 col, const QString& path, quint64 lineStartIndex,
-        quint64 insertionIndex, quint64 selectionIndex)
-    {
+        quint64 insertionIndex, quint64 selectionIndex) {
         Q_UNUSED(source);
         Q_UNUSED(line);
         Q_UNUSED(col);
@@ -71,8 +69,7 @@ public:
         return {};
     }
     virtual QVariantList definitionsForLineColPath(const QString& source, quint64 line, quint64 col,
-                                                   const QString& path)
-    {
+                                                   const QString& path) {
         Q_UNUSED(source);
         Q_UNUSED(line);
         Q_UNUSED(col);

@@ -35,8 +35,7 @@ public:
     virtual void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) = 0;
 
     // A name for the runner's thread; empty when the delegate gives none.
-    virtual QString nameForCodeRunner(KVCodeRunner* runner)
-    {
+    virtual QString nameForCodeRunner(KVCodeRunner* runner) {
         Q_UNUSED(runner);
         return {};
     }

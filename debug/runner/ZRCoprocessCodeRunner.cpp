@@ -30,8 +30,7 @@ struct ZRCoprocessCodeRunner::DelegateLink {
 
 ZRCoprocessCodeRunner::WakeFd::WakeFd() : fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-ZRCoprocessCodeRunner::WakeFd::~WakeFd()
-{
+ZRCoprocessCodeRunner::WakeFd::~WakeFd() {
     if (fd >= 0)
         ::close(fd);
 }
@@ -47,8 +46,7 @@ constexpr int endDrainMilliseconds = 500;
 constexpr int guardStopMilliseconds = 6000;
 
 // The guard's report from its status pipe; none when the pipe ended without one.
-std::optional<ZRPttyCoprocess::StatusRecord> readStatusRecord(int fd)
-{
+std::optional<ZRPttyCoprocess::StatusRecord> readStatusRecord(int fd) {
     ZRPttyCoprocess::StatusRecord record{};
     char* at = reinterpret_cast<char*>(&record);
     size_t left = sizeof record;
@@ -66,16 +64,14 @@ std::optional<ZRPttyCoprocess::StatusRecord> readStatusRecord(int fd)
 
 // The child's terminal is out of line mode: a line editor reads keys, so the child waits for
 // input at the prompt it has just written.
-bool readsKeys(int tty)
-{
+bool readsKeys(int tty) {
     struct termios settings;
     return ::tcgetattr(tty, &settings) == 0 && !(settings.c_lflag & ICANON);
 }
 
 // An operating-system command sequence with a number of its own and a random word: the
 // terminal output reader removes it, and no program prints it by chance.
-QByteArray newPromptMark()
-{
+QByteArray newPromptMark() {
     QByteArray word(8, Qt::Uninitialized);
     QRandomGenerator::system()->generate(word.begin(), word.end());
     return QByteArrayLiteral("\x1b]7717;") + word.toHex() + QByteArrayLiteral("\x07");
@@ -83,15 +79,14 @@ QByteArray newPromptMark()
 
 } // namespace
 
-ZRCoprocessCodeRunner::ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name)
+ZRCoprocessCodeRunner::ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QStringList prompts,
+                                             QString name)
     : m_link(std::make_shared<DelegateLink>()), m_prompts(std::move(prompts)), m_name(std::move(name)),
-      m_promptMark(newPromptMark())
-{
+      m_promptMark(newPromptMark()) {
     m_link->delegate = delegate;
 }
 
-ZRCoprocessCodeRunner::~ZRCoprocessCodeRunner()
-{
+ZRCoprocessCodeRunner::~ZRCoprocessCodeRunner() {
     m_link->delegate = nullptr;
     m_tearingDown = true;
     m_stopRequested = true;
@@ -102,29 +97,24 @@ ZRCoprocessCodeRunner::~ZRCoprocessCodeRunner()
     // and is joined.
 }
 
-KVCodeRunnerDelegate* ZRCoprocessCodeRunner::delegate() const
-{
+KVCodeRunnerDelegate* ZRCoprocessCodeRunner::delegate() const {
     return m_link->delegate;
 }
 
-void ZRCoprocessCodeRunner::setDelegate(KVCodeRunnerDelegate* delegate)
-{
+void ZRCoprocessCodeRunner::setDelegate(KVCodeRunnerDelegate* delegate) {
     m_link->delegate = delegate;
 }
 
-pid_t ZRCoprocessCodeRunner::childPid() const
-{
+pid_t ZRCoprocessCodeRunner::childPid() const {
     std::lock_guard guard(m_childLock);
     return m_childPid;
 }
 
-bool ZRCoprocessCodeRunner::isAtPrompt(QStringView text) const
-{
+bool ZRCoprocessCodeRunner::isAtPrompt(QStringView text) const {
     return ZRHeldOutput::endsWithPrompt(text, m_prompts);
 }
 
-platform::Range ZRCoprocessCodeRunner::rangeOfPromptInLine(const QString& line) const
-{
+platform::Range ZRCoprocessCodeRunner::rangeOfPromptInLine(const QString& line) const {
     if (line.isEmpty())
         return {};
     for (const QString& prompt : m_prompts) {
@@ -140,9 +130,8 @@ platform::Range ZRCoprocessCodeRunner::rangeOfPromptInLine(const QString& line) 
 
 void ZRCoprocessCodeRunner::runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
     const QStringList& argumentVector, const QString& workingDirectory, const QString& exePath,
-    const QMap<QString, QString>& env, bool breakpointsEnabled, const std::optional<QVariantList>& breakpoints,
-    const QString& identifier)
-{
+    const QMap<QString, QString>& env, bool breakpointsEnabled,
+    const std::optional<QVariantList>& breakpoints, const QString& identifier) {
     Q_UNUSED(exePath);
     if (m_started) {
         qCWarning(korvaneDebugLog, "a code runner serves one run; the second start is ignored");
@@ -159,8 +148,7 @@ void ZRCoprocessCodeRunner::runInWorkingDirectoryExePathEnvBreakpointsEnabledBre
     });
 }
 
-void ZRCoprocessCodeRunner::stop(const QString& identifier)
-{
+void ZRCoprocessCodeRunner::stop(const QString& identifier) {
     Q_UNUSED(identifier);
     m_stopRequested = true;
     killChildProcess();
@@ -177,8 +165,7 @@ void ZRCoprocessCodeRunner::stop(const QString& identifier)
     });
 }
 
-void ZRCoprocessCodeRunner::performCommandIdentifier(const QString& command, const QString& identifier)
-{
+void ZRCoprocessCodeRunner::performCommandIdentifier(const QString& command, const QString& identifier) {
     Q_UNUSED(identifier);
     const QString input = command + QLatin1Char('\n');
     m_controlThread.async([this, input] {
@@ -196,8 +183,7 @@ void ZRCoprocessCodeRunner::performCommandIdentifier(const QString& command, con
 }
 
 void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVariantList>& breakpoints,
-                                                        const QString& identifier)
-{
+                                                        const QString& identifier) {
     Q_UNUSED(identifier);
     m_controlThread.async([this, list = breakpoints.value_or(QVariantList())] {
         if (!m_conversation.isDebugging())
@@ -213,11 +199,11 @@ void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVar
     });
 }
 
-void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
-{
+void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier) {
     Q_UNUSED(identifier);
     m_controlThread.async([this] {
-        if (!m_conversation.isDebugging() || m_state != ControlState::AtPrompt || !m_conversation.atDebuggerPrompt()) {
+        if (!m_conversation.isDebugging() || m_state != ControlState::AtPrompt ||
+            !m_conversation.atDebuggerPrompt()) {
             qCInfo(korvaneDebugLog, "breakpoints not cleared: no debugger waits at a prompt");
             return;
         }
@@ -228,14 +214,12 @@ void ZRCoprocessCodeRunner::clearAllBreakpoints(const QString& identifier)
     });
 }
 
-void ZRCoprocessCodeRunner::sendInput(const QString& line)
-{
+void ZRCoprocessCodeRunner::sendInput(const QString& line) {
     m_input.queueLine(line);
     m_controlThread.async([this] { resumeForQueuedInput(); });
 }
 
-void ZRCoprocessCodeRunner::sendEndOfInput()
-{
+void ZRCoprocessCodeRunner::sendEndOfInput() {
     // The control queue waits inside the conversation while the program runs, so the end of
     // input is queued for the execute queue from here, as input is; only the debugger waiting
     // at its prompt, with the control queue idle, takes it as its answer there. The debugger
@@ -244,8 +228,8 @@ void ZRCoprocessCodeRunner::sendEndOfInput()
     if (!m_debuggerWaitsAtPrompt)
         m_input.queueEndOfInput();
     m_controlThread.async([this, queued = !m_debuggerWaitsAtPrompt] {
-        const bool atDebuggerPrompt =
-            m_state == ControlState::AtPrompt && m_conversation.isDebugging() && m_conversation.atDebuggerPrompt();
+        const bool atDebuggerPrompt = m_state == ControlState::AtPrompt && m_conversation.isDebugging() &&
+                                      m_conversation.atDebuggerPrompt();
         if (!atDebuggerPrompt || (queued && !m_input.withdrawEndOfInput())) {
             if (!queued)
                 m_input.queueEndOfInput();
@@ -262,19 +246,18 @@ void ZRCoprocessCodeRunner::sendEndOfInput()
     });
 }
 
-void ZRCoprocessCodeRunner::setControlState(ControlState state)
-{
+void ZRCoprocessCodeRunner::setControlState(ControlState state) {
     m_state = state;
     m_debuggerWaitsAtPrompt =
         state == ControlState::AtPrompt && m_conversation.isDebugging() && m_conversation.atDebuggerPrompt();
 }
 
-void ZRCoprocessCodeRunner::resumeForQueuedInput()
-{
+void ZRCoprocessCodeRunner::resumeForQueuedInput() {
     // A child that waits at a prompt is let go on, so the execute queue writes the input. The
     // debugger's prompt takes commands, not input: a line that reaches it came while the
     // program ran, and has been written already.
-    if (m_state != ControlState::AtPrompt || (m_conversation.isDebugging() && m_conversation.atDebuggerPrompt()))
+    if (m_state != ControlState::AtPrompt ||
+        (m_conversation.isDebugging() && m_conversation.atDebuggerPrompt()))
         return;
     setControlState(ControlState::Waiting);
     if (!m_debugSync.resumeWithInfo({true, QString()})) {
@@ -284,8 +267,7 @@ void ZRCoprocessCodeRunner::resumeForQueuedInput()
     await();
 }
 
-void ZRCoprocessCodeRunner::interrupt()
-{
+void ZRCoprocessCodeRunner::interrupt() {
     std::lock_guard guard(m_childLock);
     if (m_childPid > 0 && !m_childEnded)
         ::kill(-m_childPid, SIGINT);
@@ -293,8 +275,7 @@ void ZRCoprocessCodeRunner::interrupt()
 
 // Any thread.
 
-void ZRCoprocessCodeRunner::killChildProcess()
-{
+void ZRCoprocessCodeRunner::killChildProcess() {
     // The child stays un-reaped until it is marked ended under this lock, so its process
     // identifier cannot have been given to another process yet. The child is the guard: it
     // ends every process the script started, wherever they went, and then itself.
@@ -303,18 +284,16 @@ void ZRCoprocessCodeRunner::killChildProcess()
         ::kill(m_childPid, SIGTERM);
 }
 
-void ZRCoprocessCodeRunner::wakeReader()
-{
+void ZRCoprocessCodeRunner::wakeReader() {
     const std::uint64_t one = 1;
-    if (m_wake.fd >= 0)
-        [[maybe_unused]] const ssize_t n = ::write(m_wake.fd, &one, sizeof one);
+    if (m_wake.fd >= 0) [[maybe_unused]]
+        const ssize_t n = ::write(m_wake.fd, &one, sizeof one);
 }
 
 // Execute queue.
 
 void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QString& workingDirectory,
-                                  const QMap<QString, QString>& env, bool pausing)
-{
+                                  const QMap<QString, QString>& env, bool pausing) {
     // The console shows no terminal's screen: a child told nothing else is told it writes to
     // a dumb terminal, so that help() and other pagers print their text instead of waiting
     // for keys that never come.
@@ -392,8 +371,10 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             promptLike = wait.atPrompt;
             timeout = wait.timeoutMilliseconds;
         }
-        pollfd ready[4] = {
-            {tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_input.wakeDescriptor(), POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
+        pollfd ready[4] = {{tty, POLLIN, 0},
+                           {statusPipe, POLLIN, 0},
+                           {m_input.wakeDescriptor(), POLLIN, 0},
+                           {m_wake.fd, POLLIN, 0}};
         const bool draining = stopping || scriptEnded;
         const int count = ::poll(ready, draining ? 2 : 4, timeout);
         if (count < 0) {
@@ -447,12 +428,14 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     if (scriptEnd && scriptEnd->leftRunning > 0 && !m_stopRequested) {
         notice = scriptEnd->leftRunning == 1
                      ? QStringLiteral("\n1 process that the script started still runs.\n")
-                     : QStringLiteral("\n%1 processes that the script started still run.\n").arg(scriptEnd->leftRunning);
+                     : QStringLiteral("\n%1 processes that the script started still run.\n")
+                           .arg(scriptEnd->leftRunning);
     }
     output.finish(notice);
     if (!conversationOver && !output.isEmpty()) {
         // Reading is over whatever the answer says.
-        if (m_debugSync.pauseWithInfo({output.take(output.text().size(), clock.elapsed()), false, false, std::nullopt}))
+        if (m_debugSync.pauseWithInfo(
+                {output.take(output.text().size(), clock.elapsed()), false, false, std::nullopt}))
             m_debugSync.awaitResume();
     }
     if (conversationOver || m_stopRequested)
@@ -462,8 +445,7 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     m_debugSync.pauseWithInfo({QString(), true, false, status});
 }
 
-int ZRCoprocessCodeRunner::waitForChild(pid_t pid)
-{
+int ZRCoprocessCodeRunner::waitForChild(pid_t pid) {
     // Wait without reaping, mark the child ended, then reap: Stop never signals a process
     // identifier that the system may already have handed to another process.
     siginfo_t info{};
@@ -500,8 +482,7 @@ int ZRCoprocessCodeRunner::waitForChild(pid_t pid)
 
 // Control queue.
 
-void ZRCoprocessCodeRunner::await()
-{
+void ZRCoprocessCodeRunner::await() {
     for (;;) {
         const std::optional<ZRPauseRecord> record = m_debugSync.awaitPause();
         if (!record) {
@@ -536,14 +517,12 @@ void ZRCoprocessCodeRunner::await()
     }
 }
 
-void ZRCoprocessCodeRunner::deliverHeldBack()
-{
+void ZRCoprocessCodeRunner::deliverHeldBack() {
     for (const QString& text : m_conversation.takeHeldBack())
         fireDelegateMessageFromStdout(text, false);
 }
 
-void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
-{
+void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record) {
     setControlState(ControlState::Ended);
     if (m_reportedEnd)
         return;
@@ -551,16 +530,14 @@ void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record)
     fireDelegateDidTerminate(m_conversation.runStatus(record.status.value_or(-1)));
 }
 
-void ZRCoprocessCodeRunner::waitForRoomOnMainQueue()
-{
+void ZRCoprocessCodeRunner::waitForRoomOnMainQueue() {
     // Polled, since the main queue has no way to wake this queue; a piece takes the main
     // thread far less than a millisecond to hand on, so the wait is short.
     while (m_piecesInFlight->load() >= piecesInFlightLimit && !m_stopRequested && !m_tearingDown)
         ::usleep(500);
 }
 
-void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, bool atPrompt)
-{
+void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, bool atPrompt) {
     waitForRoomOnMainQueue();
     m_piecesInFlight->fetch_add(1);
     platform::runOnMainQueue([link = m_link, inFlight = m_piecesInFlight, identifier = m_identifier,
@@ -573,16 +550,14 @@ void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, b
     });
 }
 
-void ZRCoprocessCodeRunner::fireDelegateWantsQuit()
-{
+void ZRCoprocessCodeRunner::fireDelegateWantsQuit() {
     platform::runOnMainQueue([link = m_link, identifier = m_identifier] {
         if (link->delegate)
             link->delegate->codeRunnerWantsQuit(identifier);
     });
 }
 
-QString ZRCoprocessCodeRunner::exitStatusLine(int status)
-{
+QString ZRCoprocessCodeRunner::exitStatusLine(int status) {
     // The exit status a person expects: the value the child ended with; for a child ended by
     // a signal, minus the signal's number and the signal's name; -1 when there is no status.
     if (status != -1 && WIFSIGNALED(status)) {
@@ -595,8 +570,7 @@ QString ZRCoprocessCodeRunner::exitStatusLine(int status)
     return QString::asprintf("\nExit status: %d\n", exitStatus);
 }
 
-void ZRCoprocessCodeRunner::fireDelegateDidTerminate(int status)
-{
+void ZRCoprocessCodeRunner::fireDelegateDidTerminate(int status) {
     platform::runOnMainQueue([link = m_link, identifier = m_identifier, status] {
         if (link->delegate)
             link->delegate->codeRunnerMessageFromStdout(identifier, exitStatusLine(status));

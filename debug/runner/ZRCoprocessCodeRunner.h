@@ -59,8 +59,8 @@ public:
     // turns prompt pausing on; without it all output is held until the end of the run.
     void runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
         const QStringList& argumentVector, const QString& workingDirectory, const QString& exePath,
-        const QMap<QString, QString>& env, bool breakpointsEnabled, const std::optional<QVariantList>& breakpoints,
-        const QString& identifier) override;
+        const QMap<QString, QString>& env, bool breakpointsEnabled,
+        const std::optional<QVariantList>& breakpoints, const QString& identifier) override;
 
     // The text ends with one of the prompts. Looks at the end only, so the reader can ask it
     // of everything it holds at every read.
@@ -77,14 +77,13 @@ public:
     // 0 before the start, -1 after a failed start, else the child's process identifier.
     pid_t childPid() const;
 
-
 private:
     struct DelegateLink;
     enum class ControlState { NotStarted, Waiting, AtPrompt, Ended };
 
     // Execute queue.
-    void doRun(const QStringList& argumentVector, const QString& workingDirectory, const QMap<QString, QString>& env,
-               bool pausing);
+    void doRun(const QStringList& argumentVector, const QString& workingDirectory,
+               const QMap<QString, QString>& env, bool pausing);
     int waitForChild(pid_t pid);
     // Control queue.
     void await();

@@ -10,8 +10,7 @@
 namespace {
 
 // The path for a log line, with control characters written as escapes.
-QByteArray printable(const QString& path)
-{
+QByteArray printable(const QString& path) {
     QByteArray out;
     for (const QChar c : path) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
@@ -24,28 +23,25 @@ QByteArray printable(const QString& path)
 
 } // namespace
 
-bool ZRDebuggerCommands::isSafeDebuggerPath(const QString& path)
-{
+bool ZRDebuggerCommands::isSafeDebuggerPath(const QString& path) {
     if (path.isEmpty() || path.contains(QLatin1String(";;")) || path.contains(QLatin1Char(',')))
         return false;
     for (const QChar c : path) {
         const ushort u = c.unicode();
-        if (u < 0x20 || u == 0x7f || c.category() == QChar::Separator_Line
-            || c.category() == QChar::Separator_Paragraph || (u >= 0x80 && u < 0xa0))
+        if (u < 0x20 || u == 0x7f || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph || (u >= 0x80 && u < 0xa0))
             return false;
     }
     return true;
 }
 
-QString ZRDebuggerCommands::realFolderPath(const QString& folder)
-{
+QString ZRDebuggerCommands::realFolderPath(const QString& folder) {
     const QString real = QFileInfo(folder).canonicalFilePath();
     return real.isEmpty() ? QDir::cleanPath(folder) : real;
 }
 
 std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& breakpoint,
-                                                             const QString& realSourceFolder)
-{
+                                                             const QString& realSourceFolder) {
     const QString file = breakpoint.value(QStringLiteral("file")).toString();
     const quint64 line = breakpoint.value(QStringLiteral("lineNumber")).toULongLong();
     if (!isSafeDebuggerPath(file)) {
@@ -53,8 +49,9 @@ std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& 
                   printable(file).constData());
         return std::nullopt;
     }
-    QString path = QDir::isAbsolutePath(file) || realSourceFolder.isEmpty() ? file
-                                                                             : realSourceFolder + QLatin1Char('/') + file;
+    QString path = QDir::isAbsolutePath(file) || realSourceFolder.isEmpty()
+                       ? file
+                       : realSourceFolder + QLatin1Char('/') + file;
     if (QDir::isAbsolutePath(path)) {
         const QString resolved = QFileInfo(path).canonicalFilePath();
         path = resolved.isEmpty() ? QDir::cleanPath(path) : resolved;
@@ -67,19 +64,19 @@ std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& 
     return QStringLiteral("break %1:%2\n").arg(path).arg(line);
 }
 
-QString ZRDebuggerCommands::localVariablesCommand(qint64 frameOffset)
-{
+QString ZRDebuggerCommands::localVariablesCommand(qint64 frameOffset) {
     // Each value goes through a repr that cannot fail: one object whose repr raises (common
     // half-way through its __init__) would otherwise make the whole print fail and hide every
     // variable. A repr longer than the list can show is cut there and ends in "...", so a huge
     // value neither floods the terminal nor holds up the stop. The helper comes in through the
     // outermost iterable, the only part of the comprehension evaluated in the frame's own scope.
     const QString statement =
-        QStringLiteral("print('%1'+('%2'.join([__key___+'='+__repr___(__val___) for (__key___,__val___),__repr___ in "
-                       "zip(list(locals().items()),__import__('itertools').repeat((lambda __d___:exec(\"def r(v):"
-                       "\\n try:\\n  s=repr(v)\\n except Exception as e:\\n  return '<repr failed: %s>' % "
-                       "type(e).__name__\\n return s if len(s)<=%4 else s[:%4]+'...'\",__d___) or __d___['r'])({})))"
-                       " if __key___[:2]!='__']))+'%3')")
+        QStringLiteral(
+            "print('%1'+('%2'.join([__key___+'='+__repr___(__val___) for (__key___,__val___),__repr___ in "
+            "zip(list(locals().items()),__import__('itertools').repeat((lambda __d___:exec(\"def r(v):"
+            "\\n try:\\n  s=repr(v)\\n except Exception as e:\\n  return '<repr failed: %s>' % "
+            "type(e).__name__\\n return s if len(s)<=%4 else s[:%4]+'...'\",__d___) or __d___['r'])({})))"
+            " if __key___[:2]!='__']))+'%3')")
             .arg(QStringLiteral("___START___"), QStringLiteral("___SEP___"), QStringLiteral("___END___"),
                  QString::number(localValueDisplayLimit));
     if (frameOffset == 0)
@@ -89,25 +86,26 @@ QString ZRDebuggerCommands::localVariablesCommand(qint64 frameOffset)
     return QStringLiteral("u %1;; %2;; d %1").arg(frameOffset).arg(statement);
 }
 
-QString ZRDebuggerCommands::promptMarkCommand(const QByteArray& mark)
-{
+QString ZRDebuggerCommands::promptMarkCommand(const QByteArray& mark) {
     // The debugger is the trace function's owner; "\x01" and "\x02" tell the line editor that
     // the mark takes no room on the line. Every byte of the mark is written as an escape, so
     // nothing in it can end the Python string or the command.
     QString literal;
     for (const char c : mark)
         literal += QStringLiteral("\\x%1").arg(uint(uchar(c)), 2, 16, QLatin1Char('0'));
-    return QStringLiteral("!__import__('sys').gettrace().__self__.__setattr__('prompt', '\\x01%1\\x02(Pdb) ')\n")
+    return QStringLiteral(
+               "!__import__('sys').gettrace().__self__.__setattr__('prompt', '\\x01%1\\x02(Pdb) ')\n")
         .arg(literal);
 }
 
-QString ZRDebuggerCommands::interruptHandlerCommand()
-{
+QString ZRDebuggerCommands::interruptHandlerCommand() {
     // The debugger's handler, less its early step: tracing is off while the stop is armed, so
     // the first line the script runs afterwards is where it stops. While the debugger waits at
     // its prompt the original handler keeps the say (it raises KeyboardInterrupt there).
     return QStringLiteral(
         "!(lambda d: setattr(d, 'sigint_handler', lambda s, f: d.__class__.sigint_handler(d, s, f) "
-        "if getattr(d, 'allow_kbdint', False) else (d.message(\"\\nProgram interrupted. (Use 'cont' to resume).\"), "
-        "__import__('sys').settrace(None), d.set_trace(f)) and None))(__import__('sys').gettrace().__self__)\n");
+        "if getattr(d, 'allow_kbdint', False) else (d.message(\"\\nProgram interrupted. (Use 'cont' to "
+        "resume).\"), "
+        "__import__('sys').settrace(None), d.set_trace(f)) and "
+        "None))(__import__('sys').gettrace().__self__)\n");
 }

@@ -17,7 +17,8 @@ public:
     // resolved, the way the debugger reports stops.
     // A path holding a line end or another control character, ";;" (which separates debugger
     // commands) or "," (which starts a Python condition) is refused.
-    static std::optional<QString> breakpointCommand(const QVariantMap& breakpoint, const QString& realSourceFolder);
+    static std::optional<QString> breakpointCommand(const QVariantMap& breakpoint,
+                                                    const QString& realSourceFolder);
 
     // True when `path` can stand in a debugger command line as one argument.
     static bool isSafeDebuggerPath(const QString& path);

@@ -16,20 +16,18 @@ const QString exitNotice = QStringLiteral("The program exited via sys.exit()");
 // How much of the output since the last prompt is kept to find the debugger's notices in.
 constexpr qsizetype noticeTail = 4096;
 
-QString withTrailingSlash(const QString& path)
-{
+QString withTrailingSlash(const QString& path) {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
 } // namespace
 
-ZRDebuggerConversation::ZRDebuggerConversation(ZRInterpreterSync& sync, QStringList prompts, QByteArray promptMark)
-    : m_sync(sync), m_prompts(std::move(prompts)), m_promptMark(std::move(promptMark))
-{
-}
+ZRDebuggerConversation::ZRDebuggerConversation(ZRInterpreterSync& sync, QStringList prompts,
+                                               QByteArray promptMark)
+    : m_sync(sync), m_prompts(std::move(prompts)), m_promptMark(std::move(promptMark)) {}
 
-void ZRDebuggerConversation::start(const std::optional<QVariantList>& breakpoints, const QString& workingDirectory)
-{
+void ZRDebuggerConversation::start(const std::optional<QVariantList>& breakpoints,
+                                   const QString& workingDirectory) {
     m_debug = breakpoints.has_value();
     m_hasSetBreakpoints = false;
     m_breakpoints = breakpoints.value_or(QVariantList());
@@ -37,8 +35,7 @@ void ZRDebuggerConversation::start(const std::optional<QVariantList>& breakpoint
     m_realSourceFolder = withTrailingSlash(ZRDebuggerCommands::realFolderPath(workingDirectory));
 }
 
-ZRDebuggerConversation::Turn ZRDebuggerConversation::takePause(const ZRPauseRecord& record)
-{
+ZRDebuggerConversation::Turn ZRDebuggerConversation::takePause(const ZRPauseRecord& record) {
     Turn turn;
     const auto report = [&](const QString& text, bool atPrompt) {
         if (!record.output.isNull())
@@ -47,15 +44,17 @@ ZRDebuggerConversation::Turn ZRDebuggerConversation::takePause(const ZRPauseReco
             turn.output.append({heldBack, false});
     };
     // A prompt of the debugger's own, not a program's question.
-    m_atDebuggerPrompt = record.needsInput && ZRHeldOutput::endsWithPrompt(ZRHeldOutput::withoutTrailingSpace(record.output), m_prompts);
+    m_atDebuggerPrompt =
+        record.needsInput &&
+        ZRHeldOutput::endsWithPrompt(ZRHeldOutput::withoutTrailingSpace(record.output), m_prompts);
     if (!record.output.isNull())
         noteDebuggerNotices(record.output);
     if (m_debug && m_atDebuggerPrompt && !m_promptMarkAsked) {
         // From the debugger's first prompt on, it marks each prompt of its own. Should it not
         // take the command, prompts are recognised by their text as before.
         m_promptMarkAsked = true;
-        if (!exchange(ZRDebuggerCommands::promptMarkCommand(m_promptMark))
-            || !exchange(ZRDebuggerCommands::interruptHandlerCommand())) {
+        if (!exchange(ZRDebuggerCommands::promptMarkCommand(m_promptMark)) ||
+            !exchange(ZRDebuggerCommands::interruptHandlerCommand())) {
             report(record.output, false);
             turn.next = Turn::Next::End;
             return turn;
@@ -72,8 +71,8 @@ ZRDebuggerConversation::Turn ZRDebuggerConversation::takePause(const ZRPauseReco
             return turn;
         }
     }
-    if (m_atDebuggerPrompt && m_debug
-        && (m_sincePrompt.contains(restartNotice) || m_sincePrompt.contains(exitNotice))) {
+    if (m_atDebuggerPrompt && m_debug &&
+        (m_sincePrompt.contains(restartNotice) || m_sincePrompt.contains(exitNotice))) {
         // The script has ended and the debugger would start it again: the run ends here, and
         // the notice that it will be restarted is not shown.
         m_sincePrompt.clear();
@@ -90,25 +89,21 @@ ZRDebuggerConversation::Turn ZRDebuggerConversation::takePause(const ZRPauseReco
     return turn;
 }
 
-void ZRDebuggerConversation::setBreakpoints(const QVariantList& breakpoints)
-{
+void ZRDebuggerConversation::setBreakpoints(const QVariantList& breakpoints) {
     m_breakpoints = breakpoints;
     m_breakpointsChanged = true;
 }
 
-bool ZRDebuggerConversation::sendBreakpoints()
-{
+bool ZRDebuggerConversation::sendBreakpoints() {
     m_breakpointsChanged = false;
     return setAllBreakpoints(m_breakpoints);
 }
 
-bool ZRDebuggerConversation::clearBreakpoints()
-{
+bool ZRDebuggerConversation::clearBreakpoints() {
     return exchange(QStringLiteral("clear\n")) && exchange(QStringLiteral("yes\n"));
 }
 
-bool ZRDebuggerConversation::setAllBreakpoints(const QVariantList& breakpoints)
-{
+bool ZRDebuggerConversation::setAllBreakpoints(const QVariantList& breakpoints) {
     if (!clearBreakpoints())
         return false;
     for (const QVariant& entry : breakpoints) {
@@ -118,7 +113,8 @@ bool ZRDebuggerConversation::setAllBreakpoints(const QVariantList& breakpoints)
         // The debugger refuses a line that is blank or a comment: the breakpoint then stops at
         // the first line after it that it takes, as the line that runs next.
         for (int line = 0; line <= blankLinesSkipped; ++line) {
-            const std::optional<QString> command = ZRDebuggerCommands::breakpointCommand(breakpoint, m_realSourceFolder);
+            const std::optional<QString> command =
+                ZRDebuggerCommands::breakpointCommand(breakpoint, m_realSourceFolder);
             if (!command)
                 break;
             QString answer;
@@ -126,14 +122,14 @@ bool ZRDebuggerConversation::setAllBreakpoints(const QVariantList& breakpoints)
                 return false;
             if (!answer.contains(QLatin1String("*** Blank or comment")))
                 break;
-            breakpoint.insert(QStringLiteral("lineNumber"), breakpoint.value(QStringLiteral("lineNumber")).toULongLong() + 1);
+            breakpoint.insert(QStringLiteral("lineNumber"),
+                              breakpoint.value(QStringLiteral("lineNumber")).toULongLong() + 1);
         }
     }
     return true;
 }
 
-bool ZRDebuggerConversation::exchange(const QString& input, QString* answer)
-{
+bool ZRDebuggerConversation::exchange(const QString& input, QString* answer) {
     if (!m_sync.resumeWithInfo({true, input}))
         return false;
     for (;;) {
@@ -158,38 +154,34 @@ bool ZRDebuggerConversation::exchange(const QString& input, QString* answer)
     }
 }
 
-QStringList ZRDebuggerConversation::takeHeldBack()
-{
+QStringList ZRDebuggerConversation::takeHeldBack() {
     return std::exchange(m_heldBack, {});
 }
 
-ZRPauseRecord ZRDebuggerConversation::takeEnd()
-{
+ZRPauseRecord ZRDebuggerConversation::takeEnd() {
     const ZRPauseRecord end = m_pendingEnd.value_or(ZRPauseRecord{QString(), true, false, -1});
     m_pendingEnd.reset();
     return end;
 }
 
-int ZRDebuggerConversation::runStatus(int status) const
-{
+int ZRDebuggerConversation::runStatus(int status) const {
     // The debugger left because the script had ended: the run ends with the script's status.
     if (m_quitRequested && m_scriptExitStatus && status == 0)
         return (*m_scriptExitStatus & 0xff) << 8;
     return status;
 }
 
-QString ZRDebuggerConversation::mappedToProjectPaths(const QString& text) const
-{
+QString ZRDebuggerConversation::mappedToProjectPaths(const QString& text) const {
     // The debugger names files with symbolic links resolved; the window knows them by the
     // project's own path.
-    if (m_realSourceFolder == m_sourceFolder || m_realSourceFolder.isEmpty() || !text.contains(m_realSourceFolder))
+    if (m_realSourceFolder == m_sourceFolder || m_realSourceFolder.isEmpty() ||
+        !text.contains(m_realSourceFolder))
         return text;
     QString mapped = text;
     return mapped.replace(m_realSourceFolder, m_sourceFolder);
 }
 
-QString ZRDebuggerConversation::withoutRestartNotices(const QString& output)
-{
+QString ZRDebuggerConversation::withoutRestartNotices(const QString& output) {
     if (!output.contains(restartNotice))
         return output;
     // The notice with its line end; output the program left without a line end in front of
@@ -200,8 +192,7 @@ QString ZRDebuggerConversation::withoutRestartNotices(const QString& output)
     return QString(output).remove(notice);
 }
 
-void ZRDebuggerConversation::noteDebuggerNotices(const QString& output)
-{
+void ZRDebuggerConversation::noteDebuggerNotices(const QString& output) {
     m_sincePrompt += output;
     if (m_sincePrompt.size() > noticeTail)
         m_sincePrompt.remove(0, m_sincePrompt.size() - noticeTail);
@@ -209,7 +200,8 @@ void ZRDebuggerConversation::noteDebuggerNotices(const QString& output)
         return;
     // "The program exited via sys.exit(). Exit status: 3": the script's own status, which the
     // run reports when it ends instead of the debugger's.
-    static const QRegularExpression exited(QStringLiteral("The program exited via sys\\.exit\\(\\)\\. Exit status: ([^\\r\\n]*)"));
+    static const QRegularExpression exited(
+        QStringLiteral("The program exited via sys\\.exit\\(\\)\\. Exit status: ([^\\r\\n]*)"));
     QRegularExpressionMatchIterator it = exited.globalMatch(output);
     while (it.hasNext()) {
         const QString value = it.next().captured(1).trimmed();

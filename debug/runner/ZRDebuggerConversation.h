@@ -98,7 +98,7 @@ private:
     QString m_sourceFolder;     // the working folder as the project names it, ending with "/"
     QString m_realSourceFolder; // the same with symbolic links resolved, ending with "/"
     QStringList m_heldBack;
-    QString m_sincePrompt; // the end of the output since the last prompt
+    QString m_sincePrompt;                 // the end of the output since the last prompt
     std::optional<int> m_scriptExitStatus; // the status the debugger reported for the script
     std::optional<ZRPauseRecord> m_pendingEnd;
 };

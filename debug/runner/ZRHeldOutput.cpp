@@ -5,12 +5,9 @@
 #include <algorithm>
 
 ZRHeldOutput::ZRHeldOutput(QStringList prompts, QByteArray promptMark, bool pausing)
-    : m_prompts(std::move(prompts)), m_promptMark(std::move(promptMark)), m_pausing(pausing)
-{
-}
+    : m_prompts(std::move(prompts)), m_promptMark(std::move(promptMark)), m_pausing(pausing) {}
 
-bool ZRHeldOutput::endsWithPrompt(QStringView text, const QStringList& prompts)
-{
+bool ZRHeldOutput::endsWithPrompt(QStringView text, const QStringList& prompts) {
     for (const QString& prompt : prompts) {
         if (!prompt.isEmpty() && text.endsWith(prompt))
             return true;
@@ -18,16 +15,14 @@ bool ZRHeldOutput::endsWithPrompt(QStringView text, const QStringList& prompts)
     return false;
 }
 
-QStringView ZRHeldOutput::withoutTrailingSpace(const QString& text)
-{
+QStringView ZRHeldOutput::withoutTrailingSpace(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return QStringView(text).left(end);
 }
 
-void ZRHeldOutput::append(QByteArrayView bytes, qint64 now)
-{
+void ZRHeldOutput::append(QByteArrayView bytes, qint64 now) {
     if (m_held.isEmpty())
         m_heldSince = now;
     if (m_pausing && !m_promptMark.isEmpty()) {
@@ -51,20 +46,18 @@ void ZRHeldOutput::append(QByteArrayView bytes, qint64 now)
     }
 }
 
-void ZRHeldOutput::finish(const QString& notice)
-{
+void ZRHeldOutput::finish(const QString& notice) {
     m_held += m_terminal.finish();
     m_held += notice;
 }
 
-ZRHeldOutput::Wait ZRHeldOutput::wait(qint64 now, const std::function<bool()>& childReadsKeys)
-{
+ZRHeldOutput::Wait ZRHeldOutput::wait(qint64 now, const std::function<bool()>& childReadsKeys) {
     if (m_held.isEmpty())
         return {};
     const QStringView tail = withoutTrailingSpace(m_held);
-    bool promptLike = m_pausing && !tail.isEmpty()
-                      && (tail.endsWith(QLatin1Char('?'))
-                          || (endsWithPrompt(tail, m_prompts) && (!m_promptsMarked || m_markSinceDelivery)));
+    bool promptLike = m_pausing && !tail.isEmpty() &&
+                      (tail.endsWith(QLatin1Char('?')) ||
+                       (endsWithPrompt(tail, m_prompts) && (!m_promptsMarked || m_markSinceDelivery)));
     if (promptLike && childReadsKeys()) {
         // The child's line editor waits: the prompt is the child's, now.
         m_lineEditorSeen = true;
@@ -74,27 +67,25 @@ ZRHeldOutput::Wait ZRHeldOutput::wait(qint64 now, const std::function<bool()>& c
         promptLike = false; // the program's own text, not a prompt
     const int age = int(now - m_heldSince);
     return {false, promptLike,
-            promptLike ? promptQuietMilliseconds : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds)};
+            promptLike ? promptQuietMilliseconds
+                       : std::clamp(outputLatencyMilliseconds - age, 0, outputQuietMilliseconds)};
 }
 
-qsizetype ZRHeldOutput::quietPieceLength(bool atPrompt) const
-{
+qsizetype ZRHeldOutput::quietPieceLength(bool atPrompt) const {
     if (atPrompt)
         return m_held.size();
     const qsizetype lastLineEnd = m_held.lastIndexOf(QLatin1Char('\n'));
     return lastLineEnd < 0 ? m_held.size() : lastLineEnd + 1;
 }
 
-std::optional<qsizetype> ZRHeldOutput::pieceOverLimit() const
-{
+std::optional<qsizetype> ZRHeldOutput::pieceOverLimit() const {
     if (m_held.size() <= heldOutputLimit)
         return std::nullopt;
     const qsizetype lineEnd = m_held.lastIndexOf(QLatin1Char('\n'), heldOutputLimit - 1);
     return lineEnd >= 0 ? lineEnd + 1 : ZRTerminalOutput::characterBoundary(m_held, heldOutputLimit);
 }
 
-QString ZRHeldOutput::take(qsizetype length, qint64 now)
-{
+QString ZRHeldOutput::take(qsizetype length, qint64 now) {
     QString piece = m_held.left(length);
     m_held.remove(0, length);
     m_heldSince = now;

@@ -11,8 +11,7 @@ enum class End { Complete, Unfinished };
 
 // The end of the sequence that starts with the escape at `i`, or Unfinished when the text
 // ends first.
-End sequenceEnd(const QString& text, qsizetype i, qsizetype* end)
-{
+End sequenceEnd(const QString& text, qsizetype i, qsizetype* end) {
     const qsizetype size = text.size();
     qsizetype at = i + 1;
     if (at >= size)
@@ -60,8 +59,7 @@ End sequenceEnd(const QString& text, qsizetype i, qsizetype* end)
 
 } // namespace
 
-QString ZRTerminalOutput::withoutControls(const QString& text, QString* carry)
-{
+QString ZRTerminalOutput::withoutControls(const QString& text, QString* carry) {
     if (!text.contains(QChar(escape)))
         return text;
     QString out;
@@ -88,8 +86,7 @@ QString ZRTerminalOutput::withoutControls(const QString& text, QString* carry)
     return out;
 }
 
-void ZRTerminalOutput::appendApplyingBackspaces(QString& held, const QString& text)
-{
+void ZRTerminalOutput::appendApplyingBackspaces(QString& held, const QString& text) {
     if (!text.contains(QChar(0x08))) {
         held += text;
         return;
@@ -98,13 +95,14 @@ void ZRTerminalOutput::appendApplyingBackspaces(QString& held, const QString& te
         if (c.unicode() != 0x08)
             held += c;
         else if (!held.isEmpty() && held.back() != QLatin1Char('\n'))
-            held.chop(held.size() >= 2 && held.back().isLowSurrogate() && held.at(held.size() - 2).isHighSurrogate() ? 2
-                                                                                                                   : 1);
+            held.chop(held.size() >= 2 && held.back().isLowSurrogate() &&
+                              held.at(held.size() - 2).isHighSurrogate()
+                          ? 2
+                          : 1);
     }
 }
 
-qsizetype ZRTerminalOutput::characterBoundary(const QString& text, qsizetype limit)
-{
+qsizetype ZRTerminalOutput::characterBoundary(const QString& text, qsizetype limit) {
     if (limit >= text.size())
         return text.size();
     if (limit > 0 && text.at(limit - 1).isHighSurrogate() && text.at(limit).isLowSurrogate())
@@ -112,14 +110,12 @@ qsizetype ZRTerminalOutput::characterBoundary(const QString& text, qsizetype lim
     return limit;
 }
 
-void ZRTerminalOutput::appendTo(QString& held, QByteArrayView bytes)
-{
+void ZRTerminalOutput::appendTo(QString& held, QByteArrayView bytes) {
     QString text = std::exchange(m_carry, QString()) + m_decoder.decode(bytes);
     appendApplyingBackspaces(held, withoutControls(text, &m_carry));
 }
 
-QString ZRTerminalOutput::finish()
-{
+QString ZRTerminalOutput::finish() {
     QString rest = std::exchange(m_carry, QString());
     // An unfinished sequence at the very end is dropped, its text after the escape kept.
     return rest.isEmpty() ? rest : withoutControls(rest.mid(1));

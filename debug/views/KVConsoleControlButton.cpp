@@ -12,14 +12,12 @@
 
 #include <cmath>
 
-KVConsoleControlButton::KVConsoleControlButton(int tag, QWidget* parent) : QToolButton(parent), m_tag(tag)
-{
+KVConsoleControlButton::KVConsoleControlButton(int tag, QWidget* parent) : QToolButton(parent), m_tag(tag) {
     setAutoRaise(true);
     setFixedSize(28, 21);
 }
 
-double KVConsoleControlButton::imageAlpha() const
-{
+double KVConsoleControlButton::imageAlpha() const {
     if (isDown())
         return 1.0;
     if (!isEnabled())
@@ -27,22 +25,19 @@ double KVConsoleControlButton::imageAlpha() const
     return window() && window()->isActiveWindow() ? 0.85 : 0.6;
 }
 
-QRectF KVConsoleControlButton::borderRectForBounds(const QRectF& r)
-{
+QRectF KVConsoleControlButton::borderRectForBounds(const QRectF& r) {
     const QRectF inset = r.adjusted(0, 1, 0, -1);
     return {std::floor(inset.x()) + 1.5, std::floor(inset.y()) + 0.5, std::round(inset.width()),
             std::round(inset.height())};
 }
 
-QRectF KVConsoleControlButton::arrowRectForBorderRect(const QRectF& box)
-{
+QRectF KVConsoleControlButton::arrowRectForBorderRect(const QRectF& box) {
     const QRectF inset = box.adjusted(4, 2, -4, -2);
     return {std::floor(inset.x()) + 0.5, std::floor(inset.y()) + 0.5, std::round(inset.width()),
             std::round(inset.height())};
 }
 
-QImage KVConsoleControlButton::imageForTag(int tag)
-{
+QImage KVConsoleControlButton::imageForTag(int tag) {
     // The debugger buttons' glyphs, drawn once in dark grey on a transparent 16-point square:
     // continue (play and bar), next (an arrow over the line), step (an arrow into the line), up.
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
@@ -87,8 +82,7 @@ QImage KVConsoleControlButton::imageForTag(int tag)
     return image;
 }
 
-void KVConsoleControlButton::paintEvent(QPaintEvent* event)
-{
+void KVConsoleControlButton::paintEvent(QPaintEvent* event) {
     if (m_tag != variablesToggleTag) {
         // The button's image in its square, with the alpha of its state; no image, no drawing.
         static const QImage images[4] = {imageForTag(1), imageForTag(2), imageForTag(3), imageForTag(4)};
@@ -122,7 +116,8 @@ void KVConsoleControlButton::paintEvent(QPaintEvent* event)
     }
     const QRectF box = borderRectForBounds(QRectF(rect()).adjusted(6, 3, -6, -3));
     const QRectF t = arrowRect();
-    const QColor stroke = !main ? ZRColorFromRGBValue(0x999999) : ZRColorFromRGBValue(pressed ? 0x222222 : 0x444444);
+    const QColor stroke =
+        !main ? ZRColorFromRGBValue(0x999999) : ZRColorFromRGBValue(pressed ? 0x222222 : 0x444444);
     const std::uint32_t from = !main ? 0x666666 : pressed ? 0x000000 : 0x333333;
     const std::uint32_t to = !main ? 0x999999 : pressed ? 0x333333 : 0x666666;
     painter.setPen(QPen(stroke, 1));

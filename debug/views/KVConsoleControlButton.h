@@ -24,7 +24,9 @@ public:
     static QRectF borderRectForBounds(const QRectF& r);
     static QRectF arrowRectForBorderRect(const QRectF& box);
     // Where the toggle's triangle is drawn.
-    QRectF arrowRect() const { return arrowRectForBorderRect(borderRectForBounds(QRectF(rect()).adjusted(6, 3, -6, -3))); }
+    QRectF arrowRect() const {
+        return arrowRectForBorderRect(borderRectForBounds(QRectF(rect()).adjusted(6, 3, -6, -3)));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

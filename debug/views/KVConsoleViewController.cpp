@@ -13,8 +13,8 @@
 #include "toolkit/views/ZRBar.h"
 #include "toolkit/views/ZRColorView.h"
 
-#include <QHBoxLayout>
 #include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -29,8 +29,7 @@ namespace {
 // Height of the control bar above the transcript.
 constexpr int controlBarHeight = 21;
 
-QToolButton* makeButton(QWidget* bar, const QString& title, int tag)
-{
+QToolButton* makeButton(QWidget* bar, const QString& title, int tag) {
     auto* button = new KVConsoleControlButton(tag, bar);
     button->setText(title);
     button->setToolTip(title);
@@ -41,10 +40,11 @@ QToolButton* makeButton(QWidget* bar, const QString& title, int tag)
 // selection colour (fainter while the window is not key).
 class KVConsoleRowDelegate : public QStyledItemDelegate {
 public:
-    explicit KVConsoleRowDelegate(KVConsoleViewController* console) : QStyledItemDelegate(console), m_console(console) {}
+    explicit KVConsoleRowDelegate(KVConsoleViewController* console)
+        : QStyledItemDelegate(console), m_console(console) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         painter->save();
         if (option.state & QStyle::State_Selected) {
             QColor fill = m_console->selectionColor().isValid() ? m_console->selectionColor()
@@ -75,30 +75,27 @@ private:
 } // namespace
 
 KVConsoleViewController::KVConsoleViewController(QObject* parent)
-    : KVShellViewController(QStringLiteral("KVConsoleView"), parent)
-{
+    : KVShellViewController(QStringLiteral("KVConsoleView"), parent) {
     m_varsObserver = platform::NotificationCenter::instance().addObserver(
         KVDebugLocalVariablesVisibleDidChangeNotification, nullptr, this,
         [this](const platform::Notification&) { debugLocalVariablesVisibleDidChange(); });
 }
 
-KVConsoleViewController::~KVConsoleViewController()
-{
+KVConsoleViewController::~KVConsoleViewController() {
     m_varsObserver.reset();
     m_delegate = nullptr;
 }
 
-void KVConsoleViewController::setIsRunning(bool running)
-{
+void KVConsoleViewController::setIsRunning(bool running) {
     m_isRunning = running;
-    for (QToolButton* button : {m_continueButton.data(), m_nextButton.data(), m_stepButton.data(), m_upButton.data()}) {
+    for (QToolButton* button :
+         {m_continueButton.data(), m_nextButton.data(), m_stepButton.data(), m_upButton.data()}) {
         if (button)
             button->setEnabled(running);
     }
 }
 
-void KVConsoleViewController::viewDidLoad()
-{
+void KVConsoleViewController::viewDidLoad() {
     buildEditor();
     QWidget* container = view();
     auto* layout = new QVBoxLayout(container);
@@ -126,13 +123,14 @@ void KVConsoleViewController::viewDidLoad()
     connect(m_nextButton, &QToolButton::clicked, this, &KVConsoleViewController::nextRequested);
     connect(m_stepButton, &QToolButton::clicked, this, &KVConsoleViewController::stepRequested);
     connect(m_upButton, &QToolButton::clicked, this, &KVConsoleViewController::upRequested);
-    connect(m_varsButton, &QToolButton::clicked, this, &KVConsoleViewController::toggleLocalVariablesRequested);
+    connect(m_varsButton, &QToolButton::clicked, this,
+            &KVConsoleViewController::toggleLocalVariablesRequested);
     setIsRunning(m_isRunning);
     layout->addWidget(bar);
 
-    m_uberView = new IDEUberView(QRect(0, controlBarHeight, container->width(),
-                                       qMax(0, container->height() - controlBarHeight)),
-                                 2, container);
+    m_uberView = new IDEUberView(
+        QRect(0, controlBarHeight, container->width(), qMax(0, container->height() - controlBarHeight)), 2,
+        container);
     m_uberView->setAutosaveName(QStringLiteral("consoleUberView"));
     layout->addWidget(m_uberView, 1);
 
@@ -159,11 +157,12 @@ void KVConsoleViewController::viewDidLoad()
     QAction* print = m_contextMenu->addAction(tr("Print Value"));
     connect(print, &QAction::triggered, this, &KVConsoleViewController::menuPrintValue);
     m_varsOutlineView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_varsOutlineView, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        selectForContextMenuAt(position);
-        m_varsOutlineView->setFocus();
-        m_contextMenu->popup(m_varsOutlineView->viewport()->mapToGlobal(position));
-    });
+    connect(m_varsOutlineView, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) {
+                selectForContextMenuAt(position);
+                m_varsOutlineView->setFocus();
+                m_contextMenu->popup(m_varsOutlineView->viewport()->mapToGlobal(position));
+            });
 
     m_uberView->setMidView(sourceView());
     m_uberView->setLeftTopView(m_varsContainerView);
@@ -177,17 +176,16 @@ void KVConsoleViewController::viewDidLoad()
     updateThemeInVarsOutlineView();
 }
 
-void KVConsoleViewController::clear()
-{
+void KVConsoleViewController::clear() {
     if (!shellTextView())
         return;
     editAsOutput([this] { shellTextView()->document()->setPlainText(QString()); });
-    if (m_delegate && m_delegate->isConsoleRunning(this) && !KVUserDefaults::instance().suppressConsolePrompt())
+    if (m_delegate && m_delegate->isConsoleRunning(this) &&
+        !KVUserDefaults::instance().suppressConsolePrompt())
         append(m_delegate->promptForConsole(this) + u' ');
 }
 
-void KVConsoleViewController::menuPrintValue()
-{
+void KVConsoleViewController::menuPrintValue() {
     if (!m_varsOutlineView || !m_debugInfo)
         return;
     const QTreeWidgetItem* item = m_varsOutlineView->currentItem();
@@ -205,8 +203,7 @@ void KVConsoleViewController::menuPrintValue()
     append(QStringLiteral(" "));
 }
 
-void KVConsoleViewController::selectForContextMenuAt(const QPoint& position)
-{
+void KVConsoleViewController::selectForContextMenuAt(const QPoint& position) {
     if (!m_varsOutlineView)
         return;
     QTreeWidgetItem* item = m_varsOutlineView->itemAt(position);
@@ -221,8 +218,7 @@ void KVConsoleViewController::selectForContextMenuAt(const QPoint& position)
     }
 }
 
-void KVConsoleViewController::debugLocalVariablesVisibleDidChange()
-{
+void KVConsoleViewController::debugLocalVariablesVisibleDidChange() {
     if (!m_uberView)
         return;
     if (KVUserDefaults::instance().debugLocalVariablesVisible())
@@ -233,19 +229,16 @@ void KVConsoleViewController::debugLocalVariablesVisibleDidChange()
         m_varsButton->update();
 }
 
-QToolButton* KVConsoleViewController::variablesButton() const
-{
+QToolButton* KVConsoleViewController::variablesButton() const {
     return m_varsButton;
 }
 
-void KVConsoleViewController::selectedThemeDidChange()
-{
+void KVConsoleViewController::selectedThemeDidChange() {
     KVShellViewController::selectedThemeDidChange();
     updateThemeInVarsOutlineView();
 }
 
-void KVConsoleViewController::updateThemeInVarsOutlineView()
-{
+void KVConsoleViewController::updateThemeInVarsOutlineView() {
     if (!m_varsOutlineView)
         return;
     const double fontSize = KVUserDefaults::instance().selectedFontSize();
@@ -255,9 +248,11 @@ void KVConsoleViewController::updateThemeInVarsOutlineView()
     const LXTextStylePtr selection = styles.value(QStringLiteral(".selection"));
     // A widget with a style sheet paints its background from the sheet, not its palette, so
     // the theme's colours go in the sheet too.
-    QString sheet = QStringLiteral("QTreeView::item { height: %1px; }").arg(qRound(1.5 * (fontSize > 0 ? fontSize : 12)));
+    QString sheet =
+        QStringLiteral("QTreeView::item { height: %1px; }").arg(qRound(1.5 * (fontSize > 0 ? fontSize : 12)));
     if (base && base->backgroundColor)
-        sheet += QStringLiteral(" QTreeView { background-color: %1; }").arg(LXQColorOf(*base->backgroundColor).name(QColor::HexArgb));
+        sheet += QStringLiteral(" QTreeView { background-color: %1; }")
+                     .arg(LXQColorOf(*base->backgroundColor).name(QColor::HexArgb));
     // The column header in the theme's colours, readable whether or not the list has rows (an
     // empty list is disabled, and a disabled header would take the faint disabled text).
     if (base && base->backgroundColor && base->foregroundColor) {
@@ -286,8 +281,7 @@ void KVConsoleViewController::updateThemeInVarsOutlineView()
     m_varsOutlineView->viewport()->update();
 }
 
-void KVConsoleViewController::append(const QString& string)
-{
+void KVConsoleViewController::append(const QString& string) {
     const QStringList all = prompts();
     const QString trimmed = string.trimmed();
     QString prompt;
@@ -296,39 +290,33 @@ void KVConsoleViewController::append(const QString& string)
     KVShellViewController::append(string);
 }
 
-QStringList KVConsoleViewController::prompts() const
-{
+QStringList KVConsoleViewController::prompts() const {
     if (!m_delegate)
         return {};
     return {m_delegate->promptForConsole(const_cast<KVConsoleViewController*>(this))};
 }
 
-bool KVConsoleViewController::takesInputWithoutPrompt() const
-{
+bool KVConsoleViewController::takesInputWithoutPrompt() const {
     return m_delegate && m_delegate->consoleTakesProgramInput(const_cast<KVConsoleViewController*>(this));
 }
 
-bool KVConsoleViewController::takesEndOfInput() const
-{
+bool KVConsoleViewController::takesEndOfInput() const {
     auto* self = const_cast<KVConsoleViewController*>(this);
     return m_delegate && (m_delegate->consoleTakesProgramInput(self) || m_delegate->isConsoleRunning(self));
 }
 
-void KVConsoleViewController::endChildInput()
-{
+void KVConsoleViewController::endChildInput() {
     if (m_delegate)
         m_delegate->consoleUserEndedInput(this);
 }
 
-void KVConsoleViewController::handleUserCommand(const QString& command)
-{
+void KVConsoleViewController::handleUserCommand(const QString& command) {
     KVShellViewController::handleUserCommand(command);
     if (m_delegate)
         m_delegate->consoleUserIssuedCommand(this, command);
 }
 
-void KVConsoleViewController::displayDebugInfo(const QList<QVariantMap>& rows)
-{
+void KVConsoleViewController::displayDebugInfo(const QList<QVariantMap>& rows) {
     m_debugInfo = rows;
     if (m_sortColumnOrder)
         sortDebugInfoByKey(QStringLiteral("name"), *m_sortColumnOrder == Qt::AscendingOrder);
@@ -337,16 +325,14 @@ void KVConsoleViewController::displayDebugInfo(const QList<QVariantMap>& rows)
         m_varsOutlineView->setEnabled(true);
 }
 
-void KVConsoleViewController::clearDebugInfo()
-{
+void KVConsoleViewController::clearDebugInfo() {
     m_debugInfo.reset();
     reloadOutline();
     if (m_varsOutlineView)
         m_varsOutlineView->setEnabled(false);
 }
 
-std::optional<KVStyledString> KVConsoleViewController::rowTextAtIndex(qsizetype index)
-{
+std::optional<KVStyledString> KVConsoleViewController::rowTextAtIndex(qsizetype index) {
     if (!m_debugInfo || index < 0 || index >= m_debugInfo->size())
         return std::nullopt;
     const QVariantMap& entry = m_debugInfo->at(index);
@@ -376,21 +362,20 @@ std::optional<KVStyledString> KVConsoleViewController::rowTextAtIndex(qsizetype 
     return styled;
 }
 
-void KVConsoleViewController::sortDebugInfoByKey(const QString& key, bool ascending)
-{
+void KVConsoleViewController::sortDebugInfoByKey(const QString& key, bool ascending) {
     if (!m_debugInfo)
         return;
-    std::stable_sort(m_debugInfo->begin(), m_debugInfo->end(), [&](const QVariantMap& a, const QVariantMap& b) {
-        const int order = QString::compare(a.value(key).toString(), b.value(key).toString());
-        return ascending ? order < 0 : order > 0;
-    });
+    std::stable_sort(m_debugInfo->begin(), m_debugInfo->end(),
+                     [&](const QVariantMap& a, const QVariantMap& b) {
+                         const int order = QString::compare(a.value(key).toString(), b.value(key).toString());
+                         return ascending ? order < 0 : order > 0;
+                     });
     reloadOutline();
     if (m_varsOutlineView)
         m_varsOutlineView->clearSelection();
 }
 
-void KVConsoleViewController::reloadOutline()
-{
+void KVConsoleViewController::reloadOutline() {
     if (!m_varsOutlineView)
         return;
     m_varsOutlineView->clear();
@@ -400,6 +385,6 @@ void KVConsoleViewController::reloadOutline()
         const QVariantMap& entry = m_debugInfo->at(i);
         auto* item = new QTreeWidgetItem(m_varsOutlineView);
         item->setText(0, QStringLiteral("%1 = %2").arg(entry.value(QStringLiteral("name")).toString(),
-                                                      entry.value(QStringLiteral("value")).toString()));
+                                                       entry.value(QStringLiteral("value")).toString()));
     }
 }

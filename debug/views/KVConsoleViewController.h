@@ -7,8 +7,8 @@
 #include "toolkit/split/IDEUberView.h"
 
 #include <QColor>
-#include <QMenu>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QToolButton>
@@ -16,7 +16,6 @@
 #include <QVariantMap>
 
 #include <optional>
-
 
 // The debug console: the transcript of a run and its pdb conversation in a shell whose prompt
 // the window gives ("(Pdb)"), a bar with the continue, next, step and up buttons and the

@@ -27,8 +27,7 @@ public:
     // Whether the debugger waits at its prompt for a command.
     virtual bool isConsoleRunning(KVConsoleViewController* console) = 0;
     // Whether the program runs and takes what is typed at the end of its output as its input.
-    virtual bool consoleTakesProgramInput(KVConsoleViewController* console)
-    {
+    virtual bool consoleTakesProgramInput(KVConsoleViewController* console) {
         Q_UNUSED(console);
         return false;
     }

@@ -17,19 +17,16 @@
 #include <QTextCursor>
 
 KVReplViewController::KVReplViewController(QObject* parent)
-    : KVShellViewController(QStringLiteral("KVReplView"), parent)
-{
+    : KVShellViewController(QStringLiteral("KVReplView"), parent) {
     setTitle(QStringLiteral("REPL"));
 }
 
-KVReplViewController::~KVReplViewController()
-{
+KVReplViewController::~KVReplViewController() {
     m_delegate = nullptr;
     killCoprocessRunner();
 }
 
-void KVReplViewController::killCoprocessRunner()
-{
+void KVReplViewController::killCoprocessRunner() {
     if (!m_coprocessRunner)
         return;
     m_coprocessRunner->stop(QString());
@@ -37,13 +34,11 @@ void KVReplViewController::killCoprocessRunner()
     m_coprocessRunner.reset();
 }
 
-std::unique_ptr<QWidget> KVReplViewController::newView()
-{
+std::unique_ptr<QWidget> KVReplViewController::newView() {
     return std::make_unique<KVReplContainerView>();
 }
 
-void KVReplViewController::viewDidLoad()
-{
+void KVReplViewController::viewDidLoad() {
     // The container places the editor above its status bar itself.
     buildEditor();
     if (auto* container = qobject_cast<KVReplContainerView*>(view())) {
@@ -53,8 +48,7 @@ void KVReplViewController::viewDidLoad()
     }
 }
 
-void KVReplViewController::viewDidMoveToWindow()
-{
+void KVReplViewController::viewDidMoveToWindow() {
     KVShellViewController::viewDidMoveToWindow();
     auto* zrView = qobject_cast<ZRView*>(view());
     if (!zrView || !zrView->hostWindow() || m_coprocessRunner)
@@ -62,16 +56,14 @@ void KVReplViewController::viewDidMoveToWindow()
     startRunner();
 }
 
-void KVReplViewController::startRunner()
-{
+void KVReplViewController::startRunner() {
     m_ended = false;
     m_coprocessRunner = std::make_unique<ZRCoprocessCodeRunner>(
         this, QStringList{QStringLiteral(">>>"), QStringLiteral("...")}, title());
     run();
 }
 
-void KVReplViewController::interpreterDidEnd()
-{
+void KVReplViewController::interpreterDidEnd() {
     if (m_ended)
         return;
     m_ended = true;
@@ -82,27 +74,23 @@ void KVReplViewController::interpreterDidEnd()
         append(all.first() + QLatin1Char(' '));
 }
 
-void KVReplViewController::startNewInterpreterFor(const QString& command)
-{
+void KVReplViewController::startNewInterpreterFor(const QString& command) {
     append(tr("The interpreter had ended: a new one starts.") + QLatin1Char('\n'));
     killCoprocessRunner();
     m_pendingCommand = command;
     startRunner();
 }
 
-void KVReplViewController::endChildInput()
-{
+void KVReplViewController::endChildInput() {
     if (m_coprocessRunner && !m_ended)
         m_coprocessRunner->sendEndOfInput();
 }
 
-QString KVReplViewController::trimmedExePath(const QString& path)
-{
+QString KVReplViewController::trimmedExePath(const QString& path) {
     return ZRPttyCoprocess::trimmedOfQuotes(path);
 }
 
-void KVReplViewController::run()
-{
+void KVReplViewController::run() {
     if (!m_coprocessRunner)
         return;
     QString workingDirectory;
@@ -119,8 +107,7 @@ void KVReplViewController::run()
         QStringList{exePath}, workingDirectory, exePath, env, true, std::nullopt, QString());
 }
 
-void KVReplViewController::append(const QString& string)
-{
+void KVReplViewController::append(const QString& string) {
     QString s = string;
     if (const QString* last = history().current()) {
         const QString echo = *last + QStringLiteral("\r\n... ");
@@ -130,13 +117,11 @@ void KVReplViewController::append(const QString& string)
     KVShellViewController::append(s);
 }
 
-QStringList KVReplViewController::prompts() const
-{
+QStringList KVReplViewController::prompts() const {
     return m_coprocessRunner ? m_coprocessRunner->prompts() : QStringList();
 }
 
-void KVReplViewController::handleUserCommand(const QString& command)
-{
+void KVReplViewController::handleUserCommand(const QString& command) {
     KVShellViewController::handleUserCommand(command);
     setTitle(QStringLiteral("REPL \u2013 %1").arg(command));
     if (m_ended) {
@@ -152,27 +137,24 @@ void KVReplViewController::handleUserCommand(const QString& command)
     });
 }
 
-void KVReplViewController::interrupt()
-{
+void KVReplViewController::interrupt() {
     if (m_coprocessRunner && !m_ended)
         m_coprocessRunner->interrupt();
 }
 
-void KVReplViewController::setTitle(const QString& title)
-{
+void KVReplViewController::setTitle(const QString& title) {
     ZRViewController::setTitle(title);
-    platform::runOnMainQueueAfter(
-        0, this, [this] { platform::NotificationCenter::instance().post(KVReplViewControllerTitleDidChangeNotification, this); });
+    platform::runOnMainQueueAfter(0, this, [this] {
+        platform::NotificationCenter::instance().post(KVReplViewControllerTitleDidChangeNotification, this);
+    });
 }
 
-void KVReplViewController::codeRunnerWantsQuit(const QString& identifier)
-{
+void KVReplViewController::codeRunnerWantsQuit(const QString& identifier) {
     if (m_coprocessRunner)
         m_coprocessRunner->stop(identifier);
 }
 
-void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier, const QString& text)
-{
+void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier, const QString& text) {
     Q_UNUSED(identifier);
     append(text);
     if (text.endsWith(QLatin1String(">>>")))
@@ -199,8 +181,7 @@ void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier
     });
 }
 
-void KVReplViewController::codeRunnerMessageFromStderr(const QString& identifier, const QString& text)
-{
+void KVReplViewController::codeRunnerMessageFromStderr(const QString& identifier, const QString& text) {
     Q_UNUSED(identifier);
     append(text);
 }

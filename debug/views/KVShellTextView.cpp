@@ -12,8 +12,7 @@
 
 KVShellTextView::KVShellTextView(QWidget* parent) : LXCompletionTextView(parent) {}
 
-QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event)
-{
+QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool command = mods & Qt::ControlModifier;
     const bool option = mods & Qt::AltModifier;
@@ -27,9 +26,11 @@ QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event)
         return command || option ? QString() : QStringLiteral("deleteBackward:");
     case Qt::Key_Left:
         if (command || control)
-            return shift ? QStringLiteral("moveToLeftEndOfLineAndModifySelection:") : QStringLiteral("moveToLeftEndOfLine:");
+            return shift ? QStringLiteral("moveToLeftEndOfLineAndModifySelection:")
+                         : QStringLiteral("moveToLeftEndOfLine:");
         if (option)
-            return shift ? QStringLiteral("moveWordLeftAndModifySelection:") : QStringLiteral("moveWordLeft:");
+            return shift ? QStringLiteral("moveWordLeftAndModifySelection:")
+                         : QStringLiteral("moveWordLeft:");
         return shift ? QStringLiteral("moveLeftAndModifySelection:") : QStringLiteral("moveLeft:");
     case Qt::Key_Right:
         return mods ? QString() : QStringLiteral("moveRight:");
@@ -41,14 +42,14 @@ QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event)
         if (command)
             return shift ? QStringLiteral("moveToBeginningOfDocumentAndModifySelection:")
                          : QStringLiteral("moveToBeginningOfDocument:");
-        return shift ? QStringLiteral("moveToBeginningOfLineAndModifySelection:") : QStringLiteral("moveToBeginningOfLine:");
+        return shift ? QStringLiteral("moveToBeginningOfLineAndModifySelection:")
+                     : QStringLiteral("moveToBeginningOfLine:");
     default:
         return {};
     }
 }
 
-bool KVShellTextView::bringSelectionIntoInput(bool deleting)
-{
+bool KVShellTextView::bringSelectionIntoInput(bool deleting) {
     const std::optional<std::uint64_t> start = m_inputStart ? m_inputStart() : std::nullopt;
     if (!start)
         return false;
@@ -65,8 +66,7 @@ bool KVShellTextView::bringSelectionIntoInput(bool deleting)
     return !deleting;
 }
 
-void KVShellTextView::keyPressEvent(QKeyEvent* event)
-{
+void KVShellTextView::keyPressEvent(QKeyEvent* event) {
     if (isListShown() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         // The completion list takes Return once it may be accepted, and the arrows always.
         const int key = event->key();
@@ -81,38 +81,37 @@ void KVShellTextView::keyPressEvent(QKeyEvent* event)
         m_interruptHandler();
         return;
     }
-    if (event->key() == Qt::Key_D && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier
-        && m_endOfInputHandler) {
+    if (event->key() == Qt::Key_D && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        m_endOfInputHandler) {
         m_endOfInputHandler();
         return;
     }
     // A key that types or deletes where no edit is allowed acts at the input instead.
-    const bool deletes = event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Delete)
-                         || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
-    const bool types = event->matches(QKeySequence::Paste) || event->key() == Qt::Key_Tab
-                       || (!event->text().isEmpty() && event->text().at(0).isPrint()
-                           && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
+    const bool deletes = event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Delete) ||
+                         event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete;
+    const bool types = event->matches(QKeySequence::Paste) || event->key() == Qt::Key_Tab ||
+                       (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+                        !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)));
     if ((deletes || types) && !mayEdit() && !(bringSelectionIntoInput(deletes) && mayEdit()))
         return;
     const QString command = commandForKeyEvent(event);
     if (!command.isEmpty() && m_commandHandler && m_commandHandler(command))
         return;
     // Everything else that would change the text waits for the shell's leave.
-    const bool edits = deletes || types || event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)
-                       || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool edits = deletes || types || event->matches(QKeySequence::Undo) ||
+                       event->matches(QKeySequence::Redo) || event->key() == Qt::Key_Return ||
+                       event->key() == Qt::Key_Enter;
     if (edits && !mayEdit())
         return;
     LXCompletionTextView::keyPressEvent(event);
 }
 
-bool KVShellTextView::canInsertFromMimeData(const QMimeData* source) const
-{
+bool KVShellTextView::canInsertFromMimeData(const QMimeData* source) const {
     const bool somewhere = mayEdit() || (m_inputStart && m_inputStart());
     return somewhere && LXCompletionTextView::canInsertFromMimeData(source);
 }
 
-void KVShellTextView::insertFromMimeData(const QMimeData* source)
-{
+void KVShellTextView::insertFromMimeData(const QMimeData* source) {
     if (mayEdit() || (bringSelectionIntoInput(false) && mayEdit()))
         LXCompletionTextView::insertFromMimeData(source);
 }
@@ -121,18 +120,15 @@ namespace {
 constexpr int rowContinuationState = 1;
 }
 
-bool KVShellTextView::continuesRow(const QTextBlock& block)
-{
+bool KVShellTextView::continuesRow(const QTextBlock& block) {
     return block.userState() == rowContinuationState;
 }
 
-void KVShellTextView::setContinuesRow(QTextBlock& block, bool continues)
-{
+void KVShellTextView::setContinuesRow(QTextBlock& block, bool continues) {
     block.setUserState(continues ? rowContinuationState : -1);
 }
 
-QMimeData* KVShellTextView::createMimeDataFromSelection() const
-{
+QMimeData* KVShellTextView::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return LXCompletionTextView::createMimeDataFromSelection();
@@ -153,15 +149,13 @@ QMimeData* KVShellTextView::createMimeDataFromSelection() const
     return data;
 }
 
-void KVShellTextView::doCommandBySelector(const QString& command)
-{
+void KVShellTextView::doCommandBySelector(const QString& command) {
     if (m_commandHandler && m_commandHandler(command))
         return;
     performCommand(command);
 }
 
-void KVShellTextView::performCommand(const QString& command)
-{
+void KVShellTextView::performCommand(const QString& command) {
     const auto moveTo = [this](QTextCursor::MoveOperation op, bool keep) {
         QTextCursor cursor = textCursor();
         cursor.movePosition(op, keep ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);

@@ -6,8 +6,8 @@
 #include "editor/highlighting/LXHighlightRenderer.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/support/LXLineEnds.h"
-#include "editor/themes/LXTextStyleFormat.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/themes/LXTextStyleFormat.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/MainQueue.h"
@@ -26,8 +26,7 @@
 #include <climits>
 
 KVShellViewController::KVShellViewController(const QString& nibName, QObject* parent)
-    : ZRViewController(nibName, parent)
-{
+    : ZRViewController(nibName, parent) {
     m_history.insert(QString());
     clearHistoryIndex();
     m_themeObserver = platform::NotificationCenter::instance().addObserver(
@@ -35,8 +34,7 @@ KVShellViewController::KVShellViewController(const QString& nibName, QObject* pa
         [this](const platform::Notification&) { selectedThemeDidChange(); });
 }
 
-KVShellViewController::~KVShellViewController()
-{
+KVShellViewController::~KVShellViewController() {
     m_themeObserver.reset();
     if (m_textView) {
         m_textView->setCommandHandler({});
@@ -48,12 +46,12 @@ KVShellViewController::~KVShellViewController()
     }
 }
 
-void KVShellViewController::buildEditor()
-{
+void KVShellViewController::buildEditor() {
     auto* textView = new KVShellTextView(view());
     textView->setViewController(this);
     textView->setUndoRedoEnabled(false);
-    textView->setCommandHandler([this](const QString& command) { return lxviewControllerDoCommandBySelector(command); });
+    textView->setCommandHandler(
+        [this](const QString& command) { return lxviewControllerDoCommandBySelector(command); });
     textView->setEditGuard([this] { return lxviewControllerShouldChangeTextInRangeReplacementString(); });
     textView->setInputStartProvider([this] { return inputStartWhateverTheSelection(); });
     textView->setEndOfInputHandler([this] { endInput(); });
@@ -62,8 +60,7 @@ void KVShellViewController::buildEditor()
     applyScrollbackLimit();
 }
 
-void KVShellViewController::viewDidLoad()
-{
+void KVShellViewController::viewDidLoad() {
     buildEditor();
     auto* layout = new QVBoxLayout(view());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,8 +69,7 @@ void KVShellViewController::viewDidLoad()
         zrView->setNeedsLayout();
 }
 
-void KVShellViewController::viewDidMoveToWindow()
-{
+void KVShellViewController::viewDidMoveToWindow() {
     auto* zrView = qobject_cast<ZRView*>(view());
     if (m_placed || !m_textView || !zrView || !zrView->hostWindow())
         return;
@@ -88,8 +84,7 @@ void KVShellViewController::viewDidMoveToWindow()
     m_textView->setUndoRedoEnabled(true);
 }
 
-void KVShellViewController::setGrammarName(const QString& name)
-{
+void KVShellViewController::setGrammarName(const QString& name) {
     m_grammarName = name;
     if (!m_highlighter) {
         m_highlighter = LXSyntaxHighlighter::syntaxHighlighter();
@@ -101,45 +96,37 @@ void KVShellViewController::setGrammarName(const QString& name)
     refresh();
 }
 
-void KVShellViewController::selectedThemeDidChange()
-{
+void KVShellViewController::selectedThemeDidChange() {
     if (!m_grammarName.isEmpty())
         setGrammarName(QStringLiteral("py"));
 }
 
-LXTextView* KVShellViewController::textView() const
-{
+LXTextView* KVShellViewController::textView() const {
     return m_textView;
 }
 
-KVShellTextView* KVShellViewController::shellTextView() const
-{
+KVShellTextView* KVShellViewController::shellTextView() const {
     return m_textView;
 }
 
-QWidget* KVShellViewController::sourceView() const
-{
+QWidget* KVShellViewController::sourceView() const {
     return m_textView;
 }
 
-LXGrammarMarkers KVShellViewController::grammarMarkers() const
-{
+LXGrammarMarkers KVShellViewController::grammarMarkers() const {
     return m_highlighter && !m_grammarName.isEmpty() ? m_highlighter->markersForGrammarNamed(m_grammarName)
                                                      : LXGrammarMarkers();
 }
 
-QString KVShellViewController::overrideFontFamily() const
-{
+QString KVShellViewController::overrideFontFamily() const {
     return m_highlighter ? m_highlighter->overrideFontFamily() : QString();
 }
 
-double KVShellViewController::overrideFontSize() const
-{
+double KVShellViewController::overrideFontSize() const {
     return m_highlighter ? m_highlighter->overrideFontSize() : -1;
 }
 
-void KVShellViewController::editAsOutput(const std::function<void()>& edit)
-{
+void KVShellViewController::editAsOutput(const std::function<void()>& edit) {
     m_sentLineStart.reset();
     m_outputColumn.reset();
     if (!m_textView) {
@@ -155,8 +142,7 @@ void KVShellViewController::editAsOutput(const std::function<void()>& edit)
     m_outputEnd = std::uint64_t(std::max(0, m_textView->document()->characterCount() - 1));
 }
 
-QChar KVShellViewController::lastCharacter() const
-{
+QChar KVShellViewController::lastCharacter() const {
     if (!m_textView)
         return QChar();
     const QTextDocument* document = m_textView->document();
@@ -167,34 +153,31 @@ QChar KVShellViewController::lastCharacter() const
     return c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
 }
 
-QList<LXBackgroundRun> KVShellViewController::backgroundRunsInRange(platform::Range range) const
-{
+QList<LXBackgroundRun> KVShellViewController::backgroundRunsInRange(platform::Range range) const {
     return m_flags.runsInRange(range, triggerBackgroundFlagColor());
 }
 
-void KVShellViewController::setDefaultAttributesInRange(platform::Range range)
-{
+void KVShellViewController::setDefaultAttributesInRange(platform::Range range) {
     m_flags.subtract(range);
 }
 
-void KVShellViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added)
-{
+void KVShellViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed,
+                                               std::uint64_t added) {
     m_flags.followEdit(position, removed, added);
     if (m_editingAsOutput || !m_textView)
         return;
     refreshFrom(m_textView->document()->blockCount() - 1);
 }
 
-void KVShellViewController::refresh()
-{
+void KVShellViewController::refresh() {
     refreshStartingAtBlock(0);
 }
 
-void KVShellViewController::refreshStartingAtBlock(int firstBlock)
-{
+void KVShellViewController::refreshStartingAtBlock(int firstBlock) {
     if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
         return;
-    const QTextCharFormat base = LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
+    const QTextCharFormat base =
+        LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName));
     if (!base.font().family().isEmpty())
         m_textView->setFont(base.font());
     if (base.hasProperty(QTextFormat::BackgroundBrush)) {
@@ -229,8 +212,7 @@ void KVShellViewController::refreshStartingAtBlock(int firstBlock)
     }
 }
 
-void KVShellViewController::refreshFrom(int firstBlock)
-{
+void KVShellViewController::refreshFrom(int firstBlock) {
     if (!m_textView || !m_highlighter || m_grammarName.isEmpty())
         return;
     QTextDocument* document = m_textView->document();
@@ -248,15 +230,14 @@ void KVShellViewController::refreshFrom(int firstBlock)
     // Styles are layout formats, so highlighting never becomes an edit of the transcript; the
     // lines whose styles stay are not laid out again.
     LXHighlightRenderer(document).render(std::uint64_t(offset), std::uint64_t(offset),
-                                         std::uint64_t(document->characterCount()), runs.value_or(LXHighlightRuns()),
-                                         std::nullopt);
+                                         std::uint64_t(document->characterCount()),
+                                         runs.value_or(LXHighlightRuns()), std::nullopt);
     // Bracket matching, pairing and word moves read the text with the grammar's tokenizer.
     if (m_highlighter->tokenizer())
         m_textView->setTokenizer(m_highlighter->tokenizer());
 }
 
-QString KVShellViewController::lastLineText(std::uint64_t* start) const
-{
+QString KVShellViewController::lastLineText(std::uint64_t* start) const {
     if (!m_textView) {
         if (start)
             *start = 0;
@@ -268,8 +249,7 @@ QString KVShellViewController::lastLineText(std::uint64_t* start) const
     return last.text();
 }
 
-QString KVShellViewController::transcriptTail(qsizetype minimumLength) const
-{
+QString KVShellViewController::transcriptTail(qsizetype minimumLength) const {
     if (!m_textView)
         return QString();
     // Rows that continue a line join it without a line end.
@@ -285,8 +265,7 @@ QString KVShellViewController::transcriptTail(qsizetype minimumLength) const
     return parts.join(QString());
 }
 
-void KVShellViewController::applyScrollbackLimit()
-{
+void KVShellViewController::applyScrollbackLimit() {
     // The oldest lines go once the transcript holds more than the limit (none when 0 or less),
     // so a run that prints without end keeps the console bounded and quick.
     if (!m_textView)
@@ -295,8 +274,7 @@ void KVShellViewController::applyScrollbackLimit()
     m_textView->document()->setMaximumBlockCount(limit > 0 ? int(std::min<qint64>(limit, INT_MAX)) : 0);
 }
 
-void KVShellViewController::clear()
-{
+void KVShellViewController::clear() {
     if (!m_textView)
         return;
     applyScrollbackLimit();
@@ -306,8 +284,7 @@ void KVShellViewController::clear()
     append(QStringLiteral(" "));
 }
 
-void KVShellViewController::removePrompt()
-{
+void KVShellViewController::removePrompt() {
     if (!m_textView)
         return;
     platform::Range lineRange;
@@ -328,8 +305,7 @@ void KVShellViewController::removePrompt()
     editAsOutput([&cursor] { cursor.removeSelectedText(); });
 }
 
-void KVShellViewController::clearPrompt()
-{
+void KVShellViewController::clearPrompt() {
     if (!m_textView)
         return;
     platform::Range lineRange;
@@ -345,8 +321,7 @@ void KVShellViewController::clearPrompt()
     m_textView->setTextCursor(cursor);
 }
 
-void KVShellViewController::append(const QString& string)
-{
+void KVShellViewController::append(const QString& string) {
     if (!m_textView)
         return;
     QString s = string;
@@ -361,13 +336,11 @@ void KVShellViewController::append(const QString& string)
     appendText(s, false);
 }
 
-void KVShellViewController::appendOutput(const QString& string)
-{
+void KVShellViewController::appendOutput(const QString& string) {
     appendText(string, true);
 }
 
-void KVShellViewController::appendSentCommand(const QString& command)
-{
+void KVShellViewController::appendSentCommand(const QString& command) {
     if (!m_textView)
         return;
     appendText(command, false);
@@ -376,8 +349,7 @@ void KVShellViewController::appendSentCommand(const QString& command)
     m_sentLineStart = lastStart;
 }
 
-QString KVShellViewController::overwrittenLine(QString line, qsizetype* column, QStringView text)
-{
+QString KVShellViewController::overwrittenLine(QString line, qsizetype* column, QStringView text) {
     // As a terminal does: a carriage return takes the column back to the line's start, and
     // what follows writes over the characters there.
     qsizetype at = *column;
@@ -398,8 +370,7 @@ QString KVShellViewController::overwrittenLine(QString line, qsizetype* column, 
     return line;
 }
 
-void KVShellViewController::appendText(const QString& string, bool programOutput)
-{
+void KVShellViewController::appendText(const QString& string, bool programOutput) {
     if (!m_textView)
         return;
     QString s = string;
@@ -407,8 +378,8 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
     // The terminal does not echo commands, so the first output after one has no line end of
     // its own in front: it starts a line of its own rather than running on from the command.
     // A program's own line end there is a blank line it printed, so it gets one in front too.
-    if (m_sentLineStart && !s.isEmpty() && (programOutput || !LXIsLineEnd(s.at(0))) && !last.isNull()
-        && !LXIsLineEnd(last))
+    if (m_sentLineStart && !s.isEmpty() && (programOutput || !LXIsLineEnd(s.at(0))) && !last.isNull() &&
+        !LXIsLineEnd(last))
         s.prepend(u'\n');
     // The document keeps lines apart by blocks: a terminal's CR LF is one line break.
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -417,8 +388,8 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
     // last line since.
     const QTextBlock lastBlock = document->lastBlock();
     std::optional<qsizetype> column;
-    if (m_outputColumn && m_outputColumn->revision == document->revision()
-        && m_outputColumn->column <= lastBlock.length() - 1)
+    if (m_outputColumn && m_outputColumn->revision == document->revision() &&
+        m_outputColumn->column <= lastBlock.length() - 1)
         column = m_outputColumn->column;
     m_outputColumn.reset();
     // Output only adds at the end: the lines before the one it starts on keep their styles,
@@ -471,8 +442,7 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
 }
 
 QString KVShellViewController::wrappedRows(QStringView text, qsizetype rowLength, qsizetype width,
-                                           std::vector<bool>* rowBreaks, qsizetype lastRow)
-{
+                                           std::vector<bool>* rowBreaks, qsizetype lastRow) {
     rowBreaks->clear();
     width = std::max<qsizetype>(width, 1);
     QString out;
@@ -518,17 +488,16 @@ QString KVShellViewController::wrappedRows(QStringView text, qsizetype rowLength
     return out;
 }
 
-void KVShellViewController::markRowBreaks(const std::vector<bool>& rowBreaks)
-{
+void KVShellViewController::markRowBreaks(const std::vector<bool>& rowBreaks) {
     // The blocks the breaks began are the last ones, in order (the oldest lines may have gone
     // at the front under the scroll-back limit).
     QTextBlock block = m_textView->document()->lastBlock();
-    for (auto it = rowBreaks.crbegin(); it != rowBreaks.crend() && block.isValid(); ++it, block = block.previous())
+    for (auto it = rowBreaks.crbegin(); it != rowBreaks.crend() && block.isValid();
+         ++it, block = block.previous())
         KVShellTextView::setContinuesRow(block, *it);
 }
 
-void KVShellViewController::scrollToEndLater()
-{
+void KVShellViewController::scrollToEndLater() {
     QPointer<KVShellTextView> textView = m_textView;
     platform::runOnMainQueueAfter(0, this, [textView] {
         if (textView)
@@ -536,8 +505,7 @@ void KVShellViewController::scrollToEndLater()
     });
 }
 
-void KVShellViewController::handleUserCommand(const QString& command)
-{
+void KVShellViewController::handleUserCommand(const QString& command) {
     const QString* newest = m_history.current();
     if (!command.isEmpty() && (!newest || *newest != command))
         m_history.insert(command);
@@ -545,8 +513,7 @@ void KVShellViewController::handleUserCommand(const QString& command)
         m_textView->closeList();
 }
 
-platform::Range KVShellViewController::rangeOfPromptInLine(const QString& line) const
-{
+platform::Range KVShellViewController::rangeOfPromptInLine(const QString& line) const {
     const platform::Range none{std::uint64_t(platform::NotFound), 0};
     if (line.isEmpty())
         return none;
@@ -559,13 +526,11 @@ platform::Range KVShellViewController::rangeOfPromptInLine(const QString& line) 
     return none;
 }
 
-bool KVShellViewController::isOnPromptLine(QString* input) const
-{
+bool KVShellViewController::isOnPromptLine(QString* input) const {
     return inputStart(input).has_value();
 }
 
-std::optional<KVShellViewController::LastLineInput> KVShellViewController::lastLineInput() const
-{
+std::optional<KVShellViewController::LastLineInput> KVShellViewController::lastLineInput() const {
     // An empty transcript takes nothing, unless a program that has printed nothing yet reads.
     if (!m_textView || (m_textView->document()->isEmpty() && !takesInputWithoutPrompt()))
         return std::nullopt;
@@ -581,12 +546,12 @@ std::optional<KVShellViewController::LastLineInput> KVShellViewController::lastL
                              LXTrimmingLineEnds(last).mid(qsizetype(mark.location + mark.length))};
     // A program that runs reads what is typed after its last output, with or without a prompt.
     if (takesInputWithoutPrompt() && m_outputEnd >= lastStart)
-        return LastLineInput{lastStart, m_outputEnd, false, LXTrimmingLineEnds(last.mid(qsizetype(m_outputEnd - lastStart)))};
+        return LastLineInput{lastStart, m_outputEnd, false,
+                             LXTrimmingLineEnds(last.mid(qsizetype(m_outputEnd - lastStart)))};
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) const
-{
+std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) const {
     const std::optional<LastLineInput> line = lastLineInput();
     if (!line)
         return std::nullopt;
@@ -602,26 +567,22 @@ std::optional<std::uint64_t> KVShellViewController::inputStart(QString* input) c
     return line->start;
 }
 
-std::optional<std::uint64_t> KVShellViewController::inputStartWhateverTheSelection() const
-{
+std::optional<std::uint64_t> KVShellViewController::inputStartWhateverTheSelection() const {
     const std::optional<LastLineInput> line = lastLineInput();
     return line ? std::optional(line->start) : std::nullopt;
 }
 
-bool KVShellViewController::isAtInputStart() const
-{
+bool KVShellViewController::isAtInputStart() const {
     const std::optional<std::uint64_t> start = inputStart();
     return start && m_textView && m_textView->selectedRange().location == *start;
 }
 
-bool KVShellViewController::mayEditAtSelection() const
-{
+bool KVShellViewController::mayEditAtSelection() const {
     const std::optional<std::uint64_t> start = inputStart();
     return start && m_textView && m_textView->selectedRange().location >= *start;
 }
 
-void KVShellViewController::endInput()
-{
+void KVShellViewController::endInput() {
     const std::optional<LastLineInput> line = lastLineInput();
     if (!line || !line->input.isEmpty() || !takesEndOfInput()) {
         platform::Presenter::instance().beep();
@@ -638,16 +599,14 @@ void KVShellViewController::endInput()
     endChildInput();
 }
 
-bool KVShellViewController::hasPromptMark() const
-{
+bool KVShellViewController::hasPromptMark() const {
     std::uint64_t lastStart = 0;
     const QString last = lastLineText(&lastStart);
     const QString written = m_outputEnd >= lastStart ? last.left(qsizetype(m_outputEnd - lastStart)) : last;
     return !rangeOfPromptInLine(LXTrimmingLineEnds(written)).isNotFound();
 }
 
-bool KVShellViewController::isAtPrompt(QString* prompt) const
-{
+bool KVShellViewController::isAtPrompt(QString* prompt) const {
     if (!m_textView || m_textView->document()->isEmpty())
         return false;
     const platform::Range selection = m_textView->selectedRange();
@@ -656,7 +615,8 @@ bool KVShellViewController::isAtPrompt(QString* prompt) const
     if (selection.isNotFound() || selection.location <= lastStart || m_sentLineStart == lastStart)
         return false;
     for (const QString& candidate : prompts()) {
-        if (last.startsWith(candidate) && selection.location == lastStart + std::uint64_t(candidate.size()) + 1) {
+        if (last.startsWith(candidate) &&
+            selection.location == lastStart + std::uint64_t(candidate.size()) + 1) {
             if (prompt)
                 *prompt = candidate;
             return true;
@@ -665,8 +625,7 @@ bool KVShellViewController::isAtPrompt(QString* prompt) const
     return false;
 }
 
-std::optional<QString> KVShellViewController::goBackInHistory()
-{
+std::optional<QString> KVShellViewController::goBackInHistory() {
     if (!m_history.canGoBack())
         return std::nullopt;
     const QString entry = *m_history.current();
@@ -674,8 +633,7 @@ std::optional<QString> KVShellViewController::goBackInHistory()
     return entry;
 }
 
-QString KVShellViewController::goForwardInHistory()
-{
+QString KVShellViewController::goForwardInHistory() {
     if (!m_history.canGoBack())
         m_history.goForwardBy(1);
     if (m_history.canGoForward())
@@ -683,31 +641,29 @@ QString KVShellViewController::goForwardInHistory()
     return QString();
 }
 
-bool KVShellViewController::isMoveLeftToBeginningSelector(const QString& command)
-{
-    return command == QLatin1String("moveToLeftEndOfLine:") || command == QLatin1String("moveToBeginningOfLine:") ||
+bool KVShellViewController::isMoveLeftToBeginningSelector(const QString& command) {
+    return command == QLatin1String("moveToLeftEndOfLine:") ||
+           command == QLatin1String("moveToBeginningOfLine:") ||
            command == QLatin1String("moveToBeginningOfParagraph:") ||
            command == QLatin1String("moveToBeginningOfDocument:");
 }
 
-bool KVShellViewController::isMoveLeftToBeginningAndModifySelector(const QString& command)
-{
+bool KVShellViewController::isMoveLeftToBeginningAndModifySelector(const QString& command) {
     return command == QLatin1String("moveToLeftEndOfLineAndModifySelection:") ||
            command == QLatin1String("moveToBeginningOfLineAndModifySelection:") ||
            command == QLatin1String("moveToBeginningOfParagraphAndModifySelection:") ||
            command == QLatin1String("moveToBeginningOfDocumentAndModifySelection:");
 }
 
-bool KVShellViewController::isMoveLeftSelector(const QString& command)
-{
+bool KVShellViewController::isMoveLeftSelector(const QString& command) {
     return command == QLatin1String("deleteBackward:") || command == QLatin1String("moveLeft:") ||
-           command == QLatin1String("moveLeftAndModifySelection:") || command == QLatin1String("moveWordLeft:") ||
-           command == QLatin1String("moveWordLeftAndModifySelection:") || isMoveLeftToBeginningSelector(command) ||
-           isMoveLeftToBeginningAndModifySelector(command);
+           command == QLatin1String("moveLeftAndModifySelection:") ||
+           command == QLatin1String("moveWordLeft:") ||
+           command == QLatin1String("moveWordLeftAndModifySelection:") ||
+           isMoveLeftToBeginningSelector(command) || isMoveLeftToBeginningAndModifySelector(command);
 }
 
-bool KVShellViewController::lxviewControllerDoCommandBySelector(const QString& command)
-{
+bool KVShellViewController::lxviewControllerDoCommandBySelector(const QString& command) {
     if (command == QLatin1String("insertNewline:") || isMoveLeftSelector(command) ||
         command == QLatin1String("moveRight:") || command == QLatin1String("moveUp:") ||
         command == QLatin1String("moveDown:"))
@@ -715,8 +671,7 @@ bool KVShellViewController::lxviewControllerDoCommandBySelector(const QString& c
     return false;
 }
 
-bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, const QString& command)
-{
+bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, const QString& command) {
     if (!textView)
         return false;
     const auto beep = [] { platform::Presenter::instance().beep(); };
@@ -752,9 +707,10 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
         std::uint64_t lastStart = 0;
         const QString last = lastLineText(&lastStart);
         // After the prompt mark that begins the line, else where the input begins.
-        const std::uint64_t start = last.startsWith(all.isEmpty() ? QString() : all.first() + u' ') && !all.isEmpty()
-                                        ? lastStart + primaryMark
-                                        : inputStart().value_or(lastStart + primaryMark);
+        const std::uint64_t start =
+            last.startsWith(all.isEmpty() ? QString() : all.first() + u' ') && !all.isEmpty()
+                ? lastStart + primaryMark
+                : inputStart().value_or(lastStart + primaryMark);
         if (isMoveLeftToBeginningSelector(command)) {
             textView->setSelectedRange({start, 0});
             return true;

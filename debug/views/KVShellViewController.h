@@ -64,8 +64,8 @@ public:
     // continues holding `rowLength` already, a cut line leaving at least `lastRow` characters
     // on its last row; `rowBreaks` gets, for each line break of the result in order, whether it
     // was put in (true) or is the text's own.
-    static QString wrappedRows(QStringView text, qsizetype rowLength, qsizetype width, std::vector<bool>* rowBreaks,
-                               qsizetype lastRow = shortestLastRow);
+    static QString wrappedRows(QStringView text, qsizetype rowLength, qsizetype width,
+                               std::vector<bool>* rowBreaks, qsizetype lastRow = shortestLastRow);
     // `line` with `text` written from `column` on, carriage returns going back to its start;
     // `column` ends where the next character goes.
     static QString overwrittenLine(QString line, qsizetype* column, QStringView text);

@@ -10,10 +10,10 @@
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
-#include <QScrollBar>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -26,7 +26,7 @@ namespace {
 constexpr auto kNotFound = std::uint64_t(platform::NotFound);
 // The list grows with its rows up to this height, then scrolls.
 constexpr int kMaxListHeight = 190;
-}
+} // namespace
 
 LXCompletionTextView::LXCompletionTextView(QWidget* parent) : LXTextView(parent) {
     m_autocompletionTimer.setSingleShot(true);
@@ -176,15 +176,18 @@ QString LXCompletionTextView::stringAtListRow(int row) {
 double LXCompletionTextView::selectedFontSize() const {
     const double overrideSize = viewController() ? viewController()->overrideFontSize() : -1;
     const double size =
-        overrideSize >= 0 ? overrideSize : platform::SettingsStore::instance().doubleValue(QStringLiteral("LXSelectedFontSize"));
+        overrideSize >= 0
+            ? overrideSize
+            : platform::SettingsStore::instance().doubleValue(QStringLiteral("LXSelectedFontSize"));
     return size > 0 ? size : 11;
 }
 
 QFont LXCompletionTextView::selectedFont() const {
     const QString overrideFamily = viewController() ? viewController()->overrideFontFamily() : QString();
-    const QString family = overrideFamily.isEmpty()
-                               ? platform::SettingsStore::instance().value(QStringLiteral("LXSelectedFontFamily")).toString()
-                               : overrideFamily;
+    const QString family =
+        overrideFamily.isEmpty()
+            ? platform::SettingsStore::instance().value(QStringLiteral("LXSelectedFontFamily")).toString()
+            : overrideFamily;
     const double size = selectedFontSize();
     if (size == m_listFontSize && family == m_listFontFamily)
         return m_listFont;
@@ -375,9 +378,10 @@ bool LXCompletionTextView::acceptCompletion() {
     }
     stack.append(trigger);
     const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(trigger.string().size());
-    const QString current =
-        textInRange({std::uint64_t(m_currentCompletionRange.location), std::uint64_t(m_currentCompletionRange.length)});
-    if (current == trigger.string() && m_inlineUndoStep > 0 && m_inlineUndoStep == document()->availableUndoSteps()) {
+    const QString current = textInRange(
+        {std::uint64_t(m_currentCompletionRange.location), std::uint64_t(m_currentCompletionRange.length)});
+    if (current == trigger.string() && m_inlineUndoStep > 0 &&
+        m_inlineUndoStep == document()->availableUndoSteps()) {
         // The candidate is written inline already: its writing is the acceptance's undo step,
         // so undo goes back to what was typed, with the stack before.
         setTriggerStackInUndoStep(stack, m_inlineUndoStep);
@@ -386,7 +390,8 @@ bool LXCompletionTextView::acceptCompletion() {
         // One undo step: the new stack goes with the replacement, so undo restores both.
         setTriggerStack(stack);
         m_editingInline = true;
-        lxReplaceCharactersInRangeWithStringAndSelectRange(m_currentCompletionRange, trigger.string(), {end, 0});
+        lxReplaceCharactersInRangeWithStringAndSelectRange(m_currentCompletionRange, trigger.string(),
+                                                           {end, 0});
         m_editingInline = false;
     }
     m_inlineUndoStep = -1;

@@ -91,7 +91,8 @@ void LXHighlightRenderer::render(std::uint64_t base, std::uint64_t start, std::u
             range.format = formatFor(i);
             formats.append(range);
         }
-        std::sort(formats.begin(), formats.end(), [](const auto& x, const auto& y) { return x.start < y.start; });
+        std::sort(formats.begin(), formats.end(),
+                  [](const auto& x, const auto& y) { return x.start < y.start; });
         if (generation && from == 0 && to + 1 >= std::uint64_t(block.length()))
             block.setUserState(*generation);
         if (formats == old) {
@@ -126,7 +127,8 @@ void LXHighlightRenderer::overlay(platform::Range range, const QTextCharFormat& 
     if (range.location == std::uint64_t(platform::NotFound) || range.length == 0 || range.location >= n)
         return;
     const std::uint64_t end = std::min(range.location + range.length, n);
-    for (QTextBlock block = m_document->findBlock(int(range.location)); block.isValid(); block = block.next()) {
+    for (QTextBlock block = m_document->findBlock(int(range.location)); block.isValid();
+         block = block.next()) {
         const auto blockStart = std::uint64_t(block.position());
         if (blockStart >= end)
             break;
@@ -143,7 +145,8 @@ void LXHighlightRenderer::overlay(platform::Range range, const QTextCharFormat& 
     markRestyled(int(range.location), int(end - range.location));
 }
 
-void LXHighlightRenderer::followEditInLine(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
+void LXHighlightRenderer::followEditInLine(std::uint64_t position, std::uint64_t removed,
+                                           std::uint64_t added) {
     if (!m_document)
         return;
     const QTextBlock block = m_document->findBlock(int(position));
@@ -154,8 +157,8 @@ void LXHighlightRenderer::followEditInLine(std::uint64_t position, std::uint64_t
     for (QTextLayout::FormatRange range : block.layout()->formats()) {
         const std::uint64_t a =
             LXPlaceholderFlags::mappedPosition(base + std::uint64_t(range.start), position, removed, added);
-        const std::uint64_t b = LXPlaceholderFlags::mappedPosition(base + std::uint64_t(range.start + range.length),
-                                                                   position, removed, added);
+        const std::uint64_t b = LXPlaceholderFlags::mappedPosition(
+            base + std::uint64_t(range.start + range.length), position, removed, added);
         if (b <= a)
             continue;
         range.start = int(a - base);

@@ -20,8 +20,7 @@ struct LXHighlightRun {
     QString selector;
     LXTextStylePtr style;
 
-    friend bool operator==(const LXHighlightRun& a, const LXHighlightRun& b)
-    {
+    friend bool operator==(const LXHighlightRun& a, const LXHighlightRun& b) {
         return a.offset == b.offset && a.length == b.length && a.selector == b.selector && a.style == b.style;
     }
 };
@@ -56,13 +55,28 @@ public:
         const_iterator() = default;
         const_iterator(const LXHighlightRuns* runs, qsizetype index) : m_runs(runs), m_index(index) {}
         LXHighlightRun operator*() const { return m_runs->at(m_index); }
-        const_iterator& operator++() { ++m_index; return *this; }
-        const_iterator operator++(int) { const_iterator old = *this; ++m_index; return old; }
-        const_iterator& operator--() { --m_index; return *this; }
-        const_iterator& operator+=(difference_type n) { m_index += n; return *this; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++m_index;
+            return old;
+        }
+        const_iterator& operator--() {
+            --m_index;
+            return *this;
+        }
+        const_iterator& operator+=(difference_type n) {
+            m_index += n;
+            return *this;
+        }
         const_iterator operator+(difference_type n) const { return {m_runs, m_index + n}; }
         difference_type operator-(const const_iterator& other) const { return m_index - other.m_index; }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.m_index == b.m_index; }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.m_index == b.m_index;
+        }
 
     private:
         const LXHighlightRuns* m_runs = nullptr;
@@ -114,7 +128,8 @@ public:
     explicit LXHighlightRuns(std::shared_ptr<Data> data) : m_data(std::move(data)) {}
     // The data when no other copy shares it (the highlighter then fills it again).
     std::shared_ptr<Data> takeUnsharedData();
-    static void setEntry(Data& data, qsizetype i, std::uint64_t offset, std::uint64_t length, std::uint32_t slot);
+    static void setEntry(Data& data, qsizetype i, std::uint64_t offset, std::uint64_t length,
+                         std::uint32_t slot);
 
 private:
     Data& detach();

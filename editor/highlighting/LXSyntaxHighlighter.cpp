@@ -32,8 +32,7 @@ const QString defaultSelector = QStringLiteral(".default");
 
 // Grammar name (lower case) to the class of its parser. Only the Python grammar is part of
 // the system; the other names are known but have no parser.
-const QHash<QString, QString>& parserClassNameTab()
-{
+const QHash<QString, QString>& parserClassNameTab() {
     static const QHash<QString, QString> table = {
         {QStringLiteral("css"), QStringLiteral("LXCSSParser")},
         {QStringLiteral("js"), QStringLiteral("LXJavaScriptParser")},
@@ -50,23 +49,20 @@ const QHash<QString, QString>& parserClassNameTab()
     return table;
 }
 
-std::shared_ptr<GMParser> newParserOfClass(const QString& className, GMParserDelegate* delegate)
-{
+std::shared_ptr<GMParser> newParserOfClass(const QString& className, GMParserDelegate* delegate) {
     if (className == QLatin1StringView("LXPythonParser"))
         return std::make_shared<LXPythonParser>(delegate);
     return nullptr;
 }
 
 // Looks into the stack object without copying the token handle: this runs for every token.
-const GMToken* tokenIn(const QVariant& object)
-{
+const GMToken* tokenIn(const QVariant& object) {
     if (object.metaType() != QMetaType::fromType<GMTokenPtr>())
         return nullptr;
     return static_cast<const GMTokenPtr*>(object.constData())->get();
 }
 
-bool isWhitespace(const QVariant& object)
-{
+bool isWhitespace(const QVariant& object) {
     const GMToken* token = tokenIn(object);
     return token && token->isWhitespace();
 }
@@ -75,8 +71,7 @@ bool isWhitespace(const QVariant& object)
 
 LXSyntaxHighlighter::LXSyntaxHighlighter() = default;
 
-LXSyntaxHighlighter::~LXSyntaxHighlighter()
-{
+LXSyntaxHighlighter::~LXSyntaxHighlighter() {
     // The parsers must not call back into a highlighter that is going away.
     for (const auto& parser : std::as_const(m_parserCache))
         parser->setDelegate(nullptr);
@@ -84,8 +79,7 @@ LXSyntaxHighlighter::~LXSyntaxHighlighter()
         m_uncachedParser->setDelegate(nullptr);
 }
 
-GMParser* LXSyntaxHighlighter::parserForGrammarNamed(const QString& grammarName)
-{
+GMParser* LXSyntaxHighlighter::parserForGrammarNamed(const QString& grammarName) {
     if (m_cacheParsers) {
         if (const auto cached = m_parserCache.value(grammarName))
             return cached.get();
@@ -102,9 +96,8 @@ GMParser* LXSyntaxHighlighter::parserForGrammarNamed(const QString& grammarName)
     return parser.get();
 }
 
-std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOfGrammar(const QString& text,
-                                                                                       const QString& grammarName)
-{
+std::optional<LXHighlightRuns>
+LXSyntaxHighlighter::highlightedStringForStringOfGrammar(const QString& text, const QString& grammarName) {
     GMParser* parser = parserForGrammarNamed(grammarName);
     if (parser)
         parser->setEnableAutomaticErrorRecovery(true);
@@ -114,7 +107,8 @@ std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOf
     if (!parser)
         return std::nullopt;
     if (std::uint64_t(text.size()) >= UINT32_MAX) {
-        qCWarning(korvaneHighlightLog, "A text of %lld characters is too long to highlight", qlonglong(text.size()));
+        qCWarning(korvaneHighlightLog, "A text of %lld characters is too long to highlight",
+                  qlonglong(text.size()));
         return std::nullopt;
     }
     m_textLength = std::uint64_t(text.size());
@@ -151,15 +145,13 @@ std::optional<LXHighlightRuns> LXSyntaxHighlighter::highlightedStringForStringOf
 
 // --- Styles.
 
-LXThemeStyles LXSyntaxHighlighter::attributesForGrammarNamed(const QString& grammarName)
-{
+LXThemeStyles LXSyntaxHighlighter::attributesForGrammarNamed(const QString& grammarName) {
     if (m_attributesProvider)
         return m_attributesProvider->syntaxHighlighterAttributesForGrammarNamed(*this, grammarName);
     return myAttributesForGrammarNamed(grammarName);
 }
 
-LXThemeStyles LXSyntaxHighlighter::myAttributesForGrammarNamed(const QString& grammarName)
-{
+LXThemeStyles LXSyntaxHighlighter::myAttributesForGrammarNamed(const QString& grammarName) {
     const auto cached = m_attrsCache.constFind(grammarName);
     if (cached != m_attrsCache.cend())
         return *cached;
@@ -172,7 +164,8 @@ LXThemeStyles LXSyntaxHighlighter::myAttributesForGrammarNamed(const QString& gr
         if (!parser.parseStringError(QString::fromUtf8(file.readAll()), &error).isValid())
             qCWarning(korvaneHighlightLog, "%s", qUtf8Printable(error.description()));
     } else {
-        qCWarning(korvaneHighlightLog, "%s", qUtf8Printable(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString())));
+        qCWarning(korvaneHighlightLog, "%s",
+                  qUtf8Printable(QStringLiteral("%1: %2").arg(file.fileName(), file.errorString())));
     }
     const LXThemeStyles styles = assembler.attributes();
 
@@ -181,7 +174,8 @@ LXThemeStyles LXSyntaxHighlighter::myAttributesForGrammarNamed(const QString& gr
         size = base->fontPixelSize;
         LXTextStyle overridden;
         if (const LXThemeFonts* fonts = LXThemeFonts::installed();
-            fonts && !m_overrideFontFamily.isEmpty() && fonts->setFont(overridden, m_overrideFontFamily, QString(), size))
+            fonts && !m_overrideFontFamily.isEmpty() &&
+            fonts->setFont(overridden, m_overrideFontFamily, QString(), size))
             size = overridden.fontPixelSize;
     }
     if (m_overrideFontSize > 0)
@@ -195,16 +189,14 @@ LXThemeStyles LXSyntaxHighlighter::myAttributesForGrammarNamed(const QString& gr
     return styles;
 }
 
-double LXSyntaxHighlighter::defaultTabIntervalForGrammarNamed(const QString& grammarName)
-{
+double LXSyntaxHighlighter::defaultTabIntervalForGrammarNamed(const QString& grammarName) {
     if (m_attributesProvider)
         return m_attributesProvider->syntaxHighlighterDefaultTabInterval(*this);
     myAttributesForGrammarNamed(grammarName);
     return m_defaultTabInterval;
 }
 
-void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
-{
+void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes) {
     m_attributes = attributes;
     auto text = std::make_shared<LXTextStyle>();
     if (const LXTextStylePtr base = m_attributes.value(defaultSelector))
@@ -233,8 +225,7 @@ void LXSyntaxHighlighter::resetWithAttributes(const LXThemeStyles& attributes)
 }
 
 const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfoNotCached(const GMParser& parser,
-                                                                            const QString& ruleName)
-{
+                                                                            const QString& ruleName) {
     const QChar* key = ruleName.constData();
     RuleCacheEntry& cached = m_ruleCache[ruleCacheIndex(key)];
     auto it = m_ruleInfoIndex.constFind(key);
@@ -253,16 +244,14 @@ const LXSyntaxHighlighter::RuleInfo& LXSyntaxHighlighter::ruleInfoNotCached(cons
     return m_ruleInfos[std::size_t(index)];
 }
 
-const QStringList& LXSyntaxHighlighter::ruleStack() const
-{
+const QStringList& LXSyntaxHighlighter::ruleStack() const {
     m_ruleStackNames.clear();
     for (int rule : m_ruleStackRules)
         m_ruleStackNames.append(m_ruleInfos[std::size_t(rule)].name);
     return m_ruleStackNames;
 }
 
-std::uint32_t LXSyntaxHighlighter::slotForRule(const RuleInfo& info) const
-{
+std::uint32_t LXSyntaxHighlighter::slotForRule(const RuleInfo& info) const {
     if (info.slot >= 0)
         return std::uint32_t(info.slot);
     for (auto it = m_ruleStackSlots.rbegin(); it != m_ruleStackSlots.rend(); ++it) {
@@ -272,8 +261,8 @@ std::uint32_t LXSyntaxHighlighter::slotForRule(const RuleInfo& info) const
     return 0;
 }
 
-std::uint32_t LXSyntaxHighlighter::slotForSelectorStyle(const QString& selector, const LXTextStylePtr& style)
-{
+std::uint32_t LXSyntaxHighlighter::slotForSelectorStyle(const QString& selector,
+                                                        const LXTextStylePtr& style) {
     for (std::size_t i = 0; i < m_slots.size(); ++i) {
         if (m_slots[i].style == style && m_slots[i].selector == selector)
             return std::uint32_t(i);
@@ -282,8 +271,7 @@ std::uint32_t LXSyntaxHighlighter::slotForSelectorStyle(const QString& selector,
     return std::uint32_t(m_slots.size() - 1);
 }
 
-LXTextStylePtr LXSyntaxHighlighter::styleForSelector(const QString& selector, QString* chosen) const
-{
+LXTextStylePtr LXSyntaxHighlighter::styleForSelector(const QString& selector, QString* chosen) const {
     if (const LXTextStylePtr style = m_attributes.value(selector)) {
         *chosen = selector;
         return style;
@@ -299,40 +287,38 @@ LXTextStylePtr LXSyntaxHighlighter::styleForSelector(const QString& selector, QS
     return m_attributes.value(textSelector);
 }
 
-LXTextStylePtr LXSyntaxHighlighter::defaultAttributesForGrammarNamed(const QString& grammarName)
-{
+LXTextStylePtr LXSyntaxHighlighter::defaultAttributesForGrammarNamed(const QString& grammarName) {
     return attributesForGrammarNamed(grammarName).value(defaultSelector);
 }
 
-LXTextStylePtr LXSyntaxHighlighter::selectionAttributesForGrammarNamed(const QString& grammarName)
-{
+LXTextStylePtr LXSyntaxHighlighter::selectionAttributesForGrammarNamed(const QString& grammarName) {
     return attributesForGrammarNamed(grammarName).value(QStringLiteral(".selection"));
 }
 
-LXTextStylePtr LXSyntaxHighlighter::focusAttributesForGrammarNamed(const QString& grammarName)
-{
+LXTextStylePtr LXSyntaxHighlighter::focusAttributesForGrammarNamed(const QString& grammarName) {
     return attributesForGrammarNamed(grammarName).value(QStringLiteral(".focus"));
 }
 
-LXGrammarMarkers LXSyntaxHighlighter::markersForGrammarNamed(const QString& grammarName)
-{
+LXGrammarMarkers LXSyntaxHighlighter::markersForGrammarNamed(const QString& grammarName) {
     const GMParser* parser = parserForGrammarNamed(grammarName);
     if (!parser)
         return {};
-    return {parser->statementTerminator(),   parser->singleLineCommentMarker(), parser->multiLineCommentStartMarker(),
-            parser->multiLineCommentEndMarker(), parser->blockStartMarker(),     parser->blockEndMarker(),
+    return {parser->statementTerminator(),
+            parser->singleLineCommentMarker(),
+            parser->multiLineCommentStartMarker(),
+            parser->multiLineCommentEndMarker(),
+            parser->blockStartMarker(),
+            parser->blockEndMarker(),
             parser->braces().trimmed()};
 }
 
 // --- Callbacks.
 
-bool LXSyntaxHighlighter::respondsToCallback(GMParserCallback callback) const
-{
+bool LXSyntaxHighlighter::respondsToCallback(GMParserCallback callback) const {
     return callback != GMParserCallback::WillMatchLeaf;
 }
 
-void LXSyntaxHighlighter::parserDidMatchLeaf(GMParser& parser, const QString& ruleName)
-{
+void LXSyntaxHighlighter::parserDidMatchLeaf(GMParser& parser, const QString& ruleName) {
     GMAssembly* assembly = parser.assembly();
     if (!assembly)
         return;
@@ -342,8 +328,7 @@ void LXSyntaxHighlighter::parserDidMatchLeaf(GMParser& parser, const QString& ru
     consumeTokensWithSlot(slotForRule(ruleInfo(parser, ruleName)), *assembly, m_styledRulesOnStack > 0);
 }
 
-void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QString& ruleName)
-{
+void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QString& ruleName) {
     const RuleInfo& info = ruleInfo(parser, ruleName);
     m_ruleStackRules.push_back(int(&info - m_ruleInfos.data()));
     m_ruleStackSlots.push_back(info.slot);
@@ -351,8 +336,7 @@ void LXSyntaxHighlighter::parserWillMatchInterior(GMParser& parser, const QStrin
         ++m_styledRulesOnStack;
 }
 
-void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString& ruleName)
-{
+void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString& ruleName) {
     if (GMAssembly* assembly = parser.assembly()) {
         const RuleInfo& info = ruleInfo(parser, ruleName);
         if (info.isStart)
@@ -368,13 +352,11 @@ void LXSyntaxHighlighter::parserDidMatchInterior(GMParser& parser, const QString
     }
 }
 
-void LXSyntaxHighlighter::parserDidMatchStart(GMParser&, GMAssembly& assembly)
-{
+void LXSyntaxHighlighter::parserDidMatchStart(GMParser&, GMAssembly& assembly) {
     consumeEverythingFrom(assembly);
 }
 
-void LXSyntaxHighlighter::parserDidFailToMatch(GMParser&, GMAssembly& assembly)
-{
+void LXSyntaxHighlighter::parserDidFailToMatch(GMParser&, GMAssembly& assembly) {
     if (m_advance == 0)
         m_advance = armed;
     consumeEverythingFrom(assembly);
@@ -382,18 +364,18 @@ void LXSyntaxHighlighter::parserDidFailToMatch(GMParser&, GMAssembly& assembly)
 
 // --- Painting.
 
-void LXSyntaxHighlighter::appendToken(const QVariant& object, std::uint32_t slot)
-{
+void LXSyntaxHighlighter::appendToken(const QVariant& object, std::uint32_t slot) {
     if (const GMToken* token = tokenIn(object))
         appendToken(*token, slot);
 }
 
-void LXSyntaxHighlighter::appendPendingRarely(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
-{
+void LXSyntaxHighlighter::appendPendingRarely(std::uint64_t offset, std::uint64_t length,
+                                              std::uint32_t slot) {
     if (offset >= UINT32_MAX)
         return; // past any text that is highlighted
     if (slot > maxSlot) {
-        qCWarning(korvaneHighlightLog, "A theme of more than %u styles: the rest are drawn as plain text", maxSlot);
+        qCWarning(korvaneHighlightLog, "A theme of more than %u styles: the rest are drawn as plain text",
+                  maxSlot);
         slot = 0;
     }
     std::vector<PendingRun>& runs = pending();
@@ -406,8 +388,7 @@ void LXSyntaxHighlighter::appendPendingRarely(std::uint64_t offset, std::uint64_
     runs.push_back({std::uint32_t(offset), std::uint32_t(length) << 10 | slot});
 }
 
-void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
-{
+void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly) {
     if (assembly.onlyConsumedOnStack()) {
         std::vector<GMTokenPtr>& tokens = assembly.consumedOnTop();
         for (const GMTokenPtr& token : tokens) {
@@ -424,15 +405,14 @@ void LXSyntaxHighlighter::consumeEverythingFrom(GMAssembly& assembly)
     finishPendingIfDue(assembly);
 }
 
-void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& selector, GMAssembly& assembly)
-{
+void LXSyntaxHighlighter::consumeTokensForSelectorWithAssembly(const QString& selector,
+                                                               GMAssembly& assembly) {
     QString chosen;
     const LXTextStylePtr style = styleForSelector(selector, &chosen);
     consumeTokensWithSlot(slotForSelectorStyle(chosen, style), assembly);
 }
 
-void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly, bool one)
-{
+void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& assembly, bool one) {
     const std::size_t first = pending().size();
     if (assembly.onlyConsumedOnStack())
         consumeConsumedTokensWithSlot(slot, assembly.consumedOnTop(), one);
@@ -452,8 +432,7 @@ void LXSyntaxHighlighter::consumeTokensWithSlot(std::uint32_t slot, GMAssembly& 
 
 // The stack holds nothing but consumed tokens: the same walk over the plain token handles.
 void LXSyntaxHighlighter::consumeConsumedTokensWithSlot(std::uint32_t slot, std::vector<GMTokenPtr>& tokens,
-                                                         bool one)
-{
+                                                        bool one) {
     const auto isSpace = [](const GMTokenPtr& token) { return token && token->isWhitespace(); };
     std::size_t i = tokens.size();
     // Whitespace is never styled by a rule.
@@ -484,8 +463,7 @@ void LXSyntaxHighlighter::consumeConsumedTokensWithSlot(std::uint32_t slot, std:
         m_advance = earliest;
 }
 
-void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack, bool one)
-{
+void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVariantList& stack, bool one) {
     const QVariant* objects = std::as_const(stack).constData();
     qsizetype i = stack.size();
     // Whitespace is never styled by a rule.
@@ -516,8 +494,7 @@ void LXSyntaxHighlighter::consumeStackObjectsWithSlot(std::uint32_t slot, QVaria
         m_advance = earliest;
 }
 
-std::uint64_t LXSyntaxHighlighter::gatheredBoundary(GMAssembly& assembly)
-{
+std::uint64_t LXSyntaxHighlighter::gatheredBoundary(GMAssembly& assembly) {
     // Tokens lie on the stack in the order they were read, and every token read later begins
     // after them.
     if (!assembly.onlyConsumedOnStack())
@@ -530,30 +507,26 @@ std::uint64_t LXSyntaxHighlighter::gatheredBoundary(GMAssembly& assembly)
     return UINT64_MAX;
 }
 
-void LXSyntaxHighlighter::finishPendingIfDue(GMAssembly& assembly)
-{
+void LXSyntaxHighlighter::finishPendingIfDue(GMAssembly& assembly) {
     if (m_pending.size() < m_finishAt)
         return;
     finishPendingBefore(gatheredBoundary(assembly));
     m_finishAt = std::max(firstBatch, 2 * m_pending.size());
 }
 
-void LXSyntaxHighlighter::keepRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot)
-{
+void LXSyntaxHighlighter::keepRun(std::uint64_t offset, std::uint64_t length, std::uint32_t slot) {
     LXHighlightRuns::Data& data = *m_runsData;
     data.entries.push_back({});
     LXHighlightRuns::setEntry(data, qsizetype(data.entries.size() - 1), offset, length, slot);
 }
 
-void LXSyntaxHighlighter::flushStreamedRuns()
-{
+void LXSyntaxHighlighter::flushStreamedRuns() {
     if (m_runSink && m_streamedCount > 0)
         m_runSink->highlighterDidFinishRuns(*this, m_streamed.get(), m_streamedCount);
     m_streamedCount = 0;
 }
 
-void LXSyntaxHighlighter::finishPendingBefore(std::uint64_t boundary)
-{
+void LXSyntaxHighlighter::finishPendingBefore(std::uint64_t boundary) {
     std::vector<PendingRun>& runs = pending();
     // Into offset order, keeping runs of one offset in the order they came. Nearly all are in
     // order already, so an insertion sort does it in about one pass; should the runs be far
@@ -586,8 +559,8 @@ void LXSyntaxHighlighter::finishPendingBefore(std::uint64_t boundary)
         const std::uint64_t offset = runs[r].offset;
         const std::uint32_t slot = pendingSlot(runs[r]);
         std::uint64_t length = pendingLength(runs[r]);
-        while (pendingLength(runs[r]) == piece && r + 1 < runs.size() && runs[r + 1].offset == offset + length &&
-               pendingSlot(runs[r + 1]) == slot)
+        while (pendingLength(runs[r]) == piece && r + 1 < runs.size() &&
+               runs[r + 1].offset == offset + length && pendingSlot(runs[r + 1]) == slot)
             length += pendingLength(runs[++r]);
         const std::uint64_t end = std::min(offset + length, m_textLength);
         if (end <= m_finalEnd)
@@ -600,8 +573,7 @@ void LXSyntaxHighlighter::finishPendingBefore(std::uint64_t boundary)
     runs.erase(runs.begin(), runs.begin() + std::ptrdiff_t(r));
 }
 
-LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength)
-{
+LXHighlightRuns LXSyntaxHighlighter::finishedRuns(std::uint64_t textLength) {
     finishPendingBefore(UINT64_MAX);
     if (m_finalEnd < textLength)
         emitRun(m_finalEnd, textLength - m_finalEnd, 0);

@@ -35,12 +35,15 @@ class LXSyntaxHighlighter : public GMParserDelegate {
 public:
     LXSyntaxHighlighter();
     ~LXSyntaxHighlighter() override;
-    static std::unique_ptr<LXSyntaxHighlighter> syntaxHighlighter() { return std::make_unique<LXSyntaxHighlighter>(); }
+    static std::unique_ptr<LXSyntaxHighlighter> syntaxHighlighter() {
+        return std::make_unique<LXSyntaxHighlighter>();
+    }
 
     // The runs of `text` in `grammarName`; none when the grammar has no parser (an empty text
     // still gives no runs but succeeds) or the parse fails even with error recovery (logged).
     // With a run sink the runs go to the sink as they become final and the answer holds none.
-    std::optional<LXHighlightRuns> highlightedStringForStringOfGrammar(const QString& text, const QString& grammarName);
+    std::optional<LXHighlightRuns> highlightedStringForStringOfGrammar(const QString& text,
+                                                                       const QString& grammarName);
     LXHighlightRunSink* runSink() const { return m_runSink; }
     void setRunSink(LXHighlightRunSink* sink) { m_runSink = sink; }
     // The selectors and styles the runs of the current highlight name by number.
@@ -79,7 +82,9 @@ public:
     bool cacheParsers() const { return m_cacheParsers; }
     void setCacheParsers(bool f) { m_cacheParsers = f; }
     LXSyntaxHighlighterAttributesProvider* attributesProvider() const { return m_attributesProvider; }
-    void setAttributesProvider(LXSyntaxHighlighterAttributesProvider* provider) { m_attributesProvider = provider; }
+    void setAttributesProvider(LXSyntaxHighlighterAttributesProvider* provider) {
+        m_attributesProvider = provider;
+    }
     double overrideFontSize() const { return m_overrideFontSize; }
     void setOverrideFontSize(double size) { m_overrideFontSize = size; }
     const QString& overrideFontFamily() const { return m_overrideFontFamily; }
@@ -113,7 +118,8 @@ private:
     static constexpr std::uint32_t maxSlot = 0x3FF;
     // Inline, with what is rare out of line: a run comes for nearly every token.
     void appendPending(std::uint64_t offset, std::uint64_t length, std::uint32_t slot) {
-        if (offset < UINT32_MAX && length < piece && slot <= maxSlot && m_pending.size() < m_pending.capacity()) {
+        if (offset < UINT32_MAX && length < piece && slot <= maxSlot &&
+            m_pending.size() < m_pending.capacity()) {
             m_pending.push_back({std::uint32_t(offset), std::uint32_t(length) << 10 | slot});
             return;
         }
@@ -191,7 +197,7 @@ private:
     // a rule has no style).
     std::vector<int> m_ruleStackRules;
     std::vector<int> m_ruleStackSlots;
-    int m_styledRulesOnStack = 0; // the rules of m_ruleStackSlots that have a style
+    int m_styledRulesOnStack = 0;         // the rules of m_ruleStackSlots that have a style
     mutable QStringList m_ruleStackNames; // what ruleStack() answers
     std::vector<RuleInfo> m_ruleInfos;
     QHash<const QChar*, int> m_ruleInfoIndex;

@@ -14,7 +14,7 @@ KVFontPickerTextField::KVFontPickerTextField(QWidget* parent) : QLineEdit(parent
 void KVFontPickerTextField::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     platform::runOnMainQueueAfter(0, this, [this] {
-        platform::NotificationCenter::instance().post(QStringLiteral("KVFontPickerTextFieldDidFocusNotification"),
-                                                      this);
+        platform::NotificationCenter::instance().post(
+            QStringLiteral("KVFontPickerTextFieldDidFocusNotification"), this);
     });
 }

@@ -23,8 +23,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QTableView>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -316,7 +316,8 @@ void KVThemePreferences::selectFont() {
         // panel's points are the editor's sizes), not the first face it lists at a size of its own.
         const auto& defaults = KVUserDefaults::instance();
         QFont shown(selectedFont().family());
-        shown.setPointSizeF(qBound(1.0, defaults.selectedFontSize(), double(platform::FontCatalog::largestFontSize)));
+        shown.setPointSizeF(
+            qBound(1.0, defaults.selectedFontSize(), double(platform::FontCatalog::largestFontSize)));
         const QString regular = platform::FontCatalog::styleForFace(shown.family(), false, false);
         if (!regular.isEmpty())
             shown.setStyleName(regular);
@@ -346,7 +347,8 @@ void KVThemePreferences::changeThemeNameSelectionToRow(int row) {
     m_themeManager.setSelectedTheme(theme);
 
     const LXTextStylePtr base = theme->attributes().value(QStringLiteral(".default"));
-    const QColor background = LXQColorOf(base ? base->backgroundColor : std::nullopt).value_or(QColor(Qt::white));
+    const QColor background =
+        LXQColorOf(base ? base->backgroundColor : std::nullopt).value_or(QColor(Qt::white));
     if (m_themeRulesTableView) {
         m_themeRulesTableView->setGridColor(LXInvertedColor(background));
         m_themeRulesTableView->setBackgroundColor(background);
@@ -360,13 +362,15 @@ void KVThemePreferences::changeThemeNameSelectionToRow(int row) {
         m_selectionColorCell->setFillColor(
             LXQColorOf(selection ? selection->backgroundColor : std::nullopt).value_or(QColor()));
     if (m_caretColorCell)
-        m_caretColorCell->setFillColor(LXQColorOf(selection ? selection->foregroundColor : std::nullopt).value_or(QColor()));
+        m_caretColorCell->setFillColor(
+            LXQColorOf(selection ? selection->foregroundColor : std::nullopt).value_or(QColor()));
 
     postSelectedThemeDidChangeNotification();
 }
 
 void KVThemePreferences::postSelectedThemeDidChangeNotification() {
-    platform::runOnMainQueue([] { platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification); });
+    platform::runOnMainQueue(
+        [] { platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification); });
 }
 
 void KVThemePreferences::updateFontInSelectedFontTextField() {

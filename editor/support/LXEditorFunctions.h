@@ -25,16 +25,23 @@ platform::Range LXRangeOfLineNumber(const QString& text, std::uint64_t line);
 QString LXReversedString(const QString& text);
 
 // Tests of the platform's modifier flags (platform::modifierFlags of Qt's modifiers).
-inline bool LXShiftKeyDown(std::uint64_t flags) { return flags & (1u << 17); }
-inline bool LXControlKeyDown(std::uint64_t flags) { return flags & (1u << 18); }
-inline bool LXOptionKeyDown(std::uint64_t flags) { return flags & (1u << 19); }
-inline bool LXCommandKeyDown(std::uint64_t flags) { return flags & (1u << 20); }
+inline bool LXShiftKeyDown(std::uint64_t flags) {
+    return flags & (1u << 17);
+}
+inline bool LXControlKeyDown(std::uint64_t flags) {
+    return flags & (1u << 18);
+}
+inline bool LXOptionKeyDown(std::uint64_t flags) {
+    return flags & (1u << 19);
+}
+inline bool LXCommandKeyDown(std::uint64_t flags) {
+    return flags & (1u << 20);
+}
 
 // The colour with red, green and blue each replaced by 1 minus itself; alpha 1.
 QColor LXInvertedColor(const QColor& colour);
 // The rectangle grown by dx on the left and right and dy on the top and bottom.
-inline QRectF LXGrowRect(const QRectF& rect, qreal dx, qreal dy)
-{
+inline QRectF LXGrowRect(const QRectF& rect, qreal dx, qreal dy) {
     return QRectF(rect.x() - dx, rect.y() - dy, rect.width() + 2 * dx, rect.height() + 2 * dy);
 }
 // Adds a closed rounded rectangle with corners of `radius` to the path.

@@ -19,8 +19,7 @@ constexpr int kMaxChangedLines = 4000;
 // The pairs (i, j) of equal elements of a shortest edit from `a` to `b` (the greedy
 // difference algorithm), or none when more than `maxD` elements differ.
 std::optional<std::vector<std::pair<int, int>>> matchedPairs(const std::vector<std::size_t>& a,
-                                                             const std::vector<std::size_t>& b, int maxD)
-{
+                                                             const std::vector<std::size_t>& b, int maxD) {
     const int n = int(a.size());
     const int m = int(b.size());
     const int limit = std::min(n + m, maxD);
@@ -70,8 +69,7 @@ std::optional<std::vector<std::pair<int, int>>> matchedPairs(const std::vector<s
 
 } // namespace
 
-LXLineEndKeeper::LXLineEndKeeper(const QString& original)
-{
+LXLineEndKeeper::LXLineEndKeeper(const QString& original) {
     // Most files end every line alike: then every line, kept or new, gets that end, and no
     // copy of the lines is needed.
     QStringView firstEnd;
@@ -114,8 +112,7 @@ LXLineEndKeeper::LXLineEndKeeper(const QString& original)
         m_newLineEnd = m_ends.front();
 }
 
-QString LXLineEndKeeper::textWithOwnLineEnds(const QString& edited) const
-{
+QString LXLineEndKeeper::textWithOwnLineEnds(const QString& edited) const {
     if (m_uniform) {
         if (m_newLineEnd == u"\n")
             return edited;

@@ -6,20 +6,17 @@
 #include <emmintrin.h>
 #endif
 
-qsizetype LXLineEndLengthAt(const QString& text, qsizetype index)
-{
+qsizetype LXLineEndLengthAt(const QString& text, qsizetype index) {
     if (index < 0 || index >= text.size() || !LXIsLineEnd(text.at(index)))
         return 0;
     return text.at(index) == u'\r' && index + 1 < text.size() && text.at(index + 1) == u'\n' ? 2 : 1;
 }
 
-std::uint64_t LXCountLineEnds(const QString& text, qsizetype from, qsizetype to)
-{
+std::uint64_t LXCountLineEnds(const QString& text, qsizetype from, qsizetype to) {
     return LXCountLineEndsAndPairs(text, from, to).lineEnds;
 }
 
-LXLineEndCount LXCountLineEndsAndPairs(const QString& text, qsizetype from, qsizetype to)
-{
+LXLineEndCount LXCountLineEndsAndPairs(const QString& text, qsizetype from, qsizetype to) {
     if (to < 0 || to > text.size())
         to = text.size();
     LXLineEndCount count;
@@ -33,7 +30,8 @@ LXLineEndCount LXCountLineEndsAndPairs(const QString& text, qsizetype from, qsiz
         const __m128i separator = _mm_set1_epi16(0x2029);
         while (i + 8 <= to) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, separator))))
+            if (_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi16(v, carriageReturn), _mm_cmpeq_epi16(v, separator))))
                 break;
             const auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lineFeed)));
             // Two mask bits a character: one of them each; few are set, so counted one by one.
@@ -62,8 +60,7 @@ LXLineEndCount LXCountLineEndsAndPairs(const QString& text, qsizetype from, qsiz
     return count;
 }
 
-QString LXTrimmingLineEnds(const QString& text)
-{
+QString LXTrimmingLineEnds(const QString& text) {
     qsizetype from = 0;
     qsizetype to = text.size();
     while (from < to && LXIsLineEnd(text.at(from)))

@@ -12,8 +12,7 @@
 // A line separator (U+2028) and the other Unicode breaks are characters inside a line, as they
 // are for Python.
 
-inline bool LXIsLineEnd(QChar c)
-{
+inline bool LXIsLineEnd(QChar c) {
     const char16_t u = c.unicode();
     return u == u'\n' || u == u'\r' || u == 0x2029;
 }

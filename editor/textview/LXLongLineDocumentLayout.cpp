@@ -17,8 +17,9 @@ LXLongLineDocumentLayout::LXLongLineDocumentLayout(QTextDocument* document)
     : QPlainTextDocumentLayout(document) {
     m_blockCount = document->blockCount();
     // Connected before the text view's own listeners, whose restyle widens the change.
-    connect(document, &QTextDocument::contentsChange, this,
-            [this](int position, int removed, int added) { m_toldEdit = Edit{position, removed, added}; });
+    connect(document, &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        m_toldEdit = Edit{position, removed, added};
+    });
 }
 
 LXLongLineDocumentLayout::~LXLongLineDocumentLayout() = default;
@@ -47,8 +48,9 @@ const LXLongLineGeometry& LXLongLineDocumentLayout::geometry(const QTextBlock& b
     const QFont font = doc->defaultFont();
     const qreal tabs = doc->defaultTextOption().tabStopDistance();
     Measured& known = m_geometries[block.blockNumber()];
-    if (!known.geometry || known.revision != block.revision() || known.geometry->length() != block.length() - 1 ||
-        known.geometry->font() != font || known.geometry->tabDistance() != tabs) {
+    if (!known.geometry || known.revision != block.revision() ||
+        known.geometry->length() != block.length() - 1 || known.geometry->font() != font ||
+        known.geometry->tabDistance() != tabs) {
         known.geometry = std::make_shared<LXLongLineGeometry>(block.text(), font, tabs, textOrigin());
         known.revision = block.revision();
     }
@@ -103,7 +105,8 @@ void LXLongLineDocumentLayout::restyled(int from, int length) {
         runStart = -1;
     };
     bool longLine = false;
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end; block = block.next()) {
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end;
+         block = block.next()) {
         if (isLongLine(block)) {
             tellRun(block.position());
             longLine = true;

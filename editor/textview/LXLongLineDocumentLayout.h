@@ -75,5 +75,5 @@ private:
         int revision = -1; // the block's revision it was measured at
     };
     mutable QHash<int, Measured> m_geometries; // by block number
-    mutable qreal m_widestLongLine = -1;                                         // -1: not known
+    mutable qreal m_widestLongLine = -1;       // -1: not known
 };

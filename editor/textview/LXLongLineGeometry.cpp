@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-LXLongLineGeometry::LXLongLineGeometry(const QString& text, const QFont& font, qreal tabDistance, qreal origin)
+LXLongLineGeometry::LXLongLineGeometry(const QString& text, const QFont& font, qreal tabDistance,
+                                       qreal origin)
     : m_text(text), m_font(font), m_tabDistance(tabDistance > 0 ? tabDistance : 80), m_origin(origin),
       m_advances(0x10000, -1.0f) {
     const int n = length();
@@ -51,14 +52,16 @@ qreal LXLongLineGeometry::advanceAt(int i, qreal x, int* units) const {
 
 int LXLongLineGeometry::characterStart(int index) const {
     index = std::clamp(index, 0, length());
-    if (index > 0 && index < length() && m_text.at(index).isLowSurrogate() && m_text.at(index - 1).isHighSurrogate())
+    if (index > 0 && index < length() && m_text.at(index).isLowSurrogate() &&
+        m_text.at(index - 1).isHighSurrogate())
         return index - 1;
     return index;
 }
 
 std::size_t LXLongLineGeometry::checkpointBefore(int index) const {
-    const auto after = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), index,
-                                        [](int value, const Checkpoint& point) { return value < point.index; });
+    const auto after =
+        std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), index,
+                         [](int value, const Checkpoint& point) { return value < point.index; });
     return after == m_checkpoints.begin() ? 0 : std::size_t(std::prev(after) - m_checkpoints.begin());
 }
 
@@ -99,7 +102,8 @@ bool LXLongLineGeometry::followEdit(int at, int removed, const QString& inserted
         m_checkpoints[k].index += delta;
         m_checkpoints[k].x += shift;
     }
-    m_checkpoints.erase(m_checkpoints.begin() + std::ptrdiff_t(kept + 1), m_checkpoints.begin() + std::ptrdiff_t(moved));
+    m_checkpoints.erase(m_checkpoints.begin() + std::ptrdiff_t(kept + 1),
+                        m_checkpoints.begin() + std::ptrdiff_t(moved));
     m_checkpoints.insert(m_checkpoints.begin() + std::ptrdiff_t(kept + 1), walked.begin(), walked.end());
     m_width += shift;
     return true;

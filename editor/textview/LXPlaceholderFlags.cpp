@@ -4,30 +4,28 @@
 
 #include <algorithm>
 
-std::uint64_t LXPlaceholderFlags::mappedPosition(std::uint64_t x, std::uint64_t position, std::uint64_t removed,
-                                                 std::uint64_t added)
-{
+std::uint64_t LXPlaceholderFlags::mappedPosition(std::uint64_t x, std::uint64_t position,
+                                                 std::uint64_t removed, std::uint64_t added) {
     if (x >= position + removed)
         return x + added - removed;
     return x <= position ? x : position;
 }
 
-void LXPlaceholderFlags::add(platform::Range range)
-{
+void LXPlaceholderFlags::add(platform::Range range) {
     if (range.length == 0 || range.location == std::uint64_t(platform::NotFound))
         return;
-    const auto at = std::lower_bound(m_ranges.begin(), m_ranges.end(), range,
-                                     [](const platform::Range& a, const platform::Range& b) { return a.location < b.location; });
+    const auto at = std::lower_bound(
+        m_ranges.begin(), m_ranges.end(), range,
+        [](const platform::Range& a, const platform::Range& b) { return a.location < b.location; });
     m_ranges.insert(at, range);
 }
 
-void LXPlaceholderFlags::removeTouching(std::uint64_t start, std::uint64_t end)
-{
-    m_ranges.removeIf([&](const platform::Range& r) { return r.location < end && r.location + r.length > start; });
+void LXPlaceholderFlags::removeTouching(std::uint64_t start, std::uint64_t end) {
+    m_ranges.removeIf(
+        [&](const platform::Range& r) { return r.location < end && r.location + r.length > start; });
 }
 
-void LXPlaceholderFlags::subtract(platform::Range range)
-{
+void LXPlaceholderFlags::subtract(platform::Range range) {
     if (range.location == std::uint64_t(platform::NotFound) || range.length == 0)
         return;
     const std::uint64_t end = range.location + range.length;
@@ -46,8 +44,7 @@ void LXPlaceholderFlags::subtract(platform::Range range)
     m_ranges = kept;
 }
 
-void LXPlaceholderFlags::followEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added)
-{
+void LXPlaceholderFlags::followEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
     QList<platform::Range> moved;
     for (const platform::Range& flag : std::as_const(m_ranges)) {
         const std::uint64_t a = mappedPosition(flag.location, position, removed, added);
@@ -58,8 +55,7 @@ void LXPlaceholderFlags::followEdit(std::uint64_t position, std::uint64_t remove
     m_ranges = moved;
 }
 
-QList<LXBackgroundRun> LXPlaceholderFlags::runsInRange(platform::Range range, const QColor& flag) const
-{
+QList<LXBackgroundRun> LXPlaceholderFlags::runsInRange(platform::Range range, const QColor& flag) const {
     QList<LXBackgroundRun> runs;
     const std::uint64_t end = range.location + range.length;
     for (const platform::Range& r : m_ranges) {
@@ -71,9 +67,9 @@ QList<LXBackgroundRun> LXPlaceholderFlags::runsInRange(platform::Range range, co
     return runs;
 }
 
-std::optional<QList<platform::Range>> LXPlaceholderFlags::pendingPlaceholders(LXTrigger trigger, platform::Range selection,
-                                                                              std::uint64_t textLength)
-{
+std::optional<QList<platform::Range>> LXPlaceholderFlags::pendingPlaceholders(LXTrigger trigger,
+                                                                              platform::Range selection,
+                                                                              std::uint64_t textLength) {
     QList<platform::Range> pending;
     const bool started = !trigger.isFirst();
     if (!trigger.hasMoreRanges() || (!started && trigger.offset() == std::uint64_t(platform::NotFound)))

@@ -38,8 +38,8 @@ public:
     // point before its first placeholder was visited, else from the selection's start; the
     // first placeholder of a snippet not yet started and the final caret position are not
     // pending. None when they run past `textLength`: the snippet no longer fits its text.
-    static std::optional<QList<platform::Range>> pendingPlaceholders(LXTrigger trigger, platform::Range selection,
-                                                                     std::uint64_t textLength);
+    static std::optional<QList<platform::Range>>
+    pendingPlaceholders(LXTrigger trigger, platform::Range selection, std::uint64_t textLength);
 
 private:
     QList<platform::Range> m_ranges; // sorted by location, disjoint

@@ -44,7 +44,8 @@ platform::Range LXTextView::rangeOfLine(std::uint64_t line) const {
     // A line past the last one is the last one.
     if (line == 0 || line == kNotFound || textLength() == 0)
         return {0, 0};
-    const QTextBlock block = document()->findBlockByNumber(int(std::min<std::uint64_t>(line, std::uint64_t(document()->blockCount())) - 1));
+    const QTextBlock block = document()->findBlockByNumber(
+        int(std::min<std::uint64_t>(line, std::uint64_t(document()->blockCount())) - 1));
     const auto start = std::uint64_t(block.position());
     // Every block but the last ends with its line end.
     return {start, std::min(start + std::uint64_t(block.length()), textLength()) - start};
@@ -57,7 +58,8 @@ platform::Range LXTextView::rangeOfNonWhitespaceInLine(std::uint64_t line) const
     while (b > 0 && isWhitespaceOrNewline(s.at(b - 1)))
         --b;
     if (b == 0)
-        return LXTrimmingLineEnds(s).isEmpty() ? platform::Range{r.location, 0} : platform::Range{kNotFound, 0};
+        return LXTrimmingLineEnds(s).isEmpty() ? platform::Range{r.location, 0}
+                                               : platform::Range{kNotFound, 0};
     while (a < b && isWhitespaceOrNewline(s.at(a)))
         ++a;
     return {r.location + std::uint64_t(a), std::uint64_t(b - a)};
@@ -129,7 +131,8 @@ platform::Range LXTextView::visibleRange() const {
     return {std::uint64_t(first), std::uint64_t(std::max(0, end - first))};
 }
 
-void LXTextView::visitVisibleBlocks(const std::function<bool(const QTextBlock&, const QRectF&)>& visit) const {
+void LXTextView::visitVisibleBlocks(
+    const std::function<bool(const QTextBlock&, const QRectF&)>& visit) const {
     QTextBlock block = firstVisibleBlock();
     if (!block.isValid())
         return;

@@ -98,7 +98,8 @@ void LXTextView::ensureCursorVisible() {
     const QRect caret = cursorRect(cursor);
     const QRect visible = viewport()->rect();
     if (caret.left() < visible.left() || caret.right() > visible.right())
-        horizontalScrollBar()->setValue(caret.center().x() + horizontalScrollBar()->value() - visible.width() / 2);
+        horizontalScrollBar()->setValue(caret.center().x() + horizontalScrollBar()->value() -
+                                        visible.width() / 2);
 }
 
 void LXTextView::centerCursor() {
@@ -110,7 +111,8 @@ void LXTextView::centerCursor() {
     const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
     verticalScrollBar()->setValue(cursor.block().firstLineNumber() - rows / 2);
     const QRect caret = cursorRect(cursor);
-    horizontalScrollBar()->setValue(caret.center().x() + horizontalScrollBar()->value() - viewport()->width() / 2);
+    horizontalScrollBar()->setValue(caret.center().x() + horizontalScrollBar()->value() -
+                                    viewport()->width() / 2);
 }
 
 LXTextView::LongLineScrollGuard::LongLineScrollGuard(LXTextView& view)
@@ -136,13 +138,15 @@ int LXTextView::longLineStep(int position, bool forward) const {
         if (position >= end)
             return std::min(position + 1, document()->characterCount() - 1); // over the line end
         const QChar c = document()->characterAt(position);
-        const bool pair = c.isHighSurrogate() && position + 1 < end && document()->characterAt(position + 1).isLowSurrogate();
+        const bool pair = c.isHighSurrogate() && position + 1 < end &&
+                          document()->characterAt(position + 1).isLowSurrogate();
         return position + (pair ? 2 : 1);
     }
     if (position <= start)
         return std::max(position - 1, 0);
     const QChar c = document()->characterAt(position - 1);
-    const bool pair = c.isLowSurrogate() && position - 2 >= start && document()->characterAt(position - 2).isHighSurrogate();
+    const bool pair = c.isLowSurrogate() && position - 2 >= start &&
+                      document()->characterAt(position - 2).isHighSurrogate();
     return position - (pair ? 2 : 1);
 }
 
@@ -156,14 +160,17 @@ bool LXTextView::moveVerticallyAcrossLongLine(bool down, bool keepAnchor) {
         (!LXLongLineDocumentLayout::isLongLine(from) && !LXLongLineDocumentLayout::isLongLine(to)))
         return false;
     // The x of the caret in its line, found again in the line above or below.
-    const qreal x = cursorRect(cursor).center().x() - blockBoundingGeometry(from).translated(contentOffset()).left();
+    const qreal x =
+        cursorRect(cursor).center().x() - blockBoundingGeometry(from).translated(contentOffset()).left();
     int target = 0;
     if (LXLongLineDocumentLayout::isLongLine(to)) {
         target = longLinePositionAt(to, x);
     } else {
         const QRectF line = blockBoundingGeometry(to).translated(contentOffset());
-        const QTextCursor hit = QPlainTextEdit::cursorForPosition(QPointF(line.left() + x, line.center().y()).toPoint());
-        target = hit.block() == to ? hit.position() : (down ? to.position() : to.position() + to.length() - 1);
+        const QTextCursor hit =
+            QPlainTextEdit::cursorForPosition(QPointF(line.left() + x, line.center().y()).toPoint());
+        target =
+            hit.block() == to ? hit.position() : (down ? to.position() : to.position() + to.length() - 1);
     }
     cursor.setPosition(target, keepAnchor ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(cursor);
@@ -194,8 +201,8 @@ void LXTextView::paintLongLines(const QRect& area) {
         return;
     const QAbstractTextDocumentLayout::PaintContext context = getPaintContext();
     const QTextCursor caret = textCursor();
-    const bool caretShown =
-        m_longLineCaretOn && hasFocus() && (textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard));
+    const bool caretShown = m_longLineCaretOn && hasFocus() &&
+                            (textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard));
     std::optional<QPainter> painter;
     visitVisibleBlocks([&](const QTextBlock& block, const QRectF& r) {
         if (r.top() > area.bottom())
@@ -224,7 +231,8 @@ void LXTextView::paintLongLines(const QRect& area) {
                 range.length = b - a;
                 range.format = selection.format;
                 selections.append(range);
-            } else if (!selection.cursor.hasSelection() && selection.format.hasProperty(QTextFormat::FullWidthSelection) &&
+            } else if (!selection.cursor.hasSelection() &&
+                       selection.format.hasProperty(QTextFormat::FullWidthSelection) &&
                        block.contains(selection.cursor.position())) {
                 painter->fillRect(QRectF(area.left(), r.top(), area.width(), fontMetrics().height()),
                                   selection.format.background());
@@ -252,7 +260,8 @@ QVariant LXTextView::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorRectangle:
         return QRectF(cursorRect(cursor).translated(viewport()->pos()));
     case Qt::ImAnchorRectangle:
-        return QRectF(cursorRect(cursorSpanning(cursor.anchor(), cursor.anchor())).translated(viewport()->pos()));
+        return QRectF(
+            cursorRect(cursorSpanning(cursor.anchor(), cursor.anchor())).translated(viewport()->pos()));
     case Qt::ImSurroundingText:
         return around(from, to);
     case Qt::ImCursorPosition:

@@ -42,7 +42,6 @@ void LXTextView::mouseDoubleClickEvent(QMouseEvent* event) {
     setSelectedRange(selectionRangeForWordAt(selectedRange(), std::uint64_t(clicked)));
 }
 
-
 platform::Range LXTextView::selectionRangeForWordAt(platform::Range proposed, std::uint64_t clicked) const {
     if (m_hasDragged)
         return proposed;
@@ -91,7 +90,6 @@ platform::Range LXTextView::selectionRangeForWordAt(platform::Range proposed, st
     }
     return proposed;
 }
-
 
 // Tokens ------------------------------------------------------------------------------------------
 
@@ -280,7 +278,8 @@ void LXTextView::keepFinalCaretAcrossMove(std::uint64_t selectionEndBefore) {
         return;
     const platform::Range sel = selectedRange();
     const std::uint64_t after = sel.location + sel.length;
-    m_triggerStack.last().incrementNextRangeLocationBy(std::int64_t(selectionEndBefore) - std::int64_t(after));
+    m_triggerStack.last().incrementNextRangeLocationBy(std::int64_t(selectionEndBefore) -
+                                                       std::int64_t(after));
 }
 
 // Moves -------------------------------------------------------------------------------------------
@@ -329,7 +328,8 @@ void LXTextView::updateTriggerAttrs() {
 
 void LXTextView::platformMove(QTextCursor::MoveOperation op, bool collapse) {
     const LongLineScrollGuard settle(*this);
-    if ((op == QTextCursor::Up || op == QTextCursor::Down) && moveVerticallyAcrossLongLine(op == QTextCursor::Down, !collapse))
+    if ((op == QTextCursor::Up || op == QTextCursor::Down) &&
+        moveVerticallyAcrossLongLine(op == QTextCursor::Down, !collapse))
         return;
     QTextCursor c = textCursor();
     if ((op == QTextCursor::NextCharacter || op == QTextCursor::PreviousCharacter) && isInLongLine(c) &&

@@ -89,7 +89,8 @@ void LXTextView::undoCommandAdded() {
 
 void LXTextView::textStorageDidEdit(int position, int removed, int added) {
     if (m_viewController && (removed != 0 || added != 0))
-        m_viewController->textStorageDidEdit(std::uint64_t(position), std::uint64_t(removed), std::uint64_t(added));
+        m_viewController->textStorageDidEdit(std::uint64_t(position), std::uint64_t(removed),
+                                             std::uint64_t(added));
     const int undoSteps = document()->availableUndoSteps();
     const int redoSteps = document()->availableRedoSteps();
     const bool undone = undoSteps < m_knownUndoSteps && redoSteps > m_knownRedoSteps;
@@ -118,7 +119,6 @@ void LXTextView::textStorageDidEdit(int position, int removed, int added) {
     if (m_changeIsUndoOrRedo && m_viewController && !(m_triggerStack == stackBefore))
         m_viewController->setSuppressHighlighting(false); // the snippets' look is worked out anew
 }
-
 
 bool LXTextView::checkFlagsAndHandleDefHover(Qt::KeyboardModifiers modifiers, const QPoint& position) {
     m_defHoverModifierActive = modifiers & (Qt::ControlModifier | Qt::AltModifier);
@@ -179,7 +179,6 @@ void LXTextView::defActivate(bool definition) {
         0.2);
 }
 
-
 void LXTextView::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
         m_hasDragged = true;
@@ -198,7 +197,6 @@ void LXTextView::mouseMoveEvent(QMouseEvent* event) {
         }
     }
 }
-
 
 bool LXTextView::fireCurrentTrigger() {
     if (m_triggerStack.isEmpty())
@@ -305,7 +303,6 @@ void LXTextView::updatePlaceholderSelectionLook() {
     setPalette(p);
 }
 
-
 bool LXTextView::clearExtraCapsuleRendering() {
     const bool had = !m_extraCapsuleRanges.isEmpty() || !m_focusCapsuleRanges.isEmpty();
     LXRefreshScope scope = LXRefreshScope::Whole;
@@ -398,7 +395,8 @@ void LXTextView::paintEvent(QPaintEvent* event) {
         const qreal r = currentTriggerCapsuleRadius();
         const platform::Range sel = selectedRange();
         if (m_isSelectionFromTrigger && sel.length > 0) {
-            painter.setBrush(m_placeholderSelectionLook ? m_selectionHighlight : palette().color(QPalette::Highlight));
+            painter.setBrush(m_placeholderSelectionLook ? m_selectionHighlight
+                                                        : palette().color(QPalette::Highlight));
             drawCapsule(painter, sel, r, true);
         }
         if (m_viewController) {

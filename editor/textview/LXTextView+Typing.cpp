@@ -209,17 +209,18 @@ void LXTextView::toggleCommentsOnSelectedLines() {
     platform::Range newSelection{block.location, std::uint64_t(result.size())};
     if (sel.length == 0) {
         const platform::Range caretLine = fullLinesRange({sel.location, 0});
-        const QString caretLineText =
-            LXTrimmingLineEnds(textInRange({std::uint64_t(caretLine.location), std::uint64_t(caretLine.length)}));
+        const QString caretLineText = LXTrimmingLineEnds(
+            textInRange({std::uint64_t(caretLine.location), std::uint64_t(caretLine.length)}));
         const std::uint64_t col = sel.location - caretLine.location;
         std::uint64_t caret = sel.location;
         if (caretLineText.isEmpty() || col >= std::uint64_t(d)) {
             if (commenting)
                 caret += std::uint64_t(mark.size());
             else
-                caret = caret >= caretLine.location + std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
-                            ? caret - std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
-                            : caretLine.location;
+                caret =
+                    caret >= caretLine.location + std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
+                        ? caret - std::uint64_t(std::max<qsizetype>(removedOnFirstLine, 0))
+                        : caretLine.location;
         }
         newSelection = {caret, 0};
     }
@@ -282,7 +283,6 @@ void LXTextView::showFindIndicatorForRange(platform::Range range) {
     });
 }
 
-
 void LXTextView::insertText(const QString& typed) {
     m_wasJustSpace = typed == u" ";
     if (typed.size() != 1) {
@@ -337,8 +337,8 @@ void LXTextView::insertText(const QString& typed) {
             if (partner == q) {
                 // c alone
             } else if (quote) {
-                const bool roomy = e == length || m_isSelectionFromTrigger || q == u')' ||
-                                   q == u']' || q == u'}' || isWhitespaceOrNewline(q);
+                const bool roomy = e == length || m_isSelectionFromTrigger || q == u')' || q == u']' ||
+                                   q == u'}' || isWhitespaceOrNewline(q);
                 if (!flashed && roomy) {
                     insertion += partner;
                     after = Between;

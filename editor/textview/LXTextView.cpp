@@ -18,8 +18,8 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -161,7 +161,8 @@ std::uint64_t LXTextView::lineStartOfIndex(std::uint64_t index) const {
     const auto blockStart = std::uint64_t(block.position());
     // A long line's text is read where its geometry keeps it, not copied at every key.
     const LXLongLineDocumentLayout* layout = longLineLayout();
-    const QString text = layout && LXLongLineDocumentLayout::isLongLine(block) ? layout->geometry(block).text() : block.text();
+    const QString text =
+        layout && LXLongLineDocumentLayout::isLongLine(block) ? layout->geometry(block).text() : block.text();
     qsizetype i = qsizetype(std::min<std::uint64_t>(index - blockStart, std::uint64_t(text.size())));
     while (i > 0 && !isNewline(text.at(i - 1)))
         --i;
@@ -247,7 +248,6 @@ void LXTextView::lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Ra
     scrollRangeToVisible(selection);
 }
 
-
 // Key bindings ---------------------------------------------------------------------------------
 
 namespace {
@@ -270,7 +270,8 @@ bool isRedoKey(const QKeyEvent* event) {
 } // namespace
 
 bool LXTextView::event(QEvent* event) {
-    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isInLongLine(textCursor())) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        isInLongLine(textCursor())) {
         const bool handled = QPlainTextEdit::event(event);
         updateLongLineCaretBlink();
         viewport()->update();
@@ -534,8 +535,9 @@ void LXTextView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (isInLongLine(hit)) {
             QTextCursor cursor = textCursor();
-            cursor.setPosition(hit.position(), (event->modifiers() & Qt::ShiftModifier) ? QTextCursor::KeepAnchor
-                                                                                      : QTextCursor::MoveAnchor);
+            cursor.setPosition(hit.position(), (event->modifiers() & Qt::ShiftModifier)
+                                                   ? QTextCursor::KeepAnchor
+                                                   : QTextCursor::MoveAnchor);
             setTextCursor(cursor);
         }
     }
@@ -555,7 +557,6 @@ void LXTextView::keyReleaseEvent(QKeyEvent* event) {
     QPlainTextEdit::keyReleaseEvent(event);
 }
 
-
 // Tab and line breaks ---------------------------------------------------------------------------
 
 void LXTextView::insertTab() {
@@ -572,11 +573,11 @@ void LXTextView::insertTab() {
         insertTyped(QStringLiteral("\t"));
 }
 
-
 QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const {
     if (range.length == 0)
         return {};
-    const QString lineText = LXTrimmingLineEnds(textInRange({std::uint64_t(range.location), std::uint64_t(range.length)}));
+    const QString lineText =
+        LXTrimmingLineEnds(textInRange({std::uint64_t(range.location), std::uint64_t(range.length)}));
     qsizetype n = 0;
     while (n < lineText.size() && cIsSpace(lineText.at(n)))
         ++n;
@@ -740,7 +741,6 @@ void LXTextView::insertNewlineIgnoringFieldEditor() {
     m_isSelectionFromTrigger = false;
     clearTriggerRendering();
 }
-
 
 void LXTextView::setUndoManager(platform::UndoManager* manager) {
     if (m_undoManager == manager)

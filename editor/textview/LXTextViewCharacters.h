@@ -19,44 +19,35 @@ namespace LXTextViewCharacters {
 
 constexpr std::uint64_t kNotFound = std::uint64_t(platform::NotFound);
 
-inline bool isNewline(QChar c)
-{
+inline bool isNewline(QChar c) {
     return LXIsLineEnd(c);
 }
-inline bool isBlank(QChar c)
-{
+inline bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
-inline bool isWhitespaceOrNewline(QChar c)
-{
+inline bool isWhitespaceOrNewline(QChar c) {
     return isBlank(c) || isNewline(c) || c.isSpace();
 }
 // The C library's classes: ASCII by its table, above 127 by the locale's wide classes.
-inline bool cIsSpace(QChar c)
-{
+inline bool cIsSpace(QChar c) {
     return c.unicode() < 128 ? std::isspace(c.unicode()) != 0 : std::iswspace(c.unicode()) != 0;
 }
-inline bool cIsAlnum(QChar c)
-{
+inline bool cIsAlnum(QChar c) {
     return c.unicode() < 128 ? std::isalnum(c.unicode()) != 0 : std::iswalnum(c.unicode()) != 0;
 }
-inline bool cIsUpper(QChar c)
-{
+inline bool cIsUpper(QChar c) {
     return c.unicode() < 128 ? std::isupper(c.unicode()) != 0 : std::iswupper(c.unicode()) != 0;
 }
-inline bool cIsLower(QChar c)
-{
+inline bool cIsLower(QChar c) {
     return c.unicode() < 128 ? std::islower(c.unicode()) != 0 : std::iswlower(c.unicode()) != 0;
 }
 
-inline std::uint64_t countNewlines(const QString& s)
-{
+inline std::uint64_t countNewlines(const QString& s) {
     return std::uint64_t(std::count_if(s.begin(), s.end(), isNewline));
 }
 
 // The opener a closer closes (")" → "(", ">" → "<"); none for other characters.
-inline QChar partnerOpenerOf(QChar c)
-{
+inline QChar partnerOpenerOf(QChar c) {
     switch (c.unicode()) {
     case u')':
         return u'(';
@@ -72,8 +63,7 @@ inline QChar partnerOpenerOf(QChar c)
 }
 
 // The closer of an opener ("(" → ")"); none for other characters.
-inline QChar closerOf(QChar c)
-{
+inline QChar closerOf(QChar c) {
     switch (c.unicode()) {
     case u'(':
         return u')';
@@ -86,15 +76,13 @@ inline QChar closerOf(QChar c)
     }
 }
 
-inline bool isQuote(QChar c)
-{
+inline bool isQuote(QChar c) {
     return c == u'"' || c == u'\'';
 }
 
 // Whether the offset lies in a comment or an unclosed string of its own line: a scan of the
 // line's text before it, with backslash escapes.
-inline bool isInCommentOrString(const QString& text, std::uint64_t offset, const QString& commentMarker)
-{
+inline bool isInCommentOrString(const QString& text, std::uint64_t offset, const QString& commentMarker) {
     qsizetype start = qsizetype(std::min<std::uint64_t>(offset, std::uint64_t(text.size())));
     const qsizetype end = start;
     while (start > 0 && !isNewline(text.at(start - 1)))

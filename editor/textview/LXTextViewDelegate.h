@@ -99,7 +99,8 @@ public:
     // The request as the pop-up makes it, for a source that may answer later; a source that
     // always answers at once keeps this default.
     virtual LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix) {
-        return textViewCompletedString(view, prefix) ? LXCompletionAnswer::Candidates : LXCompletionAnswer::Nothing;
+        return textViewCompletedString(view, prefix) ? LXCompletionAnswer::Candidates
+                                                     : LXCompletionAnswer::Nothing;
     }
     virtual std::uint64_t numberOfItemsInTextView(LXTextView* view) {
         (void)view;

@@ -17,8 +17,7 @@ class KVTheme {
 public:
     KVTheme(const QString& name, const LXThemeStyles& attributes) : m_name(name), m_attributes(attributes) {}
 
-    static KVThemePtr themeWithNameAttributes(const QString& name, const LXThemeStyles& attributes)
-    {
+    static KVThemePtr themeWithNameAttributes(const QString& name, const LXThemeStyles& attributes) {
         return std::make_shared<KVTheme>(name, attributes);
     }
 

@@ -17,25 +17,20 @@ const QString defaultSelector = QStringLiteral(".default");
 
 } // namespace
 
-KVThemeManager& KVThemeManager::instance()
-{
+KVThemeManager& KVThemeManager::instance() {
     static KVThemeManager manager;
     return manager;
 }
 
-KVThemeManager::KVThemeManager(const QString& themeDirPath)
-    : m_themeDirPath(themeDirPath)
-{
+KVThemeManager::KVThemeManager(const QString& themeDirPath) : m_themeDirPath(themeDirPath) {
     m_selectedTheme = themeNamed(KVUserDefaults::instance().selectedThemeName());
 }
 
-bool KVThemeManager::isThemeName(const QString& name)
-{
+bool KVThemeManager::isThemeName(const QString& name) {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'));
 }
 
-KVThemePtr KVThemeManager::themeNamed(const QString& name)
-{
+KVThemePtr KVThemeManager::themeNamed(const QString& name) {
     if (const KVThemePtr cached = m_themeCache.value(name))
         return cached;
     const KVThemePtr theme = loadThemeNamed(name);
@@ -43,19 +38,18 @@ KVThemePtr KVThemeManager::themeNamed(const QString& name)
     return theme;
 }
 
-KVThemePtr KVThemeManager::loadThemeNamed(const QString& name)
-{
+KVThemePtr KVThemeManager::loadThemeNamed(const QString& name) {
     QString path = m_themeDirPath + QLatin1Char('/') + filenameForThemeName(name);
     if (!isThemeName(name) || !QFileInfo(path).isFile()) {
         const QString fallback = KVUserDefaults::instance().defaultThemeName();
         KVUserDefaults::instance().setSelectedThemeName(fallback);
-        path = m_themeDirPath + QLatin1Char('/') + filenameForThemeName(isThemeName(fallback) ? fallback : QString());
+        path = m_themeDirPath + QLatin1Char('/') +
+               filenameForThemeName(isThemeName(fallback) ? fallback : QString());
     }
     return loadThemeAtPath(path);
 }
 
-void KVThemeManager::loadAllThemes()
-{
+void KVThemeManager::loadAllThemes() {
     const QStringList files = QDir(m_themeDirPath).entryList({QStringLiteral("*.css")}, QDir::Files);
     for (const QString& file : files) {
         const QString name = themeNameForFilename(file);
@@ -64,8 +58,7 @@ void KVThemeManager::loadAllThemes()
     }
 }
 
-QList<KVThemePtr> KVThemeManager::orderedThemes()
-{
+QList<KVThemePtr> KVThemeManager::orderedThemes() {
     // One entry per stylesheet: a name cached for a theme that fell back is no theme of its own.
     loadAllThemes();
     QList<KVThemePtr> themes;
@@ -80,8 +73,8 @@ QList<KVThemePtr> KVThemeManager::orderedThemes()
     return themes;
 }
 
-LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&)
-{
+LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&,
+                                                                         const QString&) {
     if (!m_selectedTheme)
         return fallbackStyles();
     const QString family = KVUserDefaults::instance().selectedFontFamily();
@@ -98,7 +91,8 @@ LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSynta
         LXTextStylePtr& replacement = updated[it.value().get()];
         if (!replacement) {
             auto style = std::make_shared<LXTextStyle>(*it.value());
-            if (it.value()->fontFace.isEmpty() || !fonts.setFont(*style, family, it.value()->fontFace, size)) {
+            if (it.value()->fontFace.isEmpty() ||
+                !fonts.setFont(*style, family, it.value()->fontFace, size)) {
                 style->font = base.font;
                 style->fontPixelSize = base.fontPixelSize;
             }
@@ -113,12 +107,12 @@ LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSynta
     return styles;
 }
 
-double KVThemeManager::defaultTabInterval() const
-{
+double KVThemeManager::defaultTabInterval() const {
     const auto font = platform::FontCatalog::font(KVUserDefaults::instance().selectedFontFamily(), QString(),
                                                   KVUserDefaults::instance().selectedFontSize());
     if (font)
         return tabIntervalForFontSize(font->pixelSize());
-    const LXTextStylePtr base = m_selectedTheme ? m_selectedTheme->attributes().value(defaultSelector) : nullptr;
+    const LXTextStylePtr base =
+        m_selectedTheme ? m_selectedTheme->attributes().value(defaultSelector) : nullptr;
     return tabIntervalForFontSize(base && base->font ? base->fontPixelSize : 12);
 }

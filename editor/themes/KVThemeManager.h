@@ -26,8 +26,12 @@ public:
     static QString defaultThemeDirPath() { return KVThemeReader::defaultThemeDirPath(); }
     const QString& themeDirPath() const { return m_themeDirPath; }
 
-    static QString filenameForThemeName(const QString& name) { return KVThemeReader::filenameForThemeName(name); }
-    static QString themeNameForFilename(const QString& filename) { return KVThemeReader::themeNameForFilename(filename); }
+    static QString filenameForThemeName(const QString& name) {
+        return KVThemeReader::filenameForThemeName(name);
+    }
+    static QString themeNameForFilename(const QString& filename) {
+        return KVThemeReader::themeNameForFilename(filename);
+    }
 
     // The cached theme of that name, else the theme read for it (cached under `name`).
     KVThemePtr themeNamed(const QString& name);
@@ -44,8 +48,7 @@ public:
 
     // The styles of a stylesheet text. A text that does not parse is logged and gives what was
     // gathered before the error; styles without ".default" get the built-in ones beneath them.
-    static LXThemeStyles attributesFromCSSSource(const QString& source)
-    {
+    static LXThemeStyles attributesFromCSSSource(const QString& source) {
         return KVThemeReader::attributesFromCSSSource(source);
     }
     // The styles used when a theme cannot be read.

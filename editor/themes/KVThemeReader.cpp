@@ -13,8 +13,7 @@
 #include <cmath>
 
 // The themes travel inside the library as ":/css/<name>.css".
-static void initThemeResources()
-{
+static void initThemeResources() {
     Q_INIT_RESOURCE(korvane_themes);
 }
 
@@ -25,57 +24,55 @@ namespace {
 const QString defaultSelector = QStringLiteral(".default");
 
 // What the editor shows when no stylesheet can be read: black on white in the editor font.
-const char fallbackStylesheet[] = ".default { color: #000000; background-color: #ffffff; font: 12px Menlo; }\n"
-                                  ".selection { color: #000000; background-color: #b4d5fe; }\n"
-                                  ".focus { color: #000000; background-color: #fff5b1; }\n"
-                                  ".text { color: #000000; }\n";
+const char fallbackStylesheet[] =
+    ".default { color: #000000; background-color: #ffffff; font: 12px Menlo; }\n"
+    ".selection { color: #000000; background-color: #b4d5fe; }\n"
+    ".focus { color: #000000; background-color: #fff5b1; }\n"
+    ".text { color: #000000; }\n";
 
-LXThemeStyles parseStylesheet(const QString& source, platform::Error* error)
-{
+LXThemeStyles parseStylesheet(const QString& source, platform::Error* error) {
     LXMiniCSSAssembler assembler;
     LXMiniCSSParser parser(&assembler);
     parser.parseStringError(source, error);
     return assembler.attributes();
 }
 
-int tabWidthSetting()
-{
+int tabWidthSetting() {
     const int width = platform::SettingsStore::instance().value(QStringLiteral("LXTabWidth")).toInt();
     return width < 1 ? 4 : width;
 }
 
 } // namespace
 
-QString KVThemeReader::defaultThemeDirPath()
-{
+QString KVThemeReader::defaultThemeDirPath() {
     static const bool once = (initThemeResources(), true);
     Q_UNUSED(once);
     return QStringLiteral(":/css");
 }
 
-QString KVThemeReader::themeNameForFilename(const QString& filename)
-{
+QString KVThemeReader::themeNameForFilename(const QString& filename) {
     const QFileInfo info(filename);
-    return info.completeSuffix().isEmpty() ? info.fileName() : info.fileName().left(info.fileName().lastIndexOf(u'.'));
+    return info.completeSuffix().isEmpty() ? info.fileName()
+                                           : info.fileName().left(info.fileName().lastIndexOf(u'.'));
 }
 
-KVThemePtr KVThemeReader::loadThemeAtPath(const QString& path)
-{
+KVThemePtr KVThemeReader::loadThemeAtPath(const QString& path) {
     const QString name = themeNameForFilename(QFileInfo(path).fileName());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(korvaneThemesLog, "%s", qUtf8Printable(QStringLiteral("%1: %2").arg(path, file.errorString())));
+        qCWarning(korvaneThemesLog, "%s",
+                  qUtf8Printable(QStringLiteral("%1: %2").arg(path, file.errorString())));
         return KVTheme::themeWithNameAttributes(name, fallbackStyles());
     }
-    const KVThemePtr theme = KVTheme::themeWithNameAttributes(name, attributesFromCSSSource(QString::fromUtf8(file.readAll())));
+    const KVThemePtr theme =
+        KVTheme::themeWithNameAttributes(name, attributesFromCSSSource(QString::fromUtf8(file.readAll())));
     const LXTextStylePtr base = theme->attributes().value(defaultSelector);
     if (base && base->font)
         theme->setDefaultTabInterval(tabIntervalForFontSize(base->fontPixelSize));
     return theme;
 }
 
-LXThemeStyles KVThemeReader::attributesFromCSSSource(const QString& source)
-{
+LXThemeStyles KVThemeReader::attributesFromCSSSource(const QString& source) {
     platform::Error error;
     LXThemeStyles styles = parseStylesheet(source, &error);
     if (!error.domain.isEmpty())
@@ -89,13 +86,11 @@ LXThemeStyles KVThemeReader::attributesFromCSSSource(const QString& source)
     return styles;
 }
 
-LXThemeStyles KVThemeReader::fallbackStyles()
-{
+LXThemeStyles KVThemeReader::fallbackStyles() {
     static const LXThemeStyles styles = parseStylesheet(QString::fromLatin1(fallbackStylesheet), nullptr);
     return styles;
 }
 
-double KVThemeReader::tabIntervalForFontSize(double size)
-{
+double KVThemeReader::tabIntervalForFontSize(double size) {
     return std::round(size * tabWidthSetting() * 0.5);
 }

@@ -4,23 +4,19 @@
 
 #include <QFont>
 
-QColor LXQColorOf(const LXColor& colour)
-{
+QColor LXQColorOf(const LXColor& colour) {
     return QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha);
 }
 
-std::optional<QColor> LXQColorOf(const std::optional<LXColor>& colour)
-{
+std::optional<QColor> LXQColorOf(const std::optional<LXColor>& colour) {
     return colour ? std::optional<QColor>(LXQColorOf(*colour)) : std::nullopt;
 }
 
-LXColor LXColorOf(const QColor& colour)
-{
+LXColor LXColorOf(const QColor& colour) {
     return LXColor{colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()};
 }
 
-QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style)
-{
+QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style) {
     QTextCharFormat format;
     if (!style)
         return format;
@@ -39,8 +35,8 @@ QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style)
     return format;
 }
 
-QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style, const std::optional<QColor>& viewBackground)
-{
+QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style,
+                                       const std::optional<QColor>& viewBackground) {
     QTextCharFormat format = LXCharFormatForStyle(style);
     if (!format.hasProperty(QTextFormat::BackgroundBrush) ||
         (viewBackground && style && LXQColorOf(style->backgroundColor) == viewBackground))

@@ -23,7 +23,8 @@ QTextCharFormat LXCharFormatForStyle(const LXTextStylePtr& style);
 // earlier theme's, after a theme change). A background equal to `viewBackground`, the colour the
 // view paints behind all text anyway, is left out too, so that what the view draws beneath the
 // text (the debugger's line band) shows through it.
-QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style, const std::optional<QColor>& viewBackground = {});
+QTextCharFormat LXLayoutFormatForStyle(const LXTextStylePtr& style,
+                                       const std::optional<QColor>& viewBackground = {});
 
 // A colour `amount` of the way from one colour to another: the shades of a theme's text colour
 // over its background that the gutter and the lists beside the text are drawn in.

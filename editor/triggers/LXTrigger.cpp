@@ -11,16 +11,15 @@ namespace {
 
 // The one tokenizer that reads templates: spaces come out as tokens so they are copied, "/"
 // is a plain symbol, and "${" ... "}" is one delimited string.
-GMTokenizer& templateTokenizer()
-{
+GMTokenizer& templateTokenizer() {
     static GMTokenizer* tokenizer = [] {
         auto* t = new GMTokenizer();
         t->whitespaceState()->setReportsWhitespaceTokens(true);
         t->setTokenizerStateFromTo(t->symbolStatePtr(), '/', '/');
         t->setTokenizerStateFromTo(t->delimitStatePtr(), '$', '$');
         t->symbolState()->add(QStringLiteral("${"));
-        t->delimitState()->addStartMarkerEndMarkerAllowedCharacterSet(QStringLiteral("${"), QStringLiteral("}"),
-                                                                      std::nullopt);
+        t->delimitState()->addStartMarkerEndMarkerAllowedCharacterSet(QStringLiteral("${"),
+                                                                      QStringLiteral("}"), std::nullopt);
         return t;
     }();
     return *tokenizer;
@@ -30,15 +29,10 @@ GMTokenizer& templateTokenizer()
 
 LXTrigger::LXTrigger(const QString& string, const QList<platform::Range>& ranges,
                      const std::optional<QString>& specifier)
-    : m_string(string)
-    , m_ranges(ranges)
-    , m_specifier(specifier)
-    , m_wantsExactMatch(specifier.has_value())
-{
-}
+    : m_string(string), m_ranges(ranges), m_specifier(specifier), m_wantsExactMatch(specifier.has_value()) {}
 
-LXTrigger LXTrigger::triggerWithTemplateSpecifier(const QString& templateText, const std::optional<QString>& specifier)
-{
+LXTrigger LXTrigger::triggerWithTemplateSpecifier(const QString& templateText,
+                                                  const std::optional<QString>& specifier) {
     GMTokenizer& tokenizer = templateTokenizer();
     tokenizer.setString(templateText);
     QString output;
@@ -60,8 +54,7 @@ LXTrigger LXTrigger::triggerWithTemplateSpecifier(const QString& templateText, c
     return LXTrigger(output, ranges, specifier);
 }
 
-QString LXTrigger::description() const
-{
+QString LXTrigger::description() const {
     return QStringLiteral("<LXTrigger 0x%1 offset:%2 hasMore:%3 score:%4 %5>")
         .arg(quintptr(this), 0, 16)
         .arg(m_offset)
@@ -70,13 +63,12 @@ QString LXTrigger::description() const
         .arg(m_string);
 }
 
-bool LXTrigger::operator==(const LXTrigger& other) const
-{
-    return m_string == other.m_string && m_ranges == other.m_ranges && m_wantsExactMatch == other.m_wantsExactMatch;
+bool LXTrigger::operator==(const LXTrigger& other) const {
+    return m_string == other.m_string && m_ranges == other.m_ranges &&
+           m_wantsExactMatch == other.m_wantsExactMatch;
 }
 
-platform::Range LXTrigger::nextRange()
-{
+platform::Range LXTrigger::nextRange() {
     if (m_ranges.isEmpty())
         return {std::uint64_t(platform::NotFound), 0};
     if (m_index >= std::uint64_t(m_ranges.size()))
@@ -84,14 +76,12 @@ platform::Range LXTrigger::nextRange()
     return m_ranges.at(qsizetype(m_index++));
 }
 
-void LXTrigger::setNextRangeLocation(std::uint64_t location)
-{
+void LXTrigger::setNextRangeLocation(std::uint64_t location) {
     if (m_index < std::uint64_t(m_ranges.size()))
         m_ranges[qsizetype(m_index)].location = location;
 }
 
-void LXTrigger::incrementNextRangeLocationBy(std::int64_t amount)
-{
+void LXTrigger::incrementNextRangeLocationBy(std::int64_t amount) {
     if (m_index >= std::uint64_t(m_ranges.size()))
         return;
     // Never below the start: a caret range at offset 0 stays at 0 rather than wrapping.
@@ -99,8 +89,7 @@ void LXTrigger::incrementNextRangeLocationBy(std::int64_t amount)
     location = amount < 0 && std::uint64_t(-amount) > location ? 0 : location + std::uint64_t(amount);
 }
 
-const QString& LXTrigger::specifier() const
-{
+const QString& LXTrigger::specifier() const {
     if (!m_specifier) {
         const qsizetype paren = m_string.indexOf(QLatin1Char('('));
         m_specifier = paren < 0 ? m_string : m_string.left(paren + 1);

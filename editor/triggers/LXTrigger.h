@@ -18,17 +18,20 @@
 // Templates write a placeholder as "${text}"; its text stays in the inserted text.
 class LXTrigger {
 public:
-    LXTrigger(const QString& string, const QList<platform::Range>& ranges, const std::optional<QString>& specifier);
+    LXTrigger(const QString& string, const QList<platform::Range>& ranges,
+              const std::optional<QString>& specifier);
 
-    static LXTrigger triggerWithTemplate(const QString& templateText) { return triggerWithTemplateSpecifier(templateText, std::nullopt); }
-    static LXTrigger triggerWithTemplateSpecifier(const QString& templateText, const std::optional<QString>& specifier);
-    static LXTrigger triggerWithStringRanges(const QString& string, const QList<platform::Range>& ranges)
-    {
+    static LXTrigger triggerWithTemplate(const QString& templateText) {
+        return triggerWithTemplateSpecifier(templateText, std::nullopt);
+    }
+    static LXTrigger triggerWithTemplateSpecifier(const QString& templateText,
+                                                  const std::optional<QString>& specifier);
+    static LXTrigger triggerWithStringRanges(const QString& string, const QList<platform::Range>& ranges) {
         return LXTrigger(string, ranges, std::nullopt);
     }
-    static LXTrigger triggerWithStringRangesSpecifier(const QString& string, const QList<platform::Range>& ranges,
-                                                      const std::optional<QString>& specifier)
-    {
+    static LXTrigger triggerWithStringRangesSpecifier(const QString& string,
+                                                      const QList<platform::Range>& ranges,
+                                                      const std::optional<QString>& specifier) {
         return LXTrigger(string, ranges, specifier);
     }
 

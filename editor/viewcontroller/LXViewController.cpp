@@ -87,7 +87,8 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     connect(m_textView->document(), &QTextDocument::contentsChange, this,
             [this](int position, int removed, int added) {
                 if (!m_settingText && (removed != 0 || added != 0))
-                    notePendingTextChange(std::uint64_t(position), std::uint64_t(removed), std::uint64_t(added));
+                    notePendingTextChange(std::uint64_t(position), std::uint64_t(removed),
+                                          std::uint64_t(added));
             });
     connect(m_textView->document(), &QTextDocument::contentsChanged, this, [this] {
         if (const std::optional<PendingTextChange> change = std::exchange(m_pendingTextChange, std::nullopt))
@@ -240,7 +241,8 @@ QString LXViewController::sourceString() const {
     // Nothing can be edited while the text loads: it is still the text that was set.
     // Otherwise every character as the text holds it (no-break spaces and line separators
     // too), and each line with the end it had in the text that was set, unless the user made it.
-    const QString text = m_loader.isLoading() ? m_loader.wholeText() : m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
+    const QString text =
+        m_loader.isLoading() ? m_loader.wholeText() : m_lineEnds.textWithOwnLineEnds(m_textView->rawString());
     return m_byteOrderMark ? QChar(kByteOrderMark) + text : text;
 }
 
@@ -503,7 +505,8 @@ void LXViewController::refresh() {
         skip = std::min(m_highlighter->advance(), end - start);
     m_lastRefreshedRange = {start + skip, end - (start + skip)};
     const std::optional<QColor> viewBackground = LXQColorOf(defaultAttributes()->backgroundColor);
-    whileSettingText([&] { m_renderer.render(start, start + skip, end, styled, viewBackground, m_styleGeneration); });
+    whileSettingText(
+        [&] { m_renderer.render(start, start + skip, end, styled, viewBackground, m_styleGeneration); });
     m_textView->setTokenizer(m_highlighter->tokenizer());
 }
 
@@ -599,7 +602,8 @@ void LXViewController::setDefaultAttributesInRange(platform::Range range) {
     overlayFormats(range, LXCharFormatForStyle(defaultAttributes()));
 }
 
-void LXViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
+void LXViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed,
+                                          std::uint64_t added) {
     if (m_settingText || !m_textView)
         return;
     m_flags.followEdit(position, removed, added);
@@ -655,14 +659,16 @@ bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
 }
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {
-    const QTextCharFormat format = LXLayoutFormatForStyle(style, LXQColorOf(defaultAttributes()->backgroundColor));
+    const QTextCharFormat format =
+        LXLayoutFormatForStyle(style, LXQColorOf(defaultAttributes()->backgroundColor));
     whileSettingText([&] { m_renderer.renderEverywhere(format); });
     m_lastRefreshedRange = {0, std::uint64_t(m_textView->document()->characterCount())};
 }
 
 // --- Text changes ---
 
-void LXViewController::notePendingTextChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added) {
+void LXViewController::notePendingTextChange(std::uint64_t position, std::uint64_t removed,
+                                             std::uint64_t added) {
     // Several edits told of before the text is laid out are restyled as one change that can be
     // no lone typed space.
     if (m_pendingTextChange)
@@ -694,7 +700,8 @@ bool LXViewController::isSpaceThatChangesNoColour(std::uint64_t position, std::u
     const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
     const QChar before = position > 0 ? m_textView->characterAtIndex(position - 1) : QChar(u'\n');
     const QChar after = m_textView->characterAtIndex(position + 1);
-    const bool lineEndAfter = after.isNull() || after == u'\n' || after == u'\r' || after == QChar::LineSeparator;
+    const bool lineEndAfter =
+        after.isNull() || after == u'\n' || after == u'\r' || after == QChar::LineSeparator;
     return isBlank(before) || isBlank(after) || (lineEndAfter && before != u'\\');
 }
 
@@ -725,7 +732,8 @@ void LXViewController::styleUnstyledVisibleLines() {
          block.isValid() && std::uint64_t(block.position()) <= end; block = block.next()) {
         // Unstyled, or styled before the styles last changed.
         const bool stale = block.userState() >= 0 && block.userState() != m_styleGeneration;
-        if (block.layout() && (stale || block.layout()->formats().isEmpty()) && !block.text().trimmed().isEmpty()) {
+        if (block.layout() && (stale || block.layout()->formats().isEmpty()) &&
+            !block.text().trimmed().isEmpty()) {
             m_refreshScope = LXRefreshScope::PaddedVisible;
             refresh();
             return;

@@ -100,7 +100,9 @@ public:
     QString overrideFontFamily() const override {
         return m_highlighter ? m_highlighter->overrideFontFamily() : QString();
     }
-    double overrideFontSize() const override { return m_highlighter ? m_highlighter->overrideFontSize() : -1; }
+    double overrideFontSize() const override {
+        return m_highlighter ? m_highlighter->overrideFontSize() : -1;
+    }
     QColor triggerBackgroundFlagColor() const override { return Qt::transparent; }
     // Read from the selectors the highlighting put on the text's layout.
     bool isInsideStringAtIndex(std::uint64_t index) const override;
@@ -205,7 +207,7 @@ private:
         std::uint64_t added = 0;
     };
     std::optional<PendingTextChange> m_pendingTextChange;
-    LXLineEndKeeper m_lineEnds; // the text as it was set, for writing it back with its own line ends
+    LXLineEndKeeper m_lineEnds;   // the text as it was set, for writing it back with its own line ends
     bool m_byteOrderMark = false; // the text as it was set began with U+FEFF, which the view leaves out
     bool m_textUnavailable = false;
     bool m_settingText = false;

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-KVBreakpointCollection KVBreakpointCollection::fromPlist(const QVariantMap& plist)
-{
+KVBreakpointCollection KVBreakpointCollection::fromPlist(const QVariantMap& plist) {
     KVPlistReadScope scope(QStringLiteral("breakpoints"));
     const KVPlistReader reader(plist, "KVBreakpointCollection");
     KVBreakpointCollection collection;
@@ -25,21 +24,18 @@ KVBreakpointCollection KVBreakpointCollection::fromPlist(const QVariantMap& plis
     return collection;
 }
 
-QVariantMap KVBreakpointCollection::asPlist() const
-{
+QVariantMap KVBreakpointCollection::asPlist() const {
     QVariantList entries;
     for (const LXBreakpoint& breakpoint : allBreakpoints())
         entries.append(breakpoint.asPlist());
     return {{QStringLiteral("all"), entries}};
 }
 
-KVBreakpointCollection KVBreakpointCollection::copy() const
-{
+KVBreakpointCollection KVBreakpointCollection::copy() const {
     return fromPlist(asPlist());
 }
 
-QList<LXBreakpoint> KVBreakpointCollection::allBreakpoints() const
-{
+QList<LXBreakpoint> KVBreakpointCollection::allBreakpoints() const {
     QList<LXBreakpoint> result;
     for (const QSet<LXBreakpoint>& set : m_all)
         for (const LXBreakpoint& breakpoint : set)
@@ -47,8 +43,7 @@ QList<LXBreakpoint> KVBreakpointCollection::allBreakpoints() const
     return result;
 }
 
-QMap<quint64, LXBreakpoint> KVBreakpointCollection::breakpointsDictionaryForFile(const QString& path) const
-{
+QMap<quint64, LXBreakpoint> KVBreakpointCollection::breakpointsDictionaryForFile(const QString& path) const {
     QMap<quint64, LXBreakpoint> result;
     for (const LXBreakpoint& breakpoint : m_all.value(path)) {
         auto it = result.find(breakpoint.lineNumber());
@@ -63,15 +58,13 @@ QMap<quint64, LXBreakpoint> KVBreakpointCollection::breakpointsDictionaryForFile
     return result;
 }
 
-QList<LXBreakpoint> KVBreakpointCollection::sortedBreakpointsForFile(const QString& path) const
-{
+QList<LXBreakpoint> KVBreakpointCollection::sortedBreakpointsForFile(const QString& path) const {
     QList<LXBreakpoint> result = m_all.value(path).values();
     std::sort(result.begin(), result.end());
     return result;
 }
 
-std::optional<LXBreakpoint> KVBreakpointCollection::breakpointEqualTo(const LXBreakpoint& breakpoint) const
-{
+std::optional<LXBreakpoint> KVBreakpointCollection::breakpointEqualTo(const LXBreakpoint& breakpoint) const {
     const auto fileIt = m_all.constFind(breakpoint.file());
     if (fileIt == m_all.constEnd())
         return std::nullopt;
@@ -81,8 +74,7 @@ std::optional<LXBreakpoint> KVBreakpointCollection::breakpointEqualTo(const LXBr
     return *it;
 }
 
-bool KVBreakpointCollection::addBreakpoint(const LXBreakpoint& breakpoint)
-{
+bool KVBreakpointCollection::addBreakpoint(const LXBreakpoint& breakpoint) {
     if (!LXBreakpoint::isUsableFile(breakpoint.file()))
         return false;
     QSet<LXBreakpoint>& set = m_all[breakpoint.file()];
@@ -91,8 +83,7 @@ bool KVBreakpointCollection::addBreakpoint(const LXBreakpoint& breakpoint)
     return true;
 }
 
-bool KVBreakpointCollection::removeBreakpoint(const LXBreakpoint& breakpoint)
-{
+bool KVBreakpointCollection::removeBreakpoint(const LXBreakpoint& breakpoint) {
     const auto fileIt = m_all.find(breakpoint.file());
     if (fileIt == m_all.end())
         return false;
@@ -102,8 +93,7 @@ bool KVBreakpointCollection::removeBreakpoint(const LXBreakpoint& breakpoint)
     return removed;
 }
 
-bool KVBreakpointCollection::setBreakpointEnabled(const LXBreakpoint& breakpoint, bool enabled)
-{
+bool KVBreakpointCollection::setBreakpointEnabled(const LXBreakpoint& breakpoint, bool enabled) {
     const auto fileIt = m_all.find(breakpoint.file());
     if (fileIt == m_all.end())
         return false;
@@ -117,8 +107,7 @@ bool KVBreakpointCollection::setBreakpointEnabled(const LXBreakpoint& breakpoint
     return true;
 }
 
-bool KVBreakpointCollection::followLineChange(const QString& path, const LXLineChange& change)
-{
+bool KVBreakpointCollection::followLineChange(const QString& path, const LXLineChange& change) {
     const auto fileIt = m_all.find(path);
     if (fileIt == m_all.end() || change.isIdentity())
         return false;

@@ -60,8 +60,7 @@ public:
 
     const QMap<QString, QSet<LXBreakpoint>>& all() const { return m_all; }
 
-    friend bool operator==(const KVBreakpointCollection& a, const KVBreakpointCollection& b)
-    {
+    friend bool operator==(const KVBreakpointCollection& a, const KVBreakpointCollection& b) {
         return a.m_all == b.m_all;
     }
 

@@ -8,8 +8,7 @@
 
 namespace {
 
-QString lastPathComponent(const QString& path)
-{
+QString lastPathComponent(const QString& path) {
     QString trimmed = path;
     while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
         trimmed.chop(1);
@@ -19,26 +18,24 @@ QString lastPathComponent(const QString& path)
 
 } // namespace
 
-LXBreakpoint::LXBreakpoint(quint64 type, const QString& file, const QString& name, quint64 lineNumber, bool enabled)
-    : m_type(type), m_file(file), m_lineNumber(lineNumber), m_enabled(enabled)
-{
+LXBreakpoint::LXBreakpoint(quint64 type, const QString& file, const QString& name, quint64 lineNumber,
+                           bool enabled)
+    : m_type(type), m_file(file), m_lineNumber(lineNumber), m_enabled(enabled) {
     setName(name);
 }
 
-bool LXBreakpoint::isUsableFile(const QString& file)
-{
+bool LXBreakpoint::isUsableFile(const QString& file) {
     return !file.isNull() && !file.contains(QLatin1Char('\n')) && !file.contains(QLatin1Char('\r'));
 }
 
-QString LXBreakpoint::fileForPath(const QString& path, const QString& sourceDirPath)
-{
-    if (!sourceDirPath.isEmpty() && sourceDirPath.endsWith(QLatin1Char('/')) && path.startsWith(sourceDirPath))
+QString LXBreakpoint::fileForPath(const QString& path, const QString& sourceDirPath) {
+    if (!sourceDirPath.isEmpty() && sourceDirPath.endsWith(QLatin1Char('/')) &&
+        path.startsWith(sourceDirPath))
         return path.mid(sourceDirPath.size());
     return path;
 }
 
-std::optional<LXBreakpoint> LXBreakpoint::fromPlist(const QVariantMap& plist)
-{
+std::optional<LXBreakpoint> LXBreakpoint::fromPlist(const QVariantMap& plist) {
     KVPlistReadScope scope(QStringLiteral("breakpoint"));
     const KVPlistReader reader(plist, "LXBreakpoint");
     const std::optional<QString> file = reader.string(QStringLiteral("file"));
@@ -57,8 +54,7 @@ std::optional<LXBreakpoint> LXBreakpoint::fromPlist(const QVariantMap& plist)
                         reader.boolean(QStringLiteral("enabled")).value_or(false));
 }
 
-QVariantMap LXBreakpoint::asPlist() const
-{
+QVariantMap LXBreakpoint::asPlist() const {
     return {
         {QStringLiteral("type"), KVPlistUnsigned(m_type)},
         {QStringLiteral("file"), m_file.isNull() ? QStringLiteral("") : m_file},
@@ -68,13 +64,11 @@ QVariantMap LXBreakpoint::asPlist() const
     };
 }
 
-QString LXBreakpoint::displayString() const
-{
+QString LXBreakpoint::displayString() const {
     return QCoreApplication::translate("LXBreakpoint", "line %1").arg(m_lineNumber);
 }
 
-QString LXBreakpoint::description() const
-{
+QString LXBreakpoint::description() const {
     return QStringLiteral("<LXBreakpoint 0x%1 %2 %3 %4>")
         .arg(quintptr(this), 0, 16)
         .arg(lastPathComponent(m_file))
@@ -82,8 +76,7 @@ QString LXBreakpoint::description() const
         .arg(m_enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
 }
 
-std::weak_ordering LXBreakpoint::compare(const LXBreakpoint& other) const
-{
+std::weak_ordering LXBreakpoint::compare(const LXBreakpoint& other) const {
     const int byFile = m_file.compare(other.m_file, Qt::CaseSensitive);
     if (byFile != 0)
         return byFile < 0 ? std::weak_ordering::less : std::weak_ordering::greater;

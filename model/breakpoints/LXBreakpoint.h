@@ -56,8 +56,7 @@ public:
     std::weak_ordering compare(const LXBreakpoint& other) const;
     bool operator<(const LXBreakpoint& other) const { return compare(other) < 0; }
 
-    friend bool operator==(const LXBreakpoint& a, const LXBreakpoint& b)
-    {
+    friend bool operator==(const LXBreakpoint& a, const LXBreakpoint& b) {
         return a.m_type == b.m_type && a.m_lineNumber == b.m_lineNumber && a.m_file == b.m_file &&
                a.m_name == b.m_name;
     }
@@ -70,7 +69,6 @@ private:
     bool m_enabled = false;
 };
 
-inline size_t qHash(const LXBreakpoint& breakpoint, size_t seed = 0)
-{
+inline size_t qHash(const LXBreakpoint& breakpoint, size_t seed = 0) {
     return qHashMulti(seed, breakpoint.type(), breakpoint.lineNumber(), breakpoint.file(), breakpoint.name());
 }

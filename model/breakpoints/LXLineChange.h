@@ -21,8 +21,7 @@ struct LXLineChange {
     bool tailKept = true;
 
     // The new number of old line `line`; none when the edit removed the line.
-    std::optional<quint64> newLineNumber(quint64 line) const
-    {
+    std::optional<quint64> newLineNumber(quint64 line) const {
         const quint64 last = firstLine + removedLineEnds;
         if (line < firstLine)
             return line;

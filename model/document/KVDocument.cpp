@@ -20,8 +20,7 @@
 
 namespace {
 
-KVDocument::WindowControllerFactory& windowControllerFactory()
-{
+KVDocument::WindowControllerFactory& windowControllerFactory() {
     static KVDocument::WindowControllerFactory factory;
     return factory;
 }
@@ -38,31 +37,27 @@ const QString SelectedTabIndexKey = QStringLiteral("selectedTabIndex");
 constexpr qint64 ProjectFileVersion = 2;
 
 // The keys this version reads and writes; the file's other keys are kept as they are.
-const QStringList& knownKeys()
-{
-    static const QStringList keys{VersionKey,    BreakpointsKey,        BreakpointsEnabledKey, SourceDirNameKey,
-                                  TargetsKey,    SelectedTargetNameKey, TabsKey,               SelectedTabIndexKey};
+const QStringList& knownKeys() {
+    static const QStringList keys{VersionKey,       BreakpointsKey,     BreakpointsEnabledKey,
+                                  SourceDirNameKey, TargetsKey,         SelectedTargetNameKey,
+                                  TabsKey,          SelectedTabIndexKey};
     return keys;
 }
 
-platform::Error documentError(const QString& reason, const QVariantMap& userInfo = {})
-{
+platform::Error documentError(const QString& reason, const QVariantMap& userInfo = {}) {
     return platform::Error{QStringLiteral("KVDocument"), 0, reason, {}, userInfo};
 }
 
 } // namespace
 
-void KVDocument::setWindowControllerFactory(WindowControllerFactory factory)
-{
+void KVDocument::setWindowControllerFactory(WindowControllerFactory factory) {
     windowControllerFactory() = std::move(factory);
 }
 
 KVDocument::KVDocument(QObject* parent)
-    : WTDocument(parent)
-    , m_breakpoints(std::make_shared<KVBreakpointCollection>())
-    , m_sourceDirName(KVUserDefaults::instance().defaultSourceDirName())
-    , m_selectedTargetName(QStringLiteral("Default"))
-{
+    : WTDocument(parent), m_breakpoints(std::make_shared<KVBreakpointCollection>()),
+      m_sourceDirName(KVUserDefaults::instance().defaultSourceDirName()),
+      m_selectedTargetName(QStringLiteral("Default")) {
     auto target = std::make_shared<KVTarget>();
     target->setName(QStringLiteral("Default"));
     m_targets.append(std::move(target));
@@ -70,24 +65,24 @@ KVDocument::KVDocument(QObject* parent)
     registerForNotifications();
 }
 
-KVDocument::~KVDocument()
-{
+KVDocument::~KVDocument() {
     m_breakpointsObserver.reset();
     undoManager()->removeAllActionsWithTarget(this);
 }
 
-bool KVDocument::isHiddenMenuAction(const QString& action)
-{
+bool KVDocument::isHiddenMenuAction(const QString& action) {
     static const QStringList hidden{
-        QStringLiteral("duplicateDocument:"), QStringLiteral("saveDocumentAs:"),
-        QStringLiteral("renameDocument:"),    QStringLiteral("moveDocument:"),
-        QStringLiteral("moveDocumentToUbiquityContainer:"), QStringLiteral("revertDocumentToSaved:"),
+        QStringLiteral("duplicateDocument:"),
+        QStringLiteral("saveDocumentAs:"),
+        QStringLiteral("renameDocument:"),
+        QStringLiteral("moveDocument:"),
+        QStringLiteral("moveDocumentToUbiquityContainer:"),
+        QStringLiteral("revertDocumentToSaved:"),
     };
     return hidden.contains(action);
 }
 
-bool KVDocument::validateMenuItem(QAction* item)
-{
+bool KVDocument::validateMenuItem(QAction* item) {
     if (!item)
         return false;
     const bool hidden = isHiddenMenuAction(item->objectName());
@@ -97,13 +92,11 @@ bool KVDocument::validateMenuItem(QAction* item)
     return !hidden;
 }
 
-QString KVDocument::displayName() const
-{
+QString KVDocument::displayName() const {
     return displayNameForWindowHost(windowHost());
 }
 
-QString KVDocument::displayNameForWindowHost(const KVDocumentWindowHost* host) const
-{
+QString KVDocument::displayNameForWindowHost(const KVDocumentWindowHost* host) const {
     // A file path, not a URL: the name is the file's own, with nothing to unescape.
     const QString name = WTDocument::displayName();
     if (host) {
@@ -113,8 +106,7 @@ QString KVDocument::displayNameForWindowHost(const KVDocumentWindowHost* host) c
     return name;
 }
 
-void KVDocument::makeWindowControllers()
-{
+void KVDocument::makeWindowControllers() {
     if (!windowControllerFactory()) {
         qCWarning(korvaneModelLog, "No window controller factory is registered for project documents.");
         return;
@@ -123,8 +115,7 @@ void KVDocument::makeWindowControllers()
         addWindowController(controller);
 }
 
-void KVDocument::windowControllerDidLoadWindow(platform::WindowController* controller)
-{
+void KVDocument::windowControllerDidLoadWindow(platform::WindowController* controller) {
     WTDocument::windowControllerDidLoadWindow(controller);
     if (m_tempTabModels.empty())
         return;
@@ -155,7 +146,8 @@ void KVDocument::windowControllerDidLoadWindow(platform::WindowController* contr
             selected = restored;
         // A tab whose content cannot be made is still restored, empty.
         platform::Error ignored;
-        std::unique_ptr<QObject> content = host->newRepresentedObjectWithContentsOfURLStringTypeError(path, tab->type(), &ignored);
+        std::unique_ptr<QObject> content =
+            host->newRepresentedObjectWithContentsOfURLStringTypeError(path, tab->type(), &ignored);
         tab->setRepresentedObject(content.release());
         host->addTabModel(std::move(tab));
         ++restored;
@@ -165,8 +157,8 @@ void KVDocument::windowControllerDidLoadWindow(platform::WindowController* contr
         host->didSkipTabsOfMissingFiles(missing);
 }
 
-void KVDocument::saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion)
-{
+void KVDocument::saveToPath(const QString& path, const QString& type, SaveOperation operation,
+                            SaveCompletion completion) {
     const platform::Result<void> saved = writeProjectFile(path, type);
     if (saved.ok() && operation != SaveOperationSaveTo) {
         setFileType(type);
@@ -187,8 +179,7 @@ void KVDocument::saveToPath(const QString& path, const QString& type, SaveOperat
         host->saveSelectedTabModel();
 }
 
-platform::Result<void> KVDocument::writeProjectFile(const QString& path, const QString& type)
-{
+platform::Result<void> KVDocument::writeProjectFile(const QString& path, const QString& type) {
     const QString name = QFileInfo(path).fileName();
     if (path.isEmpty())
         return documentError(tr("The project “%1” has no file to be saved to.").arg(fileDisplayName()));
@@ -198,15 +189,15 @@ platform::Result<void> KVDocument::writeProjectFile(const QString& path, const Q
     // The old file is replaced only once the whole new one is on disk.
     const platform::Result<void> written = platform::writeFileAtomically(path, data.value());
     if (!written.ok()) {
-        const QString reason = tr("The project “%1” could not be saved: %2").arg(name, written.error().failureReason);
+        const QString reason =
+            tr("The project “%1” could not be saved: %2").arg(name, written.error().failureReason);
         qCWarning(korvaneModelLog, "%s", qUtf8Printable(reason));
         return documentError(reason, {{QStringLiteral("path"), path}});
     }
     return {};
 }
 
-platform::Result<QByteArray> KVDocument::dataOfType(const QString& type)
-{
+platform::Result<QByteArray> KVDocument::dataOfType(const QString& type) {
     platform::Error error;
     QByteArray data = projPlistDataOfTypeError(type, &error);
     if (data.isNull())
@@ -214,24 +205,22 @@ platform::Result<QByteArray> KVDocument::dataOfType(const QString& type)
     return data;
 }
 
-platform::Result<void> KVDocument::readFromData(const QByteArray& data, const QString& type)
-{
+platform::Result<void> KVDocument::readFromData(const QByteArray& data, const QString& type) {
     platform::Error error;
     if (!readProjPlistFromDataOfTypeError(data, type, &error))
         return error;
     return {};
 }
 
-QByteArray KVDocument::projPlistDataOfTypeError(const QString& type, platform::Error* error)
-{
+QByteArray KVDocument::projPlistDataOfTypeError(const QString& type, platform::Error* error) {
     QVariantMap dict;
     if (!storeProjPlistOfTypeInDictError(type, dict, error))
         return QByteArray();
     return KVPlistDataFromObject(dict, error);
 }
 
-bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const QString& type, platform::Error* error)
-{
+bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const QString& type,
+                                                  platform::Error* error) {
     platform::Error parseError;
     const QVariant plist = KVPlistObjectFromData(data, &parseError);
     if (!plist.isValid()) {
@@ -251,19 +240,21 @@ bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const 
     // not opened rather than written back in the older form.
     if (const std::optional<qint64> version = KVPlistReader::asInteger(dict.value(VersionKey));
         version && *version > ProjectFileVersion) {
-        platform::setError(error, documentError(tr("The project file was written by a newer version of Korvane "
-                                                   "(file version %1; this version reads version %2 and older).")
-                                                    .arg(*version)
-                                                    .arg(ProjectFileVersion),
-                                                {{QStringLiteral("version"), *version}}));
+        platform::setError(error,
+                           documentError(tr("The project file was written by a newer version of Korvane "
+                                            "(file version %1; this version reads version %2 and older).")
+                                             .arg(*version)
+                                             .arg(ProjectFileVersion),
+                                         {{QStringLiteral("version"), *version}}));
         return false;
     }
     // A binary file may hold text the XML form cannot carry (a NUL character, say): such a
     // project could be opened but never saved, so it is not opened.
     platform::Error unwritable;
     if (KVPlistDataFromObject(dict, &unwritable).isNull()) {
-        platform::setError(error, documentError(tr("The project file holds a value that this version cannot save: %1")
-                                                    .arg(unwritable.failureReason)));
+        platform::setError(
+            error, documentError(tr("The project file holds a value that this version cannot save: %1")
+                                     .arg(unwritable.failureReason)));
         return false;
     }
     if (!readProjPlistOfTypeInDictError(type, dict, error))
@@ -272,10 +263,10 @@ bool KVDocument::readProjPlistFromDataOfTypeError(const QByteArray& data, const 
     return true;
 }
 
-bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& dict, platform::Error*) const
-{
+bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& dict, platform::Error*) const {
     dict.insert(VersionKey, ProjectFileVersion);
-    dict.insert(BreakpointsKey, m_breakpoints ? m_breakpoints->asPlist() : KVBreakpointCollection().asPlist());
+    dict.insert(BreakpointsKey,
+                m_breakpoints ? m_breakpoints->asPlist() : KVBreakpointCollection().asPlist());
     dict.insert(BreakpointsEnabledKey, m_breakpointsEnabled);
     if (!m_sourceDirName.isNull())
         dict.insert(SourceDirNameKey, m_sourceDirName);
@@ -312,15 +303,13 @@ bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& di
     return true;
 }
 
-bool KVDocument::isAcceptableSourceDirName(const QString& name)
-{
+bool KVDocument::isAcceptableSourceDirName(const QString& name) {
     // "" and "." would make the project's own folder the source folder, and ".." its parent.
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
            name != QLatin1String("..");
 }
 
-bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMap& dict, platform::Error*)
-{
+bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMap& dict, platform::Error*) {
     KVPlistReadScope scope(QStringLiteral("project file"));
     const KVPlistReader reader(dict, "KVDocument");
 
@@ -337,11 +326,13 @@ bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMa
         // An empty name stands for the default folder name of the settings.
         m_sourceDirName = *sourceDirName;
     } else {
-        reader.recordProblem(SourceDirNameKey, "is not a single folder name; the default source folder is used");
+        reader.recordProblem(SourceDirNameKey,
+                             "is not a single folder name; the default source folder is used");
         // The default comes from the settings, which may hold no usable name either: a project
         // then keeps "source", which every save writes the same way.
         const QString fallback = KVUserDefaults::instance().defaultSourceDirName();
-        m_sourceDirName = !fallback.isEmpty() && isAcceptableSourceDirName(fallback) ? fallback : QStringLiteral("source");
+        m_sourceDirName =
+            !fallback.isEmpty() && isAcceptableSourceDirName(fallback) ? fallback : QStringLiteral("source");
     }
 
     m_targets.clear();
@@ -372,21 +363,18 @@ bool KVDocument::readProjPlistOfTypeInDictError(const QString&, const QVariantMa
     return true;
 }
 
-platform::Result<void> KVDocument::revertToContentsOfFile(const QString& path, const QString& type)
-{
+platform::Result<void> KVDocument::revertToContentsOfFile(const QString& path, const QString& type) {
     platform::Result<void> reverted = WTDocument::revertToContentsOfFile(path, type);
     if (!reverted.ok())
         qCWarning(korvaneModelLog, "%s", qUtf8Printable(reverted.error().description()));
     return reverted;
 }
 
-void KVDocument::printDocument(QObject*)
-{
+void KVDocument::printDocument(QObject*) {
     platform::Presenter::instance().beep();
 }
 
-platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platform::Error& error)
-{
+platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platform::Error& error) {
     platform::Alert alert;
     alert.style = platform::Alert::Critical;
     const QFileInfo file(path);
@@ -410,31 +398,26 @@ platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platfo
     return alert;
 }
 
-void KVDocument::registerForNotifications()
-{
+void KVDocument::registerForNotifications() {
     m_breakpointsObserver = platform::NotificationCenter::instance().addObserver(
         KVBreakpointsDidChangeNotification, this, this,
         [this](const platform::Notification& notification) { breakpointsDidChange(notification); });
 }
 
-void KVDocument::breakpointsDidChange(const platform::Notification&)
-{
+void KVDocument::breakpointsDidChange(const platform::Notification&) {
     updateChangeCount(ChangeDone);
 }
 
-platform::WindowController* KVDocument::mainWindowController() const
-{
+platform::WindowController* KVDocument::mainWindowController() const {
     const QList<platform::WindowController*> controllers = windowControllers();
     return controllers.isEmpty() ? nullptr : controllers.first();
 }
 
-KVDocumentWindowHost* KVDocument::windowHost() const
-{
+KVDocumentWindowHost* KVDocument::windowHost() const {
     return dynamic_cast<KVDocumentWindowHost*>(mainWindowController());
 }
 
-QList<KVDocumentWindowHost*> KVDocument::windowHosts() const
-{
+QList<KVDocumentWindowHost*> KVDocument::windowHosts() const {
     QList<KVDocumentWindowHost*> hosts;
     for (platform::WindowController* controller : windowControllers()) {
         if (auto* host = dynamic_cast<KVDocumentWindowHost*>(controller))
@@ -443,8 +426,7 @@ QList<KVDocumentWindowHost*> KVDocument::windowHosts() const
     return hosts;
 }
 
-KVDocumentWindowHost* KVDocument::frontWindowHost() const
-{
+KVDocumentWindowHost* KVDocument::frontWindowHost() const {
     for (platform::WindowController* controller : windowControllers()) {
         auto* host = dynamic_cast<KVDocumentWindowHost*>(controller);
         if (host && controller->isWindowLoaded() && controller->window()->isActiveWindow())
@@ -453,8 +435,7 @@ KVDocumentWindowHost* KVDocument::frontWindowHost() const
     return windowHost();
 }
 
-void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoints)
-{
+void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoints) {
     if (breakpoints == m_breakpoints)
         return;
     Q_EMIT breakpointsWillChange();
@@ -472,8 +453,7 @@ void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoi
     Q_EMIT breakpointsChanged();
 }
 
-void KVDocument::setBreakpointsEnabled(bool enabled)
-{
+void KVDocument::setBreakpointsEnabled(bool enabled) {
     if (enabled == m_breakpointsEnabled)
         return;
     Q_EMIT breakpointsEnabledWillChange();
@@ -482,8 +462,7 @@ void KVDocument::setBreakpointsEnabled(bool enabled)
     Q_EMIT breakpointsEnabledChanged();
 }
 
-void KVDocument::setSelectedTargetName(const QString& name)
-{
+void KVDocument::setSelectedTargetName(const QString& name) {
     if (name == m_selectedTargetName && name.isNull() == m_selectedTargetName.isNull())
         return;
     Q_EMIT selectedTargetNameWillChange();
@@ -492,8 +471,7 @@ void KVDocument::setSelectedTargetName(const QString& name)
     Q_EMIT selectedTargetNameChanged();
 }
 
-std::shared_ptr<KVTarget> KVDocument::selectedTarget() const
-{
+std::shared_ptr<KVTarget> KVDocument::selectedTarget() const {
     if (m_selectedTargetName.isNull())
         return nullptr;
     for (const std::shared_ptr<KVTarget>& target : m_targets) {

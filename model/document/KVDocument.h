@@ -93,7 +93,8 @@ public:
     // Writes the project file, then saves the selected source tab's file. A failed save leaves
     // the old file as it was and the document edited; the failure goes to the completion, or to
     // the user when there is none.
-    void saveToPath(const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion) override;
+    void saveToPath(const QString& path, const QString& type, SaveOperation operation,
+                    SaveCompletion completion) override;
 
     platform::Result<QByteArray> dataOfType(const QString& type) override;
     platform::Result<void> readFromData(const QByteArray& data, const QString& type) override;
@@ -103,9 +104,11 @@ public:
     // Reads the project file's data (XML or binary) and marks the document unedited. Data that
     // is not a property list, whose top level is no dictionary, or whose "version" is newer than
     // this version writes, changes nothing and answers false.
-    bool readProjPlistFromDataOfTypeError(const QByteArray& data, const QString& type, platform::Error* error);
+    bool readProjPlistFromDataOfTypeError(const QByteArray& data, const QString& type,
+                                          platform::Error* error);
     // Writes the project's keys into `dict`.
-    bool storeProjPlistOfTypeInDictError(const QString& type, QVariantMap& dict, platform::Error* error) const;
+    bool storeProjPlistOfTypeInDictError(const QString& type, QVariantMap& dict,
+                                         platform::Error* error) const;
     // Replaces the fields from the project dictionary, without undo and without signals.
     bool readProjPlistOfTypeInDictError(const QString& type, const QVariantMap& dict, platform::Error* error);
 

@@ -36,9 +36,9 @@ public:
     virtual QString absolutePathForTabModel(const WTTabModel* tabModel) const = 0;
     // The content of a tab of `type` showing `URLString` (the editor of a source file, say);
     // none, with `error` filled in, when it cannot be made.
-    virtual std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString,
-                                                                                        const QString& type,
-                                                                                        platform::Error* error) = 0;
+    virtual std::unique_ptr<QObject>
+    newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString, const QString& type,
+                                                         platform::Error* error) = 0;
     // The document's collection was replaced: show the current one in the breakpoint list.
     virtual void didSetBreakpoints() = 0;
     // Saves the selected source tab's file.

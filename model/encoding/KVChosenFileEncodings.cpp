@@ -13,8 +13,7 @@ const QString PathKey = QStringLiteral("path");
 const QString EncodingKey = QStringLiteral("encoding");
 
 // The choices, newest first, without the one for `path`.
-QVariantList choicesWithout(const QString& path)
-{
+QVariantList choicesWithout(const QString& path) {
     QVariantList kept;
     const QVariant all = platform::SettingsStore::instance().value(KVChosenFileEncodings::SettingsKey);
     for (const QVariant& entry : all.toList()) {
@@ -30,8 +29,7 @@ namespace KVChosenFileEncodings {
 
 const QString SettingsKey = QStringLiteral("KVChosenFileEncodings");
 
-platform::StringEncoding encodingForPath(const QString& path)
-{
+platform::StringEncoding encodingForPath(const QString& path) {
     for (const QVariant& entry : platform::SettingsStore::instance().value(SettingsKey).toList()) {
         const QVariantMap choice = entry.toMap();
         if (choice.value(PathKey).toString() == path)
@@ -40,8 +38,7 @@ platform::StringEncoding encodingForPath(const QString& path)
     return 0;
 }
 
-void remember(const QString& path, platform::StringEncoding encoding)
-{
+void remember(const QString& path, platform::StringEncoding encoding) {
     const QString name = platform::ianaNameFromStringEncoding(encoding);
     if (path.isEmpty() || name.isEmpty())
         return;
@@ -52,8 +49,7 @@ void remember(const QString& path, platform::StringEncoding encoding)
     platform::SettingsStore::instance().setValue(SettingsKey, choices);
 }
 
-void forget(const QString& path)
-{
+void forget(const QString& path) {
     const QVariantList all = platform::SettingsStore::instance().value(SettingsKey).toList();
     const QVariantList kept = choicesWithout(path);
     if (kept.size() == all.size())

@@ -11,8 +11,7 @@ namespace {
 
 using namespace platform;
 
-bool startsWith(const QByteArray& bytes, qsizetype n, std::initializer_list<unsigned char> mark)
-{
+bool startsWith(const QByteArray& bytes, qsizetype n, std::initializer_list<unsigned char> mark) {
     if (n < qsizetype(mark.size()))
         return false;
     qsizetype i = 0;
@@ -23,27 +22,24 @@ bool startsWith(const QByteArray& bytes, qsizetype n, std::initializer_list<unsi
     return true;
 }
 
-bool inRange(unsigned char byte, unsigned char low, unsigned char high)
-{
+bool inRange(unsigned char byte, unsigned char low, unsigned char high) {
     return byte >= low && byte <= high;
 }
 
-const QByteArray& attributeName()
-{
+const QByteArray& attributeName() {
     static const QByteArray name = linuxAttributeName(TextEncodingAttributeName);
     return name;
 }
 
 // The attribute as strict UTF-8 text of at most 128 bytes; empty when missing or unusable.
-QString readAttributeText(const QString& path)
-{
-    const std::optional<QByteArray> value = readExtendedAttributeIfPresent(path, attributeName().constData(), 128);
+QString readAttributeText(const QString& path) {
+    const std::optional<QByteArray> value =
+        readExtendedAttributeIfPresent(path, attributeName().constData(), 128);
     return value ? extendedAttributeText(*value) : QString();
 }
 
 // The encoding a byte-order mark at the start of the bytes names; 0 when none.
-StringEncoding byteOrderMarkEncoding(const QByteArray& data, qsizetype n)
-{
+StringEncoding byteOrderMarkEncoding(const QByteArray& data, qsizetype n) {
     if (startsWith(data, n, {0x00, 0x00, 0xFE, 0xFF}))
         return UTF32BigEndianStringEncoding;
     if (startsWith(data, n, {0xFF, 0xFE, 0x00, 0x00}))
@@ -58,8 +54,7 @@ StringEncoding byteOrderMarkEncoding(const QByteArray& data, qsizetype n)
 }
 
 // The encoding the bytes themselves show, once no mark or attribute has named one.
-StringEncoding contentEncoding(const QByteArray& data, qsizetype n)
-{
+StringEncoding contentEncoding(const QByteArray& data, qsizetype n) {
     if (n == 0)
         return UTF8StringEncoding;
     // The test looks at the bytes themselves; a sequence cut by the prefix limit still counts
@@ -70,8 +65,7 @@ StringEncoding contentEncoding(const QByteArray& data, qsizetype n)
 }
 
 // The encoding an attribute text names ("utf-8;134217984", "iso-8859-1"); 0 when none.
-StringEncoding encodingFromAttributeText(const QString& text)
-{
+StringEncoding encodingFromAttributeText(const QString& text) {
     if (text.isEmpty())
         return NoStringEncoding;
     const QStringList parts = text.split(QLatin1Char(';'));
@@ -81,7 +75,8 @@ StringEncoding encodingFromAttributeText(const QString& text)
         for (const QChar c : parts.at(1)) {
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 break;
-            number = qMin<quint64>(number * 10 + quint64(c.unicode() - '0'), quint64(CFStringEncodingInvalidId));
+            number =
+                qMin<quint64>(number * 10 + quint64(c.unicode() - '0'), quint64(CFStringEncodingInvalidId));
         }
         if (number >= CFStringEncodingInvalidId)
             return NoStringEncoding;
@@ -99,15 +94,13 @@ StringEncoding encodingFromAttributeText(const QString& text)
 
 } // namespace
 
-KVFileEncodingDetector& KVFileEncodingDetector::instance()
-{
+KVFileEncodingDetector& KVFileEncodingDetector::instance() {
     static KVFileEncodingDetector detector;
     return detector;
 }
 
 platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromPath(const QByteArray& data,
-                                                                                const QString& path) const
-{
+                                                                               const QString& path) const {
     const qsizetype n = qMin(data.size(), prefixLength);
     if (const StringEncoding marked = byteOrderMarkEncoding(data, n))
         return marked;
@@ -116,26 +109,26 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromPath(c
     return contentEncoding(data, n);
 }
 
-platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromOpenFile(const QByteArray& data, int fd) const
-{
+platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromOpenFile(const QByteArray& data,
+                                                                                   int fd) const {
     const qsizetype n = qMin(data.size(), prefixLength);
     if (const StringEncoding marked = byteOrderMarkEncoding(data, n))
         return marked;
-    if (const std::optional<QByteArray> value = readExtendedAttributeOfOpenFile(fd, attributeName().constData(), 128)) {
+    if (const std::optional<QByteArray> value =
+            readExtendedAttributeOfOpenFile(fd, attributeName().constData(), 128)) {
         if (const StringEncoding fromAttribute = encodingFromAttributeText(extendedAttributeText(*value)))
             return fromAttribute;
     }
     return contentEncoding(data, n);
 }
 
-platform::StringEncoding KVFileEncodingDetector::stringEncodingFromExtendedAttrsAtPath(const QString& path) const
-{
+platform::StringEncoding
+KVFileEncodingDetector::stringEncodingFromExtendedAttrsAtPath(const QString& path) const {
     return encodingFromAttributeText(readAttributeText(path));
 }
 
 platform::StringEncoding KVFileEncodingDetector::stringEncodingFromCodingDeclaration(const QByteArray& data,
-                                                                                      QString* declaredName)
-{
+                                                                                     QString* declaredName) {
     static const QRegularExpression declaration(QStringLiteral("^[ \\t\\f]*#.*?coding[:=][ \\t]*([-\\w.]+)"));
     qsizetype start = 0;
     for (int line = 0; line < 2 && start < data.size(); ++line) {
@@ -143,7 +136,8 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingFromCodingDeclara
         if (end < 0)
             end = data.size();
         // The declaration is ASCII; Latin-1 reads any bytes around it without failing.
-        const QString text = QString::fromLatin1(data.constData() + start, qMin<qsizetype>(end - start, 1024));
+        const QString text =
+            QString::fromLatin1(data.constData() + start, qMin<qsizetype>(end - start, 1024));
         const QRegularExpressionMatch match = declaration.match(text);
         if (match.hasMatch()) {
             const QString name = match.captured(1);
@@ -160,8 +154,8 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingFromCodingDeclara
     return NoStringEncoding;
 }
 
-bool KVFileEncodingDetector::isBufferProbablyValidUTF8(const char* bytes, qsizetype length, bool mayEndInsideSequence)
-{
+bool KVFileEncodingDetector::isBufferProbablyValidUTF8(const char* bytes, qsizetype length,
+                                                       bool mayEndInsideSequence) {
     if (!bytes || length <= 0)
         return false;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);

@@ -32,8 +32,9 @@ public:
     // second line (PEP 263), with the name as written; NoStringEncoding when there is none or
     // the name is unknown.
     static platform::StringEncoding stringEncodingFromCodingDeclaration(const QByteArray& data,
-                                                                       QString* declaredName = nullptr);
-    static bool isBufferProbablyValidUTF8(const char* bytes, qsizetype length, bool mayEndInsideSequence = false);
+                                                                        QString* declaredName = nullptr);
+    static bool isBufferProbablyValidUTF8(const char* bytes, qsizetype length,
+                                          bool mayEndInsideSequence = false);
 
 private:
     KVFileEncodingDetector() = default;

@@ -46,11 +46,11 @@ constexpr qsizetype kBytesLooked = 16 * 1024 * 1024;
 // Text a person wrote holds no control characters but tabs and line and page breaks; the
 // wrong one of two encodings that both decode a file's bytes often gives some (Latin-1 reads
 // the quotes of Windows-1252 as C1 controls).
-bool looksLikeText(const QString& text)
-{
+bool looksLikeText(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\v' && u != u'\f' && u != u'\r') || (u >= 0x7F && u <= 0x9F))
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\v' && u != u'\f' && u != u'\r') ||
+            (u >= 0x7F && u <= 0x9F))
             return false;
     }
     return true;
@@ -58,24 +58,21 @@ bool looksLikeText(const QString& text)
 
 } // namespace
 
-KVFileEncodingDialogController::KVFileEncodingDialogController(QObject* parent) : QObject(parent)
-{
+KVFileEncodingDialogController::KVFileEncodingDialogController(QObject* parent) : QObject(parent) {
     for (const Row& row : kRows) {
         m_displayedEncodings.append(row.encoding);
         m_names.insert(row.encoding, QString::fromLatin1(row.name));
     }
 }
 
-KVFileEncodingDialogController::~KVFileEncodingDialogController()
-{
+KVFileEncodingDialogController::~KVFileEncodingDialogController() {
     if (m_window) {
         m_window->removeEventFilter(this);
         delete m_window.data();
     }
 }
 
-QDialog* KVFileEncodingDialogController::window()
-{
+QDialog* KVFileEncodingDialogController::window() {
     if (!m_window) {
         m_ui = std::make_unique<Ui::KVFileEncodingDialog>();
         m_window = new QDialog();
@@ -88,8 +85,7 @@ QDialog* KVFileEncodingDialogController::window()
     return m_window;
 }
 
-void KVFileEncodingDialogController::awakeFromNib()
-{
+void KVFileEncodingDialogController::awakeFromNib() {
     QTableWidget* table = m_ui->tableView;
     table->setColumnCount(1);
     table->setRowCount(numberOfRowsInTableView());
@@ -101,17 +97,15 @@ void KVFileEncodingDialogController::awakeFromNib()
     m_ui->filePathLabel->setText(m_filePath);
     m_ui->failureLabel->setVisible(!m_failureText.isEmpty());
     m_ui->failureLabel->setText(m_failureText);
-    connect(table, &QTableWidget::currentCellChanged, this,
-            [this](int row) {
-                if (row >= 0)
-                    tableViewShouldSelectRow(row);
-            });
+    connect(table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0)
+            tableViewShouldSelectRow(row);
+    });
     // The row chosen for the file (0 without one).
     selectRow(int(m_selectedIndex));
 }
 
-void KVFileEncodingDialogController::selectRow(int row)
-{
+void KVFileEncodingDialogController::selectRow(int row) {
     if (row < 0 || row >= numberOfRowsInTableView())
         row = 0;
     m_selectedIndex = quint64(row);
@@ -121,13 +115,11 @@ void KVFileEncodingDialogController::selectRow(int row)
     m_ui->tableView->selectRow(row);
 }
 
-int KVFileEncodingDialogController::rowOfEncoding(StringEncoding encoding) const
-{
+int KVFileEncodingDialogController::rowOfEncoding(StringEncoding encoding) const {
     return int(m_displayedEncodings.indexOf(encoding));
 }
 
-int KVFileEncodingDialogController::rowThatReadsTheFile(StringEncoding except) const
-{
+int KVFileEncodingDialogController::rowThatReadsTheFile(StringEncoding except) const {
     if (m_fileBytes.isEmpty())
         return -1;
     int decodes = -1;
@@ -152,8 +144,7 @@ int KVFileEncodingDialogController::rowThatReadsTheFile(StringEncoding except) c
     return decodes;
 }
 
-void KVFileEncodingDialogController::showDecodingFailure(StringEncoding encoding, const Error& error)
-{
+void KVFileEncodingDialogController::showDecodingFailure(StringEncoding encoding, const Error& error) {
     window();
     const QString name = m_names.value(encoding, ianaNameFromStringEncoding(encoding));
     QString text;
@@ -177,13 +168,11 @@ void KVFileEncodingDialogController::showDecodingFailure(StringEncoding encoding
     m_ui->failureLabel->setVisible(true);
 }
 
-QString KVFileEncodingDialogController::failureText() const
-{
+QString KVFileEncodingDialogController::failureText() const {
     return m_failureText;
 }
 
-void KVFileEncodingDialogController::beginSheetModalForWindow(QWidget* parentWindow)
-{
+void KVFileEncodingDialogController::beginSheetModalForWindow(QWidget* parentWindow) {
     QDialog* dialog = window();
     if (parentWindow)
         dialog->setParent(parentWindow->window(), dialog->windowFlags() | Qt::Sheet);
@@ -191,8 +180,7 @@ void KVFileEncodingDialogController::beginSheetModalForWindow(QWidget* parentWin
     dialog->open();
 }
 
-void KVFileEncodingDialogController::ok()
-{
+void KVFileEncodingDialogController::ok() {
     if (m_selectedIndex >= quint64(m_displayedEncodings.size()))
         return;
     const StringEncoding encoding = m_displayedEncodings.at(qsizetype(m_selectedIndex));
@@ -201,33 +189,28 @@ void KVFileEncodingDialogController::ok()
         m_delegate->fileEncodingDialogControllerDidSelectStringEncoding(this, encoding);
 }
 
-void KVFileEncodingDialogController::cancel()
-{
+void KVFileEncodingDialogController::cancel() {
     if (m_delegate)
         m_delegate->fileEncodingDialogControllerDidCancel(this);
 }
 
-bool KVFileEncodingDialogController::tableViewShouldSelectRow(int row)
-{
+bool KVFileEncodingDialogController::tableViewShouldSelectRow(int row) {
     m_selectedIndex = quint64(qMax(0, row));
     return true;
 }
 
-QString KVFileEncodingDialogController::objectValueForRow(int row) const
-{
+QString KVFileEncodingDialogController::objectValueForRow(int row) const {
     if (row < 0 || row >= m_displayedEncodings.size())
         return QString();
     return m_names.value(m_displayedEncodings.at(row));
 }
 
-QTableWidget* KVFileEncodingDialogController::tableView()
-{
+QTableWidget* KVFileEncodingDialogController::tableView() {
     window();
     return m_ui->tableView;
 }
 
-void KVFileEncodingDialogController::setFilePath(const QString& filePath)
-{
+void KVFileEncodingDialogController::setFilePath(const QString& filePath) {
     m_filePath = filePath;
     m_fileBytes.clear();
     m_fileGoesOn = false;
@@ -238,7 +221,8 @@ void KVFileEncodingDialogController::setFilePath(const QString& filePath)
         m_fileBytes = file.read(kBytesLooked);
         m_fileGoesOn = !file.atEnd();
         QString name;
-        const StringEncoding declared = KVFileEncodingDetector::stringEncodingFromCodingDeclaration(m_fileBytes, &name);
+        const StringEncoding declared =
+            KVFileEncodingDetector::stringEncodingFromCodingDeclaration(m_fileBytes, &name);
         if (declared != NoStringEncoding) {
             m_displayedEncodings.removeAll(declared);
             m_displayedEncodings.prepend(declared);
@@ -251,8 +235,7 @@ void KVFileEncodingDialogController::setFilePath(const QString& filePath)
         m_ui->filePathLabel->setText(filePath);
 }
 
-bool KVFileEncodingDialogController::eventFilter(QObject* watched, QEvent* event)
-{
+bool KVFileEncodingDialogController::eventFilter(QObject* watched, QEvent* event) {
     // Escape and the window's close button answer like Cancel; the delegate dismisses the sheet.
     if (watched == m_window) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

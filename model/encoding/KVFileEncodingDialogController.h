@@ -29,7 +29,7 @@ public:
     virtual ~KVFileEncodingDialogControllerDelegate() = default;
     // The confirm button, with the chosen encoding.
     virtual void fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
-                                                                    platform::StringEncoding encoding) = 0;
+                                                                     platform::StringEncoding encoding) = 0;
     // The Cancel button (and Escape or closing the window).
     virtual void fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController* dialog) = 0;
 };
@@ -77,9 +77,13 @@ public:
     quint64 selectedIndex() const { return m_selectedIndex; }
     void setSelectedIndex(quint64 index) { m_selectedIndex = index; }
     const QList<platform::StringEncoding>& displayedEncodings() const { return m_displayedEncodings; }
-    void setDisplayedEncodings(const QList<platform::StringEncoding>& encodings) { m_displayedEncodings = encodings; }
+    void setDisplayedEncodings(const QList<platform::StringEncoding>& encodings) {
+        m_displayedEncodings = encodings;
+    }
     const QMap<platform::StringEncoding, QString>& displayedEncodingNamesTab() const { return m_names; }
-    void setDisplayedEncodingNamesTab(const QMap<platform::StringEncoding, QString>& names) { m_names = names; }
+    void setDisplayedEncodingNamesTab(const QMap<platform::StringEncoding, QString>& names) {
+        m_names = names;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

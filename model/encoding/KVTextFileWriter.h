@@ -14,5 +14,6 @@
 // file whole, and the file keeps its permissions and the extended attribute that names its
 // encoding. Encoding 0 (none determined) writes UTF-8. The error's failure reason names the file
 // and the system's reason; "reason" in its user info is the system's reason alone. Any thread.
-platform::Result<void> KVWriteTextFile(const QString& path, const QString& text, platform::StringEncoding encoding,
+platform::Result<void> KVWriteTextFile(const QString& path, const QString& text,
+                                       platform::StringEncoding encoding,
                                        const platform::FileWriteOptions& options = {});

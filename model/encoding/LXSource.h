@@ -13,8 +13,7 @@ public:
     LXSource() = default;
     LXSource(const QString& text, platform::StringEncoding encoding) : m_text(text), m_encoding(encoding) {}
 
-    static LXSource sourceWithTextEncoding(const QString& text, platform::StringEncoding encoding)
-    {
+    static LXSource sourceWithTextEncoding(const QString& text, platform::StringEncoding encoding) {
         return LXSource(text, encoding);
     }
 

@@ -9,13 +9,11 @@
 // A back/forward list with a cursor: `cursor` counts the items up to and including the current
 // one (0: no current item), so the current item is at index cursor − 1. Used with file locations
 // for the tabs and the back/forward menus and with command strings for the shell's history.
-template <typename Item>
-class KVHistory {
+template <typename Item> class KVHistory {
 public:
     KVHistory() = default;
 
-    void clear()
-    {
+    void clear() {
         m_cursor = 0;
         m_list.clear();
     }
@@ -30,8 +28,7 @@ public:
 
     // Drops the items after the current one, then appends `item` as the new current one (also
     // when it equals the current one).
-    void insert(const Item& item)
-    {
+    void insert(const Item& item) {
         if (m_cursor < quint64(m_list.size()))
             m_list.erase(m_list.begin() + qsizetype(m_cursor), m_list.end());
         m_list.append(item);
@@ -40,8 +37,7 @@ public:
 
     // Moves back up to `steps` items (as far as possible) and answers the item reached; nothing
     // when no step was possible or `steps` is 0.
-    std::optional<Item> goBackBy(quint64 steps)
-    {
+    std::optional<Item> goBackBy(quint64 steps) {
         std::optional<Item> result;
         for (quint64 i = 0; i < steps && canGoBack(); ++i) {
             --m_cursor;
@@ -52,8 +48,7 @@ public:
 
     // Moves forward up to `steps` items and answers the item reached; nothing when no step was
     // possible or `steps` is 0.
-    std::optional<Item> goForwardBy(quint64 steps)
-    {
+    std::optional<Item> goForwardBy(quint64 steps) {
         std::optional<Item> result;
         for (quint64 i = 0; i < steps && canGoForward(); ++i) {
             result = m_list.at(qsizetype(m_cursor));
@@ -64,8 +59,7 @@ public:
 
     // The items before the current one, nearest first; nothing (not an empty list) when the
     // cursor is below 2. The back menu numbers them from 1 and entry n goes back by n.
-    std::optional<QList<Item>> backList() const
-    {
+    std::optional<QList<Item>> backList() const {
         if (m_cursor < 2)
             return std::nullopt;
         QList<Item> items;
@@ -75,8 +69,7 @@ public:
     }
 
     // The items after the current one, in order; nothing when there are none.
-    std::optional<QList<Item>> forwardList() const
-    {
+    std::optional<QList<Item>> forwardList() const {
         if (!canGoForward())
             return std::nullopt;
         return m_list.mid(qsizetype(m_cursor));
@@ -86,8 +79,7 @@ public:
     // Clamped to the number of items, so the current item always exists when the cursor is set.
     void setCursor(quint64 cursor) { m_cursor = qMin(cursor, quint64(m_list.size())); }
     const QList<Item>& list() const { return m_list; }
-    void setList(const QList<Item>& list)
-    {
+    void setList(const QList<Item>& list) {
         m_list = list;
         m_cursor = qMin(m_cursor, quint64(m_list.size()));
     }

@@ -9,8 +9,7 @@ namespace {
 constexpr quint64 kNotFound = quint64(platform::NotFound);
 
 // Reads the decimal integer starting at `i`, saturating at the largest unsigned value.
-quint64 readNumber(const QString& text, qsizetype& i)
-{
+quint64 readNumber(const QString& text, qsizetype& i) {
     quint64 value = 0;
     bool saturated = false;
     for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
@@ -23,20 +22,17 @@ quint64 readNumber(const QString& text, qsizetype& i)
     return saturated ? std::numeric_limits<quint64>::max() : value;
 }
 
-bool isDigit(QChar c)
-{
+bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 } // namespace
 
-QString KVStringFromRange(platform::Range range)
-{
+QString KVStringFromRange(platform::Range range) {
     return QStringLiteral("{%1, %2}").arg(range.location).arg(range.length);
 }
 
-platform::Range KVRangeFromString(const QString& text)
-{
+platform::Range KVRangeFromString(const QString& text) {
     quint64 numbers[2] = {0, 0};
     int found = 0;
     for (qsizetype i = 0; i < text.size() && found < 2;) {

@@ -10,33 +10,28 @@
 
 namespace {
 
-icu::UnicodeString toUnicode(const QString& text)
-{
+icu::UnicodeString toUnicode(const QString& text) {
     return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
 }
 
 } // namespace
 
-KVRegexPattern::KVRegexPattern(const QString& string)
-{
+KVRegexPattern::KVRegexPattern(const QString& string) {
     setString(string);
 }
 
 KVRegexPattern::~KVRegexPattern() = default;
 
-const QString& KVRegexPattern::defaultCaseSensitiveKey()
-{
+const QString& KVRegexPattern::defaultCaseSensitiveKey() {
     static const QString key = QStringLiteral("KVRegexPatternsDefaultCaseSensitive");
     return key;
 }
 
-void KVRegexPattern::setRegex(std::unique_ptr<icu::RegexPattern> regex)
-{
+void KVRegexPattern::setRegex(std::unique_ptr<icu::RegexPattern> regex) {
     m_regex = std::move(regex);
 }
 
-void KVRegexPattern::stringDidChange()
-{
+void KVRegexPattern::stringDidChange() {
     const QString& text = string();
     if (text.isEmpty()) {
         m_regex.reset();
@@ -48,7 +43,8 @@ void KVRegexPattern::stringDidChange()
 
     const QString expression = text.mid(1, lastSlash - 1);
     const QString flags = text.mid(lastSlash + 1).toLower();
-    const bool caseSensitiveByDefault = platform::SettingsStore::instance().boolValue(defaultCaseSensitiveKey());
+    const bool caseSensitiveByDefault =
+        platform::SettingsStore::instance().boolValue(defaultCaseSensitiveKey());
 
     uint32_t options = 0;
     if (flags.contains(QLatin1Char('i')) || !caseSensitiveByDefault)
@@ -68,18 +64,18 @@ void KVRegexPattern::stringDidChange()
         icu::RegexPattern::compile(toUnicode(expression), options, parseError, status));
     if (U_FAILURE(status)) {
         qCWarning(korvaneModelLog, "could not create Regex from pattern '%s'", qUtf8Printable(text));
-        qCWarning(korvaneModelLog, "%s", qUtf8Printable(QStringLiteral("%1 at line %2, offset %3")
-                                                            .arg(QString::fromLatin1(u_errorName(status)))
-                                                            .arg(parseError.line)
-                                                            .arg(parseError.offset)));
+        qCWarning(korvaneModelLog, "%s",
+                  qUtf8Printable(QStringLiteral("%1 at line %2, offset %3")
+                                     .arg(QString::fromLatin1(u_errorName(status)))
+                                     .arg(parseError.line)
+                                     .arg(parseError.offset)));
         m_regex.reset();
         return;
     }
     m_regex = std::move(regex);
 }
 
-bool KVRegexPattern::isMatch(const QString& name) const
-{
+bool KVRegexPattern::isMatch(const QString& name) const {
     if (name.isEmpty() || !m_regex)
         return false;
     // A matcher of one's own per call: the compiled pattern is shared between threads, matchers are not.

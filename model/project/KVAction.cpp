@@ -7,16 +7,14 @@
 
 namespace {
 
-QString orEmpty(const QString& text)
-{
+QString orEmpty(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
 } // namespace
 
 KVAction::KVAction(const KVActionKind& kind)
-    : m_name(kind.name), m_displayName(kind.displayName), m_icon(iconNamed(kind.iconName))
-{
+    : m_name(kind.name), m_displayName(kind.displayName), m_icon(iconNamed(kind.iconName)) {
     KVUserDefaults& defaults = KVUserDefaults::instance();
     m_pythonExePath = defaults.pythonExePath();
     for (const QVariant& element : defaults.environmentVariables()) {
@@ -26,25 +24,25 @@ KVAction::KVAction(const KVActionKind& kind)
 }
 
 KVAction::KVAction(const KVActionKind& kind, const QVariantMap& plist)
-    : m_name(kind.name), m_displayName(kind.displayName)
-{
+    : m_name(kind.name), m_displayName(kind.displayName) {
     KVPlistReadScope scope(QStringLiteral("action"));
     const KVPlistReader reader(plist, "KVAction");
     m_pythonExePath = reader.stringOrNull(QStringLiteral("pythonExePath"));
     m_commandString = reader.stringOrNull(QStringLiteral("commandString"));
-    for (const QVariant& element : reader.array(QStringLiteral("environmentVariables")).value_or(QVariantList())) {
+    for (const QVariant& element :
+         reader.array(QStringLiteral("environmentVariables")).value_or(QVariantList())) {
         if (const std::optional<QVariantMap> dict = KVPlistReader::asDictionary(element))
             m_environmentVariables.append(KVEnvironmentVariable::fromPlist(*dict));
         else
-            reader.recordProblem(QStringLiteral("environmentVariables"), "holds an element that is no dictionary");
+            reader.recordProblem(QStringLiteral("environmentVariables"),
+                                 "holds an element that is no dictionary");
     }
     m_icon = iconNamed(kind.iconName);
 }
 
 KVAction::~KVAction() = default;
 
-QVariantMap KVAction::asPlist() const
-{
+QVariantMap KVAction::asPlist() const {
     QVariantList variables;
     for (const KVEnvironmentVariable& variable : m_environmentVariables)
         variables.append(variable.asPlist());
@@ -55,8 +53,7 @@ QVariantMap KVAction::asPlist() const
     };
 }
 
-QIcon KVAction::iconNamed(const QString& iconName)
-{
+QIcon KVAction::iconNamed(const QString& iconName) {
     // The desktop theme's icons for the platform's standard image names the actions use.
     if (iconName == QLatin1String("NSImageNameRightFacingTriangleTemplate"))
         return QIcon::fromTheme(QStringLiteral("media-playback-start"));

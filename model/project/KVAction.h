@@ -50,7 +50,9 @@ public:
     // The settings page edits the variables in place through the non-const form.
     const QList<KVEnvironmentVariable>& environmentVariables() const { return m_environmentVariables; }
     QList<KVEnvironmentVariable>& environmentVariables() { return m_environmentVariables; }
-    void setEnvironmentVariables(const QList<KVEnvironmentVariable>& variables) { m_environmentVariables = variables; }
+    void setEnvironmentVariables(const QList<KVEnvironmentVariable>& variables) {
+        m_environmentVariables = variables;
+    }
 
     // The icon of a kind's icon name.
     static QIcon iconNamed(const QString& iconName);

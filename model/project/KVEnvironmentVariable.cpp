@@ -8,12 +8,9 @@
 
 KVEnvironmentVariable::KVEnvironmentVariable()
     : m_name(QCoreApplication::translate("KVEnvironmentVariable", "UNTITLED")),
-      m_value(QCoreApplication::translate("KVEnvironmentVariable", "A value"))
-{
-}
+      m_value(QCoreApplication::translate("KVEnvironmentVariable", "A value")) {}
 
-KVEnvironmentVariable KVEnvironmentVariable::fromPlist(const QVariantMap& plist)
-{
+KVEnvironmentVariable KVEnvironmentVariable::fromPlist(const QVariantMap& plist) {
     KVPlistReadScope scope(QStringLiteral("environment variable"));
     const KVPlistReader reader(plist, "KVEnvironmentVariable");
     KVEnvironmentVariable variable{KVPlainInit()};
@@ -22,8 +19,7 @@ KVEnvironmentVariable KVEnvironmentVariable::fromPlist(const QVariantMap& plist)
     return variable;
 }
 
-QVariantMap KVEnvironmentVariable::asPlist() const
-{
+QVariantMap KVEnvironmentVariable::asPlist() const {
     return {
         {QStringLiteral("name"), m_name.isNull() ? QStringLiteral("") : m_name},
         {QStringLiteral("value"), m_value.isNull() ? QStringLiteral("") : m_value},

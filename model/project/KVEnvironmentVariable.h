@@ -23,8 +23,7 @@ public:
     const QString& value() const { return m_value; }
     void setValue(const QString& value) { m_value = value; }
 
-    friend bool operator==(const KVEnvironmentVariable& a, const KVEnvironmentVariable& b)
-    {
+    friend bool operator==(const KVEnvironmentVariable& a, const KVEnvironmentVariable& b) {
         return a.m_name == b.m_name && a.m_value == b.m_value;
     }
 

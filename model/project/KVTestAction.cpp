@@ -4,20 +4,18 @@
 
 #include <QCoreApplication>
 
-KVTestAction::KVTestAction() : KVAction(actionKind())
-{
+KVTestAction::KVTestAction() : KVAction(actionKind()) {
     setCommandString(QStringLiteral("$(PROJECT_SOURCE_DIR)/test.py"));
 }
 
-const KVActionKind& KVTestAction::actionKind()
-{
-    static const KVActionKind kind{QStringLiteral("test"), QCoreApplication::translate("KVTestAction", "Test"),
+const KVActionKind& KVTestAction::actionKind() {
+    static const KVActionKind kind{QStringLiteral("test"),
+                                   QCoreApplication::translate("KVTestAction", "Test"),
                                    QStringLiteral("NSImageNameListViewTemplate"),
                                    {QStringLiteral("KVActionArgumentsFacet")}};
     return kind;
 }
 
-std::shared_ptr<KVTestAction> KVTestAction::fromPlist(const QVariantMap& plist)
-{
+std::shared_ptr<KVTestAction> KVTestAction::fromPlist(const QVariantMap& plist) {
     return std::make_shared<KVTestAction>(KVPlainInit(), plist);
 }

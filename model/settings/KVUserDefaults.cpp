@@ -17,57 +17,48 @@ namespace {
 
 const QString kDefaultValuesResource = QStringLiteral(":/Korvane-DefaultValues.plist");
 
-QVariantMap& registeredDefaultValues()
-{
+QVariantMap& registeredDefaultValues() {
     static QVariantMap values;
     return values;
 }
 
-QVariant storedValue(const QString& key)
-{
+QVariant storedValue(const QString& key) {
     return platform::SettingsStore::instance().value(key);
 }
 
-bool readBool(const QString& key)
-{
+bool readBool(const QString& key) {
     return KVPlistReader::asBoolean(storedValue(key)).value_or(false);
 }
 
-QString readString(const QString& key)
-{
+QString readString(const QString& key) {
     return KVPlistReader::asString(storedValue(key)).value_or(QString());
 }
 
-QVariantList readArray(const QString& key)
-{
+QVariantList readArray(const QString& key) {
     const QVariant value = storedValue(key);
     if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList)
         return value.toList();
     return {};
 }
 
-qint64 readInteger(const QString& key)
-{
+qint64 readInteger(const QString& key) {
     return KVPlistReader::asInteger(storedValue(key)).value_or(0);
 }
 
-double readDouble(const QString& key)
-{
+double readDouble(const QString& key) {
     const QVariant value = storedValue(key);
     if (!KVPlistReader::asInteger(value))
         return 0.0;
     return value.toDouble();
 }
 
-void store(const QString& key, const QVariant& value)
-{
+void store(const QString& key, const QVariant& value) {
     platform::SettingsStore::instance().setValue(key, value);
 }
 
 } // namespace
 
-QVariantMap KVUserDefaults::readDefaultValues(const QString& path)
-{
+QVariantMap KVUserDefaults::readDefaultValues(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(korvaneModelLog, "The default settings %s cannot be opened: %s; running on empty defaults.",
@@ -89,18 +80,17 @@ QVariantMap KVUserDefaults::readDefaultValues(const QString& path)
     return *dict;
 }
 
-void KVUserDefaults::setUpUserDefaults()
-{
+void KVUserDefaults::setUpUserDefaults() {
     Q_INIT_RESOURCE(korvane);
     QVariantMap defaults = readDefaultValues(kDefaultValuesResource);
     const QString homeKey = QStringLiteral("KVDocumentationHomeURLString");
-    defaults.insert(homeKey, documentationHomeDefault(LocalPythonDocumentationFolder, defaults.value(homeKey).toString()));
+    defaults.insert(homeKey, documentationHomeDefault(LocalPythonDocumentationFolder,
+                                                      defaults.value(homeKey).toString()));
     registeredDefaultValues() = defaults;
     platform::SettingsStore::instance().registerDefaults(registeredDefaultValues());
 }
 
-QString KVUserDefaults::documentationHomeDefault(const QString& localFolder, const QString& site)
-{
+QString KVUserDefaults::documentationHomeDefault(const QString& localFolder, const QString& site) {
     const QDir folder(localFolder);
     // The front page itself: the folder's address would show a listing of its files.
     const QString index = folder.filePath(QStringLiteral("index.html"));
@@ -109,13 +99,11 @@ QString KVUserDefaults::documentationHomeDefault(const QString& localFolder, con
     return site;
 }
 
-QVariantMap KVUserDefaults::defaultValues()
-{
+QVariantMap KVUserDefaults::defaultValues() {
     return registeredDefaultValues();
 }
 
-QStringList KVUserDefaults::keys()
-{
+QStringList KVUserDefaults::keys() {
     return {
 #define KV_USER_DEFAULTS_KEY(kind, getter, setter, key) QStringLiteral(key),
         KV_USER_DEFAULTS_TABLE(KV_USER_DEFAULTS_KEY)
@@ -123,54 +111,51 @@ QStringList KVUserDefaults::keys()
     };
 }
 
-KVUserDefaults& KVUserDefaults::instance()
-{
+KVUserDefaults& KVUserDefaults::instance() {
     // Made once, also when the first requests come from two threads at once.
     static KVUserDefaults* const defaults = new KVUserDefaults();
     return *defaults;
 }
 
-KVUserDefaults::KVUserDefaults()
-{
+KVUserDefaults::KVUserDefaults() {
     connect(&platform::SettingsStore::instance(), &platform::SettingsStore::changed, this,
             &KVUserDefaults::userDefaultsDidChange);
     userDefaultsDidChange();
 }
 
-#define KV_USER_DEFAULTS_DEFINE(kind, getter, setter, key)                                                      \
-    KVUserDefaults##kind KVUserDefaults::getter() const { return read##kind(QStringLiteral(key)); }              \
-    void KVUserDefaults::setter(const KVUserDefaults##kind& value) { store(QStringLiteral(key), value); }
+#define KV_USER_DEFAULTS_DEFINE(kind, getter, setter, key)                                                   \
+    KVUserDefaults##kind KVUserDefaults::getter() const {                                                    \
+        return read##kind(QStringLiteral(key));                                                              \
+    }                                                                                                        \
+    void KVUserDefaults::setter(const KVUserDefaults##kind& value) {                                         \
+        store(QStringLiteral(key), value);                                                                   \
+    }
 KV_USER_DEFAULTS_TABLE(KV_USER_DEFAULTS_DEFINE)
 #undef KV_USER_DEFAULTS_DEFINE
 
-std::shared_ptr<const KVPatternList> KVUserDefaults::excludeFilePatterns() const
-{
+std::shared_ptr<const KVPatternList> KVUserDefaults::excludeFilePatterns() const {
     QMutexLocker lock(&m_mutex);
     return m_excludeFilePatterns;
 }
 
-void KVUserDefaults::setExcludeFilePatterns(std::shared_ptr<const KVPatternList> patterns)
-{
+void KVUserDefaults::setExcludeFilePatterns(std::shared_ptr<const KVPatternList> patterns) {
     if (!patterns)
         patterns = std::make_shared<const KVPatternList>();
     QMutexLocker lock(&m_mutex);
     m_excludeFilePatterns = std::move(patterns);
 }
 
-QString KVUserDefaults::lastExcludeFilePatternString() const
-{
+QString KVUserDefaults::lastExcludeFilePatternString() const {
     QMutexLocker lock(&m_mutex);
     return m_lastExcludeFilePatternString;
 }
 
-void KVUserDefaults::setLastExcludeFilePatternString(const QString& string)
-{
+void KVUserDefaults::setLastExcludeFilePatternString(const QString& string) {
     QMutexLocker lock(&m_mutex);
     m_lastExcludeFilePatternString = string;
 }
 
-void KVUserDefaults::userDefaultsDidChange()
-{
+void KVUserDefaults::userDefaultsDidChange() {
     const QString string = excludeFilePatternString();
     // Nothing remembered yet (null) equals no text, so the first call always builds the list.
     const QString last = lastExcludeFilePatternString();
@@ -180,8 +165,7 @@ void KVUserDefaults::userDefaultsDidChange()
     setLastExcludeFilePatternString(string.isNull() ? QStringLiteral("") : string);
 }
 
-void KVUserDefaults::updateExcludeFilePatternsFromString(const QString& string)
-{
+void KVUserDefaults::updateExcludeFilePatternsFromString(const QString& string) {
     auto patterns = std::make_shared<KVPatternList>();
     for (const QString& piece : string.split(QLatin1Char(','))) {
         const QString trimmed = piece.trimmed();

@@ -18,35 +18,35 @@ using KVPatternList = QList<std::shared_ptr<const KVPattern>>;
 
 // Every setting of the facade, once: kind, getter, setter, key. The accessors, the key list and
 // the check of the default values against their kinds are all made from this table.
-#define KV_USER_DEFAULTS_TABLE(X)                                                                               \
-    X(Bool, showWelcomeWindowOnLaunch, setShowWelcomeWindowOnLaunch, "KVShowWelcomeWindowOnLaunch")              \
-    X(String, documentationHomeURLString, setDocumentationHomeURLString, "KVDocumentationHomeURLString")         \
-    X(Bool, tabsListViewVisible, setTabsListViewVisible, "KVTabsListViewVisible")                                \
-    X(Bool, statusBarVisible, setStatusBarVisible, "KVStatusBarVisible")                                         \
-    X(Bool, navigatorViewVisible, setNavigatorViewVisible, "KVNavigatorViewVisible")                             \
-    X(Bool, canvasViewVisible, setCanvasViewVisible, "KVCanvasViewVisible")                                      \
-    X(Bool, consoleViewVisible, setConsoleViewVisible, "KVConsoleViewVisible")                                   \
-    X(Bool, debugLocalVariablesVisible, setDebugLocalVariablesVisible, "KVDebugLocalVariablesVisible")           \
-    X(Bool, breakpointsEnabled, setBreakpointsEnabled, "KVBreakpointsEnabled")                                   \
-    X(String, pythonExePath, setPythonExePath, "KVPythonExePath")                                                \
-    X(String, commandString, setCommandString, "KVCommandString")                                                \
-    X(Array, environmentVariables, setEnvironmentVariables, "KVEnvironmentVariables")                            \
-    X(Bool, exportAlphaEnabled, setExportAlphaEnabled, "KVExportAlphaEnabled")                                   \
-    X(Integer, exportType, setExportType, "KVExportType")                                                        \
-    X(Bool, findInProjectMatchCase, setFindInProjectMatchCase, "KVFindInProjectMatchCase")                       \
-    X(Bool, findInProjectUseRegex, setFindInProjectUseRegex, "KVFindInProjectUseRegex")                          \
-    X(Bool, findInProjectWrapAround, setFindInProjectWrapAround, "KVFindInProjectWrapAround")                    \
-    X(String, coreGraphicsHeaderPath, setCoreGraphicsHeaderPath, "KVCoreGraphicsHeaderPath")                     \
-    X(String, imageIOHeaderPath, setImageIOHeaderPath, "KVImageIOHeaderPath")                                    \
-    X(String, excludeFilePatternString, setExcludeFilePatternString, "KVExcludeFilePatternString")               \
-    X(String, defaultSourceDirName, setDefaultSourceDirName, "KVDefaultSourceDirName")                           \
-    X(String, defaultFontFamily, setDefaultFontFamily, "LXDefaultFontFamily")                                    \
-    X(Double, defaultFontSize, setDefaultFontSize, "LXDefaultFontSize")                                          \
-    X(String, selectedFontFamily, setSelectedFontFamily, "LXSelectedFontFamily")                                 \
-    X(Double, selectedFontSize, setSelectedFontSize, "LXSelectedFontSize")                                       \
-    X(String, defaultThemeName, setDefaultThemeName, "KVDefaultThemeName")                                       \
-    X(String, selectedThemeName, setSelectedThemeName, "KVSelectedThemeName")                                    \
-    X(Bool, suppressConsolePrompt, setSuppressConsolePrompt, "KVSuppressConsolePrompt")                         \
+#define KV_USER_DEFAULTS_TABLE(X)                                                                            \
+    X(Bool, showWelcomeWindowOnLaunch, setShowWelcomeWindowOnLaunch, "KVShowWelcomeWindowOnLaunch")          \
+    X(String, documentationHomeURLString, setDocumentationHomeURLString, "KVDocumentationHomeURLString")     \
+    X(Bool, tabsListViewVisible, setTabsListViewVisible, "KVTabsListViewVisible")                            \
+    X(Bool, statusBarVisible, setStatusBarVisible, "KVStatusBarVisible")                                     \
+    X(Bool, navigatorViewVisible, setNavigatorViewVisible, "KVNavigatorViewVisible")                         \
+    X(Bool, canvasViewVisible, setCanvasViewVisible, "KVCanvasViewVisible")                                  \
+    X(Bool, consoleViewVisible, setConsoleViewVisible, "KVConsoleViewVisible")                               \
+    X(Bool, debugLocalVariablesVisible, setDebugLocalVariablesVisible, "KVDebugLocalVariablesVisible")       \
+    X(Bool, breakpointsEnabled, setBreakpointsEnabled, "KVBreakpointsEnabled")                               \
+    X(String, pythonExePath, setPythonExePath, "KVPythonExePath")                                            \
+    X(String, commandString, setCommandString, "KVCommandString")                                            \
+    X(Array, environmentVariables, setEnvironmentVariables, "KVEnvironmentVariables")                        \
+    X(Bool, exportAlphaEnabled, setExportAlphaEnabled, "KVExportAlphaEnabled")                               \
+    X(Integer, exportType, setExportType, "KVExportType")                                                    \
+    X(Bool, findInProjectMatchCase, setFindInProjectMatchCase, "KVFindInProjectMatchCase")                   \
+    X(Bool, findInProjectUseRegex, setFindInProjectUseRegex, "KVFindInProjectUseRegex")                      \
+    X(Bool, findInProjectWrapAround, setFindInProjectWrapAround, "KVFindInProjectWrapAround")                \
+    X(String, coreGraphicsHeaderPath, setCoreGraphicsHeaderPath, "KVCoreGraphicsHeaderPath")                 \
+    X(String, imageIOHeaderPath, setImageIOHeaderPath, "KVImageIOHeaderPath")                                \
+    X(String, excludeFilePatternString, setExcludeFilePatternString, "KVExcludeFilePatternString")           \
+    X(String, defaultSourceDirName, setDefaultSourceDirName, "KVDefaultSourceDirName")                       \
+    X(String, defaultFontFamily, setDefaultFontFamily, "LXDefaultFontFamily")                                \
+    X(Double, defaultFontSize, setDefaultFontSize, "LXDefaultFontSize")                                      \
+    X(String, selectedFontFamily, setSelectedFontFamily, "LXSelectedFontFamily")                             \
+    X(Double, selectedFontSize, setSelectedFontSize, "LXSelectedFontSize")                                   \
+    X(String, defaultThemeName, setDefaultThemeName, "KVDefaultThemeName")                                   \
+    X(String, selectedThemeName, setSelectedThemeName, "KVSelectedThemeName")                                \
+    X(Bool, suppressConsolePrompt, setSuppressConsolePrompt, "KVSuppressConsolePrompt")                      \
     X(Integer, consoleScrollbackLines, setConsoleScrollbackLines, "KVConsoleScrollbackLines")
 
 // The C++ type of each kind of the table.
@@ -78,7 +78,8 @@ public:
     // `localFolder` (Debian's python3-doc installs it): its index.html, when it holds one; else `site`.
     static QString documentationHomeDefault(const QString& localFolder, const QString& site);
     // Where Debian's python3-doc puts the documentation.
-    static inline const QString LocalPythonDocumentationFolder = QStringLiteral("/usr/share/doc/python3/html");
+    static inline const QString LocalPythonDocumentationFolder =
+        QStringLiteral("/usr/share/doc/python3/html");
     // The dictionary of a default-values property list; none (logged) when the file is missing,
     // unreadable or holds no dictionary.
     static QVariantMap readDefaultValues(const QString& path);
@@ -87,14 +88,16 @@ public:
     // The keys of the table, in its order.
     static QStringList keys();
 
-#define KV_USER_DEFAULTS_DECLARE(kind, getter, setter, key)                                                     \
-    KVUserDefaults##kind getter() const;                                                                         \
+#define KV_USER_DEFAULTS_DECLARE(kind, getter, setter, key)                                                  \
+    KVUserDefaults##kind getter() const;                                                                     \
     void setter(const KVUserDefaults##kind& value);
     KV_USER_DEFAULTS_TABLE(KV_USER_DEFAULTS_DECLARE)
 #undef KV_USER_DEFAULTS_DECLARE
 
     // A second setter of "KVImageIOHeaderPath".
-    void setImageIOHeaderPathKey(const QString& value) { setImageIOHeaderPath(value); }
+    void setImageIOHeaderPathKey(const QString& value) {
+        setImageIOHeaderPath(value);
+    }
 
     // The patterns of the exclude setting, in its order; the list is replaced whole when the
     // setting changes and stays valid for as long as a reader holds it. Any thread.

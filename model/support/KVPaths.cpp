@@ -6,18 +6,15 @@
 #include <QFileInfo>
 #include <QStringList>
 
-QString KVJoinedPath(const QString& folder, const QString& name)
-{
+QString KVJoinedPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-QString KVParentFolder(const QString& path)
-{
+QString KVParentFolder(const QString& path) {
     return QFileInfo(QDir::cleanPath(path)).path();
 }
 
-QString KVTildeAbbreviatedPath(const QString& path)
-{
+QString KVTildeAbbreviatedPath(const QString& path) {
     const QString home = QDir::homePath();
     if (home.isEmpty() || home == QLatin1String("/"))
         return path;
@@ -28,20 +25,19 @@ QString KVTildeAbbreviatedPath(const QString& path)
     return path;
 }
 
-bool KVPathIsInsideFolder(const QString& path, const QString& folder)
-{
+bool KVPathIsInsideFolder(const QString& path, const QString& folder) {
     if (path.isEmpty() || folder.isEmpty() || !QDir::isAbsolutePath(path) || !QDir::isAbsolutePath(folder))
         return false;
     const QString cleanPath = QDir::cleanPath(path);
     const QString cleanFolder = QDir::cleanPath(folder);
     if (cleanPath == cleanFolder)
         return true;
-    const QString prefix = cleanFolder.endsWith(QLatin1Char('/')) ? cleanFolder : cleanFolder + QLatin1Char('/');
+    const QString prefix =
+        cleanFolder.endsWith(QLatin1Char('/')) ? cleanFolder : cleanFolder + QLatin1Char('/');
     return cleanPath.startsWith(prefix);
 }
 
-QString KVRealPath(const QString& path)
-{
+QString KVRealPath(const QString& path) {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return {};
     // ".." is taken after the links before it are resolved, as the system does, so the
@@ -65,8 +61,7 @@ QString KVRealPath(const QString& path)
     return QDir::cleanPath(real);
 }
 
-bool KVRealPathIsInsideFolder(const QString& path, const QString& folder)
-{
+bool KVRealPathIsInsideFolder(const QString& path, const QString& folder) {
     const QString realFolder = KVRealPath(folder);
     const QString realPath = KVRealPath(path);
     return !realFolder.isEmpty() && !realPath.isEmpty() && KVPathIsInsideFolder(realPath, realFolder);

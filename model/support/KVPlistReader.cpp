@@ -11,8 +11,7 @@ namespace {
 
 thread_local KVPlistReadScope* t_outermostScope = nullptr;
 
-const char* kindName(const QVariant& value)
-{
+const char* kindName(const QVariant& value) {
     if (!value.isValid())
         return "nothing";
     return value.typeName();
@@ -21,8 +20,7 @@ const char* kindName(const QVariant& value)
 // The text property-list format has strings only: a number or a yes/no written there is read
 // through the value its text names. Only a whole text of that kind counts; whole numbers stay
 // exact.
-std::optional<QVariant> numberInText(const QVariant& value)
-{
+std::optional<QVariant> numberInText(const QVariant& value) {
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString text = value.toString().trimmed();
@@ -37,8 +35,7 @@ std::optional<QVariant> numberInText(const QVariant& value)
     return QVariant(d);
 }
 
-std::optional<bool> booleanInText(const QVariant& value)
-{
+std::optional<bool> booleanInText(const QVariant& value) {
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString text = value.toString().trimmed();
@@ -53,8 +50,7 @@ std::optional<bool> booleanInText(const QVariant& value)
     return std::nullopt;
 }
 
-bool isNumber(const QVariant& value)
-{
+bool isNumber(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -71,16 +67,14 @@ bool isNumber(const QVariant& value)
 
 } // namespace
 
-KVPlistReadScope::KVPlistReadScope(QString what) : m_what(std::move(what))
-{
+KVPlistReadScope::KVPlistReadScope(QString what) : m_what(std::move(what)) {
     if (!t_outermostScope) {
         t_outermostScope = this;
         m_outermost = true;
     }
 }
 
-KVPlistReadScope::~KVPlistReadScope()
-{
+KVPlistReadScope::~KVPlistReadScope() {
     if (!m_outermost)
         return;
     t_outermostScope = nullptr;
@@ -89,24 +83,22 @@ KVPlistReadScope::~KVPlistReadScope()
                   m_count, qUtf8Printable(m_first));
 }
 
-void KVPlistReadScope::recordProblem(const QString& problem)
-{
+void KVPlistReadScope::recordProblem(const QString& problem) {
     KVPlistReadScope* scope = t_outermostScope;
     if (!scope) {
-        qCWarning(korvaneModelLog, "property list: ignored a value of the wrong kind: %s", qUtf8Printable(problem));
+        qCWarning(korvaneModelLog, "property list: ignored a value of the wrong kind: %s",
+                  qUtf8Printable(problem));
         return;
     }
     if (scope->m_count++ == 0)
         scope->m_first = problem;
 }
 
-int KVPlistReadScope::problemCount()
-{
+int KVPlistReadScope::problemCount() {
     return t_outermostScope ? t_outermostScope->m_count : 0;
 }
 
-std::optional<QVariantMap> KVPlistReader::asDictionary(const QVariant& value)
-{
+std::optional<QVariantMap> KVPlistReader::asDictionary(const QVariant& value) {
     if (value.typeId() == QMetaType::QVariantMap)
         return value.toMap();
     if (value.typeId() == QMetaType::QVariantHash) {
@@ -119,15 +111,13 @@ std::optional<QVariantMap> KVPlistReader::asDictionary(const QVariant& value)
     return std::nullopt;
 }
 
-std::optional<QString> KVPlistReader::asString(const QVariant& value)
-{
+std::optional<QString> KVPlistReader::asString(const QVariant& value) {
     if (value.typeId() == QMetaType::QString)
         return value.toString();
     return std::nullopt;
 }
 
-std::optional<qint64> KVPlistReader::asInteger(const QVariant& value)
-{
+std::optional<qint64> KVPlistReader::asInteger(const QVariant& value) {
     if (const std::optional<QVariant> number = numberInText(value))
         return asInteger(*number);
     if (!isNumber(value))
@@ -136,7 +126,8 @@ std::optional<qint64> KVPlistReader::asInteger(const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
         const qulonglong u = value.toULongLong();
-        return u > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max() : qint64(u);
+        return u > quint64(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                               : qint64(u);
     }
     case QMetaType::Double:
     case QMetaType::Float: {
@@ -155,8 +146,7 @@ std::optional<qint64> KVPlistReader::asInteger(const QVariant& value)
     }
 }
 
-std::optional<quint64> KVPlistReader::asUnsignedInteger(const QVariant& value)
-{
+std::optional<quint64> KVPlistReader::asUnsignedInteger(const QVariant& value) {
     if (const std::optional<QVariant> number = numberInText(value))
         return asUnsignedInteger(*number);
     if (!isNumber(value))
@@ -183,8 +173,7 @@ std::optional<quint64> KVPlistReader::asUnsignedInteger(const QVariant& value)
     }
 }
 
-std::optional<bool> KVPlistReader::asBoolean(const QVariant& value)
-{
+std::optional<bool> KVPlistReader::asBoolean(const QVariant& value) {
     if (const std::optional<bool> inText = booleanInText(value))
         return inText;
     if (value.typeId() == QMetaType::Bool)
@@ -196,55 +185,48 @@ std::optional<bool> KVPlistReader::asBoolean(const QVariant& value)
     return value.toLongLong() != 0 || value.toULongLong() != 0;
 }
 
-void KVPlistReader::recordProblem(const QString& key, const char* what) const
-{
-    KVPlistReadScope::recordProblem(QStringLiteral("%1 \"%2\": %3")
-                                        .arg(QString::fromLatin1(m_owner), key, QString::fromLatin1(what)));
+void KVPlistReader::recordProblem(const QString& key, const char* what) const {
+    KVPlistReadScope::recordProblem(
+        QStringLiteral("%1 \"%2\": %3").arg(QString::fromLatin1(m_owner), key, QString::fromLatin1(what)));
 }
 
 template <typename T>
 std::optional<T> KVPlistReader::read(const QString& key, std::optional<T> (*convert)(const QVariant&),
-                                     const char* expected) const
-{
+                                     const char* expected) const {
     const auto it = m_dict.constFind(key);
     if (it == m_dict.constEnd())
         return std::nullopt;
     std::optional<T> result = convert(*it);
     if (!result) {
         KVPlistReadScope::recordProblem(QStringLiteral("%1 \"%2\": expected %3, found %4")
-                                            .arg(QString::fromLatin1(m_owner), key, QString::fromLatin1(expected),
+                                            .arg(QString::fromLatin1(m_owner), key,
+                                                 QString::fromLatin1(expected),
                                                  QString::fromLatin1(kindName(*it))));
     }
     return result;
 }
 
-std::optional<QString> KVPlistReader::string(const QString& key) const
-{
+std::optional<QString> KVPlistReader::string(const QString& key) const {
     return read<QString>(key, &asString, "a string");
 }
 
-std::optional<qint64> KVPlistReader::integer(const QString& key) const
-{
+std::optional<qint64> KVPlistReader::integer(const QString& key) const {
     return read<qint64>(key, &asInteger, "an integer");
 }
 
-std::optional<quint64> KVPlistReader::unsignedInteger(const QString& key) const
-{
+std::optional<quint64> KVPlistReader::unsignedInteger(const QString& key) const {
     return read<quint64>(key, &asUnsignedInteger, "an unsigned integer");
 }
 
-std::optional<bool> KVPlistReader::boolean(const QString& key) const
-{
+std::optional<bool> KVPlistReader::boolean(const QString& key) const {
     return read<bool>(key, &asBoolean, "a boolean");
 }
 
-std::optional<QVariantMap> KVPlistReader::dictionary(const QString& key) const
-{
+std::optional<QVariantMap> KVPlistReader::dictionary(const QString& key) const {
     return read<QVariantMap>(key, &asDictionary, "a dictionary");
 }
 
-std::optional<QVariantList> KVPlistReader::array(const QString& key) const
-{
+std::optional<QVariantList> KVPlistReader::array(const QString& key) const {
     return read<QVariantList>(
         key,
         [](const QVariant& value) -> std::optional<QVariantList> {
@@ -257,8 +239,7 @@ std::optional<QVariantList> KVPlistReader::array(const QString& key) const
         "an array");
 }
 
-QVariant KVPlistUnsigned(quint64 value)
-{
+QVariant KVPlistUnsigned(quint64 value) {
     if (value <= quint64(std::numeric_limits<qint64>::max()))
         return QVariant::fromValue(qint64(value));
     return QVariant::fromValue(value);

@@ -8,8 +8,7 @@
 
 namespace {
 
-QString orEmpty(const QString& text)
-{
+QString orEmpty(const QString& text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
 
@@ -17,14 +16,12 @@ QString orEmpty(const QString& text)
 
 KVTabModel::KVTabModel() = default;
 
-KVTabModel::~KVTabModel()
-{
+KVTabModel::~KVTabModel() {
     m_dying = true;
     m_history.reset();
 }
 
-KVTabModel* KVTabModel::lastModified(const QList<KVTabModel*>& tabModels)
-{
+KVTabModel* KVTabModel::lastModified(const QList<KVTabModel*>& tabModels) {
     KVTabModel* latest = nullptr;
     for (KVTabModel* tabModel : tabModels) {
         if (tabModel && (!latest || tabModel->m_lastModified > latest->m_lastModified))
@@ -33,8 +30,7 @@ KVTabModel* KVTabModel::lastModified(const QList<KVTabModel*>& tabModels)
     return latest;
 }
 
-std::unique_ptr<KVTabModel> KVTabModel::fromPlist(const QVariantMap& plist)
-{
+std::unique_ptr<KVTabModel> KVTabModel::fromPlist(const QVariantMap& plist) {
     KVPlistReadScope scope(QStringLiteral("tab"));
     const KVPlistReader reader(plist, "KVTabModel");
     auto tabModel = std::make_unique<KVTabModel>();
@@ -53,8 +49,7 @@ std::unique_ptr<KVTabModel> KVTabModel::fromPlist(const QVariantMap& plist)
     return tabModel;
 }
 
-QVariantMap KVTabModel::asPlist() const
-{
+QVariantMap KVTabModel::asPlist() const {
     QVariantMap plist{
         {QStringLiteral("URLString"), orEmpty(URLString())},
         {QStringLiteral("type"), orEmpty(type())},
@@ -69,24 +64,21 @@ QVariantMap KVTabModel::asPlist() const
     return plist;
 }
 
-double KVTabModel::timeIntervalSinceReferenceDate()
-{
-    static const qint64 referenceMSecs = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+double KVTabModel::timeIntervalSinceReferenceDate() {
+    static const qint64 referenceMSecs =
+        QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     return double(QDateTime::currentMSecsSinceEpoch() - referenceMSecs) / 1000.0;
 }
 
-void KVTabModel::modified()
-{
+void KVTabModel::modified() {
     m_lastModified = timeIntervalSinceReferenceDate();
 }
 
-bool KVTabModel::isMoreRecentlyModifiedThan(const KVTabModel* other) const
-{
+bool KVTabModel::isMoreRecentlyModifiedThan(const KVTabModel* other) const {
     return !other || m_lastModified > other->m_lastModified;
 }
 
-void KVTabModel::setURLStringStoreInHistory(const QString& URLString, bool store)
-{
+void KVTabModel::setURLStringStoreInHistory(const QString& URLString, bool store) {
     WTTabModel::setURLString(URLString);
     if (!store || m_dying)
         return;
@@ -95,7 +87,6 @@ void KVTabModel::setURLStringStoreInHistory(const QString& URLString, bool store
     m_history->insert(KVFileLocation::fileLocationWithURLString(URLString));
 }
 
-std::unique_ptr<WTTabModel> KVTabModel::newInstance() const
-{
+std::unique_ptr<WTTabModel> KVTabModel::newInstance() const {
     return std::make_unique<KVTabModel>();
 }

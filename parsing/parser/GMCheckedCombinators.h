@@ -78,7 +78,5 @@ protected:
         return true;
     }
     // "Predicate failed" unless the test holds.
-    template <typename Test> bool predicate(Test&& test) {
-        return test() || failPredicate();
-    }
+    template <typename Test> bool predicate(Test&& test) { return test() || failPredicate(); }
 };

@@ -52,7 +52,8 @@ GMTokenPtr GMQuoteState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, G
     }
     if (!direct)
         return makeToken(GMTokenTypeQuotedString);
-    const QStringView read = QStringView(r.string()).mid(qsizetype(m_offset), qsizetype(r.offset() - m_offset));
+    const QStringView read =
+        QStringView(r.string()).mid(qsizetype(m_offset), qsizetype(r.offset() - m_offset));
     GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(
         GMTokenTypeQuotedString, balanced ? read.toString() + QChar(char16_t(q)) : tokenText(read), 0);
     token->setOffset(m_offset);

@@ -102,7 +102,8 @@ QString GMTokenizerState::otherTokenText(QStringView text) {
 }
 
 GMTokenPtr GMTokenizerState::makeToken(std::int64_t type, double value) {
-    GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(type, tokenText(QStringView(m_buffer.data(), qsizetype(m_buffer.size()))), value);
+    GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(
+        type, tokenText(QStringView(m_buffer.data(), qsizetype(m_buffer.size()))), value);
     token->setOffset(m_offset);
     releaseLargeBuffer();
     return token;

@@ -10,8 +10,7 @@
 
 // The contrast of two colours as the readability guidelines measure it: the ratio of their
 // relative luminances, from 1 (the same) to 21 (black on white). Text reads well from 4.5.
-inline double contrastRatio(const QColor& a, const QColor& b)
-{
+inline double contrastRatio(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
         const auto channel = [](double v) {
             return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);

@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Harness, SettingsAndDataFoldersLieInsideThePrivateHome)
-{
+TEST(Harness, SettingsAndDataFoldersLieInsideThePrivateHome) {
     const QString home = QDir::homePath();
     EXPECT_TRUE(home.contains(QStringLiteral("korvane-test-"))) << home.toStdString();
     EXPECT_TRUE(platform::configFolder().startsWith(home));
@@ -19,8 +18,7 @@ TEST(Harness, SettingsAndDataFoldersLieInsideThePrivateHome)
     EXPECT_EQ(platform::configFolder(), home + QStringLiteral("/.config/Korvane"));
 }
 
-TEST(Harness, AWidgetCanBeShownAndGrabbedOffscreen)
-{
+TEST(Harness, AWidgetCanBeShownAndGrabbedOffscreen) {
     QLabel label(QStringLiteral("Korvane"));
     label.resize(120, 40);
     label.show();

@@ -12,8 +12,7 @@
 #include <ostream>
 
 // Readable failure messages for the text type every test compares.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
+inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
@@ -24,14 +23,15 @@ inline void PrintTo(const QString& text, std::ostream* os)
 #undef QVERIFY
 #undef QCOMPARE
 
-#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                          \
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return static_cast<bool>(expr); }, (timeout)))                   \
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                              \
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return static_cast<bool>(expr); }, (timeout)))                       \
         << "still false after waiting: " #expr
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
-#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                             \
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return static_cast<bool>((actual) == (expected)); }, (timeout))) \
+#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                 \
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return static_cast<bool>((actual) == (expected)); }, (timeout)))     \
         << "still unequal after waiting: " #actual " == " #expected
 #define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
 #define QVERIFY(expr) ASSERT_TRUE(static_cast<bool>(expr)) << #expr
-#define QCOMPARE(actual, expected) ASSERT_TRUE(static_cast<bool>((actual) == (expected))) << #actual " == " #expected
+#define QCOMPARE(actual, expected)                                                                           \
+    ASSERT_TRUE(static_cast<bool>((actual) == (expected))) << #actual " == " #expected
 #endif

@@ -31,8 +31,7 @@ namespace korvane::testing {
 
 class SmallDisk {
 public:
-    SmallDisk(const QString& folder, qint64 bytes) : m_folder(QDir::cleanPath(folder))
-    {
+    SmallDisk(const QString& folder, qint64 bytes) : m_folder(QDir::cleanPath(folder)) {
         QDir().mkpath(m_folder);
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
         if (::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
@@ -43,8 +42,7 @@ public:
                             .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)));
     }
 
-    ~SmallDisk()
-    {
+    ~SmallDisk() {
         // Detached, so that a file a test left open cannot keep it mounted.
         if (m_mounted)
             ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
@@ -57,8 +55,7 @@ public:
     QString refusal() const { return m_refusal; }
 
     // Writes a file of zeros until the disk takes no more; true when it ended full.
-    bool fill()
-    {
+    bool fill() {
         const QByteArray path = QFile::encodeName(m_folder + QStringLiteral("/.fill"));
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0)
@@ -79,10 +76,10 @@ public:
     void free() { QFile::remove(m_folder + QStringLiteral("/.fill")); }
 
     // Mounts the disk again read-only, or writable again; true when it took.
-    bool setReadOnly(bool readOnly)
-    {
+    bool setReadOnly(bool readOnly) {
         const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
-        return m_mounted && ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", flags, nullptr) == 0;
+        return m_mounted &&
+               ::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", flags, nullptr) == 0;
     }
 
 private:

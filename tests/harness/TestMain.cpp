@@ -12,8 +12,7 @@
 
 #include <sys/stat.h>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -35,7 +34,8 @@ int main(int argc, char* argv[])
     ::chmod(QFile::encodeName(runtime).constData(), 0700);
     // No test reaches the desktop's session bus (a reveal would open the user's file manager):
     // the address names a socket that does not exist. Tests that need a bus start their own.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName(QStringLiteral("unix:path=") + runtime + QStringLiteral("/no-bus")));
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            QFile::encodeName(QStringLiteral("unix:path=") + runtime + QStringLiteral("/no-bus")));
     QDir().mkpath(root + QStringLiteral("/.config/Korvane"));
     QDir().mkpath(root + QStringLiteral("/.local/share/Korvane"));
 

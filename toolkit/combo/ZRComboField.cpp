@@ -15,8 +15,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QPalette>
 
-ZRComboField::ZRComboField(QWidget* parent) : ZRView(parent), m_cell(std::make_unique<ZRComboFieldCell>())
-{
+ZRComboField::ZRComboField(QWidget* parent) : ZRView(parent), m_cell(std::make_unique<ZRComboFieldCell>()) {
     setFocusPolicy(Qt::StrongFocus);
     // The field's own line edit is always its editor, so the keyboard rules hold everywhere.
     ZRComboFieldTextView* editor = fieldEditor();
@@ -40,8 +39,7 @@ ZRComboField::ZRComboField(QWidget* parent) : ZRView(parent), m_cell(std::make_u
     });
 }
 
-ZRComboField::~ZRComboField()
-{
+ZRComboField::~ZRComboField() {
     // The editor goes after this part of the field: it must not report back to it.
     if (m_fieldEditor) {
         m_fieldEditor->disconnect(this);
@@ -58,8 +56,7 @@ ZRComboField::~ZRComboField()
     m_buttons.clear();
 }
 
-void ZRComboField::awakeFromNib()
-{
+void ZRComboField::awakeFromNib() {
     m_buttons.clear();
     m_progressImage =
         platform::imageDataNamed(m_isRounded ? QStringLiteral("location_field_progress_indicator_rounded")
@@ -70,18 +67,15 @@ void ZRComboField::awakeFromNib()
     fieldEditor()->setFont(font);
 }
 
-QString ZRComboField::stringValue() const
-{
+QString ZRComboField::stringValue() const {
     return m_fieldEditor ? m_fieldEditor->text() : QString();
 }
 
-void ZRComboField::setStringValue(const QString& text)
-{
+void ZRComboField::setStringValue(const QString& text) {
     fieldEditor()->setText(text);
 }
 
-ZRComboFieldTextView* ZRComboField::fieldEditor()
-{
+ZRComboFieldTextView* ZRComboField::fieldEditor() {
     if (!m_fieldEditor) {
         auto* editor = new ZRComboFieldTextView(this);
         editor->setComboField(this);
@@ -96,8 +90,7 @@ ZRComboFieldTextView* ZRComboField::fieldEditor()
     return m_fieldEditor.data();
 }
 
-ZRListView* ZRComboField::listView()
-{
+ZRListView* ZRComboField::listView() {
     if (!m_listView) {
         auto* view = new ZRComboFieldListView(listViewRectForBounds(QRectF(rect())).toRect());
         view->setAutoresizingMask(ZRListView::WidthSizable);
@@ -110,8 +103,7 @@ ZRListView* ZRComboField::listView()
     return m_listView.data();
 }
 
-QWidget* ZRComboField::listWindow()
-{
+QWidget* ZRComboField::listWindow() {
     if (!m_listWindow) {
         auto* overlay = new QWidget;
         overlay->setObjectName(QStringLiteral("ZRComboFieldListWindow"));
@@ -133,13 +125,11 @@ QWidget* ZRComboField::listWindow()
     return m_listWindow.data();
 }
 
-bool ZRComboField::isListVisible()
-{
+bool ZRComboField::isListVisible() {
     return listWindow()->parentWidget() != nullptr;
 }
 
-void ZRComboField::addListWindow()
-{
+void ZRComboField::addListWindow() {
     if (isListVisible())
         return;
     QWidget* top = window();
@@ -150,8 +140,7 @@ void ZRComboField::addListWindow()
     m_listWindow->show();
 }
 
-void ZRComboField::removeListWindow()
-{
+void ZRComboField::removeListWindow() {
     if (!m_listWindow || !isListVisible())
         return;
     if (m_delegate && m_delegate->answers(ZRComboFieldDelegate::WillDismissPopUp))
@@ -162,8 +151,7 @@ void ZRComboField::removeListWindow()
     }
 }
 
-void ZRComboField::resizeListWindow()
-{
+void ZRComboField::resizeListWindow() {
     if (stringValue().isEmpty()) {
         removeListWindow();
         return;
@@ -176,36 +164,30 @@ void ZRComboField::resizeListWindow()
     listView()->reloadData();
 }
 
-void ZRComboField::reloadData()
-{
+void ZRComboField::reloadData() {
     listView()->reloadData();
 }
 
-std::uint64_t ZRComboField::numberOfItems()
-{
+std::uint64_t ZRComboField::numberOfItems() {
     return m_dataSource ? m_dataSource->numberOfItemsInComboField(*this) : 0;
 }
 
-std::uint64_t ZRComboField::indexOfSelectedItem()
-{
+std::uint64_t ZRComboField::indexOfSelectedItem() {
     const std::optional<ZRIndexSet>& selection = listView()->selectionIndexes();
     return selection && !selection->isEmpty() ? selection->firstIndex() : ZRNotFoundIndex;
 }
 
-void ZRComboField::deselectItemAtIndex(std::uint64_t index)
-{
+void ZRComboField::deselectItemAtIndex(std::uint64_t index) {
     Q_UNUSED(index);
     listView()->setSelectionIndexes(std::nullopt);
 }
 
-QRectF ZRComboField::listViewRectForBounds(const QRectF& bounds)
-{
+QRectF ZRComboField::listViewRectForBounds(const QRectF& bounds) {
     return QRectF(0, 0, bounds.width(),
                   static_cast<double>(numberOfItems()) * ZRComboFieldListItem::defaultHeight());
 }
 
-QRectF ZRComboField::listWindowRectForBounds(const QRectF& bounds)
-{
+QRectF ZRComboField::listWindowRectForBounds(const QRectF& bounds) {
     const QRectF list = listViewRectForBounds(bounds);
     QPointF origin(bounds.left(), bounds.bottom() + 2);
     if (QWidget* top = window(); top && top != this)
@@ -213,29 +195,25 @@ QRectF ZRComboField::listWindowRectForBounds(const QRectF& bounds)
     return QRectF(origin, list.size());
 }
 
-QRectF ZRComboField::scrollViewRectForBounds(const QRectF& bounds)
-{
+QRectF ZRComboField::scrollViewRectForBounds(const QRectF& bounds) {
     QRectF rect = listViewRectForBounds(bounds);
     if (rect.height() > 40)
         rect.setHeight(40);
     return rect;
 }
 
-void ZRComboField::selectFirstRow()
-{
+void ZRComboField::selectFirstRow() {
     listView()->setSelectionIndexes(ZRIndexSet{0});
 }
 
-void ZRComboField::textDidBeginEditing()
-{
+void ZRComboField::textDidBeginEditing() {
     if (m_delegate && m_delegate->answers(ZRComboFieldDelegate::ControlTextDidBeginEditing))
         m_delegate->controlTextDidBeginEditing(*this);
     selectFirstRow();
     resizeListWindow();
 }
 
-void ZRComboField::textDidChange()
-{
+void ZRComboField::textDidChange() {
     if (m_delegate && m_delegate->answers(ZRComboFieldDelegate::ControlTextDidChange))
         m_delegate->controlTextDidChange(*this);
     selectFirstRow();
@@ -243,15 +221,13 @@ void ZRComboField::textDidChange()
     resizeListWindow();
 }
 
-void ZRComboField::textDidEndEditing()
-{
+void ZRComboField::textDidEndEditing() {
     if (m_delegate && m_delegate->answers(ZRComboFieldDelegate::ControlTextDidEndEditing))
         m_delegate->controlTextDidEndEditing(*this);
     removeListWindow();
 }
 
-void ZRComboField::placeTextSelectingFrom(const QString& text, qsizetype from)
-{
+void ZRComboField::placeTextSelectingFrom(const QString& text, qsizetype from) {
     ZRComboFieldTextView* editor = fieldEditor();
     editor->setText(text);
     if (text.size() > from)
@@ -260,8 +236,7 @@ void ZRComboField::placeTextSelectingFrom(const QString& text, qsizetype from)
         editor->setCursorPosition(static_cast<int>(text.size()));
 }
 
-void ZRComboField::textWasInserted(const QString& text)
-{
+void ZRComboField::textWasInserted(const QString& text) {
     Q_UNUSED(text);
     if (!m_dataSource || !m_dataSource->answers(ZRComboFieldDataSource::CompletedString))
         return;
@@ -271,15 +246,13 @@ void ZRComboField::textWasInserted(const QString& text)
         placeTextSelectingFrom(*completed, typed.size());
 }
 
-void ZRComboField::removeTextFieldSelection()
-{
+void ZRComboField::removeTextFieldSelection() {
     ZRComboFieldTextView* editor = fieldEditor();
     const int start = editor->hasSelectedText() ? editor->selectionStart() : editor->cursorPosition();
     editor->setText(editor->text().left(start));
 }
 
-void ZRComboField::moveUp()
-{
+void ZRComboField::moveUp() {
     removeTextFieldSelection();
     if (!isListVisible())
         listView()->setSelectionIndexes(std::nullopt);
@@ -287,8 +260,7 @@ void ZRComboField::moveUp()
     movedToIndex(selected == ZRNotFoundIndex || selected == 0 ? 0 : selected - 1);
 }
 
-void ZRComboField::moveDown()
-{
+void ZRComboField::moveDown() {
     removeTextFieldSelection();
     if (!isListVisible())
         listView()->setSelectionIndexes(std::nullopt);
@@ -300,8 +272,7 @@ void ZRComboField::moveDown()
     movedToIndex(row);
 }
 
-void ZRComboField::movedToIndex(std::uint64_t index)
-{
+void ZRComboField::movedToIndex(std::uint64_t index) {
     listView()->setSelectionIndexes(ZRIndexSet{index});
     reloadData();
     if (numberOfItems() > 0) {
@@ -310,8 +281,7 @@ void ZRComboField::movedToIndex(std::uint64_t index)
     }
 }
 
-void ZRComboField::addTextFieldSelectionFromListSelection()
-{
+void ZRComboField::addTextFieldSelectionFromListSelection() {
     const std::uint64_t index = indexOfSelectedItem();
     // A selection left over from a longer list names no row.
     if (!m_dataSource || index == ZRNotFoundIndex || index >= numberOfItems())
@@ -322,8 +292,7 @@ void ZRComboField::addTextFieldSelectionFromListSelection()
     placeTextSelectingFrom(row, stringValue().size());
 }
 
-void ZRComboField::escape()
-{
+void ZRComboField::escape() {
     if (isListVisible()) {
         removeListWindow();
         removeTextFieldSelection();
@@ -333,24 +302,20 @@ void ZRComboField::escape()
         m_delegate->comboFieldDidEscape(*this);
 }
 
-void ZRComboField::applicationDidResignActive()
-{
+void ZRComboField::applicationDidResignActive() {
     removeListWindow();
 }
 
-void ZRComboField::windowDidResize(QWidget* resized)
-{
+void ZRComboField::windowDidResize(QWidget* resized) {
     if (resized && resized == window())
         removeListWindow();
 }
 
-std::uint64_t ZRComboField::numberOfItemsInListView(ZRListView&)
-{
+std::uint64_t ZRComboField::numberOfItemsInListView(ZRListView&) {
     return numberOfItems();
 }
 
-ZRListItem* ZRComboField::listViewItemAtIndex(ZRListView& list, std::uint64_t index)
-{
+ZRListItem* ZRComboField::listViewItemAtIndex(ZRListView& list, std::uint64_t index) {
     auto* row = qobject_cast<ZRComboFieldListItem*>(
         list.dequeueReusableItemWithIdentifier(ZRComboFieldListItem::reuseIdentifier()));
     if (!row) {
@@ -369,13 +334,11 @@ ZRListItem* ZRComboField::listViewItemAtIndex(ZRListView& list, std::uint64_t in
     return row;
 }
 
-double ZRComboField::listViewExtentForItemAtIndex(ZRListView&, std::uint64_t)
-{
+double ZRComboField::listViewExtentForItemAtIndex(ZRListView&, std::uint64_t) {
     return ZRComboFieldListItem::defaultHeight();
 }
 
-void ZRComboField::setImage(const QPixmap& image)
-{
+void ZRComboField::setImage(const QPixmap& image) {
     const qint64 before = m_cell->image().cacheKey();
     m_cell->setImage(image, this);
     layoutFieldEditor();
@@ -383,32 +346,27 @@ void ZRComboField::setImage(const QPixmap& image)
         Q_EMIT imageChanged();
 }
 
-void ZRComboField::showDefaultIcon()
-{
+void ZRComboField::showDefaultIcon() {
     setImage(platform::imageNamed(QStringLiteral("default_favicon")));
 }
 
-void ZRComboField::setProgress(double progress)
-{
+void ZRComboField::setProgress(double progress) {
     m_progress = progress;
     update();
 }
 
-void ZRComboField::setIsRounded(bool rounded)
-{
+void ZRComboField::setIsRounded(bool rounded) {
     m_isRounded = rounded;
     layoutFieldEditor();
     update();
 }
 
-void ZRComboField::viewWillMoveToSuperview(QWidget* newSuperview)
-{
+void ZRComboField::viewWillMoveToSuperview(QWidget* newSuperview) {
     ZRView::viewWillMoveToSuperview(newSuperview);
     resizeSubviewsWithOldSize(QSize());
 }
 
-void ZRComboField::viewDidMoveToWindow()
-{
+void ZRComboField::viewDidMoveToWindow() {
     ZRView::viewDidMoveToWindow();
     QWidget* top = window();
     if (top != m_watchedWindow.data()) {
@@ -423,8 +381,7 @@ void ZRComboField::viewDidMoveToWindow()
         showDefaultIcon();
 }
 
-void ZRComboField::resizeSubviewsWithOldSize(const QSize& oldSize)
-{
+void ZRComboField::resizeSubviewsWithOldSize(const QSize& oldSize) {
     removeListWindow();
     ZRView::resizeSubviewsWithOldSize(oldSize);
     // Trailing buttons keep their distance from the right edge and their vertical centre.
@@ -435,23 +392,20 @@ void ZRComboField::resizeSubviewsWithOldSize(const QSize& oldSize)
     layoutFieldEditor();
 }
 
-bool ZRComboField::eventFilter(QObject* watched, QEvent* event)
-{
+bool ZRComboField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_watchedWindow.data() && event->type() == QEvent::Resize)
         windowDidResize(m_watchedWindow.data());
     return ZRView::eventFilter(watched, event);
 }
 
-void ZRComboField::layoutFieldEditor()
-{
+void ZRComboField::layoutFieldEditor() {
     if (!m_fieldEditor)
         return;
     const QRectF frame = m_cell->editingFrameForCellFrame(QRectF(rect()), buttonFrame(), m_isRounded);
     m_fieldEditor->setGeometry(frame.toAlignedRect().intersected(rect()));
 }
 
-QSize ZRComboField::sizeHint() const
-{
+QSize ZRComboField::sizeHint() const {
     const QSize text = m_fieldEditor ? m_fieldEditor->sizeHint() : QSize(100, 22);
     return m_cell->cellSizeForTextSize(QSizeF(text)).toSize().expandedTo(QSize(0, 22));
 }

@@ -7,15 +7,13 @@
 
 #include <cmath>
 
-std::unique_ptr<ZRComboFieldCell> ZRComboFieldCell::copy() const
-{
+std::unique_ptr<ZRComboFieldCell> ZRComboFieldCell::copy() const {
     auto cell = std::make_unique<ZRComboFieldCell>();
     cell->m_image = m_image;
     return cell;
 }
 
-void ZRComboFieldCell::setImage(const QPixmap& image, QWidget* controlView)
-{
+void ZRComboFieldCell::setImage(const QPixmap& image, QWidget* controlView) {
     if (image.cacheKey() == m_image.cacheKey() && image.isNull() == m_image.isNull())
         return;
     m_image = image;
@@ -23,13 +21,11 @@ void ZRComboFieldCell::setImage(const QPixmap& image, QWidget* controlView)
         controlView->update();
 }
 
-double ZRComboFieldCell::imageSlice() const
-{
+double ZRComboFieldCell::imageSlice() const {
     return m_image.isNull() ? 0.0 : m_image.deviceIndependentSize().width() + 2;
 }
 
-QRectF ZRComboFieldCell::imageFrameForCellFrame(const QRectF& frame) const
-{
+QRectF ZRComboFieldCell::imageFrameForCellFrame(const QRectF& frame) const {
     if (m_image.isNull())
         return QRectF();
     const QSizeF size = m_image.deviceIndependentSize();
@@ -37,8 +33,7 @@ QRectF ZRComboFieldCell::imageFrameForCellFrame(const QRectF& frame) const
                   size.height());
 }
 
-QRectF ZRComboFieldCell::textFrameForCellFrame(const QRectF& frame, bool rounded) const
-{
+QRectF ZRComboFieldCell::textFrameForCellFrame(const QRectF& frame, bool rounded) const {
     QRectF text = frame.adjusted(imageSlice(), 0, 0, 0);
     if (!rounded)
         text.translate(0, 1);
@@ -46,38 +41,32 @@ QRectF ZRComboFieldCell::textFrameForCellFrame(const QRectF& frame, bool rounded
 }
 
 QRectF ZRComboFieldCell::editingFrameForCellFrame(const QRectF& frame, const QRectF& buttonFrame,
-                                                  bool rounded) const
-{
+                                                  bool rounded) const {
     QRectF editing = textFrameForCellFrame(frame, rounded);
     editing.setWidth(editing.width() - (buttonFrame.isEmpty() ? 0.0 : buttonFrame.width()) - 2);
     return editing;
 }
 
-QSizeF ZRComboFieldCell::cellSizeForTextSize(const QSizeF& textSize) const
-{
+QSizeF ZRComboFieldCell::cellSizeForTextSize(const QSizeF& textSize) const {
     return QSizeF(textSize.width() + (m_image.isNull() ? 2.0 : imageSlice()), textSize.height());
 }
 
-QRectF ZRComboFieldCell::cursorRectForCellFrame(const QRectF& frame) const
-{
+QRectF ZRComboFieldCell::cursorRectForCellFrame(const QRectF& frame) const {
     return frame.adjusted(m_image.isNull() ? 2.0 : imageSlice(), 0, 0, 0);
 }
 
-bool ZRComboFieldCell::imageTrackMouseInRect(const QPointF& point, const QRectF& frame) const
-{
+bool ZRComboFieldCell::imageTrackMouseInRect(const QPointF& point, const QRectF& frame) const {
     return imageFrameForCellFrame(frame).contains(point);
 }
 
-void ZRComboFieldCell::drawInteriorImageOnlyWithFrame(QPainter& painter, const QRectF& frame) const
-{
+void ZRComboFieldCell::drawInteriorImageOnlyWithFrame(QPainter& painter, const QRectF& frame) const {
     if (m_image.isNull())
         return;
     painter.drawPixmap(imageFrameForCellFrame(frame), m_image, QRectF(QPointF(0, 0), m_image.size()));
 }
 
 QImage ZRComboFieldCell::imageForDraggingWithFrame(const QRectF& frame, const QString& text,
-                                                   const QFont& font) const
-{
+                                                   const QFont& font) const {
     const QSize size = frame.size().toSize();
     if (size.isEmpty())
         return QImage();

@@ -21,18 +21,15 @@ const char* const rightMarginProperty = "ZRComboFieldRightMargin";
 
 } // namespace
 
-QRectF ZRComboField::progressBarRectForBounds(const QRectF& b) const
-{
+QRectF ZRComboField::progressBarRectForBounds(const QRectF& b) const {
     return QRectF(b.x(), b.y(), b.width() * m_progress, b.height() - 1);
 }
 
-QRectF ZRComboField::progressClipRectForBounds(const QRectF& b) const
-{
+QRectF ZRComboField::progressClipRectForBounds(const QRectF& b) const {
     return QRectF(b.x(), b.y(), b.width(), b.height() - 1);
 }
 
-void ZRComboField::paintEvent(QPaintEvent*)
-{
+void ZRComboField::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
@@ -62,8 +59,7 @@ void ZRComboField::paintEvent(QPaintEvent*)
     m_cell->drawInteriorImageOnlyWithFrame(painter, bounds);
 }
 
-void ZRComboField::mousePressEvent(QMouseEvent* event)
-{
+void ZRComboField::mousePressEvent(QMouseEvent* event) {
     m_dragFlag = m_cell->imageFrameForCellFrame(QRectF(rect())).contains(event->position());
     if (m_dragFlag) {
         ZRComboFieldTextView* editor = fieldEditor();
@@ -76,8 +72,7 @@ void ZRComboField::mousePressEvent(QMouseEvent* event)
     ZRView::mousePressEvent(event);
 }
 
-void ZRComboField::mouseMoveEvent(QMouseEvent* event)
-{
+void ZRComboField::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragFlag || !(event->buttons() & Qt::LeftButton)) {
         ZRView::mouseMoveEvent(event);
         return;
@@ -96,8 +91,7 @@ void ZRComboField::mouseMoveEvent(QMouseEvent* event)
 }
 
 void ZRComboField::beginImageDrag(const QImage& image, std::unique_ptr<QMimeData> data,
-                                  const QPointF& hotSpot)
-{
+                                  const QPointF& hotSpot) {
     auto* drag = new QDrag(this);
     drag->setMimeData(data.release());
     drag->setPixmap(QPixmap::fromImage(image));
@@ -106,8 +100,7 @@ void ZRComboField::beginImageDrag(const QImage& image, std::unique_ptr<QMimeData
     drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }
 
-QPushButton* ZRComboField::addButtonWithSize(const QSize& size)
-{
+QPushButton* ZRComboField::addButtonWithSize(const QSize& size) {
     const QRectF existing = buttonFrame();
     const double rightEnd = existing.isEmpty() ? width() - 24 : existing.left();
     auto* button = new QPushButton(this);
@@ -121,8 +114,7 @@ QPushButton* ZRComboField::addButtonWithSize(const QSize& size)
     return button;
 }
 
-QPushButton* ZRComboField::buttonWithTag(std::int64_t tag) const
-{
+QPushButton* ZRComboField::buttonWithTag(std::int64_t tag) const {
     for (QPushButton* button : m_buttons) {
         if (button->property("tag").toLongLong() == tag)
             return button;
@@ -130,16 +122,14 @@ QPushButton* ZRComboField::buttonWithTag(std::int64_t tag) const
     return nullptr;
 }
 
-void ZRComboField::removeButton(QPushButton* button)
-{
+void ZRComboField::removeButton(QPushButton* button) {
     if (!m_buttons.removeOne(button))
         return;
     delete button;
     layoutFieldEditor();
 }
 
-QRectF ZRComboField::buttonFrame() const
-{
+QRectF ZRComboField::buttonFrame() const {
     QRectF frame;
     for (QPushButton* button : m_buttons)
         frame = frame.isNull() ? QRectF(button->geometry()) : frame.united(QRectF(button->geometry()));

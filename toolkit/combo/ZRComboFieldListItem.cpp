@@ -10,18 +10,14 @@
 #include <QPalette>
 
 ZRComboFieldListItem::ZRComboFieldListItem(QWidget* parent)
-    : ZRComboFieldListItem(QRect(), reuseIdentifier(), parent)
-{
-}
+    : ZRComboFieldListItem(QRect(), reuseIdentifier(), parent) {}
 
 ZRComboFieldListItem::ZRComboFieldListItem(const QRect& frame, const QString& identifier, QWidget* parent)
-    : ZRListItem(frame, identifier, parent)
-{
+    : ZRListItem(frame, identifier, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-const QFont& ZRComboFieldListItem::labelFont()
-{
+const QFont& ZRComboFieldListItem::labelFont() {
     static const QFont font = [] {
         QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         f.setPixelSize(12);
@@ -31,14 +27,12 @@ const QFont& ZRComboFieldListItem::labelFont()
     return font;
 }
 
-QRectF ZRComboFieldListItem::labelRectForBounds(const QRectF& bounds) const
-{
+QRectF ZRComboFieldListItem::labelRectForBounds(const QRectF& bounds) const {
     const double m = m_labelMarginLeft;
     return QRectF(m + 5, 2, bounds.width() - 10 - m, 16);
 }
 
-unsigned ZRComboFieldListItem::highlightCorners() const
-{
+unsigned ZRComboFieldListItem::highlightCorners() const {
     if (m_first && m_last)
         return ZRRectAllCorners;
     if (m_first)
@@ -48,8 +42,7 @@ unsigned ZRComboFieldListItem::highlightCorners() const
     return 0;
 }
 
-QPainterPath ZRComboFieldListItem::highlightPathForBounds(const QRectF& bounds) const
-{
+QPainterPath ZRComboFieldListItem::highlightPathForBounds(const QRectF& bounds) const {
     const unsigned corners = highlightCorners();
     if (corners == 0) {
         QPainterPath path;
@@ -59,8 +52,7 @@ QPainterPath ZRComboFieldListItem::highlightPathForBounds(const QRectF& bounds) 
     return bezierPathWithRoundRectXRadiusYRadiusCorners(bounds, 3, 3, corners);
 }
 
-void ZRComboFieldListItem::paintEvent(QPaintEvent*)
-{
+void ZRComboFieldListItem::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());

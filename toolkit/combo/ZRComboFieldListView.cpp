@@ -8,14 +8,12 @@
 
 ZRComboFieldListView::ZRComboFieldListView(QWidget* parent) : ZRComboFieldListView(QRect(), parent) {}
 
-ZRComboFieldListView::ZRComboFieldListView(const QRect& frame, QWidget* parent) : ZRListView(frame, parent)
-{
+ZRComboFieldListView::ZRComboFieldListView(const QRect& frame, QWidget* parent) : ZRListView(frame, parent) {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void ZRComboFieldListView::paintEvent(QPaintEvent*)
-{
+void ZRComboFieldListView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);

@@ -10,8 +10,7 @@
 namespace {
 
 // The plain caret moves; moves that extend the selection are not among them.
-bool isCaretMove(QKeyEvent* event)
-{
+bool isCaretMove(QKeyEvent* event) {
     static const QKeySequence::StandardKey moves[] = {
         QKeySequence::MoveToNextChar,        QKeySequence::MoveToPreviousChar,
         QKeySequence::MoveToNextWord,        QKeySequence::MoveToPreviousWord,
@@ -27,8 +26,7 @@ bool isCaretMove(QKeyEvent* event)
     return false;
 }
 
-bool isTypedText(QKeyEvent* event)
-{
+bool isTypedText(QKeyEvent* event) {
     const QString text = event->text();
     if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
         return false;
@@ -43,26 +41,22 @@ bool isTypedText(QKeyEvent* event)
 
 ZRComboFieldTextView::ZRComboFieldTextView(QWidget* parent) : QLineEdit(parent) {}
 
-ZRComboFieldTextView::~ZRComboFieldTextView()
-{
+ZRComboFieldTextView::~ZRComboFieldTextView() {
     m_comboField = nullptr;
 }
 
-void ZRComboFieldTextView::insertText(const QString& text)
-{
+void ZRComboFieldTextView::insertText(const QString& text) {
     insert(text);
     if (m_comboField)
         m_comboField->textWasInserted(text);
 }
 
-void ZRComboFieldTextView::completionsForPartialWordRange()
-{
+void ZRComboFieldTextView::completionsForPartialWordRange() {
     if (m_comboField)
         m_comboField->escape();
 }
 
-void ZRComboFieldTextView::keyPressEvent(QKeyEvent* event)
-{
+void ZRComboFieldTextView::keyPressEvent(QKeyEvent* event) {
     ZRComboField* field = m_comboField.data();
     if (!field) {
         QLineEdit::keyPressEvent(event);

@@ -13,12 +13,9 @@ const QString ZRViewControllerViewWillMoveToWindowNotification =
 const QString ZRViewControllerViewDidMoveToWindowNotification =
     QStringLiteral("ZRViewControllerViewDidMoveToWindowNotification");
 
-ZRViewControllerView::ZRViewControllerView(QWidget* parent) : ZRColorView(parent)
-{
-}
+ZRViewControllerView::ZRViewControllerView(QWidget* parent) : ZRColorView(parent) {}
 
-void ZRViewControllerView::viewWillMoveToSuperview(QWidget* newSuperview)
-{
+void ZRViewControllerView::viewWillMoveToSuperview(QWidget* newSuperview) {
     if (!newSuperview)
         return;
     platform::NotificationCenter::instance().post(
@@ -26,20 +23,18 @@ void ZRViewControllerView::viewWillMoveToSuperview(QWidget* newSuperview)
         {{QStringLiteral("superview"), QVariant::fromValue<QObject*>(newSuperview)}});
 }
 
-void ZRViewControllerView::viewDidMoveToSuperview()
-{
+void ZRViewControllerView::viewDidMoveToSuperview() {
     platform::NotificationCenter::instance().post(ZRViewControllerViewDidMoveToSuperviewNotification, this);
 }
 
-void ZRViewControllerView::viewWillMoveToWindow(QWidget* newWindow)
-{
+void ZRViewControllerView::viewWillMoveToWindow(QWidget* newWindow) {
     if (!newWindow)
         return;
-    platform::NotificationCenter::instance().post(ZRViewControllerViewWillMoveToWindowNotification, this,
-                                                  {{QStringLiteral("window"), QVariant::fromValue<QObject*>(newWindow)}});
+    platform::NotificationCenter::instance().post(
+        ZRViewControllerViewWillMoveToWindowNotification, this,
+        {{QStringLiteral("window"), QVariant::fromValue<QObject*>(newWindow)}});
 }
 
-void ZRViewControllerView::viewDidMoveToWindow()
-{
+void ZRViewControllerView::viewDidMoveToWindow() {
     platform::NotificationCenter::instance().post(ZRViewControllerViewDidMoveToWindowNotification, this);
 }

@@ -2,9 +2,6 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "toolkit/documents/IDEDocument.h"
 
-IDEDocument::IDEDocument(QObject* parent)
-    : platform::Document(parent)
-{
-}
+IDEDocument::IDEDocument(QObject* parent) : platform::Document(parent) {}
 
 IDEDocument::~IDEDocument() = default;

@@ -5,20 +5,15 @@
 #include "platform/Document.h"
 #include "platform/WindowController.h"
 
-IDEDocumentController* IDEDocumentController::instance()
-{
+IDEDocumentController* IDEDocumentController::instance() {
     return qobject_cast<IDEDocumentController*>(platform::DocumentController::instance());
 }
 
-IDEDocumentController::IDEDocumentController(QObject* parent)
-    : platform::DocumentController(parent)
-{
-}
+IDEDocumentController::IDEDocumentController(QObject* parent) : platform::DocumentController(parent) {}
 
 IDEDocumentController::~IDEDocumentController() = default;
 
-platform::WindowController* IDEDocumentController::frontWindowController() const
-{
+platform::WindowController* IDEDocumentController::frontWindowController() const {
     platform::Document* front = frontDocument();
     if (!front)
         return nullptr;
@@ -26,26 +21,19 @@ platform::WindowController* IDEDocumentController::frontWindowController() const
     return controllers.isEmpty() ? nullptr : controllers.first();
 }
 
-void IDEDocumentController::willEnterFullScreenMode()
-{
-}
+void IDEDocumentController::willEnterFullScreenMode() {}
 
-void IDEDocumentController::didEnterFullScreenMode()
-{
+void IDEDocumentController::didEnterFullScreenMode() {
     setFullScreen(true);
 }
 
-void IDEDocumentController::willExitFullScreenMode()
-{
-}
+void IDEDocumentController::willExitFullScreenMode() {}
 
-void IDEDocumentController::didExitFullScreenMode()
-{
+void IDEDocumentController::didExitFullScreenMode() {
     setFullScreen(false);
 }
 
-void IDEDocumentController::setFullScreen(bool fullScreen)
-{
+void IDEDocumentController::setFullScreen(bool fullScreen) {
     if (fullScreen == m_fullScreen)
         return;
     m_fullScreen = fullScreen;

@@ -8,20 +8,15 @@
 #include <QApplication>
 #include <QWidget>
 
-WTDocumentController* WTDocumentController::instance()
-{
+WTDocumentController* WTDocumentController::instance() {
     return qobject_cast<WTDocumentController*>(platform::DocumentController::instance());
 }
 
-WTDocumentController::WTDocumentController(QObject* parent)
-    : IDEDocumentController(parent)
-{
-}
+WTDocumentController::WTDocumentController(QObject* parent) : IDEDocumentController(parent) {}
 
 WTDocumentController::~WTDocumentController() = default;
 
-void WTDocumentController::closeTab(QObject*)
-{
+void WTDocumentController::closeTab(QObject*) {
     QWidget* key = QApplication::activeWindow();
     if (!key)
         return;

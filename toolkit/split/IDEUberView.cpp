@@ -77,9 +77,10 @@ IDEUberView::IDEUberView(const QRect& frame, int dividerStyle, QWidget* parent,
     m_horizontalSplitView = new IDEUberViewSplitView(bounds, this, false, dividerStyle, m_verticalSplitView);
     m_horizontalSplitView->setDelegate(this);
     m_verticalSplitView->addSubview(m_horizontalSplitView);
-    m_right.pane = makePane(QRect(int(m_verticalSplitView->width() - m_left.preferredExtent - m_right.preferredExtent), 0,
-                                  int(m_right.preferredExtent), 10000),
-                            m_verticalSplitView, false);
+    m_right.pane =
+        makePane(QRect(int(m_verticalSplitView->width() - m_left.preferredExtent - m_right.preferredExtent),
+                       0, int(m_right.preferredExtent), 10000),
+                 m_verticalSplitView, false);
 
     m_top.pane = makePane(QRect(0, 0, 10000, int(m_top.preferredExtent)), m_horizontalSplitView, false);
     m_mid.pane = makePane(bounds, m_horizontalSplitView, true);
@@ -203,8 +204,8 @@ void IDEUberView::toggleSubpane(IDEUberViewRegion& column, IDEUberViewClientPane
 }
 
 bool IDEUberView::isColumnShown(const IDEUberViewRegion& column) const {
-    return column.open && m_verticalSplitView->hasSubview(column.pane) && column.split->hasSubview(column.top.pane) &&
-           column.split->hasSubview(column.bottom.pane);
+    return column.open && m_verticalSplitView->hasSubview(column.pane) &&
+           column.split->hasSubview(column.top.pane) && column.split->hasSubview(column.bottom.pane);
 }
 
 void IDEUberView::openColumn(IDEUberViewRegion& column, QObject* sender) {
@@ -217,7 +218,8 @@ void IDEUberView::openColumn(IDEUberViewRegion& column, QObject* sender) {
         m_verticalSplitView->addSubview(column.pane);
         m_verticalSplitView->sortSubviews(IDEUberViewCompareColumnPanes);
     }
-    const auto subpaneOrder = column.isLeading() ? IDEUberViewCompareLeftSubpanes : IDEUberViewCompareRightSubpanes;
+    const auto subpaneOrder =
+        column.isLeading() ? IDEUberViewCompareLeftSubpanes : IDEUberViewCompareRightSubpanes;
     for (IDEUberViewPane* subpane : {column.top.pane.data(), column.bottom.pane.data()}) {
         if (!column.split->hasSubview(subpane)) {
             column.split->addSubview(subpane);
@@ -274,7 +276,8 @@ void IDEUberView::closeSubpane(IDEUberViewRegion& column, IDEUberViewClientPane&
 
 void IDEUberView::openRow(IDEUberViewRegion& row, QObject* sender) {
     // An open row stays at its height.
-    if (row.open && m_horizontalSplitView->hasSubview(row.pane) && identifierForSender(sender) == row.identifier)
+    if (row.open && m_horizontalSplitView->hasSubview(row.pane) &&
+        identifierForSender(sender) == row.identifier)
         return;
     row.open = true;
     if (!m_horizontalSplitView->hasSubview(row.pane)) {

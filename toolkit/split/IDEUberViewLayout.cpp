@@ -33,7 +33,8 @@ struct IDEUberView::OuterSplit {
 
     // A frame from its extent along the split and across it.
     QRect frame(double start, double extent, double crossStart, double crossExtent) const {
-        return sideBySide ? frameOf(start, crossStart, extent, crossExtent) : frameOf(crossStart, start, crossExtent, extent);
+        return sideBySide ? frameOf(start, crossStart, extent, crossExtent)
+                          : frameOf(crossStart, start, crossExtent, extent);
     }
     double startOf(const QWidget* view) const { return sideBySide ? view->x() : view->y(); }
     double extentOf(const QWidget* view) const { return sideBySide ? view->width() : view->height(); }
@@ -141,7 +142,8 @@ void IDEUberView::resizeOuterSplit(IDEUberViewSplitView& splitView) {
     facts.trailingStartCurrent = split.startOf(trailing.pane);
     facts.leadingStored = storedRegionExtent(leading);
     if (leading.maximumShareOfExtent > 0)
-        facts.leadingStored = std::min(facts.leadingStored, std::floor(facts.extent * leading.maximumShareOfExtent));
+        facts.leadingStored =
+            std::min(facts.leadingStored, std::floor(facts.extent * leading.maximumShareOfExtent));
     facts.trailingStored = storedRegionExtent(trailing);
     const IDEUberViewResizeLayout layout = IDEUberViewResizeSplit(facts, *split.dragStart);
 
@@ -204,8 +206,8 @@ void IDEUberViewSplitViewDelegateInternal::splitViewDidResizeSubviews(IDEUberVie
     if (!uber)
         return;
     uber->scheduleStore(m_timer, splitView);
-    const bool redrawn = (uber->isLeftTopViewOpen() && uber->isLeftBottomViewOpen()) || uber->isRightTopViewOpen() ||
-                         uber->isRightBottomViewOpen();
+    const bool redrawn = (uber->isLeftTopViewOpen() && uber->isLeftBottomViewOpen()) ||
+                         uber->isRightTopViewOpen() || uber->isRightBottomViewOpen();
     if (uber->columnWithSplitView(splitView) && redrawn)
         uber->verticalSplitView()->update();
 }

@@ -170,15 +170,17 @@ double IDEUberView::storedExtent(bool open, const QString& identifier, const QSt
     if (!open)
         return 0;
     const QVariant value =
-        identifier.isEmpty() ? m_settings->value(makeKey(extentKey(name, dimension)))
-                             : m_settings->value(makeKey(extentsKey(name, dimension))).toMap().value(identifier);
+        identifier.isEmpty()
+            ? m_settings->value(makeKey(extentKey(name, dimension)))
+            : m_settings->value(makeKey(extentsKey(name, dimension))).toMap().value(identifier);
     bool ok = false;
     const float extent = value.toFloat(&ok);
     return value.isValid() && ok ? static_cast<double>(extent) : fallback;
 }
 
 double IDEUberView::storedRegionExtent(const IDEUberViewRegion& region) const {
-    return storedExtent(region.open, region.identifier, region.name(), dimensionOf(region), region.preferredExtent);
+    return storedExtent(region.open, region.identifier, region.name(), dimensionOf(region),
+                        region.preferredExtent);
 }
 
 double IDEUberView::storedSubpanePosition(const IDEUberViewRegion& column,

@@ -19,8 +19,7 @@ struct BezelLook {
     QColor sideLine;
 };
 
-const BezelLook& bezelLook(bool main)
-{
+const BezelLook& bezelLook(bool main) {
     static const BezelLook mainLook{{ZRColorFromRGBAValue(0xDDDDDD7F), ZRColorFromRGBAValue(0xBBBBBB7F),
                                      ZRColorFromRGBAValue(0xDDDDDD7F)},
                                     ZRColorFromRGBAValue(0x5555557F),
@@ -34,8 +33,7 @@ const BezelLook& bezelLook(bool main)
     return main ? mainLook : otherLook;
 }
 
-void drawOval(QPainter& painter, const QPointF& centre, double height, const BezelLook& look)
-{
+void drawOval(QPainter& painter, const QPointF& centre, double height, const BezelLook& look) {
     painter.save();
     painter.translate(centre);
     painter.scale(1.0, height / 7.0);
@@ -50,8 +48,7 @@ void drawOval(QPainter& painter, const QPointF& centre, double height, const Bez
 
 } // namespace
 
-const ZRGradient& KVTabBarButtonCell::iconGradientForMainHighlighted(bool main, bool highlighted)
-{
+const ZRGradient& KVTabBarButtonCell::iconGradientForMainHighlighted(bool main, bool highlighted) {
     static const ZRGradient mainHighlighted = ZRGradientFromRGBValues(0x666666, 0x888888);
     static const ZRGradient mainNormal = ZRGradientFromRGBValues(0x777777, 0x999999);
     static const ZRGradient other = ZRGradientFromRGBValues(0xAAAAAA, 0xCCCCCC);
@@ -60,8 +57,7 @@ const ZRGradient& KVTabBarButtonCell::iconGradientForMainHighlighted(bool main, 
     return highlighted ? mainHighlighted : mainNormal;
 }
 
-const QColor& KVTabBarButtonCell::iconStrokeColorForMainHighlighted(bool main, bool highlighted)
-{
+const QColor& KVTabBarButtonCell::iconStrokeColorForMainHighlighted(bool main, bool highlighted) {
     static const QColor mainHighlighted = ZRColorFromRGBValue(0x555555);
     static const QColor mainNormal = ZRColorFromRGBValue(0x666666);
     static const QColor other = ZRColorFromRGBValue(0x999999);
@@ -70,37 +66,31 @@ const QColor& KVTabBarButtonCell::iconStrokeColorForMainHighlighted(bool main, b
     return highlighted ? mainHighlighted : mainNormal;
 }
 
-std::optional<KVIconShadow> KVTabBarButtonCell::iconShadowForMainHighlighted(bool main, bool highlighted)
-{
+std::optional<KVIconShadow> KVTabBarButtonCell::iconShadowForMainHighlighted(bool main, bool highlighted) {
     Q_UNUSED(main);
     if (!highlighted)
         return std::nullopt;
     return KVIconShadow{2.0, QPointF(0, -1), QColor::fromRgbF(0, 0, 0, 0.6)};
 }
 
-QRectF KVTabBarButtonCell::leftOvalRectForBounds(const QRectF& rect)
-{
+QRectF KVTabBarButtonCell::leftOvalRectForBounds(const QRectF& rect) {
     return QRectF(rect.left() - 3.5 - 1, rect.top(), 7, rect.height());
 }
 
-QRectF KVTabBarButtonCell::rightOvalRectForBounds(const QRectF& rect)
-{
+QRectF KVTabBarButtonCell::rightOvalRectForBounds(const QRectF& rect) {
     return QRectF(rect.right() - 3.5, rect.top(), 7, rect.height());
 }
 
-bool KVTabBarButtonCell::isMainFor(const QWidget* controlView)
-{
+bool KVTabBarButtonCell::isMainFor(const QWidget* controlView) {
     return controlView && platform::isMainWindow(controlView);
 }
 
 void KVTabBarButtonCell::drawBezelWithFrameInView(QPainter& painter, const QRectF& frame,
-                                                  QWidget* controlView)
-{
+                                                  QWidget* controlView) {
     drawBezelWithFrame(painter, frame, isMainFor(controlView));
 }
 
-void KVTabBarButtonCell::drawBezelWithFrame(QPainter& painter, const QRectF& frame, bool main) const
-{
+void KVTabBarButtonCell::drawBezelWithFrame(QPainter& painter, const QRectF& frame, bool main) const {
     if (state() != 1)
         return;
     const QRectF f(ZRAlignPointToPixelCenter(painter, frame.topLeft()), frame.size());
@@ -128,8 +118,7 @@ void KVTabBarButtonCell::drawBezelWithFrame(QPainter& painter, const QRectF& fra
 
 void KVTabBarButtonCell::fillIconPath(QPainter& painter, const QPainterPath& path, const ZRGradient& gradient,
                                       const QPointF& from, const QPointF& to,
-                                      const std::optional<KVIconShadow>& shadow)
-{
+                                      const std::optional<KVIconShadow>& shadow) {
     painter.save();
     if (shadow) {
         // A soft copy of the shape under it; the offset is meant with y growing upward.

@@ -9,8 +9,7 @@
 #include <cmath>
 
 KVTabBarFilesystemButtonCell::FolderShape
-KVTabBarFilesystemButtonCell::folderShapeForFrame(const QPainter& painter, const QRectF& frame)
-{
+KVTabBarFilesystemButtonCell::folderShapeForFrame(const QPainter& painter, const QRectF& frame) {
     FolderShape shape;
     const QPointF origin = ZRAlignPointToPixelCenter(painter, QPointF(frame.x() + 8, frame.y() + 6));
     const QRectF b(origin, QSizeF(std::round(frame.width() - 16), std::round(frame.height() - 12)));
@@ -36,14 +35,12 @@ KVTabBarFilesystemButtonCell::folderShapeForFrame(const QPainter& painter, const
 }
 
 void KVTabBarFilesystemButtonCell::drawInteriorWithFrameInView(QPainter& painter, const QRectF& frame,
-                                                               QWidget* controlView)
-{
+                                                               QWidget* controlView) {
     drawInteriorWithFrame(painter, frame, isMainFor(controlView));
 }
 
 void KVTabBarFilesystemButtonCell::drawInteriorWithFrame(QPainter& painter, const QRectF& frame,
-                                                         bool main) const
-{
+                                                         bool main) const {
     const bool highlighted = isHighlighted();
     const ZRGradient& gradient = iconGradientForMainHighlighted(main, highlighted);
     const QColor& stroke = iconStrokeColorForMainHighlighted(main, highlighted);

@@ -27,8 +27,7 @@ public:
     void setTitle(const QString& title) { m_title = title; }
 
     // The bezel, then the interior.
-    void drawWithFrameInView(QPainter& painter, const QRectF& frame, QWidget* controlView)
-    {
+    void drawWithFrameInView(QPainter& painter, const QRectF& frame, QWidget* controlView) {
         drawBezelWithFrameInView(painter, frame, controlView);
         drawInteriorWithFrameInView(painter, frame, controlView);
     }

@@ -10,16 +10,14 @@
 
 #include <cmath>
 
-ZRTabBar::ZRTabBar(QWidget* parent) : ZRBar(parent)
-{
+ZRTabBar::ZRTabBar(QWidget* parent) : ZRBar(parent) {
     setMainBgGradient(ZRGradientFromRGBValues(0xEFEFEF, 0xCCCCCC));
     setMainBottomBevelColor(QColor::fromRgbF(0.48, 0.48, 0.48, 1.0));
     setNonMainBgGradient(ZRGradientFromRGBValues(0xEFEFEF, 0xDFDFDF));
     setNonMainBottomBevelColor(QColor::fromRgbF(0.7, 0.7, 0.7, 1.0));
 }
 
-const QFont& ZRTabBar::defaultButtonTitleAttributes()
-{
+const QFont& ZRTabBar::defaultButtonTitleAttributes() {
     static const QFont font = [] {
         QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         f.setPixelSize(13);
@@ -28,14 +26,12 @@ const QFont& ZRTabBar::defaultButtonTitleAttributes()
     return font;
 }
 
-double ZRTabBar::titleWidth(const QString& title, double height) const
-{
+double ZRTabBar::titleWidth(const QString& title, double height) const {
     const QFontMetricsF metrics(defaultButtonTitleAttributes());
     return metrics.boundingRect(QRectF(0, 0, 200, height), Qt::TextWordWrap, title).width();
 }
 
-void ZRTabBar::layoutSubviews()
-{
+void ZRTabBar::layoutSubviews() {
     const QList<QAbstractButton*> buttons = findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
     if (buttons.isEmpty())
         return;
@@ -63,12 +59,10 @@ void ZRTabBar::layoutSubviews()
     }
 }
 
-bool ZRTabBarMaskTestLow(std::uint64_t n)
-{
+bool ZRTabBarMaskTestLow(std::uint64_t n) {
     return n == 1 || n == 3 || n == 7 || n == 9 || n == 13 || n == 15;
 }
 
-bool ZRTabBarMaskTestHigh(std::uint64_t n)
-{
+bool ZRTabBarMaskTestHigh(std::uint64_t n) {
     return n == 5 || n == 6 || n == 11 || n == 12 || n == 17 || n == 18;
 }

@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-ZRTabBarButton::ZRTabBarButton(QWidget* parent) : QPushButton(parent)
-{
+ZRTabBarButton::ZRTabBarButton(QWidget* parent) : QPushButton(parent) {
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
     // A click leaves the checked state to the tab-bar controller, which highlights the
@@ -32,8 +31,7 @@ ZRTabBarButton::ZRTabBarButton(QWidget* parent) : QPushButton(parent)
 
 ZRTabBarButton::~ZRTabBarButton() = default;
 
-void ZRTabBarButton::setCell(std::unique_ptr<ZRButtonCell> cell)
-{
+void ZRTabBarButton::setCell(std::unique_ptr<ZRButtonCell> cell) {
     m_cell = std::move(cell);
     if (m_cell) {
         m_cell->setState(state());
@@ -43,24 +41,21 @@ void ZRTabBarButton::setCell(std::unique_ptr<ZRButtonCell> cell)
     update();
 }
 
-void ZRTabBarButton::setState(int state)
-{
+void ZRTabBarButton::setState(int state) {
     setChecked(state != 0);
     if (m_cell)
         m_cell->setState(state != 0 ? 1 : 0);
     update();
 }
 
-void ZRTabBarButton::setCellHighlighted(bool highlighted)
-{
+void ZRTabBarButton::setCellHighlighted(bool highlighted) {
     m_highlighted = highlighted;
     if (m_cell)
         m_cell->setHighlighted(highlighted);
     update();
 }
 
-void ZRTabBarButton::paintEvent(QPaintEvent* event)
-{
+void ZRTabBarButton::paintEvent(QPaintEvent* event) {
     if (!m_cell) {
         QPushButton::paintEvent(event);
         return;

@@ -13,8 +13,7 @@
 
 ZRTabBarController::ZRTabBarController(QObject* parent) : ZRViewController(QString(), parent) {}
 
-ZRTabBarController::~ZRTabBarController()
-{
+ZRTabBarController::~ZRTabBarController() {
     // Buttons go with their items; the bar and container go with the view.
     m_selectedTabBarItem.reset();
     m_tabBarItems.clear();
@@ -26,8 +25,7 @@ ZRTabBarController::~ZRTabBarController()
     }
 }
 
-std::unique_ptr<QWidget> ZRTabBarController::newView()
-{
+std::unique_ptr<QWidget> ZRTabBarController::newView() {
     auto view = std::make_unique<ZRTabBarControllerView>();
     const QColor background = view->palette().color(QPalette::Window);
     view->setColor(background);
@@ -42,34 +40,29 @@ std::unique_ptr<QWidget> ZRTabBarController::newView()
     return view;
 }
 
-void ZRTabBarController::viewWillAppear(bool animated)
-{
+void ZRTabBarController::viewWillAppear(bool animated) {
     ZRViewController::viewWillAppear(animated);
     layoutSubviews();
 }
 
-void ZRTabBarController::viewDidDisappear(bool animated)
-{
+void ZRTabBarController::viewDidDisappear(bool animated) {
     ZRViewController::viewDidDisappear(animated);
     setSelectedViewController(nullptr);
 }
 
-void ZRTabBarController::layoutSubviews()
-{
+void ZRTabBarController::layoutSubviews() {
     if (auto* view = qobject_cast<ZRView*>(this->view()))
         view->setNeedsLayout();
     layoutTabBarItems();
 }
 
-void ZRTabBarController::layoutTabBarItems()
-{
+void ZRTabBarController::layoutTabBarItems() {
     if (m_tabBar)
         m_tabBar->setNeedsLayout();
     highlightButtonAtIndex(static_cast<std::int64_t>(m_selectedIndex));
 }
 
-void ZRTabBarController::setViewControllers(const QList<ZRViewController*>& controllers)
-{
+void ZRTabBarController::setViewControllers(const QList<ZRViewController*>& controllers) {
     if (m_viewControllers.isSharedWith(controllers))
         return;
     m_viewControllers = controllers;
@@ -82,14 +75,12 @@ void ZRTabBarController::setViewControllers(const QList<ZRViewController*>& cont
 }
 
 void ZRTabBarController::setViewControllersAnimated(const QList<ZRViewController*>& controllers,
-                                                    bool animated)
-{
+                                                    bool animated) {
     Q_UNUSED(animated);
     setViewControllers(controllers);
 }
 
-void ZRTabBarController::setSelectedIndex(std::uint64_t index)
-{
+void ZRTabBarController::setSelectedIndex(std::uint64_t index) {
     if (index == m_selectedIndex)
         return;
     KORVANE_ASSERT(index < static_cast<std::uint64_t>(m_viewControllers.size()), platform::IndexOutOfRange,
@@ -104,8 +95,7 @@ void ZRTabBarController::setSelectedIndex(std::uint64_t index)
         m_selectedIndex = previous;
 }
 
-void ZRTabBarController::setSelectedViewController(ZRViewController* controller)
-{
+void ZRTabBarController::setSelectedViewController(ZRViewController* controller) {
     ZRViewController* old = m_selectedViewController.data();
     if (old && controller == old)
         return;
@@ -139,8 +129,7 @@ void ZRTabBarController::setSelectedViewController(ZRViewController* controller)
         m_delegate->tabBarControllerDidSelectViewController(*this, controller);
 }
 
-void ZRTabBarController::setUpTabBarItems()
-{
+void ZRTabBarController::setUpTabBarItems() {
     view();
     QList<std::shared_ptr<ZRTabBarItem>> items;
     std::int64_t made = 0;
@@ -168,8 +157,7 @@ void ZRTabBarController::setUpTabBarItems()
     layoutTabBarItems();
 }
 
-void ZRTabBarController::highlightButtonAtIndex(std::int64_t index)
-{
+void ZRTabBarController::highlightButtonAtIndex(std::int64_t index) {
     if (index < 0 || m_tabBarItems.isEmpty() || index >= m_tabBarItems.size())
         return;
     std::shared_ptr<ZRTabBarItem> item = m_tabBarItems.at(static_cast<qsizetype>(index));
@@ -186,8 +174,7 @@ void ZRTabBarController::highlightButtonAtIndex(std::int64_t index)
     }
 }
 
-void ZRTabBarController::tabBarItemClick(ZRTabBarButton* sender)
-{
+void ZRTabBarController::tabBarItemClick(ZRTabBarButton* sender) {
     for (qsizetype i = 0; i < m_tabBarItems.size(); ++i) {
         if (m_tabBarItems.at(i)->button() == sender) {
             setSelectedIndex(static_cast<std::uint64_t>(i));

@@ -24,8 +24,7 @@ public:
     bool answers(Operation operation) const { return answeredOperations().testFlag(operation); }
 
     // First step of a change; false keeps the shown child. `controller` is none when deselecting.
-    virtual bool tabBarControllerShouldSelectViewController(ZRTabBarController&, ZRViewController*)
-    {
+    virtual bool tabBarControllerShouldSelectViewController(ZRTabBarController&, ZRViewController*) {
         return true;
     }
     // The old child's view is gone and the new child recorded; its view is not placed yet.

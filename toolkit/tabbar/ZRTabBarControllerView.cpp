@@ -7,28 +7,23 @@
 
 ZRTabBarControllerView::ZRTabBarControllerView(QWidget* parent) : ZRViewControllerView(parent) {}
 
-ZRTabBarControllerView::~ZRTabBarControllerView()
-{
+ZRTabBarControllerView::~ZRTabBarControllerView() {
     m_observers.clear();
 }
 
-double ZRTabBarControllerView::tabBarHeight() const
-{
+double ZRTabBarControllerView::tabBarHeight() const {
     return ZRTabBar::defaultHeight();
 }
 
-QRectF ZRTabBarControllerView::tabBarRectForBounds(const QRectF& bounds) const
-{
+QRectF ZRTabBarControllerView::tabBarRectForBounds(const QRectF& bounds) const {
     return QRectF(bounds.left(), bounds.top(), bounds.width(), tabBarHeight());
 }
 
-QRectF ZRTabBarControllerView::containerViewRectForBounds(const QRectF& bounds) const
-{
+QRectF ZRTabBarControllerView::containerViewRectForBounds(const QRectF& bounds) const {
     return QRectF(0, tabBarHeight(), bounds.width(), bounds.height() - tabBarHeight());
 }
 
-void ZRTabBarControllerView::layoutSubviews()
-{
+void ZRTabBarControllerView::layoutSubviews() {
     const QRectF bounds(rect());
     if (m_tabBar)
         m_tabBar->setGeometry(tabBarRectForBounds(bounds).toRect());
@@ -41,14 +36,12 @@ void ZRTabBarControllerView::layoutSubviews()
     update();
 }
 
-void ZRTabBarControllerView::windowDidBecomeMain()
-{
+void ZRTabBarControllerView::windowDidBecomeMain() {
     if (hostWindow())
         update();
 }
 
-void ZRTabBarControllerView::viewDidMoveToWindow()
-{
+void ZRTabBarControllerView::viewDidMoveToWindow() {
     ZRViewControllerView::viewDidMoveToWindow();
     QWidget* window = hostWindow();
     if (!window || window == m_observedWindow.data())

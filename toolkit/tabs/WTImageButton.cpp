@@ -4,30 +4,25 @@
 
 #include <QPainter>
 
-WTImageButton::WTImageButton(const QRect& frame, QWidget* parent) : QAbstractButton(parent)
-{
+WTImageButton::WTImageButton(const QRect& frame, QWidget* parent) : QAbstractButton(parent) {
     setGeometry(frame);
     setFocusPolicy(Qt::NoFocus);
 }
 
-const QImage& WTImageButton::shownImage() const
-{
+const QImage& WTImageButton::shownImage() const {
     return isDown() && !m_alternateImage.isNull() ? m_alternateImage : m_image;
 }
 
-QSize WTImageButton::sizeHint() const
-{
+QSize WTImageButton::sizeHint() const {
     return m_image.isNull() ? QSize(10, 10) : m_image.size();
 }
 
-void WTImageButton::paintEvent(QPaintEvent*)
-{
+void WTImageButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawImage(painter);
 }
 
-void WTImageButton::drawImage(QPainter& painter)
-{
+void WTImageButton::drawImage(QPainter& painter) {
     const QImage& image = shownImage();
     if (image.isNull())
         return;

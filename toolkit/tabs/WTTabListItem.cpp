@@ -15,8 +15,7 @@
 #include <QPainter>
 #include <QProgressBar>
 
-WTTabListItem::WTTabListItem(QWidget* parent) : ZRListItem(reuseIdentifier(), parent)
-{
+WTTabListItem::WTTabListItem(QWidget* parent) : ZRListItem(reuseIdentifier(), parent) {
     auto& center = platform::NotificationCenter::instance();
     const auto mainStateChanged = [this](const platform::Notification& n) {
         if (parentWidget() && n.object == window())
@@ -27,14 +26,12 @@ WTTabListItem::WTTabListItem(QWidget* parent) : ZRListItem(reuseIdentifier(), pa
                                        [this](const platform::Notification& n) { tabModelDidChange(n); }));
 }
 
-WTTabListItem::~WTTabListItem()
-{
+WTTabListItem::~WTTabListItem() {
     m_observers.clear();
     m_controller = nullptr;
 }
 
-QString WTTabListItem::description() const
-{
+QString WTTabListItem::description() const {
     return QStringLiteral("<%1 0x%2 %3>")
         .arg(QString::fromLatin1(metaObject()->className()))
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
@@ -45,51 +42,46 @@ QString WTTabListItem::shownTitle() const {
     return m_edited ? QLatin1Char('*') + m_title : m_title;
 }
 
-WTTabsListViewController* WTTabListItem::tabsListViewController() const
-{
+WTTabsListViewController* WTTabListItem::tabsListViewController() const {
     return m_controller.data();
 }
 
-void WTTabListItem::setTabsListViewController(WTTabsListViewController* controller)
-{
+void WTTabListItem::setTabsListViewController(WTTabsListViewController* controller) {
     m_controller = controller;
 }
 
-const WTTabListItemStyle* WTTabListItem::style() const
-{
+const WTTabListItemStyle* WTTabListItem::style() const {
     return m_controller ? m_controller->listItemStyle() : nullptr;
 }
 
-bool WTTabListItem::isInMainWindow() const
-{
+bool WTTabListItem::isInMainWindow() const {
     return parentWidget() && platform::isMainWindow(this);
 }
 
-void WTTabListItem::tabModelDidChange(const platform::Notification& notification)
-{
+void WTTabListItem::tabModelDidChange(const platform::Notification& notification) {
     const auto* model = qobject_cast<const WTTabModel*>(notification.object);
     if (model && m_representedObject && model->representedObject() == m_representedObject.data())
         setNeedsDisplay(true);
 }
 
-QImage WTTabListItem::imageNamedScaledToSize(const QString& name, const QSize& size) const
-{
+QImage WTTabListItem::imageNamedScaledToSize(const QString& name, const QSize& size) const {
     const QImage image = platform::imageDataNamed(name);
     return image.isNull() ? QImage() : scaledImageOfSize(image, size);
 }
 
-QAbstractButton* WTTabListItem::closeButton()
-{
+QAbstractButton* WTTabListItem::closeButton() {
     if (m_closeButton)
         return m_closeButton.data();
     const WTTabListItemStyle* itemStyle = style();
     if (itemStyle && !itemStyle->wantsCloseButton())
         return nullptr;
-    std::unique_ptr<QAbstractButton> button = itemStyle ? itemStyle->newCloseTabButtonWithFrame(QRect()) : nullptr;
+    std::unique_ptr<QAbstractButton> button =
+        itemStyle ? itemStyle->newCloseTabButtonWithFrame(QRect()) : nullptr;
     if (!button) {
         auto plain = std::make_unique<WTImageButton>(QRect());
         plain->setImage(imageNamedScaledToSize(QStringLiteral("close_button"), QSize(10, 10)));
-        plain->setAlternateImage(imageNamedScaledToSize(QStringLiteral("close_button_pressed"), QSize(10, 10)));
+        plain->setAlternateImage(
+            imageNamedScaledToSize(QStringLiteral("close_button_pressed"), QSize(10, 10)));
         button = std::move(plain);
     }
     button->setParent(this);
@@ -103,8 +95,7 @@ QAbstractButton* WTTabListItem::closeButton()
     return m_closeButton.data();
 }
 
-void WTTabListItem::setCloseButton(QAbstractButton* button)
-{
+void WTTabListItem::setCloseButton(QAbstractButton* button) {
     if (m_closeButton && m_closeButton != button)
         delete m_closeButton.data();
     m_closeButton = button;
@@ -112,8 +103,7 @@ void WTTabListItem::setCloseButton(QAbstractButton* button)
         button->setParent(this);
 }
 
-QProgressBar* WTTabListItem::progressIndicator()
-{
+QProgressBar* WTTabListItem::progressIndicator() {
     if (!m_progressIndicator) {
         auto* spinner = new QProgressBar(this);
         spinner->setRange(0, 0); // indeterminate
@@ -125,19 +115,17 @@ QProgressBar* WTTabListItem::progressIndicator()
     return m_progressIndicator.data();
 }
 
-void WTTabListItem::setNeedsLayout()
-{
-    QMetaObject::invokeMethod(this, [this] { layoutSubviews(); }, Qt::QueuedConnection);
+void WTTabListItem::setNeedsLayout() {
+    QMetaObject::invokeMethod(
+        this, [this] { layoutSubviews(); }, Qt::QueuedConnection);
 }
 
-void WTTabListItem::layoutSubviews()
-{
+void WTTabListItem::layoutSubviews() {
     if (const WTTabListItemStyle* itemStyle = style())
         itemStyle->layoutSubviewsInTabListItem(*this);
 }
 
-void WTTabListItem::setNeedsDisplay(bool needsDisplay)
-{
+void WTTabListItem::setNeedsDisplay(bool needsDisplay) {
     if (!needsDisplay)
         return;
     update();
@@ -145,38 +133,32 @@ void WTTabListItem::setNeedsDisplay(bool needsDisplay)
         itemStyle->needsDisplayInListItem(*this);
 }
 
-QRectF WTTabListItem::borderRectForBounds(const QRectF& bounds) const
-{
+QRectF WTTabListItem::borderRectForBounds(const QRectF& bounds) const {
     const WTTabListItemStyle* s = style();
     return s ? s->tabListItemBorderRectForBounds(*this, bounds) : QRectF();
 }
 
-QRectF WTTabListItem::titleRectForBounds(const QRectF& bounds) const
-{
+QRectF WTTabListItem::titleRectForBounds(const QRectF& bounds) const {
     const WTTabListItemStyle* s = style();
     return s ? s->tabListItemTitleRectForBounds(*this, bounds) : QRectF();
 }
 
-QRectF WTTabListItem::closeButtonRectForBounds(const QRectF& bounds) const
-{
+QRectF WTTabListItem::closeButtonRectForBounds(const QRectF& bounds) const {
     const WTTabListItemStyle* s = style();
     return s ? s->tabListItemCloseButtonRectForBounds(*this, bounds) : QRectF();
 }
 
-QRectF WTTabListItem::progressIndicatorRectForBounds(const QRectF& bounds) const
-{
+QRectF WTTabListItem::progressIndicatorRectForBounds(const QRectF& bounds) const {
     const WTTabListItemStyle* s = style();
     return s ? s->tabListItemProgressIndicatorRectForBounds(*this, bounds) : QRectF();
 }
 
-QRectF WTTabListItem::thumbnailRectForBounds(const QRectF& bounds) const
-{
+QRectF WTTabListItem::thumbnailRectForBounds(const QRectF& bounds) const {
     const WTTabListItemStyle* s = style();
     return s ? s->tabListItemThumbnailRectForBounds(*this, bounds) : QRectF();
 }
 
-void WTTabListItem::paintEvent(QPaintEvent*)
-{
+void WTTabListItem::paintEvent(QPaintEvent*) {
     const WTTabListItemStyle* itemStyle = style();
     if (!itemStyle)
         return;
@@ -184,8 +166,7 @@ void WTTabListItem::paintEvent(QPaintEvent*)
     itemStyle->drawTabListItemInContext(*this, painter);
 }
 
-void WTTabListItem::resizeEvent(QResizeEvent* event)
-{
+void WTTabListItem::resizeEvent(QResizeEvent* event) {
     ZRListItem::resizeEvent(event);
     layoutSubviews();
 }

@@ -14,8 +14,7 @@
 namespace {
 
 // Runs `handler` when the main state of the window `button` lies in changes.
-void observeMainState(platform::ObserverTokens& tokens, QWidget* button, std::function<void()> handler)
-{
+void observeMainState(platform::ObserverTokens& tokens, QWidget* button, std::function<void()> handler) {
     auto& center = platform::NotificationCenter::instance();
     const auto onChange = [button, handler](const platform::Notification& n) {
         if (button->parentWidget() && n.object == button->window())
@@ -25,8 +24,7 @@ void observeMainState(platform::ObserverTokens& tokens, QWidget* button, std::fu
     tokens.add(center.addObserver(platform::WindowDidResignMainNotification, nullptr, button, onChange));
 }
 
-bool sameImage(const QImage& a, const QImage& b)
-{
+bool sameImage(const QImage& a, const QImage& b) {
     return a.cacheKey() == b.cacheKey() && a.isNull() == b.isNull();
 }
 
@@ -35,8 +33,7 @@ bool sameImage(const QImage& a, const QImage& b)
 // --- Close button ---
 
 WTTabListItemFlatStyleCloseButton::WTTabListItemFlatStyleCloseButton(const QRect& frame, QWidget* parent)
-    : WTImageButton(frame, parent)
-{
+    : WTImageButton(frame, parent) {
     m_normalImage = WTTabListItemStyle::imageNamed(QStringLiteral("flat_tab_normal"));
     m_selectedImage = WTTabListItemStyle::imageNamed(QStringLiteral("flat_tab_selected"));
     m_nonMainNormalImage = WTTabListItemStyle::imageNamed(QStringLiteral("flat_tab_non_main_normal"));
@@ -46,13 +43,11 @@ WTTabListItemFlatStyleCloseButton::WTTabListItemFlatStyleCloseButton(const QRect
     observeMainState(m_observers, this, [this] { updateImage(); });
 }
 
-WTTabListItemFlatStyleCloseButton::~WTTabListItemFlatStyleCloseButton()
-{
+WTTabListItemFlatStyleCloseButton::~WTTabListItemFlatStyleCloseButton() {
     m_observers.clear();
 }
 
-void WTTabListItemFlatStyleCloseButton::setSelected(bool selected)
-{
+void WTTabListItemFlatStyleCloseButton::setSelected(bool selected) {
     if (selected == m_selected)
         return;
     m_selected = selected;
@@ -60,8 +55,7 @@ void WTTabListItemFlatStyleCloseButton::setSelected(bool selected)
         updateImage();
 }
 
-void WTTabListItemFlatStyleCloseButton::updateImage()
-{
+void WTTabListItemFlatStyleCloseButton::updateImage() {
     if (!isInWindow())
         return;
     const bool main = platform::isMainWindow(this);
@@ -72,8 +66,7 @@ void WTTabListItemFlatStyleCloseButton::updateImage()
     }
 }
 
-bool WTTabListItemFlatStyleCloseButton::event(QEvent* event)
-{
+bool WTTabListItemFlatStyleCloseButton::event(QEvent* event) {
     const bool handled = WTImageButton::event(event);
     if (event->type() == QEvent::ParentChange && isInWindow())
         updateImage();
@@ -82,9 +75,9 @@ bool WTTabListItemFlatStyleCloseButton::event(QEvent* event)
 
 // --- Overflow button ---
 
-WTTabListItemFlatStyleOverflowButton::WTTabListItemFlatStyleOverflowButton(const QRect& frame, QWidget* parent)
-    : WTImageButton(frame, parent)
-{
+WTTabListItemFlatStyleOverflowButton::WTTabListItemFlatStyleOverflowButton(const QRect& frame,
+                                                                           QWidget* parent)
+    : WTImageButton(frame, parent) {
     m_normalImage = WTTabListItemStyle::imageNamed(QStringLiteral("flat_overflow_normal"));
     m_nonMainNormalImage = WTTabListItemStyle::imageNamed(QStringLiteral("flat_overflow_non_main"));
     m_pressedImage = WTTabListItemStyle::imageNamed(QStringLiteral("flat_overflow_pressed"));
@@ -94,13 +87,11 @@ WTTabListItemFlatStyleOverflowButton::WTTabListItemFlatStyleOverflowButton(const
     observeMainState(m_observers, this, [this] { updateImage(); });
 }
 
-WTTabListItemFlatStyleOverflowButton::~WTTabListItemFlatStyleOverflowButton()
-{
+WTTabListItemFlatStyleOverflowButton::~WTTabListItemFlatStyleOverflowButton() {
     m_observers.clear();
 }
 
-void WTTabListItemFlatStyleOverflowButton::updateImage()
-{
+void WTTabListItemFlatStyleOverflowButton::updateImage() {
     const bool main = parentWidget() && platform::isMainWindow(this);
     const QImage& wanted = main ? m_normalImage : m_nonMainNormalImage;
     if (!sameImage(wanted, image())) {
@@ -109,16 +100,14 @@ void WTTabListItemFlatStyleOverflowButton::updateImage()
     }
 }
 
-bool WTTabListItemFlatStyleOverflowButton::event(QEvent* event)
-{
+bool WTTabListItemFlatStyleOverflowButton::event(QEvent* event) {
     const bool handled = WTImageButton::event(event);
     if (event->type() == QEvent::ParentChange && parentWidget())
         updateImage();
     return handled;
 }
 
-void WTTabListItemFlatStyleOverflowButton::paintEvent(QPaintEvent*)
-{
+void WTTabListItemFlatStyleOverflowButton::paintEvent(QPaintEvent*) {
     static const ZRGradient mainGradient = ZRGradientFromRGBValues(0x9F9F9F, 0xAFAFAF);
     static const ZRGradient nonMainGradient = ZRGradientFromRGBValues(0xCCCCCC, 0xCFCFCF);
     static const QColor mainLine = ZRColorFromRGBValue(0x7A7A7A);

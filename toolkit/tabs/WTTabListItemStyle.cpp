@@ -6,47 +6,39 @@
 
 #include <QAbstractButton>
 
-double WTTabListItemStyle::tabItemExtentForScrollSizeIsPortrait(QSizeF, bool) const
-{
+double WTTabListItemStyle::tabItemExtentForScrollSizeIsPortrait(QSizeF, bool) const {
     return 0;
 }
 
-std::unique_ptr<QAbstractButton> WTTabListItemStyle::newCloseTabButtonWithFrame(const QRect&) const
-{
+std::unique_ptr<QAbstractButton> WTTabListItemStyle::newCloseTabButtonWithFrame(const QRect&) const {
     return nullptr;
 }
 
-std::unique_ptr<QAbstractButton> WTTabListItemStyle::newOverflowButtonWithFrame(const QRect&) const
-{
+std::unique_ptr<QAbstractButton> WTTabListItemStyle::newOverflowButtonWithFrame(const QRect&) const {
     return nullptr;
 }
 
-QImage WTTabListItemStyle::imageNamed(const QString& name)
-{
+QImage WTTabListItemStyle::imageNamed(const QString& name) {
     return platform::imageDataNamed(name);
 }
 
-QRectF WTTabListItemStyle::tabListItemBorderRectForBounds(const WTTabListItem&, const QRectF&) const
-{
+QRectF WTTabListItemStyle::tabListItemBorderRectForBounds(const WTTabListItem&, const QRectF&) const {
     return QRectF();
 }
 
-QRectF WTTabListItemStyle::tabListItemTitleRectForBounds(const WTTabListItem&, const QRectF&) const
-{
+QRectF WTTabListItemStyle::tabListItemTitleRectForBounds(const WTTabListItem&, const QRectF&) const {
     return QRectF();
 }
 
-QRectF WTTabListItemStyle::tabListItemCloseButtonRectForBounds(const WTTabListItem&, const QRectF&) const
-{
+QRectF WTTabListItemStyle::tabListItemCloseButtonRectForBounds(const WTTabListItem&, const QRectF&) const {
     return QRectF();
 }
 
-QRectF WTTabListItemStyle::tabListItemProgressIndicatorRectForBounds(const WTTabListItem&, const QRectF&) const
-{
+QRectF WTTabListItemStyle::tabListItemProgressIndicatorRectForBounds(const WTTabListItem&,
+                                                                     const QRectF&) const {
     return QRectF();
 }
 
-QRectF WTTabListItemStyle::tabListItemThumbnailRectForBounds(const WTTabListItem&, const QRectF&) const
-{
+QRectF WTTabListItemStyle::tabListItemThumbnailRectForBounds(const WTTabListItem&, const QRectF&) const {
     return QRectF();
 }

@@ -44,12 +44,12 @@ public:
     virtual QRectF tabListItemBorderRectForBounds(const WTTabListItem& item, const QRectF& bounds) const;
     virtual QRectF tabListItemTitleRectForBounds(const WTTabListItem& item, const QRectF& bounds) const;
     virtual QRectF tabListItemCloseButtonRectForBounds(const WTTabListItem& item, const QRectF& bounds) const;
-    virtual QRectF tabListItemProgressIndicatorRectForBounds(const WTTabListItem& item, const QRectF& bounds) const;
+    virtual QRectF tabListItemProgressIndicatorRectForBounds(const WTTabListItem& item,
+                                                             const QRectF& bounds) const;
     virtual QRectF tabListItemThumbnailRectForBounds(const WTTabListItem& item, const QRectF& bounds) const;
     virtual void needsDisplayInListItem(WTTabListItem& item) const { Q_UNUSED(item); }
     virtual void layoutSubviewsInTabListItem(WTTabListItem& item) const { Q_UNUSED(item); }
-    virtual void drawTabListItemInContext(WTTabListItem& item, QPainter& painter) const
-    {
+    virtual void drawTabListItemInContext(WTTabListItem& item, QPainter& painter) const {
         Q_UNUSED(item);
         Q_UNUSED(painter);
     }

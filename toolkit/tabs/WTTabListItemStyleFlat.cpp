@@ -16,29 +16,25 @@
 
 namespace {
 
-QFont titleFontOfWeight(bool bold)
-{
+QFont titleFontOfWeight(bool bold) {
     QFont font;
     font.setPixelSize(10);
     font.setBold(bold);
     return font;
 }
 
-QColor grey(double level, double alpha = 1.0)
-{
+QColor grey(double level, double alpha = 1.0) {
     return QColor::fromRgbF(level, level, level, alpha);
 }
 
 } // namespace
 
-void WTTabListItemStyleFlat::registerStyle()
-{
-    WTTabsListViewController::registerStyleClassForName([] { return std::make_unique<WTTabListItemStyleFlat>(); },
-                                                        QStringLiteral("Flat"));
+void WTTabListItemStyleFlat::registerStyle() {
+    WTTabsListViewController::registerStyleClassForName(
+        [] { return std::make_unique<WTTabListItemStyleFlat>(); }, QStringLiteral("Flat"));
 }
 
-const WTTabListItemStyleFlat::Look& WTTabListItemStyleFlat::lookFor(bool mainWindow, bool selected)
-{
+const WTTabListItemStyleFlat::Look& WTTabListItemStyleFlat::lookFor(bool mainWindow, bool selected) {
     static const std::array<Look, 4> looks{{
         // main, selected
         {ZRColorFromRGBValue(0xEEEEEE), ZRColorFromRGBValue(0xBBBBBB), ZRColorFromRGBValue(0x777777),
@@ -56,60 +52,55 @@ const WTTabListItemStyleFlat::Look& WTTabListItemStyleFlat::lookFor(bool mainWin
     return looks[(mainWindow ? 0 : 2) + (selected ? 0 : 1)];
 }
 
-double WTTabListItemStyleFlat::tabItemExtentForScrollSizeIsPortrait(QSizeF, bool) const
-{
+double WTTabListItemStyleFlat::tabItemExtentForScrollSizeIsPortrait(QSizeF, bool) const {
     return 221;
 }
 
-QFont WTTabListItemStyleFlat::titleFont() const
-{
+QFont WTTabListItemStyleFlat::titleFont() const {
     return lookFor(true, false).titleFont;
 }
 
-std::unique_ptr<QAbstractButton> WTTabListItemStyleFlat::newCloseTabButtonWithFrame(const QRect& frame) const
-{
+std::unique_ptr<QAbstractButton>
+WTTabListItemStyleFlat::newCloseTabButtonWithFrame(const QRect& frame) const {
     return std::make_unique<WTTabListItemFlatStyleCloseButton>(frame);
 }
 
-std::unique_ptr<QAbstractButton> WTTabListItemStyleFlat::newOverflowButtonWithFrame(const QRect& frame) const
-{
+std::unique_ptr<QAbstractButton>
+WTTabListItemStyleFlat::newOverflowButtonWithFrame(const QRect& frame) const {
     return std::make_unique<WTTabListItemFlatStyleOverflowButton>(frame);
 }
 
-QRectF WTTabListItemStyleFlat::tabListItemBorderRectForBounds(const WTTabListItem&, const QRectF& b) const
-{
-    return QRectF(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5, std::round(b.width()), std::round(b.height()));
+QRectF WTTabListItemStyleFlat::tabListItemBorderRectForBounds(const WTTabListItem&, const QRectF& b) const {
+    return QRectF(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5, std::round(b.width()),
+                  std::round(b.height()));
 }
 
-QRectF WTTabListItemStyleFlat::tabListItemTitleRectForBounds(const WTTabListItem& item, const QRectF& b) const
-{
+QRectF WTTabListItemStyleFlat::tabListItemTitleRectForBounds(const WTTabListItem& item,
+                                                             const QRectF& b) const {
     const double x0 = item.showsCloseButton() ? 21 : 5;
     return QRectF(x0, 4.5, std::round(b.width() - (5 + x0)), 13);
 }
 
-QRectF WTTabListItemStyleFlat::tabListItemCloseButtonRectForBounds(const WTTabListItem&, const QRectF&) const
-{
+QRectF WTTabListItemStyleFlat::tabListItemCloseButtonRectForBounds(const WTTabListItem&,
+                                                                   const QRectF&) const {
     return QRectF(5, 5, 12, 13);
 }
 
-void WTTabListItemStyleFlat::needsDisplayInListItem(WTTabListItem& item) const
-{
+void WTTabListItemStyleFlat::needsDisplayInListItem(WTTabListItem& item) const {
     if (!item.showsCloseButton())
         return;
     if (auto* button = qobject_cast<WTTabListItemFlatStyleCloseButton*>(item.closeButton()))
         button->setSelected(item.isSelected());
 }
 
-void WTTabListItemStyleFlat::layoutSubviewsInTabListItem(WTTabListItem& item) const
-{
+void WTTabListItemStyleFlat::layoutSubviewsInTabListItem(WTTabListItem& item) const {
     if (!item.showsCloseButton())
         return;
     if (QAbstractButton* button = item.closeButton())
         button->setGeometry(tabListItemCloseButtonRectForBounds(item, QRectF(item.rect())).toRect());
 }
 
-void WTTabListItemStyleFlat::drawTabListItemInContext(WTTabListItem& item, QPainter& painter) const
-{
+void WTTabListItemStyleFlat::drawTabListItemInContext(WTTabListItem& item, QPainter& painter) const {
     const Look& look = lookFor(item.isInMainWindow(), item.isSelected());
     const QRectF b = item.rect();
 

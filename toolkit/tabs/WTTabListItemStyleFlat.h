@@ -26,7 +26,8 @@ public:
 
     QRectF tabListItemBorderRectForBounds(const WTTabListItem& item, const QRectF& bounds) const override;
     QRectF tabListItemTitleRectForBounds(const WTTabListItem& item, const QRectF& bounds) const override;
-    QRectF tabListItemCloseButtonRectForBounds(const WTTabListItem& item, const QRectF& bounds) const override;
+    QRectF tabListItemCloseButtonRectForBounds(const WTTabListItem& item,
+                                               const QRectF& bounds) const override;
     void needsDisplayInListItem(WTTabListItem& item) const override;
     void layoutSubviewsInTabListItem(WTTabListItem& item) const override;
     void drawTabListItemInContext(WTTabListItem& item, QPainter& painter) const override;

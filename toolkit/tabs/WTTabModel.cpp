@@ -2,15 +2,13 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "toolkit/tabs/WTTabModel.h"
 
-
 const QString WTTabModelDidChangeNotification = QStringLiteral("WTTabModelDidChangeNotification");
 
 namespace {
 
 // The last component of a slash-separated path or URL: "c.py" for "a/b/c.py", "b" for "a/b/",
 // "REPL" for "REPL", "/" for "/".
-QString lastPathComponent(const QString& path)
-{
+QString lastPathComponent(const QString& path) {
     qsizetype end = path.size();
     while (end > 1 && path.at(end - 1) == QLatin1Char('/'))
         --end;
@@ -22,8 +20,7 @@ QString lastPathComponent(const QString& path)
 
 // Whether two strings are the very same text object: the same characters in memory (an
 // implicitly shared copy counts), not merely equal text.
-bool isSameString(const QString& a, const QString& b)
-{
+bool isSameString(const QString& a, const QString& b) {
     return a.isNull() == b.isNull() && a.size() == b.size() && a.constData() == b.constData();
 }
 
@@ -31,8 +28,7 @@ bool isSameString(const QString& a, const QString& b)
 
 WTTabModel::WTTabModel() = default;
 
-WTTabModel::~WTTabModel()
-{
+WTTabModel::~WTTabModel() {
     m_URLString = QString();
     m_type = QString();
     m_document = nullptr;
@@ -40,35 +36,30 @@ WTTabModel::~WTTabModel()
     m_title = QString();
 }
 
-void WTTabModel::initWithURLStringType(const QString& URLString, const QString& type)
-{
+void WTTabModel::initWithURLStringType(const QString& URLString, const QString& type) {
     setURLString(URLString);
     setType(type);
 }
 
-void WTTabModel::initWithCoder(const QVariantMap& coder)
-{
+void WTTabModel::initWithCoder(const QVariantMap& coder) {
     setType(coder.value(QStringLiteral("type")).toString());
     setURLString(coder.value(QStringLiteral("URLString")).toString());
     setIndex(coder.value(QStringLiteral("index")).toULongLong());
     setSelected(coder.value(QStringLiteral("selected")).toBool());
 }
 
-void WTTabModel::encodeWithCoder(QVariantMap& coder) const
-{
+void WTTabModel::encodeWithCoder(QVariantMap& coder) const {
     coder.insert(QStringLiteral("type"), m_type);
     coder.insert(QStringLiteral("URLString"), m_URLString);
     coder.insert(QStringLiteral("index"), QVariant::fromValue<qulonglong>(m_index));
     coder.insert(QStringLiteral("selected"), m_selected);
 }
 
-std::unique_ptr<WTTabModel> WTTabModel::newInstance() const
-{
+std::unique_ptr<WTTabModel> WTTabModel::newInstance() const {
     return std::make_unique<WTTabModel>();
 }
 
-std::unique_ptr<WTTabModel> WTTabModel::copy() const
-{
+std::unique_ptr<WTTabModel> WTTabModel::copy() const {
     std::unique_ptr<WTTabModel> model = newInstance();
     model->setURLString(m_URLString);
     model->setType(m_type);
@@ -80,15 +71,13 @@ std::unique_ptr<WTTabModel> WTTabModel::copy() const
     return model;
 }
 
-QString WTTabModel::description() const
-{
+QString WTTabModel::description() const {
     return QStringLiteral("<WTTabModel 0x%1 %2>")
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
         .arg(m_title.isNull() ? QStringLiteral("(null)") : m_title);
 }
 
-void WTTabModel::setURLString(const QString& URLString)
-{
+void WTTabModel::setURLString(const QString& URLString) {
     if (isSameString(URLString, m_URLString))
         return;
     const bool changed = URLString != m_URLString || URLString.isNull() != m_URLString.isNull();
@@ -98,16 +87,14 @@ void WTTabModel::setURLString(const QString& URLString)
     setTitle(URLString.isNull() ? QString() : lastPathComponent(URLString));
 }
 
-void WTTabModel::setTitle(const QString& title)
-{
+void WTTabModel::setTitle(const QString& title) {
     const bool changed = title != m_title || title.isNull() != m_title.isNull();
     m_title = title;
     if (changed)
         Q_EMIT titleChanged();
 }
 
-void WTTabModel::setRepresentedObject(QObject* object)
-{
+void WTTabModel::setRepresentedObject(QObject* object) {
     if (object == m_representedObject.data())
         return;
     QObject* old = m_representedObject.data();
@@ -115,8 +102,7 @@ void WTTabModel::setRepresentedObject(QObject* object)
     delete old;
 }
 
-QObject* WTTabModel::takeRepresentedObject()
-{
+QObject* WTTabModel::takeRepresentedObject() {
     QObject* object = m_representedObject.data();
     m_representedObject = nullptr;
     return object;

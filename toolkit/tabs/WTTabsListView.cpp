@@ -11,8 +11,7 @@
 
 #include <cmath>
 
-WTTabsListView::WTTabsListView(QWidget* parent) : ZRListView(parent)
-{
+WTTabsListView::WTTabsListView(QWidget* parent) : ZRListView(parent) {
     setFocusPolicy(Qt::StrongFocus);
     const auto mainStateChanged = [this](const platform::Notification& n) {
         if (parentWidget() && n.object == window())
@@ -21,34 +20,31 @@ WTTabsListView::WTTabsListView(QWidget* parent) : ZRListView(parent)
     platform::observeMainState(m_observers, nullptr, this, mainStateChanged);
 }
 
-WTTabsListView::~WTTabsListView()
-{
+WTTabsListView::~WTTabsListView() {
     m_observers.clear();
 }
 
-QVariant WTTabsListView::pasteboardPropertyListForType(const QString&) const
-{
+QVariant WTTabsListView::pasteboardPropertyListForType(const QString&) const {
     ZRListViewDelegate* listDelegate = delegate();
     const std::optional<ZRIndexSet>& dragged = draggingIndexes();
-    if (!listDelegate || !dragged || !listDelegate->answers(ZRListViewDelegate::PasteboardPropertyListForItemsAtIndexes))
+    if (!listDelegate || !dragged ||
+        !listDelegate->answers(ZRListViewDelegate::PasteboardPropertyListForItemsAtIndexes))
         return {};
-    return listDelegate->listViewPasteboardPropertyListForItemsAtIndexes(const_cast<WTTabsListView&>(*this), *dragged);
+    return listDelegate->listViewPasteboardPropertyListForItemsAtIndexes(const_cast<WTTabsListView&>(*this),
+                                                                         *dragged);
 }
 
-QColor WTTabsListView::mainBorderColor()
-{
+QColor WTTabsListView::mainBorderColor() {
     static const QColor color = ZRColorFromRGBValue(0x7A7A7A);
     return color;
 }
 
-QColor WTTabsListView::nonMainBorderColor()
-{
+QColor WTTabsListView::nonMainBorderColor() {
     static const QColor color = ZRColorFromRGBValue(0xAAAAAA);
     return color;
 }
 
-void WTTabsListView::paintEvent(QPaintEvent* event)
-{
+void WTTabsListView::paintEvent(QPaintEvent* event) {
     ZRListView::paintEvent(event);
     if (!m_wantsTopBorder)
         return;
@@ -58,8 +54,7 @@ void WTTabsListView::paintEvent(QPaintEvent* event)
     painter.drawLine(QPointF(0, y), QPointF(width(), y));
 }
 
-void WTTabsListView::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void WTTabsListView::mouseDoubleClickEvent(QMouseEvent* event) {
     m_lastDoubleClickPosition = event->position();
     ZRListView::mouseDoubleClickEvent(event);
 }

@@ -22,8 +22,7 @@
 
 namespace {
 
-QHash<QString, WTTabListItemStyleFactory>& styleRegistry()
-{
+QHash<QString, WTTabListItemStyleFactory>& styleRegistry() {
     static QHash<QString, WTTabListItemStyleFactory> registry;
     return registry;
 }
@@ -36,8 +35,7 @@ public:
     QPointer<WTTabsListView> listView;
     QPointer<QWidget> overflowContainer;
 
-    void layoutSubviews() override
-    {
+    void layoutSubviews() override {
         if (!scrollView || !listView || !overflowContainer)
             return;
         scrollView->setGeometry(rect());
@@ -57,12 +55,9 @@ public:
 
 } // namespace
 
-WTTabsListViewController::WTTabsListViewController() : ZRViewController(QStringLiteral("WTTabsListView"))
-{
-}
+WTTabsListViewController::WTTabsListViewController() : ZRViewController(QStringLiteral("WTTabsListView")) {}
 
-WTTabsListViewController::~WTTabsListViewController()
-{
+WTTabsListViewController::~WTTabsListViewController() {
     if (m_listView) {
         for (ZRListItem* item : m_listView->items()) {
             if (auto* tab = qobject_cast<WTTabListItem*>(item))
@@ -79,18 +74,16 @@ WTTabsListViewController::~WTTabsListViewController()
     delete m_fieldEditor.data();
 }
 
-void WTTabsListViewController::registerStyleClassForName(WTTabListItemStyleFactory factory, const QString& name)
-{
+void WTTabsListViewController::registerStyleClassForName(WTTabListItemStyleFactory factory,
+                                                         const QString& name) {
     styleRegistry().insert(name, std::move(factory));
 }
 
-bool WTTabsListViewController::isStyleRegistered(const QString& name)
-{
+bool WTTabsListViewController::isStyleRegistered(const QString& name) {
     return styleRegistry().contains(name);
 }
 
-void WTTabsListViewController::useStyleNamed(const QString& name)
-{
+void WTTabsListViewController::useStyleNamed(const QString& name) {
     const auto found = styleRegistry().constFind(name);
     m_listItemStyle = found != styleRegistry().constEnd() ? found.value()() : nullptr;
     KORVANE_ASSERT(m_listItemStyle, "WTTabsListViewControllerStyleException",
@@ -113,8 +106,7 @@ void WTTabsListViewController::useStyleNamed(const QString& name)
     updateOverflowButtonVisible();
 }
 
-std::unique_ptr<QWidget> WTTabsListViewController::newView()
-{
+std::unique_ptr<QWidget> WTTabsListViewController::newView() {
     auto root = std::make_unique<TabsListContainerView>();
     auto* scroll = new QScrollArea(root.get());
     scroll->setFrameShape(QFrame::NoFrame);
@@ -134,8 +126,7 @@ std::unique_ptr<QWidget> WTTabsListViewController::newView()
     return root;
 }
 
-void WTTabsListViewController::viewDidLoad()
-{
+void WTTabsListViewController::viewDidLoad() {
     ZRViewController::viewDidLoad();
     if (!m_scrollView)
         return;
@@ -144,15 +135,13 @@ void WTTabsListViewController::viewDidLoad()
     m_scrollView->viewport()->installEventFilter(this);
 }
 
-bool WTTabsListViewController::eventFilter(QObject* watched, QEvent* event)
-{
+bool WTTabsListViewController::eventFilter(QObject* watched, QEvent* event) {
     if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
         viewFrameDidChange();
     return ZRViewController::eventFilter(watched, event);
 }
 
-void WTTabsListViewController::viewFrameDidChange()
-{
+void WTTabsListViewController::viewFrameDidChange() {
     if (m_fieldEditor)
         stopEditing();
     updateOverflowButtonVisible();
@@ -162,21 +151,18 @@ void WTTabsListViewController::viewFrameDidChange()
 
 // --- Refreshing ---
 
-void WTTabsListViewController::updateAllTabModels()
-{
+void WTTabsListViewController::updateAllTabModels() {
     updateAllTabModelsFromIndex(0);
     updateOverflowButtonVisible();
 }
 
-void WTTabsListViewController::updateAllTabModelsFromIndex(std::uint64_t)
-{
+void WTTabsListViewController::updateAllTabModelsFromIndex(std::uint64_t) {
     if (m_listView)
         m_listView->reloadData();
     updateOverflowButtonVisible();
 }
 
-void WTTabsListViewController::updateOverflowButtonVisible()
-{
+void WTTabsListViewController::updateOverflowButtonVisible() {
     if (!m_overflowButtonContainerView)
         return;
     // An empty overflow area would only cover the strip's last tab and take its clicks.
@@ -186,19 +172,16 @@ void WTTabsListViewController::updateOverflowButtonVisible()
         m_overflowButtonContainerView->setVisible(needsOverflowButton());
 }
 
-bool WTTabsListViewController::needsOverflowButton()
-{
+bool WTTabsListViewController::needsOverflowButton() {
     const std::uint64_t n = m_delegate ? m_delegate->numberOfTabsInTabsViewController(*this) : 0;
     return n > 0 && lastVisibleTabIndex() < n - 1;
 }
 
-double WTTabsListViewController::extentAlongStrip(QSizeF size) const
-{
+double WTTabsListViewController::extentAlongStrip(QSizeF size) const {
     return m_listView && m_listView->isPortrait() ? size.height() : size.width();
 }
 
-std::uint64_t WTTabsListViewController::lastVisibleTabIndex()
-{
+std::uint64_t WTTabsListViewController::lastVisibleTabIndex() {
     const double E = m_scrollView ? extentAlongStrip(QSizeF(m_scrollView->size())) : 0;
     const double m = m_listItemStyle ? m_listItemStyle->tabItemMinimumExtent() : 0;
     const std::uint64_t n = m_delegate ? m_delegate->numberOfTabsInTabsViewController(*this) : 0;
@@ -211,17 +194,16 @@ std::uint64_t WTTabsListViewController::lastVisibleTabIndex()
 
 // --- Data source and delegate of the list view ---
 
-std::uint64_t WTTabsListViewController::numberOfItemsInListView(ZRListView&)
-{
+std::uint64_t WTTabsListViewController::numberOfItemsInListView(ZRListView&) {
     return m_delegate ? m_delegate->numberOfTabsInTabsViewController(*this) : 0;
 }
 
-ZRListItem* WTTabsListViewController::listViewItemAtIndex(ZRListView& listView, std::uint64_t index)
-{
+ZRListItem* WTTabsListViewController::listViewItemAtIndex(ZRListView& listView, std::uint64_t index) {
     WTTabModel* model = m_delegate ? m_delegate->tabsViewControllerTabModelAtIndex(*this, index) : nullptr;
     if (model)
         model->setIndex(index);
-    auto* item = qobject_cast<WTTabListItem*>(listView.dequeueReusableItemWithIdentifier(WTTabListItem::reuseIdentifier()));
+    auto* item = qobject_cast<WTTabListItem*>(
+        listView.dequeueReusableItemWithIdentifier(WTTabListItem::reuseIdentifier()));
     if (!item) {
         item = new WTTabListItem;
         item->setShowsCloseButton(true);
@@ -242,14 +224,12 @@ ZRListItem* WTTabsListViewController::listViewItemAtIndex(ZRListView& listView, 
     return item;
 }
 
-ZRListViewDelegate::Operations WTTabsListViewController::answeredOperations() const
-{
+ZRListViewDelegate::Operations WTTabsListViewController::answeredOperations() const {
     return Operations(ExtentForItemAtIndex) | DidSelectItemsAtIndexes | EmptyAreaWasDoubleClicked |
            ContextMenuForItemsAtIndexes | ItemWasMiddleClickedAtIndex | ItemWasDoubleClickedAtIndex;
 }
 
-double WTTabsListViewController::listViewExtentForItemAtIndex(ZRListView& listView, std::uint64_t index)
-{
+double WTTabsListViewController::listViewExtentForItemAtIndex(ZRListView& listView, std::uint64_t index) {
     const bool portrait = listView.isPortrait();
     QSizeF S = m_scrollView ? QSizeF(m_scrollView->size()) : QSizeF();
     if (needsOverflowButton() && m_overflowButtonContainerView) {
@@ -282,34 +262,32 @@ double WTTabsListViewController::listViewExtentForItemAtIndex(ZRListView& listVi
     return std::min(q, A);
 }
 
-void WTTabsListViewController::listViewDidSelectItemsAtIndexes(ZRListView& listView, const ZRIndexSet& indexes)
-{
+void WTTabsListViewController::listViewDidSelectItemsAtIndexes(ZRListView& listView,
+                                                               const ZRIndexSet& indexes) {
     listView.setFocus();
     if (m_delegate && !indexes.isEmpty())
         m_delegate->tabsViewControllerDidSelectTabModelAtIndex(*this, indexes.firstIndex());
 }
 
-void WTTabsListViewController::listViewEmptyAreaWasDoubleClicked(ZRListView&)
-{
+void WTTabsListViewController::listViewEmptyAreaWasDoubleClicked(ZRListView&) {
     if (m_delegate)
         m_delegate->tabsViewControllerWantsNewTab(*this);
 }
 
-QMenu* WTTabsListViewController::listViewContextMenuForItemsAtIndexes(ZRListView&, const ZRIndexSet& indexes)
-{
+QMenu* WTTabsListViewController::listViewContextMenuForItemsAtIndexes(ZRListView&,
+                                                                      const ZRIndexSet& indexes) {
     if (!m_delegate || indexes.isEmpty())
         return nullptr;
     return m_delegate->tabsViewControllerContextMenuForTabModelAtIndex(*this, indexes.firstIndex());
 }
 
-void WTTabsListViewController::listViewItemWasMiddleClickedAtIndex(ZRListView&, std::uint64_t index)
-{
+void WTTabsListViewController::listViewItemWasMiddleClickedAtIndex(ZRListView&, std::uint64_t index) {
     if (m_delegate)
         m_delegate->tabsViewControllerDidCloseTabModelAtIndex(*this, index);
 }
 
-void WTTabsListViewController::listViewItemWasDoubleClickedAtIndex(ZRListView& listView, std::uint64_t index)
-{
+void WTTabsListViewController::listViewItemWasDoubleClickedAtIndex(ZRListView& listView,
+                                                                   std::uint64_t index) {
     if (!m_allowsTabTitleEditing || !m_listView || &listView != m_listView.data())
         return;
     const QPointF point = m_listView->lastDoubleClickPosition();
@@ -327,25 +305,21 @@ void WTTabsListViewController::listViewItemWasDoubleClickedAtIndex(ZRListView& l
 
 // --- Tab actions ---
 
-void WTTabsListViewController::closeTabButtonClick(std::uint64_t tag)
-{
+void WTTabsListViewController::closeTabButtonClick(std::uint64_t tag) {
     if (m_delegate)
         m_delegate->tabsViewControllerDidCloseTabModelAtIndex(*this, tag);
 }
 
-void WTTabsListViewController::overflowTabSelected(std::uint64_t tag)
-{
+void WTTabsListViewController::overflowTabSelected(std::uint64_t tag) {
     if (m_delegate)
         m_delegate->tabsViewControllerDidSelectTabModelAtIndex(*this, tag);
 }
 
-void WTTabsListViewController::overflowButtonClicked()
-{
+void WTTabsListViewController::overflowButtonClicked() {
     QTimer::singleShot(0, this, [this] { displayOverflowContextMenu(); });
 }
 
-std::unique_ptr<QMenu> WTTabsListViewController::newOverflowMenu()
-{
+std::unique_ptr<QMenu> WTTabsListViewController::newOverflowMenu() {
     auto menu = std::make_unique<QMenu>();
     const std::uint64_t n = m_delegate ? m_delegate->numberOfTabsInTabsViewController(*this) : 0;
     for (std::uint64_t i = lastVisibleTabIndex() + 1; i < n; ++i) {
@@ -358,21 +332,20 @@ std::unique_ptr<QMenu> WTTabsListViewController::newOverflowMenu()
     return menu;
 }
 
-void WTTabsListViewController::displayOverflowContextMenu()
-{
+void WTTabsListViewController::displayOverflowContextMenu() {
     if (!m_overflowButtonContainerView)
         return;
     QMenu* menu = newOverflowMenu().release();
     menu->setParent(m_overflowButtonContainerView, menu->windowFlags());
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_overflowButtonContainerView->mapToGlobal(QPoint(0, m_overflowButtonContainerView->height())));
+    menu->popup(
+        m_overflowButtonContainerView->mapToGlobal(QPoint(0, m_overflowButtonContainerView->height())));
 }
 
 // --- Renaming ---
 
 void WTTabsListViewController::beginEditingTabTitleAtIndexInRect(WTTabListItem&, std::uint64_t index,
-                                                                 const QRectF& rect)
-{
+                                                                 const QRectF& rect) {
     if (m_fieldEditor)
         stopEditing();
     m_editingIndex = index;
@@ -400,13 +373,13 @@ void WTTabsListViewController::beginEditingTabTitleAtIndexInRect(WTTabListItem&,
     field->selectAll();
 }
 
-void WTTabsListViewController::stopEditing()
-{
+void WTTabsListViewController::stopEditing() {
     QLineEdit* field = m_fieldEditor.data();
     if (!field)
         return;
     m_fieldEditor = nullptr;
-    WTTabModel* model = m_delegate ? m_delegate->tabsViewControllerTabModelAtIndex(*this, m_editingIndex) : nullptr;
+    WTTabModel* model =
+        m_delegate ? m_delegate->tabsViewControllerTabModelAtIndex(*this, m_editingIndex) : nullptr;
     if (model)
         model->setTitle(field->text());
     field->hide();

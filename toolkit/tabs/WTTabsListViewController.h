@@ -28,7 +28,9 @@ using WTTabListItemStyleFactory = std::function<std::unique_ptr<WTTabListItemSty
 // cell's extent (squeezing the tabs that fit when not all do), lists the tabs that do not fit
 // in the overflow menu, renames a tab in place and reports clicks to its delegate. The look
 // is a style chosen by name from the registry that style classes fill at start-up.
-class WTTabsListViewController : public ZRViewController, public ZRListViewDataSource, public ZRListViewDelegate {
+class WTTabsListViewController : public ZRViewController,
+                                 public ZRListViewDataSource,
+                                 public ZRListViewDelegate {
     Q_OBJECT
 
 public:
@@ -85,7 +87,9 @@ public:
     // ZRListViewDataSource
     std::uint64_t numberOfItemsInListView(ZRListView& listView) override;
     ZRListItem* listViewItemAtIndex(ZRListView& listView, std::uint64_t index) override;
-    QString listViewDataSourceDescription() const override { return QStringLiteral("WTTabsListViewController"); }
+    QString listViewDataSourceDescription() const override {
+        return QStringLiteral("WTTabsListViewController");
+    }
 
     // ZRListViewDelegate
     Operations answeredOperations() const override;

@@ -24,8 +24,7 @@
 
 // --- Property lists ---
 
-QByteArray KVPlistDataFromObject(const QVariant& object, platform::Error* error)
-{
+QByteArray KVPlistDataFromObject(const QVariant& object, platform::Error* error) {
     platform::Result<QByteArray> data = platform::propertyListToXml(object);
     if (!data) {
         platform::setError(error, data.error());
@@ -34,8 +33,7 @@ QByteArray KVPlistDataFromObject(const QVariant& object, platform::Error* error)
     return std::move(data).value();
 }
 
-QVariant KVPlistObjectFromData(const QByteArray& data, platform::Error* error)
-{
+QVariant KVPlistObjectFromData(const QByteArray& data, platform::Error* error) {
     platform::Result<QVariant> object = platform::propertyListFromData(data);
     if (!object) {
         platform::setError(error, object.error());
@@ -46,8 +44,7 @@ QVariant KVPlistObjectFromData(const QByteArray& data, platform::Error* error)
 
 // --- Clipboard ---
 
-QMimeData* KVNewURLWithTitleMimeData(const QString& URLString, const QString& title, bool webFormOnly)
-{
+QMimeData* KVNewURLWithTitleMimeData(const QString& URLString, const QString& title, bool webFormOnly) {
     auto* mime = new QMimeData;
     const QVariantList urlsWithTitles{QVariantList{URLString}, QVariantList{title}};
     const platform::Result<QByteArray> form = platform::propertyListToXml(urlsWithTitles);
@@ -60,14 +57,13 @@ QMimeData* KVNewURLWithTitleMimeData(const QString& URLString, const QString& ti
     return mime;
 }
 
-void KVWriteURLWithTitleToPasteboard(const QString& URLString, const QString& title, QClipboard* pasteboard)
-{
+void KVWriteURLWithTitleToPasteboard(const QString& URLString, const QString& title, QClipboard* pasteboard) {
     QClipboard* clipboard = pasteboard ? pasteboard : QGuiApplication::clipboard();
     clipboard->setMimeData(KVNewURLWithTitleMimeData(URLString, title, false));
 }
 
-void KVWriteWebURLWithTitleToPasteboard(const QString& URLString, const QString& title, QClipboard* pasteboard)
-{
+void KVWriteWebURLWithTitleToPasteboard(const QString& URLString, const QString& title,
+                                        QClipboard* pasteboard) {
     QClipboard* clipboard = pasteboard ? pasteboard : QGuiApplication::clipboard();
     clipboard->setMimeData(KVNewURLWithTitleMimeData(URLString, title, true));
 }
@@ -76,8 +72,7 @@ void KVWriteWebURLWithTitleToPasteboard(const QString& URLString, const QString&
 
 void KVDrawBreakpointArrow(QPainter& painter, const ZRGradient& gradient, const QColor& strokeColor,
                            const std::optional<KVShadow>& shadow, double dx, double dy, const QRectF& rect,
-                           double top, double left, double bottom, double right)
-{
+                           double top, double left, double bottom, double right) {
     const QPointF p = ZRAlignPointToPixelCenter(painter, rect.topLeft());
     const double w = std::round(rect.width() - (left + right));
     const double h = std::round(rect.height() - (top + bottom));
@@ -107,8 +102,8 @@ void KVDrawBreakpointArrow(QPainter& painter, const ZRGradient& gradient, const 
     painter.restore();
 }
 
-void KVDrawColorSwatch(QPainter& painter, const QColor& color, const QColor& borderColor, const QRectF& rect)
-{
+void KVDrawColorSwatch(QPainter& painter, const QColor& color, const QColor& borderColor,
+                       const QRectF& rect) {
     const double alpha = color.alphaF();
     if (alpha < 0.99999) {
         const double minX = std::floor(rect.left()) + 0.5, maxX = std::floor(rect.right()) + 0.5;
@@ -134,8 +129,7 @@ void KVDrawColorSwatch(QPainter& painter, const QColor& color, const QColor& bor
 
 // --- File icons ---
 
-QIcon KVIconForFilePath(const QString& path)
-{
+QIcon KVIconForFilePath(const QString& path) {
     const QFileInfo info(path);
     if (info.suffix() == QLatin1String("py"))
         return QIcon(platform::imageNamed(QStringLiteral("PyDoc")));
@@ -143,8 +137,7 @@ QIcon KVIconForFilePath(const QString& path)
     return provider.icon(info);
 }
 
-QIcon KVDarkenedIconForFilePath(const QString& path)
-{
+QIcon KVDarkenedIconForFilePath(const QString& path) {
     static QHash<QString, QIcon> cache;
     const QString extension = QFileInfo(path).suffix();
     const auto found = cache.constFind(extension);
@@ -172,8 +165,7 @@ QIcon KVDarkenedIconForFilePath(const QString& path)
 
 // --- Extended attributes ---
 
-QString KVGetExtendedAttributeString(const QString& path, const QString& name, platform::Error* error)
-{
+QString KVGetExtendedAttributeString(const QString& path, const QString& name, platform::Error* error) {
     const platform::Result<QByteArray> value = platform::readExtendedAttribute(path, name, 128);
     if (!value) {
         if (error && platform::isMissingAttributeError(value.error())) {
@@ -189,8 +181,7 @@ QString KVGetExtendedAttributeString(const QString& path, const QString& name, p
 }
 
 bool KVSetExtendedAttributeString(const QString& path, const QString& name, const QString& value,
-                                  platform::Error* error)
-{
+                                  platform::Error* error) {
     const platform::Result<void> written = platform::writeExtendedAttribute(path, name, value.toUtf8());
     if (!written) {
         platform::setError(error, written.error());
@@ -203,46 +194,38 @@ bool KVSetExtendedAttributeString(const QString& path, const QString& name, cons
 
 namespace {
 
-double floorInFloat(double v)
-{
+double floorInFloat(double v) {
     return static_cast<double>(std::floor(static_cast<float>(v)));
 }
 
-double roundInFloat(double v)
-{
+double roundInFloat(double v) {
     return static_cast<double>(std::round(static_cast<float>(v)));
 }
 
-double atLeast(double v, double minimum)
-{
+double atLeast(double v, double minimum) {
     return (v < minimum || std::isinf(v) || std::isnan(v)) ? minimum : v;
 }
 
 } // namespace
 
-bool KVSizeIsMaxFloat(double width, double height)
-{
+bool KVSizeIsMaxFloat(double width, double height) {
     constexpr double maxFloat = std::numeric_limits<float>::max();
     return width == maxFloat && height == maxFloat;
 }
 
-bool KVRectIsZero(const QRectF& rect)
-{
+bool KVRectIsZero(const QRectF& rect) {
     return rect.x() == 0 && rect.y() == 0 && rect.width() == 0 && rect.height() == 0;
 }
 
-bool KVSizeIsAtLeastSize(double widthA, double heightA, double widthB, double heightB)
-{
+bool KVSizeIsAtLeastSize(double widthA, double heightA, double widthB, double heightB) {
     return widthA >= widthB && heightA >= heightB;
 }
 
-QRectF KVRectOutset(const QRectF& rect, double dx, double dy)
-{
+QRectF KVRectOutset(const QRectF& rect, double dx, double dy) {
     return ZRRectOutset(rect, dx, dy);
 }
 
-QRectF KVRectUnionIgnoringZero(const QRectF& r1, const QRectF& r2)
-{
+QRectF KVRectUnionIgnoringZero(const QRectF& r1, const QRectF& r2) {
     if (KVRectIsZero(r1))
         return KVRectIsZero(r2) ? QRectF() : r2;
     if (KVRectIsZero(r2))
@@ -254,48 +237,57 @@ QRectF KVRectUnionIgnoringZero(const QRectF& r1, const QRectF& r2)
     return QRectF(left, top, right - left, bottom - top);
 }
 
-QRectF KVRectFloorMinOne(const QRectF& rect)
-{
+QRectF KVRectFloorMinOne(const QRectF& rect) {
     return QRectF(floorInFloat(rect.x()), floorInFloat(rect.y()), std::floor(atLeast(rect.width(), 1)),
                   std::floor(atLeast(rect.height(), 1)));
 }
 
-QRectF KVRectFloorMinZero(const QRectF& rect)
-{
+QRectF KVRectFloorMinZero(const QRectF& rect) {
     return QRectF(floorInFloat(rect.x()), floorInFloat(rect.y()), std::floor(atLeast(rect.width(), 0)),
                   std::floor(atLeast(rect.height(), 0)));
 }
 
-QRectF KVRectFloorOrigin(const QRectF& rect)
-{
+QRectF KVRectFloorOrigin(const QRectF& rect) {
     return QRectF(floorInFloat(rect.x()), floorInFloat(rect.y()), rect.width(), rect.height());
 }
 
-QRectF KVRectFloorOriginToPixelCenter(const QRectF& rect)
-{
+QRectF KVRectFloorOriginToPixelCenter(const QRectF& rect) {
     return QRectF(floorInFloat(rect.x()) + 0.5, floorInFloat(rect.y()) + 0.5, rect.width(), rect.height());
 }
 
-QRectF KVRectRoundOrigin(const QRectF& rect)
-{
+QRectF KVRectRoundOrigin(const QRectF& rect) {
     return QRectF(roundInFloat(rect.x()), roundInFloat(rect.y()), rect.width(), rect.height());
 }
 
-QRectF KVRectRoundOriginToPixelCenter(const QRectF& rect)
-{
+QRectF KVRectRoundOriginToPixelCenter(const QRectF& rect) {
     return QRectF(roundInFloat(rect.x()) + 0.5, roundInFloat(rect.y()) + 0.5, rect.width(), rect.height());
 }
 
-QPointF KVRectCenter(const QRectF& r)
-{
+QPointF KVRectCenter(const QRectF& r) {
     return QPointF(r.x() + r.width() * 0.5, r.y() + r.height() * 0.5);
 }
 
-QPointF KVRectMinXMinY(const QRectF& r) { return QPointF(r.x(), r.y()); }
-QPointF KVRectMidXMinY(const QRectF& r) { return QPointF(r.x() + r.width() * 0.5, r.y()); }
-QPointF KVRectMaxXMinY(const QRectF& r) { return QPointF(r.x() + r.width(), r.y()); }
-QPointF KVRectMinXMidY(const QRectF& r) { return QPointF(r.x(), r.y() + r.height() * 0.5); }
-QPointF KVRectMaxXMidY(const QRectF& r) { return QPointF(r.x() + r.width(), r.y() + r.height() * 0.5); }
-QPointF KVRectMinXMaxY(const QRectF& r) { return QPointF(r.x(), r.y() + r.height()); }
-QPointF KVRectMidXMaxY(const QRectF& r) { return QPointF(r.x() + r.width() * 0.5, r.y() + r.height()); }
-QPointF KVRectMaxXMaxY(const QRectF& r) { return QPointF(r.x() + r.width(), r.y() + r.height()); }
+QPointF KVRectMinXMinY(const QRectF& r) {
+    return QPointF(r.x(), r.y());
+}
+QPointF KVRectMidXMinY(const QRectF& r) {
+    return QPointF(r.x() + r.width() * 0.5, r.y());
+}
+QPointF KVRectMaxXMinY(const QRectF& r) {
+    return QPointF(r.x() + r.width(), r.y());
+}
+QPointF KVRectMinXMidY(const QRectF& r) {
+    return QPointF(r.x(), r.y() + r.height() * 0.5);
+}
+QPointF KVRectMaxXMidY(const QRectF& r) {
+    return QPointF(r.x() + r.width(), r.y() + r.height() * 0.5);
+}
+QPointF KVRectMinXMaxY(const QRectF& r) {
+    return QPointF(r.x(), r.y() + r.height());
+}
+QPointF KVRectMidXMaxY(const QRectF& r) {
+    return QPointF(r.x() + r.width() * 0.5, r.y() + r.height());
+}
+QPointF KVRectMaxXMaxY(const QRectF& r) {
+    return QPointF(r.x() + r.width(), r.y() + r.height());
+}

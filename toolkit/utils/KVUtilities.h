@@ -40,7 +40,8 @@ inline const QString KVWebURLsWithTitlesPboardType = QStringLiteral("WebURLsWith
 
 // Puts the URL with its title, the URL and the URL text on `pasteboard` (the system
 // clipboard when none).
-void KVWriteURLWithTitleToPasteboard(const QString& URLString, const QString& title, QClipboard* pasteboard = nullptr);
+void KVWriteURLWithTitleToPasteboard(const QString& URLString, const QString& title,
+                                     QClipboard* pasteboard = nullptr);
 // The same with only the URLs-with-titles form.
 void KVWriteWebURLWithTitleToPasteboard(const QString& URLString, const QString& title,
                                         QClipboard* pasteboard = nullptr);

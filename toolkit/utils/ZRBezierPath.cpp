@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QPen>
 
-void ZRBezierPath::stroke(QPainter& painter, const QColor& color) const
-{
+void ZRBezierPath::stroke(QPainter& painter, const QColor& color) const {
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(color, lineWidth));

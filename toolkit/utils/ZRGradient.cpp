@@ -7,8 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-QLinearGradient ZRGradient::linearGradient(const QRectF& bounds, double angle) const
-{
+QLinearGradient ZRGradient::linearGradient(const QRectF& bounds, double angle) const {
     const double radians = angle * std::numbers::pi / 180.0;
     // Widget coordinates grow downward, so the angle's y component turns round.
     const double dx = std::cos(radians);
@@ -21,12 +20,10 @@ QLinearGradient ZRGradient::linearGradient(const QRectF& bounds, double angle) c
     return gradient;
 }
 
-void ZRGradient::fillRect(QPainter& painter, const QRectF& rect, double angle) const
-{
+void ZRGradient::fillRect(QPainter& painter, const QRectF& rect, double angle) const {
     painter.fillRect(rect, QBrush(linearGradient(rect, angle)));
 }
 
-void ZRGradient::fillPath(QPainter& painter, const QPainterPath& path, double angle) const
-{
+void ZRGradient::fillPath(QPainter& painter, const QPainterPath& path, double angle) const {
     painter.fillPath(path, QBrush(linearGradient(path.boundingRect(), angle)));
 }

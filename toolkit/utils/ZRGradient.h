@@ -15,9 +15,7 @@ class QPainter;
 class ZRGradient {
 public:
     ZRGradient(QColor startingColor, QColor endingColor)
-        : m_startingColor(startingColor), m_endingColor(endingColor)
-    {
-    }
+        : m_startingColor(startingColor), m_endingColor(endingColor) {}
 
     const QColor& startingColor() const { return m_startingColor; }
     const QColor& endingColor() const { return m_endingColor; }

@@ -14,15 +14,13 @@
 
 namespace {
 
-double component(std::uint32_t packed, int shift)
-{
+double component(std::uint32_t packed, int shift) {
     return static_cast<double>((packed >> shift) & 0xFF) / 255.0;
 }
 
 // Reads a leading decimal number as single precision, as the settings' colour texts are:
 // leading blanks skipped, the longest numeric prefix taken, no number giving 0.
-double leadingFloat(const QString& text)
-{
+double leadingFloat(const QString& text) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
         ++i;
@@ -57,33 +55,27 @@ double leadingFloat(const QString& text)
 
 } // namespace
 
-QColor ZRColorFromRGBValue(std::uint32_t rgb)
-{
+QColor ZRColorFromRGBValue(std::uint32_t rgb) {
     return QColor::fromRgbF(component(rgb, 16), component(rgb, 8), component(rgb, 0), 1.0);
 }
 
-QColor ZRColorFromRGBAValue(std::uint32_t rgba)
-{
+QColor ZRColorFromRGBAValue(std::uint32_t rgba) {
     return QColor::fromRgbF(component(rgba, 24), component(rgba, 16), component(rgba, 8), component(rgba, 0));
 }
 
-QColor ZRCGColorFromRGBValue(std::uint32_t rgb)
-{
+QColor ZRCGColorFromRGBValue(std::uint32_t rgb) {
     return ZRColorFromRGBValue(rgb);
 }
 
-QColor ZRCGColorFromRGBAValue(std::uint32_t rgba)
-{
+QColor ZRCGColorFromRGBAValue(std::uint32_t rgba) {
     return ZRColorFromRGBAValue(rgba);
 }
 
-ZRGradient ZRGradientFromRGBValues(std::uint32_t startRGB, std::uint32_t endRGB)
-{
+ZRGradient ZRGradientFromRGBValues(std::uint32_t startRGB, std::uint32_t endRGB) {
     return ZRGradient(ZRColorFromRGBValue(startRGB), ZRColorFromRGBValue(endRGB));
 }
 
-QString ZRHexStringFromColor(const QColor& color)
-{
+QString ZRHexStringFromColor(const QColor& color) {
     if (!color.isValid())
         return QString();
     const QColor rgb = color.toRgb();
@@ -92,17 +84,16 @@ QString ZRHexStringFromColor(const QColor& color)
                              byte(rgb.alphaF()));
 }
 
-QString ZRStringFromColor(const QColor& color)
-{
+QString ZRStringFromColor(const QColor& color) {
     if (!color.isValid())
         return QStringLiteral("");
     const QColor rgb = color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
-    return QString::asprintf("%lf:%lf:%lf:%lf", static_cast<double>(rgb.redF()), static_cast<double>(rgb.greenF()),
-                             static_cast<double>(rgb.blueF()), static_cast<double>(rgb.alphaF()));
+    return QString::asprintf("%lf:%lf:%lf:%lf", static_cast<double>(rgb.redF()),
+                             static_cast<double>(rgb.greenF()), static_cast<double>(rgb.blueF()),
+                             static_cast<double>(rgb.alphaF()));
 }
 
-QColor ZRColorFromString(const QString& text)
-{
+QColor ZRColorFromString(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(':'));
     if (parts.size() != 4)
         return QColor();
@@ -114,25 +105,23 @@ QColor ZRColorFromString(const QString& text)
     return QColor::fromRgbF(red, green, blue, alpha);
 }
 
-ZRBezierPath ZRRoundedRectPath(const QRectF& rect, double radius, double lineWidth)
-{
+ZRBezierPath ZRRoundedRectPath(const QRectF& rect, double radius, double lineWidth) {
     ZRBezierPath result;
     result.path.addRoundedRect(rect, radius, radius);
     result.lineWidth = lineWidth;
     return result;
 }
 
-ZRBezierPath ZRFillAndStrokeRoundedRect(QPainter& painter, const ZRGradient& gradient, const QColor& strokeColor,
-                                        const QRectF& rect, double radius, double lineWidth)
-{
+ZRBezierPath ZRFillAndStrokeRoundedRect(QPainter& painter, const ZRGradient& gradient,
+                                        const QColor& strokeColor, const QRectF& rect, double radius,
+                                        double lineWidth) {
     ZRBezierPath result = ZRRoundedRectPath(rect, radius, lineWidth);
     gradient.fillPath(painter, result.path, 90);
     result.stroke(painter, strokeColor);
     return result;
 }
 
-void ZRPathAddArcToPoint(QPainterPath& path, const QPointF& corner, const QPointF& toward, double radius)
-{
+void ZRPathAddArcToPoint(QPainterPath& path, const QPointF& corner, const QPointF& toward, double radius) {
     const QPointF from = path.currentPosition();
     const QPointF a = from - corner;
     const QPointF b = toward - corner;
@@ -170,8 +159,7 @@ void ZRPathAddArcToPoint(QPainterPath& path, const QPointF& corner, const QPoint
     path.arcTo(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), startAngle, sweep);
 }
 
-void ZRContextAddRoundedRect(QPainterPath& path, const QRectF& rect, double radius)
-{
+void ZRContextAddRoundedRect(QPainterPath& path, const QRectF& rect, double radius) {
     path = QPainterPath();
     const double minX = rect.left(), midX = rect.center().x(), maxX = rect.right();
     const double minY = rect.top(), midY = rect.center().y(), maxY = rect.bottom();
@@ -183,37 +171,31 @@ void ZRContextAddRoundedRect(QPainterPath& path, const QRectF& rect, double radi
     path.closeSubpath();
 }
 
-QPointF ZRAlignPointToPixel(const QPainter& painter, const QPointF& point)
-{
+QPointF ZRAlignPointToPixel(const QPainter& painter, const QPointF& point) {
     const QTransform toDevice = painter.deviceTransform();
     const QPointF device = toDevice.map(point);
     const QPointF floored(std::floor(device.x()), std::floor(device.y()));
     return toDevice.inverted().map(floored);
 }
 
-QPointF ZRAlignPointToPixelCenter(const QPainter& painter, const QPointF& point)
-{
+QPointF ZRAlignPointToPixelCenter(const QPainter& painter, const QPointF& point) {
     return ZRAlignPointToPixel(painter, point) + QPointF(0.5, 0.5);
 }
 
-QRectF ZRRectOutset(const QRectF& rect, double dx, double dy)
-{
+QRectF ZRRectOutset(const QRectF& rect, double dx, double dy) {
     return QRectF(rect.x() - dx, rect.y() - dy, rect.width() + 2 * dx, rect.height() + 2 * dy);
 }
 
-QString ZRIANANameFromStringEncoding(std::uint64_t encoding)
-{
+QString ZRIANANameFromStringEncoding(std::uint64_t encoding) {
     const QString name = platform::ianaNameFromStringEncoding(encoding);
     return name.isEmpty() ? QString() : name;
 }
 
-std::uint64_t ZRStringEncodingFromIANAName(const QString& name)
-{
+std::uint64_t ZRStringEncodingFromIANAName(const QString& name) {
     return platform::stringEncodingFromIANAName(name);
 }
 
-void ZRGetSystemVersion(unsigned* major, unsigned* minor, unsigned* patch)
-{
+void ZRGetSystemVersion(unsigned* major, unsigned* minor, unsigned* patch) {
     if (major)
         *major = 10;
     if (minor)
@@ -225,8 +207,7 @@ void ZRGetSystemVersion(unsigned* major, unsigned* minor, unsigned* patch)
 namespace {
 
 // Each test asks once and keeps its answer for the life of the process.
-bool minorVersionAbove(unsigned threshold)
-{
+bool minorVersionAbove(unsigned threshold) {
     unsigned minor = 0;
     ZRGetSystemVersion(nullptr, &minor, nullptr);
     return minor > threshold;
@@ -234,32 +215,27 @@ bool minorVersionAbove(unsigned threshold)
 
 } // namespace
 
-bool ZRSystemIsAtLeast106()
-{
+bool ZRSystemIsAtLeast106() {
     static const bool result = minorVersionAbove(5);
     return result;
 }
 
-bool ZRSystemIsAtLeast107()
-{
+bool ZRSystemIsAtLeast107() {
     static const bool result = minorVersionAbove(6);
     return result;
 }
 
-bool ZRSystemIsAtLeast108()
-{
+bool ZRSystemIsAtLeast108() {
     static const bool result = minorVersionAbove(7);
     return result;
 }
 
-bool ZRSystemIsAtLeast109()
-{
+bool ZRSystemIsAtLeast109() {
     static const bool result = minorVersionAbove(8);
     return result;
 }
 
-bool ZRSystemIsAtLeast1010()
-{
+bool ZRSystemIsAtLeast1010() {
     static const bool result = minorVersionAbove(9);
     return result;
 }

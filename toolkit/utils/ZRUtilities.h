@@ -44,8 +44,9 @@ QColor ZRColorFromString(const QString& text);
 ZRBezierPath ZRRoundedRectPath(const QRectF& rect, double radius, double lineWidth);
 // Fills the rounded rectangle with the gradient at 90 degrees, strokes it in `strokeColor`
 // and returns its path.
-ZRBezierPath ZRFillAndStrokeRoundedRect(QPainter& painter, const ZRGradient& gradient, const QColor& strokeColor,
-                                        const QRectF& rect, double radius, double lineWidth);
+ZRBezierPath ZRFillAndStrokeRoundedRect(QPainter& painter, const ZRGradient& gradient,
+                                        const QColor& strokeColor, const QRectF& rect, double radius,
+                                        double lineWidth);
 // Starts `path` afresh with a closed rectangle whose corners are arcs of `radius`, drawn as
 // arcs from corner point to corner point; neither fills nor strokes.
 void ZRContextAddRoundedRect(QPainterPath& path, const QRectF& rect, double radius);
@@ -58,8 +59,7 @@ QPointF ZRAlignPointToPixel(const QPainter& painter, const QPointF& point);
 // The same, then moved to the centre of that pixel (+0.5 on both axes).
 QPointF ZRAlignPointToPixelCenter(const QPainter& painter, const QPointF& point);
 
-inline QRectF ZRRectMake(double x, double y, double width, double height)
-{
+inline QRectF ZRRectMake(double x, double y, double width, double height) {
     return QRectF(x, y, width, height);
 }
 // Origin moved back by (dx, dy), size grown by twice as much.
@@ -73,10 +73,18 @@ inline constexpr ZRModifierFlags ZRControlKeyMask = 1u << 18;
 inline constexpr ZRModifierFlags ZROptionKeyMask = 1u << 19;
 inline constexpr ZRModifierFlags ZRCommandKeyMask = 1u << 20;
 
-inline bool ZRModifiersHaveShift(ZRModifierFlags flags) { return flags & ZRShiftKeyMask; }
-inline bool ZRModifiersHaveControl(ZRModifierFlags flags) { return flags & ZRControlKeyMask; }
-inline bool ZRModifiersHaveOption(ZRModifierFlags flags) { return flags & ZROptionKeyMask; }
-inline bool ZRModifiersHaveCommand(ZRModifierFlags flags) { return flags & ZRCommandKeyMask; }
+inline bool ZRModifiersHaveShift(ZRModifierFlags flags) {
+    return flags & ZRShiftKeyMask;
+}
+inline bool ZRModifiersHaveControl(ZRModifierFlags flags) {
+    return flags & ZRControlKeyMask;
+}
+inline bool ZRModifiersHaveOption(ZRModifierFlags flags) {
+    return flags & ZROptionKeyMask;
+}
+inline bool ZRModifiersHaveCommand(ZRModifierFlags flags) {
+    return flags & ZRCommandKeyMask;
+}
 
 // --- String encodings (the platform's encoding numbers). ---
 

@@ -10,24 +10,19 @@
 
 namespace {
 
-QColor white(double level, double alpha = 1.0)
-{
+QColor white(double level, double alpha = 1.0) {
     return QColor::fromRgbF(level, level, level, alpha);
 }
 
 } // namespace
 
-ZRBar::ZRBar(QWidget* parent) : ZRView(parent)
-{
-}
+ZRBar::ZRBar(QWidget* parent) : ZRView(parent) {}
 
-ZRBar::~ZRBar()
-{
+ZRBar::~ZRBar() {
     m_observers.clear();
 }
 
-void ZRBar::awakeFromNib()
-{
+void ZRBar::awakeFromNib() {
     m_mainBgGradient = ZRGradientFromRGBValues(0xE1DFDF, 0xC2C1C2);
     m_nonMainBgGradient = ZRGradientFromRGBValues(0xF4F4F4, 0xF4F4F4);
     m_hiBgGradient = ZRGradient(white(0.75), white(0.55));
@@ -39,20 +34,17 @@ void ZRBar::awakeFromNib()
     m_nonMainBottomBevelColor = QColor();
 }
 
-bool ZRBar::isInMainWindow() const
-{
+bool ZRBar::isInMainWindow() const {
     const QWidget* window = hostWindow();
     return window && platform::isMainWindow(window);
 }
 
-void ZRBar::windowDidBecomeMain()
-{
+void ZRBar::windowDidBecomeMain() {
     if (hostWindow())
         update();
 }
 
-void ZRBar::viewDidMoveToWindow()
-{
+void ZRBar::viewDidMoveToWindow() {
     ZRView::viewDidMoveToWindow();
     QWidget* window = hostWindow();
     if (!window)
@@ -67,8 +59,7 @@ void ZRBar::viewDidMoveToWindow()
     platform::observeMainState(m_observers, window, this, redisplay);
 }
 
-void ZRBar::paintEvent(QPaintEvent*)
-{
+void ZRBar::paintEvent(QPaintEvent*) {
     const bool main = isInMainWindow();
     const std::optional<ZRGradient>& gradient =
         main ? (isHighlighted() ? m_hiBgGradient : m_mainBgGradient) : m_nonMainBgGradient;

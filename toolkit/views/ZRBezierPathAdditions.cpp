@@ -5,14 +5,15 @@
 #include <algorithm>
 
 QPainterPath bezierPathWithRoundRectXRadiusYRadiusCorners(const QRectF& rect, double xRadius, double yRadius,
-                                                          unsigned corners)
-{
+                                                          unsigned corners) {
     const double minX = rect.left(), minY = rect.top(), maxX = rect.right(), maxY = rect.bottom();
     const double w = rect.width(), h = rect.height();
     const double rx = std::min(xRadius, w / 2);
     const double ry = std::min(yRadius, h / 2);
     QPainterPath path;
-    const auto curveTo = [&](QPointF corner, QPointF end) { path.cubicTo(path.currentPosition(), corner, end); };
+    const auto curveTo = [&](QPointF corner, QPointF end) {
+        path.cubicTo(path.currentPosition(), corner, end);
+    };
 
     if (corners & ZRRectCornerMinXMinY) {
         path.moveTo(minX, minY + ry);

@@ -5,12 +5,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-ZRColorView::ZRColorView(QWidget* parent) : ZRView(parent)
-{
-}
+ZRColorView::ZRColorView(QWidget* parent) : ZRView(parent) {}
 
-void ZRColorView::paintEvent(QPaintEvent* event)
-{
+void ZRColorView::paintEvent(QPaintEvent* event) {
     if (!m_color.isValid())
         return;
     QPainter painter(this);

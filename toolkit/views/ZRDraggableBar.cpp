@@ -4,12 +4,9 @@
 
 #include <QMouseEvent>
 
-ZRDraggableBar::ZRDraggableBar(QWidget* parent) : ZRBar(parent)
-{
-}
+ZRDraggableBar::ZRDraggableBar(QWidget* parent) : ZRBar(parent) {}
 
-void ZRDraggableBar::mousePressEvent(QMouseEvent* event)
-{
+void ZRDraggableBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         ZRBar::mousePressEvent(event);
         return;
@@ -21,8 +18,7 @@ void ZRDraggableBar::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void ZRDraggableBar::mouseMoveEvent(QMouseEvent* event)
-{
+void ZRDraggableBar::mouseMoveEvent(QMouseEvent* event) {
     if (!m_dragging) {
         ZRBar::mouseMoveEvent(event);
         return;
@@ -31,8 +27,7 @@ void ZRDraggableBar::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-void ZRDraggableBar::mouseReleaseEvent(QMouseEvent* event)
-{
+void ZRDraggableBar::mouseReleaseEvent(QMouseEvent* event) {
     if (!m_dragging || event->button() != Qt::LeftButton) {
         ZRBar::mouseReleaseEvent(event);
         return;
@@ -42,8 +37,7 @@ void ZRDraggableBar::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
-void ZRDraggableBar::dragTo(const QPoint& globalPosition)
-{
+void ZRDraggableBar::dragTo(const QPoint& globalPosition) {
     if (globalPosition == m_previousPoint)
         return;
     window()->move(globalPosition - m_grabPoint);

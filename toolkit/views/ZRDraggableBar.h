@@ -23,6 +23,6 @@ private:
     void dragTo(const QPoint& globalPosition);
 
     bool m_dragging = false;
-    QPoint m_grabPoint;    // the press, relative to the window's origin
+    QPoint m_grabPoint;     // the press, relative to the window's origin
     QPoint m_previousPoint; // the last location seen, in global coordinates
 };

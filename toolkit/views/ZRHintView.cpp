@@ -13,8 +13,7 @@
 
 namespace {
 
-QFont hintFont(const ZRHintMetrics& metrics)
-{
+QFont hintFont(const ZRHintMetrics& metrics) {
     QFont font;
     font.setBold(true);
     font.setPixelSize(metrics.fontPixelSize);
@@ -29,13 +28,11 @@ struct UpRect {
     double x, y, w, h;
 };
 
-QRectF toWidget(const UpRect& r, double boundsHeight)
-{
+QRectF toWidget(const UpRect& r, double boundsHeight) {
     return QRectF(r.x, boundsHeight - r.y - r.h, r.w, r.h);
 }
 
-UpRect textRectUp(const ZRHintMetrics& metrics, const QString& text, const QSizeF& size, double offsetY)
-{
+UpRect textRectUp(const ZRHintMetrics& metrics, const QString& text, const QSizeF& size, double offsetY) {
     const double textWidth = std::max(100.0, size.width() - metrics.textMargin);
     double textHeight = 0;
     if (!text.isEmpty()) {
@@ -45,8 +42,7 @@ UpRect textRectUp(const ZRHintMetrics& metrics, const QString& text, const QSize
     return {metrics.textInsetX, size.height() / 2 - textHeight / 2 + offsetY, textWidth, textHeight};
 }
 
-UpRect pillRectUp(const ZRHintMetrics& metrics, const UpRect& text, const QSizeF& size)
-{
+UpRect pillRectUp(const ZRHintMetrics& metrics, const UpRect& text, const QSizeF& size) {
     UpRect pill{text.x - metrics.pillGrowX, text.y - metrics.pillGrowY, text.w + 2 * metrics.pillGrowX,
                 text.h + 2 * metrics.pillGrowY};
     pill.w = std::floor(std::min(metrics.pillMaxWidth, pill.w));
@@ -57,8 +53,7 @@ UpRect pillRectUp(const ZRHintMetrics& metrics, const UpRect& text, const QSizeF
 }
 
 void drawHint(QPainter& painter, const ZRHintMetrics& metrics, const QString& text, const QRectF& textRect,
-              const QRectF& pill, const QColor& fill)
-{
+              const QRectF& pill, const QColor& fill) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     ZRContextAddRoundedRect(path, pill, pill.height() / 2 - 2);
@@ -73,13 +68,12 @@ void drawHint(QPainter& painter, const ZRHintMetrics& metrics, const QString& te
 
 } // namespace
 
-QRectF ZRHintTextRect(const ZRHintMetrics& metrics, const QString& text, const QSizeF& size, double offsetY)
-{
+QRectF ZRHintTextRect(const ZRHintMetrics& metrics, const QString& text, const QSizeF& size, double offsetY) {
     return toWidget(textRectUp(metrics, text, size, offsetY), size.height());
 }
 
-QRectF ZRHintPillRect(const ZRHintMetrics& metrics, const QRectF& textRect, const QSizeF& size, double offsetY)
-{
+QRectF ZRHintPillRect(const ZRHintMetrics& metrics, const QRectF& textRect, const QSizeF& size,
+                      double offsetY) {
     Q_UNUSED(offsetY);
     const UpRect textUp{textRect.x(), size.height() - textRect.y() - textRect.height(), textRect.width(),
                         textRect.height()};
@@ -88,37 +82,30 @@ QRectF ZRHintPillRect(const ZRHintMetrics& metrics, const QRectF& textRect, cons
 
 // --- ZRHintView ---
 
-ZRHintView::ZRHintView(QWidget* parent) : ZRColorView(parent)
-{
-}
+ZRHintView::ZRHintView(QWidget* parent) : ZRColorView(parent) {}
 
-const ZRHintMetrics& ZRHintView::metrics()
-{
+const ZRHintMetrics& ZRHintView::metrics() {
     static const ZRHintMetrics values{42, 84, 22, 4, 400, 20, 12, 0.2};
     return values;
 }
 
-QColor ZRHintView::pillColor()
-{
+QColor ZRHintView::pillColor() {
     static const QColor color = QColor::fromRgbF(0.75, 0.75, 0.75, 1.0);
     return color;
 }
 
-QRectF ZRHintView::hintTextRectForBounds(const QRectF& bounds) const
-{
+QRectF ZRHintView::hintTextRectForBounds(const QRectF& bounds) const {
     return ZRHintTextRect(metrics(), m_hintText, bounds.size(), m_hintTextOffsetY);
 }
 
-QString ZRHintView::description() const
-{
+QString ZRHintView::description() const {
     return QStringLiteral("<%1 0x%2 '%3'>")
         .arg(QString::fromLatin1(metaObject()->className()))
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
         .arg(m_hintText);
 }
 
-void ZRHintView::paintEvent(QPaintEvent*)
-{
+void ZRHintView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (color().isValid())
         painter.fillRect(rect(), color());
@@ -132,42 +119,35 @@ void ZRHintView::paintEvent(QPaintEvent*)
 
 // --- ZRHintButton ---
 
-ZRHintButton::ZRHintButton(QWidget* parent) : QAbstractButton(parent)
-{
+ZRHintButton::ZRHintButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-const ZRHintMetrics& ZRHintButton::metrics()
-{
+const ZRHintMetrics& ZRHintButton::metrics() {
     static const ZRHintMetrics values{22, 44, 22, 14, 300, 0, 14, 0.5};
     return values;
 }
 
-QColor ZRHintButton::pillColor()
-{
+QColor ZRHintButton::pillColor() {
     return QColor::fromRgbF(0.68, 0.68, 0.68, 1.0);
 }
 
-QColor ZRHintButton::highlightedPillColor()
-{
+QColor ZRHintButton::highlightedPillColor() {
     return QColor::fromRgbF(0.58, 0.58, 0.58, 1.0);
 }
 
-QRectF ZRHintButton::hintTextRectForBounds(const QRectF& bounds) const
-{
+QRectF ZRHintButton::hintTextRectForBounds(const QRectF& bounds) const {
     return ZRHintTextRect(metrics(), m_hintText, bounds.size(), m_hintTextOffsetY);
 }
 
-QString ZRHintButton::description() const
-{
+QString ZRHintButton::description() const {
     return QStringLiteral("<%1 0x%2 '%3'>")
         .arg(QString::fromLatin1(metaObject()->className()))
         .arg(reinterpret_cast<quintptr>(this), 0, 16)
         .arg(m_hintText);
 }
 
-void ZRHintButton::paintEvent(QPaintEvent*)
-{
+void ZRHintButton::paintEvent(QPaintEvent*) {
     if (m_hintText.isEmpty())
         return;
     QPainter painter(this);

@@ -10,10 +10,10 @@
 
 // Where a hint's text and its rounded grey pill go, for the two hint classes.
 struct ZRHintMetrics {
-    double textInsetX;   // left edge of the text
-    double textMargin;   // width taken from the bounds around the text
-    double pillGrowX;    // pill beyond the text, left and right
-    double pillGrowY;    // pill beyond the text, above and below
+    double textInsetX; // left edge of the text
+    double textMargin; // width taken from the bounds around the text
+    double pillGrowX;  // pill beyond the text, left and right
+    double pillGrowY;  // pill beyond the text, above and below
     double pillMaxWidth;
     double pillMinX;
     int fontPixelSize;
@@ -24,7 +24,8 @@ struct ZRHintMetrics {
 // `offsetY` moves it up.
 QRectF ZRHintTextRect(const ZRHintMetrics& metrics, const QString& text, const QSizeF& size, double offsetY);
 // The pill around `textRect`, in widget coordinates.
-QRectF ZRHintPillRect(const ZRHintMetrics& metrics, const QRectF& textRect, const QSizeF& size, double offsetY);
+QRectF ZRHintPillRect(const ZRHintMetrics& metrics, const QRectF& textRect, const QSizeF& size,
+                      double offsetY);
 
 // A colour view that shows a short text on a rounded grey pill in its middle.
 class ZRHintView : public ZRColorView {

@@ -8,8 +8,7 @@
 
 #include <vector>
 
-QImage imageNamedInBundleForClass(const QString& name, const char* className)
-{
+QImage imageNamedInBundleForClass(const QString& name, const char* className) {
     const QString path = platform::imageResourcePath(name);
     if (!path.isEmpty()) {
         QImage image(path);
@@ -24,8 +23,7 @@ QImage imageNamedInBundleForClass(const QString& name, const char* className)
 }
 
 QImage scaledImageOfSizeAlphaHiRezClip(const QImage& image, const QSize& size, double alpha, bool hiRez,
-                                       const std::optional<QPainterPath>& clip)
-{
+                                       const std::optional<QPainterPath>& clip) {
     QImage result(size, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter painter(&result);
@@ -35,29 +33,26 @@ QImage scaledImageOfSizeAlphaHiRezClip(const QImage& image, const QSize& size, d
         painter.setClipPath(*clip, Qt::ReplaceClip);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(alpha);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image, QRectF(QPointF(0, 0), QSizeF(image.size())));
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image,
+                      QRectF(QPointF(0, 0), QSizeF(image.size())));
     painter.end();
     return result;
 }
 
-QImage scaledImageOfSize(const QImage& image, const QSize& size)
-{
+QImage scaledImageOfSize(const QImage& image, const QSize& size) {
     return scaledImageOfSizeAlphaHiRezClip(image, size, 1.0, true, std::nullopt);
 }
 
-QImage scaledImageOfSizeAlpha(const QImage& image, const QSize& size, double alpha)
-{
+QImage scaledImageOfSizeAlpha(const QImage& image, const QSize& size, double alpha) {
     return scaledImageOfSizeAlphaHiRezClip(image, size, alpha, true, std::nullopt);
 }
 
-QImage scaledImageOfSizeAlphaHiRez(const QImage& image, const QSize& size, double alpha, bool hiRez)
-{
+QImage scaledImageOfSizeAlphaHiRez(const QImage& image, const QSize& size, double alpha, bool hiRez) {
     return scaledImageOfSizeAlphaHiRezClip(image, size, alpha, hiRez, std::nullopt);
 }
 
-QImage scaledImageOfSizeAlphaHiRezCornerRadius(const QImage& image, const QSize& size, double alpha, bool hiRez,
-                                               double cornerRadius)
-{
+QImage scaledImageOfSizeAlphaHiRezCornerRadius(const QImage& image, const QSize& size, double alpha,
+                                               bool hiRez, double cornerRadius) {
     const ZRBezierPath clip = ZRRoundedRectPath(QRectF(QPointF(0, 0), QSizeF(size)), cornerRadius, 1.0);
     return scaledImageOfSizeAlphaHiRezClip(image, size, alpha, hiRez, clip.path);
 }
@@ -73,8 +68,7 @@ struct Span {
 void drawPieces(QPainter& painter, const QImage& image, const std::vector<Span>& srcColumns,
                 const std::vector<Span>& srcRowsUp, const std::vector<Span>& dstColumns,
                 const std::vector<Span>& dstRowsUp, double imageHeight, QPainter::CompositionMode operation,
-                double fraction)
-{
+                double fraction) {
     painter.save();
     painter.setCompositionMode(operation);
     painter.setOpacity(fraction);
@@ -97,13 +91,11 @@ void drawPieces(QPainter& painter, const QImage& image, const std::vector<Span>&
     painter.restore();
 }
 
-std::vector<Span> threeSpans(double start, double length, double first, double last)
-{
+std::vector<Span> threeSpans(double start, double length, double first, double last) {
     return {{start, first}, {start + first, length - first - last}, {start + length - last, last}};
 }
 
-std::vector<Span> fiveSpans(double start, double length, double first, double last, double centre)
-{
+std::vector<Span> fiveSpans(double start, double length, double first, double last, double centre) {
     const double mid = start + length / 2;
     return {{start, first},
             {start + first, length / 2 - centre / 2 - first},
@@ -114,23 +106,21 @@ std::vector<Span> fiveSpans(double start, double length, double first, double la
 
 } // namespace
 
-void drawStretchableInRectEdgeInsetsOperationFraction(QPainter& painter, const QImage& image, const QRectF& rect,
-                                                      const ZREdgeInsets& insets,
-                                                      QPainter::CompositionMode operation, double fraction)
-{
+void drawStretchableInRectEdgeInsetsOperationFraction(QPainter& painter, const QImage& image,
+                                                      const QRectF& rect, const ZREdgeInsets& insets,
+                                                      QPainter::CompositionMode operation, double fraction) {
     if (image.isNull())
         return;
     const double W = image.width(), H = image.height();
-    drawPieces(painter, image, threeSpans(0, W, insets.left, insets.right), threeSpans(0, H, insets.bottom, insets.top),
+    drawPieces(painter, image, threeSpans(0, W, insets.left, insets.right),
+               threeSpans(0, H, insets.bottom, insets.top),
                threeSpans(rect.x(), rect.width(), insets.left, insets.right),
                threeSpans(rect.y(), rect.height(), insets.bottom, insets.top), H, operation, fraction);
 }
 
-void drawStretchableInRectEdgeInsetsCenterRectOperationFraction(QPainter& painter, const QImage& image,
-                                                                const QRectF& rect, const ZREdgeInsets& insets,
-                                                                const QRectF& centerRect,
-                                                                QPainter::CompositionMode operation, double fraction)
-{
+void drawStretchableInRectEdgeInsetsCenterRectOperationFraction(
+    QPainter& painter, const QImage& image, const QRectF& rect, const ZREdgeInsets& insets,
+    const QRectF& centerRect, QPainter::CompositionMode operation, double fraction) {
     if (image.isNull())
         return;
     const double W = image.width(), H = image.height();

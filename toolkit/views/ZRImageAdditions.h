@@ -34,20 +34,19 @@ QImage scaledImageOfSize(const QImage& image, const QSize& size);
 QImage scaledImageOfSizeAlpha(const QImage& image, const QSize& size, double alpha);
 QImage scaledImageOfSizeAlphaHiRez(const QImage& image, const QSize& size, double alpha, bool hiRez);
 // Clipped to a rounded rectangle over the whole new image.
-QImage scaledImageOfSizeAlphaHiRezCornerRadius(const QImage& image, const QSize& size, double alpha, bool hiRez,
-                                               double cornerRadius);
+QImage scaledImageOfSizeAlphaHiRezCornerRadius(const QImage& image, const QSize& size, double alpha,
+                                               bool hiRez, double cornerRadius);
 
 // Draws the image in nine pieces: corners at their inset size, edges stretched one way, the
 // centre both ways. The destination's rows are sized as if seen with y growing upward: the
 // top row on screen is `insets.bottom` high and takes the image's top slice, the bottom row
 // is `insets.top` high and takes the image's bottom slice (so corners keep their size only
 // when top and bottom insets are equal).
-void drawStretchableInRectEdgeInsetsOperationFraction(QPainter& painter, const QImage& image, const QRectF& rect,
-                                                      const ZREdgeInsets& insets,
+void drawStretchableInRectEdgeInsetsOperationFraction(QPainter& painter, const QImage& image,
+                                                      const QRectF& rect, const ZREdgeInsets& insets,
                                                       QPainter::CompositionMode operation, double fraction);
 // Twenty-five pieces: a centre piece of `centerRect`'s size (its origin is not used) that
 // keeps its size and stays centred, with bands on all sides that take up the change.
-void drawStretchableInRectEdgeInsetsCenterRectOperationFraction(QPainter& painter, const QImage& image,
-                                                                const QRectF& rect, const ZREdgeInsets& insets,
-                                                                const QRectF& centerRect,
-                                                                QPainter::CompositionMode operation, double fraction);
+void drawStretchableInRectEdgeInsetsCenterRectOperationFraction(
+    QPainter& painter, const QImage& image, const QRectF& rect, const ZREdgeInsets& insets,
+    const QRectF& centerRect, QPainter::CompositionMode operation, double fraction);

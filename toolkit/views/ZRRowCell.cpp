@@ -8,8 +8,7 @@
 
 ZRRowCell::ZRRowCell(QObject* parent) : QStyledItemDelegate(parent) {}
 
-ZRRowCell::TextStyle ZRRowCell::textStyle(const QPalette& palette, bool bold, bool highlighted)
-{
+ZRRowCell::TextStyle ZRRowCell::textStyle(const QPalette& palette, bool bold, bool highlighted) {
     TextStyle style;
     style.font = QApplication::font();
     style.font.setPixelSize(11);
@@ -20,8 +19,7 @@ ZRRowCell::TextStyle ZRRowCell::textStyle(const QPalette& palette, bool bold, bo
 }
 
 void ZRRowCell::paintRowBackground(QPainter* painter, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
-{
+                                   const QModelIndex& index) const {
     QStyleOptionViewItem panel = option;
     initStyleOption(&panel, index);
     panel.text.clear();
@@ -31,8 +29,7 @@ void ZRRowCell::paintRowBackground(QPainter* painter, const QStyleOptionViewItem
     style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
 }
 
-void ZRRowCell::drawTitle(QPainter* painter, const QRect& rect, const QString& text, const TextStyle& style)
-{
+void ZRRowCell::drawTitle(QPainter* painter, const QRect& rect, const QString& text, const TextStyle& style) {
     const QString shown = QFontMetrics(style.font).elidedText(text, Qt::ElideRight, rect.width());
     painter->save();
     painter->setFont(style.font);

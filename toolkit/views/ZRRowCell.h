@@ -26,7 +26,8 @@ public:
 
 protected:
     // The row without its text and icon, as the view's style draws it.
-    void paintRowBackground(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void paintRowBackground(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const;
     // `text` in `rect`, at its top left, cut to its width.
     static void drawTitle(QPainter* painter, const QRect& rect, const QString& text, const TextStyle& style);
 };

@@ -6,47 +6,42 @@
 #include <QMetaObject>
 #include <QResizeEvent>
 
-ZRView::ZRView(QWidget* parent) : QWidget(parent)
-{
+ZRView::ZRView(QWidget* parent) : QWidget(parent) {
     watchAncestors();
     // Subclasses are not built yet: their hooks hear of the first parent a little later.
     if (parent)
-        QMetaObject::invokeMethod(this, [this] { syncMoves(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { syncMoves(); }, Qt::QueuedConnection);
 }
 
 // Pending layout requests are queued calls on this object, which Qt drops with it.
-ZRView::~ZRView()
-{
+ZRView::~ZRView() {
     for (const QPointer<QWidget>& ancestor : std::as_const(m_watchedAncestors)) {
         if (ancestor)
             ancestor->removeEventFilter(this);
     }
 }
 
-void ZRView::setNeedsLayout()
-{
-    QMetaObject::invokeMethod(this, [this] { layoutSubviews(); }, Qt::QueuedConnection);
+void ZRView::setNeedsLayout() {
+    QMetaObject::invokeMethod(
+        this, [this] { layoutSubviews(); }, Qt::QueuedConnection);
 }
 
-QWidget* ZRView::hostWindow() const
-{
+QWidget* ZRView::hostWindow() const {
     return parentWidget() ? window() : nullptr;
 }
 
-void ZRView::resizeSubviewsWithOldSize(const QSize& oldSize)
-{
+void ZRView::resizeSubviewsWithOldSize(const QSize& oldSize) {
     Q_UNUSED(oldSize);
     layoutSubviews();
 }
 
-void ZRView::resizeEvent(QResizeEvent* event)
-{
+void ZRView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     resizeSubviewsWithOldSize(event->oldSize());
 }
 
-bool ZRView::event(QEvent* event)
-{
+bool ZRView::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::ParentChange:
@@ -63,8 +58,7 @@ bool ZRView::event(QEvent* event)
     return handled;
 }
 
-bool ZRView::eventFilter(QObject* watched, QEvent* event)
-{
+bool ZRView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ParentChange && watched != this) {
         watchAncestors();
         syncMoves();
@@ -72,8 +66,7 @@ bool ZRView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ZRView::watchAncestors()
-{
+void ZRView::watchAncestors() {
     for (const QPointer<QWidget>& ancestor : std::as_const(m_watchedAncestors)) {
         if (ancestor)
             ancestor->removeEventFilter(this);
@@ -85,8 +78,7 @@ void ZRView::watchAncestors()
     }
 }
 
-void ZRView::syncMoves()
-{
+void ZRView::syncMoves() {
     QWidget* newSuperview = parentWidget();
     if (newSuperview != m_superview.data()) {
         viewWillMoveToSuperview(newSuperview);

@@ -44,20 +44,17 @@ public:
 
     Operations answeredOperations() const override { return CompletedString; }
     std::uint64_t numberOfItemsInComboField(ZRComboField&) override { return shown.size(); }
-    QString comboFieldObjectAtIndex(ZRComboField&, std::uint64_t index) override
-    {
+    QString comboFieldObjectAtIndex(ZRComboField&, std::uint64_t index) override {
         return shown.value(qsizetype(index));
     }
-    std::optional<QString> comboFieldCompletedString(ZRComboField&, const QString& text) override
-    {
+    std::optional<QString> comboFieldCompletedString(ZRComboField&, const QString& text) override {
         for (const QString& location : std::as_const(shown)) {
             if (location.startsWith(text))
                 return location;
         }
         return std::nullopt;
     }
-    void filter(const QString& typed)
-    {
+    void filter(const QString& typed) {
         shown.clear();
         for (const QString& location : std::as_const(visited)) {
             if (location.contains(typed, Qt::CaseInsensitive))
@@ -70,14 +67,12 @@ public:
 class DemoDelegate : public ZRComboFieldDelegate {
 public:
     explicit DemoDelegate(RecentLocations& locations) : m_locations(locations) {}
-    Operations answeredOperations() const override
-    {
+    Operations answeredOperations() const override {
         return ControlTextDidChange | DidEscape | WriteDataToPasteboard;
     }
     void controlTextDidChange(ZRComboField& field) override { m_locations.filter(field.stringValue()); }
     void comboFieldDidEscape(ZRComboField&) override { std::printf("escape: the page takes the focus\n"); }
-    bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data) override
-    {
+    bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data) override {
         data.setUrls({QUrl(field.stringValue())});
         data.setText(field.stringValue());
         return true;
@@ -91,8 +86,7 @@ private:
 class DotButtonCell : public KVTabBarButtonCell {
 public:
     explicit DotButtonCell(bool square) : m_square(square) {}
-    void drawInteriorWithFrameInView(QPainter& painter, const QRectF& frame, QWidget* view) override
-    {
+    void drawInteriorWithFrameInView(QPainter& painter, const QRectF& frame, QWidget* view) override {
         const bool main = isMainFor(view);
         const QRectF mark(frame.center().x() - 5, frame.center().y() - 5, 10, 10);
         QPainterPath path;
@@ -111,14 +105,12 @@ private:
 
 class Pane : public ZRViewController {
 public:
-    explicit Pane(const QString& title, QObject* parent) : ZRViewController(QString(), parent)
-    {
+    explicit Pane(const QString& title, QObject* parent) : ZRViewController(QString(), parent) {
         setTitle(title);
     }
 
 protected:
-    std::unique_ptr<QWidget> newView() override
-    {
+    std::unique_ptr<QWidget> newView() override {
         auto label = std::make_unique<QLabel>(title());
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(true);
@@ -128,8 +120,7 @@ protected:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     platform::registerPlatformBuiltIns();

@@ -20,33 +20,30 @@
 
 namespace {
 
-QString hexComponent(float value)
-{
+QString hexComponent(float value) {
     const float held = std::clamp(value, 0.0f, 1.0f);
     return QStringLiteral("%1").arg(qRound(held * 255), 2, 16, QLatin1Char('0')).toUpper();
 }
 
-QString colourText(const std::optional<LXColor>& colour)
-{
+QString colourText(const std::optional<LXColor>& colour) {
     if (!colour)
         return QStringLiteral("-");
-    return QLatin1Char('#') + hexComponent(colour->red) + hexComponent(colour->green) + hexComponent(colour->blue)
-        + hexComponent(colour->alpha);
+    return QLatin1Char('#') + hexComponent(colour->red) + hexComponent(colour->green) +
+           hexComponent(colour->blue) + hexComponent(colour->alpha);
 }
 
-QString yesNo(bool value)
-{
+QString yesNo(bool value) {
     return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-QString styleLine(const QString& selector, const LXTextStyle& style)
-{
+QString styleLine(const QString& selector, const LXTextStyle& style) {
     QStringList fields;
     fields << selector;
     fields << QStringLiteral("color=") + colourText(style.foregroundColor);
     fields << QStringLiteral("background=") + colourText(style.backgroundColor);
     fields << QStringLiteral("family=\"%1\"").arg(style.font ? style.font->family() : QString());
-    fields << QStringLiteral("size=%1").arg(style.font ? QString::number(style.font->pixelSize()) : QStringLiteral("-"));
+    fields << QStringLiteral("size=%1").arg(style.font ? QString::number(style.font->pixelSize())
+                                                       : QStringLiteral("-"));
     fields << QStringLiteral("bold=") + yesNo(style.bold);
     fields << QStringLiteral("italic=") + yesNo(style.italic);
     fields << QStringLiteral("underline=") + yesNo(style.underlineStyle.value_or(0) == 1);
@@ -56,8 +53,7 @@ QString styleLine(const QString& selector, const LXTextStyle& style)
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Fonts need a GUI application; no display is needed for that.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -83,7 +79,8 @@ int main(int argc, char* argv[])
     platform::Error error;
     const QVariant result = parser.parseStringError(text, &error);
     if (!result.isValid()) {
-        const platform::Range range = error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>();
+        const platform::Range range =
+            error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>();
         out << "error: " << error.domain << " " << error.code << "\n";
         out << "description: " << error.userInfo.value(GMParser::errorDescriptionKey()).toString() << "\n";
         out << "reason: " << error.failureReason << "\n";

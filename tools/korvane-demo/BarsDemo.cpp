@@ -19,8 +19,7 @@
 namespace {
 
 // A window with a bar on top and one at the bottom, over a white page.
-std::unique_ptr<QWidget> makeWindow(const QString& title)
-{
+std::unique_ptr<QWidget> makeWindow(const QString& title) {
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(title);
     window->resize(320, 140);
@@ -44,8 +43,7 @@ std::unique_ptr<QWidget> makeWindow(const QString& title)
 }
 
 // Waits (with events running) until `window` is the main window.
-bool activate(QWidget& window)
-{
+bool activate(QWidget& window) {
     window.activateWindow();
     QElapsedTimer timer;
     timer.start();
@@ -57,8 +55,7 @@ bool activate(QWidget& window)
 
 } // namespace
 
-int runBarsDemo(const QString& screenshotPath)
-{
+int runBarsDemo(const QString& screenshotPath) {
     std::unique_ptr<QWidget> first = makeWindow(QStringLiteral("First window"));
     std::unique_ptr<QWidget> second = makeWindow(QStringLiteral("Second window"));
     first->move(40, 40);

@@ -28,21 +28,20 @@ public:
     QLabel* content = nullptr;
     WTTabsListViewController* strip = nullptr;
 
-    std::uint64_t numberOfTabsInTabsViewController(WTTabsListViewController&) override { return models.size(); }
-    WTTabModel* tabsViewControllerTabModelAtIndex(WTTabsListViewController&, std::uint64_t i) override
-    {
+    std::uint64_t numberOfTabsInTabsViewController(WTTabsListViewController&) override {
+        return models.size();
+    }
+    WTTabModel* tabsViewControllerTabModelAtIndex(WTTabsListViewController&, std::uint64_t i) override {
         return i < models.size() ? models[i].get() : nullptr;
     }
-    QMenu* tabsViewControllerContextMenuForTabModelAtIndex(WTTabsListViewController&, std::uint64_t) override
-    {
+    QMenu* tabsViewControllerContextMenuForTabModelAtIndex(WTTabsListViewController&,
+                                                           std::uint64_t) override {
         return nullptr;
     }
-    void tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController&, std::uint64_t index) override
-    {
+    void tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController&, std::uint64_t index) override {
         select(index);
     }
-    void tabsViewControllerDidCloseTabModelAtIndex(WTTabsListViewController&, std::uint64_t index) override
-    {
+    void tabsViewControllerDidCloseTabModelAtIndex(WTTabsListViewController&, std::uint64_t index) override {
         if (index >= models.size() || models.size() == 1)
             return;
         models.erase(models.begin() + static_cast<std::ptrdiff_t>(index));
@@ -50,8 +49,7 @@ public:
     }
     void tabsViewControllerWantsNewTab(WTTabsListViewController&) override {}
 
-    void select(std::uint64_t index)
-    {
+    void select(std::uint64_t index) {
         for (std::uint64_t i = 0; i < models.size(); ++i)
             models[i]->setSelected(i == index);
         content->setText(QStringLiteral("Selected tab %1: %2").arg(index).arg(models[index]->title()));
@@ -59,11 +57,11 @@ public:
     }
 };
 
-const char* const fileNames[] = {"main.py", "models.py", "views.py", "urls.py", "settings.py", "admin.py",
-                                 "forms.py", "tests.py", "utils.py", "signals.py", "tasks.py", "serializers.py"};
+const char* const fileNames[] = {"main.py",     "models.py",  "views.py", "urls.py",
+                                 "settings.py", "admin.py",   "forms.py", "tests.py",
+                                 "utils.py",    "signals.py", "tasks.py", "serializers.py"};
 
-bool activate(QWidget& window)
-{
+bool activate(QWidget& window) {
     window.activateWindow();
     QElapsedTimer timer;
     timer.start();
@@ -75,8 +73,7 @@ bool activate(QWidget& window)
 
 } // namespace
 
-int runTabsDemo(const QString& screenshotPath)
-{
+int runTabsDemo(const QString& screenshotPath) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tab strip"));
     auto* layout = new QVBoxLayout(&window);
@@ -100,7 +97,8 @@ int runTabsDemo(const QString& screenshotPath)
     list->setBackgroundGradient(ZRGradientFromRGBValues(0x9F9F9F, 0xAFAFAF));
     list->setNonMainBackgroundGradient(ZRGradientFromRGBValues(0xCCCCCC, 0xCFCFCF));
     QWidget* stripView = strip.view();
-    stripView->setFixedHeight(static_cast<int>(strip.listItemStyle() ? strip.listItemStyle()->preferredTabItemFixedExtent() : 21));
+    stripView->setFixedHeight(
+        static_cast<int>(strip.listItemStyle() ? strip.listItemStyle()->preferredTabItemFixedExtent() : 21));
     layout->addWidget(stripView);
     auto* content = new QLabel;
     content->setAlignment(Qt::AlignCenter);

@@ -2,17 +2,16 @@
 // SPDX-FileCopyrightText: Korvane developers
 // Developer demos of the toolkit's views, each one a subcommand.
 #include "platform/PlatformBuiltIns.h"
+#include "toolkit/tabs/WTTabListItemStyleFlat.h"
 #include "tools/korvane-demo/BarsDemo.h"
 #include "tools/korvane-demo/TabsDemo.h"
-#include "toolkit/tabs/WTTabListItemStyleFlat.h"
 
 #include <QApplication>
 #include <QStringList>
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     platform::registerPlatformBuiltIns();

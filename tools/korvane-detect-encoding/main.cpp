@@ -9,8 +9,7 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 2) {
@@ -25,8 +24,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QByteArray prefix = file.read(KVFileEncodingDetector::prefixLength + 1);
-    const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(prefix, path);
-    const QString name = encoding ? platform::ianaNameFromStringEncoding(encoding) : QStringLiteral("unknown");
+    const platform::StringEncoding encoding =
+        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(prefix, path);
+    const QString name =
+        encoding ? platform::ianaNameFromStringEncoding(encoding) : QStringLiteral("unknown");
     std::printf("%llu %s\n", static_cast<unsigned long long>(encoding), qUtf8Printable(name));
     return encoding ? 0 : 2;
 }

@@ -10,15 +10,14 @@
 #include "tools/output/KVBlockOutput.h"
 #include "workspace/find/KVFindEngine.h"
 
-#include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // No GUI platform: the hits' previews are printed, not drawn.
     QCoreApplication app(argc, argv);
     bool regex = false;
@@ -42,11 +41,13 @@ int main(int argc, char* argv[])
             operands << QString::fromLocal8Bit(arg);
     }
     if (operands.size() != 2 || operands.at(0).isEmpty()) {
-        std::fputs("usage: korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT\n", stderr);
+        std::fputs("usage: korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT\n",
+                   stderr);
         return 2;
     }
-    const KVFindParameters parameters = KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
-        operands.at(1), operands.at(0), QString(), matchCase, regex);
+    const KVFindParameters parameters =
+        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
+            operands.at(1), operands.at(0), QString(), matchCase, regex);
     platform::Error invalid;
     if (!KVFindEngine::isValidSearch(parameters, &invalid)) {
         std::fprintf(stderr, "korvane-find: %s\n", qUtf8Printable(invalid.failureReason));
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
     out.flush();
     if (stats)
         std::fprintf(stderr, "korvane-find: %lld hits in %lld files, %lld not searched, search %.1f ms\n",
-                     static_cast<long long>(hits), static_cast<long long>(files), static_cast<long long>(skipped),
-                     double(elapsed) / 1e6);
+                     static_cast<long long>(hits), static_cast<long long>(files),
+                     static_cast<long long>(skipped), double(elapsed) / 1e6);
     return hits > 0 ? 0 : 1;
 }

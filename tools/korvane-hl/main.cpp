@@ -31,8 +31,7 @@ namespace {
 class ThemeProvider : public LXSyntaxHighlighterAttributesProvider {
 public:
     explicit ThemeProvider(LXThemeStyles styles) : m_styles(std::move(styles)) {}
-    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override
-    {
+    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override {
         return m_styles;
     }
 
@@ -51,16 +50,14 @@ struct AnsiLook {
     friend bool operator==(const AnsiLook&, const AnsiLook&) = default;
 };
 
-std::int32_t packedColour(const std::optional<LXColor>& colour)
-{
+std::int32_t packedColour(const std::optional<LXColor>& colour) {
     return colour ? std::int32_t(colour->rgb()) : -1;
 }
 
 // A style's look on a terminal whose own background stands for the theme's page (the
 // background of ".default"): as in the editor, which paints that background behind all the text,
 // a style's background equal to it is left out, so only a background of the style's own shows.
-AnsiLook lookOf(const LXTextStyle* style, std::int32_t pageBackground)
-{
+AnsiLook lookOf(const LXTextStyle* style, std::int32_t pageBackground) {
     if (!style)
         return {};
     const std::int32_t background = packedColour(style->backgroundColor);
@@ -69,16 +66,14 @@ AnsiLook lookOf(const LXTextStyle* style, std::int32_t pageBackground)
 }
 
 // Whether a character shows nothing but its background (and an underline when it has one).
-bool isBlank(QChar c)
-{
+bool isBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
 }
 
 // The look a run is written in when the look before it is `now`: the style's own, except that
 // a run of blanks keeps the foreground and faces it cannot show (its background and underline
 // are the style's, and the underline's colour), so that it needs no escape of its own.
-AnsiLook lookForRun(const AnsiLook& now, const AnsiLook& style, bool blank)
-{
+AnsiLook lookForRun(const AnsiLook& now, const AnsiLook& style, bool blank) {
     if (!blank)
         return style;
     AnsiLook look = style;
@@ -91,8 +86,7 @@ AnsiLook lookForRun(const AnsiLook& now, const AnsiLook& style, bool blank)
 
 // The one escape that turns `from` into `to`: what changed, or a reset and all of `to` when
 // that is shorter; empty when they are the same.
-QByteArray ansiChange(const AnsiLook& from, const AnsiLook& to)
-{
+QByteArray ansiChange(const AnsiLook& from, const AnsiLook& to) {
     if (from == to)
         return {};
     const auto codesFor = [](const AnsiLook& a, const AnsiLook& b, bool reset) {
@@ -103,8 +97,8 @@ QByteArray ansiChange(const AnsiLook& from, const AnsiLook& to)
             codes += code;
         };
         const auto colour = [](const char* lead, std::int32_t rgb) {
-            return lead + QByteArray::number((rgb >> 16) & 0xFF) + ';' + QByteArray::number((rgb >> 8) & 0xFF) + ';' +
-                   QByteArray::number(rgb & 0xFF);
+            return lead + QByteArray::number((rgb >> 16) & 0xFF) + ';' +
+                   QByteArray::number((rgb >> 8) & 0xFF) + ';' + QByteArray::number(rgb & 0xFF);
         };
         if (a.foreground != b.foreground)
             add(b.foreground < 0 ? QByteArray("39") : colour("38;2;", b.foreground));
@@ -127,8 +121,7 @@ QByteArray ansiChange(const AnsiLook& from, const AnsiLook& to)
 // invalid sequence a replacement character), decoded from the file's mapped bytes straight into
 // room given in large pages: a large file is then read without a copy of its bytes or a fault
 // for every small page of its text.
-QString readText(QFile& file)
-{
+QString readText(QFile& file) {
     const qint64 size = file.size();
     const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
     const QByteArray read = mapped ? QByteArray() : file.readAll();
@@ -149,13 +142,10 @@ QString readText(QFile& file)
 class RunWriter : public LXHighlightRunSink {
 public:
     RunWriter(KVBlockOutput& out, const QString& text, bool ansi, std::int32_t pageBackground)
-        : m_out(out), m_text(text), m_ansi(ansi), m_pageBackground(pageBackground)
-    {
-    }
+        : m_out(out), m_text(text), m_ansi(ansi), m_pageBackground(pageBackground) {}
 
     void highlighterDidFinishRuns(const LXSyntaxHighlighter& highlighter, const LXStreamedRun* runs,
-                                  std::size_t count) override
-    {
+                                  std::size_t count) override {
         const std::vector<LXHighlightRuns::Slot>& table = highlighter.styleSlots();
         // Each style's look, or each selector's line end, made once.
         if (m_ansi) {
@@ -176,8 +166,7 @@ public:
     }
 
     // Leaves the terminal as it was found.
-    void finishAnsi()
-    {
+    void finishAnsi() {
         m_out.append(ansiChange(m_look, AnsiLook()));
         m_look = AnsiLook();
     }
@@ -185,8 +174,7 @@ public:
 private:
     // The text of the runs with one escape where what it shows changes. A run that shows the
     // look of the run before it (the same style, or blanks) is written without one.
-    void writeAnsi(const LXStreamedRun* runs, std::size_t count)
-    {
+    void writeAnsi(const LXStreamedRun* runs, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             const LXStreamedRun& run = runs[i];
             const QStringView text = m_text.mid(qsizetype(run.offset), qsizetype(run.length));
@@ -211,8 +199,7 @@ private:
     // the offset's digits are carried from line to line and a short length is added to them in
     // place. The state lives in locals while the lines are written: a store through the output
     // pointer could otherwise be any member, and each would be read again for every line.
-    void writeLines(const LXStreamedRun* runs, std::size_t count)
-    {
+    void writeLines(const LXStreamedRun* runs, std::size_t count) {
         char digits[2 * maxDigits]; // the offset's digits end at digits[maxDigits]
         std::memcpy(digits, m_digits, sizeof digits);
         int digitCount = m_digitCount;
@@ -261,8 +248,7 @@ private:
         m_offset = offset;
     }
     // Writes the number's digits to end at digits[maxDigits]; answers how many.
-    static int setDigits(char* digits, std::uint64_t n)
-    {
+    static int setDigits(char* digits, std::uint64_t n) {
         int count = 0;
         do {
             digits[maxDigits - 1 - count++] = char('0' + n % 10);
@@ -271,8 +257,7 @@ private:
         return count;
     }
     // Adds a one-digit number to the digits, carrying a one as far as it goes.
-    static int addToDigits(char* digits, int count, int add)
-    {
+    static int addToDigits(char* digits, int count, int add) {
         char& last = digits[maxDigits - 1];
         last = char(last + add);
         if (last <= '9')
@@ -309,15 +294,13 @@ private:
     std::vector<QByteArray> m_suffixes;
     std::vector<AnsiLook> m_looks;
     AnsiLook m_look; // what the terminal shows with now
-    static std::uint64_t key(const AnsiLook& look)
-    {
+    static std::uint64_t key(const AnsiLook& look) {
         return (std::uint64_t(std::uint32_t(look.foreground) & 0x1FFFFFF) << 28) |
                (std::uint64_t(std::uint32_t(look.background) & 0x1FFFFFF) << 3) | (look.bold ? 4 : 0) |
                (look.italic ? 2 : 0) | (look.underline ? 1 : 0);
     }
     struct PairHash {
-        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const
-        {
+        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& p) const {
             return std::hash<std::uint64_t>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
         }
     };
@@ -326,8 +309,7 @@ private:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // No GUI platform: the runs and their colours need no fonts and no display.
     QCoreApplication app(argc, argv);
 
@@ -352,13 +334,14 @@ int main(int argc, char* argv[])
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "korvane-hl: %s: %s\n", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+        std::fprintf(stderr, "korvane-hl: %s: %s\n", qUtf8Printable(path),
+                     qUtf8Printable(file.errorString()));
         return 2;
     }
     const QString text = readText(file);
     file.close();
-    const QString themePath = KVThemeReader::defaultThemeDirPath() + QLatin1Char('/')
-        + KVThemeReader::filenameForThemeName(themeName);
+    const QString themePath = KVThemeReader::defaultThemeDirPath() + QLatin1Char('/') +
+                              KVThemeReader::filenameForThemeName(themeName);
     if (!QFile::exists(themePath)) {
         std::fprintf(stderr, "korvane-hl: no theme named %s\n", qUtf8Printable(themeName));
         return 2;

@@ -49,11 +49,26 @@ public:
             const char16_t c = text[i].unicode();
             char* out = space(8);
             switch (c) {
-            case '\\': *out++ = '\\'; *out++ = '\\'; break;
-            case '"': *out++ = '\\'; *out++ = '"'; break;
-            case '\n': *out++ = '\\'; *out++ = 'n'; break;
-            case '\r': *out++ = '\\'; *out++ = 'r'; break;
-            case '\t': *out++ = '\\'; *out++ = 't'; break;
+            case '\\':
+                *out++ = '\\';
+                *out++ = '\\';
+                break;
+            case '"':
+                *out++ = '\\';
+                *out++ = '"';
+                break;
+            case '\n':
+                *out++ = '\\';
+                *out++ = 'n';
+                break;
+            case '\r':
+                *out++ = '\\';
+                *out++ = 'r';
+                break;
+            case '\t':
+                *out++ = '\\';
+                *out++ = 't';
+                break;
             default:
                 if (c < 0x20 || c == 0x7f || QChar::isSurrogate(c)) {
                     static constexpr char hex[] = "0123456789abcdef";
@@ -137,11 +152,21 @@ int main(int argc, char* argv[]) {
             return;
         }
         switch (event.type) {
-        case Type::WillMatchLeaf: out.append("W-L ", 4); break;
-        case Type::DidMatchLeaf: out.append("D-L ", 4); break;
-        case Type::WillMatchInterior: out.append("W-I ", 4); break;
-        case Type::DidMatchInterior: out.append("D-I ", 4); break;
-        case Type::DidFailToMatch: out.append("FAIL", 4); break;
+        case Type::WillMatchLeaf:
+            out.append("W-L ", 4);
+            break;
+        case Type::DidMatchLeaf:
+            out.append("D-L ", 4);
+            break;
+        case Type::WillMatchInterior:
+            out.append("W-I ", 4);
+            break;
+        case Type::DidMatchInterior:
+            out.append("D-I ", 4);
+            break;
+        case Type::DidFailToMatch:
+            out.append("FAIL", 4);
+            break;
         }
         if (event.type != Type::DidFailToMatch)
             out.appendName(event.ruleName);

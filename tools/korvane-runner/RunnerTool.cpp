@@ -17,16 +17,25 @@
 namespace {
 
 // The text as a JSON string literal, so a check can read it back exactly.
-QString quoted(const QString& text)
-{
+QString quoted(const QString& text) {
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\r': out += QLatin1String("\\r"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '"': out += QLatin1String("\\\""); break;
-        case '\\': out += QLatin1String("\\\\"); break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QString::asprintf("\\u%04x", c.unicode());
@@ -39,8 +48,7 @@ QString quoted(const QString& text)
 
 } // namespace
 
-RunnerTool::RunnerTool(RunnerToolOptions options) : m_options(std::move(options))
-{
+RunnerTool::RunnerTool(RunnerToolOptions options) : m_options(std::move(options)) {
     m_sourceDir = QDir::cleanPath(m_options.workingDirectory) + QLatin1Char('/');
     m_prompts = m_options.script.isEmpty() ? QStringList{QStringLiteral(">>>"), QStringLiteral("...")}
                                            : QStringList{QStringLiteral("(Pdb)")};
@@ -50,8 +58,7 @@ RunnerTool::RunnerTool(RunnerToolOptions options) : m_options(std::move(options)
 
 RunnerTool::~RunnerTool() = default;
 
-void RunnerTool::start()
-{
+void RunnerTool::start() {
     QStringList argv{m_options.python};
     if (!m_options.script.isEmpty()) {
         if (m_options.debug)
@@ -64,8 +71,9 @@ void RunnerTool::start()
     QStringList shown;
     for (const QString& arg : line.args)
         shown.append(quoted(arg));
-    report(QStringLiteral("exec %1 as [%2] in %3").arg(quoted(line.exePath), shown.join(QStringLiteral(", ")),
-                                                      quoted(m_options.workingDirectory)));
+    report(
+        QStringLiteral("exec %1 as [%2] in %3")
+            .arg(quoted(line.exePath), shown.join(QStringLiteral(", ")), quoted(m_options.workingDirectory)));
 
     watchStopSignals();
     m_stdin = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
@@ -73,11 +81,11 @@ void RunnerTool::start()
 
     m_runner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
         argv, m_options.workingDirectory, m_options.python, m_options.env, pausing,
-        m_options.debug ? std::optional(m_options.breakpoints) : std::nullopt, QStringLiteral("korvane-runner"));
+        m_options.debug ? std::optional(m_options.breakpoints) : std::nullopt,
+        QStringLiteral("korvane-runner"));
 }
 
-void RunnerTool::readStandardInput()
-{
+void RunnerTool::readStandardInput() {
     char buffer[4096];
     const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) {
@@ -117,8 +125,7 @@ void RunnerTool::readStandardInput()
         answer();
 }
 
-void RunnerTool::answer()
-{
+void RunnerTool::answer() {
     const Waiting waiting = std::exchange(m_waiting, Waiting::Nothing);
     if (!m_lines.isEmpty()) {
         QString line = m_lines.takeFirst();
@@ -148,8 +155,7 @@ void RunnerTool::answer()
     sendEndOfInput();
 }
 
-void RunnerTool::send(const QString& command, bool automatic)
-{
+void RunnerTool::send(const QString& command, bool automatic) {
     if (automatic || !m_stdinIsTerminal)
         report(QStringLiteral("sent: ") + command);
     if (m_options.console)
@@ -158,14 +164,12 @@ void RunnerTool::send(const QString& command, bool automatic)
         m_runner->performCommandIdentifier(command, QStringLiteral("korvane-runner"));
 }
 
-void RunnerTool::sendEndOfInput()
-{
+void RunnerTool::sendEndOfInput() {
     report(QStringLiteral("end of input"));
     m_runner->sendEndOfInput();
 }
 
-void RunnerTool::watchStopSignals()
-{
+void RunnerTool::watchStopSignals() {
     static int pipeEnds[2] = {-1, -1};
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -185,29 +189,26 @@ void RunnerTool::watchStopSignals()
     });
 }
 
-void RunnerTool::stopRun(int signal)
-{
+void RunnerTool::stopRun(int signal) {
     if (m_stopSignal)
         return;
     m_stopSignal = signal;
     m_runner->stop(QStringLiteral("korvane-runner"));
 }
 
-void RunnerTool::performCommand(const QString& command)
-{
+void RunnerTool::performCommand(const QString& command) {
     m_current = m_strategies.strategyForCommand(command);
     if (!command.isEmpty())
         m_lastCommand = command;
     m_runner->performCommandIdentifier(command, QStringLiteral("korvane-runner"));
 }
 
-void RunnerTool::report(const QString& line)
-{
-    write((m_lastWriteEndedLine ? QString() : QStringLiteral("\n")) + QStringLiteral("== ") + line + QLatin1Char('\n'));
+void RunnerTool::report(const QString& line) {
+    write((m_lastWriteEndedLine ? QString() : QStringLiteral("\n")) + QStringLiteral("== ") + line +
+          QLatin1Char('\n'));
 }
 
-void RunnerTool::write(const QString& text)
-{
+void RunnerTool::write(const QString& text) {
     if (text.isEmpty())
         return;
     const QByteArray bytes = text.toUtf8();
@@ -216,15 +217,13 @@ void RunnerTool::write(const QString& text)
     m_lastWriteEndedLine = text.endsWith(QLatin1Char('\n'));
 }
 
-void RunnerTool::finish(int code)
-{
+void RunnerTool::finish(int code) {
     m_exitCode = code;
     m_stdin.reset();
     QCoreApplication::exit(code);
 }
 
-void RunnerTool::codeRunnerDidSucceed(const QString&, const QVariant&)
-{
+void RunnerTool::codeRunnerDidSucceed(const QString&, const QVariant&) {
     if (m_stopSignal) {
         report(QStringLiteral("stopped"));
         finish(128 + m_stopSignal);
@@ -234,8 +233,7 @@ void RunnerTool::codeRunnerDidSucceed(const QString&, const QVariant&)
     finish(0);
 }
 
-void RunnerTool::codeRunnerDidFail(const QString&, const platform::Error& error)
-{
+void RunnerTool::codeRunnerDidFail(const QString&, const platform::Error& error) {
     // A run the user stopped has not failed: it ends as they asked.
     if (m_stopSignal) {
         report(QStringLiteral("stopped"));
@@ -246,8 +244,7 @@ void RunnerTool::codeRunnerDidFail(const QString&, const platform::Error& error)
     finish(1);
 }
 
-void RunnerTool::codeRunnerWantsQuit(const QString&)
-{
+void RunnerTool::codeRunnerWantsQuit(const QString&) {
     // The script has ended and the debugger would start it again: the run ends, as in the
     // window.
     m_pendingStop.reset();
@@ -256,8 +253,7 @@ void RunnerTool::codeRunnerWantsQuit(const QString&)
     send(QStringLiteral("q"), true);
 }
 
-void RunnerTool::codeRunnerMessageFromStdout(const QString&, const QString& text)
-{
+void RunnerTool::codeRunnerMessageFromStdout(const QString&, const QString& text) {
     if (m_options.pieces)
         report(QStringLiteral("piece: ") + quoted(text));
     if (m_options.console)
@@ -284,8 +280,7 @@ void RunnerTool::codeRunnerMessageFromStdout(const QString&, const QString& text
     }
 }
 
-void RunnerTool::codeRunnerDidWaitAtPrompt(const QString&)
-{
+void RunnerTool::codeRunnerDidWaitAtPrompt(const QString&) {
     // Stops are believed once the debugger waits at its prompt.
     if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt)) {
         actOnStop(*stop);
@@ -297,26 +292,22 @@ void RunnerTool::codeRunnerDidWaitAtPrompt(const QString&)
     answer();
 }
 
-void RunnerTool::codeRunnerMessageFromStderr(const QString&, const QString& text)
-{
+void RunnerTool::codeRunnerMessageFromStderr(const QString&, const QString& text) {
     write(text);
 }
 
-QString RunnerTool::projectDirPathForConsoleStrategy(KVConsoleStrategy*)
-{
+QString RunnerTool::projectDirPathForConsoleStrategy(KVConsoleStrategy*) {
     return QFileInfo(QDir::cleanPath(m_options.workingDirectory)).path();
 }
 
 void RunnerTool::consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,
-                                                                   quint64 lineNumber, bool postMortem)
-{
+                                                                   quint64 lineNumber, bool postMortem) {
     // Acted on once the strategy has printed the piece, so the output reads in order.
     if (lineNumber != 0)
         m_pendingStop = Stop{file, lineNumber, postMortem};
 }
 
-void RunnerTool::actOnStop(const Stop& stop)
-{
+void RunnerTool::actOnStop(const Stop& stop) {
     if (m_options.debug && !m_hasHitInitialBreakPoint && !stop.postMortem) {
         m_hasHitInitialBreakPoint = true;
         report(QStringLiteral("initial stop: %1:%2").arg(stop.file).arg(stop.lineNumber));
@@ -336,8 +327,7 @@ void RunnerTool::actOnStop(const Stop& stop)
     m_runner->performCommandIdentifier(QStringLiteral("w"), QStringLiteral("korvane-runner"));
 }
 
-void RunnerTool::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text)
-{
+void RunnerTool::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text) {
     if (text.isEmpty())
         return;
     m_console += text;
@@ -345,8 +335,7 @@ void RunnerTool::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString
         write(text);
 }
 
-void RunnerTool::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text)
-{
+void RunnerTool::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text) {
     QStringList frames;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
@@ -362,11 +351,11 @@ void RunnerTool::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*,
         write(QStringLiteral("   ") + frame + QLatin1Char('\n'));
     m_current = &m_strategies.localVarsConsoleStrategy();
     report(QStringLiteral("sent: (local variables)"));
-    m_runner->performCommandIdentifier(ZRDebuggerCommands::localVariablesCommand(0), QStringLiteral("korvane-runner"));
+    m_runner->performCommandIdentifier(ZRDebuggerCommands::localVariablesCommand(0),
+                                       QStringLiteral("korvane-runner"));
 }
 
-void RunnerTool::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text)
-{
+void RunnerTool::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text) {
     QStringList rows;
     for (const QString& part : text.split(QStringLiteral("___SEP___"))) {
         const QString row = part.trimmed();

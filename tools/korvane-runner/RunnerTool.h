@@ -59,8 +59,8 @@ public:
     QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override;
     QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override { return m_sourceDir; }
     QString promptForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("(Pdb)"); }
-    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file, quint64 lineNumber,
-                                                           bool postMortem) override;
+    void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,
+                                                           quint64 lineNumber, bool postMortem) override;
     void consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text) override;
     void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text) override;
     void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text) override;

@@ -11,38 +11,45 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvane-runner"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Runs SCRIPT with the interpreter PYTHON (an absolute path) on a pseudo-terminal, as Korvane does, and\n"
-        "prints every delivered piece of output and every report. Only the lines on standard input are sent:\n"
-        "as commands, one at each prompt of the debugger or the interpreter, or as the program's input, one to\n"
+        "Runs SCRIPT with the interpreter PYTHON (an absolute path) on a pseudo-terminal, as Korvane does, "
+        "and\n"
+        "prints every delivered piece of output and every report. Only the lines on standard input are "
+        "sent:\n"
+        "as commands, one at each prompt of the debugger or the interpreter, or as the program's input, one "
+        "to\n"
         "each question it asks (output ending in \"?\"); in a run without the debugger each line is the\n"
-        "program's input as soon as it is read. The end of standard input is the end of the program's input.\n"
+        "program's input as soon as it is read. The end of standard input is the end of the program's "
+        "input.\n"
         "A debug run ends when the script ends. Ctrl+C stops the run. Without SCRIPT it talks to the\n"
         "interactive interpreter."));
     parser.addHelpOption();
     const QCommandLineOption debug(QStringLiteral("debug"), QStringLiteral("Run under the debugger (pdb)."));
-    const QCommandLineOption breakpoint(QStringLiteral("break"),
-                                        QStringLiteral("A breakpoint, FILE relative to the source folder or absolute."),
-                                        QStringLiteral("FILE:LINE"));
-    const QCommandLineOption cwd(QStringLiteral("cwd"), QStringLiteral("The source folder (default: the script's)."),
+    const QCommandLineOption breakpoint(
+        QStringLiteral("break"),
+        QStringLiteral("A breakpoint, FILE relative to the source folder or absolute."),
+        QStringLiteral("FILE:LINE"));
+    const QCommandLineOption cwd(QStringLiteral("cwd"),
+                                 QStringLiteral("The source folder (default: the script's)."),
                                  QStringLiteral("DIR"));
     const QCommandLineOption env(QStringLiteral("env"),
                                  QStringLiteral("A variable of the child's environment (there is no other)."),
                                  QStringLiteral("K=V"));
-    const QCommandLineOption console(QStringLiteral("console"),
-                                     QStringLiteral("Print what the console shows, and the stops, stacks and local "
-                                                    "variables the window is told."));
+    const QCommandLineOption console(
+        QStringLiteral("console"),
+        QStringLiteral("Print what the console shows, and the stops, stacks and local "
+                       "variables the window is told."));
     const QCommandLineOption pieces(QStringLiteral("pieces"),
                                     QStringLiteral("Print each delivered piece as one quoted line."));
     parser.addOptions({debug, breakpoint, cwd, env, console, pieces});
     parser.addPositionalArgument(QStringLiteral("PYTHON"), QStringLiteral("The interpreter."));
-    parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The script."), QStringLiteral("[SCRIPT]"));
+    parser.addPositionalArgument(QStringLiteral("SCRIPT"), QStringLiteral("The script."),
+                                 QStringLiteral("[SCRIPT]"));
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
@@ -53,7 +60,7 @@ int main(int argc, char* argv[])
     RunnerToolOptions options;
     options.python = positional.at(0);
     options.script = positional.size() > 1 ? QFileInfo(positional.at(1)).absoluteFilePath() : QString();
-    options.workingDirectory = parser.isSet(cwd) ? QFileInfo(parser.value(cwd)).absoluteFilePath()
+    options.workingDirectory = parser.isSet(cwd)          ? QFileInfo(parser.value(cwd)).absoluteFilePath()
                                : options.script.isEmpty() ? QDir::currentPath()
                                                           : QFileInfo(options.script).path();
     options.debug = parser.isSet(debug) && !options.script.isEmpty();

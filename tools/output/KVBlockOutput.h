@@ -20,8 +20,7 @@ public:
     KVBlockOutput& operator=(const KVBlockOutput&) = delete;
     ~KVBlockOutput() { flush(); }
 
-    void append(const char* bytes, std::size_t n)
-    {
+    void append(const char* bytes, std::size_t n) {
         if (m_used + n > sizeof m_buffer) {
             flush();
             if (n > sizeof m_buffer) {
@@ -33,14 +32,12 @@ public:
         m_used += n;
     }
     void append(const QByteArray& bytes) { append(bytes.constData(), std::size_t(bytes.size())); }
-    void append(char c)
-    {
+    void append(char c) {
         if (m_used == sizeof m_buffer)
             flush();
         m_buffer[m_used++] = c;
     }
-    void appendNumber(std::uint64_t value)
-    {
+    void appendNumber(std::uint64_t value) {
         static constexpr char pairs[] =
             "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
             "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -63,8 +60,7 @@ public:
         append(p, std::size_t(end - p));
     }
     // UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
-    void appendText(QStringView text)
-    {
+    void appendText(QStringView text) {
         // At most three bytes for each UTF-16 unit, written without a check per byte.
         constexpr qsizetype chunk = 4096;
         for (qsizetype from = 0; from < text.size();) {
@@ -88,16 +84,14 @@ public:
             from = to;
         }
     }
-    void flush()
-    {
+    void flush() {
         std::fwrite(m_buffer, 1, m_used, stdout);
         m_used = 0;
     }
 
     // For writers of their own forms: room for at least `n` bytes (n at most the block size),
     // written through the pointer and then handed back with commit(end).
-    char* space(std::size_t n)
-    {
+    char* space(std::size_t n) {
         if (m_used + n > sizeof m_buffer)
             flush();
         return m_buffer + m_used;
@@ -108,8 +102,7 @@ public:
     char* limit() { return m_buffer + sizeof m_buffer; }
 
     // One code point as UTF-8 (up to four bytes) at `out`; returns the end.
-    static char* appendEncoded(char* out, char32_t c)
-    {
+    static char* appendEncoded(char* out, char32_t c) {
         if (c < 0x80) {
             *out++ = char(c);
         } else if (c < 0x800) {

@@ -30,14 +30,12 @@ Q_LOGGING_CATEGORY(completionLog, "korvane.workspace.completion")
 constexpr double CompletionFuzziness = 0.9;
 constexpr double CompletionKeepScore = 0.5;
 
-bool fuzzyMatchingEnabled()
-{
+bool fuzzyMatchingEnabled() {
     return platform::SettingsStore::instance().boolValue(QStringLiteral("LXAutocompletionFuzzyMatch"));
 }
 
 // The start of the line holding `index`.
-std::uint64_t lineStartIndex(const QString& text, std::uint64_t index)
-{
+std::uint64_t lineStartIndex(const QString& text, std::uint64_t index) {
     const qsizetype at = qsizetype(std::min<std::uint64_t>(index, std::uint64_t(text.size())));
     if (at == 0)
         return 0;
@@ -47,8 +45,7 @@ std::uint64_t lineStartIndex(const QString& text, std::uint64_t index)
 // The interpreter's 1-based line of the line that starts at `lineStart`. Counted here rather
 // than asked of the text view, whose line of an index at a line's very start is the line
 // before, which would pair the column with the wrong line.
-std::uint64_t interpreterLineNumber(const QString& text, std::uint64_t lineStart)
-{
+std::uint64_t interpreterLineNumber(const QString& text, std::uint64_t lineStart) {
     return std::uint64_t(QStringView(text).left(qsizetype(lineStart)).count(QLatin1Char('\n'))) + 1;
 }
 
@@ -56,8 +53,7 @@ std::uint64_t interpreterLineNumber(const QString& text, std::uint64_t lineStart
 
 KVCompletionProvider::KVCompletionProvider(KVMainWindowController& window) : m_window(window) {}
 
-KVCompletionProvider::~KVCompletionProvider()
-{
+KVCompletionProvider::~KVCompletionProvider() {
     // Answers still on their way find this object gone and are dropped.
     m_latestTicket->store(0);
     if (m_runner)
@@ -68,8 +64,7 @@ KVCompletionProvider::~KVCompletionProvider()
 
 // ---- Data source -----------------------------------------------------------------------------
 
-LXCompletionAnswer KVCompletionProvider::textViewAnswerForPrefix(LXTextView* view, const QString& prefix)
-{
+LXCompletionAnswer KVCompletionProvider::textViewAnswerForPrefix(LXTextView* view, const QString& prefix) {
     if (!view)
         return LXCompletionAnswer::Nothing;
     const LXViewController* editor = m_window.selectedSourceViewController();
@@ -92,8 +87,7 @@ LXCompletionAnswer KVCompletionProvider::textViewAnswerForPrefix(LXTextView* vie
     return inlineCompletion() ? LXCompletionAnswer::Candidates : LXCompletionAnswer::Nothing;
 }
 
-std::optional<QString> KVCompletionProvider::inlineCompletion() const
-{
+std::optional<QString> KVCompletionProvider::inlineCompletion() const {
     if (fuzzyMatchingEnabled()) {
         if (m_filteredData.isEmpty())
             return std::nullopt;
@@ -106,8 +100,7 @@ std::optional<QString> KVCompletionProvider::inlineCompletion() const
     return std::nullopt;
 }
 
-std::optional<LXTrigger> KVCompletionProvider::objectAtIndex(std::uint64_t index) const
-{
+std::optional<LXTrigger> KVCompletionProvider::objectAtIndex(std::uint64_t index) const {
     // Past the end there is no candidate; the list shows an empty row for it.
     if (index >= std::uint64_t(m_filteredData.size()))
         return std::nullopt;
@@ -116,9 +109,9 @@ std::optional<LXTrigger> KVCompletionProvider::objectAtIndex(std::uint64_t index
 
 // ---- Candidates ------------------------------------------------------------------------------
 
-std::optional<QList<LXTrigger>> KVCompletionProvider::textViewFilteredDataForPrefixGivenRangeIncludeDomainSpecific(
-    LXTextView* view, const QString& prefix, platform::Range range, bool includeDomainSpecific)
-{
+std::optional<QList<LXTrigger>>
+KVCompletionProvider::textViewFilteredDataForPrefixGivenRangeIncludeDomainSpecific(
+    LXTextView* view, const QString& prefix, platform::Range range, bool includeDomainSpecific) {
     const InterpreterCandidates jedi = textViewJediFilteredDataForPrefixGivenRange(view, prefix, range);
     if (jedi.pending)
         return std::nullopt;
@@ -146,15 +139,15 @@ std::optional<QList<LXTrigger>> KVCompletionProvider::textViewFilteredDataForPre
 }
 
 std::optional<KVCompletionQuestion> KVCompletionProvider::questionFor(LXTextView* view, const QString& prefix,
-                                                                      platform::Range range) const
-{
+                                                                      platform::Range range) const {
     if (!view || prefix.isEmpty())
         return std::nullopt;
     KVCompletionQuestion question;
     question.source = view->string();
     if (question.source.isEmpty())
         return std::nullopt;
-    const std::uint64_t location = std::min<std::uint64_t>(range.location, std::uint64_t(question.source.size()));
+    const std::uint64_t location =
+        std::min<std::uint64_t>(range.location, std::uint64_t(question.source.size()));
     question.lineStartIndex = lineStartIndex(question.source, location);
     question.line = interpreterLineNumber(question.source, question.lineStartIndex);
     question.col = location - question.lineStartIndex;
@@ -171,8 +164,7 @@ std::optional<KVCompletionQuestion> KVCompletionProvider::questionFor(LXTextView
 
 KVCompletionProvider::InterpreterCandidates
 KVCompletionProvider::textViewJediFilteredDataForPrefixGivenRange(LXTextView* view, const QString& prefix,
-                                                                  platform::Range range)
-{
+                                                                  platform::Range range) {
     const std::optional<KVCompletionQuestion> question = questionFor(view, prefix, range);
     if (!question)
         return {};
@@ -185,15 +177,16 @@ KVCompletionProvider::textViewJediFilteredDataForPrefixGivenRange(LXTextView* vi
     return {false, triggersForInterpreterAnswer(m_answer->completions, prefix)};
 }
 
-QList<LXTrigger> KVCompletionProvider::triggersForInterpreterAnswer(const QVariantList& answer, const QString& prefix)
-{
+QList<LXTrigger> KVCompletionProvider::triggersForInterpreterAnswer(const QVariantList& answer,
+                                                                    const QString& prefix) {
     QList<LXTrigger> triggers;
     for (const QVariant& completion : answer) {
         const QString string = completion.toString();
         if (string.isEmpty())
             continue;
-        LXTrigger trigger = string.endsWith(QLatin1Char(')')) ? LXTrigger::triggerWithTemplate(string)
-                                                              : LXTrigger::triggerWithStringRanges(string, {});
+        LXTrigger trigger = string.endsWith(QLatin1Char(')'))
+                                ? LXTrigger::triggerWithTemplate(string)
+                                : LXTrigger::triggerWithStringRanges(string, {});
         const QString& specifier = trigger.specifier();
         if (specifier.size() < prefix.size())
             continue;
@@ -206,8 +199,7 @@ QList<LXTrigger> KVCompletionProvider::triggersForInterpreterAnswer(const QVaria
     return triggers;
 }
 
-void KVCompletionProvider::ask(const KVCompletionQuestion& question, LXTextView* view)
-{
+void KVCompletionProvider::ask(const KVCompletionQuestion& question, LXTextView* view) {
     if (m_pending && m_pending->question == question) {
         m_pending->view = view; // already on its way
         return;
@@ -223,21 +215,21 @@ void KVCompletionProvider::ask(const KVCompletionQuestion& question, LXTextView*
         [this, ticket](const QVariant& answer) { answered(ticket, answer); }, this);
 }
 
-void KVCompletionProvider::answered(quint64 ticket, const QVariant& answer)
-{
+void KVCompletionProvider::answered(quint64 ticket, const QVariant& answer) {
     if (!m_pending || m_pending->ticket != ticket)
         return; // a newer question replaced this one
     Pending pending = std::move(*m_pending);
     m_pending.reset();
-    m_answer = Answer{pending.question, answer.typeId() == QMetaType::QVariantList ? answer.toList() : QVariantList()};
+    m_answer = Answer{pending.question,
+                      answer.typeId() == QMetaType::QVariantList ? answer.toList() : QVariantList()};
     emit interpreterCandidatesArrived();
     if (auto* view = qobject_cast<LXCompletionTextView*>(pending.view.data()))
         view->completionCandidatesArrived();
 }
 
-std::optional<QList<LXTrigger>> KVCompletionProvider::customFilteredDataForPrefixIncludeDomainSpecific(
-    const QString& prefix, bool includeDomainSpecific)
-{
+std::optional<QList<LXTrigger>>
+KVCompletionProvider::customFilteredDataForPrefixIncludeDomainSpecific(const QString& prefix,
+                                                                       bool includeDomainSpecific) {
     if (prefix.isEmpty())
         return std::nullopt;
     const bool fuzzy = fuzzyMatchingEnabled();
@@ -259,8 +251,9 @@ std::optional<QList<LXTrigger>> KVCompletionProvider::customFilteredDataForPrefi
             }
             continue;
         }
-        const double score = platform::scoreAbbreviation(specifier.toLower(), lowerPrefix, CompletionFuzziness,
-                                                         platform::AbbreviationScoreOption::LongCandidatesPenalisedLess);
+        const double score =
+            platform::scoreAbbreviation(specifier.toLower(), lowerPrefix, CompletionFuzziness,
+                                        platform::AbbreviationScoreOption::LongCandidatesPenalisedLess);
         if (score >= CompletionKeepScore) {
             setScoreOnTrigger(score, trigger);
             kept.append(trigger);
@@ -269,18 +262,15 @@ std::optional<QList<LXTrigger>> KVCompletionProvider::customFilteredDataForPrefi
     return kept;
 }
 
-QList<LXTrigger>& KVCompletionProvider::currentTriggers(bool)
-{
+QList<LXTrigger>& KVCompletionProvider::currentTriggers(bool) {
     return allTriggers();
 }
 
-QList<LXTrigger>& KVCompletionProvider::allTriggers()
-{
+QList<LXTrigger>& KVCompletionProvider::allTriggers() {
     return pythonTriggers();
 }
 
-QList<LXTrigger>& KVCompletionProvider::pythonTriggers()
-{
+QList<LXTrigger>& KVCompletionProvider::pythonTriggers() {
     static QList<LXTrigger> triggers = [] {
         const char* const table[][2] = {
             {"dir()", "dir"},
@@ -330,15 +320,13 @@ QList<LXTrigger>& KVCompletionProvider::pythonTriggers()
     return triggers;
 }
 
-void KVCompletionProvider::setScoreOnTrigger(double score, LXTrigger& trigger)
-{
+void KVCompletionProvider::setScoreOnTrigger(double score, LXTrigger& trigger) {
     trigger.setScore(trigger.string().startsWith(QLatin1Char('_')) ? score - 0.01 : score);
 }
 
 // ---- Delegate --------------------------------------------------------------------------------
 
-bool KVCompletionProvider::textViewWriteDataToPasteboard(LXTextView*, QMimeData& data)
-{
+bool KVCompletionProvider::textViewWriteDataToPasteboard(LXTextView*, QMimeData& data) {
     const QString address = KVUserDefaults::instance().documentationHomeURLString();
     data.setUrls({QUrl(address)});
     data.setText(address);
@@ -346,8 +334,7 @@ bool KVCompletionProvider::textViewWriteDataToPasteboard(LXTextView*, QMimeData&
 }
 
 void KVCompletionProvider::textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                                      platform::Range)
-{
+                                                                      platform::Range) {
     const LXViewController* editor = m_window.selectedSourceViewController();
     if (!view || !editor || editor->textView() != view)
         return;
@@ -365,16 +352,14 @@ void KVCompletionProvider::textViewWantsDocumentationForStringInRange(LXTextView
 }
 
 void KVCompletionProvider::textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                                     platform::Range range)
-{
+                                                                     platform::Range range) {
     const LXViewController* editor = m_window.selectedSourceViewController();
     if (!view || !editor || editor->textView() != view)
         return;
     searchPythonSourceForInRange(word, range);
 }
 
-void KVCompletionProvider::searchPythonSourceForInRange(const QString& word, platform::Range range)
-{
+void KVCompletionProvider::searchPythonSourceForInRange(const QString& word, platform::Range range) {
     LXViewController* editor = m_window.selectedSourceViewController();
     if (!editor)
         return;
@@ -396,13 +381,14 @@ void KVCompletionProvider::searchPythonSourceForInRange(const QString& word, pla
     QPointer<LXTextView> asking(textView);
     interpreter->definitionsAsync(
         text, line, column, path,
-        [this, asking, word](const QList<KVFileLocation>& locations) { definitionAnswered(asking, word, locations); },
+        [this, asking, word](const QList<KVFileLocation>& locations) {
+            definitionAnswered(asking, word, locations);
+        },
         this);
 }
 
 void KVCompletionProvider::definitionAnswered(const QPointer<LXTextView>& view, const QString& word,
-                                              const QList<KVFileLocation>& locations)
-{
+                                              const QList<KVFileLocation>& locations) {
     const LXViewController* editor = m_window.selectedSourceViewController();
     if (!view || !editor || editor->textView() != view) {
         emit definitionLookUpEnded(); // the user has moved to another tab since
@@ -427,24 +413,24 @@ void KVCompletionProvider::definitionAnswered(const QPointer<LXTextView>& view, 
         const platform::Range lineRange = shown->rangeOfLine(definitionLine);
         if (lineRange.isNotFound())
             return;
-        const QString lineText = shown->string().mid(qsizetype(lineRange.location), qsizetype(lineRange.length));
+        const QString lineText =
+            shown->string().mid(qsizetype(lineRange.location), qsizetype(lineRange.length));
         const qsizetype at = lineText.indexOf(word);
         if (at >= 0)
-            shown->showFindIndicatorForRange({lineRange.location + std::uint64_t(at), std::uint64_t(word.size())});
+            shown->showFindIndicatorForRange(
+                {lineRange.location + std::uint64_t(at), std::uint64_t(word.size())});
     });
     emit definitionLookUpEnded();
 }
 
 // ---- The interpreter -------------------------------------------------------------------------
 
-void KVCompletionProvider::watchTextView(LXTextView* view)
-{
+void KVCompletionProvider::watchTextView(LXTextView* view) {
     if (view && !m_runner)
         view->installEventFilter(this);
 }
 
-bool KVCompletionProvider::eventFilter(QObject* watched, QEvent* event)
-{
+bool KVCompletionProvider::eventFilter(QObject* watched, QEvent* event) {
     // The first key pressed in a source editor: the user is about to type, and the first list
     // should not wait for the interpreter to start.
     if (event->type() == QEvent::KeyPress && !m_runner) {
@@ -454,20 +440,17 @@ bool KVCompletionProvider::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void KVCompletionProvider::prepareInterpreter()
-{
+void KVCompletionProvider::prepareInterpreter() {
     runner();
 }
 
-KVPythonInterpreterRunner* KVCompletionProvider::runner()
-{
+KVPythonInterpreterRunner* KVCompletionProvider::runner() {
     if (!m_runner)
         m_runner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
                                                                QStringLiteral("COMPLETION"));
     return m_runner.get();
 }
 
-QString KVCompletionProvider::nameForCodeRunner(KVCodeRunner*)
-{
+QString KVCompletionProvider::nameForCodeRunner(KVCodeRunner*) {
     return QStringLiteral("COMPLETION");
 }

@@ -67,14 +67,14 @@ public:
     // unless the answer to exactly this question is in. No candidates for an empty prefix or
     // text.
     InterpreterCandidates textViewJediFilteredDataForPrefixGivenRange(LXTextView* view, const QString& prefix,
-                                                                     platform::Range range);
+                                                                      platform::Range range);
     // The interpreter's answer made into candidates: a text ending with ")" becomes a template,
     // any other a plain trigger; kept when its specifier is as long as the prefix and scores
     // 0.5 or more against it.
     static QList<LXTrigger> triggersForInterpreterAnswer(const QVariantList& answer, const QString& prefix);
     // The snippet table's matches for the prefix; none for an empty prefix.
-    static std::optional<QList<LXTrigger>> customFilteredDataForPrefixIncludeDomainSpecific(
-        const QString& prefix, bool includeDomainSpecific);
+    static std::optional<QList<LXTrigger>>
+    customFilteredDataForPrefixIncludeDomainSpecific(const QString& prefix, bool includeDomainSpecific);
     // The snippet table, whatever the flag. Shared by every window; scores stay on it.
     static QList<LXTrigger>& currentTriggers(bool includeDomainSpecific);
     static QList<LXTrigger>& pythonTriggers();
@@ -86,8 +86,10 @@ public:
     // Writes the documentation home's address; always true.
     bool textViewWriteDataToPasteboard(LXTextView* view, QMimeData& data);
     // Opens the documentation's search page for the word in a web tab.
-    void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word, platform::Range range);
-    void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word, platform::Range range);
+    void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
+                                                    platform::Range range);
+    void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
+                                                   platform::Range range);
     // Asks the interpreter where the word at the range is defined and, when the answer comes
     // and the same editor is still selected, opens that place; a beep for a built-in, a
     // compiled module or no answer.

@@ -23,8 +23,7 @@ using KeyGroup = QHash<QString, QString>;
 
 // The groups of a desktop entry or mimeapps.list file by name; the first of a repeated group
 // or key counts.
-QHash<QString, KeyGroup> readKeyFile(const QString& path)
-{
+QHash<QString, KeyGroup> readKeyFile(const QString& path) {
     QHash<QString, KeyGroup> groups;
     QFile file(path);
     // A desktop entry is a few kilobytes; anything far larger is no entry.
@@ -53,8 +52,7 @@ QHash<QString, KeyGroup> readKeyFile(const QString& path)
 }
 
 // A string value with its escapes undone: \s \n \t \r \\.
-QString unescapedString(const QString& value)
-{
+QString unescapedString(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -65,20 +63,32 @@ QString unescapedString(const QString& value)
         }
         const QChar next = value.at(++i);
         switch (next.unicode()) {
-        case 's': out += QLatin1Char(' '); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case '\\': out += QLatin1Char('\\'); break;
-        default: out += c; out += next; break;
+        case 's':
+            out += QLatin1Char(' ');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        default:
+            out += c;
+            out += next;
+            break;
         }
     }
     return out;
 }
 
 // A list value: items separated by ";" (an escaped "\;" belongs to its item), empty items left out.
-QStringList listValue(const QString& value)
-{
+QStringList listValue(const QString& value) {
     QStringList items;
     QString item;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -100,8 +110,7 @@ QStringList listValue(const QString& value)
 }
 
 // The value of a key in the user's language where the group has one: Name[pt_BR], Name[pt], Name.
-QString localizedValue(const KeyGroup& group, const QString& key)
-{
+QString localizedValue(const KeyGroup& group, const QString& key) {
     const QString locale = QLocale().name(); // "pt_BR"
     const QString language = locale.section(QLatin1Char('_'), 0, 0);
     for (const QString& candidate : {key + QLatin1Char('[') + locale + QLatin1Char(']'),
@@ -112,14 +121,12 @@ QString localizedValue(const KeyGroup& group, const QString& key)
     return {};
 }
 
-bool isTrue(const QString& value)
-{
+bool isTrue(const QString& value) {
     return value == QLatin1String("true");
 }
 
 // The program an Exec or TryExec names: an absolute path that can be run, or one found on PATH.
-QString findProgram(const QString& program)
-{
+QString findProgram(const QString& program) {
     if (program.isEmpty())
         return {};
     if (program.contains(QLatin1Char('/'))) {
@@ -131,8 +138,7 @@ QString findProgram(const QString& program)
 
 // Splits an Exec line into arguments: blanks separate them, and a double-quoted argument may
 // hold blanks and the escaped characters \" \` \$ \\. None for an unterminated quote.
-std::optional<QStringList> splitExecLine(const QString& line)
-{
+std::optional<QStringList> splitExecLine(const QString& line) {
     QStringList arguments;
     QString current;
     bool inArgument = false;
@@ -170,11 +176,11 @@ std::optional<QStringList> splitExecLine(const QString& line)
 
 } // namespace
 
-KVDesktopApplications::Folders KVDesktopApplications::foldersFromEnvironment()
-{
+KVDesktopApplications::Folders KVDesktopApplications::foldersFromEnvironment() {
     const auto paths = [](const char* variable, const QString& fallback) {
         QStringList list;
-        for (const QString& path : qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        for (const QString& path :
+             qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
             // Relative entries are to be ignored.
             if (QDir::isAbsolutePath(path))
                 list.append(path);
@@ -187,21 +193,20 @@ KVDesktopApplications::Folders KVDesktopApplications::foldersFromEnvironment()
                    paths("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
     folders.config = paths("XDG_CONFIG_HOME", home + QStringLiteral("/.config")) +
                      paths("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-    for (const QString& desktop : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         folders.desktops.append(desktop.toLower());
     return folders;
 }
 
-KVDesktopApplications::KVDesktopApplications(Folders folders)
-    : m_folders(std::move(folders))
-{
+KVDesktopApplications::KVDesktopApplications(Folders folders) : m_folders(std::move(folders)) {
     readEntries();
     readMimeAppsLists();
 }
 
-std::optional<KVDesktopApplication> KVDesktopApplications::readEntry(const QString& path, const QString& identifier,
-                                                                     const QStringList& desktops)
-{
+std::optional<KVDesktopApplication> KVDesktopApplications::readEntry(const QString& path,
+                                                                     const QString& identifier,
+                                                                     const QStringList& desktops) {
     const QHash<QString, KeyGroup> groups = readKeyFile(path);
     const auto found = groups.constFind(QStringLiteral("Desktop Entry"));
     if (found == groups.cend())
@@ -214,7 +219,8 @@ std::optional<KVDesktopApplication> KVDesktopApplications::readEntry(const QStri
         return std::any_of(names.cbegin(), names.cend(),
                            [&desktops](const QString& name) { return desktops.contains(name.toLower()); });
     };
-    if (entry.contains(QStringLiteral("OnlyShowIn")) && !shownOn(listValue(entry.value(QStringLiteral("OnlyShowIn")))))
+    if (entry.contains(QStringLiteral("OnlyShowIn")) &&
+        !shownOn(listValue(entry.value(QStringLiteral("OnlyShowIn")))))
         return std::nullopt;
     if (shownOn(listValue(entry.value(QStringLiteral("NotShowIn")))))
         return std::nullopt;
@@ -237,8 +243,7 @@ std::optional<KVDesktopApplication> KVDesktopApplications::readEntry(const QStri
     return application;
 }
 
-void KVDesktopApplications::readEntries()
-{
+void KVDesktopApplications::readEntries() {
     // The first folder that has an ID decides it, even when that entry is hidden there.
     QSet<QString> decided;
     for (const QString& data : m_folders.data) {
@@ -251,22 +256,24 @@ void KVDesktopApplications::readEntries()
             paths.append(it.next());
         paths.sort();
         for (const QString& path : paths) {
-            const QString identifier = QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
+            const QString identifier =
+                QDir(folder).relativeFilePath(path).replace(QLatin1Char('/'), QLatin1Char('-'));
             if (decided.contains(identifier))
                 continue;
             decided.insert(identifier);
-            if (std::optional<KVDesktopApplication> application = readEntry(path, identifier, m_folders.desktops))
+            if (std::optional<KVDesktopApplication> application =
+                    readEntry(path, identifier, m_folders.desktops))
                 here.append(std::move(*application));
         }
-        std::stable_sort(here.begin(), here.end(), [](const KVDesktopApplication& a, const KVDesktopApplication& b) {
-            return QString::localeAwareCompare(a.name, b.name) < 0;
-        });
+        std::stable_sort(here.begin(), here.end(),
+                         [](const KVDesktopApplication& a, const KVDesktopApplication& b) {
+                             return QString::localeAwareCompare(a.name, b.name) < 0;
+                         });
         m_entries += here;
     }
 }
 
-void KVDesktopApplications::readMimeAppsLists()
-{
+void KVDesktopApplications::readMimeAppsLists() {
     QStringList files;
     const auto addFolder = [this, &files](const QString& folder) {
         for (const QString& desktop : m_folders.desktops)
@@ -288,12 +295,12 @@ void KVDesktopApplications::readMimeAppsLists()
                 associations.append({it.key(), listValue(it.value())});
             return associations;
         };
-        m_lists.append({read("Default Applications"), read("Added Associations"), read("Removed Associations")});
+        m_lists.append(
+            {read("Default Applications"), read("Added Associations"), read("Removed Associations")});
     }
 }
 
-std::optional<KVDesktopApplication> KVDesktopApplications::application(const QString& identifier) const
-{
+std::optional<KVDesktopApplication> KVDesktopApplications::application(const QString& identifier) const {
     for (const KVDesktopApplication& entry : m_entries) {
         if (entry.identifier == identifier)
             return entry;
@@ -301,8 +308,7 @@ std::optional<KVDesktopApplication> KVDesktopApplications::application(const QSt
     return std::nullopt;
 }
 
-QList<KVDesktopApplication> KVDesktopApplications::applicationsForMimeTypes(const QStringList& types) const
-{
+QList<KVDesktopApplication> KVDesktopApplications::applicationsForMimeTypes(const QStringList& types) const {
     const auto idsFor = [](const QList<QPair<QString, QStringList>>& associations, const QString& type) {
         QStringList ids;
         for (const auto& association : associations) {
@@ -360,8 +366,7 @@ QList<KVDesktopApplication> KVDesktopApplications::applicationsForMimeTypes(cons
     return found;
 }
 
-QStringList KVDesktopApplications::mimeTypesOfFile(const QString& path)
-{
+QStringList KVDesktopApplications::mimeTypesOfFile(const QString& path) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
     if (!type.isValid())
         return {};
@@ -374,14 +379,12 @@ QStringList KVDesktopApplications::mimeTypesOfFile(const QString& path)
     return types;
 }
 
-QList<KVDesktopApplication> KVDesktopApplications::applicationsForFile(const QString& path) const
-{
+QList<KVDesktopApplication> KVDesktopApplications::applicationsForFile(const QString& path) const {
     return applicationsForMimeTypes(mimeTypesOfFile(path));
 }
 
 std::optional<QStringList> KVDesktopApplications::commandLineForFile(const KVDesktopApplication& application,
-                                                                     const QString& path)
-{
+                                                                     const QString& path) {
     const std::optional<QStringList> split = splitExecLine(application.exec);
     if (!split || split->isEmpty())
         return std::nullopt;
@@ -408,13 +411,35 @@ std::optional<QStringList> KVDesktopApplications::commandLineForFile(const KVDes
             if (i + 1 == argument.size())
                 return std::nullopt;
             switch (argument.at(++i).unicode()) {
-            case '%': expanded += QLatin1Char('%'); break;
-            case 'f': case 'F': expanded += path; fileGiven = true; break;
-            case 'u': case 'U': expanded += url; fileGiven = true; break;
-            case 'c': expanded += application.name; break;
-            case 'k': expanded += application.entryPath; break;
-            case 'i': case 'd': case 'D': case 'n': case 'N': case 'v': case 'm': break;
-            default: return std::nullopt;
+            case '%':
+                expanded += QLatin1Char('%');
+                break;
+            case 'f':
+            case 'F':
+                expanded += path;
+                fileGiven = true;
+                break;
+            case 'u':
+            case 'U':
+                expanded += url;
+                fileGiven = true;
+                break;
+            case 'c':
+                expanded += application.name;
+                break;
+            case 'k':
+                expanded += application.entryPath;
+                break;
+            case 'i':
+            case 'd':
+            case 'D':
+            case 'n':
+            case 'N':
+            case 'v':
+            case 'm':
+                break;
+            default:
+                return std::nullopt;
             }
         }
         arguments.append(expanded);
@@ -430,8 +455,8 @@ std::optional<QStringList> KVDesktopApplications::commandLineForFile(const KVDes
     return arguments;
 }
 
-bool KVDesktopApplications::launch(const KVDesktopApplication& application, const QString& path, QString* error)
-{
+bool KVDesktopApplications::launch(const KVDesktopApplication& application, const QString& path,
+                                   QString* error) {
     const auto fail = [error](const QString& reason) {
         if (error)
             *error = reason;

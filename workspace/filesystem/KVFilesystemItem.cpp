@@ -12,14 +12,12 @@
 
 namespace {
 
-QHash<QString, KVFilesystemItemRef>& cache()
-{
+QHash<QString, KVFilesystemItemRef>& cache() {
     static QHash<QString, KVFilesystemItemRef> items;
     return items;
 }
 
-QString expandTilde(const QString& path)
-{
+QString expandTilde(const QString& path) {
     if (path == QLatin1String("~"))
         return QDir::homePath();
     if (path.startsWith(QLatin1String("~/")))
@@ -27,8 +25,7 @@ QString expandTilde(const QString& path)
     return path;
 }
 
-QString lastPathComponent(const QString& path)
-{
+QString lastPathComponent(const QString& path) {
     if (path == QLatin1String("/"))
         return path;
     QString trimmed = path;
@@ -41,8 +38,7 @@ QString lastPathComponent(const QString& path)
 
 const QString KVFilesystemItem::ProjectSettingsPath = QStringLiteral("korvane://Project Settings");
 
-KVFilesystemItem::KVFilesystemItem(const QString& fullPath)
-{
+KVFilesystemItem::KVFilesystemItem(const QString& fullPath) {
     if (fullPath == ProjectSettingsPath) {
         m_fullPath = fullPath;
         m_relativePath = fullPath;
@@ -52,24 +48,20 @@ KVFilesystemItem::KVFilesystemItem(const QString& fullPath)
     }
 }
 
-QString KVFilesystemItem::pasteboardType()
-{
+QString KVFilesystemItem::pasteboardType() {
     return QStringLiteral("KVFilesystemItem");
 }
 
-KVFilesystemItemRef KVFilesystemItem::rootItem()
-{
+KVFilesystemItemRef KVFilesystemItem::rootItem() {
     static const KVFilesystemItemRef root = std::make_shared<KVFilesystemItem>(QStringLiteral("/"));
     return root;
 }
 
-void KVFilesystemItem::clearCache()
-{
+void KVFilesystemItem::clearCache() {
     cache() = {};
 }
 
-KVFilesystemItemRef KVFilesystemItem::itemWithFullPath(const QString& path)
-{
+KVFilesystemItemRef KVFilesystemItem::itemWithFullPath(const QString& path) {
     if (path.startsWith(ProjectSettingsPath))
         return std::make_shared<KVFilesystemItem>(path);
     KVFilesystemItemRef& slot = cache()[path];
@@ -78,13 +70,11 @@ KVFilesystemItemRef KVFilesystemItem::itemWithFullPath(const QString& path)
     return slot;
 }
 
-QVariantMap KVFilesystemItem::encode() const
-{
+QVariantMap KVFilesystemItem::encode() const {
     return {{QStringLiteral("fullPath"), m_fullPath}};
 }
 
-KVFilesystemItemRef KVFilesystemItem::decode(const QVariantMap& archive)
-{
+KVFilesystemItemRef KVFilesystemItem::decode(const QVariantMap& archive) {
     const QString path = archive.value(QStringLiteral("fullPath")).toString();
     auto item = std::make_shared<KVFilesystemItem>(path);
     item->m_fullPath = path;
@@ -92,8 +82,7 @@ KVFilesystemItemRef KVFilesystemItem::decode(const QVariantMap& archive)
     return item;
 }
 
-QByteArray KVFilesystemItem::archiveItems(const KVFilesystemItemList& items)
-{
+QByteArray KVFilesystemItem::archiveItems(const KVFilesystemItemList& items) {
     QVariantList list;
     for (const KVFilesystemItemRef& item : items)
         if (item)
@@ -102,8 +91,7 @@ QByteArray KVFilesystemItem::archiveItems(const KVFilesystemItemList& items)
     return data ? data.value() : QByteArray();
 }
 
-KVFilesystemItemList KVFilesystemItem::unarchiveItems(const QByteArray& data)
-{
+KVFilesystemItemList KVFilesystemItem::unarchiveItems(const QByteArray& data) {
     KVFilesystemItemList items;
     const platform::Result<QVariant> list = platform::propertyListFromXml(data);
     if (!list)
@@ -117,22 +105,19 @@ KVFilesystemItemList KVFilesystemItem::unarchiveItems(const QByteArray& data)
     return items;
 }
 
-QString KVFilesystemItem::description() const
-{
+QString KVFilesystemItem::description() const {
     return QStringLiteral("<KVFilesystemItem %1 %2>")
         .arg(QStringLiteral("0x") + QString::number(quintptr(this), 16), m_fullPath);
 }
 
-void KVFilesystemItem::reloadChildren()
-{
+void KVFilesystemItem::reloadChildren() {
     if (m_children && m_children != leafList())
         for (const KVFilesystemItemRef& child : std::as_const(*m_children))
             child->reloadChildren();
     m_children.reset();
 }
 
-bool KVFilesystemItem::shouldExclude(const QString& name)
-{
+bool KVFilesystemItem::shouldExclude(const QString& name) {
     const std::shared_ptr<const KVPatternList> patterns = KVUserDefaults::instance().excludeFilePatterns();
     if (!patterns)
         return false;
@@ -142,14 +127,12 @@ bool KVFilesystemItem::shouldExclude(const QString& name)
     return false;
 }
 
-std::shared_ptr<KVFilesystemItemList> KVFilesystemItem::leafList()
-{
+std::shared_ptr<KVFilesystemItemList> KVFilesystemItem::leafList() {
     static const std::shared_ptr<KVFilesystemItemList> leaves = std::make_shared<KVFilesystemItemList>();
     return leaves;
 }
 
-const KVFilesystemItemList& KVFilesystemItem::children()
-{
+const KVFilesystemItemList& KVFilesystemItem::children() {
     if (m_children)
         return *m_children;
     const QFileInfo info(m_fullPath);
@@ -160,9 +143,10 @@ const KVFilesystemItemList& KVFilesystemItem::children()
     auto list = std::make_shared<KVFilesystemItemList>();
     // Folders first, then names without regard to case, as a desktop's file chooser lists
     // them: the file system's own order reads as random.
-    const QStringList names = QDir(m_fullPath).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    const QStringList names =
+        QDir(m_fullPath)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
     for (const QString& name : names) {
         if (name.startsWith(QLatin1Char('.')) || shouldExclude(name))
             continue;
@@ -172,14 +156,12 @@ const KVFilesystemItemList& KVFilesystemItem::children()
     return *m_children;
 }
 
-KVFilesystemItemRef KVFilesystemItem::childAtIndex(qsizetype index)
-{
+KVFilesystemItemRef KVFilesystemItem::childAtIndex(qsizetype index) {
     const KVFilesystemItemList& list = children();
     return index >= 0 && index < list.size() ? list.at(index) : nullptr;
 }
 
-KVFilesystemItemRef KVFilesystemItem::descendantAtFullPath(const QString& path)
-{
+KVFilesystemItemRef KVFilesystemItem::descendantAtFullPath(const QString& path) {
     if (!path.startsWith(m_fullPath))
         return nullptr;
     if (path == m_fullPath)
@@ -196,13 +178,11 @@ KVFilesystemItemRef KVFilesystemItem::descendantAtFullPath(const QString& path)
     return nullptr;
 }
 
-bool KVFilesystemItem::isLeaf()
-{
+bool KVFilesystemItem::isLeaf() {
     children();
     return m_children == leafList();
 }
 
-qint64 KVFilesystemItem::numberOfChildren()
-{
+qint64 KVFilesystemItem::numberOfChildren() {
     return isLeaf() ? -1 : children().size();
 }

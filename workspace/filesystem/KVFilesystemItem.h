@@ -44,7 +44,9 @@ public:
 
     // "<KVFilesystemItem 0x… /path>".
     QString description() const;
-    friend bool operator==(const KVFilesystemItem& a, const KVFilesystemItem& b) { return a.m_fullPath == b.m_fullPath; }
+    friend bool operator==(const KVFilesystemItem& a, const KVFilesystemItem& b) {
+        return a.m_fullPath == b.m_fullPath;
+    }
 
     // Forgets the listings below (without listing anything new) so the next request reads the
     // disk again.

@@ -5,40 +5,35 @@
 #include "model/locations/KVFileLocation.h"
 #include "platform/Images.h"
 
-#include <QStyle>
 #include <QDir>
 #include <QIcon>
 #include <QPainter>
+#include <QStyle>
 
 KVFilesystemItemCell::KVFilesystemItemCell(QObject* parent) : ZRRowCell(parent) {}
 
-QRect KVFilesystemItemCell::imageRectForBounds(const QRect& bounds)
-{
+QRect KVFilesystemItemCell::imageRectForBounds(const QRect& bounds) {
     return QRect(bounds.x() + 5, bounds.y(), 16, 16);
 }
 
-QRect KVFilesystemItemCell::projectImageRectForBounds(const QRect& bounds)
-{
+QRect KVFilesystemItemCell::projectImageRectForBounds(const QRect& bounds) {
     return QRect(bounds.x() + 5, bounds.y() + 3, 22, 22);
 }
 
-QRect KVFilesystemItemCell::titleRectForBounds(const QRect& bounds)
-{
+QRect KVFilesystemItemCell::titleRectForBounds(const QRect& bounds) {
     return QRect(bounds.x() + 25, bounds.y() + 2, bounds.width() - 25, bounds.height() - 3);
 }
 
-QRect KVFilesystemItemCell::projectTitleRectForBounds(const QRect& bounds)
-{
+QRect KVFilesystemItemCell::projectTitleRectForBounds(const QRect& bounds) {
     return QRect(bounds.x() + 31, bounds.y() + 7, bounds.width() - 31, bounds.height() - 3);
 }
 
-QRect KVFilesystemItemCell::editRectForBounds(const QRect& bounds)
-{
+QRect KVFilesystemItemCell::editRectForBounds(const QRect& bounds) {
     return titleRectForBounds(bounds).adjusted(-2, 0, 0, 0);
 }
 
-void KVFilesystemItemCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
+void KVFilesystemItemCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
     // The row's background as the view draws it (the navigator draws its own selection).
     paintRowBackground(painter, option, index);
 
@@ -64,12 +59,12 @@ void KVFilesystemItemCell::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!icon.isNull())
         icon.paint(painter, iconRect);
 
-    drawTitle(painter, titleRect, KVLastPathComponent(value), textStyle(option.palette, projectRow, highlighted));
+    drawTitle(painter, titleRect, KVLastPathComponent(value),
+              textStyle(option.palette, projectRow, highlighted));
 }
 
 void KVFilesystemItemCell::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                                                const QModelIndex& index) const
-{
+                                                const QModelIndex& index) const {
     Q_UNUSED(index);
     // The name is edited where it is drawn.
     const QRect rect = editRectForBounds(option.rect);

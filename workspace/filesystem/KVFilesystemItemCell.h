@@ -32,7 +32,8 @@ public:
     static QRect projectTitleRectForBounds(const QRect& bounds);
     static QRect editRectForBounds(const QRect& bounds);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
 };

@@ -4,13 +4,11 @@
 
 #include "toolkit/utils/ZRUtilities.h"
 
-KVFilesystemNavBar::KVFilesystemNavBar(QWidget* parent) : ZRBar(parent)
-{
+KVFilesystemNavBar::KVFilesystemNavBar(QWidget* parent) : ZRBar(parent) {
     setFixedHeight(kHeight);
 }
 
-void KVFilesystemNavBar::awakeFromNib()
-{
+void KVFilesystemNavBar::awakeFromNib() {
     setMainBgGradient(ZRGradientFromRGBValues(0xEEEEEE, 0xCCCCCC));
     setMainBottomBevelColor(ZRColorFromRGBValue(0x999999));
     setNonMainBgGradient(ZRGradientFromRGBValues(0xEFEFEF, 0xDDDDDD));

@@ -12,19 +12,15 @@
 #include <QSize>
 
 KVFilesystemOutlineModel::KVFilesystemOutlineModel(KVFilesystemOutlineModelHost& host, QObject* parent)
-    : QAbstractItemModel(parent), m_host(host)
-{
-}
+    : QAbstractItemModel(parent), m_host(host) {}
 
-KVFilesystemItem* KVFilesystemOutlineModel::itemForIndex(const QModelIndex& index) const
-{
+KVFilesystemItem* KVFilesystemOutlineModel::itemForIndex(const QModelIndex& index) const {
     if (!index.isValid())
         return m_host.projItem().get();
     return static_cast<KVFilesystemItem*>(index.internalPointer());
 }
 
-KVFilesystemItem* KVFilesystemOutlineModel::parentItem(const KVFilesystemItem* item) const
-{
+KVFilesystemItem* KVFilesystemOutlineModel::parentItem(const KVFilesystemItem* item) const {
     const KVFilesystemItemRef& source = m_host.sourceDirItem();
     if (!item || !source || item == source.get() || item == m_host.projItem().get())
         return nullptr;
@@ -34,8 +30,7 @@ KVFilesystemItem* KVFilesystemOutlineModel::parentItem(const KVFilesystemItem* i
     return KVFilesystemItem::itemWithFullPath(folder).get();
 }
 
-QModelIndex KVFilesystemOutlineModel::indexForItem(const KVFilesystemItemRef& item) const
-{
+QModelIndex KVFilesystemOutlineModel::indexForItem(const KVFilesystemItemRef& item) const {
     const KVFilesystemItemRef& source = m_host.sourceDirItem();
     if (!item || !source)
         return {};
@@ -48,14 +43,12 @@ QModelIndex KVFilesystemOutlineModel::indexForItem(const KVFilesystemItemRef& it
     return row < 0 ? QModelIndex() : createIndex(int(row), 0, item.get());
 }
 
-void KVFilesystemOutlineModel::reload()
-{
+void KVFilesystemOutlineModel::reload() {
     beginResetModel();
     endResetModel();
 }
 
-QModelIndex KVFilesystemOutlineModel::index(int row, int column, const QModelIndex& parent) const
-{
+QModelIndex KVFilesystemOutlineModel::index(int row, int column, const QModelIndex& parent) const {
     KVFilesystemItem* item = itemForIndex(parent);
     if (!item || column != 0)
         return {};
@@ -63,8 +56,7 @@ QModelIndex KVFilesystemOutlineModel::index(int row, int column, const QModelInd
     return child ? createIndex(row, column, child.get()) : QModelIndex();
 }
 
-QModelIndex KVFilesystemOutlineModel::parent(const QModelIndex& index) const
-{
+QModelIndex KVFilesystemOutlineModel::parent(const QModelIndex& index) const {
     KVFilesystemItem* parent = parentItem(itemForIndex(index));
     if (!parent)
         return {};
@@ -82,25 +74,21 @@ QModelIndex KVFilesystemOutlineModel::parent(const QModelIndex& index) const
     return {};
 }
 
-int KVFilesystemOutlineModel::rowCount(const QModelIndex& parent) const
-{
+int KVFilesystemOutlineModel::rowCount(const QModelIndex& parent) const {
     KVFilesystemItem* item = itemForIndex(parent);
     return item ? int(std::max<qint64>(item->numberOfChildren(), 0)) : 0;
 }
 
-int KVFilesystemOutlineModel::columnCount(const QModelIndex&) const
-{
+int KVFilesystemOutlineModel::columnCount(const QModelIndex&) const {
     return 1;
 }
 
-bool KVFilesystemOutlineModel::hasChildren(const QModelIndex& parent) const
-{
+bool KVFilesystemOutlineModel::hasChildren(const QModelIndex& parent) const {
     KVFilesystemItem* item = itemForIndex(parent);
     return item && item->numberOfChildren() != -1;
 }
 
-QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) const
-{
+QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) const {
     KVFilesystemItem* item = itemForIndex(index);
     if (!index.isValid() || !item)
         return {};
@@ -115,7 +103,8 @@ QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) cons
     case KVFilesystemItemCell::ObjectValueRole:
         return isProjectRow ? m_host.projectTitle() : item->fullPath();
     case Qt::DecorationRole: {
-        return m_host.isItemDirtyAtPath(item->fullPath()) ? KVDarkenedIconForFilePath(item->fullPath()) : KVIconForFilePath(item->fullPath());
+        return m_host.isItemDirtyAtPath(item->fullPath()) ? KVDarkenedIconForFilePath(item->fullPath())
+                                                          : KVIconForFilePath(item->fullPath());
     }
     case Qt::SizeHintRole:
         return isProjectRow ? QSize(0, KVFilesystemItemCell::projectItemCellHeight()) : QVariant();
@@ -124,15 +113,13 @@ QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) cons
     }
 }
 
-bool KVFilesystemOutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool KVFilesystemOutlineModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid())
         return false;
     return m_host.renameItem(itemForIndex(index), value.toString());
 }
 
-Qt::ItemFlags KVFilesystemOutlineModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags KVFilesystemOutlineModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
     KVFilesystemItem* item = itemForIndex(index);
@@ -144,13 +131,11 @@ Qt::ItemFlags KVFilesystemOutlineModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-QStringList KVFilesystemOutlineModel::mimeTypes() const
-{
+QStringList KVFilesystemOutlineModel::mimeTypes() const {
     return {KVFilesystemItem::pasteboardType()};
 }
 
-QMimeData* KVFilesystemOutlineModel::mimeData(const QModelIndexList& indexes) const
-{
+QMimeData* KVFilesystemOutlineModel::mimeData(const QModelIndexList& indexes) const {
     KVFilesystemItemList items;
     for (const QModelIndex& index : indexes)
         if (KVFilesystemItem* item = itemForIndex(index); item && index.isValid())
@@ -163,8 +148,7 @@ QMimeData* KVFilesystemOutlineModel::mimeData(const QModelIndexList& indexes) co
 }
 
 bool KVFilesystemOutlineModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
-                                               const QModelIndex& parent) const
-{
+                                               const QModelIndex& parent) const {
     if (!data || !data->hasFormat(KVFilesystemItem::pasteboardType()))
         return false;
     KVFilesystemItem* target = parent.isValid() ? itemForIndex(parent) : m_host.pwdItem().get();
@@ -172,8 +156,7 @@ bool KVFilesystemOutlineModel::canDropMimeData(const QMimeData* data, Qt::DropAc
 }
 
 bool KVFilesystemOutlineModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                                            const QModelIndex& parent)
-{
+                                            const QModelIndex& parent) {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     KVFilesystemItem* target = parent.isValid() ? itemForIndex(parent) : nullptr;
@@ -182,8 +165,7 @@ bool KVFilesystemOutlineModel::dropMimeData(const QMimeData* data, Qt::DropActio
     return false;
 }
 
-bool KVFilesystemOutlineModel::canDragItems(const KVFilesystemItemList& items)
-{
+bool KVFilesystemOutlineModel::canDragItems(const KVFilesystemItemList& items) {
     for (const KVFilesystemItemRef& item : items)
         if (QFileInfo(item->fullPath()).fileName() == QLatin1String("main.py"))
             return false;

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QStandardPaths>
 
-platform::Result<void> KVMoveItemToTrash(const QString& path)
-{
+platform::Result<void> KVMoveItemToTrash(const QString& path) {
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QString inTrash;
     if (QFile::moveToTrash(path, &inTrash) && QDir::isAbsolutePath(inTrash))
         return {};
-    return platform::Error{QCoreApplication::applicationName(), 0,
-                           QStringLiteral("“%1” couldn’t be moved to the Trash.").arg(path), {}, {}};
+    return platform::Error{QCoreApplication::applicationName(),
+                           0,
+                           QStringLiteral("“%1” couldn’t be moved to the Trash.").arg(path),
+                           {},
+                           {}};
 }

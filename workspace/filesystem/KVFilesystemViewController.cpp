@@ -8,30 +8,30 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
-#include "toolkit/utils/KVUtilities.h"
 #include "toolkit/tabbar/KVNavTabBarItem.h"
 #include "toolkit/tabbar/KVTabBarFilesystemButtonCell.h"
+#include "toolkit/utils/KVUtilities.h"
+#include "workspace/filesystem/KVFileManager.h"
+#include "workspace/filesystem/KVFileOperations.h"
 #include "workspace/filesystem/KVFilesystemContainerView.h"
 #include "workspace/filesystem/KVFilesystemItemCell.h"
 #include "workspace/filesystem/KVFilesystemNavBar.h"
-#include "workspace/filesystem/KVFileManager.h"
-#include "workspace/filesystem/KVFileOperations.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
-#include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
+#include "workspace/filesystem/KVNavigatorOutlineView.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QIcon>
-#include <QStyle>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QHBoxLayout>
 #include <QPointer>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -41,8 +41,7 @@ Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
 namespace {
 
 // Fills the "%@" places of a format in order (the formats keep the system's own placeholders).
-QString withArguments(QString format, const QStringList& arguments)
-{
+QString withArguments(QString format, const QStringList& arguments) {
     qsizetype from = 0;
     for (const QString& argument : arguments) {
         const qsizetype at = format.indexOf(QLatin1String("%@"), from);
@@ -57,10 +56,10 @@ QString withArguments(QString format, const QStringList& arguments)
 } // namespace
 
 KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
-    : ZRViewController(QStringLiteral("KVFilesystemView"), parent)
-{
+    : ZRViewController(QStringLiteral("KVFilesystemView"), parent) {
     setTitle(tr("Project"));
-    setTabBarItem(KVNavTabBarItem::makeNavigatorItem(title(), std::make_unique<KVTabBarFilesystemButtonCell>()));
+    setTabBarItem(
+        KVNavTabBarItem::makeNavigatorItem(title(), std::make_unique<KVTabBarFilesystemButtonCell>()));
 
     m_actionPopUpButtonMenu = new QMenu();
     auto add = [this](const QString& text, int tag, void (KVFilesystemViewController::*action)()) {
@@ -90,16 +89,14 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     connect(m_navPopUpButtonMenu, &QMenu::triggered, this, &KVFilesystemViewController::menuNavigate);
 }
 
-KVFilesystemViewController::~KVFilesystemViewController()
-{
+KVFilesystemViewController::~KVFilesystemViewController() {
     platform::cancelMainQueueJobs(this);
     delete m_actionPopUpButtonMenu;
     delete m_navPopUpButtonMenu;
     m_delegate = nullptr;
 }
 
-void KVFilesystemViewController::viewDidMoveToWindow()
-{
+void KVFilesystemViewController::viewDidMoveToWindow() {
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = view()->window() != view() ? view()->window() : nullptr;
@@ -107,32 +104,41 @@ void KVFilesystemViewController::viewDidMoveToWindow()
         m_window->installEventFilter(this);
 }
 
-bool KVFilesystemViewController::eventFilter(QObject* watched, QEvent* event)
-{
+bool KVFilesystemViewController::eventFilter(QObject* watched, QEvent* event) {
     // Changes made on disk elsewhere appear whenever the window comes to the front.
     if (watched == m_window && event->type() == QEvent::WindowActivate)
         reloadData();
     return ZRViewController::eventFilter(watched, event);
 }
 
-void KVFilesystemViewController::actionPopUpButtonMenuNeedsUpdate(QMenu* menu)
-{
+void KVFilesystemViewController::actionPopUpButtonMenuNeedsUpdate(QMenu* menu) {
     const KVFilesystemItemRef selected = selectedFilesystemItem();
     const bool none = !selected;
     const bool project = selected && (selected == m_sourceDirItem || selected == m_projItem);
     const bool folder = selected && !selected->isLeaf();
     for (QAction* action : menu->actions()) {
         switch (action->property("tag").toInt()) {
-        case 1005: case 1040: action->setVisible(!none); break;
-        case 1010: case 1030: case 1045: case 1050: action->setVisible(!none && !project); break;
-        case 1020: action->setVisible(!none && !project && !folder); break;
-        default: action->setVisible(true); break;
+        case 1005:
+        case 1040:
+            action->setVisible(!none);
+            break;
+        case 1010:
+        case 1030:
+        case 1045:
+        case 1050:
+            action->setVisible(!none && !project);
+            break;
+        case 1020:
+            action->setVisible(!none && !project && !folder);
+            break;
+        default:
+            action->setVisible(true);
+            break;
         }
     }
 }
 
-void KVFilesystemViewController::displayContextMenu(const QPoint& position)
-{
+void KVFilesystemViewController::displayContextMenu(const QPoint& position) {
     if (!m_outlineView)
         return;
     m_outlineView->setFocus();
@@ -151,16 +157,14 @@ void KVFilesystemViewController::displayContextMenu(const QPoint& position)
     m_actionPopUpButtonMenu->popup(m_outlineView->viewport()->mapToGlobal(position));
 }
 
-QIcon KVFilesystemViewController::smallIconForPath(const QString& path)
-{
+QIcon KVFilesystemViewController::smallIconForPath(const QString& path) {
     QString expanded = path;
     if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
         expanded = QDir::homePath() + expanded.mid(1);
     return KVIconForFilePath(expanded);
 }
 
-void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu)
-{
+void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu) {
     if (!menu || !m_pwdItem)
         return;
     menu->clear();
@@ -178,17 +182,17 @@ void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu)
         atComputer ? computer : smallIconForPath(m_pwdItem->fullPath()), m_pwdItem->fullPath());
     menu->addSeparator();
     if (m_sourceDirItem)
-        add(5, m_sourceDirItem->relativePath(), smallIconForPath(m_pwdItem->fullPath()), m_sourceDirItem->fullPath());
+        add(5, m_sourceDirItem->relativePath(), smallIconForPath(m_pwdItem->fullPath()),
+            m_sourceDirItem->fullPath());
     // On Linux the computer is the file-system root.
     add(10, tr("Computer"), computer, QStringLiteral("/"));
-    add(20, qEnvironmentVariable("USER", QFileInfo(QDir::homePath()).fileName()), smallIconForPath(QStringLiteral("~")),
-        QStringLiteral("~"));
+    add(20, qEnvironmentVariable("USER", QFileInfo(QDir::homePath()).fileName()),
+        smallIconForPath(QStringLiteral("~")), QStringLiteral("~"));
     add(30, tr("Desktop"), smallIconForPath(QStringLiteral("~/Desktop")), QStringLiteral("~/Desktop"));
     add(40, tr("Documents"), smallIconForPath(QStringLiteral("~/Documents")), QStringLiteral("~/Documents"));
 }
 
-void KVFilesystemViewController::updateNavBar()
-{
+void KVFilesystemViewController::updateNavBar() {
     if (!m_pwdItem)
         return;
     navPopUpButtonMenuNeedsUpdate(m_navPopUpButtonMenu);
@@ -200,8 +204,7 @@ void KVFilesystemViewController::updateNavBar()
     }
 }
 
-void KVFilesystemViewController::menuNavigate(QAction* entry)
-{
+void KVFilesystemViewController::menuNavigate(QAction* entry) {
     if (!entry || entry->data().toString().isEmpty())
         return;
     QString path = entry->data().toString();
@@ -210,8 +213,7 @@ void KVFilesystemViewController::menuNavigate(QAction* entry)
     changeDir(path);
 }
 
-void KVFilesystemViewController::openWithMenuNeedsUpdate()
-{
+void KVFilesystemViewController::openWithMenuNeedsUpdate() {
     m_openWithMenu->clear();
     const KVFilesystemItemRef item = selectedFilesystemItem();
     if (!item || !item->isLeaf())
@@ -220,9 +222,9 @@ void KVFilesystemViewController::openWithMenuNeedsUpdate()
     const QList<KVDesktopApplication> applications = KVDesktopApplications().applicationsForFile(path);
     for (qsizetype i = 0; i < applications.size(); ++i) {
         const KVDesktopApplication& application = applications.at(i);
-        QAction* entry = m_openWithMenu->addAction(
-            QIcon::fromTheme(application.icon),
-            i == 0 ? tr("%1 (default)").arg(application.name) : application.name);
+        QAction* entry =
+            m_openWithMenu->addAction(QIcon::fromTheme(application.icon),
+                                      i == 0 ? tr("%1 (default)").arg(application.name) : application.name);
         entry->setData(application.identifier);
         connect(entry, &QAction::triggered, this,
                 [this, application, path] { menuOpenWithApplication(application, path); });
@@ -235,8 +237,8 @@ void KVFilesystemViewController::openWithMenuNeedsUpdate()
                 &KVFilesystemViewController::menuOpenWith);
 }
 
-void KVFilesystemViewController::menuOpenWithApplication(const KVDesktopApplication& application, const QString& path)
-{
+void KVFilesystemViewController::menuOpenWithApplication(const KVDesktopApplication& application,
+                                                         const QString& path) {
     QString reason;
     if (KVDesktopApplications::launch(application, path, &reason))
         return;
@@ -245,25 +247,26 @@ void KVFilesystemViewController::menuOpenWithApplication(const KVDesktopApplicat
     alert.messageText = tr("“%1” can’t be opened with %2.").arg(QFileInfo(path).fileName(), application.name);
     alert.informativeText = reason;
     alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr, [](int) {});
+    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr,
+                                                    [](int) {});
 }
 
-void KVFilesystemViewController::menuOpenWith()
-{
+void KVFilesystemViewController::menuOpenWith() {
     const KVFilesystemItemRef item = selectedFilesystemItem();
     // The desktop chooses the application for the file.
     if (!item || !item->isLeaf() || QDesktopServices::openUrl(QUrl::fromLocalFile(item->fullPath())))
         return;
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
-    alert.messageText = tr("“%1” can’t be opened in another application.").arg(QFileInfo(item->fullPath()).fileName());
+    alert.messageText =
+        tr("“%1” can’t be opened in another application.").arg(QFileInfo(item->fullPath()).fileName());
     alert.informativeText = tr("The desktop has no application for files of this kind.");
     alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr, [](int) {});
+    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr,
+                                                    [](int) {});
 }
 
-std::unique_ptr<QWidget> KVFilesystemViewController::newView()
-{
+std::unique_ptr<QWidget> KVFilesystemViewController::newView() {
     auto view = std::make_unique<KVFilesystemContainerView>();
     // The pane's body: the bar with the two pop-ups above the outline.
     auto* body = new QWidget(view.get());
@@ -319,15 +322,15 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView()
     m_outlineView = outline;
     m_model = new KVFilesystemOutlineModel(*this, this);
     outline->setModel(m_model);
-    connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (!m_selectingQuietly && current.isValid())
-            outlineViewShouldSelectItem(m_model->itemForIndex(current));
-    });
+    connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_selectingQuietly && current.isValid())
+                    outlineViewShouldSelectItem(m_model->itemForIndex(current));
+            });
     return view;
 }
 
-void KVFilesystemViewController::viewDidLoad()
-{
+void KVFilesystemViewController::viewDidLoad() {
     updateNavBar();
     if (m_outlineView && m_sourceDirItem)
         m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
@@ -336,26 +339,22 @@ void KVFilesystemViewController::viewDidLoad()
     connect(m_outlineView, &QTreeView::collapsed, this, &KVFilesystemViewController::saveExpandedItems);
 }
 
-QString KVFilesystemViewController::expandedItemsKey()
-{
+QString KVFilesystemViewController::expandedItemsKey() {
     return QStringLiteral("KVFilesystemOutlineView Expanded Items");
 }
 
-QVariant KVFilesystemViewController::persistentObjectForItem(const KVFilesystemItem& item) const
-{
+QVariant KVFilesystemViewController::persistentObjectForItem(const KVFilesystemItem& item) const {
     return item.encode();
 }
 
-KVFilesystemItemRef KVFilesystemViewController::itemForPersistentObject(const QVariant& object) const
-{
+KVFilesystemItemRef KVFilesystemViewController::itemForPersistentObject(const QVariant& object) const {
     if (!m_pwdItem)
         return nullptr;
     const QString path = object.toMap().value(QStringLiteral("fullPath")).toString();
     return path.isEmpty() ? nullptr : m_pwdItem->descendantAtFullPath(path);
 }
 
-void KVFilesystemViewController::saveExpandedItems()
-{
+void KVFilesystemViewController::saveExpandedItems() {
     if (m_restoring || !m_model)
         return;
     QVariantList saved;
@@ -364,8 +363,7 @@ void KVFilesystemViewController::saveExpandedItems()
     platform::SettingsStore::instance().setValue(expandedItemsKey(), saved);
 }
 
-void KVFilesystemViewController::restoreExpandedItems()
-{
+void KVFilesystemViewController::restoreExpandedItems() {
     if (!m_model || !m_outlineView)
         return;
     m_restoring = true;
@@ -374,27 +372,26 @@ void KVFilesystemViewController::restoreExpandedItems()
     m_restoring = false;
 }
 
-bool KVFilesystemViewController::isItemDirtyAtPath(const QString& path) const
-{
+bool KVFilesystemViewController::isItemDirtyAtPath(const QString& path) const {
     return m_delegate && m_delegate->filesystemViewControllerIsItemDirtyAtPath(nullptr, path);
 }
 
-QString KVFilesystemViewController::projectTitle() const
-{
+QString KVFilesystemViewController::projectTitle() const {
     if (!m_delegate)
         return m_sourceDirItem ? m_sourceDirItem->relativePath() : QString();
-    return QFileInfo(m_delegate->projectFilePathForFilesystemViewController(const_cast<KVFilesystemViewController*>(this)))
+    return QFileInfo(m_delegate->projectFilePathForFilesystemViewController(
+                         const_cast<KVFilesystemViewController*>(this)))
         .completeBaseName();
 }
 
-void KVFilesystemViewController::changeDir(const QString& path)
-{
+void KVFilesystemViewController::changeDir(const QString& path) {
     const KVFilesystemItemRef previous = m_pwdItem;
     m_pwdItem = KVFilesystemItem::itemWithFullPath(path);
     if (!m_sourceDirItem) {
         m_sourceDirItem = m_pwdItem;
         m_projItem = KVFilesystemItem::itemWithFullPath(KVFilesystemItem::ProjectSettingsPath);
-        m_projItem->setChildren(std::make_shared<KVFilesystemItemList>(KVFilesystemItemList{m_sourceDirItem}));
+        m_projItem->setChildren(
+            std::make_shared<KVFilesystemItemList>(KVFilesystemItemList{m_sourceDirItem}));
     }
     updateNavBar();
     // The folder already shown keeps its rows: the window comes back here whenever it opens a
@@ -409,8 +406,7 @@ void KVFilesystemViewController::changeDir(const QString& path)
     }
 }
 
-QStringList KVFilesystemViewController::expandedPaths() const
-{
+QStringList KVFilesystemViewController::expandedPaths() const {
     QStringList paths;
     if (!m_outlineView || !m_model)
         return paths;
@@ -427,8 +423,7 @@ QStringList KVFilesystemViewController::expandedPaths() const
     return paths;
 }
 
-void KVFilesystemViewController::expandPaths(const QStringList& paths)
-{
+void KVFilesystemViewController::expandPaths(const QStringList& paths) {
     if (!m_sourceDirItem)
         return;
     const bool wasRestoring = m_restoring;
@@ -439,8 +434,7 @@ void KVFilesystemViewController::expandPaths(const QStringList& paths)
     saveExpandedItems();
 }
 
-void KVFilesystemViewController::expandItem(const KVFilesystemItemRef& item)
-{
+void KVFilesystemViewController::expandItem(const KVFilesystemItemRef& item) {
     if (!item || !m_outlineView)
         return;
     // Every folder on the way is expanded.
@@ -451,8 +445,7 @@ void KVFilesystemViewController::expandItem(const KVFilesystemItemRef& item)
         m_outlineView->expand(index);
 }
 
-void KVFilesystemViewController::selectItem(const KVFilesystemItemRef& item)
-{
+void KVFilesystemViewController::selectItem(const KVFilesystemItemRef& item) {
     if (!m_outlineView)
         return;
     const QModelIndex index = m_model->indexForItem(item);
@@ -464,8 +457,7 @@ void KVFilesystemViewController::selectItem(const KVFilesystemItemRef& item)
     m_selectingQuietly = false;
 }
 
-bool KVFilesystemViewController::returnToSourceFolderForPath(const QString& path)
-{
+bool KVFilesystemViewController::returnToSourceFolderForPath(const QString& path) {
     if (path.isEmpty()) {
         if (m_outlineView)
             m_outlineView->clearSelection();
@@ -476,8 +468,7 @@ bool KVFilesystemViewController::returnToSourceFolderForPath(const QString& path
     return true;
 }
 
-void KVFilesystemViewController::selectItemAtPath(const QString& path)
-{
+void KVFilesystemViewController::selectItemAtPath(const QString& path) {
     if (!m_sourceDirItem || !returnToSourceFolderForPath(path))
         return;
     const KVFilesystemItemRef item = path == KVFilesystemItem::ProjectSettingsPath
@@ -487,15 +478,16 @@ void KVFilesystemViewController::selectItemAtPath(const QString& path)
         return;
     const QModelIndex index = m_model ? m_model->indexForItem(item) : QModelIndex();
     if (index.isValid()) {
-        expandItem(item == m_sourceDirItem ? item : KVFilesystemItem::itemWithFullPath(KVParentFolder(item->fullPath())));
+        expandItem(item == m_sourceDirItem
+                       ? item
+                       : KVFilesystemItem::itemWithFullPath(KVParentFolder(item->fullPath())));
         if (m_outlineView)
             m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
         selectItem(item);
     }
 }
 
-void KVFilesystemViewController::reloadItemAtPath(const QString& path)
-{
+void KVFilesystemViewController::reloadItemAtPath(const QString& path) {
     if (!m_sourceDirItem || !m_model || !returnToSourceFolderForPath(path))
         return;
     const QModelIndex index = m_model->indexForItem(m_sourceDirItem->descendantAtFullPath(path));
@@ -503,8 +495,7 @@ void KVFilesystemViewController::reloadItemAtPath(const QString& path)
         Q_EMIT m_model->dataChanged(index, index);
 }
 
-void KVFilesystemViewController::reloadData()
-{
+void KVFilesystemViewController::reloadData() {
     if (!m_pwdItem)
         return;
     const QStringList expanded = expandedPaths();
@@ -522,8 +513,7 @@ void KVFilesystemViewController::reloadData()
         selectItem(selected);
 }
 
-KVFilesystemItemRef KVFilesystemViewController::selectedFilesystemItem() const
-{
+KVFilesystemItemRef KVFilesystemViewController::selectedFilesystemItem() const {
     if (!m_outlineView || !m_model)
         return nullptr;
     const QModelIndexList rows = m_outlineView->selectionModel()->selectedRows();
@@ -533,19 +523,19 @@ KVFilesystemItemRef KVFilesystemViewController::selectedFilesystemItem() const
     return item ? item->shared_from_this() : nullptr;
 }
 
-void KVFilesystemViewController::outlineViewShouldSelectItem(KVFilesystemItem* item)
-{
+void KVFilesystemViewController::outlineViewShouldSelectItem(KVFilesystemItem* item) {
     if (!item || !m_delegate)
         return;
     if (item == m_sourceDirItem.get())
-        m_delegate->filesystemViewControllerDidActivateItemAtPath(this, KVFilesystemItem::ProjectSettingsPath);
+        m_delegate->filesystemViewControllerDidActivateItemAtPath(this,
+                                                                  KVFilesystemItem::ProjectSettingsPath);
     else if (item->isLeaf())
         m_delegate->filesystemViewControllerDidActivateItemAtPath(this, item->fullPath());
 }
 
-bool KVFilesystemViewController::outlineViewShouldEditItem(KVFilesystemItem* item, bool doubleClick)
-{
-    if (!item || item == m_projItem.get() || item == m_sourceDirItem.get() || item == KVFilesystemItem::rootItem().get())
+bool KVFilesystemViewController::outlineViewShouldEditItem(KVFilesystemItem* item, bool doubleClick) {
+    if (!item || item == m_projItem.get() || item == m_sourceDirItem.get() ||
+        item == KVFilesystemItem::rootItem().get())
         return false;
     const QString suffix = QFileInfo(item->relativePath()).suffix();
     if (suffix == QLatin1String("korvane") || suffix == QLatin1String("korvaneproj"))
@@ -560,9 +550,9 @@ bool KVFilesystemViewController::outlineViewShouldEditItem(KVFilesystemItem* ite
     return true;
 }
 
-bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QString& name)
-{
-    if (!item || !KVFileOperations::isValidFilename(name) || name == item->fullPath() || name == item->relativePath())
+bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QString& name) {
+    if (!item || !KVFileOperations::isValidFilename(name) || name == item->fullPath() ||
+        name == item->relativePath())
         return false;
     const bool wasExpanded = m_outlineView && m_model &&
                              m_outlineView->isExpanded(m_model->indexForItem(item->shared_from_this()));
@@ -587,8 +577,7 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
     return true;
 }
 
-bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, const QString& to)
-{
+bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, const QString& to) {
     if (!m_pwdItem)
         return false;
     const QString folder = m_pwdItem->fullPath();
@@ -597,7 +586,8 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
     if (!KVPathIsInsideFolder(source, folder) || !KVPathIsInsideFolder(destination, folder) ||
         source == QDir::cleanPath(folder))
         return false;
-    if (const platform::Result<void> allowed = KVFileOperations::checkCopyOrMove(source, destination); !allowed) {
+    if (const platform::Result<void> allowed = KVFileOperations::checkCopyOrMove(source, destination);
+        !allowed) {
         const qint64 code = allowed.error().code;
         if (code != KVFileOperations::FileExists && code != KVFileOperations::FolderExists)
             return false;
@@ -609,7 +599,8 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
             alert.style = platform::Alert::Warning;
             alert.messageText = isFolder ? tr("Folder already exists.") : tr("File already exists.");
             alert.informativeText = withArguments(
-                tr("“%@” couldn’t be moved to “%@” because an item with the same name already exists."), {name, parentName});
+                tr("“%@” couldn’t be moved to “%@” because an item with the same name already exists."),
+                {name, parentName});
             alert.addButton(tr("Cancel"));
             platform::Presenter::instance().runModalAlert(alert);
         });
@@ -621,8 +612,8 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
         else
             m_delegate->filesystemViewControllerWillMoveItemFromPathToPath(this, source, destination);
     }
-    const platform::Result<void> done =
-        copy ? KVFileOperations::copyItem(source, destination) : KVFileOperations::moveItem(source, destination);
+    const platform::Result<void> done = copy ? KVFileOperations::copyItem(source, destination)
+                                             : KVFileOperations::moveItem(source, destination);
     if (!done) {
         qCWarning(korvaneFilesystemLog, "%s", qPrintable(done.error().failureReason));
         return false;
@@ -636,8 +627,7 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
     return true;
 }
 
-bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesystemItem* target, bool copy)
-{
+bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesystemItem* target, bool copy) {
     if (m_pwdItem)
         selectItemAtPath(m_pwdItem->fullPath());
     KVFilesystemItem* folder = target;
@@ -648,7 +638,8 @@ bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesys
     bool result = true;
     QString firstDestination;
     for (const KVFilesystemItemRef& item : KVFilesystemItem::unarchiveItems(archive)) {
-        const QString destination = KVJoinedPath(folder->fullPath(), QFileInfo(QDir::cleanPath(item->fullPath())).fileName());
+        const QString destination =
+            KVJoinedPath(folder->fullPath(), QFileInfo(QDir::cleanPath(item->fullPath())).fileName());
         result = copyOrMove(copy, item->fullPath(), destination);
         if (firstDestination.isEmpty())
             firstDestination = destination;
@@ -663,22 +654,19 @@ bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesys
     return result;
 }
 
-QString KVFilesystemViewController::targetFolderPath() const
-{
+QString KVFilesystemViewController::targetFolderPath() const {
     const KVFilesystemItemRef selected = selectedFilesystemItem();
     if (!selected)
         return m_pwdItem ? m_pwdItem->fullPath() : QString();
     return selected->isLeaf() ? KVParentFolder(selected->fullPath()) : selected->fullPath();
 }
 
-void KVFilesystemViewController::menuNewFile()
-{
+void KVFilesystemViewController::menuNewFile() {
     if (m_delegate)
         m_delegate->filesystemViewControllerWantsNewFileInDirPath(this, targetFolderPath());
 }
 
-void KVFilesystemViewController::menuNewFolder()
-{
+void KVFilesystemViewController::menuNewFolder() {
     if (!m_pwdItem)
         return;
     const QString folder = targetFolderPath();
@@ -708,8 +696,7 @@ void KVFilesystemViewController::menuNewFolder()
     }
 }
 
-void KVFilesystemViewController::menuOpen()
-{
+void KVFilesystemViewController::menuOpen() {
     const KVFilesystemItemRef item = selectedFilesystemItem();
     if (!item)
         return;
@@ -721,15 +708,13 @@ void KVFilesystemViewController::menuOpen()
     }
 }
 
-void KVFilesystemViewController::menuRename()
-{
+void KVFilesystemViewController::menuRename() {
     const KVFilesystemItemRef item = selectedFilesystemItem();
     if (item && m_outlineView)
         m_outlineView->edit(m_model->indexForItem(item));
 }
 
-void KVFilesystemViewController::menuDelete()
-{
+void KVFilesystemViewController::menuDelete() {
     const KVFilesystemItemRef item = selectedFilesystemItem();
     if (!item)
         return;
@@ -739,7 +724,8 @@ void KVFilesystemViewController::menuDelete()
     alert.messageText = withArguments(tr("Delete “%@”?"), {name});
     alert.informativeText =
         (item->isLeaf() ? tr("Are you sure you want to delete “%@”? The file will be moved to the trash.")
-                        : tr("Are you sure you want to delete the folder “%@”? The folder and all of its contents will be "
+                        : tr("Are you sure you want to delete the folder “%@”? The folder and all of its "
+                             "contents will be "
                              "moved to the trash."));
     alert.informativeText = withArguments(alert.informativeText, {name});
     alert.addButton(tr("Cancel"));
@@ -750,9 +736,10 @@ void KVFilesystemViewController::menuDelete()
     const QString deletedPath = item->fullPath();
     const QModelIndex oldIndex = m_model ? m_model->indexForItem(item) : QModelIndex();
     const int oldRow = oldIndex.row();
-    const KVFilesystemItemRef parent = m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == KVParentFolder(deletedPath)
-                                           ? m_sourceDirItem
-                                           : KVFilesystemItem::itemWithFullPath(KVParentFolder(deletedPath));
+    const KVFilesystemItemRef parent =
+        m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == KVParentFolder(deletedPath)
+            ? m_sourceDirItem
+            : KVFilesystemItem::itemWithFullPath(KVParentFolder(deletedPath));
     const platform::Result<void> trashed = KVMoveItemToTrash(deletedPath);
     if (!trashed) {
         // Nothing was deleted: the window hears nothing, the user is told.
@@ -783,8 +770,7 @@ void KVFilesystemViewController::menuDelete()
             this, deletedPath, next && next->isLeaf() ? next->fullPath() : QString());
 }
 
-void KVFilesystemViewController::menuRevealInFinder()
-{
+void KVFilesystemViewController::menuRevealInFinder() {
     const KVFilesystemItemRef item = selectedFilesystemItem();
     if (!item)
         return;
@@ -795,8 +781,8 @@ void KVFilesystemViewController::menuRevealInFinder()
         platform::Alert alert;
         alert.style = platform::Alert::Warning;
         alert.messageText = tr("“%1” can’t be shown in a file manager.").arg(name);
-        alert.informativeText =
-            tr("No file manager answered, and no application opened the folder “%1”.").arg(KVTildeAbbreviatedPath(folder));
+        alert.informativeText = tr("No file manager answered, and no application opened the folder “%1”.")
+                                    .arg(KVTildeAbbreviatedPath(folder));
         alert.addButton(tr("OK"));
         platform::Presenter::instance().beginAlertSheet(alert, window, [](int) {});
     });

@@ -18,18 +18,21 @@ public:
     // A file row, the project row ("korvane://Project Settings") or Open on a file.
     virtual void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* controller,
                                                                const QString& path) = 0;
-    virtual void filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(KVFilesystemViewController* controller,
-                                                                                  const QString& deletedPath,
-                                                                                  const QString& activatedPath) = 0;
+    virtual void filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
+        KVFilesystemViewController* controller, const QString& deletedPath, const QString& activatedPath) = 0;
     virtual void filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController* controller,
-                                                                    const QString& from, const QString& to) = 0;
+                                                                    const QString& from,
+                                                                    const QString& to) = 0;
     virtual void filesystemViewControllerDidCopyItemFromPathToPath(KVFilesystemViewController* controller,
-                                                                   const QString& from, const QString& to) = 0;
+                                                                   const QString& from,
+                                                                   const QString& to) = 0;
     // Before a move or a rename: unsaved work of the source is saved.
     virtual void filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController* controller,
-                                                                    const QString& from, const QString& to) = 0;
+                                                                    const QString& from,
+                                                                    const QString& to) = 0;
     virtual void filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController* controller,
-                                                                   const QString& from, const QString& to) = 0;
+                                                                   const QString& from,
+                                                                   const QString& to) = 0;
     // Whether the file has unsaved changes (its icon is darkened).
     virtual bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller,
                                                            const QString& path) = 0;

@@ -7,8 +7,7 @@
 
 #include <algorithm>
 
-const KVFindAttributes& KVFindAttributes::shared()
-{
+const KVFindAttributes& KVFindAttributes::shared() {
     static const KVFindAttributes attributes = [] {
         KVFindAttributes result;
         QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -32,9 +31,9 @@ const KVFindAttributes& KVFindAttributes::shared()
     return attributes;
 }
 
-QList<QTextLayout::FormatRange> KVFindRowFormats(const QList<QTextLayout::FormatRange>& formats, const QPalette& palette,
-                                                 QPalette::ColorGroup group, bool selected)
-{
+QList<QTextLayout::FormatRange> KVFindRowFormats(const QList<QTextLayout::FormatRange>& formats,
+                                                 const QPalette& palette, QPalette::ColorGroup group,
+                                                 bool selected) {
     const QColor text = palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     const QColor base = palette.color(group, QPalette::Base);
     // A third of the way to the base: the light palette's black on white gives the platform's
@@ -44,17 +43,16 @@ QList<QTextLayout::FormatRange> KVFindRowFormats(const QList<QTextLayout::Format
                                         third(text.blueF(), base.blueF()));
     QList<QTextLayout::FormatRange> result = formats;
     for (QTextLayout::FormatRange& range : result)
-        range.format.setForeground(!selected && range.format.boolProperty(KVFindAttributes::DimProperty) ? dim : text);
+        range.format.setForeground(
+            !selected && range.format.boolProperty(KVFindAttributes::DimProperty) ? dim : text);
     return result;
 }
 
-KVFindFormattedText KVFindFormattedFileTitle(const QString& title)
-{
+KVFindFormattedText KVFindFormattedFileTitle(const QString& title) {
     return KVFindFormattedText{title, {{0, int(title.size()), KVFindAttributes::shared().fileTitle}}};
 }
 
-KVFindFormattedText KVFindFormattedPreview(const KVPreviewText& preview)
-{
+KVFindFormattedText KVFindFormattedPreview(const KVPreviewText& preview) {
     const KVFindAttributes& formats = KVFindAttributes::shared();
     KVFindFormattedText result{preview.text, {}};
     const int size = int(preview.text.size());

@@ -38,8 +38,9 @@ Q_DECLARE_METATYPE(KVFindFormattedText)
 // The formats of a row in the colours of `palette`'s `group`: a selected row all in the
 // highlighted-text colour, so it reads on the selection whether or not the list has the focus;
 // any other row in the text colour, its dim parts a third of the way to the base colour.
-QList<QTextLayout::FormatRange> KVFindRowFormats(const QList<QTextLayout::FormatRange>& formats, const QPalette& palette,
-                                                 QPalette::ColorGroup group, bool selected);
+QList<QTextLayout::FormatRange> KVFindRowFormats(const QList<QTextLayout::FormatRange>& formats,
+                                                 const QPalette& palette, QPalette::ColorGroup group,
+                                                 bool selected);
 
 // A file row: the whole title bold.
 KVFindFormattedText KVFindFormattedFileTitle(const QString& title);

@@ -45,45 +45,40 @@
 namespace KVFindEngine {
 namespace {
 
-icu::UnicodeString toUnicode(const QString& text)
-{
+icu::UnicodeString toUnicode(const QString& text) {
     return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
 }
 
 // A read-only view of the text for searching: no copy is made.
-icu::UnicodeString aliasUnicode(const QString& text)
-{
+icu::UnicodeString aliasUnicode(const QString& text) {
     return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
 }
 
-QString fromUnicode(const icu::UnicodeString& text)
-{
+QString fromUnicode(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-platform::Error findError(const QString& reason)
-{
+platform::Error findError(const QString& reason) {
     return platform::Error{QCoreApplication::applicationName(), 0, reason, {}, {}};
 }
 
-std::unique_ptr<icu::RegexPattern> compileRegex(const KVFindParameters& parameters, platform::Error* error)
-{
+std::unique_ptr<icu::RegexPattern> compileRegex(const KVFindParameters& parameters, platform::Error* error) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
     const uint32_t flags = parameters.matchCase() ? 0 : UREGEX_CASE_INSENSITIVE;
     std::unique_ptr<icu::RegexPattern> pattern(
         icu::RegexPattern::compile(toUnicode(parameters.searchText()), flags, parseError, status));
     if (U_FAILURE(status)) {
-        platform::setError(error, findError(QStringLiteral("The regular expression “%1” is not valid (%2).")
-                                                .arg(parameters.searchText(), QString::fromLatin1(u_errorName(status)))));
+        platform::setError(
+            error, findError(QStringLiteral("The regular expression “%1” is not valid (%2).")
+                                 .arg(parameters.searchText(), QString::fromLatin1(u_errorName(status)))));
         return nullptr;
     }
     return pattern;
 }
 
 // Counts the "\r\n" pairs whose "\n" lies in [from, to).
-qsizetype countCarriageReturnLineFeeds(const QString& text, qsizetype from, qsizetype to)
-{
+qsizetype countCarriageReturnLineFeeds(const QString& text, qsizetype from, qsizetype to) {
     qsizetype count = 0;
     const auto* d = reinterpret_cast<const char16_t*>(text.utf16());
     for (qsizetype i = std::max<qsizetype>(from, 1); i < to; ++i)
@@ -93,22 +88,19 @@ qsizetype countCarriageReturnLineFeeds(const QString& text, qsizetype from, qsiz
 }
 
 // A text that begins with a byte-order mark: the editor holds the text after it.
-bool startsWithByteOrderMark(const QString& text)
-{
+bool startsWithByteOrderMark(const QString& text) {
     return text.startsWith(QChar(0xFEFF));
 }
 
 // Whether the ranges of a file's text and those of the editor's differ.
-bool editorRangesDiffer(const QString& text)
-{
+bool editorRangesDiffer(const QString& text) {
     return startsWithByteOrderMark(text) || text.contains(QLatin1String("\r\n"));
 }
 
 // Hit ranges count characters as an editor holds the text, where "\r\n" is one line end and a
 // leading byte-order mark is no character. This gives the ranges of the file's own text back,
 // for ranges in ascending order.
-QList<platform::Range> textRangesForEditorRanges(const QString& text, const QList<platform::Range>& ranges)
-{
+QList<platform::Range> textRangesForEditorRanges(const QString& text, const QList<platform::Range>& ranges) {
     QList<platform::Range> result;
     result.reserve(ranges.size());
     qsizetype textIndex = startsWithByteOrderMark(text) ? 1 : 0;
@@ -139,8 +131,7 @@ QList<platform::Range> textRangesForEditorRanges(const QString& text, const QLis
     return result;
 }
 
-int decimalDigits(quint64 value)
-{
+int decimalDigits(quint64 value) {
     int digits = 1;
     while (value >= 10) {
         value /= 10;
@@ -153,8 +144,7 @@ int decimalDigits(quint64 value)
 // match at [matchStart, matchStart + matchLength) of them, with the leading whitespace and line
 // ends left out and the line number in front, right-aligned in `fieldWidth` digits.
 KVPreviewText makePreview(QStringView lines, qsizetype matchStart, qsizetype matchLength, quint64 lineNumber,
-                          int fieldWidth)
-{
+                          int fieldWidth) {
     qsizetype trimmed = 0;
     while (trimmed < lines.size() && (lines.at(trimmed).isSpace() || LXIsLineEnd(lines.at(trimmed))))
         ++trimmed;
@@ -187,12 +177,9 @@ KVPreviewText makePreview(QStringView lines, qsizetype matchStart, qsizetype mat
 class HitMaker {
 public:
     HitMaker(const QString& path, const QString& text)
-        : m_path(path), m_text(text), m_mark(startsWithByteOrderMark(text) ? 1 : 0)
-    {
-    }
+        : m_path(path), m_text(text), m_mark(startsWithByteOrderMark(text) ? 1 : 0) {}
 
-    void add(qsizetype location, qsizetype length)
-    {
+    void add(qsizetype location, qsizetype length) {
         const LXLineEndCount counted = LXCountLineEndsAndPairs(m_text, m_countedTo, location);
         m_line += counted.lineEnds;
         m_pairsBefore += qsizetype(counted.pairs);
@@ -216,8 +203,7 @@ public:
     QList<KVFileLocation> takeHits() { return std::move(m_hits); }
 
 private:
-    KVPreviewText preview(qsizetype location, qsizetype length) const
-    {
+    KVPreviewText preview(qsizetype location, qsizetype length) const {
         qsizetype start = location;
         while (start > 0 && !LXIsLineEnd(m_text.at(start - 1)))
             --start;
@@ -225,12 +211,14 @@ private:
         while (end < m_text.size() && !LXIsLineEnd(m_text.at(end)))
             ++end;
         if (end < m_text.size()) { // take the line end with the line
-            if (m_text.at(end) == QLatin1Char('\r') && end + 1 < m_text.size() && m_text.at(end + 1) == QLatin1Char('\n'))
+            if (m_text.at(end) == QLatin1Char('\r') && end + 1 < m_text.size() &&
+                m_text.at(end + 1) == QLatin1Char('\n'))
                 ++end;
             ++end;
         }
         end = std::min(end, m_text.size());
-        return makePreview(QStringView(m_text).mid(start, end - start), location - start, length, m_line, m_fieldWidth);
+        return makePreview(QStringView(m_text).mid(start, end - start), location - start, length, m_line,
+                           m_fieldWidth);
     }
 
     const QString& m_path;
@@ -248,13 +236,11 @@ private:
 class Utf8HitMaker {
 public:
     Utf8HitMaker(const QString& path, KVFindUtf8Text& text)
-        : m_path(path), m_text(text), m_mark(text.size() >= 3 && std::memcmp(text.bytes(), "\xEF\xBB\xBF", 3) == 0)
-    {
-    }
+        : m_path(path), m_text(text),
+          m_mark(text.size() >= 3 && std::memcmp(text.bytes(), "\xEF\xBB\xBF", 3) == 0) {}
 
     // A match of the bytes [found, found + length), after the last one added.
-    void add(std::size_t found, std::size_t length)
-    {
+    void add(std::size_t found, std::size_t length) {
         KVFindUtf8Text& text = m_text;
         const unsigned char* bytes = text.bytes();
         text.advanceTo(found);
@@ -270,7 +256,8 @@ public:
         const quint64 markBefore = m_mark && found > 0 ? 1 : 0;
         const quint64 markInside = m_mark && found == 0 ? 1 : 0;
         KVFileLocation hit = KVFileLocation::fileLocationWithURLStringSelectedRange(
-            m_path, platform::Range{text.units() - text.pairs() - markBefore, units - pairsInside - markInside});
+            m_path,
+            platform::Range{text.units() - text.pairs() - markBefore, units - pairsInside - markInside});
         hit.setLineNumber(text.line());
         hit.setSelected(true);
 
@@ -287,8 +274,8 @@ public:
             m_previousLineStart = lineStart;
             m_previousLineEnd = lineEnd;
         }
-        KVPreviewText preview = makePreview(m_lines, qsizetype(text.unitsBetween(lineStart, found)), qsizetype(units),
-                                            text.line(), m_fieldWidth);
+        KVPreviewText preview = makePreview(m_lines, qsizetype(text.unitsBetween(lineStart, found)),
+                                            qsizetype(units), text.line(), m_fieldWidth);
         if (sameLines && !m_hits.isEmpty())
             preview.text = m_hits.last().preview().text; // the same characters, held once
         hit.setPreview(preview);
@@ -310,9 +297,8 @@ private:
 
 // The hits of a literal in a file's UTF-8 bytes (`needle` is the literal in UTF-8, lower-case
 // with `foldAscii`). None begins before the byte `from`.
-QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle, bool foldAscii,
-                                 std::size_t from)
-{
+QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle,
+                                 bool foldAscii, std::size_t from) {
     Utf8HitMaker maker(path, text);
     const auto length = std::size_t(needle.size());
     for (std::size_t found = text.find(needle, from, foldAscii); found != KVFindUtf8Text::npos;
@@ -325,10 +311,10 @@ QList<KVFileLocation> hitsInUtf8(const QString& path, KVFindUtf8Text& text, cons
 // UTF-8) its every match begins with, first found at the byte `from`: the expression is tried at
 // the places of that text alone, on the bytes as they are. `input` and `matcher` are kept for
 // the next file.
-QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text, const icu::RegexPattern& pattern,
-                                      const QByteArray& leading, std::size_t from, UText*& input,
-                                      std::unique_ptr<icu::RegexMatcher>& matcher)
-{
+QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
+                                      const icu::RegexPattern& pattern, const QByteArray& leading,
+                                      std::size_t from, UText*& input,
+                                      std::unique_ptr<icu::RegexMatcher>& matcher) {
     UErrorCode status = U_ZERO_ERROR;
     input = utext_openUTF8(input, reinterpret_cast<const char*>(text.bytes()), int64_t(text.size()), &status);
     if (U_SUCCESS(status) && !matcher)
@@ -369,8 +355,7 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
 // whose first and last characters may be the needle's are compared. Without case, a character
 // beyond ASCII may fold onto an ASCII one (the Kelvin sign is a "k"), so such places are
 // compared too; a needle that does not begin and end in ASCII is left to indexOf.
-qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle, Qt::CaseSensitivity cs)
-{
+qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle, Qt::CaseSensitivity cs) {
     const qsizetype m = needle.size();
     const qsizetype n = text.size();
     const char16_t first = needle.front().unicode();
@@ -390,7 +375,9 @@ qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle
         return fold ? QStringView(d + at, m).compare(wanted, Qt::CaseInsensitive) == 0
                     : std::memcmp(d + at, wanted.utf16(), std::size_t(m) * sizeof(char16_t)) == 0;
     };
-    const auto mayBe = [&](char16_t c, char16_t a, char16_t b) { return c == a || c == b || (fold && c >= 0x80); };
+    const auto mayBe = [&](char16_t c, char16_t a, char16_t b) {
+        return c == a || c == b || (fold && c >= 0x80);
+    };
     qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i fa = _mm_set1_epi16(short(firstA));
@@ -401,14 +388,17 @@ qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle
     const __m128i zero = _mm_setzero_si128();
     const auto candidates = [&](const __m128i& v, const __m128i& a, const __m128i& b) {
         // Equal to either case, or (folding) beyond ASCII.
-        const __m128i wide = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), zero), _mm_set1_epi16(-1));
+        const __m128i wide =
+            _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(v, beyondAscii), zero), _mm_set1_epi16(-1));
         return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, a), _mm_cmpeq_epi16(v, b)), wide);
     };
     while (i + 8 + m - 1 <= n) {
         const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + m - 1));
         // Two mask bits a place.
-        auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(candidates(head, fa, fb), candidates(tail, la, lb)))) & 0x5555u;
+        auto mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(candidates(head, fa, fb), candidates(tail, la, lb)))) &
+            0x5555u;
         while (mask) {
             const qsizetype at = i + qsizetype(std::countr_zero(mask) / 2);
             if (matchesAt(at))
@@ -430,8 +420,7 @@ qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle
 // (making one per file costs more than searching many a small file).
 QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
                                       const QString& leading, const QString& path, const QString& text,
-                                      std::unique_ptr<icu::RegexMatcher>* reusable = nullptr)
-{
+                                      std::unique_ptr<icu::RegexMatcher>* reusable = nullptr) {
     if (parameters.searchText().isEmpty() || text.isEmpty())
         return {};
     HitMaker maker(path, text);
@@ -501,8 +490,7 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
 }
 
 // Whether the bytes are ASCII alone.
-bool isAsciiOnly(const unsigned char* b, std::size_t n)
-{
+bool isAsciiOnly(const unsigned char* b, std::size_t n) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 16 <= n; i += 16)
@@ -515,8 +503,7 @@ bool isAsciiOnly(const unsigned char* b, std::size_t n)
     return true;
 }
 
-bool isAsciiCompatible(platform::StringEncoding encoding)
-{
+bool isAsciiCompatible(platform::StringEncoding encoding) {
     switch (encoding) {
     case platform::NoStringEncoding: // a Python file's coding declaration names such an encoding
     case platform::ASCIIStringEncoding:
@@ -540,8 +527,7 @@ bool isAsciiCompatible(platform::StringEncoding encoding)
 class LiteralFilter {
 public:
     // `leading` is the text that every match of a regular expression begins with, or empty.
-    LiteralFilter(const KVFindParameters& parameters, const QString& leading)
-    {
+    LiteralFilter(const KVFindParameters& parameters, const QString& leading) {
         if (parameters.useRegex() && !leading.isEmpty()) {
             // Case is matched and the text is ASCII (as the expression gives it).
             m_needle = leading.toLatin1();
@@ -571,8 +557,7 @@ public:
 
     // Where in the bytes, in `encoding`, the first hit may begin: npos when they cannot hold
     // one, the needle's first place when it was looked for, else 0.
-    std::size_t mayHold(const QByteArray& bytes, platform::StringEncoding encoding) const
-    {
+    std::size_t mayHold(const QByteArray& bytes, platform::StringEncoding encoding) const {
         if (!m_active || !isAsciiCompatible(encoding))
             return 0;
         if (!m_ascii && encoding != platform::UTF8StringEncoding)
@@ -585,7 +570,8 @@ public:
                 return found;
             // A file that begins as UTF-8 may be a Python file in the encoding its coding
             // line names, where the literal's letters beyond ASCII are other bytes.
-            const platform::StringEncoding declared = KVFileEncodingDetector::stringEncodingFromCodingDeclaration(bytes);
+            const platform::StringEncoding declared =
+                KVFileEncodingDetector::stringEncodingFromCodingDeclaration(bytes);
             return declared && declared != platform::UTF8StringEncoding ? 0 : KVFindUtf8Text::npos;
         }
         // Letters beyond ASCII can fold onto ASCII ones ("K", the Kelvin sign, is "k"): only a
@@ -606,11 +592,11 @@ private:
 // Python source in another encoding than the detected one says so in its first two lines; the
 // encoding it names goes to `encoding` when the text decodes in it.
 std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QString& path,
-                                              platform::StringEncoding* encoding = nullptr)
-{
+                                              platform::StringEncoding* encoding = nullptr) {
     if (!path.endsWith(QLatin1StringView(".py")) && !path.endsWith(QLatin1StringView(".pyw")))
         return std::nullopt;
-    const platform::StringEncoding declared = KVFileEncodingDetector::stringEncodingFromCodingDeclaration(bytes);
+    const platform::StringEncoding declared =
+        KVFileEncodingDetector::stringEncodingFromCodingDeclaration(bytes);
     if (!declared)
         return std::nullopt;
     platform::Result<QString> text = KVDecodeText(bytes, declared);
@@ -622,8 +608,7 @@ std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QSt
 }
 
 // The encodings whose text has NUL bytes: in any other, a NUL makes a file binary.
-bool isWideEncoding(platform::StringEncoding encoding)
-{
+bool isWideEncoding(platform::StringEncoding encoding) {
     switch (encoding) {
     case platform::UnicodeStringEncoding:
     case platform::UTF16BigEndianStringEncoding:
@@ -638,8 +623,7 @@ bool isWideEncoding(platform::StringEncoding encoding)
 }
 
 // Why a file that is no regular file was not searched.
-QString specialFileReason(const QString& path, mode_t type)
-{
+QString specialFileReason(const QString& path, mode_t type) {
     return QStringLiteral("“%1” was not searched: %2.").arg(path, platform::notARegularFileReason(type));
 }
 
@@ -652,16 +636,14 @@ class SearchRun {
 public:
     SearchRun(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
               const SearchCallbacks& callbacks, const icu::RegexPattern* pattern)
-        : m_parameters(parameters), m_excludePatterns(excludePatterns), m_callbacks(callbacks), m_pattern(pattern),
+        : m_parameters(parameters), m_excludePatterns(excludePatterns), m_callbacks(callbacks),
+          m_pattern(pattern),
           m_leading(parameters.useRegex()
                         ? KVFindRegexLiteral::leadingLiteral(parameters.searchText(), parameters.matchCase())
                         : QString()),
-          m_filter(parameters, m_leading)
-    {
-    }
+          m_filter(parameters, m_leading) {}
 
-    void run(const QString& root, bool rootIsDir)
-    {
+    void run(const QString& root, bool rootIsDir) {
         // At most four by default: a file takes little work, and more threads cost more in
         // hand-offs and in time waiting for a processor than they gain (measured over the
         // standard library).
@@ -695,8 +677,7 @@ private:
     bool cancelled() const { return m_callbacks.cancelled && m_callbacks.cancelled->load(); }
 
     // The entries are read with their types, so that most need no look-up of their own.
-    void walkDir(const QString& dirPath)
-    {
+    void walkDir(const QString& dirPath) {
         if (cancelled())
             return;
         struct Entry {
@@ -707,7 +688,8 @@ private:
         {
             DIR* dir = opendir(QFile::encodeName(dirPath).constData());
             if (!dir) {
-                qCWarning(korvaneFindLog, "%s", qPrintable(QStringLiteral("The folder “%1” couldn’t be read.").arg(dirPath)));
+                qCWarning(korvaneFindLog, "%s",
+                          qPrintable(QStringLiteral("The folder “%1” couldn’t be read.").arg(dirPath)));
                 return;
             }
             // Read whole before going deeper, so that a deep tree does not hold a folder open per level.
@@ -746,7 +728,8 @@ private:
                 // A link to a folder is not followed: it could lead outside the project or loop.
                 // A link to a file is searched as the file; a broken one fails when it is read.
                 struct stat target;
-                type = stat(QFile::encodeName(path).constData(), &target) == 0 ? target.st_mode & S_IFMT : S_IFREG;
+                type = stat(QFile::encodeName(path).constData(), &target) == 0 ? target.st_mode & S_IFMT
+                                                                               : S_IFREG;
                 if (S_ISDIR(type))
                     continue;
             }
@@ -774,16 +757,14 @@ private:
 
     // Queues a file that is not searched because it is no regular file, so that it is listed
     // as skipped in its place in the walk.
-    void addSpecialFile(const QString& path, mode_t type)
-    {
+    void addSpecialFile(const QString& path, mode_t type) {
         std::lock_guard lock(m_mutex);
         m_files.push_back(File{path, false, false, {}, specialFileReason(path, type)});
     }
 
     // Queues files, starting more workers while there are more files than idle ones (so that a
     // search of a few files starts few threads).
-    void addFiles(const QStringList& paths, bool regular = false)
-    {
+    void addFiles(const QStringList& paths, bool regular = false) {
         if (paths.isEmpty())
             return;
         int start = 0;
@@ -791,7 +772,8 @@ private:
             std::lock_guard lock(m_mutex);
             for (const QString& path : paths)
                 m_files.push_back(File{path, regular, false, {}, {}});
-            start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
+            start =
+                std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
         }
         for (int i = 0; i < start; ++i)
             m_workers.emplace_back([this] { work(); });
@@ -802,14 +784,12 @@ private:
     }
 
     // Delivers the files that are done, in walk order, up to the first that is not.
-    void handOn()
-    {
+    void handOn() {
         std::unique_lock lock(m_mutex);
         handOnLocked(lock);
     }
 
-    void handOnLocked(std::unique_lock<std::mutex>& lock)
-    {
+    void handOnLocked(std::unique_lock<std::mutex>& lock) {
         while (m_handedOn < m_files.size() && m_files[m_handedOn].done) {
             File& file = m_files[m_handedOn++];
             const QString path = std::move(file.path);
@@ -828,8 +808,7 @@ private:
     // Once the walk is done the calling thread searches files too, handing on what is done
     // between them, and waits only for the last files the workers hold: a worker wakes it
     // for those alone, not once a file.
-    void finish()
-    {
+    void finish() {
         Buffers buffers;
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -851,7 +830,7 @@ private:
         QByteArray bytes;
         QString text;
         std::unique_ptr<icu::RegexMatcher> matcher; // made for the first file a regular expression searches
-        UText* utf8 = nullptr; // a UTF-8 file's bytes as the matcher reads them
+        UText* utf8 = nullptr;                      // a UTF-8 file's bytes as the matcher reads them
         Buffers() = default;
         Buffers(const Buffers&) = delete;
         Buffers& operator=(const Buffers&) = delete;
@@ -859,8 +838,7 @@ private:
     };
 
     // Searches the first file nobody has taken; called and returning with the lock held.
-    void searchNext(std::unique_lock<std::mutex>& lock, Buffers& buffers)
-    {
+    void searchNext(std::unique_lock<std::mutex>& lock, Buffers& buffers) {
         const std::size_t index = m_next++;
         const QString path = m_files[index].path;
         QString reason = m_files[index].skipReason; // set for a file that is not to be opened
@@ -878,8 +856,7 @@ private:
             m_fileDone.notify_one();
     }
 
-    void work()
-    {
+    void work() {
         Buffers buffers;
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -894,9 +871,9 @@ private:
 
     // What reading a file for a search found.
     struct FileRead {
-        int error = 0;           // the error number when it could not be read
-        mode_t specialType = 0;  // the type of a file that is no regular file, which is not read
-        bool binary = false;     // a NUL byte came where its encoding has none
+        int error = 0;          // the error number when it could not be read
+        mode_t specialType = 0; // the type of a file that is no regular file, which is not read
+        bool binary = false;    // a NUL byte came where its encoding has none
         platform::StringEncoding encoding = platform::NoStringEncoding;
     };
 
@@ -906,11 +883,11 @@ private:
     // binary at its first NUL byte unless a byte-order mark or its encoding attribute makes it
     // UTF-16 or UTF-32 text: the reading stops there, so a large library or image costs its
     // first block only.
-    static FileRead readFile(const QString& path, bool regular, QByteArray& buffer)
-    {
+    static FileRead readFile(const QString& path, bool regular, QByteArray& buffer) {
         FileRead result;
         buffer.resize(0);
-        const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        const int fd =
+            open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
             result.error = errno;
             return result;
@@ -989,8 +966,8 @@ private:
         return result;
     }
 
-    QList<KVFileLocation> searchFile(const QString& path, bool regular, Buffers& buffers, QString* reason) const
-    {
+    QList<KVFileLocation> searchFile(const QString& path, bool regular, Buffers& buffers,
+                                     QString* reason) const {
         QByteArray& buffer = buffers.bytes;
         QString& reusedText = buffers.text;
         std::unique_ptr<icu::RegexMatcher>& matcher = buffers.matcher;
@@ -1023,7 +1000,8 @@ private:
             } else if (m_pattern && !m_leading.isEmpty()) {
                 KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
                 if (utf8.isValid())
-                    return regexHitsInUtf8(path, utf8, *m_pattern, m_filter.needle(), firstPlace, buffers.utf8, matcher);
+                    return regexHitsInUtf8(path, utf8, *m_pattern, m_filter.needle(), firstPlace,
+                                           buffers.utf8, matcher);
             }
             if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
                 return hitsWithPattern(m_parameters, m_pattern, m_leading, path, reusedText, &matcher);
@@ -1057,12 +1035,12 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_workAvailable;
     std::condition_variable m_fileDone;
-    std::deque<File> m_files; // in walk order; a handed-on entry is emptied
+    std::deque<File> m_files;   // in walk order; a handed-on entry is emptied
     std::size_t m_next = 0;     // the first file no worker has taken
     std::size_t m_handedOn = 0; // the first file not delivered
     bool m_walkDone = false;
     bool m_walkerWaiting = false; // the calling thread waits for the first file not handed on
-    int m_idle = 0; // workers waiting for a file
+    int m_idle = 0;               // workers waiting for a file
     int m_threadLimit = 1;
     std::vector<std::thread> m_workers; // started by the walking thread only
 };
@@ -1070,26 +1048,24 @@ private:
 } // namespace
 
 QList<KVFileLocation> hitsInText(const KVFindParameters& parameters, const QString& path, const QString& text,
-                                 platform::Error* error)
-{
+                                 platform::Error* error) {
     if (parameters.searchText().isEmpty() || text.isEmpty())
         return {};
     std::unique_ptr<icu::RegexPattern> pattern;
     if (parameters.useRegex() && !(pattern = compileRegex(parameters, error)))
         return {};
-    const QString leading = parameters.useRegex()
-                                ? KVFindRegexLiteral::leadingLiteral(parameters.searchText(), parameters.matchCase())
-                                : QString();
+    const QString leading =
+        parameters.useRegex()
+            ? KVFindRegexLiteral::leadingLiteral(parameters.searchText(), parameters.matchCase())
+            : QString();
     return hitsWithPattern(parameters, pattern.get(), leading, path, text);
 }
 
-bool isValidSearch(const KVFindParameters& parameters, platform::Error* error)
-{
+bool isValidSearch(const KVFindParameters& parameters, platform::Error* error) {
     return !parameters.useRegex() || compileRegex(parameters, error) != nullptr;
 }
 
-bool shouldExclude(const QString& name, const KVPatternList& excludePatterns)
-{
+bool shouldExclude(const QString& name, const KVPatternList& excludePatterns) {
     if (name.startsWith(QLatin1Char('.')))
         return true;
     for (const std::shared_ptr<const KVPattern>& pattern : excludePatterns)
@@ -1098,8 +1074,8 @@ bool shouldExclude(const QString& name, const KVPatternList& excludePatterns)
     return false;
 }
 
-void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns, const SearchCallbacks& callbacks)
-{
+void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
+            const SearchCallbacks& callbacks) {
     const QFileInfo root(parameters.rootPath());
     if (parameters.rootPath().isEmpty() || !root.exists() || parameters.searchText().isEmpty())
         return;
@@ -1115,25 +1091,26 @@ void search(const KVFindParameters& parameters, const KVPatternList& excludePatt
     SearchRun(parameters, excludePatterns, callbacks, pattern.get()).run(parameters.rootPath(), root.isDir());
 }
 
-std::optional<QString> searchableText(const QByteArray& bytes, const QString& path, QString* reason)
-{
-    const platform::StringEncoding detected = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
-    platform::Result<QString> text = detected ? KVDecodeText(bytes, detected)
-                                              : platform::Result<QString>(platform::Error{});
+std::optional<QString> searchableText(const QByteArray& bytes, const QString& path, QString* reason) {
+    const platform::StringEncoding detected =
+        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
+    platform::Result<QString> text =
+        detected ? KVDecodeText(bytes, detected) : platform::Result<QString>(platform::Error{});
     if (text)
         return std::move(text.value());
     if (std::optional<QString> declared = textInDeclaredEncoding(bytes, path))
         return declared;
     if (reason)
-        *reason = detected ? QStringLiteral("“%1” was not searched: its bytes are not valid %2 text.")
-                                 .arg(path, platform::ianaNameFromStringEncoding(detected).toUpper())
-                           : QStringLiteral("“%1” was not searched: its text encoding couldn’t be determined.").arg(path);
+        *reason = detected
+                      ? QStringLiteral("“%1” was not searched: its bytes are not valid %2 text.")
+                            .arg(path, platform::ianaNameFromStringEncoding(detected).toUpper())
+                      : QStringLiteral("“%1” was not searched: its text encoding couldn’t be determined.")
+                            .arg(path);
     return std::nullopt;
 }
 
-QString replacedText(const KVFindParameters& parameters, const QString& text, const QList<KVFileLocation>& hits,
-                     platform::Error* error)
-{
+QString replacedText(const KVFindParameters& parameters, const QString& text,
+                     const QList<KVFileLocation>& hits, platform::Error* error) {
     if (parameters.useRegex()) {
         std::unique_ptr<icu::RegexPattern> pattern = compileRegex(parameters, error);
         if (!pattern)
@@ -1146,9 +1123,8 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
         QList<platform::Range> editorRanges;
         for (const KVFileLocation& hit : hits)
             editorRanges.append(hit.selectedRange());
-        const QList<platform::Range> textRanges = editorRangesDiffer(text)
-                                                      ? textRangesForEditorRanges(text, editorRanges)
-                                                      : editorRanges;
+        const QList<platform::Range> textRanges =
+            editorRangesDiffer(text) ? textRangesForEditorRanges(text, editorRanges) : editorRanges;
         QSet<QPair<quint64, quint64>> ticked;
         for (qsizetype i = 0; i < hits.size() && i < textRanges.size(); ++i) {
             if (hits.at(i).selected() && !hits.at(i).selectedRange().isNotFound())
@@ -1163,7 +1139,8 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
                 matcher->appendReplacement(output, replacement, status);
             } else {
                 QString literal = text.mid(start, end - start);
-                literal.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('$'), QLatin1String("\\$"));
+                literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                    .replace(QLatin1Char('$'), QLatin1String("\\$"));
                 matcher->appendReplacement(output, toUnicode(literal), status);
             }
         }
@@ -1171,7 +1148,8 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
             matcher->appendTail(output);
         if (U_FAILURE(status)) {
             platform::setError(error, findError(QStringLiteral("The replacement “%1” is not valid (%2).")
-                                                    .arg(parameters.replaceText(), QString::fromLatin1(u_errorName(status)))));
+                                                    .arg(parameters.replaceText(),
+                                                         QString::fromLatin1(u_errorName(status)))));
             return text;
         }
         return fromUnicode(output);
@@ -1188,9 +1166,8 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
     QList<platform::Range> editorRanges;
     for (qsizetype index : order)
         editorRanges.append(hits.at(index).selectedRange());
-    const QList<platform::Range> textRanges = editorRangesDiffer(text)
-                                                  ? textRangesForEditorRanges(text, editorRanges)
-                                                  : editorRanges;
+    const QList<platform::Range> textRanges =
+        editorRangesDiffer(text) ? textRangesForEditorRanges(text, editorRanges) : editorRanges;
     for (qsizetype i = order.size() - 1; i >= 0; --i) {
         const KVFileLocation& hit = hits.at(order.at(i));
         if (!hit.selected() || hit.selectedRange().isNotFound())
@@ -1207,20 +1184,22 @@ QString replacedText(const KVFindParameters& parameters, const QString& text, co
 }
 
 platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const QString& path,
-                                     const QList<KVFileLocation>& hits)
-{
+                                     const QList<KVFileLocation>& hits) {
     // A named pipe put in the file's place since the search would block the replace for ever.
     const platform::Result<QByteArray> read = platform::readRegularFile(path);
     if (!read)
-        return findError(QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, read.error().failureReason));
+        return findError(
+            QStringLiteral("The file “%1” couldn’t be read: %2").arg(path, read.error().failureReason));
     const QByteArray& bytes = read.value();
     if (bytes.isEmpty())
         return false;
 
     // The whole file goes to the detector, as when the search read it: it looks at the first
     // bytes only, but needs to know that the file goes on after a character they cut.
-    platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
-    platform::Result<QString> text = encoding ? KVDecodeText(bytes, encoding) : platform::Result<QString>(platform::Error{});
+    platform::StringEncoding encoding =
+        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
+    platform::Result<QString> text =
+        encoding ? KVDecodeText(bytes, encoding) : platform::Result<QString>(platform::Error{});
     // As the search read it: a Python file that is no text in the detected encoding is read in
     // the one its coding line names, and written back in that one.
     if (!text) {
@@ -1228,10 +1207,13 @@ platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const Q
             text = std::move(*declared);
     }
     if (!text && !encoding)
-        return findError(QStringLiteral("The text encoding of “%1” couldn’t be determined; it was left unchanged.").arg(path));
+        return findError(
+            QStringLiteral("The text encoding of “%1” couldn’t be determined; it was left unchanged.")
+                .arg(path));
     if (!text)
-        return findError(QStringLiteral("The file “%1” couldn’t be read in its encoding; it was left unchanged. %2")
-                             .arg(path, text.error().description()));
+        return findError(
+            QStringLiteral("The file “%1” couldn’t be read in its encoding; it was left unchanged. %2")
+                .arg(path, text.error().description()));
 
     platform::Error replaceError;
     const QString replaced = replacedText(parameters, text.value(), hits, &replaceError);

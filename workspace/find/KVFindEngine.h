@@ -40,11 +40,11 @@ bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);
 //
 // `sourceForFile`, when set, gives the text of each file that may hold hits (none with an
 // error when it cannot, and the engine then tries the coding line below); it is called from
-// the worker threads, several at a time. When it is not set the engine decodes the file itself in its detected encoding (a byte-order mark, the
-// encoding attribute, UTF-8), and a Python file whose bytes are not that encoding in the
-// coding declaration of its first two lines. `skipped` gets, on the calling thread and in
-// walk order, each file that could not be searched and why. A set `cancelled` flag stops
-// before the next file.
+// the worker threads, several at a time. When it is not set the engine decodes the file itself in its
+// detected encoding (a byte-order mark, the encoding attribute, UTF-8), and a Python file whose bytes are not
+// that encoding in the coding declaration of its first two lines. `skipped` gets, on the calling thread and
+// in walk order, each file that could not be searched and why. A set `cancelled` flag stops before the next
+// file.
 struct SearchCallbacks {
     std::function<std::optional<QString>(const QString& path, platform::Error* error)> sourceForFile;
     std::function<void(const QString& path, const QList<KVFileLocation>& hits)> deliver;
@@ -53,7 +53,8 @@ struct SearchCallbacks {
     // Worker threads; 0 for one per processor (at most 4).
     int threads = 0;
 };
-void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns, const SearchCallbacks& callbacks);
+void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
+            const SearchCallbacks& callbacks);
 
 // The text of a file's bytes for a search: decoded in the detected encoding, else (a Python
 // file) in the encoding its coding declaration names; none with the reason when neither works.
@@ -62,17 +63,17 @@ std::optional<QString> searchableText(const QByteArray& bytes, const QString& pa
 // Rewrites one file with the parameters' replacement: the checked hits for a literal search,
 // every match for a regular expression. The file is read in its own encoding (byte-order mark
 // kept; for a Python file that does not decode in the detected one, the encoding its coding
-// line names, as the search read it) and written back in it, atomically, keeping its text-encoding attribute; a file that
-// does not decode, whose new text cannot be written in its encoding, or that cannot be written
-// is left exactly as it was and the error says why. A literal hit whose characters no longer
-// hold the search text (the file changed since the search) is left alone. An empty file, or one
-// the replace does not change, is not written. Answers whether the file was rewritten.
+// line names, as the search read it) and written back in it, atomically, keeping its text-encoding attribute;
+// a file that does not decode, whose new text cannot be written in its encoding, or that cannot be written is
+// left exactly as it was and the error says why. A literal hit whose characters no longer hold the search
+// text (the file changed since the search) is left alone. An empty file, or one the replace does not change,
+// is not written. Answers whether the file was rewritten.
 platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const QString& path,
                                      const QList<KVFileLocation>& hits);
 
 // The replacement in a text (exposed for tests and the benchmark); `error` for a regular
 // expression that does not compile or a bad template.
-QString replacedText(const KVFindParameters& parameters, const QString& text, const QList<KVFileLocation>& hits,
-                     platform::Error* error = nullptr);
+QString replacedText(const KVFindParameters& parameters, const QString& text,
+                     const QList<KVFileLocation>& hits, platform::Error* error = nullptr);
 
 } // namespace KVFindEngine

@@ -5,24 +5,22 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-KVFindOutlineView::KVFindOutlineView(QWidget* parent) : QTreeWidget(parent)
-{
+KVFindOutlineView::KVFindOutlineView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(2);
     setHeaderHidden(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
 }
 
-int KVFindOutlineView::numberOfRows() const
-{
+int KVFindOutlineView::numberOfRows() const {
     int rows = 0;
-    for (QTreeWidgetItem* item = topLevelItemCount() ? topLevelItem(0) : nullptr; item; item = itemBelow(item))
+    for (QTreeWidgetItem* item = topLevelItemCount() ? topLevelItem(0) : nullptr; item;
+         item = itemBelow(item))
         ++rows;
     return rows;
 }
 
-QTreeWidgetItem* KVFindOutlineView::itemAtRow(int row) const
-{
+QTreeWidgetItem* KVFindOutlineView::itemAtRow(int row) const {
     if (row < 0)
         return nullptr;
     QTreeWidgetItem* item = topLevelItemCount() ? topLevelItem(0) : nullptr;
@@ -31,23 +29,21 @@ QTreeWidgetItem* KVFindOutlineView::itemAtRow(int row) const
     return item;
 }
 
-int KVFindOutlineView::rowForItem(const QTreeWidgetItem* wanted) const
-{
+int KVFindOutlineView::rowForItem(const QTreeWidgetItem* wanted) const {
     int row = 0;
-    for (QTreeWidgetItem* item = topLevelItemCount() ? topLevelItem(0) : nullptr; item; item = itemBelow(item), ++row)
+    for (QTreeWidgetItem* item = topLevelItemCount() ? topLevelItem(0) : nullptr; item;
+         item = itemBelow(item), ++row)
         if (item == wanted)
             return row;
     return -1;
 }
 
-int KVFindOutlineView::selectedRow() const
-{
+int KVFindOutlineView::selectedRow() const {
     const QList<QTreeWidgetItem*> items = selectedItems();
     return items.isEmpty() ? -1 : rowForItem(items.first());
 }
 
-void KVFindOutlineView::mouseReleaseEvent(QMouseEvent* event)
-{
+void KVFindOutlineView::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !m_findDelegate)
         return;
@@ -57,8 +53,7 @@ void KVFindOutlineView::mouseReleaseEvent(QMouseEvent* event)
         m_findDelegate->findOutlineViewDidReceiveClickOnRow(*this, row);
 }
 
-void KVFindOutlineView::keyPressEvent(QKeyEvent* event)
-{
+void KVFindOutlineView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (m_findDelegate)
             m_findDelegate->findOutlineViewDidDidEscape(*this);

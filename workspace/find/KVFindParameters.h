@@ -11,7 +11,8 @@ public:
     KVFindParameters() = default;
 
     static KVFindParameters findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
-        const QString& rootPath, const QString& searchText, const QString& replaceText, bool matchCase, bool useRegex);
+        const QString& rootPath, const QString& searchText, const QString& replaceText, bool matchCase,
+        bool useRegex);
 
     // The folder to search (the source folder) or the one file to search.
     const QString& rootPath() const { return m_rootPath; }

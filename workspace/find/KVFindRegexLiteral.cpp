@@ -8,29 +8,26 @@ namespace KVFindRegexLiteral {
 namespace {
 
 // The characters with a meaning of their own outside a class.
-bool isSpecial(char16_t c)
-{
+bool isSpecial(char16_t c) {
     return QLatin1StringView("\\.*?+[](){}^$|").contains(QChar(c));
 }
 
 // The characters a backslash makes plain; a letter or digit after it is a class, a reference
 // or a named character instead.
-bool isQuotable(char16_t c)
-{
+bool isQuotable(char16_t c) {
     return isSpecial(c) || c == u'/' || c == u'-' || c == u'#' || c == u'"' || c == u'\'' || c == u':' ||
-           c == u'=' || c == u'!' || c == u'<' || c == u'>' || c == u',' || c == u'&' || c == u'%' || c == u'@';
+           c == u'=' || c == u'!' || c == u'<' || c == u'>' || c == u',' || c == u'&' || c == u'%' ||
+           c == u'@';
 }
 
 // A quantifier that lets the character before it be there no times.
-bool allowsNone(char16_t c)
-{
+bool allowsNone(char16_t c) {
     return c == u'*' || c == u'?' || c == u'{';
 }
 
 } // namespace
 
-QString leadingLiteral(const QString& expression, bool matchCase)
-{
+QString leadingLiteral(const QString& expression, bool matchCase) {
     if (!matchCase || expression.contains(u'|'))
         return {};
     const auto* d = reinterpret_cast<const char16_t*>(expression.utf16());

@@ -12,29 +12,25 @@
 
 KVFindResultsCell::KVFindResultsCell(QObject* parent) : QStyledItemDelegate(parent) {}
 
-bool KVFindResultsCell::isFilePathCell(const QString& text)
-{
+bool KVFindResultsCell::isFilePathCell(const QString& text) {
     return QFileInfo(text).suffix() == QLatin1String("py");
 }
 
-QRect KVFindResultsCell::checkboxRectForBounds(const QRect& bounds, const QString& text)
-{
+QRect KVFindResultsCell::checkboxRectForBounds(const QRect& bounds, const QString& text) {
     return QRect(bounds.x() + imageMarginLeft(text), bounds.y(), 16, 16);
 }
 
-QRect KVFindResultsCell::imageRectForBounds(const QRect& bounds, const QString& text)
-{
+QRect KVFindResultsCell::imageRectForBounds(const QRect& bounds, const QString& text) {
     return QRect(bounds.x() + imageMarginLeft(text), bounds.y(), 16, 16);
 }
 
-QRect KVFindResultsCell::titleRectForBounds(const QRect& bounds, const QString& text)
-{
+QRect KVFindResultsCell::titleRectForBounds(const QRect& bounds, const QString& text) {
     const int shift = isFilePathCell(text) ? imageMarginLeft(text) + 20 : 0;
     return QRect(bounds.x() + shift, bounds.y() - 1, bounds.width() - shift, bounds.height());
 }
 
-void KVFindResultsCell::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
+void KVFindResultsCell::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     const QVariant value = index.data(FormatRole);
     if (!value.canConvert<KVFindFormattedText>()) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -53,7 +49,7 @@ void KVFindResultsCell::paint(QPainter* painter, const QStyleOptionViewItem& opt
         text.text.truncate(lineEnd);
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : option.state & QStyle::State_Active   ? QPalette::Active
-                                                                                : QPalette::Inactive;
+                                                                               : QPalette::Inactive;
     const QList<QTextLayout::FormatRange> formats =
         KVFindRowFormats(text.formats, option.palette, group, option.state & QStyle::State_Selected);
 
@@ -65,7 +61,8 @@ void KVFindResultsCell::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect frame = option.rect.adjusted(margin, 0, 0, 0);
     if (isFilePathCell(text.text)) {
         const QIcon icon = KVIconForFilePath(text.text);
-        icon.paint(painter, imageRectForBounds(frame, text.text).translated(0, (option.rect.height() - 16) / 2));
+        icon.paint(painter,
+                   imageRectForBounds(frame, text.text).translated(0, (option.rect.height() - 16) / 2));
     }
     const QRect title = titleRectForBounds(frame, text.text);
     QTextLayout layout(text.text, option.font);

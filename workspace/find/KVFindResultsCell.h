@@ -7,8 +7,8 @@
 #include <QSize>
 #include <QStyledItemDelegate>
 
-// Draws the title of a result row from its formatted text (a KVFindFormattedText as role FormatRole): a file row with
-// the file's icon in the outline's indentation, or a hit's preview line.
+// Draws the title of a result row from its formatted text (a KVFindFormattedText as role FormatRole): a file
+// row with the file's icon in the outline's indentation, or a hit's preview line.
 class KVFindResultsCell : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -26,5 +26,6 @@ public:
     // The standard title rectangle shifted left (and widened) by 18 for a file-path cell.
     static QRect titleRectForBounds(const QRect& bounds, const QString& text);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 };

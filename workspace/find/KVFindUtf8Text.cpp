@@ -14,22 +14,19 @@
 
 namespace {
 
-bool isContinuation(unsigned char b)
-{
+bool isContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
 // The paragraph separator U+2029, a line end, is E2 80 A9 in UTF-8.
-bool isParagraphSeparatorAt(const unsigned char* d, std::size_t i, std::size_t n)
-{
+bool isParagraphSeparatorAt(const unsigned char* d, std::size_t i, std::size_t n) {
     return d[i] == 0xE2 && i + 2 < n && d[i + 1] == 0x80 && d[i + 2] == 0xA9;
 }
 
 // The length of the UTF-8 sequence that begins with the byte at `i` (which is not ASCII), as the
 // strict decoder takes it; 0 when it is not one (an overlong form, a surrogate, a value past
 // U+10FFFF, a cut sequence).
-std::size_t sequenceLength(const unsigned char* d, std::size_t i, std::size_t n)
-{
+std::size_t sequenceLength(const unsigned char* d, std::size_t i, std::size_t n) {
     const unsigned char b = d[i];
     // The second byte's range depends on the first; the others are 80–BF.
     std::size_t length = 0;
@@ -61,29 +58,25 @@ std::size_t sequenceLength(const unsigned char* d, std::size_t i, std::size_t n)
 }
 
 // The set bits of a mask that has few of them (one per line end found).
-unsigned countBits(unsigned mask)
-{
+unsigned countBits(unsigned mask) {
     unsigned count = 0;
     for (; mask; mask &= mask - 1)
         ++count;
     return count;
 }
 
-unsigned char lowerAscii(unsigned char c)
-{
+unsigned char lowerAscii(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
 } // namespace
 
 KVFindUtf8Text::KVFindUtf8Text(const char* data, std::size_t size)
-    : m_data(reinterpret_cast<const unsigned char*>(data)), m_size(size)
-{
+    : m_data(reinterpret_cast<const unsigned char*>(data)), m_size(size) {
     validate();
 }
 
-void KVFindUtf8Text::validate()
-{
+void KVFindUtf8Text::validate() {
     const unsigned char* d = m_data;
     const std::size_t n = m_size;
     std::size_t i = 0;
@@ -91,11 +84,14 @@ void KVFindUtf8Text::validate()
     while (i < n) {
 #if defined(__SSE2__)
         // Sixty-four bytes at a time while they are ASCII, the most common case.
-        const auto load = [d](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
-        while (i + 64 <= n &&
-               _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(i), load(i + 16)), _mm_or_si128(load(i + 32), load(i + 48)))) == 0)
+        const auto load = [d](std::size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+        };
+        while (i + 64 <= n && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(i), load(i + 16)),
+                                                             _mm_or_si128(load(i + 32), load(i + 48)))) == 0)
             i += 64;
-        while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i))) == 0)
+        while (i + 16 <= n &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i))) == 0)
             i += 16;
         if (i >= n)
             break;
@@ -115,14 +111,12 @@ void KVFindUtf8Text::validate()
     m_ascii = ascii;
 }
 
-std::size_t KVFindUtf8Text::find(const QByteArray& needle, std::size_t from, bool foldAscii) const
-{
+std::size_t KVFindUtf8Text::find(const QByteArray& needle, std::size_t from, bool foldAscii) const {
     return findLiteral(m_data, m_size, needle, from, foldAscii);
 }
 
 std::size_t KVFindUtf8Text::findLiteral(const unsigned char* data, std::size_t size, const QByteArray& needle,
-                                        std::size_t from, bool foldAscii)
-{
+                                        std::size_t from, bool foldAscii) {
     const auto m = std::size_t(needle.size());
     if (m == 0 || from > size || size - from < m)
         return npos;
@@ -148,9 +142,12 @@ std::size_t KVFindUtf8Text::findLiteral(const unsigned char* data, std::size_t s
     const __m128i lastBytes = _mm_set1_epi8(char(lastByte));
     const __m128i folding = _mm_set1_epi8(char(fold));
     while (i + 16 <= last + 1) {
-        const __m128i head = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), folding);
-        const __m128i tail = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1)), folding);
-        auto mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(head, firstBytes), _mm_cmpeq_epi8(tail, lastBytes))));
+        const __m128i head =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), folding);
+        const __m128i tail =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1)), folding);
+        auto mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(head, firstBytes), _mm_cmpeq_epi8(tail, lastBytes))));
         while (mask) {
             const std::size_t at = i + std::size_t(std::countr_zero(mask));
             if (matchesAt(at))
@@ -166,8 +163,7 @@ std::size_t KVFindUtf8Text::findLiteral(const unsigned char* data, std::size_t s
     return npos;
 }
 
-void KVFindUtf8Text::advanceTo(std::size_t byte)
-{
+void KVFindUtf8Text::advanceTo(std::size_t byte) {
     const unsigned char* d = m_data;
     const std::size_t n = m_size;
     byte = std::min(byte, n);
@@ -178,18 +174,25 @@ void KVFindUtf8Text::advanceTo(std::size_t byte)
         // bytes at a time while they last, then sixteen.
         const __m128i lineFeed = _mm_set1_epi8('\n');
         const __m128i carriageReturn = _mm_set1_epi8('\r');
-        const auto load = [d](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at)); };
-        const auto plain = [&](const __m128i& v) { return _mm_or_si128(v, _mm_cmpeq_epi8(v, carriageReturn)); };
+        const auto load = [d](std::size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+        };
+        const auto plain = [&](const __m128i& v) {
+            return _mm_or_si128(v, _mm_cmpeq_epi8(v, carriageReturn));
+        };
         const auto feeds = [&](const __m128i& v) { return _mm_cmpeq_epi8(v, lineFeed); }; // -1 a line feed
         while (i + 64 <= byte && (i == 0 || d[i - 1] != '\r')) {
             const __m128i v0 = load(i), v1 = load(i + 16), v2 = load(i + 32), v3 = load(i + 48);
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(plain(v0), plain(v1)), _mm_or_si128(plain(v2), plain(v3)))))
+            if (_mm_movemask_epi8(
+                    _mm_or_si128(_mm_or_si128(plain(v0), plain(v1)), _mm_or_si128(plain(v2), plain(v3)))))
                 break;
             // Each byte lane counts its line feeds (at most four), and the lanes are summed.
-            const __m128i lanes = _mm_sub_epi8(_mm_setzero_si128(), _mm_add_epi8(_mm_add_epi8(feeds(v0), feeds(v1)),
-                                                                                  _mm_add_epi8(feeds(v2), feeds(v3))));
+            const __m128i lanes =
+                _mm_sub_epi8(_mm_setzero_si128(), _mm_add_epi8(_mm_add_epi8(feeds(v0), feeds(v1)),
+                                                               _mm_add_epi8(feeds(v2), feeds(v3))));
             const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-            m_line += std::uint64_t(_mm_cvtsi128_si64(sums)) + std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+            m_line += std::uint64_t(_mm_cvtsi128_si64(sums)) +
+                      std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
             m_units += 64;
             i += 64;
         }
@@ -227,8 +230,7 @@ void KVFindUtf8Text::advanceTo(std::size_t byte)
     m_counted = std::max(m_counted, i);
 }
 
-std::uint64_t KVFindUtf8Text::unitsBetween(std::size_t from, std::size_t to) const
-{
+std::uint64_t KVFindUtf8Text::unitsBetween(std::size_t from, std::size_t to) const {
     if (m_ascii)
         return to - from;
     std::uint64_t units = 0;
@@ -238,18 +240,17 @@ std::uint64_t KVFindUtf8Text::unitsBetween(std::size_t from, std::size_t to) con
     return units;
 }
 
-QString KVFindUtf8Text::decode(std::size_t from, std::size_t to) const
-{
+QString KVFindUtf8Text::decode(std::size_t from, std::size_t to) const {
     const QByteArrayView bytes(m_data + from, qsizetype(to - from));
     if (m_ascii)
         return QString::fromLatin1(bytes);
     // As the file's text is decoded: a byte-order mark stays in it as U+FEFF.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
-std::size_t KVFindUtf8Text::lineStart(std::size_t byte) const
-{
+std::size_t KVFindUtf8Text::lineStart(std::size_t byte) const {
     const unsigned char* d = m_data;
     std::size_t i = std::min(byte, m_size);
     while (i > 0) {
@@ -261,8 +262,7 @@ std::size_t KVFindUtf8Text::lineStart(std::size_t byte) const
     return i;
 }
 
-std::size_t KVFindUtf8Text::lineEndAfter(std::size_t byte) const
-{
+std::size_t KVFindUtf8Text::lineEndAfter(std::size_t byte) const {
     const unsigned char* d = m_data;
     const std::size_t n = m_size;
     for (std::size_t i = byte; i < n; ++i) {
@@ -276,8 +276,7 @@ std::size_t KVFindUtf8Text::lineEndAfter(std::size_t byte) const
     return n;
 }
 
-bool KVFindUtf8Text::decodeStrict(QByteArrayView bytes, QString& text)
-{
+bool KVFindUtf8Text::decodeStrict(QByteArrayView bytes, QString& text) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto n = std::size_t(bytes.size());
     text.resize(qsizetype(n)); // never more units than bytes

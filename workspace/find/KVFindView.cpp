@@ -10,28 +10,23 @@
 
 KVFindView::KVFindView(QWidget* parent) : ZRViewControllerView(parent) {}
 
-QRect KVFindView::fromBottom(const QRect& bounds, int x, int y, int width, int height)
-{
+QRect KVFindView::fromBottom(const QRect& bounds, int x, int y, int width, int height) {
     return QRect(bounds.x() + x, bounds.y() + bounds.height() - y - height, width, height);
 }
 
-QRect KVFindView::searchComboBoxRectForBounds(const QRect& bounds) const
-{
+QRect KVFindView::searchComboBoxRectForBounds(const QRect& bounds) const {
     return fromBottom(bounds, 66, bounds.height() - 32, std::max(bounds.width() - 166, 100), 22);
 }
 
-QRect KVFindView::replaceComboBoxRectForBounds(const QRect& bounds) const
-{
+QRect KVFindView::replaceComboBoxRectForBounds(const QRect& bounds) const {
     return fromBottom(bounds, 66, bounds.height() - 57, std::max(bounds.width() - 79, 100), 22);
 }
 
-QRect KVFindView::scrollViewRectForBounds(const QRect& bounds) const
-{
+QRect KVFindView::scrollViewRectForBounds(const QRect& bounds) const {
     return fromBottom(bounds, 0, 39, bounds.width(), std::max(bounds.height() - 122, 0));
 }
 
-void KVFindView::layoutSubviews()
-{
+void KVFindView::layoutSubviews() {
     const QRect bounds = rect();
     const int width = bounds.width();
     const QRect search = searchComboBoxRectForBounds(bounds);
@@ -71,7 +66,8 @@ void KVFindView::layoutSubviews()
     const int right = width - 8 - 60 - 8;
     bool fits = width >= 260;
     int x = 156;
-    for (QCheckBox* box : {m_matchCaseCheckBox.data(), m_useRegexCheckBox.data(), m_wrapAroundCheckBox.data()}) {
+    for (QCheckBox* box :
+         {m_matchCaseCheckBox.data(), m_useRegexCheckBox.data(), m_wrapAroundCheckBox.data()}) {
         if (!box)
             continue;
         const int boxWidth = box->sizeHint().width();

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRect>
 
-
 // The find pane's layout: the two fields at the top, the results below, and the controls that
 // give way one by one as the pane gets narrow. Geometry is reckoned from the bottom edge.
 class KVFindView : public ZRViewControllerView {
@@ -39,8 +38,7 @@ public:
     QProgressBar* busySpinner() const { return m_busySpinner; }
     void setBusySpinner(QProgressBar* spinner) { m_busySpinner = spinner; }
     // The spinner shows only while a search or replace runs; its place stays kept.
-    void setBusy(bool busy)
-    {
+    void setBusy(bool busy) {
         m_busy = busy;
         layoutSubviews();
     }
@@ -52,14 +50,12 @@ public:
     void setResultCountLabel(QLabel* label) { m_resultCountLabel = label; }
     // The search options along the bottom strip and the buttons that go to the previous and
     // next hit.
-    void setOptionCheckBoxes(QCheckBox* matchCase, QCheckBox* useRegex, QCheckBox* wrapAround)
-    {
+    void setOptionCheckBoxes(QCheckBox* matchCase, QCheckBox* useRegex, QCheckBox* wrapAround) {
         m_matchCaseCheckBox = matchCase;
         m_useRegexCheckBox = useRegex;
         m_wrapAroundCheckBox = wrapAround;
     }
-    void setNextPreviousButtons(QPushButton* previous, QPushButton* next)
-    {
+    void setNextPreviousButtons(QPushButton* previous, QPushButton* next) {
         m_previousButton = previous;
         m_nextButton = next;
     }

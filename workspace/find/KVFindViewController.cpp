@@ -60,14 +60,13 @@ struct KVFindViewController::JobState {
     QStringList skipped;
 };
 
-KVFindViewController::KVFindViewController(QObject* parent) : ZRViewController(QStringLiteral("KVFindView"), parent)
-{
+KVFindViewController::KVFindViewController(QObject* parent)
+    : ZRViewController(QStringLiteral("KVFindView"), parent) {
     setTitle(tr("Find in Project"));
     KVFindAttributes::shared(); // the fonts are looked up here, on the main thread
 }
 
-KVFindViewController::~KVFindViewController()
-{
+KVFindViewController::~KVFindViewController() {
     platform::cancelMainQueueJobs(this);
     if (m_job) {
         QWriteLocker lock(&m_job->mutex);
@@ -80,8 +79,7 @@ KVFindViewController::~KVFindViewController()
     m_delegate = nullptr;
 }
 
-std::unique_ptr<QWidget> KVFindViewController::newView()
-{
+std::unique_ptr<QWidget> KVFindViewController::newView() {
     auto view = std::make_unique<KVFindView>();
     auto* searchBox = new QComboBox(view.get());
     auto* replaceBox = new QComboBox(view.get());
@@ -114,11 +112,13 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     auto* matchCase = new QCheckBox(tr("Match Case"), view.get());
     matchCase->setObjectName(QStringLiteral("matchCaseCheckBox"));
     matchCase->setChecked(defaults.findInProjectMatchCase());
-    connect(matchCase, &QCheckBox::toggled, this, [](bool on) { KVUserDefaults::instance().setFindInProjectMatchCase(on); });
+    connect(matchCase, &QCheckBox::toggled, this,
+            [](bool on) { KVUserDefaults::instance().setFindInProjectMatchCase(on); });
     auto* useRegex = new QCheckBox(tr("Regular Expression"), view.get());
     useRegex->setObjectName(QStringLiteral("useRegexCheckBox"));
     useRegex->setChecked(defaults.findInProjectUseRegex());
-    connect(useRegex, &QCheckBox::toggled, this, [](bool on) { KVUserDefaults::instance().setFindInProjectUseRegex(on); });
+    connect(useRegex, &QCheckBox::toggled, this,
+            [](bool on) { KVUserDefaults::instance().setFindInProjectUseRegex(on); });
     auto* wrapAround = new QCheckBox(tr("Wrap Around"), view.get());
     wrapAround->setObjectName(QStringLiteral("wrapAroundCheckBox"));
     wrapAround->setChecked(defaults.findInProjectWrapAround());
@@ -165,8 +165,10 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     m_closeButton = closeButton;
 
     // The fields, the scope and the indicators follow the controller's values.
-    connect(searchBox, &QComboBox::editTextChanged, this, [this](const QString& text) { m_searchText = text; });
-    connect(replaceBox, &QComboBox::editTextChanged, this, [this](const QString& text) { m_replaceText = text; });
+    connect(searchBox, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { m_searchText = text; });
+    connect(replaceBox, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { m_replaceText = text; });
     connect(searchBox->lineEdit(), &QLineEdit::returnPressed, this, &KVFindViewController::search);
     connect(searchButton, &QPushButton::clicked, this, &KVFindViewController::search);
     connect(replaceButton, &QPushButton::clicked, this, &KVFindViewController::replace);
@@ -176,7 +178,8 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     auto* escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), view.get());
     escapeKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escapeKey, &QShortcut::activated, this, &KVFindViewController::escape);
-    connect(scope, &QComboBox::currentIndexChanged, this, [this](int index) { m_searchEntireProject = index == 0; });
+    connect(scope, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_searchEntireProject = index == 0; });
     // Moving and shown while busy only: idle, an empty bar reads as one more check box.
     KVFindView* findView = view.get();
     connect(this, &KVFindViewController::busyChanged, findView, [this, spinner, findView] {
@@ -202,8 +205,7 @@ std::unique_ptr<QWidget> KVFindViewController::newView()
     return view;
 }
 
-void KVFindViewController::viewDidLoad()
-{
+void KVFindViewController::viewDidLoad() {
     if (auto* findView = qobject_cast<KVFindView*>(view()))
         findView->setColor(QApplication::palette().color(QPalette::Window));
     if (m_closeButton)
@@ -221,8 +223,7 @@ void KVFindViewController::viewDidLoad()
     updateResultCountLabel();
 }
 
-bool KVFindViewController::eventFilter(QObject* watched, QEvent* event)
-{
+bool KVFindViewController::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         escape();
         return true;
@@ -230,14 +231,12 @@ bool KVFindViewController::eventFilter(QObject* watched, QEvent* event)
     return ZRViewController::eventFilter(watched, event);
 }
 
-void KVFindViewController::escape()
-{
+void KVFindViewController::escape() {
     if (m_delegate)
         m_delegate->findViewControllerDidDismiss(*this);
 }
 
-std::shared_ptr<KVFindViewController::JobState> KVFindViewController::newJob()
-{
+std::shared_ptr<KVFindViewController::JobState> KVFindViewController::newJob() {
     auto job = std::make_shared<JobState>();
     job->controller = this;
     job->delegate = m_delegate;
@@ -245,8 +244,7 @@ std::shared_ptr<KVFindViewController::JobState> KVFindViewController::newJob()
     return job;
 }
 
-void KVFindViewController::search()
-{
+void KVFindViewController::search() {
     if (m_searchText.isEmpty() || m_busy) {
         platform::Presenter::instance().beep();
         return;
@@ -277,8 +275,7 @@ void KVFindViewController::search()
     startSearch(parameters);
 }
 
-void KVFindViewController::startSearch(const KVFindParameters& parameters)
-{
+void KVFindViewController::startSearch(const KVFindParameters& parameters) {
     m_searchResultFilenames.clear();
     m_searchResults.clear();
     reloadOutline();
@@ -288,7 +285,8 @@ void KVFindViewController::startSearch(const KVFindParameters& parameters)
     platform::runOnGlobalQueue([parameters, excludes, job] {
         KVFindEngine::SearchCallbacks callbacks;
         callbacks.cancelled = &job->cancelled;
-        callbacks.sourceForFile = [job](const QString& path, platform::Error* error) -> std::optional<QString> {
+        callbacks.sourceForFile = [job](const QString& path,
+                                        platform::Error* error) -> std::optional<QString> {
             QReadLocker lock(&job->mutex);
             if (!job->delegate || !job->controller)
                 return std::nullopt;
@@ -331,8 +329,7 @@ void KVFindViewController::startSearch(const KVFindParameters& parameters)
     });
 }
 
-void KVFindViewController::incrementalSearchResults(const QList<KVFileLocation>& hits, const QString& path)
-{
+void KVFindViewController::incrementalSearchResults(const QList<KVFileLocation>& hits, const QString& path) {
     const bool known = m_searchResultFilenames.contains(path);
     if (!known) {
         m_searchResultFilenames.append(path);
@@ -352,8 +349,7 @@ void KVFindViewController::incrementalSearchResults(const QList<KVFileLocation>&
     m_reloading = false;
 }
 
-void KVFindViewController::didCompleteSearch()
-{
+void KVFindViewController::didCompleteSearch() {
     m_emptyResultSet = m_searchResults.isEmpty();
     updateResultCountLabel();
     if (const std::optional<ReplaceOutcome> replaced = std::exchange(m_afterReplace, std::nullopt)) {
@@ -384,37 +380,37 @@ void KVFindViewController::didCompleteSearch()
         m_delegate->findViewControllerDidSearch(*this);
 }
 
-void KVFindViewController::updateCanReplace()
-{
+void KVFindViewController::updateCanReplace() {
     setCanReplace(!m_searchResults.isEmpty());
 }
 
-void KVFindViewController::updateResultCountLabel()
-{
+void KVFindViewController::updateResultCountLabel() {
     qsizetype total = 0;
     for (const QList<KVFileLocation>& hits : std::as_const(m_searchResults))
         total += hits.size();
     if (m_resultCountLabel) {
-        QString text = total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total)) : tr("No Results");
+        QString text = total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total))
+                                 : tr("No Results");
         // Files that could not be searched are said, so that "No Results" is not taken for a
         // search of everything.
         const QStringList skipped = m_job ? m_job->skipped : QStringList();
         if (!skipped.isEmpty())
-            text += skipped.size() == 1 ? tr(", 1 File Not Searched") : tr(", %1 Files Not Searched").arg(skipped.size());
+            text += skipped.size() == 1 ? tr(", 1 File Not Searched")
+                                        : tr(", %1 Files Not Searched").arg(skipped.size());
         m_resultCountLabel->setText(text);
         m_resultCountLabel->setToolTip(skipped.join(QLatin1Char('\n')));
     }
 }
 
-void KVFindViewController::replace()
-{
+void KVFindViewController::replace() {
     if (m_searchText.isEmpty() || m_replaceText.isEmpty() || m_searchResults.isEmpty() ||
         m_searchResultFilenames.isEmpty() || m_busy || !m_canReplace) {
         platform::Presenter::instance().beep();
         return;
     }
     // Refused (the window said why): the hits may no longer be where the search found them.
-    if (m_delegate && !m_delegate->findViewControllerWillStartReplacingInFiles(*this, m_searchResultFilenames)) {
+    if (m_delegate &&
+        !m_delegate->findViewControllerWillStartReplacingInFiles(*this, m_searchResultFilenames)) {
         setCanReplace(false);
         return;
     }
@@ -439,10 +435,12 @@ void KVFindViewController::replace()
                     break;
                 // A link that leads out of the searched folder is not written through.
                 if (!KVPathIsInsideFolder(QFileInfo(it.key()).canonicalFilePath(), rootFolder)) {
-                    skipped.append(QStringLiteral("“%1” lies outside “%2”; it was left unchanged.").arg(it.key(), rootFolder));
+                    skipped.append(QStringLiteral("“%1” lies outside “%2”; it was left unchanged.")
+                                       .arg(it.key(), rootFolder));
                     continue;
                 }
-                const platform::Result<bool> done = KVFindEngine::replaceInFile(parameters, it.key(), it.value());
+                const platform::Result<bool> done =
+                    KVFindEngine::replaceInFile(parameters, it.key(), it.value());
                 if (!done) {
                     qCWarning(korvaneFindLog, "%s", qPrintable(done.error().description()));
                     skipped.append(done.error().description());
@@ -459,8 +457,7 @@ void KVFindViewController::replace()
     });
 }
 
-void KVFindViewController::didCompleteReplace(const QStringList& replacedPaths, const QStringList& skipped)
-{
+void KVFindViewController::didCompleteReplace(const QStringList& replacedPaths, const QStringList& skipped) {
     if (m_delegate) {
         m_delegate->findViewControllerDidFinishReplacingInFiles(*this, replacedPaths);
         if (!skipped.isEmpty())
@@ -483,8 +480,7 @@ void KVFindViewController::didCompleteReplace(const QStringList& replacedPaths, 
     startSearch(m_replaceParameters);
 }
 
-void KVFindViewController::performNextPrev(bool forward)
-{
+void KVFindViewController::performNextPrev(bool forward) {
     if (m_searchResults.isEmpty() || !m_outlineView)
         return;
     const int rows = m_outlineView->numberOfRows();
@@ -523,8 +519,7 @@ void KVFindViewController::performNextPrev(bool forward)
         activateFileLocation(*hit);
 }
 
-void KVFindViewController::selectResultFileLocation(const KVFileLocation& location)
-{
+void KVFindViewController::selectResultFileLocation(const KVFileLocation& location) {
     if (!m_outlineView)
         return;
     const QList<KVFileLocation> hits = m_searchResults.value(location.URLString());
@@ -542,48 +537,42 @@ void KVFindViewController::selectResultFileLocation(const KVFileLocation& locati
     m_outlineView->scrollToItem(item);
 }
 
-void KVFindViewController::findOutlineViewDidReceiveClickOnRow(KVFindOutlineView& outlineView, qint64 row)
-{
+void KVFindViewController::findOutlineViewDidReceiveClickOnRow(KVFindOutlineView& outlineView, qint64 row) {
     if (const KVFileLocation* hit = hitForItem(outlineView.itemAtRow(int(row))))
         activateFileLocationLater(*hit);
 }
 
-void KVFindViewController::findOutlineViewDidDidEscape(KVFindOutlineView& outlineView)
-{
+void KVFindViewController::findOutlineViewDidDidEscape(KVFindOutlineView& outlineView) {
     Q_UNUSED(outlineView);
     escape();
 }
 
-void KVFindViewController::activateFileLocationLater(const KVFileLocation& location)
-{
+void KVFindViewController::activateFileLocationLater(const KVFileLocation& location) {
     platform::cancelMainQueueJobs(this);
     platform::runOnMainQueueAfterCancellable(0.1, this, [this, location] { activateFileLocation(location); });
 }
 
-void KVFindViewController::activateFileLocation(const KVFileLocation& location)
-{
+void KVFindViewController::activateFileLocation(const KVFileLocation& location) {
     if (m_delegate)
         m_delegate->findViewControllerDidActivateFileLocation(*this, location);
 }
 
-KVFindParameters KVFindViewController::currentFindParameters()
-{
+KVFindParameters KVFindViewController::currentFindParameters() {
     QString root;
     if (m_delegate)
         root = m_searchEntireProject ? m_delegate->searchDirPathForFindViewController(*this)
                                      : m_delegate->searchFilePathForFindViewController(*this);
     const KVUserDefaults& defaults = KVUserDefaults::instance();
     return KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
-        root, m_searchText, m_replaceText, defaults.findInProjectMatchCase(), defaults.findInProjectUseRegex());
+        root, m_searchText, m_replaceText, defaults.findInProjectMatchCase(),
+        defaults.findInProjectUseRegex());
 }
 
-KVFindViewControllerDelegate* KVFindViewController::delegate() const
-{
+KVFindViewControllerDelegate* KVFindViewController::delegate() const {
     return m_delegate;
 }
 
-void KVFindViewController::setDelegate(KVFindViewControllerDelegate* delegate)
-{
+void KVFindViewController::setDelegate(KVFindViewControllerDelegate* delegate) {
     m_delegate = delegate;
     if (m_job) {
         QWriteLocker lock(&m_job->mutex);
@@ -591,53 +580,46 @@ void KVFindViewController::setDelegate(KVFindViewControllerDelegate* delegate)
     }
 }
 
-void KVFindViewController::setHitSelected(const QString& path, qsizetype index, bool selected)
-{
+void KVFindViewController::setHitSelected(const QString& path, qsizetype index, bool selected) {
     auto it = m_searchResults.find(path);
     if (it == m_searchResults.end() || index < 0 || index >= it->size())
         return;
     (*it)[index].setSelected(selected);
 }
 
-void KVFindViewController::setSearchText(const QString& text)
-{
+void KVFindViewController::setSearchText(const QString& text) {
     m_searchText = text;
     if (m_searchComboBox && m_searchComboBox->currentText() != text)
         m_searchComboBox->setEditText(text);
 }
 
-void KVFindViewController::setReplaceText(const QString& text)
-{
+void KVFindViewController::setReplaceText(const QString& text) {
     m_replaceText = text;
     if (m_replaceComboBox && m_replaceComboBox->currentText() != text)
         m_replaceComboBox->setEditText(text);
 }
 
-void KVFindViewController::setSearchEntireProject(bool entireProject)
-{
+void KVFindViewController::setSearchEntireProject(bool entireProject) {
     m_searchEntireProject = entireProject;
     if (m_scopePopUpButton)
         m_scopePopUpButton->setCurrentIndex(entireProject ? 0 : 1);
 }
 
-void KVFindViewController::setCanReplace(bool canReplace)
-{
+void KVFindViewController::setCanReplace(bool canReplace) {
     if (m_canReplace == canReplace)
         return;
     m_canReplace = canReplace;
     Q_EMIT canReplaceChanged();
 }
 
-void KVFindViewController::setBusy(bool busy)
-{
+void KVFindViewController::setBusy(bool busy) {
     if (m_busy == busy)
         return;
     m_busy = busy;
     Q_EMIT busyChanged();
 }
 
-void KVFindViewController::reloadOutline()
-{
+void KVFindViewController::reloadOutline() {
     if (!m_outlineView)
         return;
     m_reloading = true;
@@ -650,8 +632,7 @@ void KVFindViewController::reloadOutline()
     m_reloading = false;
 }
 
-QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const
-{
+QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const {
     auto* fileItem = new QTreeWidgetItem;
     fileItem->setData(TitleColumn, Qt::DisplayRole, KVTildeAbbreviatedPath(path));
     fileItem->setData(TitleColumn, PathRole, path);
@@ -662,7 +643,8 @@ QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const
     for (qsizetype i = 0; i < hits.size(); ++i) {
         auto* hitItem = new QTreeWidgetItem(fileItem);
         hitItem->setData(TitleColumn, Qt::DisplayRole, hits[i].preview().text.trimmed());
-        hitItem->setData(TitleColumn, KVFindResultsCell::FormatRole, QVariant::fromValue(KVFindFormattedPreview(hits[i].preview())));
+        hitItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
+                         QVariant::fromValue(KVFindFormattedPreview(hits[i].preview())));
         hitItem->setData(TitleColumn, PathRole, path);
         hitItem->setData(TitleColumn, HitIndexRole, qlonglong(i));
         hitItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -671,8 +653,7 @@ QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const
     return fileItem;
 }
 
-void KVFindViewController::fillComboBox(QComboBox* box, const QStringList& history, const QString& text)
-{
+void KVFindViewController::fillComboBox(QComboBox* box, const QStringList& history, const QString& text) {
     if (!box)
         return;
     const QSignalBlocker blocker(box);
@@ -681,14 +662,12 @@ void KVFindViewController::fillComboBox(QComboBox* box, const QStringList& histo
     box->setEditText(text);
 }
 
-void KVFindViewController::addToHistory(QStringList& history, const QString& text)
-{
+void KVFindViewController::addToHistory(QStringList& history, const QString& text) {
     if (history.isEmpty() || history.first() != text)
         history.prepend(text);
 }
 
-const KVFileLocation* KVFindViewController::hitForItem(const QTreeWidgetItem* item) const
-{
+const KVFileLocation* KVFindViewController::hitForItem(const QTreeWidgetItem* item) const {
     if (!item || !item->parent())
         return nullptr;
     const auto it = m_searchResults.constFind(item->data(TitleColumn, PathRole).toString());

@@ -7,12 +7,12 @@
 #include "workspace/find/KVFindOutlineView.h"
 #include "workspace/find/KVFindParameters.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMap>
-#include <QPushButton>
-#include <QCheckBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 
 #include <memory>

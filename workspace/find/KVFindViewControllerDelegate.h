@@ -36,8 +36,8 @@ public:
                                                              const QStringList& paths) = 0;
     // Files the replace left unchanged because they could not be read, converted or written,
     // each with the reason; the window tells the user.
-    virtual void findViewControllerDidSkipFiles(KVFindViewController& controller, const QStringList& reasons)
-    {
+    virtual void findViewControllerDidSkipFiles(KVFindViewController& controller,
+                                                const QStringList& reasons) {
         Q_UNUSED(controller);
         Q_UNUSED(reasons);
     }
@@ -47,8 +47,7 @@ public:
                                                                           platform::Error* error) = 0;
     // Declared for the window; the pane does not send it.
     virtual void findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController& controller,
-                                                                const LXSource& source, const QString& path)
-    {
+                                                                const LXSource& source, const QString& path) {
         Q_UNUSED(controller);
         Q_UNUSED(source);
         Q_UNUSED(path);

@@ -11,8 +11,7 @@
 namespace {
 
 // The web page's content: the web view itself or the widget it draws the page in.
-bool isWebPageContent(const QWidget* widget)
-{
+bool isWebPageContent(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (w->inherits("QWebEngineView"))
             return true;
@@ -24,31 +23,26 @@ bool isWebPageContent(const QWidget* widget)
 
 } // namespace
 
-KVMainWindow::KVMainWindow(QWidget* parent)
-    : WTMainWindow(parent)
-{
+KVMainWindow::KVMainWindow(QWidget* parent) : WTMainWindow(parent) {
     // Clicks move the focus without asking the window, so a refused change is taken back.
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
 }
 
-KVMainWindow::~KVMainWindow()
-{
+KVMainWindow::~KVMainWindow() {
     // Closing the window moves the focus while its base classes are torn down; by then this
     // is no longer a main window that can judge the change.
     disconnect(m_focusConnection);
 }
 
-bool KVMainWindow::refusesFirstResponder(const QWidget* responder) const
-{
+bool KVMainWindow::refusesFirstResponder(const QWidget* responder) const {
     if (!responder || responder->window() != this)
         return false;
     const KVWindowLayoutHost* host = KVWindowLayoutHostForView(this);
     return host && host->isTypingInFindPanel() && isWebPageContent(responder);
 }
 
-bool KVMainWindow::makeFirstResponder(QWidget* responder)
-{
+bool KVMainWindow::makeFirstResponder(QWidget* responder) {
     if (refusesFirstResponder(responder))
         return false;
     if (responder)
@@ -58,8 +52,7 @@ bool KVMainWindow::makeFirstResponder(QWidget* responder)
     return true;
 }
 
-void KVMainWindow::focusChanged(QWidget* old, QWidget* now)
-{
+void KVMainWindow::focusChanged(QWidget* old, QWidget* now) {
     if (m_restoringFocus || !old || old->window() != this || !refusesFirstResponder(now))
         return;
     m_restoringFocus = true;

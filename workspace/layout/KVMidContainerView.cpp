@@ -8,68 +8,55 @@
 #include "workspace/layout/KVMidControlBar.h"
 #include "workspace/layout/KVStatusBar.h"
 
-KVMidContainerView::KVMidContainerView(QWidget* parent)
-    : ZRViewControllerView(parent)
-{
-}
+KVMidContainerView::KVMidContainerView(QWidget* parent) : ZRViewControllerView(parent) {}
 
 KVMidContainerView::~KVMidContainerView() = default;
 
-void KVMidContainerView::awakeFromNib()
-{
+void KVMidContainerView::awakeFromNib() {
     m_statusBarObserver = platform::NotificationCenter::instance().addObserver(
         KVStatusBarVisibleDidChangeNotification, nullptr, this,
         [this](const platform::Notification&) { setNeedsLayout(); });
 }
 
-void KVMidContainerView::adopt(QWidget* view)
-{
+void KVMidContainerView::adopt(QWidget* view) {
     if (view && view->parentWidget() != this)
         view->setParent(this);
 }
 
-void KVMidContainerView::setControlBar(QWidget* view)
-{
+void KVMidContainerView::setControlBar(QWidget* view) {
     m_controlBar = view;
     adopt(view);
 }
 
-void KVMidContainerView::setUberView(QWidget* view)
-{
+void KVMidContainerView::setUberView(QWidget* view) {
     m_uberView = view;
     adopt(view);
 }
 
-void KVMidContainerView::setStatusBar(QWidget* view)
-{
+void KVMidContainerView::setStatusBar(QWidget* view) {
     m_statusBar = view;
     adopt(view);
 }
 
-double KVMidContainerView::statusBarHeight() const
-{
+double KVMidContainerView::statusBarHeight() const {
     return KVUserDefaults::instance().statusBarVisible() ? KVStatusBar::defaultHeight() : 0;
 }
 
-QRectF KVMidContainerView::controlBarRectForBounds(const QRectF& bounds) const
-{
+QRectF KVMidContainerView::controlBarRectForBounds(const QRectF& bounds) const {
     return QRectF(0, 0, bounds.width(), KVMidControlBar::defaultHeight());
 }
 
-QRectF KVMidContainerView::uberViewRectForBounds(const QRectF& bounds) const
-{
+QRectF KVMidContainerView::uberViewRectForBounds(const QRectF& bounds) const {
     const double top = KVMidControlBar::defaultHeight();
     return QRectF(0, top, bounds.width(), bounds.height() - top - statusBarHeight());
 }
 
-QRectF KVMidContainerView::statusBarRectForBounds(const QRectF& bounds) const
-{
+QRectF KVMidContainerView::statusBarRectForBounds(const QRectF& bounds) const {
     const double height = statusBarHeight();
     return QRectF(0, bounds.bottom() - height, bounds.width(), height);
 }
 
-void KVMidContainerView::layoutSubviews()
-{
+void KVMidContainerView::layoutSubviews() {
     const QRectF bounds(0, 0, width(), height());
     if (m_controlBar)
         m_controlBar->setGeometry(controlBarRectForBounds(bounds).toRect());
@@ -80,8 +67,7 @@ void KVMidContainerView::layoutSubviews()
     update();
 }
 
-void KVMidContainerView::viewDidMoveToWindow()
-{
+void KVMidContainerView::viewDidMoveToWindow() {
     ZRViewControllerView::viewDidMoveToWindow();
     QWidget* window = hostWindow();
     m_windowObservers.clear();
@@ -91,8 +77,7 @@ void KVMidContainerView::viewDidMoveToWindow()
     platform::observeMainState(m_windowObservers, window, this, redisplay);
 }
 
-void KVMidContainerView::windowDidBecomeMain()
-{
+void KVMidContainerView::windowDidBecomeMain() {
     if (hostWindow())
         update();
 }

@@ -4,8 +4,7 @@
 
 #include "toolkit/utils/ZRUtilities.h"
 
-void KVMidControlBar::awakeFromNib()
-{
+void KVMidControlBar::awakeFromNib() {
     // Only the gradient and the bottom bevel: the bar's other lines stay unset, so none is drawn.
     setMainBgGradient(ZRGradientFromRGBValues(0xEFEFEF, 0xCCCCCC));
     setNonMainBgGradient(ZRGradientFromRGBValues(0xEFEFEF, 0xDFDFDF));

@@ -16,26 +16,22 @@ struct StatusBarColors {
     ZRGradient nonMainBackground = ZRGradientFromRGBValues(0xEFEFEF, 0xDFDFDF);
 };
 
-const StatusBarColors& colors()
-{
+const StatusBarColors& colors() {
     static const StatusBarColors shared;
     return shared;
 }
 
 } // namespace
 
-const QColor& KVStatusBar::mainTopBorderColor()
-{
+const QColor& KVStatusBar::mainTopBorderColor() {
     return colors().mainTopBorder;
 }
 
-const QColor& KVStatusBar::nonMainTopBorderColor()
-{
+const QColor& KVStatusBar::nonMainTopBorderColor() {
     return colors().nonMainTopBorder;
 }
 
-void KVStatusBar::awakeFromNib()
-{
+void KVStatusBar::awakeFromNib() {
     const StatusBarColors& c = colors();
     setMainTopBorderColor(c.mainTopBorder);
     setNonMainTopBorderColor(c.nonMainTopBorder);

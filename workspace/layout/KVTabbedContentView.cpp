@@ -12,41 +12,33 @@
 
 #include <cmath>
 
-KVTabbedContentView::KVTabbedContentView(QWidget* parent)
-    : ZRFlippedView(parent)
-{
-}
+KVTabbedContentView::KVTabbedContentView(QWidget* parent) : ZRFlippedView(parent) {}
 
 KVTabbedContentView::~KVTabbedContentView() = default;
 
-const QColor& KVTabbedContentView::mainSeparatorColor()
-{
+const QColor& KVTabbedContentView::mainSeparatorColor() {
     static const QColor color = ZRColorFromRGBValue(0x7A7A7A);
     return color;
 }
 
-const QColor& KVTabbedContentView::nonMainSeparatorColor()
-{
+const QColor& KVTabbedContentView::nonMainSeparatorColor() {
     static const QColor color = ZRColorFromRGBValue(0xAAAAAA);
     return color;
 }
 
-void KVTabbedContentView::awakeFromNib()
-{
+void KVTabbedContentView::awakeFromNib() {
     m_tabsVisibleObserver = platform::NotificationCenter::instance().addObserver(
         KVTabsListViewVisibleDidChangeNotification, nullptr, this,
         [this](const platform::Notification&) { setNeedsLayout(); });
 }
 
-void KVTabbedContentView::setTabsListView(QWidget* view)
-{
+void KVTabbedContentView::setTabsListView(QWidget* view) {
     m_tabsListView = view;
     if (view && view->parentWidget() != this)
         view->setParent(this);
 }
 
-void KVTabbedContentView::setContentView(QWidget* view)
-{
+void KVTabbedContentView::setContentView(QWidget* view) {
     if (view == m_contentView)
         return;
     if (m_contentView) {
@@ -63,25 +55,22 @@ void KVTabbedContentView::setContentView(QWidget* view)
         m_tabsListView->raise();
 }
 
-bool KVTabbedContentView::isTabsListViewVisible() const
-{
+bool KVTabbedContentView::isTabsListViewVisible() const {
     const KVWindowLayoutHost* host = KVWindowLayoutHostForView(this);
-    return m_tabsListView && host && host->tabCount() >= 2 && KVUserDefaults::instance().tabsListViewVisible();
+    return m_tabsListView && host && host->tabCount() >= 2 &&
+           KVUserDefaults::instance().tabsListViewVisible();
 }
 
-QRectF KVTabbedContentView::tabsListViewRectForBounds(const QRectF& bounds) const
-{
+QRectF KVTabbedContentView::tabsListViewRectForBounds(const QRectF& bounds) const {
     return QRectF(0, 0, bounds.width(), isTabsListViewVisible() ? m_tabsListViewHeight : 0);
 }
 
-QRectF KVTabbedContentView::contentViewRectForBounds(const QRectF& bounds) const
-{
+QRectF KVTabbedContentView::contentViewRectForBounds(const QRectF& bounds) const {
     const double top = isTabsListViewVisible() ? m_tabsListViewHeight + 1 : 0;
     return QRectF(0, top, bounds.width(), std::max(0.0, bounds.height() - top));
 }
 
-void KVTabbedContentView::layoutSubviews()
-{
+void KVTabbedContentView::layoutSubviews() {
     const QRectF bounds(0, 0, width(), height());
     if (m_tabsListView) {
         // Hidden, not squeezed to a row: a strip of no height still drew its items' edges, and
@@ -97,8 +86,7 @@ void KVTabbedContentView::layoutSubviews()
     update();
 }
 
-void KVTabbedContentView::viewDidMoveToWindow()
-{
+void KVTabbedContentView::viewDidMoveToWindow() {
     ZRFlippedView::viewDidMoveToWindow();
     QWidget* window = hostWindow();
     m_windowObservers.clear();
@@ -110,8 +98,7 @@ void KVTabbedContentView::viewDidMoveToWindow()
     });
 }
 
-void KVTabbedContentView::paintEvent(QPaintEvent* event)
-{
+void KVTabbedContentView::paintEvent(QPaintEvent* event) {
     ZRFlippedView::paintEvent(event);
     if (!isTabsListViewVisible())
         return;

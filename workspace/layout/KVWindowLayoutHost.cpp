@@ -8,8 +8,7 @@
 
 #include <QWidget>
 
-KVWindowLayoutHost* KVWindowLayoutHostForView(const QWidget* view)
-{
+KVWindowLayoutHost* KVWindowLayoutHostForView(const QWidget* view) {
     if (!view)
         return nullptr;
     const auto* window = qobject_cast<const IDEMainWindow*>(view->window());

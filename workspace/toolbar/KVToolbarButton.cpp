@@ -12,30 +12,25 @@
 
 #include <cmath>
 
-KVToolbarButton::KVToolbarButton(const QRect& frame, QWidget* parent)
-    : QPushButton(parent)
-{
+KVToolbarButton::KVToolbarButton(const QRect& frame, QWidget* parent) : QPushButton(parent) {
     setGeometry(frame);
     setFixedSize(frame.size());
     setFocusPolicy(Qt::NoFocus);
 }
 
-void KVToolbarButton::setTag(int tag)
-{
+void KVToolbarButton::setTag(int tag) {
     m_tag = tag;
     update();
 }
 
-QRectF KVToolbarButton::imageFrame() const
-{
+QRectF KVToolbarButton::imageFrame() const {
     // The icons are drawn in the square an image of the standard toolbar size would take,
     // centred in the button.
     const double side = ImageSide;
     return QRectF(std::round((width() - side) / 2), std::round((height() - side) / 2), side, side);
 }
 
-void KVToolbarButton::paintEvent(QPaintEvent*)
-{
+void KVToolbarButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // A textured rounded bezel: light while up, sunk and dark while pressed or on, so the

@@ -13,35 +13,39 @@
 
 #include <cmath>
 
-const KVToolbarButtonCell::Resources& KVToolbarButtonCell::resources()
-{
+const KVToolbarButtonCell::Resources& KVToolbarButtonCell::resources() {
     static const Resources shared{
-        ZRGradientFromRGBValues(0x666666, 0x888888), ZRGradientFromRGBValues(0xEFEFEF, 0xFFFFFF),
-        ZRGradientFromRGBValues(0x999999, 0xBBBBBB), ZRGradientFromRGBValues(0xAAAAAA, 0x777777),
-        ZRGradientFromRGBValues(0xDDDDDD, 0xAAAAAA), ZRColorFromRGBValue(0x555555),
-        ZRColorFromRGBValue(0xFFFFFF),               ZRColorFromRGBValue(0x9F9F9F),
+        ZRGradientFromRGBValues(0x666666, 0x888888),
+        ZRGradientFromRGBValues(0xEFEFEF, 0xFFFFFF),
+        ZRGradientFromRGBValues(0x999999, 0xBBBBBB),
+        ZRGradientFromRGBValues(0xAAAAAA, 0x777777),
+        ZRGradientFromRGBValues(0xDDDDDD, 0xAAAAAA),
+        ZRColorFromRGBValue(0x555555),
+        ZRColorFromRGBValue(0xFFFFFF),
+        ZRColorFromRGBValue(0x9F9F9F),
     };
     return shared;
 }
 
-void KVToolbarButtonCell::drawImageWithFrameInView(QPainter& painter, const QRectF& frame, const KVToolbarButton& view)
-{
+void KVToolbarButtonCell::drawImageWithFrameInView(QPainter& painter, const QRectF& frame,
+                                                   const KVToolbarButton& view) {
     const bool on = view.isDown() || view.isChecked();
     drawIcon(painter, frame, view.tag(), view.icon(), on, platform::isMainWindow(&view));
 }
 
-void KVToolbarButtonCell::drawIcon(QPainter& painter, const QRectF& frame, int tag, const QIcon& image, bool on,
-                                   bool main)
-{
+void KVToolbarButtonCell::drawIcon(QPainter& painter, const QRectF& frame, int tag, const QIcon& image,
+                                   bool on, bool main) {
     const Resources& r = resources();
     switch (tag) {
     case BreakpointsTag:
         if (on) {
             KVDrawBreakpointArrow(painter, r.onIconGradient, r.onStrokeColor,
-                                  KVShadow{QColor::fromRgbF(0, 0, 0, 0.6f), QPointF(0, 1), 2}, 0, 0, frame, 3, 0, 3, 0);
+                                  KVShadow{QColor::fromRgbF(0, 0, 0, 0.6f), QPointF(0, 1), 2}, 0, 0, frame, 3,
+                                  0, 3, 0);
         } else {
             KVDrawBreakpointArrow(painter, main ? r.mainIconGradient : r.otherIconGradient,
-                                  main ? r.mainStrokeColor : r.otherStrokeColor, std::nullopt, 0, 0, frame, 3, 0, 3, 0);
+                                  main ? r.mainStrokeColor : r.otherStrokeColor, std::nullopt, 0, 0, frame, 3,
+                                  0, 3, 0);
         }
         return;
     case BookTag:
@@ -59,23 +63,21 @@ void KVToolbarButtonCell::drawIcon(QPainter& painter, const QRectF& frame, int t
         return;
     const QRectF target = frame.translated(tag == ShiftedImageTag ? 1 : 0, 1);
     const QSize size = image.actualSize(target.size().toSize());
-    const QRectF imageRect(target.center().x() - size.width() / 2.0, target.center().y() - size.height() / 2.0,
-                           size.width(), size.height());
+    const QRectF imageRect(target.center().x() - size.width() / 2.0,
+                           target.center().y() - size.height() / 2.0, size.width(), size.height());
     image.paint(&painter, imageRect.toRect());
 }
 
 namespace {
 
-QPen roundPen(const QColor& color)
-{
+QPen roundPen(const QColor& color) {
     QPen pen(color, 1.0);
     pen.setJoinStyle(Qt::RoundJoin);
     pen.setCapStyle(Qt::RoundCap);
     return pen;
 }
 
-QLinearGradient verticalGradient(const ZRGradient& gradient, double fromY, double toY, double x)
-{
+QLinearGradient verticalGradient(const ZRGradient& gradient, double fromY, double toY, double x) {
     QLinearGradient fill(QPointF(x, fromY), QPointF(x, toY));
     fill.setColorAt(0, gradient.startingColor());
     fill.setColorAt(1, gradient.endingColor());
@@ -84,8 +86,8 @@ QLinearGradient verticalGradient(const ZRGradient& gradient, double fromY, doubl
 
 } // namespace
 
-void KVDrawOpenBook(QPainter& painter, const QRectF& frame, const ZRGradient& gradient, const QColor& stroke)
-{
+void KVDrawOpenBook(QPainter& painter, const QRectF& frame, const ZRGradient& gradient,
+                    const QColor& stroke) {
     const double top = 2, bottom = 2, left = -2, right = -2, dx = -1, dy = 0.5;
     const double x0 = std::round(frame.x()) + 0.5 + left + dx;
     const double y0 = std::round(frame.y()) + 0.5 + top + dy;
@@ -115,8 +117,8 @@ void KVDrawOpenBook(QPainter& painter, const QRectF& frame, const ZRGradient& gr
     painter.restore();
 }
 
-void KVDrawThreeChevrons(QPainter& painter, const QRectF& frame, const ZRGradient& gradient, const QColor& stroke)
-{
+void KVDrawThreeChevrons(QPainter& painter, const QRectF& frame, const ZRGradient& gradient,
+                         const QColor& stroke) {
     const double left = -4;
     const QPointF origin = ZRAlignPointToPixelCenter(painter, frame.topLeft());
     const double h = std::round(frame.height());

@@ -36,10 +36,12 @@ public:
     // Draws the icon of `view` in `frame`; `on` is pressed or switched on, `main` whether the
     // button's window is the main window.
     static void drawImageWithFrameInView(QPainter& painter, const QRectF& frame, const KVToolbarButton& view);
-    static void drawIcon(QPainter& painter, const QRectF& frame, int tag, const QIcon& image, bool on, bool main);
+    static void drawIcon(QPainter& painter, const QRectF& frame, int tag, const QIcon& image, bool on,
+                         bool main);
 };
 
 // The open-book outline with its spine, filled with `gradient` and stroked in `stroke`.
 void KVDrawOpenBook(QPainter& painter, const QRectF& frame, const ZRGradient& gradient, const QColor& stroke);
 // Three 5-point arrowheads side by side, filled with `gradient` and stroked in `stroke`.
-void KVDrawThreeChevrons(QPainter& painter, const QRectF& frame, const ZRGradient& gradient, const QColor& stroke);
+void KVDrawThreeChevrons(QPainter& painter, const QRectF& frame, const ZRGradient& gradient,
+                         const QColor& stroke);

@@ -5,16 +5,11 @@
 #include "workspace/toolbar/KVToolbarButton.h"
 #include "workspace/toolbar/KVToolbarButtonCell.h"
 
-KVToolbarButtonItem::KVToolbarButtonItem(int tag, QObject* parent)
-    : QWidgetAction(parent)
-    , m_tag(tag)
-{
-}
+KVToolbarButtonItem::KVToolbarButtonItem(int tag, QObject* parent) : QWidgetAction(parent), m_tag(tag) {}
 
 KVToolbarButtonItem::~KVToolbarButtonItem() = default;
 
-void KVToolbarButtonItem::awakeFromNib()
-{
+void KVToolbarButtonItem::awakeFromNib() {
     auto* button = new KVToolbarButton(QRect(0, 0, 28, 23));
     // The button carries its item's tag, which chooses its drawing.
     button->setTag(m_tag);
@@ -34,8 +29,7 @@ void KVToolbarButtonItem::awakeFromNib()
     setButton(button);
 }
 
-void KVToolbarButtonItem::setButton(KVToolbarButton* button)
-{
+void KVToolbarButtonItem::setButton(KVToolbarButton* button) {
     m_button = button;
     setDefaultWidget(button);
 }

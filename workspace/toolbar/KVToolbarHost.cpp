@@ -8,8 +8,7 @@
 
 #include <QWidget>
 
-KVToolbarHost* KVToolbarHostForView(const QWidget* view)
-{
+KVToolbarHost* KVToolbarHostForView(const QWidget* view) {
     if (!view)
         return nullptr;
     const auto* window = qobject_cast<const IDEMainWindow*>(view->window());

@@ -15,10 +15,7 @@ namespace {
 constexpr int SpinnerSpokes = 12;
 }
 
-KVSpinner::KVSpinner(QWidget* parent)
-    : QWidget(parent)
-    , m_stepTimer(new QTimer(this))
-{
+KVSpinner::KVSpinner(QWidget* parent) : QWidget(parent), m_stepTimer(new QTimer(this)) {
     m_stepTimer->setInterval(80);
     connect(m_stepTimer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % SpinnerSpokes;
@@ -27,22 +24,19 @@ KVSpinner::KVSpinner(QWidget* parent)
     hide();
 }
 
-void KVSpinner::startAnimation()
-{
+void KVSpinner::startAnimation() {
     m_animating = true;
     show();
     m_stepTimer->start();
 }
 
-void KVSpinner::stopAnimation()
-{
+void KVSpinner::stopAnimation() {
     m_animating = false;
     m_stepTimer->stop();
     hide();
 }
 
-void KVSpinner::paintEvent(QPaintEvent*)
-{
+void KVSpinner::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
@@ -60,38 +54,32 @@ void KVSpinner::paintEvent(QPaintEvent*)
 }
 
 KVToolbarProgressView::KVToolbarProgressView(const QRect& frame, QWidget* parent)
-    : ZRView(parent)
-    , m_progressIndicator(new KVSpinner(this))
-{
+    : ZRView(parent), m_progressIndicator(new KVSpinner(this)) {
     setGeometry(frame);
     m_progressIndicator->setGeometry(0, 0, 18, 18);
 }
 
-KVToolbarProgressView::~KVToolbarProgressView()
-{
+KVToolbarProgressView::~KVToolbarProgressView() {
     unbindBusy();
     killAnimeTimer();
 }
 
-QRectF KVToolbarProgressView::progressIndicatorRectForBounds(const QRectF& bounds) const
-{
+QRectF KVToolbarProgressView::progressIndicatorRectForBounds(const QRectF& bounds) const {
     return QRectF(bounds.width() / 2 - 9, bounds.height() / 2 - 9, 18, 18);
 }
 
-void KVToolbarProgressView::layoutSubviews()
-{
-    m_progressIndicator->setGeometry(progressIndicatorRectForBounds(QRectF(0, 0, width(), height())).toRect());
+void KVToolbarProgressView::layoutSubviews() {
+    m_progressIndicator->setGeometry(
+        progressIndicatorRectForBounds(QRectF(0, 0, width(), height())).toRect());
 }
 
-void KVToolbarProgressView::viewWillMoveToSuperview(QWidget* newSuperview)
-{
+void KVToolbarProgressView::viewWillMoveToSuperview(QWidget* newSuperview) {
     ZRView::viewWillMoveToSuperview(newSuperview);
     if (!newSuperview)
         unbindBusy();
 }
 
-void KVToolbarProgressView::viewDidMoveToWindow()
-{
+void KVToolbarProgressView::viewDidMoveToWindow() {
     ZRView::viewDidMoveToWindow();
     m_windowObservers.clear();
     unbindBusy();
@@ -103,8 +91,7 @@ void KVToolbarProgressView::viewDidMoveToWindow()
     bindBusy();
 }
 
-void KVToolbarProgressView::bindBusy()
-{
+void KVToolbarProgressView::bindBusy() {
     KVToolbarHost* host = KVToolbarHostForView(this);
     if (!host)
         return;
@@ -112,21 +99,18 @@ void KVToolbarProgressView::bindBusy()
     setBusy(host->busy());
 }
 
-void KVToolbarProgressView::unbindBusy()
-{
+void KVToolbarProgressView::unbindBusy() {
     if (m_busyBinding)
         disconnect(m_busyBinding);
     m_busyBinding = {};
 }
 
-void KVToolbarProgressView::windowDidBecomeMain()
-{
+void KVToolbarProgressView::windowDidBecomeMain() {
     if (hostWindow())
         update();
 }
 
-void KVToolbarProgressView::startAnimeTimer()
-{
+void KVToolbarProgressView::startAnimeTimer() {
     killAnimeTimer();
     m_animeTimer = new QTimer(this);
     m_animeTimer->setSingleShot(true);
@@ -134,20 +118,19 @@ void KVToolbarProgressView::startAnimeTimer()
     m_animeTimer->start(AnimeDelayMilliseconds);
 }
 
-void KVToolbarProgressView::animeTimerFired()
-{
+void KVToolbarProgressView::animeTimerFired() {
     // The timer is spent; it goes on the next turn, not from inside its own signal.
     if (m_animeTimer) {
         m_animeTimer->deleteLater();
         m_animeTimer = nullptr;
     }
     if (KVToolbarHost* host = KVToolbarHostForView(this))
-        host->setStatusText(QCoreApplication::translate("KVToolbarProgressView", "Initializing Python Interpreter…"));
+        host->setStatusText(
+            QCoreApplication::translate("KVToolbarProgressView", "Initializing Python Interpreter…"));
     m_progressIndicator->startAnimation();
 }
 
-void KVToolbarProgressView::killAnimeTimer()
-{
+void KVToolbarProgressView::killAnimeTimer() {
     if (!m_animeTimer)
         return;
     m_animeTimer->stop();
@@ -155,8 +138,7 @@ void KVToolbarProgressView::killAnimeTimer()
     m_animeTimer = nullptr;
 }
 
-void KVToolbarProgressView::setBusy(bool busy)
-{
+void KVToolbarProgressView::setBusy(bool busy) {
     if (busy == m_busy)
         return;
     m_busy = busy;

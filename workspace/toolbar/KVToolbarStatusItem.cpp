@@ -4,8 +4,7 @@
 
 #include "workspace/toolbar/KVToolbarStatusView.h"
 
-void KVToolbarStatusItem::awakeFromNib()
-{
+void KVToolbarStatusItem::awakeFromNib() {
     auto* view = new KVToolbarStatusView(QRect(QPoint(0, 0), minSize()));
     view->setMinimumSize(minSize());
     view->setMaximumSize(maxSize());
@@ -13,7 +12,6 @@ void KVToolbarStatusItem::awakeFromNib()
     view->setNeedsLayout();
 }
 
-KVToolbarStatusView* KVToolbarStatusItem::statusView() const
-{
+KVToolbarStatusView* KVToolbarStatusItem::statusView() const {
     return qobject_cast<KVToolbarStatusView*>(defaultWidget());
 }

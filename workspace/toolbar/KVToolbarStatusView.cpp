@@ -26,21 +26,18 @@ struct StatusResources {
     QColor otherText = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
 };
 
-const StatusResources& resources()
-{
+const StatusResources& resources() {
     static const StatusResources shared;
     return shared;
 }
 
-QFont statusFont()
-{
+QFont statusFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(11);
     return font;
 }
 
-QPainterPath roundedRect(const QRectF& rect)
-{
+QPainterPath roundedRect(const QRectF& rect) {
     QPainterPath path;
     path.addRoundedRect(rect, 5, 5);
     return path;
@@ -48,45 +45,37 @@ QPainterPath roundedRect(const QRectF& rect)
 
 } // namespace
 
-KVToolbarStatusView::KVToolbarStatusView(const QRect& frame, QWidget* parent)
-    : ZRFlippedColorView(parent)
-{
+KVToolbarStatusView::KVToolbarStatusView(const QRect& frame, QWidget* parent) : ZRFlippedColorView(parent) {
     setGeometry(frame);
 }
 
-KVToolbarStatusView::~KVToolbarStatusView()
-{
+KVToolbarStatusView::~KVToolbarStatusView() {
     unbindStatusText();
 }
 
-void KVToolbarStatusView::setStatusText(const QString& text)
-{
+void KVToolbarStatusView::setStatusText(const QString& text) {
     if (text == m_statusText && text.isNull() == m_statusText.isNull())
         return;
     m_statusText = text;
     update();
 }
 
-QRectF KVToolbarStatusView::statusRectForBounds(const QRectF& bounds) const
-{
+QRectF KVToolbarStatusView::statusRectForBounds(const QRectF& bounds) const {
     QRectF r = bounds.adjusted(2, 1, -2, -1);
     r.setWidth(std::round(r.width()) - 83);
     return r;
 }
 
-QRectF KVToolbarStatusView::statusTextRectForStatusRect(const QRectF& r) const
-{
+QRectF KVToolbarStatusView::statusTextRectForStatusRect(const QRectF& r) const {
     return QRectF(r.x() + 10, r.y() + 7, r.width() - 20, r.height() - 14);
 }
 
-QString KVToolbarStatusView::displayedStatusText() const
-{
+QString KVToolbarStatusView::displayedStatusText() const {
     const QRectF textRect = statusTextRectForStatusRect(statusRectForBounds(QRectF(0, 0, width(), height())));
     return QFontMetricsF(statusFont()).elidedText(m_statusText, Qt::ElideRight, textRect.width());
 }
 
-void KVToolbarStatusView::paintEvent(QPaintEvent* event)
-{
+void KVToolbarStatusView::paintEvent(QPaintEvent* event) {
     ZRFlippedColorView::paintEvent(event);
     const StatusResources& res = resources();
     const bool main = platform::isMainWindow(this);
@@ -120,15 +109,13 @@ void KVToolbarStatusView::paintEvent(QPaintEvent* event)
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, displayedStatusText());
 }
 
-void KVToolbarStatusView::viewWillMoveToSuperview(QWidget* newSuperview)
-{
+void KVToolbarStatusView::viewWillMoveToSuperview(QWidget* newSuperview) {
     ZRFlippedColorView::viewWillMoveToSuperview(newSuperview);
     if (!newSuperview)
         unbindStatusText();
 }
 
-void KVToolbarStatusView::viewDidMoveToWindow()
-{
+void KVToolbarStatusView::viewDidMoveToWindow() {
     ZRFlippedColorView::viewDidMoveToWindow();
     m_windowObservers.clear();
     unbindStatusText();
@@ -140,8 +127,7 @@ void KVToolbarStatusView::viewDidMoveToWindow()
     bindStatusText();
 }
 
-void KVToolbarStatusView::bindStatusText()
-{
+void KVToolbarStatusView::bindStatusText() {
     KVToolbarHost* host = KVToolbarHostForView(this);
     if (!host)
         return;
@@ -149,15 +135,13 @@ void KVToolbarStatusView::bindStatusText()
     setStatusText(host->statusText());
 }
 
-void KVToolbarStatusView::unbindStatusText()
-{
+void KVToolbarStatusView::unbindStatusText() {
     if (m_statusBinding)
         disconnect(m_statusBinding);
     m_statusBinding = {};
 }
 
-void KVToolbarStatusView::windowDidBecomeMain()
-{
+void KVToolbarStatusView::windowDidBecomeMain() {
     if (hostWindow())
         update();
 }

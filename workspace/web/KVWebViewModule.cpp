@@ -17,8 +17,7 @@ constexpr const char* kNewWebTabSymbol = "KVWebViewModuleNewWebTab";
 
 // Where the module may be: beside the program, in the library folder of an installed
 // layout, and where this build made it.
-QStringList candidatePaths()
-{
+QStringList candidatePaths() {
     const QString name = QStringLiteral(KORVANE_WEBVIEW_MODULE_NAME);
     const QString here = QCoreApplication::applicationDirPath();
     return {here + QLatin1Char('/') + name, here + QStringLiteral("/../lib/korvane/") + name,
@@ -31,8 +30,7 @@ struct Module {
     QString failure;
 };
 
-Module& module()
-{
+Module& module() {
     static Module instance;
     return instance;
 }
@@ -40,8 +38,7 @@ Module& module()
 // The engine warns that it was not loaded before the application object was made and
 // that the shared-context attribute came late; both are what loading it on demand means.
 QtMessageHandler previousHandler = nullptr;
-void quietLateStartWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
+void quietLateStartWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtWarningMsg &&
         (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
          message.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts must be set before"))))
@@ -52,8 +49,7 @@ void quietLateStartWarnings(QtMsgType type, const QMessageLogContext& context, c
         qt_message_output(type, context, message);
 }
 
-bool load(Module& m)
-{
+bool load(Module& m) {
     if (m.newWebTab)
         return true;
     QStringList tried;
@@ -67,7 +63,8 @@ bool load(Module& m)
         m.library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
         previousHandler = qInstallMessageHandler(quietLateStartWarnings);
         const bool loaded = m.library.load();
-        const auto entry = loaded ? reinterpret_cast<NewWebTabFunction>(m.library.resolve(kNewWebTabSymbol)) : nullptr;
+        const auto entry =
+            loaded ? reinterpret_cast<NewWebTabFunction>(m.library.resolve(kNewWebTabSymbol)) : nullptr;
         qInstallMessageHandler(previousHandler);
         if (entry) {
             m.newWebTab = entry;
@@ -76,7 +73,8 @@ bool load(Module& m)
         m.failure = m.library.errorString();
     }
     if (tried.isEmpty())
-        m.failure = QStringLiteral("%1 is not installed beside the program.").arg(QStringLiteral(KORVANE_WEBVIEW_MODULE_NAME));
+        m.failure = QStringLiteral("%1 is not installed beside the program.")
+                        .arg(QStringLiteral(KORVANE_WEBVIEW_MODULE_NAME));
     return false;
 }
 
@@ -84,8 +82,7 @@ bool load(Module& m)
 
 namespace KVWebViewModule {
 
-platform::Result<std::unique_ptr<KVWebTab>> newWebTab()
-{
+platform::Result<std::unique_ptr<KVWebTab>> newWebTab() {
     Module& m = module();
     if (!load(m)) {
         platform::Error error;
@@ -101,8 +98,7 @@ platform::Result<std::unique_ptr<KVWebTab>> newWebTab()
     return tab;
 }
 
-bool isLoaded()
-{
+bool isLoaded() {
     return module().newWebTab != nullptr;
 }
 

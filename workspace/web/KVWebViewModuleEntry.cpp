@@ -10,8 +10,7 @@ namespace QtWebEngineCore {
 void initialize();
 }
 
-extern "C" __attribute__((visibility("default"))) KVWebTab* KVWebViewModuleNewWebTab()
-{
+extern "C" __attribute__((visibility("default"))) KVWebTab* KVWebViewModuleNewWebTab() {
     static const bool engineReady = [] {
         QtWebEngineCore::initialize();
         return true;

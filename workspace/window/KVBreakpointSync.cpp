@@ -17,14 +17,12 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 
-KVDocument* KVBreakpointSync::document() const
-{
+KVDocument* KVBreakpointSync::document() const {
     KVDocument* document = m_window.projectDocument();
     return document && document->breakpoints() ? document : nullptr;
 }
 
-WTTabModel* KVBreakpointSync::tabModelOfGutter(LXGutterView& gutter) const
-{
+WTTabModel* KVBreakpointSync::tabModelOfGutter(LXGutterView& gutter) const {
     for (WTTabModel* tab : m_window.tabModels()) {
         const LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
         if (editor && editor->gutterView() == &gutter)
@@ -35,8 +33,7 @@ WTTabModel* KVBreakpointSync::tabModelOfGutter(LXGutterView& gutter) const
 
 // --- LXGutterViewDelegate ---
 
-void KVBreakpointSync::captureBreakpointsForUndoInGutterView(LXGutterView&)
-{
+void KVBreakpointSync::captureBreakpointsForUndoInGutterView(LXGutterView&) {
     KVDocument* doc = document();
     if (!doc)
         return;
@@ -44,12 +41,11 @@ void KVBreakpointSync::captureBreakpointsForUndoInGutterView(LXGutterView&)
     doc->setBreakpoints(std::make_shared<KVBreakpointCollection>(doc->breakpoints()->copy()));
 }
 
-void KVBreakpointSync::gutterViewDidAddBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint)
-{
+void KVBreakpointSync::gutterViewDidAddBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) {
     KVDocument* doc = document();
     WTTabModel* tab = tabModelOfGutter(gutter);
-    if (!doc || !tab || tab->type() != KVTabModelTypeSourceCodeFile
-        || QFileInfo(tab->URLString()).suffix() != QLatin1String("py"))
+    if (!doc || !tab || tab->type() != KVTabModelTypeSourceCodeFile ||
+        QFileInfo(tab->URLString()).suffix() != QLatin1String("py"))
         return;
     if (doc->breakpoints()->breakpointEqualTo(breakpoint) || !LXBreakpoint::isUsableFile(breakpoint.file()))
         return;
@@ -61,8 +57,7 @@ void KVBreakpointSync::gutterViewDidAddBreakpoint(LXGutterView& gutter, const LX
     fireBreakpointsDidChange();
 }
 
-void KVBreakpointSync::gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint)
-{
+void KVBreakpointSync::gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) {
     KVDocument* doc = document();
     if (!doc || !doc->breakpoints()->breakpointEqualTo(breakpoint))
         return;
@@ -71,8 +66,7 @@ void KVBreakpointSync::gutterViewDidRemoveBreakpoint(LXGutterView& gutter, const
     fireBreakpointsDidChange();
 }
 
-void KVBreakpointSync::gutterViewDidToggleBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint)
-{
+void KVBreakpointSync::gutterViewDidToggleBreakpoint(LXGutterView& gutter, const LXBreakpoint& breakpoint) {
     KVDocument* doc = document();
     if (!doc)
         return;
@@ -85,14 +79,12 @@ void KVBreakpointSync::gutterViewDidToggleBreakpoint(LXGutterView& gutter, const
     fireBreakpointsDidChange();
 }
 
-QString KVBreakpointSync::filePathForGutterView(LXGutterView& gutter)
-{
+QString KVBreakpointSync::filePathForGutterView(LXGutterView& gutter) {
     WTTabModel* tab = tabModelOfGutter(gutter);
     return tab ? tab->URLString() : QString();
 }
 
-std::optional<QMap<quint64, LXBreakpoint>> KVBreakpointSync::breakpointsForGutterView(LXGutterView& gutter)
-{
+std::optional<QMap<quint64, LXBreakpoint>> KVBreakpointSync::breakpointsForGutterView(LXGutterView& gutter) {
     const QString path = filePathForGutterView(gutter);
     KVDocument* doc = document();
     if (path.isEmpty() || !doc)
@@ -103,20 +95,17 @@ std::optional<QMap<quint64, LXBreakpoint>> KVBreakpointSync::breakpointsForGutte
     return breakpoints;
 }
 
-bool KVBreakpointSync::breakpointsEnabledForGutterView(LXGutterView&)
-{
+bool KVBreakpointSync::breakpointsEnabledForGutterView(LXGutterView&) {
     const KVDocument* doc = m_window.projectDocument();
     return doc && doc->breakpointsEnabled();
 }
 
-LXTextStylePtr KVBreakpointSync::defaultAttributesForGutterView(LXGutterView&)
-{
+LXTextStylePtr KVBreakpointSync::defaultAttributesForGutterView(LXGutterView&) {
     const KVThemePtr& theme = KVThemeManager::instance().selectedTheme();
     return theme ? theme->attributes().value(QStringLiteral(".default")) : LXTextStylePtr();
 }
 
-void KVBreakpointSync::gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change)
-{
+void KVBreakpointSync::gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change) {
     KVDocument* doc = document();
     const QString path = filePathForGutterView(gutter);
     if (!doc || path.isEmpty() || doc->breakpoints()->breakpointsForFile(path).isEmpty())
@@ -132,8 +121,7 @@ void KVBreakpointSync::gutterViewDidChangeLines(LXGutterView& gutter, const LXLi
 
 // --- Commands and notifications ---
 
-void KVBreakpointSync::toggleBreakpointsEnabled(QObject* sender)
-{
+void KVBreakpointSync::toggleBreakpointsEnabled(QObject* sender) {
     KVDocument* doc = m_window.projectDocument();
     if (!doc)
         return;
@@ -145,26 +133,23 @@ void KVBreakpointSync::toggleBreakpointsEnabled(QObject* sender)
     fireBreakpointsDidChange();
 }
 
-void KVBreakpointSync::fireBreakpointsDidChange()
-{
+void KVBreakpointSync::fireBreakpointsDidChange() {
     if (KVDocument* doc = m_window.projectDocument())
         platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, doc);
 }
 
-void KVBreakpointSync::breakpointsDidChange()
-{
+void KVBreakpointSync::breakpointsDidChange() {
     KVDocument* doc = m_window.projectDocument();
     if (KVCodeRunner* runner = m_window.runCoordinator()->codeRunner(); runner && doc) {
-        runner->setAllBreakpointsIdentifier(
-            doc->breakpointsEnabled() ? allEnabledBreakpointsPlist() : std::optional<QVariantList>(),
-            m_window.identifier());
+        runner->setAllBreakpointsIdentifier(doc->breakpointsEnabled() ? allEnabledBreakpointsPlist()
+                                                                      : std::optional<QVariantList>(),
+                                            m_window.identifier());
     }
     if (LXViewController* editor = m_window.selectedSourceViewController(); editor && editor->gutterView())
         editor->gutterView()->update();
 }
 
-void KVBreakpointSync::didSetBreakpoints()
-{
+void KVBreakpointSync::didSetBreakpoints() {
     KVDocument* doc = m_window.projectDocument();
     if (!doc)
         return;
@@ -179,8 +164,7 @@ void KVBreakpointSync::didSetBreakpoints()
         breakpointsDidChange();
 }
 
-std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlist() const
-{
+std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlist() const {
     const KVDocument* doc = document();
     if (!doc)
         return std::nullopt;

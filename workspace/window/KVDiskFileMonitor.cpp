@@ -15,21 +15,17 @@ namespace {
 // Time for the disk to settle after a change is noticed.
 constexpr int kSettleMs = 150;
 
-QByteArray digestOf(const QByteArray& bytes)
-{
+QByteArray digestOf(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
-qint64 modifiedTime(const QFileInfo& info)
-{
+qint64 modifiedTime(const QFileInfo& info) {
     return info.lastModified().toMSecsSinceEpoch();
 }
 
 } // namespace
 
-KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent)
-    : QObject(parent)
-{
+KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent) : QObject(parent) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {
@@ -53,8 +49,7 @@ KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent)
 
 KVDiskFileMonitor::~KVDiskFileMonitor() = default;
 
-void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths)
-{
+void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths) {
     const QSet<QString> wanted(paths.cbegin(), paths.cend());
     for (const QString& path : m_noted.keys()) {
         if (!wanted.contains(path)) {
@@ -88,8 +83,7 @@ void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths)
     }
 }
 
-void KVDiskFileMonitor::noteContents(const QString& path, const QByteArray& bytes)
-{
+void KVDiskFileMonitor::noteContents(const QString& path, const QByteArray& bytes) {
     if (!m_noted.contains(path))
         return;
     const QFileInfo info(path);
@@ -97,8 +91,7 @@ void KVDiskFileMonitor::noteContents(const QString& path, const QByteArray& byte
     m_gone.remove(path);
 }
 
-void KVDiskFileMonitor::noteContentsOnDisk(const QString& path)
-{
+void KVDiskFileMonitor::noteContentsOnDisk(const QString& path) {
     if (!m_noted.contains(path))
         return;
     if (const platform::Result<QByteArray> read = platform::readRegularFile(path)) {
@@ -108,14 +101,12 @@ void KVDiskFileMonitor::noteContentsOnDisk(const QString& path)
     }
 }
 
-void KVDiskFileMonitor::checkAll()
-{
+void KVDiskFileMonitor::checkAll() {
     m_lookAtAll = true;
     m_settle.start();
 }
 
-bool KVDiskFileMonitor::checkBeforeWriting(const QString& path)
-{
+bool KVDiskFileMonitor::checkBeforeWriting(const QString& path) {
     const auto noted = m_noted.constFind(path);
     if (noted == m_noted.constEnd() || noted->digest.isEmpty() || m_gone.contains(path))
         return false;
@@ -128,16 +119,14 @@ bool KVDiskFileMonitor::checkBeforeWriting(const QString& path)
     return true;
 }
 
-void KVDiskFileMonitor::scheduleCheck(const QString& path)
-{
+void KVDiskFileMonitor::scheduleCheck(const QString& path) {
     if (!m_noted.contains(path))
         return;
     m_pending.insert(path);
     m_settle.start();
 }
 
-void KVDiskFileMonitor::check(const QString& path, bool reread)
-{
+void KVDiskFileMonitor::check(const QString& path, bool reread) {
     if (!m_noted.contains(path))
         return;
     const QFileInfo info(path);
@@ -152,8 +141,8 @@ void KVDiskFileMonitor::check(const QString& path, bool reread)
         m_watcher.addPath(path);
     Noted& noted = m_noted[path];
     // Looking at every file as the window comes forward reads only those whose size or time moved.
-    if (!reread && !m_gone.contains(path) && !noted.digest.isEmpty() && info.isFile() && noted.size == info.size() &&
-        noted.modified == modifiedTime(info))
+    if (!reread && !m_gone.contains(path) && !noted.digest.isEmpty() && info.isFile() &&
+        noted.size == info.size() && noted.modified == modifiedTime(info))
         return;
     // Only a regular file is read: a named pipe put in its place would block the window.
     const platform::Result<QByteArray> read = platform::readRegularFile(path);

@@ -55,7 +55,7 @@ private:
     QFileSystemWatcher m_watcher;
     QHash<QString, Noted> m_noted;
     QSet<QString> m_gone;
-    QSet<QString> m_pending; // seen changing by the watch
+    QSet<QString> m_pending;  // seen changing by the watch
     bool m_lookAtAll = false; // the window came to the front
     QTimer m_settle;
 };

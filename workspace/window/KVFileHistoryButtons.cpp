@@ -8,9 +8,7 @@
 #include <QCoreApplication>
 #include <QStyle>
 
-KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidget* bar)
-    : m_window(window)
-{
+KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidget* bar) : m_window(window) {
     m_back = new KVBackForwardButton(bar);
     m_forward = new KVBackForwardButton(bar);
     m_back->setGoesBack(true);
@@ -32,20 +30,17 @@ KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidg
     QObject::connect(&window, &KVMainWindowController::canGoForwardChanged, m_forward, &QWidget::setEnabled);
 }
 
-KVFileHistoryButtons::~KVFileHistoryButtons()
-{
+KVFileHistoryButtons::~KVFileHistoryButtons() {
     for (KVBackForwardButton* button : {m_back.data(), m_forward.data()}) {
         if (button)
             button->setDelegate(nullptr);
     }
 }
 
-const KVHistory<KVFileLocation>* KVFileHistoryButtons::currentHistory()
-{
+const KVHistory<KVFileLocation>* KVFileHistoryButtons::currentHistory() {
     return m_window.currentHistory();
 }
 
-void KVFileHistoryButtons::backForwardButtonPerformAction(KVBackForwardButton&, bool back, quint64 steps)
-{
+void KVFileHistoryButtons::backForwardButtonPerformAction(KVBackForwardButton&, bool back, quint64 steps) {
     m_window.goBackOrForwardBy(back, steps);
 }

@@ -20,27 +20,23 @@ Q_LOGGING_CATEGORY(findPaneLog, "korvane.workspace.window")
 
 } // namespace
 
-QString KVFindPaneAdapter::searchDirPathForFindViewController(KVFindViewController&)
-{
+QString KVFindPaneAdapter::searchDirPathForFindViewController(KVFindViewController&) {
     return m_window.sourceDirPath();
 }
 
-QString KVFindPaneAdapter::searchFilePathForFindViewController(KVFindViewController&)
-{
+QString KVFindPaneAdapter::searchFilePathForFindViewController(KVFindViewController&) {
     const WTTabModel* selected = m_window.selectedTabModel();
     return selected ? m_window.absolutePathForTabModel(selected) : QString();
 }
 
-void KVFindPaneAdapter::findViewControllerWillSearch(KVFindViewController&)
-{
+void KVFindPaneAdapter::findViewControllerWillSearch(KVFindViewController&) {
     // The search reads the files from the disk.
     if (KVDocument* document = m_window.projectDocument())
         document->saveDocument();
     m_window.saveAllDirtyFiles();
 }
 
-void KVFindPaneAdapter::findViewControllerDidSearch(KVFindViewController& controller)
-{
+void KVFindPaneAdapter::findViewControllerDidSearch(KVFindViewController& controller) {
     if (controller.searchEntireProject())
         return;
     if (!m_window.selectedSourceViewController())
@@ -60,8 +56,8 @@ void KVFindPaneAdapter::findViewControllerDidSearch(KVFindViewController& contro
         m_window.makeFirstResponder(shown->textView());
 }
 
-bool KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList& paths)
-{
+bool KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewController&,
+                                                                    const QStringList& paths) {
     // The replace reads the files from disk and the tabs then take what it wrote: a file whose
     // unsaved text did not reach the disk when the search saved it would lose that text.
     QStringList unsaved;
@@ -78,15 +74,15 @@ bool KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewCo
                             : tr("%1 files have changes that are not saved.").arg(unsaved.size());
     alert.informativeText =
         tr("Replacing works on the files as they are on disk, so nothing was replaced. Save "
-                              "your changes, search again, and replace then.") +
+           "your changes, search again, and replace then.") +
         (unsaved.size() == 1 ? QString() : QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n')));
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
     return false;
 }
 
-void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewController&, const QStringList& paths)
-{
+void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewController&,
+                                                                    const QStringList& paths) {
     m_replacedFileCount = paths.size();
     for (const QString& path : paths) {
         if (!m_window.lastModifiedTabModelForAbsolutePath(path))
@@ -104,28 +100,27 @@ void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewCo
         // Every tab of the file takes the new text, so none writes the old one back later.
         for (WTTabModel* model : m_window.tabModels()) {
             auto* tab = qobject_cast<KVTabModel*>(model);
-            if (!tab || tab->type() != KVTabModelTypeSourceCodeFile || m_window.absolutePathForTabModel(tab) != path)
+            if (!tab || tab->type() != KVTabModelTypeSourceCodeFile ||
+                m_window.absolutePathForTabModel(tab) != path)
                 continue;
             // Text from the disk is no edit of the user's: the tab stays unmarked.
-            m_window.setEditorSource(KVMainWindowController::sourceViewControllerOfTabModel(tab), source->text(),
-                                     source->encoding(), true);
+            m_window.setEditorSource(KVMainWindowController::sourceViewControllerOfTabModel(tab),
+                                     source->text(), source->encoding(), true);
         }
     }
 }
 
-void KVFindPaneAdapter::findViewControllerDidSkipFiles(KVFindViewController&, const QStringList& reasons)
-{
+void KVFindPaneAdapter::findViewControllerDidSkipFiles(KVFindViewController&, const QStringList& reasons) {
     if (reasons.isEmpty())
         return;
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     alert.messageText = reasons.size() == 1 ? tr("1 file was left unchanged.")
                                             : tr("%1 files were left unchanged.").arg(reasons.size());
-    const QString others = m_replacedFileCount == 0
-                               ? tr("No file was changed.")
-                               : m_replacedFileCount == 1
-                                     ? tr("The replacement was made in 1 other file.")
-                                     : tr("The replacement was made in %1 other files.").arg(m_replacedFileCount);
+    const QString others = m_replacedFileCount == 0 ? tr("No file was changed.")
+                           : m_replacedFileCount == 1
+                               ? tr("The replacement was made in 1 other file.")
+                               : tr("The replacement was made in %1 other files.").arg(m_replacedFileCount);
     alert.informativeText = reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + others;
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
@@ -133,23 +128,22 @@ void KVFindPaneAdapter::findViewControllerDidSkipFiles(KVFindViewController&, co
 
 std::optional<LXSource> KVFindPaneAdapter::findViewControllerSourceForFileAtPath(KVFindViewController&,
                                                                                  const QString& path,
-                                                                                 platform::Error* error)
-{
+                                                                                 platform::Error* error) {
     return m_window.loadSourceFromDiskForFileAtPathError(path, error);
 }
 
 void KVFindPaneAdapter::findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController&,
-                                                                       const LXSource& source, const QString& path)
-{
+                                                                       const LXSource& source,
+                                                                       const QString& path) {
     m_window.storeInMemorySourceForFileAtPath(source, path);
 }
 
 void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewController&,
-                                                                  const KVFileLocation& location)
-{
+                                                                  const KVFileLocation& location) {
     if (!m_window.selectedSourceViewController()) {
         const QString& path = location.URLString();
-        m_window.selectTabWithPath(QFileInfo(path).isAbsolute() ? path : m_window.absoluteSourceFilePath(path));
+        m_window.selectTabWithPath(QFileInfo(path).isAbsolute() ? path
+                                                                : m_window.absoluteSourceFilePath(path));
     }
     if (!m_window.selectedSourceViewController())
         return;
@@ -158,7 +152,6 @@ void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewCont
         editor->textView()->showFindIndicatorForRange(editor->textView()->selectedRange());
 }
 
-void KVFindPaneAdapter::findViewControllerDidDismiss(KVFindViewController&)
-{
+void KVFindPaneAdapter::findViewControllerDidDismiss(KVFindViewController&) {
     m_window.hideFindView(nullptr);
 }

@@ -28,19 +28,22 @@ public:
                                                      const QStringList& paths) override;
     void findViewControllerDidFinishReplacingInFiles(KVFindViewController& controller,
                                                      const QStringList& paths) override;
-    void findViewControllerDidSkipFiles(KVFindViewController& controller, const QStringList& reasons) override;
+    void findViewControllerDidSkipFiles(KVFindViewController& controller,
+                                        const QStringList& reasons) override;
     std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
                                                                   const QString& path,
                                                                   platform::Error* error) override;
-    void findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController& controller, const LXSource& source,
-                                                        const QString& path) override;
+    void findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController& controller,
+                                                        const LXSource& source, const QString& path) override;
     void findViewControllerDidActivateFileLocation(KVFindViewController& controller,
                                                    const KVFileLocation& location) override;
     void findViewControllerDidDismiss(KVFindViewController& controller) override;
 
     // The hit a search in the current file shows instead of its first; used once.
     const std::optional<KVFileLocation>& findNextFileLocation() const { return m_findNextFileLocation; }
-    void setFindNextFileLocation(const std::optional<KVFileLocation>& location) { m_findNextFileLocation = location; }
+    void setFindNextFileLocation(const std::optional<KVFileLocation>& location) {
+        m_findNextFileLocation = location;
+    }
 
 private:
     KVMainWindowController& m_window;

@@ -10,33 +10,29 @@
 
 #include <QDir>
 
-void KVMainWindowController::toggleBreakpointsEnabled(QObject* sender)
-{
+void KVMainWindowController::toggleBreakpointsEnabled(QObject* sender) {
     m_breakpointSync.toggleBreakpointsEnabled(sender);
 }
 
-void KVMainWindowController::breakpointsDidChange(const platform::Notification&)
-{
+void KVMainWindowController::breakpointsDidChange(const platform::Notification&) {
     m_breakpointSync.breakpointsDidChange();
 }
 
-void KVMainWindowController::didSetBreakpoints()
-{
+void KVMainWindowController::didSetBreakpoints() {
     m_breakpointSync.didSetBreakpoints();
 }
 
-std::optional<QVariantList> KVMainWindowController::allEnabledBreakpointsPlist() const
-{
+std::optional<QVariantList> KVMainWindowController::allEnabledBreakpointsPlist() const {
     return m_breakpointSync.allEnabledBreakpointsPlist();
 }
 
 // --- KVBreakpointListViewControllerDelegate ---
 
 void KVMainWindowController::breakpointListViewControllerDidActivateFileAtPathLineNumber(
-    KVBreakpointListViewController*, const QString& path, quint64 lineNumber)
-{
+    KVBreakpointListViewController*, const QString& path, quint64 lineNumber) {
     const QString sourceDir = sourceDirPath();
-    const QString file = QDir::isAbsolutePath(path) ? path : QDir::cleanPath(sourceDir + QLatin1Char('/') + path);
+    const QString file =
+        QDir::isAbsolutePath(path) ? path : QDir::cleanPath(sourceDir + QLatin1Char('/') + path);
     navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber));
     showFindIndicatorForLineNumber(lineNumber);
 }

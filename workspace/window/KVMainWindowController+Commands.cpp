@@ -40,31 +40,37 @@ namespace {
 
 Q_LOGGING_CATEGORY(commandsLog, "korvane.workspace.window")
 
-void beep()
-{
+void beep() {
     platform::Presenter::instance().beep();
 }
 
-void logError(const platform::Error& error)
-{
+void logError(const platform::Error& error) {
     qCWarning(commandsLog, "%s", qUtf8Printable(error.description()));
 }
 
 // The find-panel tags the window forwards (menu items carry them as their "tag" property).
-enum FindPanelTag { ShowFindPanel = 1, FindNext = 2, FindPrevious = 3, SetFindString = 7, ReplaceInFile = 12 };
+enum FindPanelTag {
+    ShowFindPanel = 1,
+    FindNext = 2,
+    FindPrevious = 3,
+    SetFindString = 7,
+    ReplaceInFile = 12
+};
 
 // The navigator tab bar's pages.
-enum NavigatorIndex : std::uint64_t { FilesystemNavigator = 0, StackTraceNavigator = 1, BreakpointNavigator = 2 };
+enum NavigatorIndex : std::uint64_t {
+    FilesystemNavigator = 0,
+    StackTraceNavigator = 1,
+    BreakpointNavigator = 2
+};
 
-KVWebTab* webViewControllerOfTabModel(const WTTabModel* tabModel)
-{
+KVWebTab* webViewControllerOfTabModel(const WTTabModel* tabModel) {
     if (!tabModel || tabModel->type() != KVTabModelTypeWebLocation)
         return nullptr;
     return qobject_cast<KVWebTab*>(tabModel->representedObject());
 }
 
-KVReplViewController* replViewControllerOfTabModel(const WTTabModel* tabModel)
-{
+KVReplViewController* replViewControllerOfTabModel(const WTTabModel* tabModel) {
     if (!tabModel || tabModel->type() != KVTabModelTypeREPL)
         return nullptr;
     return qobject_cast<KVReplViewController*>(tabModel->representedObject());
@@ -74,8 +80,7 @@ KVReplViewController* replViewControllerOfTabModel(const WTTabModel* tabModel)
 
 // ---- Helpers ---------------------------------------------------------------------------------
 
-int KVMainWindowController::senderTag(const QObject* sender, int fallback)
-{
+int KVMainWindowController::senderTag(const QObject* sender, int fallback) {
     if (!sender)
         return fallback;
     bool ok = false;
@@ -83,8 +88,7 @@ int KVMainWindowController::senderTag(const QObject* sender, int fallback)
     return ok ? tag : fallback;
 }
 
-void KVMainWindowController::makeFirstResponder(QWidget* responder)
-{
+void KVMainWindowController::makeFirstResponder(QWidget* responder) {
     if (!responder)
         return;
     if (auto* window = qobject_cast<KVMainWindow*>(isWindowLoaded() ? this->window() : nullptr))
@@ -93,8 +97,7 @@ void KVMainWindowController::makeFirstResponder(QWidget* responder)
         responder->setFocus(Qt::OtherFocusReason);
 }
 
-void KVMainWindowController::textViewPerformFindPanelAction(LXTextView* textView, int tag)
-{
+void KVMainWindowController::textViewPerformFindPanelAction(LXTextView* textView, int tag) {
     if (!textView)
         return;
     switch (tag) {
@@ -143,13 +146,13 @@ void KVMainWindowController::textViewPerformFindPanelAction(LXTextView* textView
     }
 }
 
-void KVMainWindowController::moveInHistory(bool back, quint64 steps)
-{
+void KVMainWindowController::moveInHistory(bool back, quint64 steps) {
     KVHistory<KVFileLocation>* history = currentHistory();
     if (!history || !(back ? history->canGoBack() : history->canGoForward()))
         return;
     updateCurrentFileLocationInHistory();
-    const std::optional<KVFileLocation> location = back ? history->goBackBy(steps) : history->goForwardBy(steps);
+    const std::optional<KVFileLocation> location =
+        back ? history->goBackBy(steps) : history->goForwardBy(steps);
     if (location)
         navigateToFileLocationInCurrentTabAndSelectStoreInHistory(*location, true, false);
     // The history may have moved within one file, which does not refresh the flags.
@@ -160,31 +163,26 @@ void KVMainWindowController::moveInHistory(bool back, quint64 steps)
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void KVMainWindowController::goBack(QObject* sender)
-{
+void KVMainWindowController::goBack(QObject* sender) {
     moveInHistory(true, quint64(std::max(1, senderTag(sender, 1))));
 }
 
-void KVMainWindowController::goForward(QObject* sender)
-{
+void KVMainWindowController::goForward(QObject* sender) {
     moveInHistory(false, quint64(std::max(1, senderTag(sender, 1))));
 }
 
-void KVMainWindowController::editProjectSettings(QObject*)
-{
+void KVMainWindowController::editProjectSettings(QObject*) {
     navigateToProjectSettings();
     syncFilesystemViewWithSelectedTab();
 }
 
-void KVMainWindowController::newREPLTab(QObject*)
-{
+void KVMainWindowController::newREPLTab(QObject*) {
     platform::Error error;
     if (!addTabWithContentsOfURLString(QStringLiteral("REPL"), KVTabModelTypeREPL, &error))
         logError(error);
 }
 
-void KVMainWindowController::newTab(QObject*)
-{
+void KVMainWindowController::newTab(QObject*) {
     QString path;
     platform::Range range{0, 0};
     if (LXViewController* editor = selectedSourceViewController()) {
@@ -208,13 +206,11 @@ void KVMainWindowController::newTab(QObject*)
     textView->ensureCursorVisible();
 }
 
-void KVMainWindowController::newFile(QObject*)
-{
+void KVMainWindowController::newFile(QObject*) {
     runNewFileSheetWithDirPath(sourceDirPath());
 }
 
-void KVMainWindowController::activateConsole(QObject*)
-{
+void KVMainWindowController::activateConsole(QObject*) {
     if (!KVUserDefaults::instance().consoleViewVisible())
         togglePaneVisible(KVWindowPane::Console);
     showConsoleView();
@@ -227,8 +223,7 @@ void KVMainWindowController::activateConsole(QObject*)
     textView->setSelectedRange({std::uint64_t(textView->string().size()), 0});
 }
 
-void KVMainWindowController::hideFindView(QObject*)
-{
+void KVMainWindowController::hideFindView(QObject*) {
     showConsoleView();
     // The pane goes away with the find pane when the debug area is hidden.
     if (m_innerUberView && !KVUserDefaults::instance().consoleViewVisible())
@@ -237,8 +232,7 @@ void KVMainWindowController::hideFindView(QObject*)
         makeFirstResponder(editor->textView());
 }
 
-void KVMainWindowController::showFindViewWithScope(bool entireProject)
-{
+void KVMainWindowController::showFindViewWithScope(bool entireProject) {
     if (!selectedSourceViewController()) {
         beep();
         return;
@@ -248,28 +242,23 @@ void KVMainWindowController::showFindViewWithScope(bool entireProject)
         m_findViewController->setSearchEntireProject(entireProject);
 }
 
-void KVMainWindowController::findInFile(QObject*)
-{
+void KVMainWindowController::findInFile(QObject*) {
     showFindViewWithScope(false);
 }
 
-void KVMainWindowController::findAndReplaceInFile(QObject*)
-{
+void KVMainWindowController::findAndReplaceInFile(QObject*) {
     showFindViewWithScope(false);
 }
 
-void KVMainWindowController::findInProject(QObject*)
-{
+void KVMainWindowController::findInProject(QObject*) {
     showFindViewWithScope(true);
 }
 
-void KVMainWindowController::findAndReplaceInProject(QObject*)
-{
+void KVMainWindowController::findAndReplaceInProject(QObject*) {
     showFindViewWithScope(true);
 }
 
-void KVMainWindowController::myFindPanelAction(QObject* sender)
-{
+void KVMainWindowController::myFindPanelAction(QObject* sender) {
     const int tag = senderTag(sender, 0);
     switch (tag) {
     case FindNext:
@@ -291,8 +280,7 @@ void KVMainWindowController::myFindPanelAction(QObject* sender)
     }
 }
 
-void KVMainWindowController::performFindPanelAction(QObject* sender)
-{
+void KVMainWindowController::performFindPanelAction(QObject* sender) {
     const int tag = senderTag(sender, ShowFindPanel);
     const WTTabModel* selected = selectedTabModel();
     if (selectedSourceViewController()) {
@@ -315,8 +303,7 @@ void KVMainWindowController::performFindPanelAction(QObject* sender)
     }
 }
 
-void KVMainWindowController::showReference(QObject*)
-{
+void KVMainWindowController::showReference(QObject*) {
     const QString home = documentationHomeURLString();
     const QList<WTTabModel*> models = tabModels();
     for (qsizetype i = 0; i < models.size(); ++i) {
@@ -334,32 +321,27 @@ void KVMainWindowController::showReference(QObject*)
         web->openLocation();
 }
 
-void KVMainWindowController::showNavigatorAtIndex(std::uint64_t index)
-{
+void KVMainWindowController::showNavigatorAtIndex(std::uint64_t index) {
     if (!KVUserDefaults::instance().navigatorViewVisible())
         togglePaneVisible(KVWindowPane::Navigator);
     if (m_navigatorTabBarController)
         m_navigatorTabBarController->setSelectedIndex(index);
 }
 
-void KVMainWindowController::showFilesystemNavigator(QObject*)
-{
+void KVMainWindowController::showFilesystemNavigator(QObject*) {
     showNavigatorAtIndex(FilesystemNavigator);
     navigateToSourceDir();
 }
 
-void KVMainWindowController::showStackTraceNavigator(QObject*)
-{
+void KVMainWindowController::showStackTraceNavigator(QObject*) {
     showNavigatorAtIndex(StackTraceNavigator);
 }
 
-void KVMainWindowController::showBreakpointListNavigator(QObject*)
-{
+void KVMainWindowController::showBreakpointListNavigator(QObject*) {
     showNavigatorAtIndex(BreakpointNavigator);
 }
 
-void KVMainWindowController::resetLayout(QObject*)
-{
+void KVMainWindowController::resetLayout(QObject*) {
     for (IDEUberView* container : {m_outerUberView.data(), m_innerUberView.data()}) {
         if (container)
             container->resetToPreferredSplitPositions();
@@ -372,8 +354,7 @@ void KVMainWindowController::resetLayout(QObject*)
 
 // ---- Menu validation -------------------------------------------------------------------------
 
-bool KVMainWindowController::validateMenuItem(QAction* item)
-{
+bool KVMainWindowController::validateMenuItem(QAction* item) {
     if (!item)
         return false;
     const QString action = item->objectName();
@@ -382,8 +363,8 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
     if (action == QLatin1String("stop:"))
         return canStop();
     // A step command goes to the debugger only while it waits at its prompt.
-    if (action == QLatin1String("contine:") || action == QLatin1String("next:") || action == QLatin1String("step:") ||
-        action == QLatin1String("up:"))
+    if (action == QLatin1String("contine:") || action == QLatin1String("next:") ||
+        action == QLatin1String("step:") || action == QLatin1String("up:"))
         return m_runCoordinator->canStep();
     if (action == QLatin1String("interrupt:"))
         return canInterrupt();
@@ -403,43 +384,47 @@ bool KVMainWindowController::validateMenuItem(QAction* item)
     return true;
 }
 
-bool KVMainWindowController::isTypingInFindPanel() const
-{
+bool KVMainWindowController::isTypingInFindPanel() const {
     const KVWebTab* web = webViewControllerOfTabModel(selectedTabModel());
     return web && web->isTypingInFindPanel();
 }
 
 // ---- Notifications ---------------------------------------------------------------------------
 
-void KVMainWindowController::registerForNotifications()
-{
+void KVMainWindowController::registerForNotifications() {
     WTMainWindowController::registerForNotifications();
     auto& center = platform::NotificationCenter::instance();
     const auto observe = [&](const QString& name, QObject* object,
                              void (KVMainWindowController::*handler)(const platform::Notification&)) {
-        m_notificationObservers.add(center.addObserver(
-            name, object, this, [this, handler](const platform::Notification& note) { (this->*handler)(note); }));
+        m_notificationObservers.add(
+            center.addObserver(name, object, this, [this, handler](const platform::Notification& note) {
+                (this->*handler)(note);
+            }));
     };
-    observe(KVNavigatorViewVisibleDidChangeNotification, nullptr, &KVMainWindowController::navigatorViewVisibleDidChange);
-    observe(KVCanvasViewVisibleDidChangeNotification, nullptr, &KVMainWindowController::canvasViewVisibleDidChange);
-    observe(KVConsoleViewVisibleDidChangeNotification, nullptr, &KVMainWindowController::consoleViewVisibleDidChange);
-    observe(KVStatusBarVisibleDidChangeNotification, nullptr, &KVMainWindowController::statusBarVisibleDidChange);
+    observe(KVNavigatorViewVisibleDidChangeNotification, nullptr,
+            &KVMainWindowController::navigatorViewVisibleDidChange);
+    observe(KVCanvasViewVisibleDidChangeNotification, nullptr,
+            &KVMainWindowController::canvasViewVisibleDidChange);
+    observe(KVConsoleViewVisibleDidChangeNotification, nullptr,
+            &KVMainWindowController::consoleViewVisibleDidChange);
+    observe(KVStatusBarVisibleDidChangeNotification, nullptr,
+            &KVMainWindowController::statusBarVisibleDidChange);
     observe(KVSelectedThemeDidChangeNotification, nullptr, &KVMainWindowController::selectedThemeDidChange);
     if (KVDocument* document = projectDocument())
         observe(KVBreakpointsDidChangeNotification, document, &KVMainWindowController::breakpointsDidChange);
     // Coming to the front, the window looks for files other programs changed meanwhile.
     if (QWidget* projectWindow = window()) {
-        platform::observeMainState(m_notificationObservers, projectWindow, this, [this](const platform::Notification&) {
-            if (platform::isMainWindow(window()))
-                m_sourceFiles->checkFilesOnDisk();
-        });
+        platform::observeMainState(m_notificationObservers, projectWindow, this,
+                                   [this](const platform::Notification&) {
+                                       if (platform::isMainWindow(window()))
+                                           m_sourceFiles->checkFilesOnDisk();
+                                   });
     }
 }
 
 // The pane follows its setting: a plain flip would open a pane the layout had closed (a REPL
 // or web tab closes the navigator) when the setting is turned off.
-void KVMainWindowController::navigatorViewVisibleDidChange(const platform::Notification&)
-{
+void KVMainWindowController::navigatorViewVisibleDidChange(const platform::Notification&) {
     if (!m_outerUberView)
         return;
     if (KVUserDefaults::instance().navigatorViewVisible())
@@ -448,8 +433,7 @@ void KVMainWindowController::navigatorViewVisibleDidChange(const platform::Notif
         m_outerUberView->closeLeftTopView();
 }
 
-void KVMainWindowController::canvasViewVisibleDidChange(const platform::Notification&)
-{
+void KVMainWindowController::canvasViewVisibleDidChange(const platform::Notification&) {
     if (!m_outerUberView)
         return;
     if (KVUserDefaults::instance().canvasViewVisible())
@@ -458,8 +442,7 @@ void KVMainWindowController::canvasViewVisibleDidChange(const platform::Notifica
         m_outerUberView->closeRightTopView();
 }
 
-void KVMainWindowController::consoleViewVisibleDidChange(const platform::Notification&)
-{
+void KVMainWindowController::consoleViewVisibleDidChange(const platform::Notification&) {
     if (!m_innerUberView || !m_consoleViewController)
         return;
     QWidget* console = m_consoleViewController->view();
@@ -474,29 +457,25 @@ void KVMainWindowController::consoleViewVisibleDidChange(const platform::Notific
     m_innerUberView->openBottomView();
 }
 
-void KVMainWindowController::statusBarVisibleDidChange(const platform::Notification&)
-{
+void KVMainWindowController::statusBarVisibleDidChange(const platform::Notification&) {
     if (m_midContainerView)
         m_midContainerView->setNeedsLayout();
 }
 
-void KVMainWindowController::selectedThemeDidChange(const platform::Notification&)
-{
+void KVMainWindowController::selectedThemeDidChange(const platform::Notification&) {
     for (const WTTabModel* model : tabModels()) {
         if (LXViewController* editor = sourceViewControllerOfTabModel(model))
             updateThemeInViewController(editor);
     }
 }
 
-void KVMainWindowController::webViewControllerTitleDidChange(const platform::Notification&)
-{
+void KVMainWindowController::webViewControllerTitleDidChange(const platform::Notification&) {
     if (tabsListViewController())
         tabsListViewController()->updateAllTabModels();
     updateWindowTitle();
 }
 
-void KVMainWindowController::replViewControllerTitleDidChange(const platform::Notification&)
-{
+void KVMainWindowController::replViewControllerTitleDidChange(const platform::Notification&) {
     if (tabsListViewController())
         tabsListViewController()->updateAllTabModels();
     updateWindowTitle();
@@ -504,27 +483,25 @@ void KVMainWindowController::replViewControllerTitleDidChange(const platform::No
 
 // ---- REPL answers ----------------------------------------------------------------------------
 
-QString KVMainWindowController::workingDirectoryPathForRepl(KVReplViewController*)
-{
+QString KVMainWindowController::workingDirectoryPathForRepl(KVReplViewController*) {
     return sourceDirPath();
 }
 
-QString KVMainWindowController::pythonExePathForRepl(KVReplViewController*)
-{
-    if (const std::shared_ptr<KVRunAction> action = selectedRunAction(); action && !action->pythonExePath().isEmpty())
+QString KVMainWindowController::pythonExePathForRepl(KVReplViewController*) {
+    if (const std::shared_ptr<KVRunAction> action = selectedRunAction();
+        action && !action->pythonExePath().isEmpty())
         return action->pythonExePath();
     return KVUserDefaults::instance().pythonExePath();
 }
 
-QMap<QString, QString> KVMainWindowController::environmentVariablesPathForRepl(KVReplViewController*)
-{
+QMap<QString, QString> KVMainWindowController::environmentVariablesPathForRepl(KVReplViewController*) {
     if (const std::shared_ptr<KVRunAction> action = selectedRunAction())
         return envVarsDictFromArray(action->environmentVariables());
     return {};
 }
 
-QMap<QString, QString> KVMainWindowController::envVarsDictFromArray(const QList<KVEnvironmentVariable>& array)
-{
+QMap<QString, QString>
+KVMainWindowController::envVarsDictFromArray(const QList<KVEnvironmentVariable>& array) {
     QMap<QString, QString> variables;
     for (const KVEnvironmentVariable& variable : array)
         variables.insert(variable.name(), variable.value());

@@ -9,40 +9,33 @@
 #include "platform/Presenter.h"
 #include "workspace/completion/KVCompletionProvider.h"
 
-bool KVMainWindowController::textViewCompletedString(LXTextView* view, const QString& prefix)
-{
+bool KVMainWindowController::textViewCompletedString(LXTextView* view, const QString& prefix) {
     return m_completionProvider->textViewAnswerForPrefix(view, prefix) == LXCompletionAnswer::Candidates;
 }
 
-LXCompletionAnswer KVMainWindowController::textViewAnswerForPrefix(LXTextView* view, const QString& prefix)
-{
+LXCompletionAnswer KVMainWindowController::textViewAnswerForPrefix(LXTextView* view, const QString& prefix) {
     return m_completionProvider->textViewAnswerForPrefix(view, prefix);
 }
 
-std::uint64_t KVMainWindowController::numberOfItemsInTextView(LXTextView*)
-{
+std::uint64_t KVMainWindowController::numberOfItemsInTextView(LXTextView*) {
     return m_completionProvider->numberOfItems();
 }
 
-std::optional<LXTrigger> KVMainWindowController::textViewObjectAtIndex(LXTextView*, std::uint64_t index)
-{
+std::optional<LXTrigger> KVMainWindowController::textViewObjectAtIndex(LXTextView*, std::uint64_t index) {
     return m_completionProvider->objectAtIndex(index);
 }
 
 void KVMainWindowController::textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                                        platform::Range range)
-{
+                                                                        platform::Range range) {
     m_completionProvider->textViewWantsDocumentationForStringInRange(view, word, range);
 }
 
 void KVMainWindowController::textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                                       platform::Range range)
-{
+                                                                       platform::Range range) {
     m_completionProvider->textViewWantsHeaderSourceForStringInRange(view, word, range);
 }
 
-void KVMainWindowController::lookUpInDocumentation(QObject*)
-{
+void KVMainWindowController::lookUpInDocumentation(QObject*) {
     LXViewController* editor = selectedSourceViewController();
     LXTextView* view = editor ? editor->textView() : nullptr;
     platform::Range word{platform::NotFound, 0};
@@ -51,8 +44,9 @@ void KVMainWindowController::lookUpInDocumentation(QObject*)
         // The word the selection lies in, or the one the caret is in or at either end of.
         const platform::Range selection = view->selectedRange();
         const QList<platform::Range> probes =
-            selection.length > 0 ? QList<platform::Range>{{selection.location + 1, selection.length - 1}}
-                                 : QList<platform::Range>{{selection.location, 0}, {selection.location + 1, 0}};
+            selection.length > 0
+                ? QList<platform::Range>{{selection.location + 1, selection.length - 1}}
+                : QList<platform::Range>{{selection.location, 0}, {selection.location + 1, 0}};
         for (const platform::Range& probe : probes) {
             text = view->getTokenRangeInRange(&word, probe);
             if (!word.isNotFound())
@@ -66,7 +60,6 @@ void KVMainWindowController::lookUpInDocumentation(QObject*)
     textViewWantsDocumentationForStringInRange(view, text, word);
 }
 
-QString KVMainWindowController::documentationHomeURLString() const
-{
+QString KVMainWindowController::documentationHomeURLString() const {
     return KVUserDefaults::instance().documentationHomeURLString();
 }

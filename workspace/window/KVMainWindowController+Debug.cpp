@@ -17,25 +17,21 @@
 
 // --- The run's state ---
 
-bool KVMainWindowController::canStop() const
-{
+bool KVMainWindowController::canStop() const {
     return m_runCoordinator && m_runCoordinator->canStop();
 }
 
-bool KVMainWindowController::busy() const
-{
+bool KVMainWindowController::busy() const {
     return m_runCoordinator && m_runCoordinator->busy();
 }
 
-bool KVMainWindowController::canInterrupt() const
-{
+bool KVMainWindowController::canInterrupt() const {
     if (WTTabModel* tab = selectedTabModel(); tab && tab->type() == KVTabModelTypeREPL)
         return true;
     return m_runCoordinator && m_runCoordinator->canInterrupt();
 }
 
-void KVMainWindowController::runStateDidChange()
-{
+void KVMainWindowController::runStateDidChange() {
     const bool run = m_runCoordinator->canRun();
     const bool stop = canStop();
     const bool busyNow = busy();
@@ -51,8 +47,7 @@ void KVMainWindowController::runStateDidChange()
 
 // --- Commands ---
 
-void KVMainWindowController::interrupt(QObject*)
-{
+void KVMainWindowController::interrupt(QObject*) {
     if (WTTabModel* tab = selectedTabModel(); tab && tab->type() == KVTabModelTypeREPL) {
         if (auto* repl = qobject_cast<KVReplViewController*>(tab->representedObject()))
             repl->interrupt();
@@ -61,8 +56,7 @@ void KVMainWindowController::interrupt(QObject*)
     m_runCoordinator->interrupt();
 }
 
-void KVMainWindowController::connectConsoleControlBar()
-{
+void KVMainWindowController::connectConsoleControlBar() {
     KVConsoleViewController* console = m_consoleViewController.get();
     if (!console)
         return;
@@ -86,24 +80,21 @@ void KVMainWindowController::connectConsoleControlBar()
 
 // --- KVRunHost ---
 
-std::shared_ptr<KVRunAction> KVMainWindowController::selectedRunAction() const
-{
+std::shared_ptr<KVRunAction> KVMainWindowController::selectedRunAction() const {
     KVDocument* document = projectDocument();
     const std::shared_ptr<KVTarget> target = document ? document->selectedTarget() : nullptr;
     const std::shared_ptr<KVScheme> scheme = target ? target->scheme() : nullptr;
     return scheme ? scheme->runAction() : nullptr;
 }
 
-void KVMainWindowController::clearSelectedShell()
-{
+void KVMainWindowController::clearSelectedShell() {
     if (WTTabModel* tab = selectedTabModel()) {
         if (auto* shell = qobject_cast<KVShellViewController*>(tab->representedObject()))
             shell->clear();
     }
 }
 
-void KVMainWindowController::showStopInEditor(const QString& file, quint64 lineNumber)
-{
+void KVMainWindowController::showStopInEditor(const QString& file, quint64 lineNumber) {
     WTTabModel* selected = selectedTabModel();
     if (!selected || selected->type() != KVTabModelTypeSourceCodeFile)
         selectTabWithPath(file);
@@ -111,8 +102,7 @@ void KVMainWindowController::showStopInEditor(const QString& file, quint64 lineN
         KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber), false, true);
 }
 
-void KVMainWindowController::showFrameInEditor(const KVFileLocation& location)
-{
+void KVMainWindowController::showFrameInEditor(const KVFileLocation& location) {
     navigateToFileLocationInCurrentTab(location);
     showFindIndicatorForLineNumber(location.lineNumber());
 }

@@ -17,33 +17,27 @@
 
 // ---- Unsaved text --------------------------------------------------------------------------
 
-bool KVMainWindowController::isFileDirtyAtPath(const QString& path) const
-{
+bool KVMainWindowController::isFileDirtyAtPath(const QString& path) const {
     return m_sourceFiles->isFileDirtyAtPath(path);
 }
 
-void KVMainWindowController::putDirtySourceForFilePath(const KVDirtySource& source, const QString& path)
-{
+void KVMainWindowController::putDirtySourceForFilePath(const KVDirtySource& source, const QString& path) {
     m_sourceFiles->putDirtySourceForFilePath(source, path);
 }
 
-void KVMainWindowController::removeDirtySourceForFilePath(const QString& path)
-{
+void KVMainWindowController::removeDirtySourceForFilePath(const QString& path) {
     m_sourceFiles->removeDirtySourceForFilePath(path);
 }
 
-KVDirtySource KVMainWindowController::dirtySourceForFilePath(const QString& path) const
-{
+KVDirtySource KVMainWindowController::dirtySourceForFilePath(const QString& path) const {
     return m_sourceFiles->dirtySourceForFilePath(path);
 }
 
-const QMap<QString, KVDirtySource>& KVMainWindowController::dirtySet() const
-{
+const QMap<QString, KVDirtySource>& KVMainWindowController::dirtySet() const {
     return m_sourceFiles->dirtySet();
 }
 
-void KVMainWindowController::textDidChange()
-{
+void KVMainWindowController::textDidChange() {
     KVTabModel* tab = selectedKVTabModel();
     if (!tab)
         return;
@@ -59,50 +53,42 @@ void KVMainWindowController::textDidChange()
         m_findViewController->setCanReplace(false);
 }
 
-void KVMainWindowController::fileDidChangeUnsavedState(const QString& path)
-{
+void KVMainWindowController::fileDidChangeUnsavedState(const QString& path) {
     if (m_filesystemViewController)
         m_filesystemViewController->reloadItemAtPath(path);
 }
 
-void KVMainWindowController::watchFilesOfTabs()
-{
+void KVMainWindowController::watchFilesOfTabs() {
     m_sourceFiles->watchFilesOfTabs(tabModels());
 }
 
 // ---- Where text comes from -----------------------------------------------------------------
 
 std::optional<LXSource> KVMainWindowController::loadSourceForFileAtPathError(const QString& path,
-                                                                             platform::Error* error)
-{
+                                                                             platform::Error* error) {
     return m_sourceFiles->loadSourceForFileAtPath(path, error);
 }
 
 std::optional<LXSource> KVMainWindowController::loadSourceFromDiskForFileAtPathError(const QString& path,
-                                                                                     platform::Error* error)
-{
+                                                                                     platform::Error* error) {
     return m_sourceFiles->loadSourceFromDiskForFileAtPath(path, error);
 }
 
-void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path)
-{
+void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path) {
     m_sourceFiles->storeInMemorySourceForFileAtPath(source, path);
 }
 
 // ---- Saving --------------------------------------------------------------------------------
 
-void KVMainWindowController::saveTabModel(KVTabModel* tabModel)
-{
+void KVMainWindowController::saveTabModel(KVTabModel* tabModel) {
     m_sourceFiles->saveTabModel(tabModel);
 }
 
-void KVMainWindowController::saveFileAtPath(const QString& path)
-{
+void KVMainWindowController::saveFileAtPath(const QString& path) {
     m_sourceFiles->saveFileAtPath(path);
 }
 
-void KVMainWindowController::saveSelectedTabModel()
-{
+void KVMainWindowController::saveSelectedTabModel() {
     // A window of the project keeping its tab list is no Save of the user's, in whichever
     // window the project's save then lands.
     if (numberOfTabs() == 0 || m_savingTabList)
@@ -126,18 +112,17 @@ void KVMainWindowController::saveSelectedTabModel()
         m_filesystemViewController->reloadItemAtPath(absolutePathForTabModel(tab));
 }
 
-void KVMainWindowController::saveAllDirtyFiles()
-{
+void KVMainWindowController::saveAllDirtyFiles() {
     m_sourceFiles->presentSaveFailures(writeAllDirtyFiles());
 }
 
-QList<platform::Error> KVMainWindowController::writeAllDirtyFiles()
-{
+QList<platform::Error> KVMainWindowController::writeAllDirtyFiles() {
     if (numberOfTabs() != 0) {
         if (LXViewController* editor = selectedSourceViewController())
             editor->textView()->closeList();
     }
-    const QList<platform::Error> failures = m_sourceFiles->saveAllDirtyFiles(WTMainWindowController::tabModels());
+    const QList<platform::Error> failures =
+        m_sourceFiles->saveAllDirtyFiles(WTMainWindowController::tabModels());
     const QString dir = sourceDirPath();
     if (m_filesystemViewController && !dir.isEmpty())
         m_filesystemViewController->reloadItemAtPath(dir.chopped(1));
@@ -146,8 +131,7 @@ QList<platform::Error> KVMainWindowController::writeAllDirtyFiles()
 
 // ---- The close question -------------------------------------------------------------------
 
-QStringList KVMainWindowController::unsavedItemNames() const
-{
+QStringList KVMainWindowController::unsavedItemNames() const {
     QStringList names;
     for (auto it = dirtySet().cbegin(); it != dirtySet().cend(); ++it) {
         // Files outside the source folder are never written, so saving cannot keep them.
@@ -157,20 +141,18 @@ QStringList KVMainWindowController::unsavedItemNames() const
     return names;
 }
 
-platform::Result<void> KVMainWindowController::saveUnsavedItems()
-{
+platform::Result<void> KVMainWindowController::saveUnsavedItems() {
     const QList<platform::Error> failures = writeAllDirtyFiles();
     if (failures.isEmpty())
         return {};
     platform::Error error = failures.first();
     if (failures.size() > 1)
-        error.failureReason += QLatin1Char('\n') + tr("%n other file(s) could not be written either.", nullptr,
-                                                      int(failures.size() - 1));
+        error.failureReason += QLatin1Char('\n') + tr("%n other file(s) could not be written either.",
+                                                      nullptr, int(failures.size() - 1));
     return error;
 }
 
-void KVMainWindowController::discardUnsavedItems()
-{
+void KVMainWindowController::discardUnsavedItems() {
     m_unsavedItemsDiscarded = true;
     m_sourceFiles->discardAllDirtyFiles();
     if (m_filesystemViewController && !sourceDirPath().isEmpty())
@@ -179,36 +161,32 @@ void KVMainWindowController::discardUnsavedItems()
 
 // ---- The encoding sheet --------------------------------------------------------------------
 
-void KVMainWindowController::presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path)
-{
+void KVMainWindowController::presentFileEncodingDialogForFileAtPath(const platform::Error& error,
+                                                                    const QString& path) {
     m_sourceFiles->presentFileEncodingDialogForFileAtPath(error, path);
 }
 
-void KVMainWindowController::presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path)
-{
+void KVMainWindowController::presentLoadFailureForFileAtPath(const platform::Error& error,
+                                                             const QString& path) {
     m_sourceFiles->presentLoadFailureForFileAtPath(error, path);
 }
 
-bool KVMainWindowController::isFileOfTabModelMissing(const WTTabModel* tabModel) const
-{
+bool KVMainWindowController::isFileOfTabModelMissing(const WTTabModel* tabModel) const {
     if (!tabModel || tabModel->type() != KVTabModelTypeSourceCodeFile)
         return false;
     const QString path = absolutePathForTabModel(tabModel);
     return path.startsWith(QLatin1Char('/')) && !QFileInfo::exists(path);
 }
 
-void KVMainWindowController::didSkipTabsOfMissingFiles(const QStringList& paths)
-{
+void KVMainWindowController::didSkipTabsOfMissingFiles(const QStringList& paths) {
     // Once the window is up, so that the alert is a sheet on it.
     platform::runOnMainQueueAfter(0, this, [this, paths] { m_sourceFiles->presentMissingFiles(paths); });
 }
 
-KVFileEncodingDialogController* KVMainWindowController::fileEncodingDialogController() const
-{
+KVFileEncodingDialogController* KVMainWindowController::fileEncodingDialogController() const {
     return m_sourceFiles->fileEncodingDialogController();
 }
 
-quint64 KVMainWindowController::userSelectedStringEncoding() const
-{
+quint64 KVMainWindowController::userSelectedStringEncoding() const {
     return m_sourceFiles->userSelectedStringEncoding();
 }

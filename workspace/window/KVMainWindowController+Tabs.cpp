@@ -4,9 +4,9 @@
 // and opening a file location in the current tab.
 #include "workspace/window/KVMainWindowController.h"
 
-#include "debug/views/KVShellTextView.h"
 #include "debug/views/KVConsoleViewController.h"
 #include "debug/views/KVReplViewController.h"
+#include "debug/views/KVShellTextView.h"
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXViewController.h"
@@ -37,8 +37,7 @@ Q_LOGGING_CATEGORY(windowTabsLog, "korvane.workspace.window")
 
 // ---- Paths ---------------------------------------------------------------------------------
 
-QString KVMainWindowController::sourceDirPath() const
-{
+QString KVMainWindowController::sourceDirPath() const {
     QString dir;
     if (!m_tempSourceDirPath.isEmpty()) {
         dir = m_tempSourceDirPath;
@@ -60,14 +59,12 @@ QString KVMainWindowController::sourceDirPath() const
     return dir;
 }
 
-QString KVMainWindowController::mainSourceFilePath() const
-{
+QString KVMainWindowController::mainSourceFilePath() const {
     const QString dir = sourceDirPath();
     return dir.isEmpty() ? QString() : dir + QStringLiteral("main.py");
 }
 
-QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabModel) const
-{
+QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabModel) const {
     if (!tabModel)
         return {};
     const QString& URLString = tabModel->URLString();
@@ -76,53 +73,46 @@ QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabMod
     return absoluteSourceFilePath(URLString);
 }
 
-QString KVMainWindowController::absoluteSourceFilePathForRelativeSourceFilePath(const QString& path)
-{
+QString KVMainWindowController::absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) {
     return absoluteSourceFilePath(path);
 }
 
-QString KVMainWindowController::absoluteSourceFilePath(const QString& path) const
-{
+QString KVMainWindowController::absoluteSourceFilePath(const QString& path) const {
     if (path == KVProjectSettingsURLString)
         return path;
     return sourceDirPath() + path;
 }
 
-QString KVMainWindowController::relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const
-{
+QString KVMainWindowController::relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const {
     return path.mid(sourceDirPath().size());
 }
 
 // ---- Tab lookups ---------------------------------------------------------------------------
 
-LXViewController* KVMainWindowController::sourceViewControllerOfTabModel(const WTTabModel* tabModel)
-{
+LXViewController* KVMainWindowController::sourceViewControllerOfTabModel(const WTTabModel* tabModel) {
     if (!tabModel || tabModel->type() != KVTabModelTypeSourceCodeFile)
         return nullptr;
     return qobject_cast<LXViewController*>(tabModel->representedObject());
 }
 
-LXViewController* KVMainWindowController::selectedSourceViewController() const
-{
+LXViewController* KVMainWindowController::selectedSourceViewController() const {
     return sourceViewControllerOfTabModel(selectedTabModel());
 }
 
-KVTabModel* KVMainWindowController::selectedKVTabModel() const
-{
+KVTabModel* KVMainWindowController::selectedKVTabModel() const {
     return qobject_cast<KVTabModel*>(selectedTabModel());
 }
 
-KVHistory<KVFileLocation>* KVMainWindowController::currentHistory() const
-{
+KVHistory<KVFileLocation>* KVMainWindowController::currentHistory() const {
     const KVTabModel* tab = selectedKVTabModel();
     if (!tab || tab->type() != KVTabModelTypeSourceCodeFile)
         return nullptr;
     return tab->history();
 }
 
-KVTabModel* KVMainWindowController::lastModifiedTabModelForAbsolutePath(const QString& path) const
-{
-    const QString stored = isInsideSourceDir(path) ? relativeSourceFilePathForAbsoluteSourceFilePath(path) : path;
+KVTabModel* KVMainWindowController::lastModifiedTabModelForAbsolutePath(const QString& path) const {
+    const QString stored =
+        isInsideSourceDir(path) ? relativeSourceFilePathForAbsoluteSourceFilePath(path) : path;
     QList<KVTabModel*> showing;
     for (WTTabModel* tab : WTMainWindowController::tabModels()) {
         if (tab->URLString() == stored) {
@@ -133,8 +123,7 @@ KVTabModel* KVMainWindowController::lastModifiedTabModelForAbsolutePath(const QS
     return KVTabModel::lastModified(showing);
 }
 
-void KVMainWindowController::navigateToProjectSettings()
-{
+void KVMainWindowController::navigateToProjectSettings() {
     const QList<WTTabModel*> tabs = WTMainWindowController::tabModels();
     for (qsizetype i = 0; i < tabs.size(); ++i) {
         if (tabs.at(i)->type() == KVTabModelTypeProjectSettings) {
@@ -147,11 +136,11 @@ void KVMainWindowController::navigateToProjectSettings()
         qCWarning(windowTabsLog, "%s", qPrintable(error.description()));
 }
 
-void KVMainWindowController::selectTabWithPath(const QString& path)
-{
+void KVMainWindowController::selectTabWithPath(const QString& path) {
     const QList<WTTabModel*> tabs = WTMainWindowController::tabModels();
     for (qsizetype i = 0; i < tabs.size(); ++i) {
-        if (tabs.at(i)->type() == KVTabModelTypeSourceCodeFile && absolutePathForTabModel(tabs.at(i)) == path) {
+        if (tabs.at(i)->type() == KVTabModelTypeSourceCodeFile &&
+            absolutePathForTabModel(tabs.at(i)) == path) {
             setSelectedTabIndex(std::uint64_t(i));
             return;
         }
@@ -163,10 +152,9 @@ void KVMainWindowController::selectTabWithPath(const QString& path)
 
 // ---- Tab content ---------------------------------------------------------------------------
 
-std::unique_ptr<WTTabModel> KVMainWindowController::newTabModelWithContentsOfURLString(const QString& URLString,
-                                                                                      const QString& type,
-                                                                                      platform::Error* error)
-{
+std::unique_ptr<WTTabModel>
+KVMainWindowController::newTabModelWithContentsOfURLString(const QString& URLString, const QString& type,
+                                                           platform::Error* error) {
     auto model = std::make_unique<KVTabModel>();
     const QString dir = sourceDirPath();
     QString stored = URLString;
@@ -174,20 +162,18 @@ std::unique_ptr<WTTabModel> KVMainWindowController::newTabModelWithContentsOfURL
         stored = URLString.mid(dir.size());
     model->initWithURLStringType(stored, type);
     model->setDocument(tabbedDocument());
-    model->setRepresentedObject(newRepresentedObjectWithContentsOfURLString(URLString, type, error).release());
+    model->setRepresentedObject(
+        newRepresentedObjectWithContentsOfURLString(URLString, type, error).release());
     return model;
 }
 
 std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContentsOfURLStringTypeError(
-    const QString& URLString, const QString& type, platform::Error* error)
-{
+    const QString& URLString, const QString& type, platform::Error* error) {
     return newRepresentedObjectWithContentsOfURLString(URLString, type, error);
 }
 
-std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContentsOfURLString(const QString& URLString,
-                                                                                             const QString& type,
-                                                                                             platform::Error* error)
-{
+std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContentsOfURLString(
+    const QString& URLString, const QString& type, platform::Error* error) {
     if (type == KVTabModelTypeSourceCodeFile) {
         std::unique_ptr<LXViewController> editor = LXViewController::initWithDefaultNib();
         editor->setEnableDefinitionLinking(true);
@@ -196,7 +182,8 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         editor->textView()->setListDelegate(this);
         m_completionProvider->watchTextView(editor->textView());
         updateThemeInViewController(editor.get());
-        const QString path = KVSourceFileStore::isAbsoluteOrAddress(URLString) ? URLString : absoluteSourceFilePath(URLString);
+        const QString path =
+            KVSourceFileStore::isAbsoluteOrAddress(URLString) ? URLString : absoluteSourceFilePath(URLString);
         platform::Error loadError;
         if (const std::optional<LXSource> source = loadSourceForFileAtPathError(path, &loadError)) {
             setEditorSource(editor.get(), source->text(), source->encoding(), true);
@@ -224,7 +211,9 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         repl->setDelegate(this);
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVReplViewControllerTitleDidChangeNotification, repl.get(), this,
-            [this](const platform::Notification& notification) { replViewControllerTitleDidChange(notification); }));
+            [this](const platform::Notification& notification) {
+                replViewControllerTitleDidChange(notification);
+            }));
         return repl;
     }
     if (type == KVTabModelTypeWebLocation) {
@@ -237,21 +226,21 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         web->setInitialURLString(URLString.isEmpty() ? documentationHomeURLString() : URLString);
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVWebViewControllerTitleDidChangeNotification, web.get(), this,
-            [this](const platform::Notification& notification) { webViewControllerTitleDidChange(notification); }));
+            [this](const platform::Notification& notification) {
+                webViewControllerTitleDidChange(notification);
+            }));
         return web;
     }
     return nullptr;
 }
 
-void KVMainWindowController::updateThemeInViewController(LXViewController* viewController)
-{
+void KVMainWindowController::updateThemeInViewController(LXViewController* viewController) {
     if (viewController)
         viewController->setGrammarNameAttributeProvider(QStringLiteral("py"), &KVThemeManager::instance());
 }
 
 void KVMainWindowController::setEditorSource(LXViewController* editor, const QString& text, quint64 encoding,
-                                             bool clearUndo)
-{
+                                             bool clearUndo) {
     if (!editor)
         return;
     const bool was = m_settingEditorText;
@@ -269,8 +258,7 @@ void KVMainWindowController::setEditorSource(LXViewController* editor, const QSt
     }
 }
 
-void KVMainWindowController::setEditorTextUnavailable(LXViewController* editor, const QString& notice)
-{
+void KVMainWindowController::setEditorTextUnavailable(LXViewController* editor, const QString& notice) {
     if (!editor)
         return;
     const bool was = m_settingEditorText;
@@ -281,29 +269,26 @@ void KVMainWindowController::setEditorTextUnavailable(LXViewController* editor, 
 
 // ---- Hooks of the tab layer ----------------------------------------------------------------
 
-QString KVMainWindowController::newTitleForRepresentedObjectAtIndex(std::uint64_t index)
-{
+QString KVMainWindowController::newTitleForRepresentedObjectAtIndex(std::uint64_t index) {
     // The copy of the last tab goes at `index`, just after it.
     const WTTabModel* original = index > 0 ? tabModelAtIndex(index - 1) : nullptr;
     return original ? original->title() : QString();
 }
 
-void KVMainWindowController::completeCopyOfTabModel(WTTabModel& copy, const WTTabModel& original)
-{
+void KVMainWindowController::completeCopyOfTabModel(WTTabModel& copy, const WTTabModel& original) {
     if (!copy.representedObject()) {
         // Its own content for the same file or address: an editor's text comes from the
         // file's unsaved text or its most recently changed tab, as for any second tab.
         platform::Error error;
-        copy.setRepresentedObject(
-            newRepresentedObjectWithContentsOfURLString(absolutePathForTabModel(&original), original.type(), &error)
-                .release());
+        copy.setRepresentedObject(newRepresentedObjectWithContentsOfURLString(
+                                      absolutePathForTabModel(&original), original.type(), &error)
+                                      .release());
     }
     if (original.type() == KVTabModelTypeSourceCodeFile || original.type() == KVTabModelTypeProjectSettings)
         copy.setTitle(original.title());
 }
 
-void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel)
-{
+void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel) {
     unbindTabModel(tabModel);
     QList<QMetaObject::Connection> connections;
     if (tabModel->type() == KVTabModelTypeWebLocation) {
@@ -335,14 +320,12 @@ void KVMainWindowController::bindTabModelToContent(WTTabModel* tabModel)
         m_tabBindings.insert(tabModel, connections);
 }
 
-void KVMainWindowController::unbindTabModel(WTTabModel* tabModel)
-{
+void KVMainWindowController::unbindTabModel(WTTabModel* tabModel) {
     for (const QMetaObject::Connection& connection : m_tabBindings.take(tabModel))
         disconnect(connection);
 }
 
-void KVMainWindowController::saveProjectDocument()
-{
+void KVMainWindowController::saveProjectDocument() {
     KVDocument* doc = projectDocument();
     if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs())
         return;
@@ -357,8 +340,7 @@ void KVMainWindowController::saveProjectDocument()
     m_savingTabList = was;
 }
 
-void KVMainWindowController::didAddTabModelAtIndex(std::uint64_t index)
-{
+void KVMainWindowController::didAddTabModelAtIndex(std::uint64_t index) {
     if (m_tabbedContentView)
         m_tabbedContentView->setNeedsLayout();
     WTTabModel* tab = tabModelAtIndex(index);
@@ -375,8 +357,7 @@ void KVMainWindowController::didAddTabModelAtIndex(std::uint64_t index)
     invalidateRestorableState();
 }
 
-void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index)
-{
+void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index) {
     WTTabModel* tab = tabModelAtIndex(index);
     if (!tab)
         return;
@@ -393,8 +374,7 @@ void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index)
         disconnect(m_textChangeConnection);
 }
 
-void KVMainWindowController::didRemoveTabModel()
-{
+void KVMainWindowController::didRemoveTabModel() {
     watchFilesOfTabs();
     if (m_tabbedContentView)
         m_tabbedContentView->setNeedsLayout();
@@ -402,43 +382,39 @@ void KVMainWindowController::didRemoveTabModel()
     invalidateRestorableState();
 }
 
-void KVMainWindowController::didSwapTabModelsAtIndexAndIndex(std::uint64_t, std::uint64_t)
-{
+void KVMainWindowController::didSwapTabModelsAtIndexAndIndex(std::uint64_t, std::uint64_t) {
     saveProjectDocument();
     invalidateRestorableState();
 }
 
-void KVMainWindowController::selectedTabIndexWillChange()
-{
+void KVMainWindowController::selectedTabIndexWillChange() {
     if (LXViewController* editor = selectedSourceViewController())
         editor->textView()->closeList();
     disconnect(m_textChangeConnection);
 }
 
-void KVMainWindowController::selectedTabIndexDidChange()
-{
+void KVMainWindowController::selectedTabIndexDidChange() {
     layOutForSelectedTab();
     invalidateRestorableState();
 }
 
-void KVMainWindowController::observeTextViewOfSelectedTab()
-{
+void KVMainWindowController::observeTextViewOfSelectedTab() {
     disconnect(m_textChangeConnection);
     LXViewController* editor = selectedSourceViewController();
     if (!editor)
         return;
     // The pieces of a large text coming in are no change of the file.
     const QPointer<LXViewController> observed(editor);
-    m_textChangeConnection = connect(editor->textView()->document(), &QTextDocument::contentsChange, this,
-                                     [this, observed](int, int removed, int added) {
-                                         if (!m_settingEditorText && !(observed && observed->isSettingText()) &&
-                                             (removed != 0 || added != 0))
-                                             textDidChange();
-                                     });
+    m_textChangeConnection =
+        connect(editor->textView()->document(), &QTextDocument::contentsChange, this,
+                [this, observed](int, int removed, int added) {
+                    if (!m_settingEditorText && !(observed && observed->isSettingText()) &&
+                        (removed != 0 || added != 0))
+                        textDidChange();
+                });
 }
 
-void KVMainWindowController::flashVerticalScroller(LXViewController* viewController)
-{
+void KVMainWindowController::flashVerticalScroller(LXViewController* viewController) {
     if (!viewController)
         return;
     LXTextView* textView = viewController->textView();
@@ -450,8 +426,7 @@ void KVMainWindowController::flashVerticalScroller(LXViewController* viewControl
     });
 }
 
-void KVMainWindowController::layOutForSelectedTab()
-{
+void KVMainWindowController::layOutForSelectedTab() {
     WTTabModel* tab = selectedTabModel();
     if (!tab || !m_outerUberView || !m_innerUberView)
         return;
@@ -485,7 +460,8 @@ void KVMainWindowController::layOutForSelectedTab()
                 if (canStop())
                     return;
                 QWidget* focus = window() ? window()->focusWidget() : nullptr;
-                const QTreeView* outline = m_filesystemViewController ? m_filesystemViewController->outlineView() : nullptr;
+                const QTreeView* outline =
+                    m_filesystemViewController ? m_filesystemViewController->outlineView() : nullptr;
                 if (outline && focus && (focus == outline || outline->isAncestorOf(focus)))
                     return;
                 if (auto* mainWindow = qobject_cast<KVMainWindow*>(window()))
@@ -567,19 +543,17 @@ void KVMainWindowController::layOutForSelectedTab()
 
 // ---- Opening a location in the current tab -------------------------------------------------
 
-void KVMainWindowController::navigateToFileLocationInCurrentTab(const KVFileLocation& location)
-{
+void KVMainWindowController::navigateToFileLocationInCurrentTab(const KVFileLocation& location) {
     navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, true);
 }
 
-void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location, bool select)
-{
+void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location,
+                                                                         bool select) {
     navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, select, true);
 }
 
-void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
-                                                                                       bool select, bool store)
-{
+void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+    const KVFileLocation& location, bool select, bool store) {
     const QString dir = sourceDirPath();
     QString target = location.URLString();
     if (!target.startsWith(QLatin1Char('/')) && !(!dir.isEmpty() && target.startsWith(dir)))
@@ -650,8 +624,8 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
     });
 }
 
-void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, const KVFileLocation& location, bool select)
-{
+void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, const KVFileLocation& location,
+                                                       bool select) {
     const std::uint64_t length = textView->textLength();
     if (location.hasSelectedRange()) {
         const platform::Range selected = location.selectedRange();
@@ -661,7 +635,8 @@ void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, con
             return;
         if (select)
             textView->setSelectedRange(selected);
-        scrollRangeIntoViewIfHidden(textView, location.hasVisibleRange() ? location.visibleRange() : selected);
+        scrollRangeIntoViewIfHidden(textView,
+                                    location.hasVisibleRange() ? location.visibleRange() : selected);
         return;
     }
     platform::Range range = textView->rangeOfNonWhitespaceInLine(location.lineNumber());
@@ -674,12 +649,12 @@ void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, con
     scrollRangeIntoViewIfHidden(textView, caret);
 }
 
-void KVMainWindowController::scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range)
-{
+void KVMainWindowController::scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range) {
     if (!textView || range.isNotFound())
         return;
     QTextDocument* document = textView->document();
-    const int position = int(qMin<std::uint64_t>(range.location, std::uint64_t(qMax(0, document->characterCount() - 1))));
+    const int position =
+        int(qMin<std::uint64_t>(range.location, std::uint64_t(qMax(0, document->characterCount() - 1))));
     QTextCursor cursor(document);
     cursor.setPosition(position);
     const QRect rect = textView->cursorRect(cursor);
@@ -693,8 +668,7 @@ void KVMainWindowController::scrollRangeIntoViewIfHidden(LXTextView* textView, p
     textView->verticalScrollBar()->setValue(qMax(0, line - visibleLines / 3));
 }
 
-void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber)
-{
+void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber) {
     LXViewController* editor = selectedSourceViewController();
     if (!editor)
         return;
@@ -706,8 +680,7 @@ void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber)
     textView->showFindIndicatorForRange(range);
 }
 
-bool KVMainWindowController::recordTabPlaces()
-{
+bool KVMainWindowController::recordTabPlaces() {
     bool moved = false;
     for (WTTabModel* tab : tabModels()) {
         auto* model = qobject_cast<KVTabModel*>(tab);
@@ -728,8 +701,7 @@ bool KVMainWindowController::recordTabPlaces()
     return moved;
 }
 
-void KVMainWindowController::updateCurrentFileLocationInHistory()
-{
+void KVMainWindowController::updateCurrentFileLocationInHistory() {
     KVTabModel* tab = selectedKVTabModel();
     LXViewController* editor = sourceViewControllerOfTabModel(tab);
     if (!editor || !tab->history())

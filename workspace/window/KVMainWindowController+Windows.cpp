@@ -17,8 +17,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-KVMainWindowController* KVMainWindowController::otherWindowOfProject() const
-{
+KVMainWindowController* KVMainWindowController::otherWindowOfProject() const {
     const platform::Document* doc = document();
     if (!doc)
         return nullptr;
@@ -30,8 +29,7 @@ KVMainWindowController* KVMainWindowController::otherWindowOfProject() const
     return nullptr;
 }
 
-void KVMainWindowController::fileWasWritten(const QString& path)
-{
+void KVMainWindowController::fileWasWritten(const QString& path) {
     const platform::Document* doc = document();
     if (!doc)
         return;
@@ -42,8 +40,7 @@ void KVMainWindowController::fileWasWritten(const QString& path)
     }
 }
 
-bool KVMainWindowController::hasTabOfFile(const QString& path) const
-{
+bool KVMainWindowController::hasTabOfFile(const QString& path) const {
     for (const WTTabModel* tab : WTMainWindowController::tabModels()) {
         if (tab->type() == KVTabModelTypeSourceCodeFile && absolutePathForTabModel(tab) == path)
             return true;
@@ -51,8 +48,7 @@ bool KVMainWindowController::hasTabOfFile(const QString& path) const
     return false;
 }
 
-QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const
-{
+QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const {
     const KVDocument* doc = projectDocument();
     return doc ? doc->displayNameForWindowHost(this) : displayName;
 }
@@ -65,14 +61,14 @@ bool KVMainWindowController::isWindowContentEdited() const {
            isFileDirtyAtPath(absolutePathForTabModel(selected));
 }
 
-WTMainWindowController* KVMainWindowController::newWindowControllerForMovedTab()
-{
+WTMainWindowController* KVMainWindowController::newWindowControllerForMovedTab() {
     KVDocument* doc = projectDocument();
     if (!doc)
         return nullptr;
     // The project's own window class, as opening the project makes it.
     doc->makeWindowControllers();
-    auto* made = qobject_cast<KVMainWindowController*>(doc->windowControllers().value(doc->windowControllers().size() - 1));
+    auto* made = qobject_cast<KVMainWindowController*>(
+        doc->windowControllers().value(doc->windowControllers().size() - 1));
     if (!made || made == this)
         return nullptr;
     made->showWindow();
@@ -82,8 +78,8 @@ WTMainWindowController* KVMainWindowController::newWindowControllerForMovedTab()
     return made;
 }
 
-void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& model, WTMainWindowController& source)
-{
+void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& model,
+                                                                    WTMainWindowController& source) {
     auto* from = qobject_cast<KVMainWindowController*>(&source);
     if (LXViewController* editor = sourceViewControllerOfTabModel(&model)) {
         editor->textView()->setListDataSource(this);
@@ -102,18 +98,21 @@ void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& 
         }
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVReplViewControllerTitleDidChangeNotification, repl, this,
-            [this](const platform::Notification& notification) { replViewControllerTitleDidChange(notification); }));
+            [this](const platform::Notification& notification) {
+                replViewControllerTitleDidChange(notification);
+            }));
         return;
     }
     if (auto* web = qobject_cast<KVWebTab*>(model.representedObject())) {
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVWebViewControllerTitleDidChangeNotification, web, this,
-            [this](const platform::Notification& notification) { webViewControllerTitleDidChange(notification); }));
+            [this](const platform::Notification& notification) {
+                webViewControllerTitleDidChange(notification);
+            }));
     }
 }
 
-bool KVMainWindowController::windowShouldClose()
-{
+bool KVMainWindowController::windowShouldClose() {
     KVMainWindowController* other = otherWindowOfProject();
     if (!other)
         return WTMainWindowController::windowShouldClose();
@@ -126,9 +125,10 @@ bool KVMainWindowController::windowShouldClose()
         names.append(isInsideSourceDir(path) ? relativeSourceFilePathForAbsoluteSourceFilePath(path) : path);
     platform::Alert alert;
     alert.messageText = tr("Do you want to save the changes made in this window?");
-    alert.informativeText = tr("Another window of the project has unsaved changes of %1 too. The changes made in this "
-                               "window will be lost if you don't save them.")
-                                .arg(names.join(QStringLiteral(", ")));
+    alert.informativeText =
+        tr("Another window of the project has unsaved changes of %1 too. The changes made in this "
+           "window will be lost if you don't save them.")
+            .arg(names.join(QStringLiteral(", ")));
     alert.addButton(tr("Save"));
     alert.addButton(tr("Don't Save"));
     alert.addButton(tr("Cancel"));

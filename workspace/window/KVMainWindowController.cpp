@@ -10,8 +10,8 @@
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/KVCodeRunner.h"
-#include "debug/views/KVShellTextView.h"
 #include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVShellTextView.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
@@ -50,8 +50,7 @@ namespace {
 constexpr double kNoHeightLimit = double(std::numeric_limits<float>::max());
 
 // The run and stop buttons' icons, drawn here as the window has no artwork for them.
-QIcon runIcon()
-{
+QIcon runIcon() {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -65,8 +64,7 @@ QIcon runIcon()
     return QIcon(pixmap);
 }
 
-QIcon stopIcon()
-{
+QIcon stopIcon() {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -76,25 +74,19 @@ QIcon stopIcon()
 
 } // namespace
 
-KVMainWindowControllerHooks& KVMainWindowController::hooks()
-{
+KVMainWindowControllerHooks& KVMainWindowController::hooks() {
     static KVMainWindowControllerHooks theHooks;
     return theHooks;
 }
 
-KVMainWindowController::KVMainWindowController()
-    : KVMainWindowController(nibName())
-{
-}
+KVMainWindowController::KVMainWindowController() : KVMainWindowController(nibName()) {}
 
 KVMainWindowController::KVMainWindowController(const QString& windowNibName)
-    : WTMainWindowController(windowNibName)
-{
+    : WTMainWindowController(windowNibName) {
     init();
 }
 
-void KVMainWindowController::init()
-{
+void KVMainWindowController::init() {
     m_completionProvider = std::make_unique<KVCompletionProvider>(*this);
     m_runCoordinator = std::make_unique<KVRunCoordinator>(*this);
     connect(m_runCoordinator.get(), &KVRunCoordinator::stateChanged, this, [this] { runStateDidChange(); });
@@ -104,8 +96,7 @@ void KVMainWindowController::init()
     });
 }
 
-KVMainWindowController::~KVMainWindowController()
-{
+KVMainWindowController::~KVMainWindowController() {
     m_tearingDown = true;
     platform::cancelMainQueueJobs(this);
     m_notificationObservers.clear();
@@ -143,20 +134,17 @@ KVMainWindowController::~KVMainWindowController()
     m_completionProvider.reset();
 }
 
-WTTabModelFactory KVMainWindowController::tabModelClass() const
-{
+WTTabModelFactory KVMainWindowController::tabModelClass() const {
     return [] { return std::unique_ptr<WTTabModel>(std::make_unique<KVTabModel>()); };
 }
 
-KVDocument* KVMainWindowController::projectDocument() const
-{
+KVDocument* KVMainWindowController::projectDocument() const {
     return qobject_cast<KVDocument*>(document());
 }
 
 // ---- The window ----------------------------------------------------------------------------
 
-QWidget* KVMainWindowController::makeWindow()
-{
+QWidget* KVMainWindowController::makeWindow() {
     auto* window = new KVMainWindow;
     window->setWindowController(this);
     window->resize(1100, 750);
@@ -180,10 +168,10 @@ QWidget* KVMainWindowController::makeWindow()
     return window;
 }
 
-void KVMainWindowController::setUpToolbar()
-{
+void KVMainWindowController::setUpToolbar() {
     // Called while the window is made, so it is found through its content view.
-    auto* window = m_windowContainerView ? qobject_cast<QMainWindow*>(m_windowContainerView->window()) : nullptr;
+    auto* window =
+        m_windowContainerView ? qobject_cast<QMainWindow*>(m_windowContainerView->window()) : nullptr;
     if (!window || m_toolbar)
         return;
     m_toolbar = new QToolBar(tr("Toolbar"), window);
@@ -240,8 +228,7 @@ void KVMainWindowController::setUpToolbar()
 
 // ---- Loading -------------------------------------------------------------------------------
 
-void KVMainWindowController::windowDidLoad()
-{
+void KVMainWindowController::windowDidLoad() {
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
@@ -277,8 +264,7 @@ void KVMainWindowController::windowDidLoad()
     afterWindowDidLoad();
 }
 
-void KVMainWindowController::setUpTabsListView()
-{
+void KVMainWindowController::setUpTabsListView() {
     WTTabsListViewController* strip = tabsListViewController();
     if (!strip || !m_tabbedContentView)
         return;
@@ -297,8 +283,7 @@ void KVMainWindowController::setUpTabsListView()
     m_tabbedContentView->setTabsListView(strip->view());
 }
 
-void KVMainWindowController::setUpOuterUberView()
-{
+void KVMainWindowController::setUpOuterUberView() {
     // The window has not laid out its content yet: the containers start at the window's size,
     // so that their panes open at their preferred sizes rather than squeezed.
     if (QWidget* window = this->window())
@@ -314,8 +299,7 @@ void KVMainWindowController::setUpOuterUberView()
     m_windowContainerView->setUberView(m_outerUberView);
 }
 
-void KVMainWindowController::setUpInnerUberView()
-{
+void KVMainWindowController::setUpInnerUberView() {
     m_innerUberView = new IDEUberView(m_midContainerView->rect(), 2, m_midContainerView);
     m_innerUberView->setAutosaveName(QStringLiteral("inner"));
     m_innerUberView->setPreferredBottomSplitHeight(200);
@@ -326,21 +310,18 @@ void KVMainWindowController::setUpInnerUberView()
     m_outerUberView->setMidView(m_tabbedContentView);
 }
 
-void KVMainWindowController::setUpFilesystemView()
-{
+void KVMainWindowController::setUpFilesystemView() {
     m_filesystemViewController = std::make_unique<KVFilesystemViewController>();
     m_filesystemViewController->setDelegate(m_navigatorAdapter.get());
     navigateToSourceDir();
 }
 
-void KVMainWindowController::setUpStackTraceView()
-{
+void KVMainWindowController::setUpStackTraceView() {
     m_stackTraceViewController = std::make_unique<KVStackTraceViewController>();
     m_stackTraceViewController->setDelegate(m_runCoordinator.get());
 }
 
-void KVMainWindowController::setUpBreakpointListView()
-{
+void KVMainWindowController::setUpBreakpointListView() {
     m_breakpointListViewController = std::make_unique<KVBreakpointListViewController>();
     m_breakpointListViewController->setDelegate(this);
     if (KVDocument* doc = projectDocument()) {
@@ -349,29 +330,27 @@ void KVMainWindowController::setUpBreakpointListView()
     }
 }
 
-void KVMainWindowController::setUpConsoleView()
-{
+void KVMainWindowController::setUpConsoleView() {
     m_consoleViewController = std::make_unique<KVConsoleViewController>();
     m_consoleViewController->setDelegate(m_runCoordinator.get());
     connectConsoleControlBar();
     showConsoleView();
 }
 
-void KVMainWindowController::setUpFindView()
-{
+void KVMainWindowController::setUpFindView() {
     m_findViewController = std::make_unique<KVFindViewController>();
     m_findViewController->setDelegate(m_findPaneAdapter.get());
 }
 
-void KVMainWindowController::setUpNavigatorTabBarController()
-{
+void KVMainWindowController::setUpNavigatorTabBarController() {
     m_navigatorTabBarController = std::make_unique<ZRTabBarController>();
     m_navigatorTabBarController->setDelegate(this);
     m_outerUberView->setLeftTopView(m_navigatorTabBarController->view());
     m_outerUberView->setMaxLeftSplitWidth(600);
     m_outerUberView->setPreferredLeftSplitWidth(220);
-    m_navigatorTabBarController->setViewControllers(
-        {m_filesystemViewController.get(), m_stackTraceViewController.get(), m_breakpointListViewController.get()});
+    m_navigatorTabBarController->setViewControllers({m_filesystemViewController.get(),
+                                                     m_stackTraceViewController.get(),
+                                                     m_breakpointListViewController.get()});
     // The navigator shows whenever View says so, beside every kind of tab.
     if (KVUserDefaults::instance().navigatorViewVisible()) {
         showFilesystemNavigator(nullptr);
@@ -379,8 +358,7 @@ void KVMainWindowController::setUpNavigatorTabBarController()
     }
 }
 
-void KVMainWindowController::afterWindowDidLoad()
-{
+void KVMainWindowController::afterWindowDidLoad() {
     // Only a new, untitled project is given the New Project sheet: confirming it moves the
     // project file, which must never happen to a project the user opened.
     // A second window of a project is made for a tab moved into it: it never asks either.
@@ -391,8 +369,7 @@ void KVMainWindowController::afterWindowDidLoad()
 
 // ---- Panes ---------------------------------------------------------------------------------
 
-void KVMainWindowController::showConsoleView()
-{
+void KVMainWindowController::showConsoleView() {
     if (!m_consoleViewController || !m_innerUberView)
         return;
     QWidget* console = m_consoleViewController->view();
@@ -405,8 +382,7 @@ void KVMainWindowController::showConsoleView()
     m_innerUberView->setPreferredBottomSplitHeight(200);
 }
 
-void KVMainWindowController::showFindView()
-{
+void KVMainWindowController::showFindView() {
     if (!m_findViewController || !m_innerUberView)
         return;
     QWidget* find = m_findViewController->view();
@@ -427,8 +403,7 @@ void KVMainWindowController::showFindView()
     }
 }
 
-void KVMainWindowController::navigateToSourceDir()
-{
+void KVMainWindowController::navigateToSourceDir() {
     const QString dir = sourceDirPath();
     if (dir.isEmpty() || !m_filesystemViewController)
         return;
@@ -436,8 +411,7 @@ void KVMainWindowController::navigateToSourceDir()
     syncFilesystemViewWithSelectedTab();
 }
 
-void KVMainWindowController::syncFilesystemViewWithSelectedTab()
-{
+void KVMainWindowController::syncFilesystemViewWithSelectedTab() {
     if (!m_filesystemViewController || !m_filesystemViewController->isViewLoaded())
         return;
     const WTTabModel* selected = selectedTabModel();
@@ -446,8 +420,7 @@ void KVMainWindowController::syncFilesystemViewWithSelectedTab()
     m_filesystemViewController->selectItemAtPath(absolutePathForTabModel(selected));
 }
 
-void KVMainWindowController::updateBreakpointsEnabledToolbarItem()
-{
+void KVMainWindowController::updateBreakpointsEnabledToolbarItem() {
     const KVDocument* doc = projectDocument();
     if (!m_breakpointsEnabledToolbarItem || !doc)
         return;
@@ -456,8 +429,7 @@ void KVMainWindowController::updateBreakpointsEnabledToolbarItem()
         button->setChecked(doc->breakpointsEnabled());
 }
 
-void KVMainWindowController::updateWindowTitle()
-{
+void KVMainWindowController::updateWindowTitle() {
     bool changed = false;
     for (WTTabModel* tab : tabModels()) {
         const bool edited =
@@ -472,8 +444,7 @@ void KVMainWindowController::updateWindowTitle()
     synchronizeWindowTitleWithDocumentName();
 }
 
-void KVMainWindowController::reloadTabsListItems()
-{
+void KVMainWindowController::reloadTabsListItems() {
     if (WTTabsListViewController* strip = tabsListViewController()) {
         if (WTTabsListView* list = strip->listView())
             list->reloadData();
@@ -482,35 +453,31 @@ void KVMainWindowController::reloadTabsListItems()
 
 // ---- Flags ---------------------------------------------------------------------------------
 
-void KVMainWindowController::setStatusText(const QString& text)
-{
+void KVMainWindowController::setStatusText(const QString& text) {
     if (m_statusText == text)
         return;
     m_statusText = text;
     Q_EMIT statusTextChanged(text);
 }
 
-QMetaObject::Connection KVMainWindowController::observeBusy(QObject* context, std::function<void(bool)> observer)
-{
+QMetaObject::Connection KVMainWindowController::observeBusy(QObject* context,
+                                                            std::function<void(bool)> observer) {
     return connect(this, &KVMainWindowController::busyChanged, context, std::move(observer));
 }
 
-QMetaObject::Connection KVMainWindowController::observeStatusText(QObject* context,
-                                                                  std::function<void(const QString&)> observer)
-{
+QMetaObject::Connection
+KVMainWindowController::observeStatusText(QObject* context, std::function<void(const QString&)> observer) {
     return connect(this, &KVMainWindowController::statusTextChanged, context, std::move(observer));
 }
 
-void KVMainWindowController::setCanGoBack(bool can)
-{
+void KVMainWindowController::setCanGoBack(bool can) {
     if (m_canGoBack == can)
         return;
     m_canGoBack = can;
     Q_EMIT canGoBackChanged(can);
 }
 
-void KVMainWindowController::setCanGoForward(bool can)
-{
+void KVMainWindowController::setCanGoForward(bool can) {
     if (m_canGoForward == can)
         return;
     m_canGoForward = can;
@@ -519,8 +486,7 @@ void KVMainWindowController::setCanGoForward(bool can)
 
 // ---- Tabs the document restores ------------------------------------------------------------
 
-void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
-{
+void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel) {
     WTMainWindowController::addTabModel(std::shared_ptr<WTTabModel>(std::move(tabModel)));
 }
 
@@ -528,8 +494,7 @@ void KVMainWindowController::addTabModel(std::unique_ptr<WTTabModel> tabModel)
 
 // Unsaved source files are not written here: the close question (unsavedItemNames) decided
 // whether they are saved or dropped before the window closes.
-void KVMainWindowController::windowWillClose()
-{
+void KVMainWindowController::windowWillClose() {
     // Another window of the project stays: it keeps this window's unsaved text, and the
     // project's last window asks about it. This one goes with its window: unseen, its tabs'
     // interpreters and runs would go on, and its watch on their files would still ask about
@@ -547,8 +512,7 @@ void KVMainWindowController::windowWillClose()
     WTMainWindowController::windowWillClose();
 }
 
-void KVMainWindowController::windowDidVirginLoad()
-{
+void KVMainWindowController::windowDidVirginLoad() {
     WTMainWindowController::windowDidVirginLoad();
     QWidget* window = this->window();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -560,8 +524,7 @@ void KVMainWindowController::windowDidVirginLoad()
     window->setGeometry(visible.adjusted(dx, dy, -dx, -dy));
 }
 
-void KVMainWindowController::updateUIForEnteringViewingMode()
-{
+void KVMainWindowController::updateUIForEnteringViewingMode() {
     WTMainWindowController::updateUIForEnteringViewingMode();
     KVUserDefaults& settings = KVUserDefaults::instance();
     m_tabsListViewVisible = settings.tabsListViewVisible();
@@ -581,8 +544,7 @@ void KVMainWindowController::updateUIForEnteringViewingMode()
         togglePaneVisible(KVWindowPane::Canvas);
 }
 
-void KVMainWindowController::updateUIForExitingViewingMode()
-{
+void KVMainWindowController::updateUIForExitingViewingMode() {
     WTMainWindowController::updateUIForExitingViewingMode();
     if (m_tabsListViewVisible)
         togglePaneVisible(KVWindowPane::TabsList);
@@ -598,8 +560,7 @@ void KVMainWindowController::updateUIForExitingViewingMode()
 
 // ---- Restorable state ----------------------------------------------------------------------
 
-void KVMainWindowController::encodeRestorableStateWithCoder(QVariantMap& coder) const
-{
+void KVMainWindowController::encodeRestorableStateWithCoder(QVariantMap& coder) const {
     QVariantMap state;
     if (m_navigatorTabBarController)
         state.insert(QStringLiteral("navigatorTabBarController.selectedIndex"),
@@ -621,8 +582,7 @@ void KVMainWindowController::encodeRestorableStateWithCoder(QVariantMap& coder) 
     coder.insert(QString::fromLatin1(staticMetaObject.className()), state);
 }
 
-void KVMainWindowController::restoreStateWithCoder(const QVariantMap& coder)
-{
+void KVMainWindowController::restoreStateWithCoder(const QVariantMap& coder) {
     const QVariantMap state = coder.value(QString::fromLatin1(staticMetaObject.className())).toMap();
     if (state.isEmpty())
         return;
@@ -639,8 +599,7 @@ void KVMainWindowController::restoreStateWithCoder(const QVariantMap& coder)
     m_navigatorTabBarController->setSelectedIndex(index);
 }
 
-void KVMainWindowController::restoreWindowFrame(const QVariantMap& state)
-{
+void KVMainWindowController::restoreWindowFrame(const QVariantMap& state) {
     QWidget* window = this->window();
     const QVariantList values = state.value(QStringLiteral("window.frame")).toList();
     if (!window || values.size() != 4)
@@ -661,8 +620,7 @@ void KVMainWindowController::restoreWindowFrame(const QVariantMap& state)
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
 }
 
-void KVMainWindowController::restoreSelectedTab(const QVariantMap& state)
-{
+void KVMainWindowController::restoreSelectedTab(const QVariantMap& state) {
     const std::uint64_t count = numberOfTabs();
     if (count == 0)
         return;
@@ -686,16 +644,14 @@ void KVMainWindowController::restoreSelectedTab(const QVariantMap& state)
 
 // The platform keeps no per-window restoration archive, so the window's state is stored in
 // the user settings under the project file's path.
-QString KVMainWindowController::restorableStateKey() const
-{
+QString KVMainWindowController::restorableStateKey() const {
     const platform::Document* doc = document();
     if (!doc || doc->filePath().isEmpty())
         return {};
     return QStringLiteral("KVMainWindowController-%1").arg(doc->filePath());
 }
 
-void KVMainWindowController::invalidateRestorableState()
-{
+void KVMainWindowController::invalidateRestorableState() {
     // Nothing to keep until the navigator bar exists, and nothing while the window goes.
     const QString key = restorableStateKey();
     if (key.isEmpty() || m_tearingDown || !m_navigatorTabBarController)
@@ -705,27 +661,23 @@ void KVMainWindowController::invalidateRestorableState()
     platform::SettingsStore::instance().setValue(key, coder);
 }
 
-void KVMainWindowController::tabBarControllerDidSelectViewController(ZRTabBarController&, ZRViewController*)
-{
+void KVMainWindowController::tabBarControllerDidSelectViewController(ZRTabBarController&, ZRViewController*) {
     invalidateRestorableState();
 }
 
 // ---- Hooks lent by the application ---------------------------------------------------------
 
-void KVMainWindowController::runNewFileSheetWithDirPath(const QString& dirPath)
-{
+void KVMainWindowController::runNewFileSheetWithDirPath(const QString& dirPath) {
     if (hooks().runNewFileSheetWithDirPath)
         hooks().runNewFileSheetWithDirPath(*this, dirPath);
 }
 
-void KVMainWindowController::editProject(QObject*)
-{
+void KVMainWindowController::editProject(QObject*) {
     if (hooks().editProject)
         hooks().editProject(*this);
 }
 
-void KVMainWindowController::togglePaneVisible(KVWindowPane pane)
-{
+void KVMainWindowController::togglePaneVisible(KVWindowPane pane) {
     if (hooks().togglePaneVisible && hooks().togglePaneVisible(pane))
         return;
     KVUserDefaults& settings = KVUserDefaults::instance();

@@ -25,9 +25,9 @@
 #include "workspace/layout/KVWindowContainerView.h"
 #include "workspace/layout/KVWindowLayoutHost.h"
 #include "workspace/toolbar/KVToolbarButtonItem.h"
+#include "workspace/toolbar/KVToolbarHost.h"
 #include "workspace/toolbar/KVToolbarProgressItem.h"
 #include "workspace/toolbar/KVToolbarStatusItem.h"
-#include "workspace/toolbar/KVToolbarHost.h"
 #include "workspace/window/KVBreakpointSync.h"
 #include "workspace/window/KVFindPaneAdapter.h"
 #include "workspace/window/KVNavigatorAdapter.h"
@@ -207,14 +207,17 @@ public:
 
     // ZRTabBarControllerDelegate
     Operations answeredOperations() const override { return DidSelectViewController; }
-    void tabBarControllerDidSelectViewController(ZRTabBarController& controller, ZRViewController* selected) override;
+    void tabBarControllerDidSelectViewController(ZRTabBarController& controller,
+                                                 ZRViewController* selected) override;
 
     // KVDocumentWindowHost (tabModels, selection and absolutePathForTabModel come from the tab
     // layer and +Tabs.cpp)
     QList<WTTabModel*> tabModels() const override { return WTMainWindowController::tabModels(); }
     std::uint64_t selectedTabIndex() const override { return WTMainWindowController::selectedTabIndex(); }
     WTTabModel* selectedTabModel() const override { return WTMainWindowController::selectedTabModel(); }
-    void setSelectedTabIndex(std::uint64_t index) override { WTMainWindowController::setSelectedTabIndex(index); }
+    void setSelectedTabIndex(std::uint64_t index) override {
+        WTMainWindowController::setSelectedTabIndex(index);
+    }
     using WTMainWindowController::addTabModel;
     void addTabModel(std::unique_ptr<WTTabModel> tabModel) override;
 
@@ -257,9 +260,10 @@ public:
     IDEUberView* innerUberView() const { return m_innerUberView; }
     ZRTabBarController* navigatorTabBarController() const { return m_navigatorTabBarController.get(); }
     KVFilesystemViewController* filesystemViewController() const { return m_filesystemViewController.get(); }
-    KVStackTraceViewController* stackTraceViewController() const override { return m_stackTraceViewController.get(); }
-    KVBreakpointListViewController* breakpointListViewController() const
-    {
+    KVStackTraceViewController* stackTraceViewController() const override {
+        return m_stackTraceViewController.get();
+    }
+    KVBreakpointListViewController* breakpointListViewController() const {
         return m_breakpointListViewController.get();
     }
     ZRViewController* canvasViewController() const { return m_canvasViewController; }
@@ -334,16 +338,16 @@ public:
     QString absoluteSourceFilePath(const QString& path) const;
     QString relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const;
 
-    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString,
-                                                                                const QString& type,
-                                                                                platform::Error* error) override;
+    std::unique_ptr<QObject>
+    newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString, const QString& type,
+                                                         platform::Error* error) override;
     // Gives an editor the grammar "py" with the shared theme manager's styles.
     void updateThemeInViewController(LXViewController* viewController);
 
     void navigateToFileLocationInCurrentTab(const KVFileLocation& location);
     void navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location, bool select);
-    void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location, bool select,
-                                                                   bool store);
+    void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
+                                                                   bool select, bool store);
     void navigateToProjectSettings();
     void selectTabWithPath(const QString& path);
     void showFindIndicatorForLineNumber(quint64 lineNumber);
@@ -390,7 +394,8 @@ public:
 
     // A tab model for the file or address, with its content made; also what the navigator
     // remakes a moved file's tab with.
-    std::unique_ptr<WTTabModel> newTabModelWithContentsOfURLString(const QString& URLString, const QString& type,
+    std::unique_ptr<WTTabModel> newTabModelWithContentsOfURLString(const QString& URLString,
+                                                                   const QString& type,
                                                                    platform::Error* error) override;
 
 protected:
@@ -526,9 +531,8 @@ public:
     void didSetBreakpoints() override;
 
     // KVBreakpointListViewControllerDelegate
-    void breakpointListViewControllerDidActivateFileAtPathLineNumber(KVBreakpointListViewController* controller,
-                                                                    const QString& path,
-                                                                    quint64 lineNumber) override;
+    void breakpointListViewControllerDidActivateFileAtPathLineNumber(
+        KVBreakpointListViewController* controller, const QString& path, quint64 lineNumber) override;
 
 private:
     // ---- Construction, panes, loading (KVMainWindowController.cpp) ----

@@ -23,28 +23,24 @@ namespace {
 
 Q_LOGGING_CATEGORY(navigatorLog, "korvane.workspace.window")
 
-void logError(const platform::Error& error)
-{
+void logError(const platform::Error& error) {
     qCWarning(navigatorLog, "%s", qUtf8Printable(error.description()));
 }
 
 } // namespace
 
-QString KVNavigatorAdapter::projectFilePathForFilesystemViewController(KVFilesystemViewController*)
-{
+QString KVNavigatorAdapter::projectFilePathForFilesystemViewController(KVFilesystemViewController*) {
     const KVDocument* document = m_window.projectDocument();
     return document ? document->filePath() : QString();
 }
 
 void KVNavigatorAdapter::filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController*,
-                                                                       const QString& dirPath)
-{
+                                                                       const QString& dirPath) {
     m_window.runNewFileSheetWithDirPath(dirPath);
 }
 
 void KVNavigatorAdapter::filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController*,
-                                                                       const QString& path)
-{
+                                                                       const QString& path) {
     if (path == KVProjectSettingsURLString) {
         m_window.navigateToProjectSettings();
         return;
@@ -76,10 +72,11 @@ void KVNavigatorAdapter::filesystemViewControllerDidActivateItemAtPath(KVFilesys
 }
 
 void KVNavigatorAdapter::filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
-    KVFilesystemViewController*, const QString& deletedPath, const QString& activatedPath)
-{
+    KVFilesystemViewController*, const QString& deletedPath, const QString& activatedPath) {
     // What was deleted may be a folder: everything at or below it went.
-    const auto isGone = [&deletedPath](const QString& path) { return KVPathIsInsideFolder(path, deletedPath); };
+    const auto isGone = [&deletedPath](const QString& path) {
+        return KVPathIsInsideFolder(path, deletedPath);
+    };
     if (KVDocument* document = m_window.projectDocument()) {
         QSet<QString> files;
         for (const LXBreakpoint& breakpoint : document->breakpoints()->allBreakpoints()) {
@@ -123,18 +120,14 @@ void KVNavigatorAdapter::filesystemViewControllerDidDeleteItemAtPathAndActivateI
 }
 
 void KVNavigatorAdapter::filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController*,
-                                                                            const QString&, const QString&)
-{
-}
+                                                                            const QString&, const QString&) {}
 
 void KVNavigatorAdapter::filesystemViewControllerDidCopyItemFromPathToPath(KVFilesystemViewController*,
-                                                                           const QString&, const QString&)
-{
-}
+                                                                           const QString&, const QString&) {}
 
 void KVNavigatorAdapter::filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController*,
-                                                                            const QString& from, const QString&)
-{
+                                                                            const QString& from,
+                                                                            const QString&) {
     if (QFileInfo(from).isDir()) {
         if (KVDocument* document = m_window.projectDocument())
             document->saveDocument();
@@ -145,8 +138,8 @@ void KVNavigatorAdapter::filesystemViewControllerWillMoveItemFromPathToPath(KVFi
 }
 
 void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController*,
-                                                                           const QString& from, const QString& to)
-{
+                                                                           const QString& from,
+                                                                           const QString& to) {
     if (QFileInfo(to).isDir()) {
         moveTabsOfFilesInFolder(from, to);
         return;
@@ -186,8 +179,8 @@ void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFil
                 continue;
             tab->setURLStringStoreInHistory(stored, false);
             if (source)
-                m_window.setEditorSource(KVMainWindowController::sourceViewControllerOfTabModel(tab), source->text(),
-                                         source->encoding(), true);
+                m_window.setEditorSource(KVMainWindowController::sourceViewControllerOfTabModel(tab),
+                                         source->text(), source->encoding(), true);
         }
         if (m_window.tabsListViewController())
             m_window.tabsListViewController()->updateAllTabModels();
@@ -201,7 +194,8 @@ void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFil
             m_window.removeTabModel(shown);
             std::shared_ptr<WTTabModel> added(std::move(replacement));
             m_window.addTabModelAtIndex(added, index);
-            if (LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(added.get());
+            if (LXViewController* editor =
+                    KVMainWindowController::sourceViewControllerOfTabModel(added.get());
                 editor && source) {
                 m_window.setEditorSource(editor, source->text(), source->encoding(), true);
                 if (auto* tab = qobject_cast<KVTabModel*>(added.get()))
@@ -217,8 +211,7 @@ void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFil
         m_window.removeDirtySourceForFilePath(from);
 }
 
-void KVNavigatorAdapter::moveTabsOfFilesInFolder(const QString& from, const QString& to)
-{
+void KVNavigatorAdapter::moveTabsOfFilesInFolder(const QString& from, const QString& to) {
     // The tabs of the files inside go with the folder, and so does text not yet written, so
     // that later saves write the files where they are now.
     const QString oldPrefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
@@ -243,7 +236,7 @@ void KVNavigatorAdapter::moveTabsOfFilesInFolder(const QString& from, const QStr
         m_window.tabsListViewController()->updateAllTabModels();
 }
 
-bool KVNavigatorAdapter::filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*, const QString& path)
-{
+bool KVNavigatorAdapter::filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*,
+                                                                   const QString& path) {
     return m_window.isFileDirtyAtPath(path);
 }

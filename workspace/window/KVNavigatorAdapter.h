@@ -18,9 +18,10 @@ public:
                                                        const QString& dirPath) override;
     void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* controller,
                                                        const QString& path) override;
-    void filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(KVFilesystemViewController* controller,
-                                                                          const QString& deletedPath,
-                                                                          const QString& activatedPath) override;
+    void
+    filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(KVFilesystemViewController* controller,
+                                                                     const QString& deletedPath,
+                                                                     const QString& activatedPath) override;
     void filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController* controller,
                                                             const QString& from, const QString& to) override;
     void filesystemViewControllerDidCopyItemFromPathToPath(KVFilesystemViewController* controller,

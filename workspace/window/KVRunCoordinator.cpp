@@ -8,6 +8,8 @@
 #include "debug/runner/ZRCoprocessCodeRunner.h"
 #include "debug/runner/ZRDebuggerCommands.h"
 #include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVShellViewController.h"
+#include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
@@ -16,8 +18,6 @@
 #include "model/project/KVTarget.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
-#include "debug/views/KVShellViewController.h"
-#include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "workspace/window/KVRunHost.h"
 
 #include <QDir>
@@ -39,8 +39,7 @@ constexpr int stopTimeoutMilliseconds = 3000;
 constexpr int runningStatusMilliseconds = 250;
 
 // Trims blanks and tabs only (not line ends) from both ends.
-QString trimmedOfBlanks(const QString& text)
-{
+QString trimmedOfBlanks(const QString& text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
@@ -53,8 +52,7 @@ QString trimmedOfBlanks(const QString& text)
 
 } // namespace
 
-KVRunCoordinator::KVRunCoordinator(KVRunHost& host) : m_host(host)
-{
+KVRunCoordinator::KVRunCoordinator(KVRunHost& host) : m_host(host) {
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     m_stopTimeout.setSingleShot(true);
     m_stopTimeout.setInterval(stopTimeoutMilliseconds);
@@ -72,13 +70,11 @@ KVRunCoordinator::KVRunCoordinator(KVRunHost& host) : m_host(host)
     });
 }
 
-KVRunCoordinator::~KVRunCoordinator()
-{
+KVRunCoordinator::~KVRunCoordinator() {
     killCodeRunner();
 }
 
-void KVRunCoordinator::setState(KVRunState state)
-{
+void KVRunCoordinator::setState(KVRunState state) {
     if (m_state == state)
         return;
     m_state = state;
@@ -87,15 +83,15 @@ void KVRunCoordinator::setState(KVRunState state)
 
 // --- Commands ---
 
-void KVRunCoordinator::run()
-{
+void KVRunCoordinator::run() {
     if (!canRun()) {
         platform::Presenter::instance().beep();
         return;
     }
     // A project without a selected target, scheme or run action has nothing to run.
     if (!m_host.selectedRunAction()) {
-        qCWarning(korvaneRunLog, "%s", "nothing to run: the project has no selected target with a run action");
+        qCWarning(korvaneRunLog, "%s",
+                  "nothing to run: the project has no selected target with a run action");
         platform::Presenter::instance().beep();
         return;
     }
@@ -133,8 +129,7 @@ void KVRunCoordinator::run()
     platform::runOnMainQueueAfter(0, this, [this] { startRunOnNextTurn(); });
 }
 
-QString KVRunCoordinator::evaluatedCommandString(const QString& string) const
-{
+QString KVRunCoordinator::evaluatedCommandString(const QString& string) const {
     const QString sourceDir = m_host.sourceDirPath();
     // The project folder is the source folder without its last component.
     const QString projectDir = QFileInfo(QDir::cleanPath(sourceDir)).path();
@@ -144,8 +139,8 @@ QString KVRunCoordinator::evaluatedCommandString(const QString& string) const
     return evaluated.isEmpty() ? evaluated : QDir::cleanPath(evaluated);
 }
 
-QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& action, bool underDebugger) const
-{
+QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& action,
+                                                         bool underDebugger) const {
     QString interpreter = action.pythonExePath();
     if (interpreter.isEmpty())
         interpreter = KVUserDefaults::instance().pythonExePath();
@@ -157,8 +152,8 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
             if (variable.name() == QLatin1String("PATH"))
                 searchPath = variable.value();
         }
-        const QString found =
-            QStandardPaths::findExecutable(interpreter, searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts));
+        const QString found = QStandardPaths::findExecutable(
+            interpreter, searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts));
         if (!found.isEmpty())
             interpreter = found;
     }
@@ -181,15 +176,15 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
     return argumentVector;
 }
 
-void KVRunCoordinator::startRunOnNextTurn()
-{
+void KVRunCoordinator::startRunOnNextTurn() {
     // Stopped before it began.
     if (m_state != KVRunState::Starting || m_codeRunner)
         return;
     KVDocument* document = m_host.projectDocument();
     const std::shared_ptr<KVRunAction> action = m_host.selectedRunAction();
     if (!document || !action) {
-        qCWarning(korvaneRunLog, "%s", "nothing to run: the project has no selected target with a run action");
+        qCWarning(korvaneRunLog, "%s",
+                  "nothing to run: the project has no selected target with a run action");
         platform::Presenter::instance().beep();
         setState(KVRunState::Idle);
         return;
@@ -198,8 +193,9 @@ void KVRunCoordinator::startRunOnNextTurn()
     // A debugger run always gets a list, empty while the project has no breakpoint yet: the
     // runner takes breakpoint changes only in a run that started with one.
     const std::optional<QVariantList> breakpoints =
-        m_underDebugger ? std::optional<QVariantList>(m_host.allEnabledBreakpointsPlist().value_or(QVariantList()))
-                        : std::optional<QVariantList>();
+        m_underDebugger
+            ? std::optional<QVariantList>(m_host.allEnabledBreakpointsPlist().value_or(QVariantList()))
+            : std::optional<QVariantList>();
     QMap<QString, QString> env;
     for (const KVEnvironmentVariable& variable : action->environmentVariables())
         env.insert(variable.name(), variable.value());
@@ -218,8 +214,7 @@ void KVRunCoordinator::startRunOnNextTurn()
     }
 }
 
-void KVRunCoordinator::stop()
-{
+void KVRunCoordinator::stop() {
     if (m_state == KVRunState::Idle || m_state == KVRunState::Stopping)
         return;
     cancelGatherDebugInfoLater();
@@ -243,8 +238,7 @@ void KVRunCoordinator::stop()
     m_stopTimeout.start();
 }
 
-void KVRunCoordinator::finishStopping()
-{
+void KVRunCoordinator::finishStopping() {
     m_stopTimeout.stop();
     m_runningStatusTimer.stop();
     killCodeRunner();
@@ -254,24 +248,21 @@ void KVRunCoordinator::finishStopping()
     m_host.setStatusText(tr("Stopped."));
 }
 
-void KVRunCoordinator::killCodeRunner()
-{
+void KVRunCoordinator::killCodeRunner() {
     if (!m_codeRunner)
         return;
     m_codeRunner->setDelegate(nullptr);
     m_codeRunner.reset();
 }
 
-void KVRunCoordinator::clear()
-{
+void KVRunCoordinator::clear() {
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->clear();
     m_host.setStatusText(QStringLiteral(""));
     m_host.clearSelectedShell();
 }
 
-void KVRunCoordinator::stepCommand(const QString& command)
-{
+void KVRunCoordinator::stepCommand(const QString& command) {
     if (!canStep() || !m_codeRunner) {
         platform::Presenter::instance().beep();
         return;
@@ -288,28 +279,23 @@ void KVRunCoordinator::stepCommand(const QString& command)
     performCommand(command);
 }
 
-void KVRunCoordinator::contine()
-{
+void KVRunCoordinator::contine() {
     stepCommand(QStringLiteral("c"));
 }
 
-void KVRunCoordinator::next()
-{
+void KVRunCoordinator::next() {
     stepCommand(QStringLiteral("n"));
 }
 
-void KVRunCoordinator::step()
-{
+void KVRunCoordinator::step() {
     stepCommand(QStringLiteral("s"));
 }
 
-void KVRunCoordinator::up()
-{
+void KVRunCoordinator::up() {
     stepCommand(QStringLiteral("u"));
 }
 
-void KVRunCoordinator::interrupt()
-{
+void KVRunCoordinator::interrupt() {
     if (!canInterrupt() || !m_codeRunner) {
         platform::Presenter::instance().beep();
         return;
@@ -319,30 +305,27 @@ void KVRunCoordinator::interrupt()
 
 // --- The console ---
 
-QString KVRunCoordinator::promptForConsole(KVConsoleViewController*)
-{
+QString KVRunCoordinator::promptForConsole(KVConsoleViewController*) {
     return kPdbPrompt;
 }
 
-bool KVRunCoordinator::isConsoleRunning(KVConsoleViewController*)
-{
+bool KVRunCoordinator::isConsoleRunning(KVConsoleViewController*) {
     return canStep();
 }
 
-bool KVRunCoordinator::consoleTakesProgramInput(KVConsoleViewController*)
-{
+bool KVRunCoordinator::consoleTakesProgramInput(KVConsoleViewController*) {
     return m_state == KVRunState::Running || m_state == KVRunState::Starting;
 }
 
 std::optional<KVStyledString> KVRunCoordinator::consoleHighlightedStringForString(KVConsoleViewController*,
-                                                                                  const QString& string)
-{
+                                                                                  const QString& string) {
     LXViewController* editor = m_host.selectedSourceViewController();
     LXSyntaxHighlighter* highlighter = editor ? editor->highlighter() : nullptr;
     // Without a source tab the row still shows its text, unstyled.
     if (!highlighter)
         return KVStyledString{string, {}};
-    const std::optional<LXHighlightRuns> runs = highlighter->highlightedStringForStringOfGrammar(string, QStringLiteral("py"));
+    const std::optional<LXHighlightRuns> runs =
+        highlighter->highlightedStringForStringOfGrammar(string, QStringLiteral("py"));
     if (!runs)
         return KVStyledString{string, {}};
     KVStyledString styled{string, {}};
@@ -353,8 +336,7 @@ std::optional<KVStyledString> KVRunCoordinator::consoleHighlightedStringForStrin
 
 // --- Talking to the debugger ---
 
-void KVRunCoordinator::performCommand(const QString& command)
-{
+void KVRunCoordinator::performCommand(const QString& command) {
     m_currentConsoleStrategy = m_strategies.strategyForCommand(command);
     if (!command.isEmpty())
         m_lastCommand = command;
@@ -364,8 +346,7 @@ void KVRunCoordinator::performCommand(const QString& command)
     m_runningStatusTimer.start();
 }
 
-void KVRunCoordinator::consoleUserIssuedCommand(KVConsoleViewController*, const QString& command)
-{
+void KVRunCoordinator::consoleUserIssuedCommand(KVConsoleViewController*, const QString& command) {
     if (!m_codeRunner)
         return;
     if (m_state == KVRunState::Running || m_state == KVRunState::Starting) {
@@ -384,17 +365,16 @@ void KVRunCoordinator::consoleUserIssuedCommand(KVConsoleViewController*, const 
     }
     // A command that moves the script or the debugger's frame ("u 2" too, and "d", which
     // goes back down) clears what the window shows; the stop it leads to shows the new place.
-    static const QStringList movingCommands = {QStringLiteral("c"), QStringLiteral("continue"), QStringLiteral("n"),
-                                               QStringLiteral("next"), QStringLiteral("s"), QStringLiteral("step"),
-                                               QStringLiteral("u"), QStringLiteral("up"), QStringLiteral("d"),
-                                               QStringLiteral("down")};
+    static const QStringList movingCommands = {
+        QStringLiteral("c"), QStringLiteral("continue"), QStringLiteral("n"), QStringLiteral("next"),
+        QStringLiteral("s"), QStringLiteral("step"),     QStringLiteral("u"), QStringLiteral("up"),
+        QStringLiteral("d"), QStringLiteral("down")};
     if (movingCommands.contains(toSend.trimmed().section(QLatin1Char(' '), 0, 0)))
         clearDebugInfo();
     performCommand(toSend);
 }
 
-void KVRunCoordinator::consoleUserEndedInput(KVConsoleViewController*)
-{
+void KVRunCoordinator::consoleUserEndedInput(KVConsoleViewController*) {
     if (!m_codeRunner)
         return;
     if (m_state == KVRunState::Running || m_state == KVRunState::Starting) {
@@ -410,8 +390,7 @@ void KVRunCoordinator::consoleUserEndedInput(KVConsoleViewController*)
     m_codeRunner->sendEndOfInput();
 }
 
-void KVRunCoordinator::clearDebugInfo()
-{
+void KVRunCoordinator::clearDebugInfo() {
     m_localVarsOfOtherFrame = false;
     m_stackFrameIndex = 0;
     m_debuggerFrameIndex = 0;
@@ -423,25 +402,22 @@ void KVRunCoordinator::clearDebugInfo()
     clearLocalVarsDebugInfo();
 }
 
-void KVRunCoordinator::clearLocalVarsDebugInfo()
-{
+void KVRunCoordinator::clearLocalVarsDebugInfo() {
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->clearDebugInfo();
 }
 
-void KVRunCoordinator::cancelGatherDebugInfoLater()
-{
+void KVRunCoordinator::cancelGatherDebugInfoLater() {
     m_gatherDebugInfoJob.cancel();
 }
 
-void KVRunCoordinator::gatherDebugInfoLater()
-{
+void KVRunCoordinator::gatherDebugInfoLater() {
     cancelGatherDebugInfoLater();
-    m_gatherDebugInfoJob = platform::runOnMainQueueAfterCancellable(0, this, [this] { gatherStackTraceDebugInfo(); });
+    m_gatherDebugInfoJob =
+        platform::runOnMainQueueAfterCancellable(0, this, [this] { gatherStackTraceDebugInfo(); });
 }
 
-void KVRunCoordinator::gatherStackTraceDebugInfo()
-{
+void KVRunCoordinator::gatherStackTraceDebugInfo() {
     if (!m_codeRunner || !m_underDebugger)
         return;
     m_gathering = Gathering::StackTrace;
@@ -451,8 +427,7 @@ void KVRunCoordinator::gatherStackTraceDebugInfo()
     m_codeRunner->performCommandIdentifier(QStringLiteral("w"), m_host.runIdentifier());
 }
 
-void KVRunCoordinator::gatherLocalVarsDebugInfo()
-{
+void KVRunCoordinator::gatherLocalVarsDebugInfo() {
     if (!m_codeRunner || !KVUserDefaults::instance().debugLocalVariablesVisible()) {
         doneGatheringDebugInfo();
         return;
@@ -466,16 +441,14 @@ void KVRunCoordinator::gatherLocalVarsDebugInfo()
         m_host.runIdentifier());
 }
 
-void KVRunCoordinator::doneGatheringDebugInfo()
-{
+void KVRunCoordinator::doneGatheringDebugInfo() {
     m_gathering = Gathering::None;
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     showPrompt();
     setState(KVRunState::AtPrompt);
 }
 
-void KVRunCoordinator::showPrompt()
-{
+void KVRunCoordinator::showPrompt() {
     KVConsoleViewController* console = m_host.consoleViewController();
     if (!console)
         return;
@@ -483,7 +456,8 @@ void KVRunCoordinator::showPrompt()
     const QString prompt = kPdbPrompt + QLatin1Char(' ');
     if (tail.endsWith(prompt))
         return;
-    console->append((tail.isEmpty() || tail.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) + prompt);
+    console->append((tail.isEmpty() || tail.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) +
+                    prompt);
 }
 
 // --- The runner's reports ---
@@ -492,13 +466,11 @@ void KVRunCoordinator::codeRunnerDidStartup(const QString&) {}
 
 void KVRunCoordinator::codeRunnerDidUpdate(const QString&, const QVariant&) {}
 
-QString KVRunCoordinator::nameForCodeRunner(KVCodeRunner*)
-{
+QString KVRunCoordinator::nameForCodeRunner(KVCodeRunner*) {
     return QStringLiteral("COMPLETION");
 }
 
-void KVRunCoordinator::codeRunnerMessageFromStdout(const QString&, const QString& text)
-{
+void KVRunCoordinator::codeRunnerMessageFromStdout(const QString&, const QString& text) {
     if (m_gathering != Gathering::None) {
         // The debugger's answer to the window's own request: read whole, at the prompt.
         m_answer += text;
@@ -511,8 +483,7 @@ void KVRunCoordinator::codeRunnerMessageFromStdout(const QString&, const QString
         showStopInEditor(*std::exchange(m_pendingStop, std::nullopt));
 }
 
-void KVRunCoordinator::codeRunnerDidWaitAtPrompt(const QString&)
-{
+void KVRunCoordinator::codeRunnerDidWaitAtPrompt(const QString&) {
     if (!m_underDebugger || m_state == KVRunState::Stopping)
         return;
     if (m_gathering == Gathering::FrameMove) {
@@ -523,7 +494,8 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt(const QString&)
     }
     if (m_gathering != Gathering::None) {
         if (m_currentConsoleStrategy)
-            m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(std::exchange(m_answer, QString()), *this);
+            m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(std::exchange(m_answer, QString()),
+                                                                         *this);
         return;
     }
     if (const std::optional<Stop> stop = std::exchange(m_pendingStop, std::nullopt)) {
@@ -539,22 +511,19 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt(const QString&)
     setState(KVRunState::AtPrompt);
 }
 
-void KVRunCoordinator::codeRunnerMessageFromStderr(const QString&, const QString& text)
-{
+void KVRunCoordinator::codeRunnerMessageFromStderr(const QString&, const QString& text) {
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->append(text);
 }
 
-void KVRunCoordinator::consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy*, const QString& text)
-{
+void KVRunCoordinator::consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy*, const QString& text) {
     if (text.isEmpty())
         return;
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->appendOutput(text);
 }
 
-void KVRunCoordinator::codeRunnerDidSucceed(const QString&, const QVariant&)
-{
+void KVRunCoordinator::codeRunnerDidSucceed(const QString&, const QVariant&) {
     if (m_state == KVRunState::Stopping) {
         finishStopping();
         return;
@@ -564,8 +533,7 @@ void KVRunCoordinator::codeRunnerDidSucceed(const QString&, const QVariant&)
     m_host.setStatusText(tr("Finished Running."));
 }
 
-void KVRunCoordinator::codeRunnerDidFail(const QString&, const platform::Error& error)
-{
+void KVRunCoordinator::codeRunnerDidFail(const QString&, const platform::Error& error) {
     if (m_state == KVRunState::Stopping) {
         finishStopping();
         return;
@@ -584,8 +552,7 @@ void KVRunCoordinator::codeRunnerDidFail(const QString&, const platform::Error& 
     m_host.setStatusText(tr("Failed."));
 }
 
-void KVRunCoordinator::endRun()
-{
+void KVRunCoordinator::endRun() {
     m_runningStatusTimer.stop();
     m_pendingStop.reset();
     m_gathering = Gathering::None;
@@ -595,8 +562,7 @@ void KVRunCoordinator::endRun()
         editor->textView()->setFocus();
 }
 
-void KVRunCoordinator::codeRunnerWantsQuit(const QString&)
-{
+void KVRunCoordinator::codeRunnerWantsQuit(const QString&) {
     // The script has ended: the debugger would only start it again.
     m_pendingStop.reset();
     m_lastCommand = QStringLiteral("q");
@@ -608,39 +574,36 @@ void KVRunCoordinator::codeRunnerWantsQuit(const QString&)
 
 // --- The console strategies' questions and reports ---
 
-QString KVRunCoordinator::currentConsoleStringForConsoleStrategy(KVConsoleStrategy*)
-{
+QString KVRunCoordinator::currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) {
     return currentConsoleString();
 }
 
-QString KVRunCoordinator::projectDirPathForConsoleStrategy(KVConsoleStrategy*)
-{
+QString KVRunCoordinator::projectDirPathForConsoleStrategy(KVConsoleStrategy*) {
     KVDocument* document = m_host.projectDocument();
     return document ? QFileInfo(document->filePath()).path() : QString();
 }
 
-QString KVRunCoordinator::sourceDirPathForConsoleStrategy(KVConsoleStrategy*)
-{
+QString KVRunCoordinator::sourceDirPathForConsoleStrategy(KVConsoleStrategy*) {
     return m_host.sourceDirPath();
 }
 
-QString KVRunCoordinator::promptForConsoleStrategy(KVConsoleStrategy*)
-{
+QString KVRunCoordinator::promptForConsoleStrategy(KVConsoleStrategy*) {
     return kPdbPrompt;
 }
 
-QString KVRunCoordinator::currentConsoleString() const
-{
+QString KVRunCoordinator::currentConsoleString() const {
     // The strategies only look at how the transcript ends.
     KVConsoleViewController* console = m_host.consoleViewController();
     return console ? console->transcriptTail(KVConsoleStrategy::consoleTailLength) : QString();
 }
 
-void KVRunCoordinator::consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,
-                                                                         quint64 lineNumber, bool postMortem)
-{
+void KVRunCoordinator::consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*,
+                                                                         const QString& file,
+                                                                         quint64 lineNumber,
+                                                                         bool postMortem) {
     // While another frame than the debugger's is chosen in the stack list, stops are not shown.
-    if (lineNumber == 0 || lineNumber == quint64(platform::NotFound) || m_stackFrameIndex != m_debuggerFrameIndex)
+    if (lineNumber == 0 || lineNumber == quint64(platform::NotFound) ||
+        m_stackFrameIndex != m_debuggerFrameIndex)
         return;
     if (m_state == KVRunState::Stopping)
         return;
@@ -648,8 +611,7 @@ void KVRunCoordinator::consoleStrategyDidBreakInFileLineNumberPostMortem(KVConso
     m_pendingStop = Stop{file, lineNumber, postMortem};
 }
 
-bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const
-{
+bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const {
     const std::optional<QVariantList> breakpoints = m_host.allEnabledBreakpointsPlist();
     if (!breakpoints)
         return false;
@@ -679,8 +641,7 @@ bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const
     return false;
 }
 
-void KVRunCoordinator::actOnStop(const Stop& stop)
-{
+void KVRunCoordinator::actOnStop(const Stop& stop) {
     // The debugger's stop before the script's first line goes on to the first breakpoint,
     // unless a breakpoint is on that line: the debugger would not stop there again.
     if (!m_hasHitInitialBreakPoint && !stop.postMortem && !isAtBreakpoint(stop)) {
@@ -697,8 +658,7 @@ void KVRunCoordinator::actOnStop(const Stop& stop)
     gatherDebugInfoLater();
 }
 
-void KVRunCoordinator::showStopInEditor(const Stop& stop)
-{
+void KVRunCoordinator::showStopInEditor(const Stop& stop) {
     m_runningStatusTimer.stop();
     m_shownStop = stop;
     m_pausedStatus = stop.postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
@@ -717,16 +677,14 @@ void KVRunCoordinator::showStopInEditor(const Stop& stop)
         editor->highlightLineNumber(stop.lineNumber, stop.lineNumber > 1);
 }
 
-void KVRunCoordinator::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text)
-{
+void KVRunCoordinator::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text) {
     if (text.isEmpty())
         return;
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->append(text);
 }
 
-void KVRunCoordinator::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text)
-{
+void KVRunCoordinator::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text) {
     // The listing runs outermost first; the navigator wants the innermost frame first, without
     // the source lines ("->") and without the current-frame mark.
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -751,8 +709,10 @@ void KVRunCoordinator::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStra
     qsizetype shownFrame = debuggerFrame;
     if (m_shownStop && m_shownStop->postMortem) {
         for (qsizetype row = debuggerFrame; row < frames.size(); ++row) {
-            const KVStackTraceViewController::FrameParts parts = KVStackTraceViewController::framePartsOfLine(frames.at(row));
-            if (parts.path == m_shownStop->file && parts.lineNumber.toULongLong() == m_shownStop->lineNumber) {
+            const KVStackTraceViewController::FrameParts parts =
+                KVStackTraceViewController::framePartsOfLine(frames.at(row));
+            if (parts.path == m_shownStop->file &&
+                parts.lineNumber.toULongLong() == m_shownStop->lineNumber) {
                 shownFrame = row;
                 break;
             }
@@ -778,8 +738,7 @@ void KVRunCoordinator::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStra
     gatherLocalVarsDebugInfo();
 }
 
-void KVRunCoordinator::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text)
-{
+void KVRunCoordinator::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text) {
     if (std::exchange(m_localVarsOfOtherFrame, false)) {
         gatherLocalVarsDebugInfo();
         return;
@@ -790,7 +749,8 @@ void KVRunCoordinator::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrat
         const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
         if (equals < 0)
             continue;
-        rows.append({{QStringLiteral("name"), trimmed.left(equals)}, {QStringLiteral("value"), trimmed.mid(equals + 1)}});
+        rows.append({{QStringLiteral("name"), trimmed.left(equals)},
+                     {QStringLiteral("value"), trimmed.mid(equals + 1)}});
     }
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->displayDebugInfo(rows);
@@ -799,10 +759,8 @@ void KVRunCoordinator::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrat
 
 // --- The stack navigator ---
 
-void KVRunCoordinator::stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController*,
-                                                                                     const KVFileLocation& location,
-                                                                                     quint64 stackFrameIndex)
-{
+void KVRunCoordinator::stackTraceViewControllerDidActivateFileLocationStackFrameIndex(
+    KVStackTraceViewController*, const KVFileLocation& location, quint64 stackFrameIndex) {
     m_stackFrameIndex = stackFrameIndex;
     m_host.showFrameInEditor(location);
     // The debugger's line band follows the chosen frame.
@@ -821,7 +779,6 @@ void KVRunCoordinator::stackTraceViewControllerDidActivateFileLocationStackFrame
     gatherLocalVarsDebugInfo();
 }
 
-QString KVRunCoordinator::sourceDirPathForStackTraceViewController(KVStackTraceViewController*)
-{
+QString KVRunCoordinator::sourceDirPathForStackTraceViewController(KVStackTraceViewController*) {
     return m_host.sourceDirPath();
 }

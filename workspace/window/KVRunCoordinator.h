@@ -105,9 +105,12 @@ public:
                                                            quint64 lineNumber, bool postMortem) override;
     void consoleStrategyPrintToConsole(KVConsoleStrategy* strategy, const QString& text) override;
     // The program's own output, with every line end it has.
-    void consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy* strategy, const QString& text) override;
-    void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
-    void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy, const QString& text) override;
+    void consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy* strategy,
+                                                    const QString& text) override;
+    void consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy* strategy,
+                                                     const QString& text) override;
+    void consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy* strategy,
+                                                    const QString& text) override;
 
     // KVConsoleViewControllerDelegate
     // A line typed in the console.
@@ -123,9 +126,10 @@ public:
                                                                     const QString& string) override;
 
     // KVStackTraceViewControllerDelegate: a project frame was chosen.
-    void stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController* controller,
-                                                                       const KVFileLocation& location,
-                                                                       quint64 stackFrameIndex) override;
+    void
+    stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController* controller,
+                                                                   const KVFileLocation& location,
+                                                                   quint64 stackFrameIndex) override;
     QString sourceDirPathForStackTraceViewController(KVStackTraceViewController* controller) override;
 
     // Detaches the runner at once (the window closes).

@@ -19,8 +19,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -32,38 +32,35 @@ namespace {
 
 Q_LOGGING_CATEGORY(sourceFilesLog, "korvane.workspace.window")
 
-platform::Error openError(const QString& path, const QString& reason)
-{
-    return platform::Error{QCoreApplication::applicationName(), KVSourceFileStore::CouldNotReadErrorCode,
-                           QCoreApplication::translate("KVSourceFileStore", "The file “%1” couldn’t be opened: %2")
-                               .arg(path, reason),
-                           {}, {}};
+platform::Error openError(const QString& path, const QString& reason) {
+    return platform::Error{
+        QCoreApplication::applicationName(),
+        KVSourceFileStore::CouldNotReadErrorCode,
+        QCoreApplication::translate("KVSourceFileStore", "The file “%1” couldn’t be opened: %2")
+            .arg(path, reason),
+        {},
+        {}};
 }
-
 
 } // namespace
 
-KVSourceFileStore::KVSourceFileStore(KVMainWindowController& window)
-    : m_window(window)
-{
+KVSourceFileStore::KVSourceFileStore(KVMainWindowController& window) : m_window(window) {
     connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidChange, this, &KVSourceFileStore::fileDidChangeOnDisk);
-    connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidDisappear, this, &KVSourceFileStore::fileDidDisappearFromDisk);
+    connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidDisappear, this,
+            &KVSourceFileStore::fileDidDisappearFromDisk);
 }
 
-KVSourceFileStore::~KVSourceFileStore()
-{
+KVSourceFileStore::~KVSourceFileStore() {
     platform::cancelMainQueueJobs(this);
     if (m_fileEncodingDialogController)
         m_fileEncodingDialogController->setDelegate(nullptr);
 }
 
-bool KVSourceFileStore::isAbsoluteOrAddress(const QString& path)
-{
+bool KVSourceFileStore::isAbsoluteOrAddress(const QString& path) {
     return path.startsWith(QLatin1Char('/')) || KVURLStrings::hasSupportedSchemePrefix(path);
 }
 
-bool KVSourceFileStore::isInsideSourceDir(const QString& path) const
-{
+bool KVSourceFileStore::isInsideSourceDir(const QString& path) const {
     const QString dir = m_window.sourceDirPath();
     if (dir.isEmpty() || !path.startsWith(QLatin1Char('/')))
         return false;
@@ -76,29 +73,25 @@ bool KVSourceFileStore::isInsideSourceDir(const QString& path) const
 
 // ---- Unsaved text --------------------------------------------------------------------------
 
-bool KVSourceFileStore::isFileDirtyAtPath(const QString& path) const
-{
+bool KVSourceFileStore::isFileDirtyAtPath(const QString& path) const {
     if (path == KVProjectSettingsURLString || !isAbsoluteOrAddress(path))
         return false;
     return m_dirtySet.contains(path);
 }
 
-void KVSourceFileStore::putDirtySourceForFilePath(const KVDirtySource& source, const QString& path)
-{
+void KVSourceFileStore::putDirtySourceForFilePath(const KVDirtySource& source, const QString& path) {
     const bool added = !m_dirtySet.contains(path);
     m_dirtySet.insert(path, source);
     if (added)
         Q_EMIT unsavedFilesChanged();
 }
 
-void KVSourceFileStore::removeDirtySourceForFilePath(const QString& path)
-{
+void KVSourceFileStore::removeDirtySourceForFilePath(const QString& path) {
     if (m_dirtySet.remove(path) != 0)
         Q_EMIT unsavedFilesChanged();
 }
 
-void KVSourceFileStore::editorTextDidChange(const QString& path)
-{
+void KVSourceFileStore::editorTextDidChange(const QString& path) {
     // Back at the text on disk in every tab of the file, with no newer text kept for it: the
     // file is unedited again (the user undid the changes).
     bool asSaved = !dirtySourceForFilePath(path).has_value();
@@ -113,13 +106,11 @@ void KVSourceFileStore::editorTextDidChange(const QString& path)
         putDirtySourceForFilePath(std::nullopt, path);
 }
 
-KVDirtySource KVSourceFileStore::dirtySourceForFilePath(const QString& path) const
-{
+KVDirtySource KVSourceFileStore::dirtySourceForFilePath(const QString& path) const {
     return m_dirtySet.value(path);
 }
 
-void KVSourceFileStore::removeDirtySourcesAtOrBelowPath(const QString& path)
-{
+void KVSourceFileStore::removeDirtySourcesAtOrBelowPath(const QString& path) {
     const QStringList kept = m_dirtySet.keys();
     bool removed = false;
     for (const QString& file : kept) {
@@ -130,8 +121,7 @@ void KVSourceFileStore::removeDirtySourcesAtOrBelowPath(const QString& path)
         Q_EMIT unsavedFilesChanged();
 }
 
-void KVSourceFileStore::moveDirtySourcesOfFolder(const QString& from, const QString& to)
-{
+void KVSourceFileStore::moveDirtySourcesOfFolder(const QString& from, const QString& to) {
     const QString oldPrefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
     const QString newPrefix = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
     const QStringList kept = m_dirtySet.keys();
@@ -148,8 +138,8 @@ void KVSourceFileStore::moveDirtySourcesOfFolder(const QString& from, const QStr
 
 // ---- Where text comes from -----------------------------------------------------------------
 
-std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString& path, platform::Error* error)
-{
+std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString& path,
+                                                                   platform::Error* error) {
     if (isInsideSourceDir(path)) {
         const auto kept = m_dirtySet.constFind(path);
         if (kept != m_dirtySet.constEnd() && kept.value())
@@ -161,8 +151,8 @@ std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString
     return loadSourceFromDiskForFileAtPath(path, error);
 }
 
-std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const QString& path, platform::Error* error)
-{
+std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const QString& path,
+                                                                           platform::Error* error) {
     // Only a regular file: a named pipe in the project would block the window.
     const platform::Result<QByteArray> read = platform::readRegularFile(path);
     if (!read) {
@@ -178,10 +168,12 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
     const bool onMainThread = QThread::currentThread() == thread();
     if (onMainThread)
         m_diskMonitor.noteContents(path, data);
-    const platform::StringEncoding encoding = KVFileEncodingDetector::instance().stringEncodingForDataFromPath(data, path);
+    const platform::StringEncoding encoding =
+        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(data, path);
     // The encoding the user chose for a file whose attribute could not keep it reads the file
     // where its bytes do not say.
-    if (const platform::StringEncoding chosen = onMainThread ? KVChosenFileEncodings::encodingForPath(path) : 0;
+    if (const platform::StringEncoding chosen =
+            onMainThread ? KVChosenFileEncodings::encodingForPath(path) : 0;
         chosen && chosen != encoding && (encoding == 0 || !KVDecodeText(data, encoding))) {
         if (const platform::Result<QString> text = KVDecodeText(data, chosen))
             return LXSource(text.value(), chosen);
@@ -189,7 +181,8 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
     if (encoding == 0) {
         const QString abbreviated = KVTildeAbbreviatedPath(path);
         const QString message =
-            QCoreApplication::translate("KVSourceFileStore", "Could not detect text encoding for script file:\n\n «%1»")
+            QCoreApplication::translate("KVSourceFileStore",
+                                        "Could not detect text encoding for script file:\n\n «%1»")
                 .arg(abbreviated);
         qCWarning(sourceFilesLog, "%s", qPrintable(message));
         if (error)
@@ -210,8 +203,7 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
     return LXSource(text.value(), encoding);
 }
 
-void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path)
-{
+void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path) {
     const KVTabModel* latest = m_window.lastModifiedTabModelForAbsolutePath(path);
     if (LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(latest)) {
         // Unsaved before the editor takes it, so the editor does not count it as the file's.
@@ -224,25 +216,25 @@ void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source,
 
 // ---- Saving --------------------------------------------------------------------------------
 
-bool KVSourceFileStore::saveTabModelAskedFor(KVTabModel* tabModel, platform::Error* error)
-{
+bool KVSourceFileStore::saveTabModelAskedFor(KVTabModel* tabModel, platform::Error* error) {
     const QString path = m_window.absolutePathForTabModel(tabModel);
     if (KVMainWindowController::sourceViewControllerOfTabModel(tabModel) && isFileDirtyAtPath(path) &&
         !isInsideSourceDir(path)) {
-        platform::setError(error, platform::Error{QCoreApplication::applicationName(), 0,
-                                                  tr("“%1” lies outside the project’s source folder “%2”, and only "
-                                                     "files in that folder are saved.")
-                                                      .arg(KVTildeAbbreviatedPath(path),
-                                                           KVTildeAbbreviatedPath(m_window.sourceDirPath())),
-                                                  {},
-                                                  {{QStringLiteral("path"), path}}});
+        platform::setError(error,
+                           platform::Error{QCoreApplication::applicationName(),
+                                           0,
+                                           tr("“%1” lies outside the project’s source folder “%2”, and only "
+                                              "files in that folder are saved.")
+                                               .arg(KVTildeAbbreviatedPath(path),
+                                                    KVTildeAbbreviatedPath(m_window.sourceDirPath())),
+                                           {},
+                                           {{QStringLiteral("path"), path}}});
         return false;
     }
     return saveTabModel(tabModel, error);
 }
 
-bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* error)
-{
+bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* error) {
     LXViewController* own = KVMainWindowController::sourceViewControllerOfTabModel(tabModel);
     // A tab whose file could not be read holds no text of it, and never writes.
     if (!own || own->isTextUnavailable())
@@ -260,21 +252,21 @@ bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* erro
             return false;
         for (WTTabModel* tab : m_window.tabModels()) {
             LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
-            if (editor && m_window.absolutePathForTabModel(tab) == path && editor->sourceString() != source.text())
+            if (editor && m_window.absolutePathForTabModel(tab) == path &&
+                editor->sourceString() != source.text())
                 m_window.setEditorSource(editor, source.text(), source.encoding(), true);
         }
         return true;
     }
     // The latest text of the file is in its most recently changed tab.
-    LXViewController* editor =
-        KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
+    LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(
+        m_window.lastModifiedTabModelForAbsolutePath(path));
     if (!editor || editor->isTextUnavailable())
         editor = own;
     return writeAndForget(path, editor->sourceString(), editor->sourceStringEncoding(), error);
 }
 
-bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* error)
-{
+bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* error) {
     if (!isInsideSourceDir(path))
         return true;
     const KVDirtySource source = dirtySourceForFilePath(path);
@@ -283,19 +275,20 @@ bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* err
     return writeAndForget(path, source->text(), source->encoding(), error);
 }
 
-bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text, platform::StringEncoding encoding,
-                                       platform::Error* error)
-{
+bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
+                                       platform::StringEncoding encoding, platform::Error* error) {
     // Another program wrote the file a moment ago, before its watch said so: saving now would
     // put the window's text over that in silence. The user is asked first, as for any change.
     if (m_diskMonitor.checkBeforeWriting(path)) {
-        platform::setError(error, platform::Error{QCoreApplication::applicationName(), 0,
-                                                  tr("“%1” was changed by another program since Korvane read it, "
-                                                     "and was not saved over those changes.")
-                                                      .arg(KVTildeAbbreviatedPath(path)),
-                                                  {},
-                                                  {{QStringLiteral("path"), path},
-                                                   {QStringLiteral("changedOnDisk"), true}}});
+        platform::setError(
+            error,
+            platform::Error{QCoreApplication::applicationName(),
+                            0,
+                            tr("“%1” was changed by another program since Korvane read it, "
+                               "and was not saved over those changes.")
+                                .arg(KVTildeAbbreviatedPath(path)),
+                            {},
+                            {{QStringLiteral("path"), path}, {QStringLiteral("changedOnDisk"), true}}});
         return false;
     }
     const platform::Result<void> written = KVWriteTextFile(path, text, encoding);
@@ -318,8 +311,7 @@ bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
     return true;
 }
 
-QList<platform::Error> KVSourceFileStore::saveAllDirtyFiles(const QList<WTTabModel*>& tabs)
-{
+QList<platform::Error> KVSourceFileStore::saveAllDirtyFiles(const QList<WTTabModel*>& tabs) {
     QList<platform::Error> failures;
     const QStringList paths = m_dirtySet.keys();
     for (WTTabModel* tab : tabs) {
@@ -335,8 +327,7 @@ QList<platform::Error> KVSourceFileStore::saveAllDirtyFiles(const QList<WTTabMod
     return failures;
 }
 
-void KVSourceFileStore::discardAllDirtyFiles()
-{
+void KVSourceFileStore::discardAllDirtyFiles() {
     if (m_dirtySet.isEmpty())
         return;
     m_dirtySet.clear();
@@ -345,8 +336,7 @@ void KVSourceFileStore::discardAllDirtyFiles()
 
 // ---- Telling the user ----------------------------------------------------------------------
 
-void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path)
-{
+void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path) {
     if (error.code != CouldNotReadErrorCode) {
         presentFileEncodingDialogForFileAtPath(error, path);
         return;
@@ -363,8 +353,7 @@ void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& e
     platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
 }
 
-void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failures)
-{
+void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failures) {
     // One save can fail twice over (the Save of the selected tab, then the save of every
     // file before a run): the alert already up says it.
     if (m_presentingSaveFailures)
@@ -373,7 +362,8 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
     QList<platform::Error> shown;
     for (const platform::Error& failure : failures) {
         const QString path = failure.userInfo.value(QStringLiteral("path")).toString();
-        if (!failure.userInfo.value(QStringLiteral("changedOnDisk")).toBool() || !m_askingAboutChange.contains(path))
+        if (!failure.userInfo.value(QStringLiteral("changedOnDisk")).toBool() ||
+            !m_askingAboutChange.contains(path))
             shown.append(failure);
     }
     if (shown.isEmpty())
@@ -402,21 +392,20 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
 }
 
 void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const platform::Error& error,
-                                               const QString& path)
-{
+                                                const QString& path) {
     if (editor) {
         const QString name = QFileInfo(path).fileName();
         const QString notice =
             error.code == CouldNotReadErrorCode
                 ? tr("“%1” could not be read, so it is not open here.\nClick here to try again.").arg(name)
-                : tr("“%1” is not open here: its text encoding is not known.\nClick here to choose one.").arg(name);
+                : tr("“%1” is not open here: its text encoding is not known.\nClick here to choose one.")
+                      .arg(name);
         m_window.setEditorTextUnavailable(editor, notice);
     }
     presentLoadFailureForFileAtPath(error, path);
 }
 
-void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor)
-{
+void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor) {
     if (!editor || !editor->isTextUnavailable() || m_fileEncodingDialogController)
         return;
     for (WTTabModel* tab : m_window.tabModels()) {
@@ -432,8 +421,7 @@ void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor)
     }
 }
 
-void KVSourceFileStore::presentMissingFiles(const QStringList& paths)
-{
+void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     QStringList shown;
@@ -444,7 +432,8 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths)
     if (paths.size() == 1) {
         alert.messageText = tr("The file “%1” can’t be found.").arg(QFileInfo(paths.first()).fileName());
         alert.informativeText =
-            tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.").arg(shown.first());
+            tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.")
+                .arg(shown.first());
     } else {
         alert.messageText = tr("%1 files can’t be found.").arg(paths.size());
         alert.informativeText =
@@ -456,20 +445,18 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths)
 
 // ---- Files changed by other programs -------------------------------------------------------
 
-void KVSourceFileStore::watchFilesOfTabs(const QList<WTTabModel*>& tabs)
-{
+void KVSourceFileStore::watchFilesOfTabs(const QList<WTTabModel*>& tabs) {
     QStringList paths;
     for (WTTabModel* tab : tabs) {
         const QString path = m_window.absolutePathForTabModel(tab);
-        if (KVMainWindowController::sourceViewControllerOfTabModel(tab) && path.startsWith(QLatin1Char('/')) &&
-            !paths.contains(path))
+        if (KVMainWindowController::sourceViewControllerOfTabModel(tab) &&
+            path.startsWith(QLatin1Char('/')) && !paths.contains(path))
             paths.append(path);
     }
     m_diskMonitor.setWatchedPaths(paths);
 }
 
-QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) const
-{
+QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) const {
     QList<LXViewController*> editors;
     for (WTTabModel* tab : m_window.tabModels()) {
         LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
@@ -479,13 +466,11 @@ QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) c
     return editors;
 }
 
-void KVSourceFileStore::fileWasWrittenByAnotherWindow(const QString& path)
-{
+void KVSourceFileStore::fileWasWrittenByAnotherWindow(const QString& path) {
     m_writtenByAnotherWindow.insert(path);
 }
 
-void KVSourceFileStore::fileDidChangeOnDisk(const QString& path)
-{
+void KVSourceFileStore::fileDidChangeOnDisk(const QString& path) {
     const bool fromAnotherWindow = m_writtenByAnotherWindow.remove(path);
     if (editorsOfFile(path).isEmpty())
         return;
@@ -501,12 +486,14 @@ void KVSourceFileStore::fileDidChangeOnDisk(const QString& path)
     const QString name = QFileInfo(path).fileName();
     if (fromAnotherWindow) {
         alert.messageText = tr("“%1” was saved from another window of this project.").arg(name);
-        alert.informativeText = tr("Its changes in this window are not saved. Keep them, and saving replaces what "
-                                   "the other window saved, or reload the file and drop them.");
+        alert.informativeText =
+            tr("Its changes in this window are not saved. Keep them, and saving replaces what "
+               "the other window saved, or reload the file and drop them.");
     } else {
         alert.messageText = tr("“%1” was changed by another program.").arg(name);
-        alert.informativeText = tr("Its changes here are not saved. Keep them, and saving replaces what the other "
-                                   "program wrote, or reload the file and drop them.");
+        alert.informativeText =
+            tr("Its changes here are not saved. Keep them, and saving replaces what the other "
+               "program wrote, or reload the file and drop them.");
     }
     alert.addButton(tr("Keep Changes"));
     alert.addButton(tr("Reload"));
@@ -520,8 +507,7 @@ void KVSourceFileStore::fileDidChangeOnDisk(const QString& path)
     });
 }
 
-void KVSourceFileStore::reloadFromDisk(const QString& path)
-{
+void KVSourceFileStore::reloadFromDisk(const QString& path) {
     platform::Error error;
     const std::optional<LXSource> source = loadSourceFromDiskForFileAtPath(path, &error);
     if (!source) {
@@ -536,14 +522,14 @@ void KVSourceFileStore::reloadFromDisk(const QString& path)
         const QPointer<LXTextView> textView(editor->textView());
         editor->afterTextLoaded([textView, selected] {
             if (textView)
-                textView->setSelectedRange({std::min<std::uint64_t>(selected.location, textView->textLength()), 0});
+                textView->setSelectedRange(
+                    {std::min<std::uint64_t>(selected.location, textView->textLength()), 0});
         });
     }
     m_window.fileDidChangeUnsavedState(path);
 }
 
-void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path)
-{
+void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
     if (editorsOfFile(path).isEmpty())
         return;
     // The tabs' text is all that is left of the file: it counts as unsaved, so that closing asks.
@@ -553,15 +539,16 @@ void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path)
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     alert.messageText = tr("“%1” was deleted or moved by another program.").arg(QFileInfo(path).fileName());
-    alert.informativeText = tr("Its tab keeps the text; saving writes the file at “%1” again.").arg(KVTildeAbbreviatedPath(path));
+    alert.informativeText =
+        tr("Its tab keeps the text; saving writes the file at “%1” again.").arg(KVTildeAbbreviatedPath(path));
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
 }
 
 // ---- The encoding sheet --------------------------------------------------------------------
 
-void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path)
-{
+void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::Error& error,
+                                                               const QString& path) {
     platform::runOnMainQueueAfter(0, this, [this, error, path] {
         if (m_fileEncodingDialogController)
             m_fileEncodingDialogController->setDelegate(nullptr);
@@ -581,8 +568,7 @@ void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::E
     });
 }
 
-void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path)
-{
+void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path) {
     if (m_fileEncodingDialogController && m_fileEncodingDialogController->filePath() == path) {
         m_fileEncodingDialogController->setDelegate(nullptr);
         m_fileEncodingDialogController.reset();
@@ -612,8 +598,8 @@ void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path)
             editors.append(editor);
     }
     if (editors.isEmpty()) {
-        LXViewController* editor =
-            KVMainWindowController::sourceViewControllerOfTabModel(m_window.lastModifiedTabModelForAbsolutePath(path));
+        LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(
+            m_window.lastModifiedTabModelForAbsolutePath(path));
         if (!editor)
             editor = m_window.selectedSourceViewController();
         editors.append(editor);
@@ -622,8 +608,7 @@ void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path)
         m_window.setEditorSource(editor, source->text(), source->encoding(), true);
 }
 
-void KVSourceFileStore::rememberEncodingOfFile(const QString& path, platform::StringEncoding encoding)
-{
+void KVSourceFileStore::rememberEncodingOfFile(const QString& path, platform::StringEncoding encoding) {
     const QString name = platform::ianaNameFromStringEncoding(encoding);
     const platform::CFStringEncoding number = platform::cfStringEncodingFromStringEncoding(encoding);
     if (name.isEmpty() || number == platform::CFStringEncodingInvalidId)
@@ -635,14 +620,14 @@ void KVSourceFileStore::rememberEncodingOfFile(const QString& path, platform::St
         return;
     }
     // A file system without user attributes: the settings keep the choice instead.
-    qCInfo(sourceFilesLog, "The encoding chosen for %s is kept in the settings: its attribute could not be set: %s",
+    qCInfo(sourceFilesLog,
+           "The encoding chosen for %s is kept in the settings: its attribute could not be set: %s",
            qPrintable(path), qPrintable(written.error().failureReason));
     KVChosenFileEncodings::remember(path, encoding);
 }
 
 std::optional<LXSource> KVSourceFileStore::tryLoadingFileAtPathWithStringEncodingError(
-    const QString& path, platform::StringEncoding encoding, platform::Error* error)
-{
+    const QString& path, platform::StringEncoding encoding, platform::Error* error) {
     const platform::Result<QByteArray> read = platform::readRegularFile(path);
     if (!read) {
         platform::setError(error, openError(path, read.error().failureReason));
@@ -656,15 +641,13 @@ std::optional<LXSource> KVSourceFileStore::tryLoadingFileAtPathWithStringEncodin
     return LXSource(text.value(), encoding);
 }
 
-void KVSourceFileStore::dismissFileEncodingDialog(int returnCode)
-{
+void KVSourceFileStore::dismissFileEncodingDialog(int returnCode) {
     if (m_fileEncodingDialogController && m_fileEncodingDialogController->window())
         m_fileEncodingDialogController->window()->done(returnCode);
 }
 
-void KVSourceFileStore::fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
-                                                                           platform::StringEncoding encoding)
-{
+void KVSourceFileStore::fileEncodingDialogControllerDidSelectStringEncoding(
+    KVFileEncodingDialogController* dialog, platform::StringEncoding encoding) {
     // An encoding that does not read the file keeps the sheet open, saying why.
     platform::Error error;
     if (dialog && !tryLoadingFileAtPathWithStringEncodingError(dialog->filePath(), encoding, &error) &&
@@ -676,8 +659,7 @@ void KVSourceFileStore::fileEncodingDialogControllerDidSelectStringEncoding(KVFi
     dismissFileEncodingDialog(1);
 }
 
-void KVSourceFileStore::fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController*)
-{
+void KVSourceFileStore::fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController*) {
     m_userSelectedStringEncoding = 0;
     dismissFileEncodingDialog(0);
 }

@@ -118,10 +118,9 @@ public:
                                                                         platform::Error* error);
     void dismissFileEncodingDialog(int returnCode);
     void fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
-                                                            platform::StringEncoding encoding) override;
+                                                             platform::StringEncoding encoding) override;
     void fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController* dialog) override;
-    KVFileEncodingDialogController* fileEncodingDialogController() const
-    {
+    KVFileEncodingDialogController* fileEncodingDialogController() const {
         return m_fileEncodingDialogController.get();
     }
     quint64 userSelectedStringEncoding() const { return m_userSelectedStringEncoding; }

@@ -7,8 +7,7 @@
 namespace {
 
 // The files the window holds unsaved text of.
-QStringList unsavedFiles(const KVSourceFileStore& store)
-{
+QStringList unsavedFiles(const KVSourceFileStore& store) {
     QStringList paths;
     for (auto it = store.dirtySet().cbegin(); it != store.dirtySet().cend(); ++it) {
         if (store.isFileDirtyAtPath(it.key()))
@@ -21,8 +20,7 @@ QStringList unsavedFiles(const KVSourceFileStore& store)
 
 namespace KVTabTransfer {
 
-void moveUnsavedTextOfFile(const QString& path, KVTabTransferHost& source, KVTabTransferHost& destination)
-{
+void moveUnsavedTextOfFile(const QString& path, KVTabTransferHost& source, KVTabTransferHost& destination) {
     KVSourceFileStore& from = source.unsavedText();
     if (!from.isFileDirtyAtPath(path))
         return;
@@ -35,8 +33,7 @@ void moveUnsavedTextOfFile(const QString& path, KVTabTransferHost& source, KVTab
         from.removeDirtySourceForFilePath(path);
 }
 
-QStringList filesWithUnsavedTextInBoth(const KVTabTransferHost& closing, const KVTabTransferHost& remaining)
-{
+QStringList filesWithUnsavedTextInBoth(const KVTabTransferHost& closing, const KVTabTransferHost& remaining) {
     QStringList both;
     for (const QString& path : unsavedFiles(closing.unsavedText())) {
         if (remaining.unsavedText().isFileDirtyAtPath(path))
@@ -45,8 +42,7 @@ QStringList filesWithUnsavedTextInBoth(const KVTabTransferHost& closing, const K
     return both;
 }
 
-QStringList handOverUnsavedText(KVTabTransferHost& closing, KVTabTransferHost& remaining)
-{
+QStringList handOverUnsavedText(KVTabTransferHost& closing, KVTabTransferHost& remaining) {
     QStringList handed;
     KVSourceFileStore& from = closing.unsavedText();
     KVSourceFileStore& to = remaining.unsavedText();

@@ -19,8 +19,7 @@ struct LXColor {
     float alpha = 1;
 
     // Red, green and blue held to 0..1 and packed as 0xRRGGBB, each byte rounded.
-    std::uint32_t rgb() const
-    {
+    std::uint32_t rgb() const {
         const auto byte = [](float component) {
             return std::uint32_t(std::lround(std::clamp(component, 0.0f, 1.0f) * 255.0f));
         };

@@ -3,9 +3,9 @@
 #include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
 
 #include "parsing/grammars/minicss/LXColors.h"
+#include "parsing/grammars/minicss/LXThemeFonts.h"
 #include "parsing/parser/GMAssembly.h"
 #include "parsing/tokenizer/GramletAdditions.h"
-#include "parsing/grammars/minicss/LXThemeFonts.h"
 
 #include <QLoggingCategory>
 
@@ -19,8 +19,7 @@ constexpr double smallestFontSize = 9;
 
 enum class ValueKind { Colour, String, Number, Words, Other };
 
-ValueKind kindOf(const QVariant& value)
-{
+ValueKind kindOf(const QVariant& value) {
     const QMetaType type = value.metaType();
     if (type == QMetaType::fromType<LXColor>())
         return ValueKind::Colour;
@@ -33,8 +32,7 @@ ValueKind kindOf(const QVariant& value)
     return ValueKind::Other;
 }
 
-const char* kindName(ValueKind kind)
-{
+const char* kindName(ValueKind kind) {
     switch (kind) {
     case ValueKind::Colour:
         return "colour";
@@ -53,31 +51,27 @@ const char* kindName(ValueKind kind)
 } // namespace
 
 LXMiniCSSAssembler::LXMiniCSSAssembler()
-    : m_paren(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral("("), 0))
-    , m_curly(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral("{"), 0))
-    , m_colon(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral(":"), 0))
-    , m_px(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral("px"), 0))
-    , m_font(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeWord, QStringLiteral("font"), 0))
-{
-}
+    : m_paren(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral("("), 0)),
+      m_curly(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral("{"), 0)),
+      m_colon(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral(":"), 0)),
+      m_px(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, QStringLiteral("px"), 0)),
+      m_font(GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeWord, QStringLiteral("font"), 0)) {}
 
-bool LXMiniCSSAssembler::isFence(const QVariant& object, const GMTokenPtr& fence) const
-{
+bool LXMiniCSSAssembler::isFence(const QVariant& object, const GMTokenPtr& fence) const {
     if (object.metaType() != QMetaType::fromType<GMTokenPtr>())
         return false;
     const GMTokenPtr token = object.value<GMTokenPtr>();
     return token && fence && token->isEqual(*fence);
 }
 
-QString LXMiniCSSAssembler::chooseFamily(const QStringList& names)
-{
+QString LXMiniCSSAssembler::chooseFamily(const QStringList& names) {
     const LXThemeFonts* fonts = LXThemeFonts::installed();
     if (!fonts)
         return fallbackFamily;
     for (const QString& written : names) {
         QString name = stringByTrimmingQuotes(written);
-        if (name == QLatin1StringView("sans-serif") || name == QLatin1StringView("sansserif")
-            || name == QLatin1StringView("sanserif"))
+        if (name == QLatin1StringView("sans-serif") || name == QLatin1StringView("sansserif") ||
+            name == QLatin1StringView("sanserif"))
             name = QStringLiteral("Helvetica");
         else if (name == QLatin1StringView("serif"))
             name = QStringLiteral("Times New Roman");
@@ -89,8 +83,7 @@ QString LXMiniCSSAssembler::chooseFamily(const QStringList& names)
     return fallbackFamily;
 }
 
-LXCSSProperties LXMiniCSSAssembler::pairDeclarations(const QVariantList& objects) const
-{
+LXCSSProperties LXMiniCSSAssembler::pairDeclarations(const QVariantList& objects) const {
     LXCSSProperties properties;
     QVariant value;
     bool haveValue = false;
@@ -106,8 +99,8 @@ LXCSSProperties LXMiniCSSAssembler::pairDeclarations(const QVariantList& objects
         const ValueKind kind = kindOf(value);
         const QString name = kindOf(object) == ValueKind::String ? object.toString() : QString();
         bool fits = false;
-        if (name == QLatin1StringView("color") || name == QLatin1StringView("background-color")
-            || name == QLatin1StringView("background")) {
+        if (name == QLatin1StringView("color") || name == QLatin1StringView("background-color") ||
+            name == QLatin1StringView("background")) {
             fits = kind == ValueKind::Colour;
             if (fits) {
                 const LXColor colour = value.value<LXColor>();
@@ -131,17 +124,18 @@ LXCSSProperties LXMiniCSSAssembler::pairDeclarations(const QVariantList& objects
             if (fits)
                 properties.fontStyle = value.toStringList();
         } else {
-            qCWarning(korvaneMiniCSSLog, "Stylesheet: dropped a %s that no property name goes with", kindName(kind));
+            qCWarning(korvaneMiniCSSLog, "Stylesheet: dropped a %s that no property name goes with",
+                      kindName(kind));
             continue;
         }
         if (!fits)
-            qCWarning(korvaneMiniCSSLog, "Stylesheet: dropped a %s given to \"%s\"", kindName(kind), qUtf8Printable(name));
+            qCWarning(korvaneMiniCSSLog, "Stylesheet: dropped a %s given to \"%s\"", kindName(kind),
+                      qUtf8Printable(name));
     }
     return properties;
 }
 
-LXTextStylePtr LXMiniCSSAssembler::gatherPropertiesIn(const LXCSSProperties& properties)
-{
+LXTextStylePtr LXMiniCSSAssembler::gatherPropertiesIn(const LXCSSProperties& properties) {
     const LXTextStylePtr base = m_attributes.value(defaultSelector);
     LXTextStyle result = base ? *base : LXTextStyle();
     result.backgroundColor.reset();
@@ -199,8 +193,7 @@ LXTextStylePtr LXMiniCSSAssembler::gatherPropertiesIn(const LXCSSProperties& pro
 
 // --- Actions.
 
-bool LXMiniCSSAssembler::respondsToRule(GMRuleId rule) const
-{
+bool LXMiniCSSAssembler::respondsToRule(GMRuleId rule) const {
     switch (rule) {
     case LXMiniCSSRuleBareNum:
     case LXMiniCSSRuleByteValue:
@@ -223,8 +216,7 @@ bool LXMiniCSSAssembler::respondsToRule(GMRuleId rule) const
     }
 }
 
-void LXMiniCSSAssembler::parserDidMatchRule(GMParser& parser, GMRuleId rule, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchRule(GMParser& parser, GMRuleId rule, GMAssembly& assembly) {
     switch (rule) {
     case LXMiniCSSRuleBareNum:
         return parserDidMatchBareNum(parser, assembly);
@@ -263,8 +255,7 @@ void LXMiniCSSAssembler::parserDidMatchRule(GMParser& parser, GMRuleId rule, GMA
 
 namespace {
 
-double numberOf(const QVariant& object)
-{
+double numberOf(const QVariant& object) {
     if (const GMTokenPtr token = GMAssembly::tokenFromObject(object))
         return token->doubleValue();
     return object.toDouble();
@@ -272,31 +263,27 @@ double numberOf(const QVariant& object)
 
 } // namespace
 
-void LXMiniCSSAssembler::parserDidMatchBareNum(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchBareNum(GMParser&, GMAssembly& assembly) {
     const QVariant number = assembly.pop();
     const GMTokenPtr token = GMAssembly::tokenFromObject(number);
-    m_hexDigits = token && token->stringValue().startsWith(QLatin1Char('#')) ? token->stringValue().size() - 1 : 0;
+    m_hexDigits =
+        token && token->stringValue().startsWith(QLatin1Char('#')) ? token->stringValue().size() - 1 : 0;
     assembly.push(QVariant(numberOf(number)));
 }
 
-void LXMiniCSSAssembler::parserDidMatchByteValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchByteValue(GMParser&, GMAssembly& assembly) {
     assembly.push(QVariant(numberOf(assembly.pop()) / 255.0));
 }
 
-void LXMiniCSSAssembler::parserDidMatchPctValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchPctValue(GMParser&, GMAssembly& assembly) {
     assembly.push(QVariant(numberOf(assembly.pop()) / 100.0));
 }
 
-void LXMiniCSSAssembler::parserDidMatchString(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchString(GMParser&, GMAssembly& assembly) {
     assembly.push(QVariant(stringByTrimmingQuotes(GMAssembly::descriptionOfObject(assembly.pop()))));
 }
 
-void LXMiniCSSAssembler::parserDidMatchHexValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchHexValue(GMParser&, GMAssembly& assembly) {
     const std::uint64_t value = saturatingUnsigned(numberOf(assembly.pop()));
     // Eight digits are red, green, blue and alpha however small the value: #00000080 is a
     // transparent black, not the navy 0x000080.
@@ -304,8 +291,7 @@ void LXMiniCSSAssembler::parserDidMatchHexValue(GMParser&, GMAssembly& assembly)
     assembly.push(QVariant::fromValue(withAlpha ? LXColorFromRGBAHex(value) : LXColorFromRGBHex(value)));
 }
 
-void LXMiniCSSAssembler::parserDidMatchRgbValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchRgbValue(GMParser&, GMAssembly& assembly) {
     const QVariantList numbers = assembly.objectsAbove(fenceValue(m_paren));
     assembly.pop();
     // Topmost first: blue, green, red.
@@ -315,26 +301,24 @@ void LXMiniCSSAssembler::parserDidMatchRgbValue(GMParser&, GMAssembly& assembly)
     assembly.push(QVariant::fromValue(LXColorFromComponents(component(2), component(1), component(0), 1.0)));
 }
 
-void LXMiniCSSAssembler::parserDidMatchRgbaValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchRgbaValue(GMParser&, GMAssembly& assembly) {
     const QVariantList numbers = assembly.objectsAbove(fenceValue(m_paren));
     assembly.pop();
     const auto component = [&](qsizetype fromTop) {
         return fromTop < numbers.size() ? numberOf(numbers.at(fromTop)) : 0.0;
     };
-    assembly.push(QVariant::fromValue(LXColorFromComponents(component(3), component(2), component(1), component(0))));
+    assembly.push(
+        QVariant::fromValue(LXColorFromComponents(component(3), component(2), component(1), component(0))));
 }
 
-void LXMiniCSSAssembler::parserDidMatchProperty(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchProperty(GMParser&, GMAssembly& assembly) {
     const QString name = GMAssembly::descriptionOfObject(assembly.pop());
     // The style value's action supplies "font-style" itself.
     if (name != QLatin1StringView("font-style"))
         assembly.push(QVariant(name));
 }
 
-void LXMiniCSSAssembler::pushFontStyle(GMAssembly& assembly, bool dropColon)
-{
+void LXMiniCSSAssembler::pushFontStyle(GMAssembly& assembly, bool dropColon) {
     const QVariantList words = assembly.objectsAbove(fenceValue(m_colon));
     if (dropColon)
         assembly.pop();
@@ -346,18 +330,15 @@ void LXMiniCSSAssembler::pushFontStyle(GMAssembly& assembly, bool dropColon)
     assembly.push(QVariant(texts));
 }
 
-void LXMiniCSSAssembler::parserDidMatchBareFontStyleValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchBareFontStyleValue(GMParser&, GMAssembly& assembly) {
     pushFontStyle(assembly, true);
 }
 
-void LXMiniCSSAssembler::parserDidMatchFontStyleValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchFontStyleValue(GMParser&, GMAssembly& assembly) {
     pushFontStyle(assembly, false);
 }
 
-void LXMiniCSSAssembler::parserDidMatchFontPixelValue(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchFontPixelValue(GMParser&, GMAssembly& assembly) {
     const QVariant size = assembly.pop();
     assembly.push(QVariant(QStringLiteral("font-size")));
     assembly.push(fenceValue(m_colon));
@@ -365,8 +346,7 @@ void LXMiniCSSAssembler::parserDidMatchFontPixelValue(GMParser&, GMAssembly& ass
     assembly.push(fenceValue(m_px));
 }
 
-void LXMiniCSSAssembler::parserDidMatchFamilyList(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchFamilyList(GMParser&, GMAssembly& assembly) {
     const QVariantList families = assembly.objectsAbove(fenceValue(m_px));
     assembly.pop();
     QStringList names;
@@ -377,8 +357,7 @@ void LXMiniCSSAssembler::parserDidMatchFamilyList(GMParser&, GMAssembly& assembl
     assembly.push(QVariant(chooseFamily(names)));
 }
 
-void LXMiniCSSAssembler::parserDidMatchFontDecl(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchFontDecl(GMParser&, GMAssembly& assembly) {
     const QVariantList objects = assembly.objectsAbove(fenceValue(m_font));
     assembly.pop();
     // The last one popped is the ":" right after "font".
@@ -386,15 +365,13 @@ void LXMiniCSSAssembler::parserDidMatchFontDecl(GMParser&, GMAssembly& assembly)
         assembly.push(objects.at(i));
 }
 
-void LXMiniCSSAssembler::parserDidMatchActualDecls(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchActualDecls(GMParser&, GMAssembly& assembly) {
     const QVariantList objects = assembly.objectsAbove(fenceValue(m_curly));
     assembly.pop();
     assembly.push(QVariant::fromValue(pairDeclarations(objects)));
 }
 
-void LXMiniCSSAssembler::parserDidMatchRuleset(GMParser&, GMAssembly& assembly)
-{
+void LXMiniCSSAssembler::parserDidMatchRuleset(GMParser&, GMAssembly& assembly) {
     const QVariant top = assembly.pop();
     LXCSSProperties properties;
     if (top.metaType() == QMetaType::fromType<LXCSSProperties>()) {

@@ -9,8 +9,7 @@
 
 #include <QStringList>
 
-QString LXMiniCSSRuleName(GMRuleId rule)
-{
+QString LXMiniCSSRuleName(GMRuleId rule) {
     static const QStringList names = {
 #define LX_MINICSS_RULE_NAME(name, Name) QStringLiteral(#name),
         LX_MINICSS_RULES(LX_MINICSS_RULE_NAME)
@@ -53,24 +52,20 @@ const struct {
 
 } // namespace
 
-LXMiniCSSParser::LXMiniCSSParser(GMParserDelegate* delegate)
-    : GMCheckedCombinatorParser(delegate)
-{
+LXMiniCSSParser::LXMiniCSSParser(GMParserDelegate* delegate) : GMCheckedCombinatorParser(delegate) {
     setStartRuleName(QStringLiteral("stylesheet"));
     for (const auto& entry : tokenKinds)
         addTokenKind(QString::fromLatin1(entry.literal), entry.kind);
 }
 
-#define LX_MINICSS_RULE_WRAPPER(name, Name)                                                            \
-    bool LXMiniCSSParser::name##_()                                                                    \
-    {                                                                                                  \
-        return memo(name##_memo, [this] { return name##_body(); });                                    \
+#define LX_MINICSS_RULE_WRAPPER(name, Name)                                                                  \
+    bool LXMiniCSSParser::name##_() {                                                                        \
+        return memo(name##_memo, [this] { return name##_body(); });                                          \
     }
 LX_MINICSS_RULES(LX_MINICSS_RULE_WRAPPER)
 #undef LX_MINICSS_RULE_WRAPPER
 
-void LXMiniCSSParser::setUpTokenizer()
-{
+void LXMiniCSSParser::setUpTokenizer() {
     GMTokenizer& t = *tokenizer();
     t.setTokenizerStateFromTo(t.wordStatePtr(), '.', '.');
     t.wordState()->setWordCharsFromTo(true, '-', '-');
@@ -81,8 +76,7 @@ void LXMiniCSSParser::setUpTokenizer()
     t.commentState()->addMultiLineStartMarkerEndMarker(QStringLiteral("/*"), QStringLiteral("*/"));
 }
 
-void LXMiniCSSParser::start()
-{
+void LXMiniCSSParser::start() {
     execute([this] {
         if (tokenizer())
             setUpTokenizer();
@@ -94,49 +88,42 @@ void LXMiniCSSParser::start()
 
 // --- Structure.
 
-bool LXMiniCSSParser::stylesheet_body()
-{
-    return action(LXMiniCSSRuleStylesheet, [this] { return zeroOrMoreTrials([this] { return ruleset_(); }); });
+bool LXMiniCSSParser::stylesheet_body() {
+    return action(LXMiniCSSRuleStylesheet,
+                  [this] { return zeroOrMoreTrials([this] { return ruleset_(); }); });
 }
 
-bool LXMiniCSSParser::ruleset_body()
-{
+bool LXMiniCSSParser::ruleset_body() {
     return action(LXMiniCSSRuleRuleset, [this] {
         return selectors_() && keep(K::LXMiniCSSTokenKindOpenCurly) && decls_() &&
                drop(K::LXMiniCSSTokenKindCloseCurly);
     });
 }
 
-bool LXMiniCSSParser::selectors_body()
-{
+bool LXMiniCSSParser::selectors_body() {
     return action(LXMiniCSSRuleSelectors,
                   [this] { return selector_() && zeroOrMoreTrials([this] { return commaSelector_(); }); });
 }
 
-bool LXMiniCSSParser::selector_body()
-{
+bool LXMiniCSSParser::selector_body() {
     return action(LXMiniCSSRuleSelector, [this] { return keep(GMTokenKindWord); });
 }
 
-bool LXMiniCSSParser::commaSelector_body()
-{
+bool LXMiniCSSParser::commaSelector_body() {
     return action(LXMiniCSSRuleCommaSelector,
                   [this] { return drop(K::LXMiniCSSTokenKindComma) && selector_(); });
 }
 
-bool LXMiniCSSParser::decls_body()
-{
+bool LXMiniCSSParser::decls_body() {
     return action(LXMiniCSSRuleDecls, [this] { return optionalTrial([this] { return actualDecls_(); }); });
 }
 
-bool LXMiniCSSParser::actualDecls_body()
-{
+bool LXMiniCSSParser::actualDecls_body() {
     return action(LXMiniCSSRuleActualDecls,
                   [this] { return decl_() && zeroOrMoreTrials([this] { return decl_(); }); });
 }
 
-bool LXMiniCSSParser::decl_body()
-{
+bool LXMiniCSSParser::decl_body() {
     return action(LXMiniCSSRuleDecl, [this] {
         return predictChoice(QStringLiteral("decl"),
                              {
@@ -149,16 +136,14 @@ bool LXMiniCSSParser::decl_body()
     });
 }
 
-bool LXMiniCSSParser::normalDecl_body()
-{
+bool LXMiniCSSParser::normalDecl_body() {
     return action(LXMiniCSSRuleNormalDecl, [this] {
         return property_() && keep(K::LXMiniCSSTokenKindColon) && expr_() &&
                drop(K::LXMiniCSSTokenKindSemicolon);
     });
 }
 
-bool LXMiniCSSParser::fontDecl_body()
-{
+bool LXMiniCSSParser::fontDecl_body() {
     return action(LXMiniCSSRuleFontDecl, [this] {
         return font_() && keep(K::LXMiniCSSTokenKindColon) &&
                optionalTrial([this] { return fontStyleValue_(); }) && fontPixelValue_() && familyList_() &&
@@ -166,49 +151,46 @@ bool LXMiniCSSParser::fontDecl_body()
     });
 }
 
-bool LXMiniCSSParser::fontPixelValue_body()
-{
+bool LXMiniCSSParser::fontPixelValue_body() {
     return action(LXMiniCSSRuleFontPixelValue, [this] { return pixelValue_(); });
 }
 
-bool LXMiniCSSParser::familyList_body()
-{
+bool LXMiniCSSParser::familyList_body() {
     return action(LXMiniCSSRuleFamilyList, [this] {
         return familyName_() &&
                zeroOrMoreTrials([this] { return drop(K::LXMiniCSSTokenKindComma) && familyName_(); });
     });
 }
 
-bool LXMiniCSSParser::familyName_body()
-{
+bool LXMiniCSSParser::familyName_body() {
     return action(LXMiniCSSRuleFamilyName, [this] {
-        return predictChoice(QStringLiteral("familyName"),
-                             {
-                                 {{GMTokenKindWord}, [this] { return keep(GMTokenKindWord); }},
-                                 {{GMTokenKindQuotedString}, [this] { return keep(GMTokenKindQuotedString); }},
-                             });
+        return predictChoice(
+            QStringLiteral("familyName"),
+            {
+                {{GMTokenKindWord}, [this] { return keep(GMTokenKindWord); }},
+                {{GMTokenKindQuotedString}, [this] { return keep(GMTokenKindQuotedString); }},
+            });
     });
 }
 
-bool LXMiniCSSParser::property_body()
-{
+bool LXMiniCSSParser::property_body() {
     return action(LXMiniCSSRuleProperty, [this] {
-        return predictChoice(QStringLiteral("property"),
-                             {
-                                 {{K::LXMiniCSSTokenKindColor}, [this] { return color_(); }},
-                                 {{K::LXMiniCSSTokenKindBackgroundColor}, [this] { return backgroundColor_(); }},
-                                 {{K::LXMiniCSSTokenKindBackground}, [this] { return background_(); }},
-                                 {{K::LXMiniCSSTokenKindFontFamily}, [this] { return fontFamily_(); }},
-                                 {{K::LXMiniCSSTokenKindFontSize}, [this] { return fontSize_(); }},
-                                 {{K::LXMiniCSSTokenKindFontStyle}, [this] { return fontStyle_(); }},
-                             });
+        return predictChoice(
+            QStringLiteral("property"),
+            {
+                {{K::LXMiniCSSTokenKindColor}, [this] { return color_(); }},
+                {{K::LXMiniCSSTokenKindBackgroundColor}, [this] { return backgroundColor_(); }},
+                {{K::LXMiniCSSTokenKindBackground}, [this] { return background_(); }},
+                {{K::LXMiniCSSTokenKindFontFamily}, [this] { return fontFamily_(); }},
+                {{K::LXMiniCSSTokenKindFontSize}, [this] { return fontSize_(); }},
+                {{K::LXMiniCSSTokenKindFontStyle}, [this] { return fontStyle_(); }},
+            });
     });
 }
 
 // --- Values.
 
-bool LXMiniCSSParser::expr_body()
-{
+bool LXMiniCSSParser::expr_body() {
     return action(LXMiniCSSRuleExpr, [this] {
         return trialChoice(QStringLiteral("expr"), {
                                                        [this] { return pixelValue_(); },
@@ -221,17 +203,15 @@ bool LXMiniCSSParser::expr_body()
     });
 }
 
-bool LXMiniCSSParser::rgbValue_body()
-{
+bool LXMiniCSSParser::rgbValue_body() {
     return action(LXMiniCSSRuleRgbValue, [this] {
-        return rgb_() && keep(K::LXMiniCSSTokenKindOpenParen) && rgbNum_() && drop(K::LXMiniCSSTokenKindComma) &&
-               rgbNum_() && drop(K::LXMiniCSSTokenKindComma) && rgbNum_() &&
-               drop(K::LXMiniCSSTokenKindCloseParen);
+        return rgb_() && keep(K::LXMiniCSSTokenKindOpenParen) && rgbNum_() &&
+               drop(K::LXMiniCSSTokenKindComma) && rgbNum_() && drop(K::LXMiniCSSTokenKindComma) &&
+               rgbNum_() && drop(K::LXMiniCSSTokenKindCloseParen);
     });
 }
 
-bool LXMiniCSSParser::rgbaValue_body()
-{
+bool LXMiniCSSParser::rgbaValue_body() {
     return action(LXMiniCSSRuleRgbaValue, [this] {
         if (!rgba_() || !keep(K::LXMiniCSSTokenKindOpenParen))
             return false;
@@ -243,8 +223,7 @@ bool LXMiniCSSParser::rgbaValue_body()
     });
 }
 
-bool LXMiniCSSParser::rgbNum_body()
-{
+bool LXMiniCSSParser::rgbNum_body() {
     return action(LXMiniCSSRuleRgbNum, [this] {
         return trialChoice(QStringLiteral("rgbNum"), {
                                                          [this] { return pctValue_(); },
@@ -253,40 +232,33 @@ bool LXMiniCSSParser::rgbNum_body()
     });
 }
 
-bool LXMiniCSSParser::pctValue_body()
-{
+bool LXMiniCSSParser::pctValue_body() {
     return action(LXMiniCSSRulePctValue, [this] { return bareNum_() && drop(K::LXMiniCSSTokenKindPercent); });
 }
 
-bool LXMiniCSSParser::byteValue_body()
-{
+bool LXMiniCSSParser::byteValue_body() {
     return action(LXMiniCSSRuleByteValue, [this] { return bareNum_(); });
 }
 
-bool LXMiniCSSParser::pixelValue_body()
-{
+bool LXMiniCSSParser::pixelValue_body() {
     return action(LXMiniCSSRulePixelValue, [this] { return bareNum_() && px_(); });
 }
 
-bool LXMiniCSSParser::hexValue_body()
-{
+bool LXMiniCSSParser::hexValue_body() {
     return action(LXMiniCSSRuleHexValue, [this] {
         return predicate([this] { return LS(1).startsWith(QLatin1Char('#')); }) && bareNum_();
     });
 }
 
-bool LXMiniCSSParser::bareNum_body()
-{
+bool LXMiniCSSParser::bareNum_body() {
     return action(LXMiniCSSRuleBareNum, [this] { return keep(GMTokenKindNumber); });
 }
 
-bool LXMiniCSSParser::string_body()
-{
+bool LXMiniCSSParser::string_body() {
     return action(LXMiniCSSRuleString, [this] { return keep(GMTokenKindQuotedString); });
 }
 
-bool LXMiniCSSParser::constant_body()
-{
+bool LXMiniCSSParser::constant_body() {
     return action(LXMiniCSSRuleConstant, [this] {
         return predictChoice(QStringLiteral("constant"),
                              {
@@ -300,8 +272,7 @@ bool LXMiniCSSParser::constant_body()
 
 namespace {
 
-const GMKindSet& fontStyleWords()
-{
+const GMKindSet& fontStyleWords() {
     static const GMKindSet kinds = {K::LXMiniCSSTokenKindBold, K::LXMiniCSSTokenKindItalic,
                                     K::LXMiniCSSTokenKindNormal, K::LXMiniCSSTokenKindUnderline};
     return kinds;
@@ -309,24 +280,21 @@ const GMKindSet& fontStyleWords()
 
 } // namespace
 
-bool LXMiniCSSParser::fontStyleValue_body()
-{
+bool LXMiniCSSParser::fontStyleValue_body() {
     return action(LXMiniCSSRuleFontStyleValue,
                   [this] { return oneOrMorePredicted(fontStyleWords(), [this] { return constant_(); }); });
 }
 
-bool LXMiniCSSParser::bareFontStyleValue_body()
-{
+bool LXMiniCSSParser::bareFontStyleValue_body() {
     return action(LXMiniCSSRuleBareFontStyleValue,
                   [this] { return oneOrMorePredicted(fontStyleWords(), [this] { return constant_(); }); });
 }
 
 // --- Literals: one token each, kept or dropped.
 
-#define LX_MINICSS_LITERAL_RULE(name, Name, kind, how)                                                 \
-    bool LXMiniCSSParser::name##_body()                                                                \
-    {                                                                                                  \
-        return action(LXMiniCSSRule##Name, [this] { return how(K::kind); });                           \
+#define LX_MINICSS_LITERAL_RULE(name, Name, kind, how)                                                       \
+    bool LXMiniCSSParser::name##_body() {                                                                    \
+        return action(LXMiniCSSRule##Name, [this] { return how(K::kind); });                                 \
     }
 LX_MINICSS_LITERAL_RULE(px, Px, LXMiniCSSTokenKindPx, drop)
 LX_MINICSS_LITERAL_RULE(rgb, Rgb, LXMiniCSSTokenKindRgb, drop)

@@ -2,8 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "parsing/grammars/minicss/LXTextStyle.h"
 
-void LXCSSProperties::addEntriesFrom(const LXCSSProperties& other)
-{
+void LXCSSProperties::addEntriesFrom(const LXCSSProperties& other) {
     if (other.color)
         color = other.color;
     if (other.backgroundColor)

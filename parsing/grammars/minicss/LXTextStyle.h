@@ -20,12 +20,11 @@ struct LXCSSProperties {
     std::optional<LXColor> color;           // "color"
     std::optional<LXColor> backgroundColor; // "background-color"
     std::optional<LXColor> background;      // "background"
-    std::optional<QString> fontFamily;     // "font-family"
-    std::optional<double> fontSize;        // "font-size"
-    std::optional<QStringList> fontStyle;  // "font-style": "bold", "italic", "normal", "underline"
+    std::optional<QString> fontFamily;      // "font-family"
+    std::optional<double> fontSize;         // "font-size"
+    std::optional<QStringList> fontStyle;   // "font-style": "bold", "italic", "normal", "underline"
 
-    bool isEmpty() const
-    {
+    bool isEmpty() const {
         return !color && !backgroundColor && !background && !fontFamily && !fontSize && !fontStyle;
     }
     // Takes every entry `other` has, replacing its own.

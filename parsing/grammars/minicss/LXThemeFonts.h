@@ -19,7 +19,8 @@ public:
     // Gives `style` a font of `family` in `face` ("bold", "italic", "bold italic" or empty) at
     // `size` pixels, and that font's size in pixels; false, the style unchanged, when the
     // family is not installed.
-    virtual bool setFont(LXTextStyle& style, const QString& family, const QString& face, double size) const = 0;
+    virtual bool setFont(LXTextStyle& style, const QString& family, const QString& face,
+                         double size) const = 0;
 
     // The fonts installed for this program; none until one is installed.
     static const LXThemeFonts* installed() { return s_installed; }

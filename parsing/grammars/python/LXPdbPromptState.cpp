@@ -5,7 +5,8 @@
 #include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 
-GMTokenPtr LXPdbPromptState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
+GMTokenPtr LXPdbPromptState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin,
+                                                                      GMTokenizer& t) {
     static const QString prompt = QStringLiteral("(Pdb)");
     const std::uint64_t start = r.offset() > 0 ? r.offset() - 1 : 0;
     // Only a text read from a string can be looked at behind the "(": from a stream, just its
@@ -20,7 +21,8 @@ GMTokenPtr LXPdbPromptState::nextTokenFromReaderStartingWithTokenizer(GMReader& 
         while (matched < prompt.size() && r.read() == prompt.at(matched).unicode())
             ++matched;
         if (matched == prompt.size()) {
-            GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, prompt, 0);
+            GMTokenPtr token =
+                GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeSymbol, prompt, 0);
             token->setOffset(start);
             return token;
         }

@@ -59,7 +59,8 @@ double LXPythonNumberState::digitsValue(QStringView text, int radix) {
     return value;
 }
 
-GMTokenPtr LXPythonNumberState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
+GMTokenPtr LXPythonNumberState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin,
+                                                                         GMTokenizer& t) {
     resetWithReader(r);
     const std::uint64_t start = m_offset;
     r.setOffset(start);
@@ -75,9 +76,10 @@ GMTokenPtr LXPythonNumberState::nextTokenFromReaderStartingWithTokenizer(GMReade
     if (cin == '0') {
         r.read();
         const GMChar letter = r.read();
-        const int prefixed = letter == 'x' || letter == 'X' ? 16 : letter == 'o' || letter == 'O' ? 8
-                             : letter == 'b' || letter == 'B'                                   ? 2
-                                                                                                : 0;
+        const int prefixed = letter == 'x' || letter == 'X'   ? 16
+                             : letter == 'o' || letter == 'O' ? 8
+                             : letter == 'b' || letter == 'B' ? 2
+                                                              : 0;
         if (prefixed && readDigits(r, prefixed, true)) {
             radix = prefixed;
             radixTaken = true;
@@ -142,7 +144,8 @@ GMTokenPtr LXPythonNumberState::nextTokenFromReaderStartingWithTokenizer(GMReade
             value = e != std::string::npos && e + 1 < digits.size() && digits[e + 1] == '-' ? 0 : HUGE_VAL;
         }
     }
-    GMTokenPtr token = GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeNumber, std::move(text), value);
+    GMTokenPtr token =
+        GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeNumber, std::move(text), value);
     token->setOffset(start);
     return token;
 }

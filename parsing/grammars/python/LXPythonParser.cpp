@@ -73,9 +73,9 @@ struct Predictions {
                 break;
             }
         }
-        for (const char16_t* keyword : {u"from", u"import", u"del", u"global", u"nonlocal", u"finally", u"return",
-                                        u"continue", u"try", u"while", u"with", u"elif", u"pass", u"break",
-                                        u"except", u"raise", u"assert"}) {
+        for (const char16_t* keyword :
+             {u"from", u"import", u"del", u"global", u"nonlocal", u"finally", u"return", u"continue", u"try",
+              u"while", u"with", u"elif", u"pass", u"break", u"except", u"raise", u"assert"}) {
             for (const LXPythonTables::KindEntry& entry : LXPythonTables::kinds) {
                 if (QStringView(entry.literal) == QStringView(keyword))
                     statementOnly.insert(entry.kind);
@@ -322,14 +322,16 @@ bool LXPythonParser::nextWordIsSoftKeyword(bool afterCase) {
     const QString& text = token.stringValue();
     if (afterCase)
         return text == QLatin1String("_");
-    if (!(text.size() == 5 && text == QLatin1String("match")) && !(text.size() == 4 && text == QLatin1String("case")))
+    if (!(text.size() == 5 && text == QLatin1String("match")) &&
+        !(text.size() == 4 && text == QLatin1String("case")))
         return false;
     return beginsStatement(token) && logicalLineEndsWithColon();
 }
 
 bool LXPythonParser::nextBuiltinBeginsTypeStatement() {
     const GMToken& token = significantAhead(1);
-    if (token.stringValue().size() != 4 || token.stringValue() != QLatin1String("type") || !beginsStatement(token))
+    if (token.stringValue().size() != 4 || token.stringValue() != QLatin1String("type") ||
+        !beginsStatement(token))
         return false;
     const std::uint64_t line = token.lineNumber();
     const GMToken& name = significantAhead(2);
@@ -512,7 +514,8 @@ void LXPythonParser::headerCode() {
         if (kind == GMTokenKindEOF || predictions().statementOnly.contains(kind))
             return;
         if (groupOf(kind) == Group::Braces) {
-            const bool opens = kind == Kind::openParen || kind == Kind::openBracket || kind == Kind::openCurly;
+            const bool opens =
+                kind == Kind::openParen || kind == Kind::openBracket || kind == Kind::openCurly;
             if (!opens && kind == Kind::closeParen && depth == 0)
                 return;
             if (opens)
@@ -542,7 +545,8 @@ void LXPythonParser::classParameter() {
     headerComments();
     // A keyword argument (`metaclass=M`) is no base class: its name is ordinary code.
     const GMToken& after = significantAhead(2);
-    const bool keywordArgument = after.tokenKind() == GMTokenKindSymbol && after.stringValue() == QLatin1String("=");
+    const bool keywordArgument =
+        after.tokenKind() == GMTokenKindSymbol && after.stringValue() == QLatin1String("=");
     if (!keywordArgument && (predicts({GMTokenKindWord}) || predicts(predictions().builtins)))
         anyClassParam_();
     headerCode();

@@ -104,7 +104,8 @@ bool LXPythonStringState::readTripleQuoted(GMReader& r, GMChar quote) {
     }
 }
 
-GMTokenPtr LXPythonStringState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin, GMTokenizer& t) {
+GMTokenPtr LXPythonStringState::nextTokenFromReaderStartingWithTokenizer(GMReader& r, GMChar cin,
+                                                                         GMTokenizer& t) {
     resetWithReader(r);
     const std::uint64_t start = m_offset;
     const auto fallBack = [&]() -> GMTokenPtr {
@@ -181,7 +182,8 @@ GMTokenPtr LXPythonStringState::nextTokenFromReaderStartingWithTokenizer(GMReade
     token->setOffset(start);
     if (!quoted) {
         const int form = (quote == doubleQuote ? DoubleQuote : SingleQuote) + (triple ? 1 : 0);
-        token->setTokenKind(t.tokenKindForStringValue(m_openers[std::size_t(opener)].keys[std::size_t(form)]));
+        token->setTokenKind(
+            t.tokenKindForStringValue(m_openers[std::size_t(opener)].keys[std::size_t(form)]));
     }
     return token;
 }

@@ -52,9 +52,9 @@ struct Texts {
     GMCharacterSet notNewline = GMCharacterSet::newlineCharacterSet().invertedSet();
 
     Texts() {
-        for (const char16_t* op : {u"**", u"//", u"<<",  u">>",  u"<=",  u">=", u"==", u"!=", u"+=",
-                                   u"-=", u"*=", u"/=",  u"//=", u"%=",  u"&=", u"|=", u"^=", u">>=",
-                                   u"<<=", u"**=", u"->", u":=", u"@=", u"..."})
+        for (const char16_t* op :
+             {u"**",  u"//", u"<<", u">>", u"<=", u">=",  u"==",  u"!=",  u"+=", u"-=", u"*=", u"/=",
+              u"//=", u"%=", u"&=", u"|=", u"^=", u">>=", u"<<=", u"**=", u"->", u":=", u"@=", u"..."})
             operators.append(QString::fromUtf16(op));
     }
 };
@@ -94,7 +94,8 @@ void apply(GMTokenizer& t) {
 
     // The debugger's prompt where a line begins with it, and its error lines: "***" to the end
     // of the line.
-    const auto prompt = stateFor<LXPdbPromptState>(t, '(', [] { return std::make_shared<LXPdbPromptState>(); });
+    const auto prompt =
+        stateFor<LXPdbPromptState>(t, '(', [] { return std::make_shared<LXPdbPromptState>(); });
     map(t, prompt, '(');
     fallback(*prompt, t.symbolStatePtr(), '(');
     symbols.add(x.errorLine);
@@ -128,7 +129,8 @@ void apply(GMTokenizer& t) {
     }
 
     // Numbers; a full stop that begins none is an operator ("." or "...").
-    const auto numbers = stateFor<LXPythonNumberState>(t, '0', [] { return std::make_shared<LXPythonNumberState>(); });
+    const auto numbers =
+        stateFor<LXPythonNumberState>(t, '0', [] { return std::make_shared<LXPythonNumberState>(); });
     t.setTokenizerStateFromTo(numbers, '0', '9');
     map(t, numbers, '.');
     fallback(*numbers, t.symbolStatePtr(), '.');

@@ -15,8 +15,8 @@ void apply(GMTokenizer& tokenizer);
 
 // String prefixes and quote forms, in the order the string rules test them.
 inline constexpr const char16_t* prefixes[] = {
-    u"r",  u"u",  u"ur", u"R",  u"U",  u"UR", u"Ur", u"uR", u"b",  u"B",  u"br", u"Br", u"bR", u"BR",
-    u"f",  u"F",  u"fr", u"fR", u"Fr", u"FR", u"rf", u"rF", u"Rf", u"RF", u"rb", u"rB", u"Rb", u"RB"};
+    u"r", u"u", u"ur", u"R",  u"U",  u"UR", u"Ur", u"uR", u"b",  u"B",  u"br", u"Br", u"bR", u"BR",
+    u"f", u"F", u"fr", u"fR", u"Fr", u"FR", u"rf", u"rF", u"Rf", u"RF", u"rb", u"rB", u"Rb", u"RB"};
 inline constexpr const char16_t* quotes[] = {u"\"", u"\"\"\"", u"'", u"'''"};
 
 } // namespace LXPythonTokenizerSetUp

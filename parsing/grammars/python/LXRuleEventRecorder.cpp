@@ -155,7 +155,8 @@ QString LXRuleEventRecorder::eventCode(const Event& event) {
     return QString();
 }
 
-void LXRuleEventRecorder::appendTraceLine(QString& out, const Event& event, std::span<const GMTokenPtr> tokens) {
+void LXRuleEventRecorder::appendTraceLine(QString& out, const Event& event,
+                                          std::span<const GMTokenPtr> tokens) {
     switch (event.type) {
     case EventType::WillMatchLeaf:
         out.append(QLatin1String("W-L ")).append(event.ruleName);

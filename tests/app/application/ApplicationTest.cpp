@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/application/KVApplication.h"
-#include "platform/PreferencePane.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PreferencePane.h"
 #include "platform/PreferencesWindow.h"
 #include "platform/SettingsStore.h"
 
@@ -28,8 +28,7 @@
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& contents = {}, bool executable = false)
-{
+void writeFile(const QString& path, const QByteArray& contents = {}, bool executable = false) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(contents);
@@ -38,8 +37,7 @@ void writeFile(const QString& path, const QByteArray& contents = {}, bool execut
         file.setPermissions(file.permissions() | QFile::ExeOwner);
 }
 
-QStringList itemTitles(const QMenu& menu)
-{
+QStringList itemTitles(const QMenu& menu) {
     QStringList titles;
     for (const QAction* action : menu.actions())
         titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
@@ -48,8 +46,7 @@ QStringList itemTitles(const QMenu& menu)
 
 } // namespace
 
-TEST(Application, MakesTheSupportFolderWithItsFourSubfolders)
-{
+TEST(Application, MakesTheSupportFolderWithItsFourSubfolders) {
     QTemporaryDir temp;
     const QString support = temp.filePath(QStringLiteral("nested/Korvane"));
     KVApplication application(support);
@@ -66,16 +63,13 @@ TEST(Application, MakesTheSupportFolderWithItsFourSubfolders)
     EXPECT_TRUE(application.setUpAppSupportDir());
 }
 
-TEST(Application, DefaultSupportFolderIsTheDataFolder)
-{
+TEST(Application, DefaultSupportFolderIsTheDataFolder) {
     KVApplication application;
-    EXPECT_EQ(application.appSupportDirPath(),
-              QDir::homePath() + QStringLiteral("/.local/share/Korvane"));
+    EXPECT_EQ(application.appSupportDirPath(), QDir::homePath() + QStringLiteral("/.local/share/Korvane"));
     EXPECT_TRUE(QFileInfo(application.scriptsDirPath()).isDir());
 }
 
-TEST(Application, FileInTheWayOfTheSupportFolderLeavesTheSubfoldersUnset)
-{
+TEST(Application, FileInTheWayOfTheSupportFolderLeavesTheSubfoldersUnset) {
     QTemporaryDir temp;
     const QString support = temp.filePath(QStringLiteral("Korvane"));
     writeFile(support, "not a folder");
@@ -94,8 +88,7 @@ TEST(Application, FileInTheWayOfTheSupportFolderLeavesTheSubfoldersUnset)
     EXPECT_EQ(itemTitles(menu), QStringList{QStringLiteral("Open Scripts Folder")});
 }
 
-TEST(Application, CreateDirAtPathIfDoesntExist)
-{
+TEST(Application, CreateDirAtPathIfDoesntExist) {
     QTemporaryDir temp;
     EXPECT_TRUE(IDEApplication::createDirAtPathIfDoesntExist(temp.path()));
     EXPECT_TRUE(IDEApplication::createDirAtPathIfDoesntExist(temp.filePath(QStringLiteral("a/b/c"))));
@@ -105,8 +98,7 @@ TEST(Application, CreateDirAtPathIfDoesntExist)
     EXPECT_FALSE(IDEApplication::createDirAtPathIfDoesntExist(temp.filePath(QStringLiteral("plain/below"))));
 }
 
-TEST(Application, ScriptsMenuListsScriptsAfterASeparator)
-{
+TEST(Application, ScriptsMenuListsScriptsAfterASeparator) {
     struct Case {
         const char* name;
         std::vector<std::pair<QString, bool>> files; // name, executable
@@ -119,10 +111,14 @@ TEST(Application, ScriptsMenuListsScriptsAfterASeparator)
          {{QStringLiteral("Build.SCPT"), false}, {QStringLiteral("notes.txt"), false}},
          {QStringLiteral("---"), QStringLiteral("Build")}},
         {"executable files, hidden ones left out",
-         {{QStringLiteral("deploy.sh"), true}, {QStringLiteral(".secret"), true}, {QStringLiteral("tidy"), true}},
+         {{QStringLiteral("deploy.sh"), true},
+          {QStringLiteral(".secret"), true},
+          {QStringLiteral("tidy"), true}},
          {QStringLiteral("---"), QStringLiteral("deploy"), QStringLiteral("tidy")}},
         {"every script extension",
-         {{QStringLiteral("a.app"), false}, {QStringLiteral("b.scptd"), false}, {QStringLiteral("c.applescript"), false}},
+         {{QStringLiteral("a.app"), false},
+          {QStringLiteral("b.scptd"), false},
+          {QStringLiteral("c.applescript"), false}},
          {QStringLiteral("---"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
     };
     for (const Case& c : cases) {
@@ -143,8 +139,7 @@ TEST(Application, ScriptsMenuListsScriptsAfterASeparator)
     }
 }
 
-TEST(Application, ChoosingAScriptItemHandsOnItsPath)
-{
+TEST(Application, ChoosingAScriptItemHandsOnItsPath) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     const QString path = QDir(application.scriptsDirPath()).filePath(QStringLiteral("Build.scpt"));
@@ -160,8 +155,7 @@ TEST(Application, ChoosingAScriptItemHandsOnItsPath)
     EXPECT_EQ(chosen.at(0).at(0).toString(), path);
 }
 
-TEST(Application, MenuBarWithoutTheScriptsItemIsLeftAlone)
-{
+TEST(Application, MenuBarWithoutTheScriptsItemIsLeftAlone) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     QMenuBar menuBar;
@@ -172,8 +166,7 @@ TEST(Application, MenuBarWithoutTheScriptsItemIsLeftAlone)
     EXPECT_EQ(IDEApplication::scriptsMenuIn(&menuBar), nullptr);
 }
 
-TEST(Application, FontChangeStoresTheConvertedFontAndTellsTheThemeUsers)
-{
+TEST(Application, FontChangeStoresTheConvertedFontAndTellsTheThemeUsers) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     auto& defaults = KVUserDefaults::instance();
@@ -198,8 +191,7 @@ TEST(Application, FontChangeStoresTheConvertedFontAndTellsTheThemeUsers)
     EXPECT_EQ(posted, 1);
 }
 
-TEST(Application, FontHandlerIsSetUpAfterLaunch)
-{
+TEST(Application, FontHandlerIsSetUpAfterLaunch) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     application.finishLaunching();
@@ -207,8 +199,7 @@ TEST(Application, FontHandlerIsSetUpAfterLaunch)
     QTRY_VERIFY_WITH_TIMEOUT(application.isFontManagerSetUp(), 10000);
 }
 
-TEST(Application, AFontChosenInTheThemesPaneBecomesTheEditorFont)
-{
+TEST(Application, AFontChosenInTheThemesPaneBecomesTheEditorFont) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     application.finishLaunching();
@@ -241,8 +232,7 @@ TEST(Application, AFontChosenInTheThemesPaneBecomesTheEditorFont)
     dialog->close();
 }
 
-TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
-{
+TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     EXPECT_EQ(application.preferencesWindow(), nullptr);
@@ -258,8 +248,7 @@ TEST(Application, PreferencesWindowIsMadeOnceWithTheEditorPanes)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST(Application, EveryPreferencePaneCanBeShownAndDrawn)
-{
+TEST(Application, EveryPreferencePaneCanBeShownAndDrawn) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     application.showPreferencesPanel(nullptr);
@@ -274,8 +263,7 @@ TEST(Application, EveryPreferencePaneCanBeShownAndDrawn)
     window->close();
 }
 
-TEST(Application, TheGeneralPaneEditsTheLaunchAndNewProjectSettings)
-{
+TEST(Application, TheGeneralPaneEditsTheLaunchAndNewProjectSettings) {
     QTemporaryDir temp;
     KVApplication application(temp.path());
     application.showPreferencesPanel(nullptr);
@@ -287,7 +275,8 @@ TEST(Application, TheGeneralPaneEditsTheLaunchAndNewProjectSettings)
     const bool welcome = settings.showWelcomeWindowOnLaunch();
     const QString python = settings.pythonExePath();
 
-    auto* check = qobject_cast<QCheckBox*>(pane->controlForKey(QStringLiteral("KVShowWelcomeWindowOnLaunch")));
+    auto* check =
+        qobject_cast<QCheckBox*>(pane->controlForKey(QStringLiteral("KVShowWelcomeWindowOnLaunch")));
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->isChecked(), welcome);
     check->click();
@@ -303,7 +292,8 @@ TEST(Application, TheGeneralPaneEditsTheLaunchAndNewProjectSettings)
 
     // The names the navigator and Find leave out, and the case of their regular expressions.
     const QString exclude = settings.excludeFilePatternString();
-    auto* patterns = qobject_cast<QLineEdit*>(pane->controlForKey(QStringLiteral("KVExcludeFilePatternString")));
+    auto* patterns =
+        qobject_cast<QLineEdit*>(pane->controlForKey(QStringLiteral("KVExcludeFilePatternString")));
     ASSERT_NE(patterns, nullptr);
     EXPECT_EQ(patterns->text(), exclude);
     patterns->clear();

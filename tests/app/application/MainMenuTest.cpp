@@ -17,8 +17,7 @@
 
 namespace {
 
-QAction* findCommand(QMenu* menu, const char* command)
-{
+QAction* findCommand(QMenu* menu, const char* command) {
     for (QAction* action : menu->actions()) {
         if (action->objectName() == QLatin1String(command))
             return action;
@@ -28,8 +27,7 @@ QAction* findCommand(QMenu* menu, const char* command)
 
 } // namespace
 
-TEST(MainMenu, ScriptsMenuIsTaggedAndListsTheUsersScripts)
-{
+TEST(MainMenu, ScriptsMenuIsTaggedAndListsTheUsersScripts) {
     QTemporaryDir support;
     KVApplication application(support.path());
     QFile script(QDir(application.scriptsDirPath()).filePath(QStringLiteral("Build.scpt")));
@@ -44,11 +42,11 @@ TEST(MainMenu, ScriptsMenuIsTaggedAndListsTheUsersScripts)
     QStringList titles;
     for (const QAction* action : scripts->actions())
         titles << (action->isSeparator() ? QStringLiteral("---") : action->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Open Scripts Folder"), QStringLiteral("---"), QStringLiteral("Build")}));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Open Scripts Folder"), QStringLiteral("---"),
+                                   QStringLiteral("Build")}));
 }
 
-TEST(MainMenu, ControlCommaOpensThePreferences)
-{
+TEST(MainMenu, ControlCommaOpensThePreferences) {
     QTemporaryDir support;
     KVApplication application(support.path());
     KVDocumentController controller(&application);
@@ -59,12 +57,12 @@ TEST(MainMenu, ControlCommaOpensThePreferences)
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(application.preferencesWindow() && application.preferencesWindow()->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(application.preferencesWindow() && application.preferencesWindow()->isVisible(),
+                             10000);
     application.preferencesWindow()->close();
 }
 
-TEST(MainMenu, ViewMenuTitlesFollowTheSettingsWhenItOpens)
-{
+TEST(MainMenu, ViewMenuTitlesFollowTheSettingsWhenItOpens) {
     QTemporaryDir support;
     KVApplication application(support.path());
     KVDocumentController controller(&application);
@@ -80,13 +78,13 @@ TEST(MainMenu, ViewMenuTitlesFollowTheSettingsWhenItOpens)
     console->trigger();
     EXPECT_EQ(defaults.consoleViewVisible(), !before);
     Q_EMIT view->aboutToShow();
-    EXPECT_EQ(console->text(), before ? QStringLiteral("Show Debug Area") : QStringLiteral("Hide Debug Area"));
+    EXPECT_EQ(console->text(),
+              before ? QStringLiteral("Show Debug Area") : QStringLiteral("Hide Debug Area"));
     console->trigger();
     EXPECT_EQ(defaults.consoleViewVisible(), before);
 }
 
-TEST(MainMenu, ViewMenuTurnsTheCanvasOnAndOff)
-{
+TEST(MainMenu, ViewMenuTurnsTheCanvasOnAndOff) {
     QTemporaryDir support;
     KVApplication application(support.path());
     KVDocumentController controller(&application);

@@ -33,8 +33,7 @@ protected:
     platform::ScopedRecordingPresenter presenter;
 
     QString writeScript(const QString& folder, const QString& name, const QByteArray& contents,
-                        bool executable = true)
-    {
+                        bool executable = true) {
         const QString path = QDir(folder).filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -49,13 +48,15 @@ protected:
 
 } // namespace
 
-TEST_F(UserScripts, StartupItemsRunInNameOrderOnTheNextTurnAndHiddenOnesAreSkipped)
-{
+TEST_F(UserScripts, StartupItemsRunInNameOrderOnTheNextTurnAndHiddenOnesAreSkipped) {
     const QString log = marker(QStringLiteral("log"));
     const QString folder = application.startupItemsDirPath();
-    writeScript(folder, QStringLiteral("b.sh"), QStringLiteral("#!/bin/sh\necho b >> '%1'\n").arg(log).toUtf8());
-    writeScript(folder, QStringLiteral("a.sh"), QStringLiteral("#!/bin/sh\necho a >> '%1'\n").arg(log).toUtf8());
-    writeScript(folder, QStringLiteral(".hidden.sh"), QStringLiteral("#!/bin/sh\necho h >> '%1'\n").arg(log).toUtf8());
+    writeScript(folder, QStringLiteral("b.sh"),
+                QStringLiteral("#!/bin/sh\necho b >> '%1'\n").arg(log).toUtf8());
+    writeScript(folder, QStringLiteral("a.sh"),
+                QStringLiteral("#!/bin/sh\necho a >> '%1'\n").arg(log).toUtf8());
+    writeScript(folder, QStringLiteral(".hidden.sh"),
+                QStringLiteral("#!/bin/sh\necho h >> '%1'\n").arg(log).toUtf8());
 
     scripts.runStartupItems();
     EXPECT_FALSE(QFile::exists(log)); // not inside the call
@@ -67,8 +68,7 @@ TEST_F(UserScripts, StartupItemsRunInNameOrderOnTheNextTurnAndHiddenOnesAreSkipp
     EXPECT_TRUE(presenter->alerts.empty());
 }
 
-TEST_F(UserScripts, ScriptRunsInItsOwnFolderWithoutAShell)
-{
+TEST_F(UserScripts, ScriptRunsInItsOwnFolderWithoutAShell) {
     // A name with shell metacharacters is a name, not a command.
     const QString folder = application.shutdownItemsDirPath();
     writeScript(folder, QStringLiteral("odd; touch pwned"),
@@ -82,8 +82,7 @@ TEST_F(UserScripts, ScriptRunsInItsOwnFolderWithoutAShell)
     EXPECT_TRUE(presenter->alerts.empty());
 }
 
-TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns)
-{
+TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns) {
     struct Case {
         const char* name;
         QString fileName;
@@ -126,8 +125,7 @@ TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns)
     EXPECT_TRUE(scripts.opened.isEmpty());
 }
 
-TEST_F(UserScripts, AlertsNameTheKindOfTheScriptThatFailed)
-{
+TEST_F(UserScripts, AlertsNameTheKindOfTheScriptThatFailed) {
     writeScript(application.startupItemsDirPath(), QStringLiteral("notes.txt"), "x", false);
     writeScript(application.scriptsDirPath(), QStringLiteral("menu.sh"), "#!/bin/sh\nexit 1\n");
     writeScript(application.shutdownItemsDirPath(), QStringLiteral("stop.txt"), "x", false);
@@ -142,24 +140,22 @@ TEST_F(UserScripts, AlertsNameTheKindOfTheScriptThatFailed)
         QStringLiteral("Runtime error encountered while running Menu Item 'menu.sh'")));
 }
 
-TEST_F(UserScripts, EditScriptOpensTheFailingScript)
-{
-    const QString path = writeScript(application.startupItemsDirPath(), QStringLiteral("notes.txt"), "x", false);
+TEST_F(UserScripts, EditScriptOpensTheFailingScript) {
+    const QString path =
+        writeScript(application.startupItemsDirPath(), QStringLiteral("notes.txt"), "x", false);
     presenter->answers.push_back(platform::AlertSecondButtonReturn);
     scripts.runItemAtPath(path);
     scripts.waitUntilDone();
     EXPECT_EQ(scripts.opened, QStringList{path});
 }
 
-TEST_F(UserScripts, AMenuScriptPastItsTimeLimitLeavesTheWindowPaintingAndEndsWithItsChildren)
-{
+TEST_F(UserScripts, AMenuScriptPastItsTimeLimitLeavesTheWindowPaintingAndEndsWithItsChildren) {
     // A script that would run for a minute, with a child of its own; the limit is lowered so
     // that the test does not wait for it.
     const QString pids = marker(QStringLiteral("pids"));
-    const QString path = writeScript(application.scriptsDirPath(), QStringLiteral("slow.sh"),
-                                     QStringLiteral("#!/bin/sh\nsleep 60 &\necho $$ $! > '%1'\nwait\n")
-                                         .arg(pids)
-                                         .toUtf8());
+    const QString path =
+        writeScript(application.scriptsDirPath(), QStringLiteral("slow.sh"),
+                    QStringLiteral("#!/bin/sh\nsleep 60 &\necho $$ $! > '%1'\nwait\n").arg(pids).toUtf8());
     QWidget window;
     window.resize(200, 100);
     window.show();
@@ -175,8 +171,7 @@ TEST_F(UserScripts, AMenuScriptPastItsTimeLimitLeavesTheWindowPaintingAndEndsWit
     struct PaintCounter : QObject {
         int* count;
         explicit PaintCounter(int* c) : count(c) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
+        bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::Paint)
                 ++*count;
             return false;
@@ -213,19 +208,17 @@ TEST_F(UserScripts, AMenuScriptPastItsTimeLimitLeavesTheWindowPaintingAndEndsWit
     EXPECT_TRUE(presenter->alerts.empty());
 }
 
-TEST_F(UserScripts, RequestFromAnotherThreadRunsOnTheMainThread)
-{
+TEST_F(UserScripts, RequestFromAnotherThreadRunsOnTheMainThread) {
     const QString done = marker(QStringLiteral("done"));
-    const QString path =
-        writeScript(temp.path(), QStringLiteral("s.sh"), QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(done).toUtf8());
+    const QString path = writeScript(temp.path(), QStringLiteral("s.sh"),
+                                     QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(done).toUtf8());
     std::thread worker([&] { scripts.runItemAtPath(path); });
     worker.join();
     EXPECT_FALSE(QFile::exists(done));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(done), 10000);
 }
 
-TEST_F(UserScripts, MissingFolderIsOnlyLogged)
-{
+TEST_F(UserScripts, MissingFolderIsOnlyLogged) {
     scripts.runItemsAtPath(temp.filePath(QStringLiteral("nowhere")));
     EXPECT_TRUE(presenter->alerts.empty());
 }

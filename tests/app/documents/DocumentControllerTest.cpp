@@ -7,10 +7,10 @@
 #include "model/document/KVDocument.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
-#include "platform/MainQueue.h"
 #include "platform/FileWriter.h"
-#include "platform/PreferencesWindow.h"
+#include "platform/MainQueue.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PreferencesWindow.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowController.h"
@@ -27,9 +27,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <QTemporaryDir>
 #include <cerrno>
 #include <functional>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -38,18 +38,16 @@ namespace {
 class DocumentController : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(KVDocumentController::instance(), &controller); }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (platform::Document* doc : controller.documents())
             doc->close();
         KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(false);
     }
-    bool welcomeShown() const
-    {
-        return controller.welcomeWindowController() && controller.welcomeWindowController()->window()->isVisible();
+    bool welcomeShown() const {
+        return controller.welcomeWindowController() &&
+               controller.welcomeWindowController()->window()->isVisible();
     }
-    void writeScript(const QString& folder, const QString& name, const QString& body)
-    {
+    void writeScript(const QString& folder, const QString& name, const QString& body) {
         QFile file(QDir(folder).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
@@ -64,8 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(DocumentController, PaneTogglesFlipTheirSettingPostAndRetitleTheMenu)
-{
+TEST_F(DocumentController, PaneTogglesFlipTheirSettingPostAndRetitleTheMenu) {
     struct Case {
         const char* action;
         void (KVDocumentController::*toggle)(QObject*);
@@ -78,14 +75,15 @@ TEST_F(DocumentController, PaneTogglesFlipTheirSettingPostAndRetitleTheMenu)
         {"toggleTabsListViewVisible:", &KVDocumentController::toggleTabsListViewVisible,
          &KVUserDefaults::tabsListViewVisible, KVTabsListViewVisibleDidChangeNotification,
          QStringLiteral("Hide Tab Bar"), QStringLiteral("Show Tab Bar")},
-        {"toggleStatusBarVisible:", &KVDocumentController::toggleStatusBarVisible, &KVUserDefaults::statusBarVisible,
-         KVStatusBarVisibleDidChangeNotification, QStringLiteral("Hide Status Bar"), QStringLiteral("Show Status Bar")},
+        {"toggleStatusBarVisible:", &KVDocumentController::toggleStatusBarVisible,
+         &KVUserDefaults::statusBarVisible, KVStatusBarVisibleDidChangeNotification,
+         QStringLiteral("Hide Status Bar"), QStringLiteral("Show Status Bar")},
         {"toggleNavigatorVisible:", &KVDocumentController::toggleNavigatorVisible,
          &KVUserDefaults::navigatorViewVisible, KVNavigatorViewVisibleDidChangeNotification,
          QStringLiteral("Hide Navigator"), QStringLiteral("Show Navigator")},
         {"toggleCanvasViewVisible:", &KVDocumentController::toggleCanvasViewVisible,
-         &KVUserDefaults::canvasViewVisible, KVCanvasViewVisibleDidChangeNotification, QStringLiteral("Canvas"),
-         QStringLiteral("Canvas")},
+         &KVUserDefaults::canvasViewVisible, KVCanvasViewVisibleDidChangeNotification,
+         QStringLiteral("Canvas"), QStringLiteral("Canvas")},
         {"toggleConsoleViewVisible:", &KVDocumentController::toggleConsoleViewVisible,
          &KVUserDefaults::consoleViewVisible, KVConsoleViewVisibleDidChangeNotification,
          QStringLiteral("Hide Debug Area"), QStringLiteral("Show Debug Area")},
@@ -122,8 +120,7 @@ TEST_F(DocumentController, PaneTogglesFlipTheirSettingPostAndRetitleTheMenu)
     }
 }
 
-TEST_F(DocumentController, OtherMenuItemsAreEnabledAndKeepTheirTitle)
-{
+TEST_F(DocumentController, OtherMenuItemsAreEnabledAndKeepTheirTitle) {
     QAction item(QStringLiteral("Run"));
     item.setObjectName(QStringLiteral("run:"));
     item.setEnabled(false);
@@ -132,15 +129,13 @@ TEST_F(DocumentController, OtherMenuItemsAreEnabledAndKeepTheirTitle)
     EXPECT_EQ(item.text(), QStringLiteral("Run"));
 }
 
-TEST_F(DocumentController, UntitledDocumentsAreProjects)
-{
+TEST_F(DocumentController, UntitledDocumentsAreProjects) {
     platform::Document* doc = controller.openUntitledDocument(false);
     EXPECT_NE(qobject_cast<KVDocument*>(doc), nullptr);
     EXPECT_EQ(controller.defaultType(), KVDocument::ProjectFileType);
 }
 
-TEST_F(DocumentController, WelcomeWindowInsteadOfAnUntitledProjectWhenTheSettingIsOn)
-{
+TEST_F(DocumentController, WelcomeWindowInsteadOfAnUntitledProjectWhenTheSettingIsOn) {
     KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(false);
     EXPECT_TRUE(controller.applicationShouldOpenUntitledFile());
     EXPECT_FALSE(welcomeShown());
@@ -157,8 +152,7 @@ TEST_F(DocumentController, WelcomeWindowInsteadOfAnUntitledProjectWhenTheSetting
     EXPECT_TRUE(welcomeShown());
 }
 
-TEST_F(DocumentController, LaunchShowsTheWelcomeWindowOnlyWithoutDocuments)
-{
+TEST_F(DocumentController, LaunchShowsTheWelcomeWindowOnlyWithoutDocuments) {
     KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(true);
     controller.openUntitledDocument(false);
     controller.applicationDidFinishLaunching();
@@ -172,12 +166,13 @@ TEST_F(DocumentController, LaunchShowsTheWelcomeWindowOnlyWithoutDocuments)
     QTRY_VERIFY_WITH_TIMEOUT(welcomeShown(), 10000);
 }
 
-TEST_F(DocumentController, LaunchRunsTheStartupScriptsAndQuitTheShutdownScripts)
-{
+TEST_F(DocumentController, LaunchRunsTheStartupScriptsAndQuitTheShutdownScripts) {
     const QString started = support.filePath(QStringLiteral("started"));
     const QString stopped = support.filePath(QStringLiteral("stopped"));
-    writeScript(application.startupItemsDirPath(), QStringLiteral("start.sh"), QStringLiteral("touch '%1'").arg(started));
-    writeScript(application.shutdownItemsDirPath(), QStringLiteral("stop.sh"), QStringLiteral("touch '%1'").arg(stopped));
+    writeScript(application.startupItemsDirPath(), QStringLiteral("start.sh"),
+                QStringLiteral("touch '%1'").arg(started));
+    writeScript(application.shutdownItemsDirPath(), QStringLiteral("stop.sh"),
+                QStringLiteral("touch '%1'").arg(stopped));
 
     controller.applicationDidFinishLaunching();
     EXPECT_FALSE(QFile::exists(started));
@@ -187,17 +182,17 @@ TEST_F(DocumentController, LaunchRunsTheStartupScriptsAndQuitTheShutdownScripts)
     EXPECT_TRUE(QFile::exists(stopped));
 }
 
-TEST_F(DocumentController, ScriptsMenuItemRunsItsScript)
-{
+TEST_F(DocumentController, ScriptsMenuItemRunsItsScript) {
     const QString ran = support.filePath(QStringLiteral("ran"));
-    writeScript(application.scriptsDirPath(), QStringLiteral("build.sh"), QStringLiteral("touch '%1'").arg(ran));
-    Q_EMIT application.scriptMenuItemActivated(QDir(application.scriptsDirPath()).filePath(QStringLiteral("build.sh")));
+    writeScript(application.scriptsDirPath(), QStringLiteral("build.sh"),
+                QStringLiteral("touch '%1'").arg(ran));
+    Q_EMIT application.scriptMenuItemActivated(
+        QDir(application.scriptsDirPath()).filePath(QStringLiteral("build.sh")));
     controller.userScripts()->waitUntilDone();
     EXPECT_TRUE(QFile::exists(ran));
 }
 
-TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey)
-{
+TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey) {
     controller.showWelcomeWindow(nullptr);
     QWidget* welcome = controller.welcomeWindowController()->window();
     QApplication::setActiveWindow(welcome);
@@ -210,8 +205,7 @@ TEST_F(DocumentController, CloseTabClosesTheWelcomeWindowWhenItIsKey)
     EXPECT_TRUE(welcome->isVisible());
 }
 
-TEST_F(DocumentController, CtrlWFileCloseAndEscapeCloseThePreferencesWindow)
-{
+TEST_F(DocumentController, CtrlWFileCloseAndEscapeCloseThePreferencesWindow) {
     application.showPreferencesPanel(nullptr);
     QMainWindow* preferences = application.preferencesWindow();
     ASSERT_NE(preferences, nullptr);
@@ -252,8 +246,7 @@ TEST_F(DocumentController, CtrlWFileCloseAndEscapeCloseThePreferencesWindow)
 namespace {
 
 // A project file with its main.py open in a tab, in a folder of its own under `root`.
-QString writeProject(const QString& root, const QString& name)
-{
+QString writeProject(const QString& root, const QString& name) {
     const QString folder = QDir(root).filePath(name);
     QDir().mkpath(folder + QStringLiteral("/source"));
     QFile main(folder + QStringLiteral("/source/main.py"));
@@ -272,13 +265,13 @@ QString writeProject(const QString& root, const QString& name)
 
 } // namespace
 
-TEST_F(DocumentController, QuitRemembersTheOpenProjectsUnlessAWindowStaysOpen)
-{
+TEST_F(DocumentController, QuitRemembersTheOpenProjectsUnlessAWindowStaysOpen) {
     platform::ScopedRecordingPresenter presenter;
     QTemporaryDir root;
     auto& settings = platform::SettingsStore::instance();
     settings.setValue(platform::DocumentController::QuitAlwaysKeepsWindowsKey, true);
-    settings.setValue(platform::DocumentController::DocumentsOpenAtQuitKey, QStringList{QStringLiteral("/earlier")});
+    settings.setValue(platform::DocumentController::DocumentsOpenAtQuitKey,
+                      QStringList{QStringLiteral("/earlier")});
     const QString first = writeProject(root.path(), QStringLiteral("First"));
     const QString second = writeProject(root.path(), QStringLiteral("Second Project"));
     ASSERT_TRUE(controller.openDocumentWithContentsOfPath(first, true));
@@ -308,8 +301,7 @@ TEST_F(DocumentController, QuitRemembersTheOpenProjectsUnlessAWindowStaysOpen)
 // What another launch hands over: no project (it would otherwise reopen the projects of the
 // last quit in windows of its own), or a project open already. Either brings the open window
 // forward, and a sheet on it keeps the keyboard, so nothing opens twice and the sheet answers.
-TEST_F(DocumentController, AnotherLaunchBringsTheOpenProjectForwardWithItsSheet)
-{
+TEST_F(DocumentController, AnotherLaunchBringsTheOpenProjectForwardWithItsSheet) {
     platform::ScopedRecordingPresenter presenter;
     QTemporaryDir root;
     const QString path = writeProject(root.path(), QStringLiteral("Demo"));
@@ -321,7 +313,8 @@ TEST_F(DocumentController, AnotherLaunchBringsTheOpenProjectForwardWithItsSheet)
     controller.showWelcomeWindow(nullptr);
     QWidget* welcome = controller.welcomeWindowController()->window();
 
-    for (const QStringList& arguments : {QStringList{}, QStringList{path}, QStringList{QStringLiteral("--flag")}}) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{path}, QStringList{QStringLiteral("--flag")}}) {
         SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
         welcome->activateWindow();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), welcome, 10000);
@@ -334,8 +327,7 @@ TEST_F(DocumentController, AnotherLaunchBringsTheOpenProjectForwardWithItsSheet)
     delete sheet;
 }
 
-TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAndLeftAlone)
-{
+TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAndLeftAlone) {
     platform::ScopedRecordingPresenter presenter;
     QTemporaryDir root;
     const QByteArray corrupt = "<?xml version=\"1.0\"?><plist><dict><key>tabs</key><array>";
@@ -357,8 +349,7 @@ TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAn
 
 // File > Open on a file that is no project says so in words, the parser's detail after it, and
 // no sentence of the alert ends in two full stops.
-TEST_F(DocumentController, OpeningAFileThatIsNoProjectSaysSoInWords)
-{
+TEST_F(DocumentController, OpeningAFileThatIsNoProjectSaysSoInWords) {
     QTemporaryDir root;
     const QByteArray expanding =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"" + QByteArray(2000, 'a') +
@@ -402,8 +393,7 @@ TEST_F(DocumentController, OpeningAFileThatIsNoProjectSaysSoInWords)
     }
 }
 
-TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside)
-{
+TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside) {
     // Nested 30,000 deep, the file crashed every start; now it is set aside and the
     // program runs on its defaults.
     QTemporaryDir dir;
@@ -411,8 +401,9 @@ TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<plist version=\"1.0\"><dict><key>KVShowWelcomeWindowOnLaunch</key>" + QByteArray("<array>").repeated(30000)
-                   + QByteArray("</array>").repeated(30000) + "</dict></plist>");
+        file.write("<plist version=\"1.0\"><dict><key>KVShowWelcomeWindowOnLaunch</key>" +
+                   QByteArray("<array>").repeated(30000) + QByteArray("</array>").repeated(30000) +
+                   "</dict></plist>");
     }
     platform::SettingsStore& store = platform::SettingsStore::instance();
     const QString original = store.filePath();
@@ -425,9 +416,12 @@ TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside
     controller.applicationDidFinishLaunching();
     QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), size_t(1), 10000);
     const platform::Alert& alert = presenter->alerts.front().alert;
-    EXPECT_EQ(alert.messageText, QStringLiteral("Your settings could not be read. Korvane starts with its default settings."));
-    EXPECT_TRUE(alert.informativeText.contains(store.readFailure()->asidePath)) << qPrintable(alert.informativeText);
-    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("nested more than 512 deep"))) << qPrintable(alert.informativeText);
+    EXPECT_EQ(alert.messageText,
+              QStringLiteral("Your settings could not be read. Korvane starts with its default settings."));
+    EXPECT_TRUE(alert.informativeText.contains(store.readFailure()->asidePath))
+        << qPrintable(alert.informativeText);
+    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("nested more than 512 deep")))
+        << qPrintable(alert.informativeText);
     store.setFilePath(original);
 
     // A readable settings file brings no notice.
@@ -438,8 +432,7 @@ TEST_F(DocumentController, LaunchTellsTheUserThatADamagedSettingsFileWasSetAside
 
 namespace {
 
-QStringList buttonTitles(const platform::Alert& alert)
-{
+QStringList buttonTitles(const platform::Alert& alert) {
     QStringList titles;
     for (const platform::AlertButton& button : alert.buttons)
         titles.append(button.title);
@@ -451,8 +444,7 @@ QStringList buttonTitles(const platform::Alert& alert)
 // The settings file on a full disk: it keeps its old bytes, the user is told once (not at
 // every change), and quitting with settings unwritten asks first: Try Again writes them once
 // there is room, Quit Anyway quits without them.
-TEST_F(DocumentController, SettingsThatCannotBeWrittenAreReportedOnceAndQuitAsksFirst)
-{
+TEST_F(DocumentController, SettingsThatCannotBeWrittenAreReportedOnceAndQuitAsksFirst) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Korvane.plist"));
     platform::SettingsStore& store = platform::SettingsStore::instance();
@@ -476,7 +468,8 @@ TEST_F(DocumentController, SettingsThatCannotBeWrittenAreReportedOnceAndQuitAsks
     store.setValue(QStringLiteral("KVTestValue"), 2);
     EXPECT_FALSE(store.flush());
     QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), size_t(1), 10000);
-    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("Your settings could not be saved."));
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("Your settings could not be saved."));
     EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(
         QStringLiteral("The file “%1” could not be written: No space left on device.").arg(path)))
         << qPrintable(presenter->alerts.front().alert.informativeText);
@@ -491,8 +484,10 @@ TEST_F(DocumentController, SettingsThatCannotBeWrittenAreReportedOnceAndQuitAsks
     presenter->answers = {platform::AlertFirstButtonReturn};
     controller.terminate(nullptr);
     ASSERT_EQ(presenter->alerts.size(), size_t(2));
-    EXPECT_EQ(presenter->alerts.back().alert.messageText, QStringLiteral("Your settings could not be saved."));
-    EXPECT_EQ(buttonTitles(presenter->alerts.back().alert), (QStringList{QStringLiteral("Try Again"), QStringLiteral("Quit Anyway")}));
+    EXPECT_EQ(presenter->alerts.back().alert.messageText,
+              QStringLiteral("Your settings could not be saved."));
+    EXPECT_EQ(buttonTitles(presenter->alerts.back().alert),
+              (QStringList{QStringLiteral("Try Again"), QStringLiteral("Quit Anyway")}));
     EXPECT_TRUE(readSettings().contains("<integer>3</integer>"));
 
     // No room at all: Quit Anyway quits, the file as it was.
@@ -501,7 +496,8 @@ TEST_F(DocumentController, SettingsThatCannotBeWrittenAreReportedOnceAndQuitAsks
     store.setValue(QStringLiteral("KVTestValue"), 4);
     presenter->answers = {platform::AlertSecondButtonReturn};
     controller.terminate(nullptr);
-    EXPECT_EQ(buttonTitles(presenter->alerts.back().alert), (QStringList{QStringLiteral("Try Again"), QStringLiteral("Quit Anyway")}));
+    EXPECT_EQ(buttonTitles(presenter->alerts.back().alert),
+              (QStringList{QStringLiteral("Try Again"), QStringLiteral("Quit Anyway")}));
     EXPECT_TRUE(controller.hasRememberedDocumentsAtQuit());
     EXPECT_EQ(readSettings(), written);
     failingWrites = 0;

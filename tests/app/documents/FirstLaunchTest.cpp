@@ -13,11 +13,11 @@
 #include "workspace/window/KVMainWindowController.h"
 
 #include <QAction>
-#include <QDialog>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -43,16 +43,15 @@ constexpr int kHangCeiling = 120000;
 
 class FirstLaunch : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         ASSERT_EQ(KVDocumentController::instance(), &controller);
         KVUserDefaults::instance().setShowWelcomeWindowOnLaunch(true);
-        QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, &controller, [this] { ++ends; });
+        QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, &controller,
+                         [this] { ++ends; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (platform::Document* doc : controller.documents())
             doc->close();
         QCoreApplication::processEvents();
@@ -62,8 +61,7 @@ protected:
     }
 
     // Launches as main() does with nothing to open.
-    void launch()
-    {
+    void launch() {
         if (controller.documents().isEmpty() && controller.applicationShouldOpenUntitledFile())
             controller.openUntitledDocument();
         controller.applicationDidFinishLaunching();
@@ -73,8 +71,7 @@ protected:
 
     // A saved project with a source folder. It has no tab, and a project window opened without
     // one still offers the New Project sheet, which these tests do not look at.
-    QString makeProject()
-    {
+    QString makeProject() {
         m_editProject = std::exchange(KVMainWindowController::hooks().editProject, nullptr);
         const QString folder = dir.filePath(QStringLiteral("Hello"));
         QDir().mkpath(folder + QStringLiteral("/source"));
@@ -86,8 +83,7 @@ protected:
         return folder + QStringLiteral("/Hello.korvane");
     }
 
-    static QAction* fileCommand(QMenuBar* bar, const char* name)
-    {
+    static QAction* fileCommand(QMenuBar* bar, const char* name) {
         for (QAction* menu : bar->actions()) {
             if (!menu->menu())
                 continue;
@@ -110,8 +106,7 @@ protected:
 
 } // namespace
 
-TEST_F(FirstLaunch, WelcomeOpenOpensAProject)
-{
+TEST_F(FirstLaunch, WelcomeOpenOpensAProject) {
     const QString path = makeProject();
     launch();
     ASSERT_TRUE(welcomeShown());
@@ -145,8 +140,7 @@ TEST_F(FirstLaunch, WelcomeOpenOpensAProject)
     EXPECT_EQ(ends, 0);
 }
 
-TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow)
-{
+TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow) {
     launch();
     ASSERT_TRUE(welcomeShown());
     // The button, then the welcome window's own File ▸ New Project (Ctrl+N).
@@ -164,8 +158,9 @@ TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow)
 
         // The New Project sheet comes up over the untitled project's window.
         KVProjectSheetsController& sheets = KVProjectSheetsControllerForWindow(*window);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            sheets.projectWindowController() && sheets.projectWindowController()->window()->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(sheets.projectWindowController() &&
+                                     sheets.projectWindowController()->window()->isVisible(),
+                                 kWait);
         sheets.projectWindowController()->cancelButton()->click();
 
         QTRY_VERIFY_WITH_TIMEOUT(controller.documents().isEmpty(), kWait);
@@ -175,12 +170,12 @@ TEST_F(FirstLaunch, CancellingTheFirstSheetLeavesTheWelcomeWindow)
     }
 }
 
-TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
-{
+TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop) {
     // Held only for this test: a later test closing its last window would otherwise end
     // whatever nested loop it waits in.
-    const QMetaObject::Connection ending = QObject::connect(
-        &controller, &KVDocumentController::lastWindowDidClose, &controller, [] { QCoreApplication::exit(0); });
+    const QMetaObject::Connection ending =
+        QObject::connect(&controller, &KVDocumentController::lastWindowDidClose, &controller,
+                         [] { QCoreApplication::exit(0); });
     const QString path = makeProject();
     launch();
     ASSERT_TRUE(welcomeShown());
@@ -209,12 +204,13 @@ TEST_F(FirstLaunch, TheLastWindowClosingEndsTheEventLoop)
     EXPECT_FALSE(KVDocumentController::hasVisibleWindows());
     // The project whose window closed last opens again at the next launch, as after Quit.
     EXPECT_TRUE(controller.hasRememberedDocumentsAtQuit());
-    EXPECT_EQ(platform::SettingsStore::instance().value(KVDocumentController::DocumentsOpenAtQuitKey).toStringList(),
+    EXPECT_EQ(platform::SettingsStore::instance()
+                  .value(KVDocumentController::DocumentsOpenAtQuitKey)
+                  .toStringList(),
               QStringList{QFileInfo(path).canonicalFilePath()});
 }
 
-TEST_F(FirstLaunch, ASecondLaunchHandsItsProjectToTheRunningProgram)
-{
+TEST_F(FirstLaunch, ASecondLaunchHandsItsProjectToTheRunningProgram) {
     const QString path = makeProject();
     launch();
     ASSERT_TRUE(controller.startListeningForOtherInstances());

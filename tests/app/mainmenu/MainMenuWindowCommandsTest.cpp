@@ -13,14 +13,14 @@
 #include "workspace/window/KVSourceFileStore.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QCheckBox>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QUrl>
 
 #include <utility>
@@ -31,8 +31,7 @@ namespace {
 
 class MainMenuWindowCommands : public CommandsWindowFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CommandsWindowFixture::SetUp();
         ASSERT_TRUE(m_support.isValid());
         m_application = std::make_unique<KVApplication>(m_support.path());
@@ -40,8 +39,7 @@ protected:
         // The project opens without tabs; its New Project sheet would take the keys of a slow run.
         m_editProject = std::exchange(KVMainWindowController::hooks().editProject, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         CommandsWindowFixture::TearDown();
         KVMainWindowController::hooks().editProject = m_editProject;
         m_controller.reset();
@@ -49,8 +47,7 @@ protected:
     }
 
     // The menu bar of the project window, filled with the application's menus.
-    QMenuBar* buildMenuBar()
-    {
+    QMenuBar* buildMenuBar() {
         auto* window = qobject_cast<QMainWindow*>(m_window->window());
         if (!window)
             return nullptr;
@@ -60,8 +57,7 @@ protected:
         return window->menuBar();
     }
 
-    static QMenu* menuTitled(QMenuBar* bar, const QString& title)
-    {
+    static QMenu* menuTitled(QMenuBar* bar, const QString& title) {
         for (QAction* action : bar->actions()) {
             if (action->menu() && action->text().remove(QLatin1Char('&')) == title)
                 return action->menu();
@@ -69,8 +65,7 @@ protected:
         return nullptr;
     }
 
-    static QAction* command(QMenu* menu, const char* name, int tag = -1)
-    {
+    static QAction* command(QMenu* menu, const char* name, int tag = -1) {
         for (QAction* action : menu->actions()) {
             if (action->objectName() == QLatin1String(name) &&
                 (tag < 0 || action->property("tag").toInt() == tag))
@@ -87,8 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainMenuWindowCommands, EveryWindowCommandIsInTheMenus)
-{
+TEST_F(MainMenuWindowCommands, EveryWindowCommandIsInTheMenus) {
     openProject();
     QMenuBar* bar = buildMenuBar();
     ASSERT_NE(bar, nullptr);
@@ -98,18 +92,33 @@ TEST_F(MainMenuWindowCommands, EveryWindowCommandIsInTheMenus)
         int tag;
     };
     const Entry entries[] = {
-        {"File", "newTab:", -1},        {"File", "newREPLTab:", -1},       {"File", "newFile:", -1},
+        {"File", "newTab:", -1},
+        {"File", "newREPLTab:", -1},
+        {"File", "newFile:", -1},
         {"File", "editProjectSettings:", -1},
-        {"Find", "findInFile:", -1},    {"Find", "findAndReplaceInFile:", -1}, {"Find", "findInProject:", -1},
-        {"Find", "findAndReplaceInProject:", -1}, {"Find", "myFindPanelAction:", 2},
-        {"Find", "myFindPanelAction:", 3}, {"Find", "myFindPanelAction:", 7},
-        {"Navigate", "goBack:", 1},     {"Navigate", "goForward:", 1},    {"Navigate", "showFilesystemNavigator:", -1},
-        {"Navigate", "showStackTraceNavigator:", -1}, {"Navigate", "showBreakpointListNavigator:", -1},
-        {"Navigate", "activateConsole:", -1}, {"Navigate", "showReference:", -1},
+        {"Find", "findInFile:", -1},
+        {"Find", "findAndReplaceInFile:", -1},
+        {"Find", "findInProject:", -1},
+        {"Find", "findAndReplaceInProject:", -1},
+        {"Find", "myFindPanelAction:", 2},
+        {"Find", "myFindPanelAction:", 3},
+        {"Find", "myFindPanelAction:", 7},
+        {"Navigate", "goBack:", 1},
+        {"Navigate", "goForward:", 1},
+        {"Navigate", "showFilesystemNavigator:", -1},
+        {"Navigate", "showStackTraceNavigator:", -1},
+        {"Navigate", "showBreakpointListNavigator:", -1},
+        {"Navigate", "activateConsole:", -1},
+        {"Navigate", "showReference:", -1},
         {"Navigate", "lookUpInDocumentation:", -1},
-        {"Debug", "run:", -1},          {"Debug", "stop:", -1},           {"Debug", "contine:", -1},
-        {"Debug", "next:", -1},         {"Debug", "step:", -1},           {"Debug", "up:", -1},
-        {"Debug", "clear:", -1},        {"Debug", "toggleBreakpointsEnabled:", -1},
+        {"Debug", "run:", -1},
+        {"Debug", "stop:", -1},
+        {"Debug", "contine:", -1},
+        {"Debug", "next:", -1},
+        {"Debug", "step:", -1},
+        {"Debug", "up:", -1},
+        {"Debug", "clear:", -1},
+        {"Debug", "toggleBreakpointsEnabled:", -1},
     };
     QList<QKeySequence> shortcuts;
     for (const Entry& entry : entries) {
@@ -127,8 +136,7 @@ TEST_F(MainMenuWindowCommands, EveryWindowCommandIsInTheMenus)
     EXPECT_EQ(bar->actions().at(2)->menu(), menuTitled(bar, QStringLiteral("View")));
 }
 
-TEST_F(MainMenuWindowCommands, MenusAreValidatedByTheProjectWindowAndRoutedToIt)
-{
+TEST_F(MainMenuWindowCommands, MenusAreValidatedByTheProjectWindowAndRoutedToIt) {
     openProject();
     addTab(QStringLiteral("main.py"));
     QMenuBar* bar = buildMenuBar();
@@ -167,8 +175,7 @@ TEST_F(MainMenuWindowCommands, MenusAreValidatedByTheProjectWindowAndRoutedToIt)
     EXPECT_EQ(m_window->numberOfTabs(), tabs + 1);
 }
 
-TEST_F(MainMenuWindowCommands, WithoutAProjectWindowCommandsBeep)
-{
+TEST_F(MainMenuWindowCommands, WithoutAProjectWindowCommandsBeep) {
     QMainWindow plain;
     KVBuildMainMenu(plain.menuBar(), *m_application, *m_controller);
     EXPECT_EQ(KVFrontMainWindowController(plain.menuBar(), *m_controller), nullptr);
@@ -182,8 +189,7 @@ TEST_F(MainMenuWindowCommands, WithoutAProjectWindowCommandsBeep)
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
 }
 
-TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile)
-{
+TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile) {
     openProject();
     addTab(QStringLiteral("main.py"));
     QMenuBar* bar = buildMenuBar();
@@ -204,8 +210,7 @@ TEST_F(MainMenuWindowCommands, SaveWritesTheProjectAndTheSelectedSourceFile)
 // Ctrl+S with the source folder on a full (or read-only) disk: the file keeps its old bytes (it is never
 // emptied), the tab stays edited with its text, and an alert names the file and the system's
 // reason. Once there is room (or the disk may be written again) the same Save writes it.
-TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
-{
+TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy) {
     korvane::testing::SmallDisk disk(sourceDir(), 8 * 1024 * 1024);
     if (!disk.isMounted())
         GTEST_SKIP() << disk.refusal().toStdString();
@@ -223,7 +228,8 @@ TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
     };
     const Case cases[] = {
         {"a line", QStringLiteral("y = 2\n"), false, "No space left on device"},
-        {"3.6 MB", QStringLiteral("# a comment line that is sixty characters long, all told\n").repeated(64000), false,
+        {"3.6 MB",
+         QStringLiteral("# a comment line that is sixty characters long, all told\n").repeated(64000), false,
          "No space left on device"},
         {"read-only", QStringLiteral("y = 2\n"), true, "Read-only file system"},
     };
@@ -239,7 +245,8 @@ TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
         EXPECT_TRUE(m_window->isFileDirtyAtPath(path));
         EXPECT_EQ(m_window->unsavedItemNames(), QStringList{QStringLiteral("small.py")});
         EXPECT_EQ(editor()->sourceString(), c.typed + QStringLiteral("x = 1\n"));
-        ASSERT_EQ(m_presenter->alerts.size(), 1u) << m_presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(m_presenter->alerts.size(), 1u)
+            << m_presenter->messageTexts().join(QLatin1Char('|')).toStdString();
         const platform::Alert& alert = m_presenter->alerts.front().alert;
         EXPECT_EQ(alert.messageText, QStringLiteral("“small.py” couldn’t be saved."));
         EXPECT_TRUE(alert.informativeText.contains(
@@ -264,8 +271,7 @@ TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy)
     }
 }
 
-TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab)
-{
+TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab) {
     openProject();
     addTab(QStringLiteral("main.py"));
     writeSource(QStringLiteral("util.py"), "x = 1\n");
@@ -291,8 +297,7 @@ TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab)
 }
 
 // The Find menu's options and the find pane's check boxes set the same settings and show them.
-TEST_F(MainMenuWindowCommands, FindOptionsInTheMenuAndThePaneAgree)
-{
+TEST_F(MainMenuWindowCommands, FindOptionsInTheMenuAndThePaneAgree) {
     openProject();
     QMenuBar* bar = buildMenuBar();
     ASSERT_NE(bar, nullptr);
@@ -306,9 +311,12 @@ TEST_F(MainMenuWindowCommands, FindOptionsInTheMenuAndThePaneAgree)
         bool (KVUserDefaults::*get)() const;
     };
     const Option options[] = {
-        {"toggleFindMatchCase:", &KVFindViewController::matchCaseCheckBox, &KVUserDefaults::findInProjectMatchCase},
-        {"toggleFindRegularExpression:", &KVFindViewController::useRegexCheckBox, &KVUserDefaults::findInProjectUseRegex},
-        {"toggleFindWrapAround:", &KVFindViewController::wrapAroundCheckBox, &KVUserDefaults::findInProjectWrapAround},
+        {"toggleFindMatchCase:", &KVFindViewController::matchCaseCheckBox,
+         &KVUserDefaults::findInProjectMatchCase},
+        {"toggleFindRegularExpression:", &KVFindViewController::useRegexCheckBox,
+         &KVUserDefaults::findInProjectUseRegex},
+        {"toggleFindWrapAround:", &KVFindViewController::wrapAroundCheckBox,
+         &KVUserDefaults::findInProjectWrapAround},
     };
     for (const Option& option : options) {
         SCOPED_TRACE(option.command);
@@ -330,8 +338,7 @@ TEST_F(MainMenuWindowCommands, FindOptionsInTheMenuAndThePaneAgree)
     }
 }
 
-TEST_F(MainMenuWindowCommands, TabCommandsAndTheirKeys)
-{
+TEST_F(MainMenuWindowCommands, TabCommandsAndTheirKeys) {
     openProject();
     for (const char* name : {"a.py", "b.py", "c.py"}) {
         writeSource(QString::fromLatin1(name), "pass\n");
@@ -387,8 +394,7 @@ TEST_F(MainMenuWindowCommands, TabCommandsAndTheirKeys)
     Q_EMIT file->aboutToHide();
 }
 
-TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo)
-{
+TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo) {
     writeSource(QStringLiteral("main.py"), "a = 1\nb = 2\n");
     openProject();
     addTab(QStringLiteral("main.py"));
@@ -437,7 +443,8 @@ TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo)
     command(edit, "undo:")->trigger();
     const QString afterMenu = textView()->string();
     EXPECT_NE(afterMenu, afterKey);
-    EXPECT_TRUE(afterMenu == before || afterMenu == QStringLiteral("    a = 1\nb = 2\n")) << qPrintable(afterMenu);
+    EXPECT_TRUE(afterMenu == before || afterMenu == QStringLiteral("    a = 1\nb = 2\n"))
+        << qPrintable(afterMenu);
 
     // Select All and the clipboard.
     command(edit, "selectAll:")->trigger();
@@ -446,8 +453,7 @@ TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo)
     EXPECT_EQ(QApplication::clipboard()->text(), afterMenu);
 }
 
-TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhere)
-{
+TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhere) {
     openProject();
     addTab(QStringLiteral("main.py"));
     QMenuBar* bar = buildMenuBar();
@@ -465,7 +471,8 @@ TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhe
         return stored ? stored->size() : 0;
     };
     m_window->breakpointSync().gutterViewDidAddBreakpoint(
-        gutter, LXBreakpoint(0, m_window->breakpointSync().filePathForGutterView(gutter), QString(), 1, true));
+        gutter,
+        LXBreakpoint(0, m_window->breakpointSync().filePathForGutterView(gutter), QString(), 1, true));
     ASSERT_EQ(breakpoints(), 1);
     QCoreApplication::processEvents();
 
@@ -500,8 +507,7 @@ TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhe
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
 }
 
-TEST_F(MainMenuWindowCommands, CtrlZOnTheSettingsTableUndoesItsEdits)
-{
+TEST_F(MainMenuWindowCommands, CtrlZOnTheSettingsTableUndoesItsEdits) {
     openProject();
     QMenuBar* bar = buildMenuBar();
     ASSERT_NE(bar, nullptr);
@@ -534,8 +540,7 @@ TEST_F(MainMenuWindowCommands, CtrlZOnTheSettingsTableUndoesItsEdits)
     EXPECT_EQ(table->rowCount(), int(before + 1));
 }
 
-TEST_F(MainMenuWindowCommands, ClosingTheLastTabAsksAboutUnsavedChangesFirst)
-{
+TEST_F(MainMenuWindowCommands, ClosingTheLastTabAsksAboutUnsavedChangesFirst) {
     openProject();
     addTab(QStringLiteral("main.py"));
     QMenuBar* bar = buildMenuBar();
@@ -559,8 +564,7 @@ TEST_F(MainMenuWindowCommands, ClosingTheLastTabAsksAboutUnsavedChangesFirst)
 
 // The web engine is a module of its own: a project window maps none of it until the
 // documentation is asked for, and then the page opens in a tab as before.
-TEST_F(MainMenuWindowCommands, ShowReferenceLoadsTheWebEngineOnlyThen)
-{
+TEST_F(MainMenuWindowCommands, ShowReferenceLoadsTheWebEngineOnlyThen) {
     const auto mapped = [](const char* library) {
         QFile maps(QStringLiteral("/proc/self/maps"));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);

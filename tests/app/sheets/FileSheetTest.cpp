@@ -25,8 +25,7 @@ protected:
     SheetsTestHost host;
     KVProjectSheetsController sheets{&host};
 
-    KVFileWindowController* openSheet()
-    {
+    KVFileWindowController* openSheet() {
         sheets.runNewFileSheetWithDirPath(folder.path());
         KVFileWindowController* sheet = sheets.fileWindowController();
         EXPECT_NE(sheet, nullptr);
@@ -39,8 +38,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileSheet, NameIsTypedInFrontOfThePresetExtension)
-{
+TEST_F(FileSheet, NameIsTypedInFrontOfThePresetExtension) {
     struct Case {
         const char* name;
         bool clearFirst;
@@ -70,13 +68,12 @@ TEST_F(FileSheet, NameIsTypedInFrontOfThePresetExtension)
     EXPECT_EQ(presenter->beeps, 0);
 }
 
-TEST_F(FileSheet, EmptyNameOrSlashBeepsAndTheSheetStays)
-{
+TEST_F(FileSheet, EmptyNameOrSlashBeepsAndTheSheetStays) {
     KVFileWindowController sheet;
     sheet.window()->open();
     // ".py" alone (the preset, untouched) has no name before its extension.
-    for (const QString& name : {QString(), QStringLiteral("pkg/tool.py"), QStringLiteral("../tool"), QStringLiteral(".py"),
-                                QStringLiteral("."), QStringLiteral("..py")}) {
+    for (const QString& name : {QString(), QStringLiteral("pkg/tool.py"), QStringLiteral("../tool"),
+                                QStringLiteral(".py"), QStringLiteral("."), QStringLiteral("..py")}) {
         const int beeps = presenter->beeps;
         sheet.filenameTextField()->setText(name);
         sheet.okButton()->click();
@@ -85,8 +82,7 @@ TEST_F(FileSheet, EmptyNameOrSlashBeepsAndTheSheetStays)
     }
 }
 
-TEST_F(FileSheet, MakesAnEmptyFileAndShowsItInTheCurrentTab)
-{
+TEST_F(FileSheet, MakesAnEmptyFileAndShowsItInTheCurrentTab) {
     KVFileWindowController* sheet = openSheet();
     QTest::keyClicks(sheet->filenameTextField(), QStringLiteral("tool"));
     sheet->okButton()->click();
@@ -100,8 +96,7 @@ TEST_F(FileSheet, MakesAnEmptyFileAndShowsItInTheCurrentTab)
     EXPECT_TRUE(presenter->alerts.empty());
 }
 
-TEST_F(FileSheet, ReplaceMovesTheOldFileToTheTrashAndCancelAsksAgain)
-{
+TEST_F(FileSheet, ReplaceMovesTheOldFileToTheTrashAndCancelAsksAgain) {
     const QString path = folder.filePath(QStringLiteral("tool.py"));
     {
         QFile old(path);
@@ -128,8 +123,7 @@ TEST_F(FileSheet, ReplaceMovesTheOldFileToTheTrashAndCancelAsksAgain)
     EXPECT_EQ(host.locations, QStringList{path + QStringLiteral(":1")});
 }
 
-TEST_F(FileSheet, FileThatCannotBeMadeAlerts)
-{
+TEST_F(FileSheet, FileThatCannotBeMadeAlerts) {
     EXPECT_FALSE(sheets.createFileAtPath(folder.filePath(QStringLiteral("missing/tool.py"))));
     ASSERT_EQ(presenter->alerts.size(), 1u);
     EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("Could not create file “tool.py”"));
@@ -137,8 +131,7 @@ TEST_F(FileSheet, FileThatCannotBeMadeAlerts)
     EXPECT_TRUE(host.locations.isEmpty());
 }
 
-TEST_F(FileSheet, SheetComesBackAfterAFailedCreation)
-{
+TEST_F(FileSheet, SheetComesBackAfterAFailedCreation) {
     // The folder went away while the sheet was up.
     sheets.runNewFileSheetWithDirPath(folder.filePath(QStringLiteral("gone")));
     KVFileWindowController* sheet = sheets.fileWindowController();
@@ -153,16 +146,14 @@ TEST_F(FileSheet, SheetComesBackAfterAFailedCreation)
     EXPECT_TRUE(host.locations.isEmpty());
 }
 
-TEST_F(FileSheet, CancelOrdersTheSheetOut)
-{
+TEST_F(FileSheet, CancelOrdersTheSheetOut) {
     KVFileWindowController* sheet = openSheet();
     sheet->cancelButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(sheets.fileWindowController() == nullptr, 10000);
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
-TEST_F(FileSheet, TheProjectWindowTakesTheKeyboardBackWhenTheSheetEnds)
-{
+TEST_F(FileSheet, TheProjectWindowTakesTheKeyboardBackWhenTheSheetEnds) {
     for (const bool confirmed : {true, false}) {
         SCOPED_TRACE(confirmed);
         host.window->show();
@@ -171,7 +162,8 @@ TEST_F(FileSheet, TheProjectWindowTakesTheKeyboardBackWhenTheSheetEnds)
         const int focusRequests = host.focusRequests;
         KVFileWindowController* sheet = openSheet();
         QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), sheet->window(), 10000);
-        QTest::keyClicks(sheet->filenameTextField(), confirmed ? QStringLiteral("typed") : QStringLiteral("x"));
+        QTest::keyClicks(sheet->filenameTextField(),
+                         confirmed ? QStringLiteral("typed") : QStringLiteral("x"));
         (confirmed ? sheet->okButton() : sheet->cancelButton())->click();
         QTRY_VERIFY_WITH_TIMEOUT(sheets.fileWindowController() == nullptr, 10000);
         // Menu shortcuts such as Save work again, and typing goes on in the editor.

@@ -26,8 +26,7 @@ protected:
     KVProjectSheetsController sheets{&host};
 
     // Brings up the name sheet and types `name` into it.
-    KVProjectWindowController* typeName(const QString& name)
-    {
+    KVProjectWindowController* typeName(const QString& name) {
         sheets.editProject(nullptr);
         KVProjectWindowController* sheet = sheets.projectWindowController();
         EXPECT_NE(sheet, nullptr);
@@ -36,16 +35,14 @@ protected:
         QTest::keyClicks(sheet->nameTextField(), name);
         return sheet;
     }
-    bool projectMade(const QString& folder) const
-    {
+    bool projectMade(const QString& folder) const {
         return QFile::exists(QDir(folder).filePath(QDir(folder).dirName() + QStringLiteral(".korvane")));
     }
 };
 
 } // namespace
 
-TEST_F(NewProjectSheet, NameSheetRefusesNamesThatAreNotOneFolderName)
-{
+TEST_F(NewProjectSheet, NameSheetRefusesNamesThatAreNotOneFolderName) {
     KVProjectWindowController sheet;
     sheet.window()->open();
     EXPECT_EQ(sheet.okButton()->text(), QStringLiteral("Next…"));
@@ -67,8 +64,7 @@ TEST_F(NewProjectSheet, NameSheetRefusesNamesThatAreNotOneFolderName)
     EXPECT_EQ(sheet.window()->result(), 1);
 }
 
-TEST_F(NewProjectSheet, MakesTheProjectFolderWithTheTemplateAndTheProjectFile)
-{
+TEST_F(NewProjectSheet, MakesTheProjectFolderWithTheTemplateAndTheProjectFile) {
     presenter->folderPaths.push_back(parent.path() + QStringLiteral("/"));
     KVProjectWindowController* sheet = typeName(QStringLiteral("Demo"));
     sheet->okButton()->click();
@@ -92,8 +88,7 @@ TEST_F(NewProjectSheet, MakesTheProjectFolderWithTheTemplateAndTheProjectFile)
     EXPECT_TRUE(presenter->alerts.empty());
 }
 
-TEST_F(NewProjectSheet, ReplacingAnExistingItemMovesItToTheTrash)
-{
+TEST_F(NewProjectSheet, ReplacingAnExistingItemMovesItToTheTrash) {
     const QString project = parent.filePath(QStringLiteral("Demo"));
     QDir().mkpath(project);
     QFile old(project + QStringLiteral("/old.txt"));
@@ -109,10 +104,11 @@ TEST_F(NewProjectSheet, ReplacingAnExistingItemMovesItToTheTrash)
     EXPECT_TRUE(presenter->alerts.front().asSheet);
     EXPECT_EQ(alert.style, platform::Alert::Critical);
     EXPECT_EQ(alert.messageText, QStringLiteral("“Demo” already exists. Do you want to replace it?"));
-    EXPECT_EQ(alert.informativeText,
-              QStringLiteral("A file or folder with the same name already exists in the folder %1. Replacing it "
-                             "will overwrite its current contents.")
-                  .arg(QDir(parent.path()).dirName()));
+    EXPECT_EQ(
+        alert.informativeText,
+        QStringLiteral("A file or folder with the same name already exists in the folder %1. Replacing it "
+                       "will overwrite its current contents.")
+            .arg(QDir(parent.path()).dirName()));
     ASSERT_EQ(alert.buttons.size(), 2u);
     EXPECT_EQ(alert.buttons[0].title, QStringLiteral("Cancel"));
     EXPECT_EQ(alert.buttons[1].title, QStringLiteral("Replace"));
@@ -121,8 +117,7 @@ TEST_F(NewProjectSheet, ReplacingAnExistingItemMovesItToTheTrash)
     EXPECT_TRUE(QFile::exists(project + QStringLiteral("/source/main.py")));
 }
 
-TEST_F(NewProjectSheet, CancelStepsBackOneSheetAtATime)
-{
+TEST_F(NewProjectSheet, CancelStepsBackOneSheetAtATime) {
     QDir().mkpath(parent.filePath(QStringLiteral("Demo")));
     // Replace alert: Cancel → folder sheet again; folder sheet: cancelled → name sheet again.
     presenter->folderPaths.push_back(parent.path());
@@ -144,8 +139,7 @@ TEST_F(NewProjectSheet, CancelStepsBackOneSheetAtATime)
     EXPECT_EQ(sheets.projectWindowController(), nullptr);
 }
 
-TEST_F(NewProjectSheet, SourceFolderNameThatLeavesTheProjectIsRefused)
-{
+TEST_F(NewProjectSheet, SourceFolderNameThatLeavesTheProjectIsRefused) {
     host.document->setSourceDirName(QStringLiteral("../outside"));
     presenter->folderPaths.push_back(parent.path());
     typeName(QStringLiteral("Demo"))->okButton()->click();
@@ -160,8 +154,7 @@ TEST_F(NewProjectSheet, SourceFolderNameThatLeavesTheProjectIsRefused)
     EXPECT_TRUE(sheets.projectWindowController()->window()->isVisible());
 }
 
-TEST_F(NewProjectSheet, ProjectFolderThatCannotBeMadeAlerts)
-{
+TEST_F(NewProjectSheet, ProjectFolderThatCannotBeMadeAlerts) {
     // A plain file where the project's parent folder should be.
     const QString blocker = parent.filePath(QStringLiteral("blocker"));
     QFile file(blocker);
@@ -172,8 +165,7 @@ TEST_F(NewProjectSheet, ProjectFolderThatCannotBeMadeAlerts)
     EXPECT_TRUE(host.tabs.isEmpty());
 }
 
-TEST_F(NewProjectSheet, ANewProjectIsListedAmongTheRecentProjects)
-{
+TEST_F(NewProjectSheet, ANewProjectIsListedAmongTheRecentProjects) {
     platform::DocumentController documents;
     ASSERT_EQ(platform::DocumentController::instance(), &documents);
     documents.clearRecentDocuments();
@@ -186,8 +178,9 @@ TEST_F(NewProjectSheet, ANewProjectIsListedAmongTheRecentProjects)
 
     const QString project = parent.filePath(name);
     QTRY_VERIFY_WITH_TIMEOUT(projectMade(project), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(documents.recentDocumentPaths(),
-                              QStringList{QFileInfo(project + QLatin1Char('/') + name + QStringLiteral(".korvane"))
-                                              .canonicalFilePath()},
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        documents.recentDocumentPaths(),
+        QStringList{
+            QFileInfo(project + QLatin1Char('/') + name + QStringLiteral(".korvane")).canonicalFilePath()},
+        10000);
 }

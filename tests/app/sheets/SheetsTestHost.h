@@ -32,35 +32,31 @@ public:
     QWidget* sheetsHostWindow() override { return window.get(); }
     KVDocument* projectDocument() override { return document.get(); }
     bool addTabWithContentsOfURLStringTypeError(const QString& URLString, const QString& type,
-                                                platform::Error*) override
-    {
+                                                platform::Error*) override {
         tabs << URLString + QLatin1Char(' ') + type;
         tempSourceDirAtTab << tempSourceDirPath;
         return true;
     }
     void setTempSourceDirPath(const QString& path) override { tempSourceDirPath = path; }
     void navigateToSourceDir() override { ++sourceDirNavigations; }
-    void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override
-    {
+    void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override {
         locations << location.URLString() + QStringLiteral(":%1").arg(location.lineNumber());
     }
     void reloadFilesystemView() override { ++filesystemReloads; }
     void focusSelectedSourceEditor() override { ++focusRequests; }
-    void closeSheetsHostWindow() override
-    {
+    void closeSheetsHostWindow() override {
         ++closes;
         window->close();
     }
 };
 
-inline QByteArray readAll(const QString& path)
-{
+inline QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Where the Trash keeps the files moved there.
-inline QString trashFilesFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files");
+inline QString trashFilesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Trash/files");
 }

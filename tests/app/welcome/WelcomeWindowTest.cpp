@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "app/welcome/KVWelcomeTableCellView.h"
 #include "app/welcome/KVWelcomeWindowController.h"
-#include "platform/Presenter.h"
 #include "platform/Document.h"
 #include "platform/DocumentController.h"
+#include "platform/Presenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,8 +39,7 @@ class CountingDocumentController : public platform::DocumentController {
 public:
     int made = 0;
     std::function<void()> whileMaking;
-    platform::Document* makeDocument(const QString&) override
-    {
+    platform::Document* makeDocument(const QString&) override {
         ++made;
         if (whileMaking)
             whileMaking();
@@ -50,19 +49,16 @@ public:
 
 class WelcomeWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(platform::DocumentController::instance(), &controller);
         controller.clearRecentDocuments();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (platform::Document* doc : controller.documents())
             doc->close();
         controller.clearRecentDocuments();
     }
-    QString makeProject(const QString& relative)
-    {
+    QString makeProject(const QString& relative) {
         const QString path = QDir::home().filePath(relative);
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
@@ -76,15 +72,13 @@ protected:
 
 } // namespace
 
-TEST_F(WelcomeWindow, GreetsWithTheNameAndVersion)
-{
+TEST_F(WelcomeWindow, GreetsWithTheNameAndVersion) {
     EXPECT_EQ(welcome.titleText(), QStringLiteral("Welcome to %1").arg(QCoreApplication::applicationName()));
     EXPECT_TRUE(welcome.versionText().startsWith(QStringLiteral("Version ")));
     EXPECT_FALSE(welcome.wantsExampleProjButton());
 }
 
-TEST_F(WelcomeWindow, RowsShowTheRecentProjectsNameAndFolder)
-{
+TEST_F(WelcomeWindow, RowsShowTheRecentProjectsNameAndFolder) {
     const QString older = makeProject(QStringLiteral("work/Older/Older.korvane"));
     const QString newer = makeProject(QStringLiteral("work/Demo/Demo.korvane"));
     controller.noteNewRecentDocumentPath(older);
@@ -97,13 +91,13 @@ TEST_F(WelcomeWindow, RowsShowTheRecentProjectsNameAndFolder)
     auto* cell = qobject_cast<KVWelcomeTableCellView*>(table->cellWidget(0, 0));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->textField()->text(), QStringLiteral("Demo"));
-    const QString home = QDir::home().canonicalPath() == QDir::homePath() ? QStringLiteral("~") : QDir::homePath();
+    const QString home =
+        QDir::home().canonicalPath() == QDir::homePath() ? QStringLiteral("~") : QDir::homePath();
     EXPECT_EQ(cell->pathLabel()->text(), home + QStringLiteral("/work/Demo"));
     EXPECT_FALSE(cell->imageView()->pixmap().isNull());
 }
 
-TEST_F(WelcomeWindow, DoubleClickOpensTheProjectOnceAndClosesTheWindow)
-{
+TEST_F(WelcomeWindow, DoubleClickOpensTheProjectOnceAndClosesTheWindow) {
     const QString path = makeProject(QStringLiteral("Demo/Demo.korvane"));
     controller.noteNewRecentDocumentPath(path);
     welcome.showWindow(nullptr);
@@ -121,8 +115,7 @@ TEST_F(WelcomeWindow, DoubleClickOpensTheProjectOnceAndClosesTheWindow)
     EXPECT_FALSE(welcome.isBusy());
 }
 
-TEST_F(WelcomeWindow, DoubleClickOnNoRowDoesNothing)
-{
+TEST_F(WelcomeWindow, DoubleClickOnNoRowDoesNothing) {
     controller.noteNewRecentDocumentPath(makeProject(QStringLiteral("Demo/Demo.korvane")));
     welcome.showWindow(nullptr);
     welcome.doubleClick(-1);
@@ -131,8 +124,7 @@ TEST_F(WelcomeWindow, DoubleClickOnNoRowDoesNothing)
     EXPECT_TRUE(welcome.window()->isVisible());
 }
 
-TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack)
-{
+TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack) {
     // Closed for good, the welcome window would leave no window and the application would end.
     // What stands in a project's place since it was last opened is never read: a named pipe
     // would block the window for good, a device would be read without end. Each answers at
@@ -186,8 +178,7 @@ TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack)
     }
 }
 
-TEST_F(WelcomeWindow, NewProjectWorksWithNoRecentProjects)
-{
+TEST_F(WelcomeWindow, NewProjectWorksWithNoRecentProjects) {
     welcome.showWindow(nullptr);
     EXPECT_EQ(welcome.tableView()->rowCount(), 0);
     welcome.newProjectButton()->click();
@@ -196,8 +187,7 @@ TEST_F(WelcomeWindow, NewProjectWorksWithNoRecentProjects)
     EXPECT_FALSE(welcome.window()->isVisible());
 }
 
-TEST_F(WelcomeWindow, ShowingAgainFollowsTheRecentListAndOpensOnTheScreen)
-{
+TEST_F(WelcomeWindow, ShowingAgainFollowsTheRecentListAndOpensOnTheScreen) {
     welcome.showWindow(nullptr);
     const QRect screen = welcome.window()->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(welcome.window()->frameGeometry()));

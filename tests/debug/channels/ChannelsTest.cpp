@@ -32,8 +32,7 @@ struct Blocked {
 
 } // namespace
 
-TEST(ZRSemaphore, AttemptTakesOnlyFreePermits)
-{
+TEST(ZRSemaphore, AttemptTakesOnlyFreePermits) {
     struct Case {
         std::int64_t permits;
         int attempts;
@@ -49,8 +48,7 @@ TEST(ZRSemaphore, AttemptTakesOnlyFreePermits)
     }
 }
 
-TEST(ZRSemaphore, AcquireOnZeroWaitsForRelinquish)
-{
+TEST(ZRSemaphore, AcquireOnZeroWaitsForRelinquish) {
     ZRSemaphore semaphore(0);
     bool got = false;
     Blocked waiter([&] { got = semaphore.acquire(); });
@@ -61,8 +59,7 @@ TEST(ZRSemaphore, AcquireOnZeroWaitsForRelinquish)
     EXPECT_EQ(semaphore.value(), 0);
 }
 
-TEST(ZRSemaphore, DatedAttemptWithPastAndFutureDates)
-{
+TEST(ZRSemaphore, DatedAttemptWithPastAndFutureDates) {
     const auto now = ZRSemaphore::Clock::now();
     struct Case {
         const char* name;
@@ -83,8 +80,7 @@ TEST(ZRSemaphore, DatedAttemptWithPastAndFutureDates)
     }
 }
 
-TEST(ZRSemaphore, DatedAttemptIsAnsweredByARelinquishBeforeTheDate)
-{
+TEST(ZRSemaphore, DatedAttemptIsAnsweredByARelinquishBeforeTheDate) {
     ZRSemaphore semaphore(0);
     bool got = false;
     Blocked waiter([&] { got = semaphore.attemptBeforeDate(ZRSemaphore::Clock::now() + 1h); });
@@ -94,8 +90,7 @@ TEST(ZRSemaphore, DatedAttemptIsAnsweredByARelinquishBeforeTheDate)
     EXPECT_TRUE(got);
 }
 
-TEST(ZRSemaphore, CloseReleasesWaitersButKeepsFreePermits)
-{
+TEST(ZRSemaphore, CloseReleasesWaitersButKeepsFreePermits) {
     ZRSemaphore semaphore(0);
     bool got = true;
     Blocked waiter([&] { got = semaphore.acquire(); });
@@ -108,15 +103,13 @@ TEST(ZRSemaphore, CloseReleasesWaitersButKeepsFreePermits)
     EXPECT_FALSE(semaphore.acquire());
 }
 
-TEST(ZRSemaphore, DescriptionNamesClassAddressAndPermits)
-{
+TEST(ZRSemaphore, DescriptionNamesClassAddressAndPermits) {
     ZRSemaphore semaphore(2);
     const QString text = semaphore.description();
     EXPECT_EQ(text, QString::asprintf("<ZRSemaphore %p 2>", static_cast<const void*>(&semaphore)));
 }
 
-TEST(ZRBufferArray, KeepsOrderOverSeveralTurns)
-{
+TEST(ZRBufferArray, KeepsOrderOverSeveralTurns) {
     ZRBufferArray<std::string> ring(3);
     std::string out;
     for (int turn = 0; turn < 3; ++turn) {
@@ -139,8 +132,7 @@ TEST(ZRBufferArray, KeepsOrderOverSeveralTurns)
     EXPECT_EQ(ring.putIndex(), ring.takeIndex());
 }
 
-TEST(ZRBoundedBuffer, OneSlotBlocksAndReleases)
-{
+TEST(ZRBoundedBuffer, OneSlotBlocksAndReleases) {
     enum class Op { SecondPut, TakeOnEmpty };
     for (Op op : {Op::SecondPut, Op::TakeOnEmpty}) {
         ZRBoundedBuffer<int> channel(1);
@@ -166,8 +158,7 @@ TEST(ZRBoundedBuffer, OneSlotBlocksAndReleases)
     }
 }
 
-TEST(ZRBoundedBuffer, CloseReleasesEveryWaiterAndDrainsWhatIsStored)
-{
+TEST(ZRBoundedBuffer, CloseReleasesEveryWaiterAndDrainsWhatIsStored) {
     {
         ZRBoundedBuffer<int> channel(1);
         std::optional<int> got = 0;
@@ -192,8 +183,7 @@ TEST(ZRBoundedBuffer, CloseReleasesEveryWaiterAndDrainsWhatIsStored)
     }
 }
 
-TEST(ZRBoundedBuffer, DatedTakeOnEmptyLeavesCountsUnchanged)
-{
+TEST(ZRBoundedBuffer, DatedTakeOnEmptyLeavesCountsUnchanged) {
     ZRBoundedBuffer<int> channel(2);
     EXPECT_FALSE(channel.takeBeforeDate(ZRSemaphore::Clock::now() + 20ms).has_value());
     EXPECT_EQ(channel.putPermits().value(), 2);
@@ -205,8 +195,7 @@ TEST(ZRBoundedBuffer, DatedTakeOnEmptyLeavesCountsUnchanged)
     EXPECT_EQ(channel.take(), 6);
 }
 
-TEST(ZRInterpreterSync, PauseAndResumeTravelBetweenThreadsInOrder)
-{
+TEST(ZRInterpreterSync, PauseAndResumeTravelBetweenThreadsInOrder) {
     ZRInterpreterSync sync;
     std::string seen;
     Blocked child([&] {
@@ -231,11 +220,10 @@ TEST(ZRInterpreterSync, PauseAndResumeTravelBetweenThreadsInOrder)
     EXPECT_EQ(seen, "c4c8c12");
 }
 
-TEST(ZRInterpreterSync, RecordsCarryTheirKeys)
-{
+TEST(ZRInterpreterSync, RecordsCarryTheirKeys) {
     const ZRPauseRecord last{QString(), true, false, 768};
-    EXPECT_EQ(last.toVariantMap().keys(),
-              (QStringList{QStringLiteral("needsInput"), QStringLiteral("status"), QStringLiteral("terminated")}));
+    EXPECT_EQ(last.toVariantMap().keys(), (QStringList{QStringLiteral("needsInput"), QStringLiteral("status"),
+                                                       QStringLiteral("terminated")}));
     const ZRResumeRecord stop{false, QString()};
     EXPECT_EQ(stop.toVariantMap().keys(), QStringList{QStringLiteral("resume")});
     EXPECT_EQ(ZRResumeRecord({true, QStringLiteral("n\n")}).toVariantMap().value(QStringLiteral("input")),

@@ -28,29 +28,25 @@ public:
     QString nameForCodeRunner(KVCodeRunner*) override { return QStringLiteral("COMPLETION"); }
 };
 
-std::unique_ptr<KVPythonInterpreterRunner> newRunner(NamingDelegate& delegate)
-{
+std::unique_ptr<KVPythonInterpreterRunner> newRunner(NamingDelegate& delegate) {
     return std::make_unique<KVPythonInterpreterRunner>(&delegate, QStringList{QStringLiteral("(Pdb)")},
                                                        QStringLiteral("COMPLETION"));
 }
 
-void writeFile(const QString& path, const QByteArray& text)
-{
+void writeFile(const QString& path, const QByteArray& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
 }
 
-QStringList strings(const QVariant& value)
-{
+QStringList strings(const QVariant& value) {
     QStringList out;
     for (const QVariant& item : value.toList())
         out.append(item.toString());
     return out;
 }
 
-TEST(KVPythonInterpreterRunnerEnvironment, AddsAndRemovesAFolderInAColonSeparatedList)
-{
+TEST(KVPythonInterpreterRunnerEnvironment, AddsAndRemovesAFolderInAColonSeparatedList) {
     const char* key = "KORVANE_TEST_SEARCH_PATH";
     struct Case {
         const char* before; // nullptr: unset
@@ -69,21 +65,24 @@ TEST(KVPythonInterpreterRunnerEnvironment, AddsAndRemovesAFolderInAColonSeparate
         else
             qunsetenv(key);
         KVPythonInterpreterRunner::addEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key));
-        EXPECT_EQ(qEnvironmentVariable(key), QString::fromLatin1(c.after)) << (c.before ? c.before : "(unset)");
+        EXPECT_EQ(qEnvironmentVariable(key), QString::fromLatin1(c.after))
+            << (c.before ? c.before : "(unset)");
     }
 
     qputenv(key, "/res:/a:/res:/b:/a");
-    EXPECT_TRUE(KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
+    EXPECT_TRUE(
+        KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
     QStringList left = qEnvironmentVariable(key).split(QLatin1Char(':'));
     left.sort();
     EXPECT_EQ(left, (QStringList{"/a", "/b"}));
-    EXPECT_FALSE(KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
+    EXPECT_FALSE(
+        KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
     qunsetenv(key);
-    EXPECT_FALSE(KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
+    EXPECT_FALSE(
+        KVPythonInterpreterRunner::removeEnvPathForKey(QStringLiteral("/res"), QString::fromLatin1(key)));
 }
 
-TEST(KVPythonInterpreterRunnerEnvironment, ResourcesFolderHoldsTheCompletionModuleAndIsRewrittenWhenChanged)
-{
+TEST(KVPythonInterpreterRunnerEnvironment, ResourcesFolderHoldsTheCompletionModuleAndIsRewrittenWhenChanged) {
     const QString folder = KVPythonInterpreterRunner::resourcesFolderPath();
     const QString path = folder + QStringLiteral("/complete.py");
     QFile file(path);
@@ -99,24 +98,23 @@ TEST(KVPythonInterpreterRunnerEnvironment, ResourcesFolderHoldsTheCompletionModu
     EXPECT_EQ(file.readAll(), built);
 }
 
-TEST(KVPythonInterpreterRunnerDefinitions, AnswerBecomesALocationOnlyWhenItHasExactlyTwoParts)
-{
+TEST(KVPythonInterpreterRunnerDefinitions, AnswerBecomesALocationOnlyWhenItHasExactlyTwoParts) {
     auto location = KVPythonInterpreterRunner::locationFromDefinitionAnswer(QStringLiteral("/p/src/m.py:12"));
     ASSERT_TRUE(location.has_value());
     EXPECT_EQ(location->URLString(), QStringLiteral("/p/src/m.py"));
     EXPECT_EQ(location->lineNumber(), 12u);
 
-    const QVariant refused[] = {QStringLiteral("/p/a:b/m.py:12"), QStringLiteral("/p/m.py"), QStringLiteral(""),
-                                QVariant(0), QVariant()};
+    const QVariant refused[] = {QStringLiteral("/p/a:b/m.py:12"), QStringLiteral("/p/m.py"),
+                                QStringLiteral(""), QVariant(0), QVariant()};
     for (const QVariant& answer : refused)
-        EXPECT_FALSE(KVPythonInterpreterRunner::locationFromDefinitionAnswer(answer).has_value()) << answer.toString().toStdString();
+        EXPECT_FALSE(KVPythonInterpreterRunner::locationFromDefinitionAnswer(answer).has_value())
+            << answer.toString().toStdString();
 }
 
 // One runner (and so one interpreter) for the cases that use it, as a window keeps one.
 class KVPythonInterpreterRunnerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_delegate = new NamingDelegate;
         s_runner = newRunner(*s_delegate).release();
         s_modules = new QTemporaryDir;
@@ -158,15 +156,13 @@ names = ["x", "y"]
                                      .arg(QStringLiteral("'") + s_modules->path() + QStringLiteral("'")));
         });
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_runner;
         delete s_delegate;
         delete s_modules;
     }
 
-    static QVariant call(const QString& function, const QString& module, const QVariantList& args = {})
-    {
+    static QVariant call(const QString& function, const QString& module, const QVariantList& args = {}) {
         QVariant answer;
         s_runner->thread()->performSync(
             [&] { answer = s_runner->callFunctionInModuleWithArgs(function, module, args); });
@@ -178,8 +174,7 @@ names = ["x", "y"]
     static inline QTemporaryDir* s_modules = nullptr;
 };
 
-TEST_F(KVPythonInterpreterRunnerTest, RunsOnTheCompletionThreadWithTheResourcesFolderFirstOnThePath)
-{
+TEST_F(KVPythonInterpreterRunnerTest, RunsOnTheCompletionThreadWithTheResourcesFolderFirstOnThePath) {
     EXPECT_EQ(s_runner->thread()->threadName(), QStringLiteral("COMPLETION-THREAD"));
     EXPECT_TRUE(qEnvironmentVariable("PYTHONPATH")
                     .startsWith(KVPythonInterpreterRunner::resourcesFolderPath() + QStringLiteral(":")) ||
@@ -187,25 +182,24 @@ TEST_F(KVPythonInterpreterRunnerTest, RunsOnTheCompletionThreadWithTheResourcesF
     // The interpreter is the system's, whatever python comes first on PATH.
     EXPECT_EQ(strings(call(QStringLiteral("echo"), QStringLiteral("kvprobe"), {QStringLiteral("x")})),
               QStringList{"str:'x'"});
-    s_runner->thread()->performSync([] {
-        s_runner->evalString(QStringLiteral("import kvprobe, sys\nkvprobe.prefix = [sys.prefix]\n"));
-    });
-    QVariant prefix;
     s_runner->thread()->performSync(
-        [&] { prefix = s_runner->getObjectAttrInModule(QStringLiteral("prefix"), QStringLiteral("kvprobe")); });
+        [] { s_runner->evalString(QStringLiteral("import kvprobe, sys\nkvprobe.prefix = [sys.prefix]\n")); });
+    QVariant prefix;
+    s_runner->thread()->performSync([&] {
+        prefix = s_runner->getObjectAttrInModule(QStringLiteral("prefix"), QStringLiteral("kvprobe"));
+    });
     EXPECT_EQ(strings(prefix), QStringList{"/usr"});
     QTRY_VERIFY_WITH_TIMEOUT(s_runner->isReady(), 10000);
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, ArgumentsGoInOrderEachOnceStringsAsStrAndNumbersAsInt)
-{
-    const QVariantList args{QStringLiteral("caf\u00e9"), quint64(3), qint64(-4), true, 2.9, QStringLiteral("")};
+TEST_F(KVPythonInterpreterRunnerTest, ArgumentsGoInOrderEachOnceStringsAsStrAndNumbersAsInt) {
+    const QVariantList args{QStringLiteral("caf\u00e9"), quint64(3), qint64(-4), true, 2.9,
+                            QStringLiteral("")};
     EXPECT_EQ(strings(call(QStringLiteral("echo"), QStringLiteral("kvprobe"), args)),
               (QStringList{"str:'caf\u00e9'", "int:3", "int:-4", "int:1", "int:2", "str:''"}));
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, AnswersAreConvertedByTheirKind)
-{
+TEST_F(KVPythonInterpreterRunnerTest, AnswersAreConvertedByTheirKind) {
     struct Case {
         const char* function;
         QVariant expected; // invalid: no answer
@@ -233,8 +227,7 @@ TEST_F(KVPythonInterpreterRunnerTest, AnswersAreConvertedByTheirKind)
     }
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, FailuresAnswerNothingAndSayWhy)
-{
+TEST_F(KVPythonInterpreterRunnerTest, FailuresAnswerNothingAndSayWhy) {
     struct Case {
         const char* function;
         const char* module;
@@ -254,14 +247,14 @@ TEST_F(KVPythonInterpreterRunnerTest, FailuresAnswerNothingAndSayWhy)
         LogCapture log;
         EXPECT_FALSE(call(QString::fromLatin1(c.function), QString::fromLatin1(c.module), c.args).isValid())
             << c.function;
-        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << c.function << " " << log.lines().join("|").toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)))
+            << c.function << " " << log.lines().join("|").toStdString();
     }
     // Still alive and answering.
     EXPECT_EQ(call(QStringLiteral("nothing"), QStringLiteral("kvprobe")), QVariant(0));
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, AttributesAndClassesAreLookedUpWithTheirOwnMessages)
-{
+TEST_F(KVPythonInterpreterRunnerTest, AttributesAndClassesAreLookedUpWithTheirOwnMessages) {
     QVariant names;
     QVariant notList;
     bool made = false;
@@ -270,9 +263,10 @@ TEST_F(KVPythonInterpreterRunnerTest, AttributesAndClassesAreLookedUpWithTheirOw
     s_runner->thread()->performSync([&] {
         names = s_runner->getObjectAttrInModule(QStringLiteral("names"), QStringLiteral("kvprobe"));
         notList = s_runner->getObjectAttrInModule(QStringLiteral("not_callable"), QStringLiteral("kvprobe"));
-        made = s_runner->instantiateClassInModuleWithArgs(QStringLiteral("OrderedDict"), QStringLiteral("collections"),
-                                                          {});
-        missing = s_runner->instantiateClassInModuleWithArgs(QStringLiteral("Nope"), QStringLiteral("collections"), {});
+        made = s_runner->instantiateClassInModuleWithArgs(QStringLiteral("OrderedDict"),
+                                                          QStringLiteral("collections"), {});
+        missing = s_runner->instantiateClassInModuleWithArgs(QStringLiteral("Nope"),
+                                                             QStringLiteral("collections"), {});
     });
     EXPECT_EQ(strings(names), (QStringList{"x", "y"}));
     EXPECT_FALSE(notList.isValid());
@@ -282,15 +276,14 @@ TEST_F(KVPythonInterpreterRunnerTest, AttributesAndClassesAreLookedUpWithTheirOw
     EXPECT_TRUE(log.contains(QStringLiteral("Cannot find class 'Nope'")));
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, CallsOffTheInterpreterThreadAreRefused)
-{
+TEST_F(KVPythonInterpreterRunnerTest, CallsOffTheInterpreterThreadAreRefused) {
     LogCapture log;
-    EXPECT_FALSE(s_runner->callFunctionInModuleWithArgs(QStringLiteral("nothing"), QStringLiteral("kvprobe"), {})
-                     .isValid());
+    EXPECT_FALSE(
+        s_runner->callFunctionInModuleWithArgs(QStringLiteral("nothing"), QStringLiteral("kvprobe"), {})
+            .isValid());
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAModuleAttribute)
-{
+TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAModuleAttribute) {
     const QString source = QStringLiteral("import os\nos.pa");
     const QVariant answer = s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
         source, 2, 5, QStringLiteral("/tmp/korvane-test.py"), 10, 13, quint64(source.size()));
@@ -302,13 +295,13 @@ TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAModuleAttribute)
         EXPECT_TRUE(name.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive)) << name.toStdString();
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAfterNonAsciiTextAndOffersCallTemplates)
-{
+TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAfterNonAsciiTextAndOffersCallTemplates) {
     // UTF-16 positions from the editor: the emoji counts two units before the caret.
     const QString source = QStringLiteral("s = '\U0001F600'\nimport os\nos.getc");
     const QVariant answer = s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
         source, 3, 7, QString(), 0, 0, quint64(source.size()));
-    EXPECT_TRUE(strings(answer).contains(QStringLiteral("getcwd()"))) << strings(answer).join(",").toStdString();
+    EXPECT_TRUE(strings(answer).contains(QStringLiteral("getcwd()")))
+        << strings(answer).join(",").toStdString();
 
     // A caret past the end, or a line that does not exist, answers no completion.
     EXPECT_EQ(strings(s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
@@ -316,8 +309,7 @@ TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAfterNonAsciiTextAndOffersCal
               QStringList());
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, JediFindsTheDefinitionInAProjectFile)
-{
+TEST_F(KVPythonInterpreterRunnerTest, JediFindsTheDefinitionInAProjectFile) {
     QTemporaryDir project;
     const QString helper = project.filePath(QStringLiteral("helper.py"));
     writeFile(helper, "# helpers\n\ndef greet(name):\n    return 'hi ' + name\n");
@@ -325,8 +317,7 @@ TEST_F(KVPythonInterpreterRunnerTest, JediFindsTheDefinitionInAProjectFile)
     const QString source = QStringLiteral("import helper\nhelper.greet('x')\n");
     writeFile(mainPath, source.toUtf8());
 
-    const QList<KVFileLocation> found =
-        s_runner->definitionLocationsForLineColPath(source, 2, 9, mainPath);
+    const QList<KVFileLocation> found = s_runner->definitionLocationsForLineColPath(source, 2, 9, mainPath);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first().URLString(), helper);
     EXPECT_EQ(found.first().lineNumber(), 3u);
@@ -335,12 +326,12 @@ TEST_F(KVPythonInterpreterRunnerTest, JediFindsTheDefinitionInAProjectFile)
     EXPECT_EQ(asValues.first().value<KVFileLocation>().URLString(), helper);
 
     // A built-in has no file to open; nor does a position past the text.
-    EXPECT_TRUE(s_runner->definitionLocationsForLineColPath(QStringLiteral("len([])"), 1, 1, mainPath).isEmpty());
+    EXPECT_TRUE(
+        s_runner->definitionLocationsForLineColPath(QStringLiteral("len([])"), 1, 1, mainPath).isEmpty());
     EXPECT_TRUE(s_runner->definitionLocationsForLineColPath(source, 9, 0, mainPath).isEmpty());
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, CallTemplatesOfTheEditedFileFollowTheSignatureJediGives)
-{
+TEST_F(KVPythonInterpreterRunnerTest, CallTemplatesOfTheEditedFileFollowTheSignatureJediGives) {
     // Read from the definition where that alone decides, through jedi's signatures elsewhere
     // (decorators, star parameters, a first parameter that is not self, __class__): the same
     // templates either way.
@@ -401,9 +392,10 @@ t = Thing(1)
     for (const Case& c : cases) {
         const QString text = source + QString::fromLatin1(c.typed);
         const quint64 lineStart = quint64(text.lastIndexOf(QLatin1Char('\n')) + 1);
-        const QStringList names = strings(s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
-            text, quint64(text.count(QLatin1Char('\n')) + 1), quint64(text.size()) - lineStart, path, lineStart,
-            lineStart, quint64(text.size())));
+        const QStringList names =
+            strings(s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+                text, quint64(text.count(QLatin1Char('\n')) + 1), quint64(text.size()) - lineStart, path,
+                lineStart, lineStart, quint64(text.size())));
         QStringList found;
         for (const QString& name : names)
             if (name.section(QLatin1Char('('), 0, 0) == QLatin1String(c.name))
@@ -412,8 +404,8 @@ t = Thing(1)
     }
 }
 
-TEST_F(KVPythonInterpreterRunnerTest, QuestionsAskedWithoutWaitingAnswerOnTheMainQueueAndUnwantedOnesAreSkipped)
-{
+TEST_F(KVPythonInterpreterRunnerTest,
+       QuestionsAskedWithoutWaitingAnswerOnTheMainQueueAndUnwantedOnesAreSkipped) {
     // Holds the thread so that both questions are queued before either's turn comes.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -427,7 +419,8 @@ TEST_F(KVPythonInterpreterRunnerTest, QuestionsAskedWithoutWaitingAnswerOnTheMai
     QStringList answer;
     bool onMainThread = false;
     QObject context;
-    s_runner->completionsAsync(question, [] { return false; }, [&](const QVariant&) { staleAnswered = true; }, &context);
+    s_runner->completionsAsync(
+        question, [] { return false; }, [&](const QVariant&) { staleAnswered = true; }, &context);
     s_runner->completionsAsync(
         question, [] { return true; },
         [&](const QVariant& value) {
@@ -446,16 +439,18 @@ TEST_F(KVPythonInterpreterRunnerTest, QuestionsAskedWithoutWaitingAnswerOnTheMai
     // A definition asked without waiting.
     QList<KVFileLocation> locations{KVFileLocation()};
     bool defined = false;
-    s_runner->definitionsAsync(QStringLiteral("len([])"), 1, 1, QString(), [&](const QList<KVFileLocation>& found) {
-        locations = found;
-        defined = true;
-    }, &context);
+    s_runner->definitionsAsync(
+        QStringLiteral("len([])"), 1, 1, QString(),
+        [&](const QList<KVFileLocation>& found) {
+            locations = found;
+            defined = true;
+        },
+        &context);
     QTRY_VERIFY_WITH_TIMEOUT(defined, kHang);
     EXPECT_TRUE(locations.isEmpty()) << "a built-in has no file";
 }
 
-TEST(KVPythonInterpreterRunnerSharing, RunnersShareTheInterpreterAndOneGoingLeavesTheOthersAnswering)
-{
+TEST(KVPythonInterpreterRunnerSharing, RunnersShareTheInterpreterAndOneGoingLeavesTheOthersAnswering) {
     NamingDelegate delegate;
     auto first = newRunner(delegate);
     auto second = newRunner(delegate);
@@ -476,8 +471,7 @@ TEST(KVPythonInterpreterRunnerSharing, RunnersShareTheInterpreterAndOneGoingLeav
     EXPECT_TRUE(ask(*third).isEmpty());
 }
 
-TEST(KVPythonInterpreterRunnerSharing, ARunnerLetGoInTheMiddleOfAQuestionIsEndedWhenTheApplicationEnds)
-{
+TEST(KVPythonInterpreterRunnerSharing, ARunnerLetGoInTheMiddleOfAQuestionIsEndedWhenTheApplicationEnds) {
     NamingDelegate delegate;
     auto runner = newRunner(delegate);
     QTRY_VERIFY_WITH_TIMEOUT(runner->isReady(), kHang);
@@ -486,8 +480,9 @@ TEST(KVPythonInterpreterRunnerSharing, ARunnerLetGoInTheMiddleOfAQuestionIsEnded
     // A question that never ends by itself; it tells when it is inside the interpreter.
     KVPythonInterpreterRunner* const asked = runner.get();
     asked->thread()->performAsync([asked, started](std::optional<platform::Error>&) {
-        asked->evalString(QStringLiteral("import time\nopen(%1, 'w').close()\nwhile True:\n    time.sleep(0.01)\n")
-                              .arg(QStringLiteral("'%1'").arg(started)));
+        asked->evalString(
+            QStringLiteral("import time\nopen(%1, 'w').close()\nwhile True:\n    time.sleep(0.01)\n")
+                .arg(QStringLiteral("'%1'").arg(started)));
         return QVariant();
     });
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), kHang);

@@ -17,15 +17,13 @@
 
 namespace {
 
-QString osThreadName()
-{
+QString osThreadName() {
     char name[32] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
     return QString::fromUtf8(name);
 }
 
-TEST(ZRRunLoopThread, RunsWorkInOrderOnItsOwnNamedThread)
-{
+TEST(ZRRunLoopThread, RunsWorkInOrderOnItsOwnNamedThread) {
     ZRRunLoopThread thread(QStringLiteral("COMPLETION"));
     EXPECT_EQ(thread.threadName(), QStringLiteral("COMPLETION-THREAD"));
     thread.start();
@@ -50,8 +48,7 @@ TEST(ZRRunLoopThread, RunsWorkInOrderOnItsOwnNamedThread)
     EXPECT_FALSE(thread.isCurrent());
 }
 
-TEST(ZRRunLoopThread, CompletionRunsOnTheMainThreadWithTheAnswerAndError)
-{
+TEST(ZRRunLoopThread, CompletionRunsOnTheMainThreadWithTheAnswerAndError) {
     ZRRunLoopThread thread(QStringLiteral("WORK"));
     thread.start();
     QVariant answer;
@@ -75,8 +72,7 @@ TEST(ZRRunLoopThread, CompletionRunsOnTheMainThreadWithTheAnswerAndError)
     EXPECT_TRUE(onMain);
 }
 
-TEST(ZRRunLoopThread, CompletionIsDroppedWhenItsContextHasGone)
-{
+TEST(ZRRunLoopThread, CompletionIsDroppedWhenItsContextHasGone) {
     ZRRunLoopThread thread(QStringLiteral("WORK"));
     thread.start();
     auto context = std::make_unique<QObject>();
@@ -96,8 +92,7 @@ TEST(ZRRunLoopThread, CompletionIsDroppedWhenItsContextHasGone)
     EXPECT_FALSE(ran);
 }
 
-TEST(ZRRunLoopThread, StopLeavesAfterTheNextWorkAndLaterWorkNeverBlocks)
-{
+TEST(ZRRunLoopThread, StopLeavesAfterTheNextWorkAndLaterWorkNeverBlocks) {
     ZRRunLoopThread thread(QStringLiteral("WORK"));
     thread.start();
     thread.stop();
@@ -119,16 +114,14 @@ TEST(ZRRunLoopThread, StopLeavesAfterTheNextWorkAndLaterWorkNeverBlocks)
     EXPECT_EQ(runs, 1);
 }
 
-TEST(ZRRunLoopThread, WorkNotRunBeforeStartIsRefused)
-{
+TEST(ZRRunLoopThread, WorkNotRunBeforeStartIsRefused) {
     ZRRunLoopThread thread(QStringLiteral("WORK"));
     bool ran = false;
     thread.performSync([&] { ran = true; });
     EXPECT_FALSE(ran);
 }
 
-TEST(ZRRunLoopThread, WaitingCallerIsReleasedWhenTheThreadLeavesFirst)
-{
+TEST(ZRRunLoopThread, WaitingCallerIsReleasedWhenTheThreadLeavesFirst) {
     ZRRunLoopThread thread(QStringLiteral("WORK"));
     thread.start();
     std::atomic<bool> release = false;

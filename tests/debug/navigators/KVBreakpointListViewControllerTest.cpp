@@ -8,10 +8,10 @@
 #include "platform/MainWindowState.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QTest>
 #include <QImage>
 #include <QKeySequence>
+#include <QMenu>
+#include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -23,12 +23,11 @@ class ListDelegate : public KVBreakpointListViewControllerDelegate {
 public:
     QList<QPair<QString, quint64>> activations;
     void breakpointListViewControllerDidActivateFileAtPathLineNumber(KVBreakpointListViewController*,
-                                                                    const QString& path, quint64 line) override
-    {
+                                                                     const QString& path,
+                                                                     quint64 line) override {
         activations.append({path, line});
     }
-    QString absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) override
-    {
+    QString absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) override {
         return path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("/proj/src/") + path;
     }
 };
@@ -42,32 +41,29 @@ struct Page {
     int notifications = 0;
     platform::ObserverToken observer;
 
-    explicit Page(const QList<LXBreakpoint>& breakpoints)
-    {
+    explicit Page(const QList<LXBreakpoint>& breakpoints) {
         for (const LXBreakpoint& b : breakpoints)
             collection.addBreakpoint(b);
         controller.setDelegate(&delegate);
         controller.setCollection(&collection);
         controller.setDocument(&document);
         observer = platform::NotificationCenter::instance().addObserver(
-            KVBreakpointsDidChangeNotification, &document, [this](const platform::Notification&) { ++notifications; });
+            KVBreakpointsDidChangeNotification, &document,
+            [this](const platform::Notification&) { ++notifications; });
         controller.view();
     }
     QTreeWidget* outline() { return controller.outlineView(); }
-    QTreeWidgetItem* row(int file, int breakpoint = -1)
-    {
+    QTreeWidgetItem* row(int file, int breakpoint = -1) {
         QTreeWidgetItem* item = outline()->topLevelItem(file);
         return breakpoint < 0 ? item : item->child(breakpoint);
     }
 };
 
-LXBreakpoint bp(const QString& file, quint64 line, bool enabled)
-{
+LXBreakpoint bp(const QString& file, quint64 line, bool enabled) {
     return LXBreakpoint(0, file, QString(), line, enabled);
 }
 
-TEST(KVBreakpointListViewController, ShowsBreakpointsGroupedByFileWithTheirCheckBoxes)
-{
+TEST(KVBreakpointListViewController, ShowsBreakpointsGroupedByFileWithTheirCheckBoxes) {
     Page page({bp("main.py", 12, true), bp("main.py", 3, false), bp("/opt/lib/other.py", 7, true)});
     EXPECT_EQ(page.controller.title(), QStringLiteral("Breakpoints"));
     QTreeWidget* outline = page.outline();
@@ -85,8 +81,7 @@ TEST(KVBreakpointListViewController, ShowsBreakpointsGroupedByFileWithTheirCheck
     EXPECT_FALSE(page.row(1)->flags() & Qt::ItemIsSelectable);
 }
 
-TEST(KVBreakpointListViewController, SelectingABreakpointActivatesItAndAFileRowNothing)
-{
+TEST(KVBreakpointListViewController, SelectingABreakpointActivatesItAndAFileRowNothing) {
     Page page({bp("main.py", 12, true)});
     page.outline()->setCurrentItem(page.row(0));
     EXPECT_TRUE(page.delegate.activations.isEmpty());
@@ -99,8 +94,7 @@ TEST(KVBreakpointListViewController, SelectingABreakpointActivatesItAndAFileRowN
     EXPECT_TRUE(page.controller.hasSelection());
 }
 
-TEST(KVBreakpointListViewController, UntickingACheckBoxDisablesTheBreakpointAndAnnouncesIt)
-{
+TEST(KVBreakpointListViewController, UntickingACheckBoxDisablesTheBreakpointAndAnnouncesIt) {
     Page page({bp("main.py", 12, true)});
     page.row(0, 0)->setCheckState(0, Qt::Unchecked);
     EXPECT_EQ(page.notifications, 1);
@@ -114,8 +108,7 @@ TEST(KVBreakpointListViewController, UntickingACheckBoxDisablesTheBreakpointAndA
     EXPECT_EQ(page.row(0, 0)->checkState(0), Qt::Checked);
 }
 
-TEST(KVBreakpointListViewController, ContextMenuHidesItsItemsWithoutSelectionAndOffersDisableForAMix)
-{
+TEST(KVBreakpointListViewController, ContextMenuHidesItsItemsWithoutSelectionAndOffersDisableForAMix) {
     Page empty({});
     EXPECT_EQ(empty.outline()->topLevelItemCount(), 0);
     empty.controller.contextMenuNeedsUpdate();
@@ -142,8 +135,7 @@ TEST(KVBreakpointListViewController, ContextMenuHidesItsItemsWithoutSelectionAnd
     EXPECT_TRUE(page.collection.breakpointEqualTo(bp("main.py", 3, false))->enabled());
 }
 
-TEST(KVBreakpointListViewController, DeletingTheLastBreakpointOfAFileRemovesTheFileRow)
-{
+TEST(KVBreakpointListViewController, DeletingTheLastBreakpointOfAFileRemovesTheFileRow) {
     Page page({bp("main.py", 3, true), bp("util.py", 5, true)});
     page.row(1, 0)->setSelected(true); // util.py's only breakpoint
     page.row(0)->setSelected(true);    // a file row in the selection is ignored
@@ -157,8 +149,7 @@ TEST(KVBreakpointListViewController, DeletingTheLastBreakpointOfAFileRemovesTheF
 
 // The keys the user reaches for in the list: each removes the selected breakpoints, and with
 // nothing selected it changes nothing (the project is not marked edited).
-TEST(KVBreakpointListViewController, DeleteAndBackspaceRemoveTheSelectedBreakpoints)
-{
+TEST(KVBreakpointListViewController, DeleteAndBackspaceRemoveTheSelectedBreakpoints) {
     for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
         Page page({bp("main.py", 3, true), bp("main.py", 7, true), bp("util.py", 5, true)});
@@ -183,8 +174,7 @@ TEST(KVBreakpointListViewController, DeleteAndBackspaceRemoveTheSelectedBreakpoi
     }
 }
 
-TEST(KVBreakpointListViewController, ReloadsWhenTheDocumentAnnouncesAChangeOrHandsANewCollection)
-{
+TEST(KVBreakpointListViewController, ReloadsWhenTheDocumentAnnouncesAChangeOrHandsANewCollection) {
     Page page({bp("main.py", 3, true)});
     page.collection.addBreakpoint(bp("main.py", 9, true));
     platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, &page.document);
@@ -195,15 +185,14 @@ TEST(KVBreakpointListViewController, ReloadsWhenTheDocumentAnnouncesAChangeOrHan
     EXPECT_EQ(page.outline()->topLevelItemCount(), 0);
 }
 
-TEST(KVBreakpointListViewController, ReloadsWhenItsWindowBecomesMain)
-{
+TEST(KVBreakpointListViewController, ReloadsWhenItsWindowBecomesMain) {
     Page page({bp("main.py", 3, true)});
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(page.controller.view());
     window.show();
     QTRY_VERIFY_WITH_TIMEOUT(page.controller.view()->window() == &window, 10000);
-    QCoreApplication::processEvents(); // the move hooks
+    QCoreApplication::processEvents();                     // the move hooks
     page.collection.addBreakpoint(bp("util.py", 5, true)); // changed without a notice
     ASSERT_EQ(page.outline()->topLevelItemCount(), 1);
     platform::NotificationCenter::instance().post(platform::WindowDidResignMainNotification, &window);
@@ -212,21 +201,20 @@ TEST(KVBreakpointListViewController, ReloadsWhenItsWindowBecomesMain)
     EXPECT_EQ(page.outline()->topLevelItemCount(), 2);
 }
 
-TEST(KVBreakpointListViewController, RowsSaveAsTheirPathOrTheirBreakpointsPropertyList)
-{
+TEST(KVBreakpointListViewController, RowsSaveAsTheirPathOrTheirBreakpointsPropertyList) {
     Page page({bp("main.py", 3, true)});
     const QByteArray file = KVBreakpointListViewController::outlineViewPersistentObjectForItem(page.row(0));
     EXPECT_EQ(file, QByteArray("main.py"));
     EXPECT_EQ(KVBreakpointListViewController::outlineViewItemForPersistentObject(file).toString(),
               QStringLiteral("main.py"));
-    const QByteArray line = KVBreakpointListViewController::outlineViewPersistentObjectForItem(page.row(0, 0));
+    const QByteArray line =
+        KVBreakpointListViewController::outlineViewPersistentObjectForItem(page.row(0, 0));
     ASSERT_TRUE(line.startsWith("<?xml"));
     const QVariant back = KVBreakpointListViewController::outlineViewItemForPersistentObject(line);
     EXPECT_EQ(LXBreakpoint::fromPlist(back.toMap()), bp("main.py", 3, true));
 }
 
-TEST(KVBreakpointCell, PlacesTheIconAndTheTextInTheRow)
-{
+TEST(KVBreakpointCell, PlacesTheIconAndTheTextInTheRow) {
     const QRect row(10, 20, 200, 18);
     EXPECT_EQ(KVBreakpointCell::imageRectForBounds(row), QRect(15, 20, 16, 16));
     EXPECT_EQ(KVBreakpointCell::titleRectForBounds(row, true), QRect(35, 22, 175, 15));
@@ -239,8 +227,7 @@ TEST(KVBreakpointCell, PlacesTheIconAndTheTextInTheRow)
 }
 
 // The leftmost column of `rect` in `image` whose pixels differ from the row's background.
-int firstInkedColumn(const QImage& image, const QRect& rect)
-{
+int firstInkedColumn(const QImage& image, const QRect& rect) {
     const QRgb background = image.pixel(rect.right() - 1, rect.center().y());
     for (int x = rect.left(); x < rect.right(); ++x)
         for (int y = rect.top(); y <= rect.bottom(); ++y)
@@ -249,8 +236,7 @@ int firstInkedColumn(const QImage& image, const QRect& rect)
     return -1;
 }
 
-TEST(KVBreakpointCell, DrawsAFileWithItsIconAndABreakpointAsItsLineOnly)
-{
+TEST(KVBreakpointCell, DrawsAFileWithItsIconAndABreakpointAsItsLineOnly) {
     Page page({bp("main.py", 3, true), bp("/nowhere/else.py", 7, true)});
     QTreeWidget* outline = page.outline();
     outline->resize(260, 200);

@@ -21,16 +21,16 @@ public:
     QList<QPair<KVFileLocation, quint64>> activations;
 
     void stackTraceViewControllerDidActivateFileLocationStackFrameIndex(KVStackTraceViewController*,
-                                                                       const KVFileLocation& location,
-                                                                       quint64 index) override
-    {
+                                                                        const KVFileLocation& location,
+                                                                        quint64 index) override {
         activations.append({location, index});
     }
-    QString sourceDirPathForStackTraceViewController(KVStackTraceViewController*) override { return sourceDir; }
+    QString sourceDirPathForStackTraceViewController(KVStackTraceViewController*) override {
+        return sourceDir;
+    }
 };
 
-QStringList frameLines()
-{
+QStringList frameLines() {
     return {
         QStringLiteral("/proj/src/main.py(12)<module>()"),
         QStringLiteral("/usr/lib/python3.11/bdb.py(580)run()"),
@@ -40,8 +40,7 @@ QStringList frameLines()
     };
 }
 
-TEST(KVStackTraceViewController, FrameLinesBecomeRowsWithPathLineFunctionAndProjectFlag)
-{
+TEST(KVStackTraceViewController, FrameLinesBecomeRowsWithPathLineFunctionAndProjectFlag) {
     StackDelegate delegate;
     KVStackTraceViewController controller;
     controller.setDelegate(&delegate);
@@ -87,8 +86,7 @@ TEST(KVStackTraceViewController, FrameLinesBecomeRowsWithPathLineFunctionAndProj
     EXPECT_EQ(outline->topLevelItem(1)->foreground(1).color(), QColor(Qt::gray));
 }
 
-TEST(KVStackTraceViewController, SelectingAProjectFrameActivatesItOnTheNextTurnOthersNever)
-{
+TEST(KVStackTraceViewController, SelectingAProjectFrameActivatesItOnTheNextTurnOthersNever) {
     StackDelegate delegate;
     KVStackTraceViewController controller;
     controller.setDelegate(&delegate);
@@ -119,8 +117,7 @@ TEST(KVStackTraceViewController, SelectingAProjectFrameActivatesItOnTheNextTurnO
     EXPECT_EQ(outline->currentItem(), outline->topLevelItem(2));
 }
 
-TEST(KVStackTraceViewController, ActivationUsesTheFullPathOfAHomeFrame)
-{
+TEST(KVStackTraceViewController, ActivationUsesTheFullPathOfAHomeFrame) {
     StackDelegate delegate;
     delegate.sourceDir = QDir::homePath() + QStringLiteral("/");
     KVStackTraceViewController controller;
@@ -131,8 +128,7 @@ TEST(KVStackTraceViewController, ActivationUsesTheFullPathOfAHomeFrame)
     EXPECT_EQ(delegate.activations.first().first.URLString(), QDir::homePath() + QStringLiteral("/lib/m.py"));
 }
 
-TEST(KVStackTraceViewController, EmptyListKeepsRowsAndClearingDisablesTheOutline)
-{
+TEST(KVStackTraceViewController, EmptyListKeepsRowsAndClearingDisablesTheOutline) {
     StackDelegate delegate;
     KVStackTraceViewController controller;
     controller.setDelegate(&delegate);
@@ -150,8 +146,7 @@ TEST(KVStackTraceViewController, EmptyListKeepsRowsAndClearingDisablesTheOutline
     EXPECT_EQ(delegate.activations.size(), 1);
 }
 
-TEST(KVStackTraceViewController, OutlineReachesTheBottomEdgeWhileTheStatusBarIsHidden)
-{
+TEST(KVStackTraceViewController, OutlineReachesTheBottomEdgeWhileTheStatusBarIsHidden) {
     KVStackTraceViewController controller;
     auto* container = qobject_cast<KVNavigatorContainerView*>(controller.view());
     ASSERT_TRUE(container);

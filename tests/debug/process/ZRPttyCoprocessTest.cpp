@@ -27,8 +27,7 @@ struct Finished {
 };
 
 // Reads the child's whole output, then waits for it; the bound only catches a hang.
-Finished readToEnd(ZRPttyCoprocess& child, pid_t pid)
-{
+Finished readToEnd(ZRPttyCoprocess& child, pid_t pid) {
     Finished result;
     for (;;) {
         pollfd ready{child.tty(), POLLIN, 0};
@@ -48,8 +47,7 @@ Finished readToEnd(ZRPttyCoprocess& child, pid_t pid)
     return result;
 }
 
-Finished run(const QString& folder, const QStringList& argv, const QMap<QString, QString>& env = {})
-{
+Finished run(const QString& folder, const QStringList& argv, const QMap<QString, QString>& env = {}) {
     ZRPttyCoprocess child(folder, argv, env);
     platform::Error error;
     const pid_t pid = child.spawnWithError(&error);
@@ -59,22 +57,22 @@ Finished run(const QString& folder, const QStringList& argv, const QMap<QString,
     return readToEnd(child, pid);
 }
 
-QString text(const QByteArray& bytes)
-{
+QString text(const QByteArray& bytes) {
     return QString::fromUtf8(bytes);
 }
 
 } // namespace
 
-TEST(ZRPttyCoprocess, CommandLineKeepsElementsAndStandardisesLaterAbsolutePaths)
-{
+TEST(ZRPttyCoprocess, CommandLineKeepsElementsAndStandardisesLaterAbsolutePaths) {
     struct Case {
         QStringList argv;
         QString exePath;
         QStringList args;
     };
     const Case cases[] = {
-        {{"/opt/py/bin/python2.7", "/p/src/main.py"}, "/opt/py/bin/python2.7", {"python2.7", "/p/src/main.py"}},
+        {{"/opt/py/bin/python2.7", "/p/src/main.py"},
+         "/opt/py/bin/python2.7",
+         {"python2.7", "/p/src/main.py"}},
         {{"/usr/bin/python3", "-m", "pdb", "/p/my src/it's main.py"},
          "/usr/bin/python3",
          {"python3", "-m", "pdb", "/p/my src/it's main.py"}},
@@ -91,18 +89,22 @@ TEST(ZRPttyCoprocess, CommandLineKeepsElementsAndStandardisesLaterAbsolutePaths)
     }
 }
 
-TEST(ZRPttyCoprocess, CommandStringIsSplitForDisplay)
-{
+TEST(ZRPttyCoprocess, CommandStringIsSplitForDisplay) {
     struct Case {
         QString command;
         QString exePath;
         QStringList args;
     };
     const Case cases[] = {
-        {"'/opt/py/bin/python2.7' '/p/src/main.py'", "/opt/py/bin/python2.7", {"python2.7", "/p/src/main.py"}},
-        {"'/usr/bin/python' -m pdb '/p/src/main.py'", "/usr/bin/python", {"python", "-m", "pdb", "/p/src/main.py"}},
+        {"'/opt/py/bin/python2.7' '/p/src/main.py'",
+         "/opt/py/bin/python2.7",
+         {"python2.7", "/p/src/main.py"}},
+        {"'/usr/bin/python' -m pdb '/p/src/main.py'",
+         "/usr/bin/python",
+         {"python", "-m", "pdb", "/p/src/main.py"}},
         {"'/usr/bin/python3' '/p/my src/main.py'", "/usr/bin/python3", {"python3", "/p/my src/main.py"}},
-        {"\"/usr/bin/python3\" '/p/src/../lib/x.py' --flag_a.b", "/usr/bin/python3",
+        {"\"/usr/bin/python3\" '/p/src/../lib/x.py' --flag_a.b",
+         "/usr/bin/python3",
          {"python3", "/p/lib/x.py", "--flag_a.b"}},
         {"'/usr/bin/python3'", "/usr/bin/python3", {"python3"}},
     };
@@ -113,13 +115,14 @@ TEST(ZRPttyCoprocess, CommandStringIsSplitForDisplay)
     }
     // Why a run never goes through this text: an apostrophe in a quoted folder name ends the
     // quote, and the rest of the path falls apart into other elements.
-    const auto broken = ZRPttyCoprocess::parseArgsFromCommandString("'/usr/bin/python3' '/p/it's mine/main.py'");
+    const auto broken =
+        ZRPttyCoprocess::parseArgsFromCommandString("'/usr/bin/python3' '/p/it's mine/main.py'");
     EXPECT_NE(broken.args, (QStringList{"python3", "/p/it's mine/main.py"}));
 }
 
-TEST(ZRPttyCoprocess, ChildGetsExactlyTheGivenEnvironment)
-{
-    const QString dump = QStringLiteral("import sys; sys.stdout.write(repr(open('/proc/self/environ','rb').read()))");
+TEST(ZRPttyCoprocess, ChildGetsExactlyTheGivenEnvironment) {
+    const QString dump =
+        QStringLiteral("import sys; sys.stdout.write(repr(open('/proc/self/environ','rb').read()))");
     struct Case {
         QMap<QString, QString> env;
         QString expected;
@@ -127,7 +130,8 @@ TEST(ZRPttyCoprocess, ChildGetsExactlyTheGivenEnvironment)
     const Case cases[] = {
         {{}, "b''"},
         {{{"A", "1"}}, "b'A=1\\x00'"},
-        {{{"A", "1"}, {"PATH", "/nowhere"}, {"SPACE", "a b'c"}}, "b\"A=1\\x00PATH=/nowhere\\x00SPACE=a b'c\\x00\""},
+        {{{"A", "1"}, {"PATH", "/nowhere"}, {"SPACE", "a b'c"}},
+         "b\"A=1\\x00PATH=/nowhere\\x00SPACE=a b'c\\x00\""},
     };
     qputenv("KORVANE_PARENT_ONLY", "1");
     for (const Case& c : cases) {
@@ -138,8 +142,7 @@ TEST(ZRPttyCoprocess, ChildGetsExactlyTheGivenEnvironment)
     }
 }
 
-TEST(ZRPttyCoprocess, FailuresInTheChildArriveAsOutputWithNonZeroStatus)
-{
+TEST(ZRPttyCoprocess, FailuresInTheChildArriveAsOutputWithNonZeroStatus) {
     QTemporaryDir dir;
     const QString missingFolder = dir.path() + "/no such folder";
     const QString missingPython = dir.path() + "/bin/python";
@@ -149,8 +152,10 @@ TEST(ZRPttyCoprocess, FailuresInTheChildArriveAsOutputWithNonZeroStatus)
         QString expected;
     };
     const Case cases[] = {
-        {missingFolder, python, "could not cd to working directory : `" + missingFolder + "`\r\nNo such file or directory\r\n"},
-        {dir.path(), missingPython, "error while execing : `" + missingPython + "`\r\nNo such file or directory\r\n"},
+        {missingFolder, python,
+         "could not cd to working directory : `" + missingFolder + "`\r\nNo such file or directory\r\n"},
+        {dir.path(), missingPython,
+         "error while execing : `" + missingPython + "`\r\nNo such file or directory\r\n"},
         {dir.path(), dir.path(), "error while execing : `" + dir.path() + "`\r\nPermission denied\r\n"},
     };
     for (const Case& c : cases) {
@@ -162,8 +167,7 @@ TEST(ZRPttyCoprocess, FailuresInTheChildArriveAsOutputWithNonZeroStatus)
     }
 }
 
-TEST(ZRPttyCoprocess, ExitStatusAndEndOfOutputAreSeen)
-{
+TEST(ZRPttyCoprocess, ExitStatusAndEndOfOutputAreSeen) {
     const Finished done = run(QDir::tempPath(), {python, "-c", "print('bye'); exit(3)"});
     EXPECT_EQ(text(done.output), "bye\r\n");
     EXPECT_TRUE(done.sawEnd);
@@ -171,8 +175,7 @@ TEST(ZRPttyCoprocess, ExitStatusAndEndOfOutputAreSeen)
     EXPECT_EQ(WEXITSTATUS(done.status), 3);
 }
 
-TEST(ZRPttyCoprocess, ScriptUnderAFolderWithApostropheAndSpaceRunsTheRightFile)
-{
+TEST(ZRPttyCoprocess, ScriptUnderAFolderWithApostropheAndSpaceRunsTheRightFile) {
     QTemporaryDir dir;
     const QString folder = dir.path() + "/it's mine";
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -181,15 +184,15 @@ TEST(ZRPttyCoprocess, ScriptUnderAFolderWithApostropheAndSpaceRunsTheRightFile)
     for (const QString& path : {folder + "/main.py", dir.path() + "/it/main.py", dir.path() + "/its"}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(path.endsWith("mine/main.py") ? "import sys, os\nprint('right', sys.argv[1:], os.getcwd())\n"
-                                                  : "print('wrong file')\n");
+        file.write(path.endsWith("mine/main.py")
+                       ? "import sys, os\nprint('right', sys.argv[1:], os.getcwd())\n"
+                       : "print('wrong file')\n");
     }
     const Finished done = run(folder, {python, folder + "/main.py", "a b", "it's", "\\n"});
     EXPECT_EQ(text(done.output), "right ['a b', \"it's\", '\\\\n'] " + folder + "\r\n");
 }
 
-TEST(ZRPttyCoprocess, ChildStartsWithDefaultSignalsAndNoInheritedDescriptors)
-{
+TEST(ZRPttyCoprocess, ChildStartsWithDefaultSignalsAndNoInheritedDescriptors) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     struct sigaction previous {};
@@ -200,10 +203,10 @@ TEST(ZRPttyCoprocess, ChildStartsWithDefaultSignalsAndNoInheritedDescriptors)
     ::pthread_sigmask(SIG_BLOCK, &blocked, &oldMask);
     const int leaked = ::open("/dev/null", O_RDONLY); // no close-on-exec: only the spawner may drop it
 
-    const QString probe = QStringLiteral(
-        "import os, signal\n"
-        "print(signal.getsignal(signal.SIGUSR1) == signal.SIG_DFL, sorted(signal.pthread_sigmask(signal.SIG_BLOCK, [])),\n"
-        "      sorted(int(fd) for fd in os.listdir('/proc/self/fd')))\n");
+    const QString probe = QStringLiteral("import os, signal\n"
+                                         "print(signal.getsignal(signal.SIGUSR1) == signal.SIG_DFL, "
+                                         "sorted(signal.pthread_sigmask(signal.SIG_BLOCK, [])),\n"
+                                         "      sorted(int(fd) for fd in os.listdir('/proc/self/fd')))\n");
     const Finished done = run(QDir::tempPath(), {python, "-c", probe});
 
     ::close(leaked);
@@ -213,8 +216,7 @@ TEST(ZRPttyCoprocess, ChildStartsWithDefaultSignalsAndNoInheritedDescriptors)
     EXPECT_EQ(text(done.output), "True [] [0, 1, 2, 3]\r\n");
 }
 
-TEST(ZRPttyCoprocess, TerminalDoesNotEchoInput)
-{
+TEST(ZRPttyCoprocess, TerminalDoesNotEchoInput) {
     ZRPttyCoprocess child(QDir::tempPath(), {python, "-c", "print(input('Name?').upper())"}, {});
     const pid_t pid = child.spawnWithError(nullptr);
     ASSERT_GT(pid, 0);
@@ -224,8 +226,7 @@ TEST(ZRPttyCoprocess, TerminalDoesNotEchoInput)
     EXPECT_EQ(text(done.output), "Name?BOB\r\n");
 }
 
-TEST(ZRPttyCoprocess, EmptyArgumentVectorStartsNothing)
-{
+TEST(ZRPttyCoprocess, EmptyArgumentVectorStartsNothing) {
     ZRPttyCoprocess child(QDir::tempPath(), {}, {});
     platform::Error error;
     EXPECT_EQ(child.spawnWithError(&error), -1);

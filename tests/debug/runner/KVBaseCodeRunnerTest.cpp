@@ -16,19 +16,18 @@ public:
     void performCommandIdentifier(const QString& command, const QString&) override { sent.append(command); }
 };
 
-QVariantMap breakpoint(const QString& file, int line, bool enabled)
-{
+QVariantMap breakpoint(const QString& file, int line, bool enabled) {
     return {{"file", file}, {"lineNumber", line}, {"enabled", enabled}};
 }
 
 } // namespace
 
-TEST(KVBaseCodeRunner, BreakpointRequestsBecomeDebuggerCommands)
-{
+TEST(KVBaseCodeRunner, BreakpointRequestsBecomeDebuggerCommands) {
     RecordingRunner runner;
-    runner.setAllBreakpointsIdentifier(
-        QVariantList{breakpoint("/p/a.py", 3, true), breakpoint("/p/b.py", 4, false), breakpoint("/p/a.py\nq", 5, true)},
-        QString());
+    runner.setAllBreakpointsIdentifier(QVariantList{breakpoint("/p/a.py", 3, true),
+                                                    breakpoint("/p/b.py", 4, false),
+                                                    breakpoint("/p/a.py\nq", 5, true)},
+                                       QString());
     EXPECT_EQ(runner.sent, (QStringList{"clear", "yes", "break /p/a.py:3"}));
     runner.sent.clear();
     runner.stop(QString());
@@ -38,8 +37,7 @@ TEST(KVBaseCodeRunner, BreakpointRequestsBecomeDebuggerCommands)
     EXPECT_EQ(runner.sent, QStringList{"q"});
 }
 
-TEST(KVBaseCodeRunner, ADelegateOnceSetStays)
-{
+TEST(KVBaseCodeRunner, ADelegateOnceSetStays) {
     RunnerProbe first;
     RunnerProbe second;
     RecordingRunner runner(&first, {"(Pdb)"}, "COMPLETION");

@@ -22,13 +22,11 @@ public:
 
     void codeRunnerDidStartup(const QString&) override {}
     void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
-    void codeRunnerDidSucceed(const QString& identifier, const QVariant&) override
-    {
+    void codeRunnerDidSucceed(const QString& identifier, const QVariant&) override {
         identifiers.append(identifier);
         ++succeeded;
     }
-    void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override
-    {
+    void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override {
         identifiers.append(identifier);
         lastError = error;
         ++failed;
@@ -37,8 +35,7 @@ public:
     int waitsAtPrompt = 0;
     void codeRunnerWantsQuit(const QString&) override { ++wantsQuit; }
     void codeRunnerDidWaitAtPrompt(const QString&) override { ++waitsAtPrompt; }
-    void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override
-    {
+    void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override {
         identifiers.append(identifier);
         messages.append(text);
         if (onMessage)
@@ -48,8 +45,7 @@ public:
 
     bool ended() const { return succeeded + failed > 0; }
     QString all() const { return messages.join(QString()); }
-    int prompts(const QString& prompt = QStringLiteral("(Pdb) ")) const
-    {
+    int prompts(const QString& prompt = QStringLiteral("(Pdb) ")) const {
         int n = 0;
         for (const QString& m : messages)
             n += m.endsWith(prompt) ? 1 : 0;

@@ -23,27 +23,23 @@ namespace {
 const QString python = QStringLiteral("/usr/bin/python3");
 const QString pdbPrompt = QStringLiteral("(Pdb) ");
 
-QString fixture(const QString& name)
-{
+QString fixture(const QString& name) {
     return QStringLiteral(KORVANE_FIXTURES_DIR "/debug/") + name;
 }
 
 // A script named main.py in `dir` holding `source`; its path.
-QString writeScript(const QTemporaryDir& dir, const QByteArray& source)
-{
+QString writeScript(const QTemporaryDir& dir, const QByteArray& source) {
     QFile file(dir.filePath(QStringLiteral("main.py")));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(source);
     return file.fileName();
 }
 
-QVariantMap breakpoint(const QString& file, int line, bool enabled = true)
-{
+QVariantMap breakpoint(const QString& file, int line, bool enabled = true) {
     return {{"type", 0}, {"file", file}, {"name", QString()}, {"lineNumber", line}, {"enabled", enabled}};
 }
 
-void writeFile(const QString& path, const QByteArray& text)
-{
+void writeFile(const QString& path, const QByteArray& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
@@ -55,19 +51,18 @@ struct Session {
     std::unique_ptr<ZRCoprocessCodeRunner> runner;
 
     explicit Session(const QStringList& prompts = {QStringLiteral("(Pdb)")})
-        : runner(std::make_unique<ZRCoprocessCodeRunner>(&probe, prompts, QString()))
-    {
-    }
+        : runner(std::make_unique<ZRCoprocessCodeRunner>(&probe, prompts, QString())) {}
     void start(const QStringList& argv, const QString& folder, bool pausing,
-               const std::optional<QVariantList>& breakpoints = std::nullopt, const QMap<QString, QString>& env = {})
-    {
+               const std::optional<QVariantList>& breakpoints = std::nullopt,
+               const QMap<QString, QString>& env = {}) {
         runner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
             argv, folder, argv.value(0), env, pausing, breakpoints, QStringLiteral("window-1"));
     }
-    void send(const QString& command) { runner->performCommandIdentifier(command, QStringLiteral("window-1")); }
+    void send(const QString& command) {
+        runner->performCommandIdentifier(command, QStringLiteral("window-1"));
+    }
     // Sends a command and waits for the next prompt; the answer.
-    QString ask(const QString& command, const QString& prompt = QStringLiteral("(Pdb) "))
-    {
+    QString ask(const QString& command, const QString& prompt = QStringLiteral("(Pdb) ")) {
         const int before = probe.prompts(prompt);
         const qsizetype first = probe.messages.size();
         send(command);
@@ -79,8 +74,7 @@ struct Session {
 
 } // namespace
 
-TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd)
-{
+TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd) {
     struct Case {
         const char* code;
         QStringList messages;
@@ -93,17 +87,31 @@ TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd)
         // A child ended by a signal: the signal's number, negated, and its name.
         {"import os; os.kill(os.getpid(), 9)", {"\nExit status: -9 (Killed)\n"}, 0, 1},
         {"import os, resource; resource.setrlimit(resource.RLIMIT_CORE, (0, 0)); os.kill(os.getpid(), 11)",
-         {"\nExit status: -11 (Segmentation fault)\n"}, 0, 1},
+         {"\nExit status: -11 (Segmentation fault)\n"},
+         0,
+         1},
         {"import os, signal; signal.signal(signal.SIGINT, signal.SIG_DFL); os.kill(os.getpid(), 2)",
-         {"\nExit status: -2 (Interrupt)\n"}, 0, 1},
+         {"\nExit status: -2 (Interrupt)\n"},
+         0,
+         1},
         {"import sys; sys.stdout.write('50%\\b\\b\\b100%\\n')", {"100%\r\n", "\nExit status: 0\n"}, 1, 0},
         {"import os, time; os.write(1, b'\\xc3'); time.sleep(0.05); os.write(1, b'\\xa9!\\xff\\n')",
-         {QString::fromUtf8("\xc3\xa9!\xef\xbf\xbd\r\n"), "\nExit status: 0\n"}, 1, 0},
+         {QString::fromUtf8("\xc3\xa9!\xef\xbf\xbd\r\n"), "\nExit status: 0\n"},
+         1,
+         0},
         // Terminal control sequences are not shown, even when written in two parts.
-        {"print('\\033[1;31mred\\033[0m plain \\033[2K\\033(Bdone')", {"red plain done\r\n", "\nExit status: 0\n"}, 1, 0},
-        {"import sys; sys.stdout.write('\\033]0;title\\007after \\033]2;t\\033\\\\x\\n')", {"after x\r\n", "\nExit status: 0\n"}, 1, 0},
+        {"print('\\033[1;31mred\\033[0m plain \\033[2K\\033(Bdone')",
+         {"red plain done\r\n", "\nExit status: 0\n"},
+         1,
+         0},
+        {"import sys; sys.stdout.write('\\033]0;title\\007after \\033]2;t\\033\\\\x\\n')",
+         {"after x\r\n", "\nExit status: 0\n"},
+         1,
+         0},
         {"import os, time; os.write(1, b'\\x1b['); time.sleep(0.05); os.write(1, b'32mgreen\\n')",
-         {"green\r\n", "\nExit status: 0\n"}, 1, 0},
+         {"green\r\n", "\nExit status: 0\n"},
+         1,
+         0},
     };
     for (const Case& c : cases) {
         Session session;
@@ -121,8 +129,7 @@ TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd)
     }
 }
 
-TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages)
-{
+TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages) {
     QTemporaryDir dir;
     struct Case {
         QStringList argv;
@@ -132,9 +139,12 @@ TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages)
     };
     const Case cases[] = {
         {{}, dir.path(), "\nExit status: -1\n", "\nExit status: -1\n"},
-        {{dir.path() + "/python"}, dir.path(),
-         "error while execing : `" + dir.path() + "/python`\r\nNo such file or directory\r\n", "\nExit status: 127\n"},
-        {{python}, dir.path() + "/gone",
+        {{dir.path() + "/python"},
+         dir.path(),
+         "error while execing : `" + dir.path() + "/python`\r\nNo such file or directory\r\n",
+         "\nExit status: 127\n"},
+        {{python},
+         dir.path() + "/gone",
          "could not cd to working directory : `" + dir.path() + "/gone`\r\nNo such file or directory\r\n",
          "\nExit status: 127\n"},
     };
@@ -149,12 +159,12 @@ TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages)
     }
 }
 
-TEST(ZRCoprocessCodeRunner, DebugRunSetsBreakpointsSilentlyAndStopsThere)
-{
+TEST(ZRCoprocessCodeRunner, DebugRunSetsBreakpointsSilentlyAndStopsThere) {
     Session session;
     const QString script = fixture("two_breaks.py");
-    session.start({python, "-m", "pdb", script}, QFileInfo(script).path(), true,
-                  QVariantList{breakpoint("two_breaks.py", 4), breakpoint(script, 11), breakpoint(script, 8, false)});
+    session.start(
+        {python, "-m", "pdb", script}, QFileInfo(script).path(), true,
+        QVariantList{breakpoint("two_breaks.py", 4), breakpoint(script, 11), breakpoint(script, 8, false)});
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
     // The first delivered piece is the debugger's stop before the first line; nothing of the
     // breakpoint sequence reaches the delegate.
@@ -182,16 +192,16 @@ TEST(ZRCoprocessCodeRunner, DebugRunSetsBreakpointsSilentlyAndStopsThere)
     EXPECT_EQ(session.probe.succeeded, 1);
 }
 
-TEST(ZRCoprocessCodeRunner, UnsafeBreakpointPathsAreNeverSent)
-{
+TEST(ZRCoprocessCodeRunner, UnsafeBreakpointPathsAreNeverSent) {
     QTemporaryDir dir;
     writeFile(dir.path() + "/main.py", "print('one')\nprint('two')\nprint('three')\n");
     const QString evil = "print('INJECTED')";
     Session session;
     session.start({python, "-m", "pdb", dir.path() + "/main.py"}, dir.path(), true,
-                  QVariantList{breakpoint("main.py\n" + evil, 1), breakpoint("main.py:1;;" + evil + ";;b main.py", 2),
-                               breakpoint("main.py:1, " + evil + " or True#", 2), breakpoint("main.py\r" + evil, 1),
-                               breakpoint("main.py", 3)});
+                  QVariantList{breakpoint("main.py\n" + evil, 1),
+                               breakpoint("main.py:1;;" + evil + ";;b main.py", 2),
+                               breakpoint("main.py:1, " + evil + " or True#", 2),
+                               breakpoint("main.py\r" + evil, 1), breakpoint("main.py", 3)});
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
     const QString listing = session.ask("b");
     EXPECT_EQ(listing.count(QRegularExpression("breakpoint +keep yes +at ")), 1) << listing.toStdString();
@@ -202,15 +212,15 @@ TEST(ZRCoprocessCodeRunner, UnsafeBreakpointPathsAreNeverSent)
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
 
-TEST(ZRCoprocessCodeRunner, SymlinkedSourceFolderGetsItsStopsUnderTheProjectPath)
-{
+TEST(ZRCoprocessCodeRunner, SymlinkedSourceFolderGetsItsStopsUnderTheProjectPath) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/real/src"));
     writeFile(dir.path() + "/real/src/main.py", "a = 1\nb = 2\nc = 3\n");
     ASSERT_TRUE(QFile::link(dir.path() + "/real", dir.path() + "/project"));
     const QString folder = dir.path() + "/project/src/";
     Session session;
-    session.start({python, "-m", "pdb", folder + "main.py"}, folder, true, QVariantList{breakpoint("main.py", 2)});
+    session.start({python, "-m", "pdb", folder + "main.py"}, folder, true,
+                  QVariantList{breakpoint("main.py", 2)});
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
     EXPECT_EQ(session.probe.all(), "> " + folder + "main.py(1)<module>()\r\n-> a = 1\r\n(Pdb) ");
     EXPECT_EQ(session.ask("c"), "> " + folder + "main.py(2)<module>()\r\n-> b = 2\r\n(Pdb) ");
@@ -218,8 +228,7 @@ TEST(ZRCoprocessCodeRunner, SymlinkedSourceFolderGetsItsStopsUnderTheProjectPath
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
 
-TEST(ZRCoprocessCodeRunner, LongCommandIsNotEchoed)
-{
+TEST(ZRCoprocessCodeRunner, LongCommandIsNotEchoed) {
     Session session;
     session.start({python, "-m", "pdb", fixture("two_breaks.py")}, QDir::tempPath(), true, QVariantList{});
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
@@ -232,8 +241,7 @@ TEST(ZRCoprocessCodeRunner, LongCommandIsNotEchoed)
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
 
-TEST(ZRCoprocessCodeRunner, ProgramQuestionsPauseOnlyWhenTheChildWaits)
-{
+TEST(ZRCoprocessCodeRunner, ProgramQuestionsPauseOnlyWhenTheChildWaits) {
     {
         // Fifty "N?" written one after another never count as prompts: the run ends alone.
         Session session;
@@ -253,14 +261,14 @@ TEST(ZRCoprocessCodeRunner, ProgramQuestionsPauseOnlyWhenTheChildWaits)
     }
 }
 
-TEST(ZRCoprocessCodeRunner, EchoOfATerminalThatEchoesIsRemoved)
-{
+TEST(ZRCoprocessCodeRunner, EchoOfATerminalThatEchoesIsRemoved) {
     // The program turns echo back on and reads without a line editor: the terminal sends the
     // answer back before the program's own output.
-    const char* code = "import sys, termios\n"
-                       "a = termios.tcgetattr(0); a[3] |= termios.ECHO; termios.tcsetattr(0, termios.TCSANOW, a)\n"
-                       "sys.stdout.write('Name?'); sys.stdout.flush()\n"
-                       "print('got', sys.stdin.readline().strip())\n";
+    const char* code =
+        "import sys, termios\n"
+        "a = termios.tcgetattr(0); a[3] |= termios.ECHO; termios.tcsetattr(0, termios.TCSANOW, a)\n"
+        "sys.stdout.write('Name?'); sys.stdout.flush()\n"
+        "print('got', sys.stdin.readline().strip())\n";
     Session session;
     session.start({python, "-c", code}, QDir::tempPath(), true);
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().endsWith("Name?"); }));
@@ -269,8 +277,7 @@ TEST(ZRCoprocessCodeRunner, EchoOfATerminalThatEchoesIsRemoved)
     EXPECT_EQ(session.probe.all(), "Name?\r\ngot bob\r\n\nExit status: 0\n");
 }
 
-TEST(ZRCoprocessCodeRunner, DebuggerThatNeverPromptsStillEndsOnce)
-{
+TEST(ZRCoprocessCodeRunner, DebuggerThatNeverPromptsStillEndsOnce) {
     QTemporaryDir dir;
     Session session;
     session.start({python, "-m", "pdb", dir.path() + "/missing.py"}, dir.path(), true,
@@ -281,11 +288,11 @@ TEST(ZRCoprocessCodeRunner, DebuggerThatNeverPromptsStillEndsOnce)
     EXPECT_EQ(session.probe.failed, 1);
 }
 
-TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
-{
+TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently) {
     Session session;
     const QString script = fixture("two_breaks.py");
-    session.start({python, "-m", "pdb", script}, QFileInfo(script).path(), true, QVariantList{breakpoint(script, 4)});
+    session.start({python, "-m", "pdb", script}, QFileInfo(script).path(), true,
+                  QVariantList{breakpoint(script, 4)});
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
     session.runner->setAllBreakpointsIdentifier(QVariantList{breakpoint("two_breaks.py", 11)}, QString());
     // The change is carried out before the next command; none of its answers is shown: all
@@ -297,14 +304,14 @@ TEST(ZRCoprocessCodeRunner, BreakpointsChangedAtAPromptTakeEffectSilently)
     // than show the debugger's restart.
     EXPECT_TRUE(session.ask("c").startsWith("z is 16\r\n> "));
     // The request may follow the prompt it answers: waited for, not looked at once.
-    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; })) << qPrintable(session.probe.all());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }))
+        << qPrintable(session.probe.all());
     EXPECT_FALSE(session.probe.all().contains("will be restarted"));
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
 
-TEST(ZRCoprocessCodeRunner, TheDebuggersRestartNoticesAreRemovedWithTheirLineEnds)
-{
+TEST(ZRCoprocessCodeRunner, TheDebuggersRestartNoticesAreRemovedWithTheirLineEnds) {
     const struct {
         const char* output;
         const char* shown;
@@ -321,12 +328,12 @@ TEST(ZRCoprocessCodeRunner, TheDebuggersRestartNoticesAreRemovedWithTheirLineEnd
         {"nothing will be restarted here\r\n", "nothing will be restarted here\r\n"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ZRDebuggerConversation::withoutRestartNotices(QString::fromUtf8(c.output)), QString::fromUtf8(c.shown))
+        EXPECT_EQ(ZRDebuggerConversation::withoutRestartNotices(QString::fromUtf8(c.output)),
+                  QString::fromUtf8(c.shown))
             << c.output;
 }
 
-TEST(ZRCoprocessCodeRunner, ReplAnswersAtItsPrompts)
-{
+TEST(ZRCoprocessCodeRunner, ReplAnswersAtItsPrompts) {
     Session session({">>>", "..."});
     session.start({python}, QDir::tempPath(), true);
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 1; }));
@@ -340,8 +347,7 @@ TEST(ZRCoprocessCodeRunner, ReplAnswersAtItsPrompts)
     EXPECT_EQ(session.probe.messages.last(), "\nExit status: 4\n");
 }
 
-TEST(ZRCoprocessCodeRunner, HelpPrintsItsTextInsteadOfWaitingInAPager)
-{
+TEST(ZRCoprocessCodeRunner, HelpPrintsItsTextInsteadOfWaitingInAPager) {
     // PATH lets the interpreter find a pager if it goes looking for one.
     Session session({">>>", "..."});
     session.start({python}, QDir::tempPath(), true, std::nullopt, {{"PATH", "/usr/bin:/bin"}});
@@ -360,13 +366,13 @@ TEST(ZRCoprocessCodeRunner, HelpPrintsItsTextInsteadOfWaitingInAPager)
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return own.probe.ended(); }));
 }
 
-TEST(ZRCoprocessCodeRunner, StopEndsAnEndlessLoopAndTheProgramsItStarted)
-{
+TEST(ZRCoprocessCodeRunner, StopEndsAnEndlessLoopAndTheProgramsItStarted) {
     for (const bool debug : {false, true}) {
         Session session;
         QStringList argv{python};
         if (debug)
-            argv << "-m" << "pdb";
+            argv << "-m"
+                 << "pdb";
         argv << fixture("endless_with_child.py");
         session.start(argv, QDir::tempPath(), debug, debug ? std::optional(QVariantList{}) : std::nullopt);
         if (debug) {
@@ -392,20 +398,22 @@ TEST(ZRCoprocessCodeRunner, StopEndsAnEndlessLoopAndTheProgramsItStarted)
                     helper = pid;
             }
             return helper > 0;
-        })) << "debug " << debug << " child " << child << session.probe.all().toStdString();
+        })) << "debug "
+            << debug << " child " << child << session.probe.all().toStdString();
         session.runner->stop(QStringLiteral("window-1"));
         ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
         EXPECT_EQ(session.probe.messages.last(), "\nExit status: -9 (Killed)\n");
         EXPECT_EQ(session.probe.failed, 1);
         EXPECT_TRUE(RunnerProbe::waitFor([&] {
             QFile stat("/proc/" + QString::number(helper) + "/stat");
-            return !stat.open(QIODevice::ReadOnly) || stat.readAll().split(')').value(1).trimmed().startsWith('Z');
-        })) << "helper " << helper << " still runs";
+            return !stat.open(QIODevice::ReadOnly) ||
+                   stat.readAll().split(')').value(1).trimmed().startsWith('Z');
+        })) << "helper "
+            << helper << " still runs";
     }
 }
 
-TEST(ZRCoprocessCodeRunner, WorkThatCanGetNoPromptNeverBlocksTheEnd)
-{
+TEST(ZRCoprocessCodeRunner, WorkThatCanGetNoPromptNeverBlocksTheEnd) {
     Session session;
     session.start({python, "-c", "print('done')"}, QDir::tempPath(), false);
     // Arrive while the run holds its output and no prompt can come.
@@ -422,8 +430,7 @@ TEST(ZRCoprocessCodeRunner, WorkThatCanGetNoPromptNeverBlocksTheEnd)
     EXPECT_EQ(session.probe.succeeded, 1);
 }
 
-TEST(ZRCoprocessCodeRunner, StopBeforeTheStartSignalsNothing)
-{
+TEST(ZRCoprocessCodeRunner, StopBeforeTheStartSignalsNothing) {
     Session session;
     session.runner->stop(QString());
     EXPECT_EQ(session.runner->childPid(), 0);
@@ -433,8 +440,7 @@ TEST(ZRCoprocessCodeRunner, StopBeforeTheStartSignalsNothing)
     EXPECT_EQ(session.probe.failed + session.probe.succeeded, 1);
 }
 
-TEST(ZRCoprocessCodeRunner, LongOutputIsDeliveredInBoundedPieces)
-{
+TEST(ZRCoprocessCodeRunner, LongOutputIsDeliveredInBoundedPieces) {
     Session session;
     session.start({python, "-c", "for i in range(20000): print('%08d' % i)"}, QDir::tempPath(), false);
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
@@ -453,8 +459,7 @@ TEST(ZRCoprocessCodeRunner, LongOutputIsDeliveredInBoundedPieces)
     EXPECT_EQ(pieces.join(QString()), expected);
 }
 
-TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports)
-{
+TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports) {
     RunnerProbe probe;
     pid_t child = 0;
     {
@@ -472,12 +477,13 @@ TEST(ZRCoprocessCodeRunner, ClearedDelegateAndTearDownSilenceQueuedReports)
     EXPECT_FALSE(QFile::exists("/proc/" + QString::number(child)));
 }
 
-TEST(ZRCoprocessCodeRunner, OutputShowsWhileTheProgramRunsAndItsInputGoesInAtOnce)
-{
+TEST(ZRCoprocessCodeRunner, OutputShowsWhileTheProgramRunsAndItsInputGoesInAtOnce) {
     // A run without prompts: "A" arrives while the program still waits for its line, and the
     // line sent is exactly the program's input.
     Session session;
-    session.start({python, "-c", "import sys\nprint('A', flush=True)\nline = sys.stdin.readline()\nprint('B[' + line.rstrip('\\n') + ']')"},
+    session.start({python, "-c",
+                   "import sys\nprint('A', flush=True)\nline = sys.stdin.readline()\nprint('B[' + "
+                   "line.rstrip('\\n') + ']')"},
                   QDir::tempPath(), false);
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().contains("A\r\n"); }));
     EXPECT_FALSE(session.probe.ended());
@@ -486,12 +492,12 @@ TEST(ZRCoprocessCodeRunner, OutputShowsWhileTheProgramRunsAndItsInputGoesInAtOnc
     EXPECT_EQ(session.probe.all(), "A\r\nB[Bob (Pdb) Smith]\r\n\nExit status: 0\n");
 }
 
-TEST(ZRCoprocessCodeRunner, OutputThatLooksLikeTheDebuggerIsNotAPrompt)
-{
+TEST(ZRCoprocessCodeRunner, OutputThatLooksLikeTheDebuggerIsNotAPrompt) {
     // The script prints the debugger's prompt itself while it runs: no command is sent into it,
     // and once the script has ended the runner asks to quit instead of starting it again.
     QTemporaryDir dir;
-    const QString script = writeScript(dir, "import time\nprint('> /x/y.py(1)<module>()')\nprint('(Pdb) ', end='', flush=True)\ntime.sleep(0.3)\nprint('done')\n");
+    const QString script = writeScript(dir, "import time\nprint('> /x/y.py(1)<module>()')\nprint('(Pdb) ', "
+                                            "end='', flush=True)\ntime.sleep(0.3)\nprint('done')\n");
     Session session;
     session.start({python, "-m", "pdb", script}, dir.path(), true, QVariantList());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
@@ -505,8 +511,7 @@ TEST(ZRCoprocessCodeRunner, OutputThatLooksLikeTheDebuggerIsNotAPrompt)
     EXPECT_EQ(session.probe.succeeded, 1);
 }
 
-TEST(ZRCoprocessCodeRunner, ADebuggerRunEndsWithTheScriptsExitStatus)
-{
+TEST(ZRCoprocessCodeRunner, ADebuggerRunEndsWithTheScriptsExitStatus) {
     QTemporaryDir dir;
     const QString script = writeScript(dir, "import sys\nprint('bye')\nsys.exit(3)\n");
     Session session;
@@ -520,8 +525,7 @@ TEST(ZRCoprocessCodeRunner, ADebuggerRunEndsWithTheScriptsExitStatus)
     EXPECT_EQ(session.probe.failed, 1);
 }
 
-TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand)
-{
+TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand) {
     Session session({">>>", "..."});
     session.start({python}, QDir::tempPath(), true);
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 1; }));
@@ -535,8 +539,7 @@ TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand)
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
 
-TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
-{
+TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines) {
     ZRCoprocessCodeRunner runner(nullptr, {">>>", "..."}, QStringLiteral("name"));
     EXPECT_TRUE(runner.isAtPrompt(u">>>"));
     EXPECT_TRUE(runner.isAtPrompt(QString(200000, QLatin1Char('x')) + QStringLiteral(">>>")));
@@ -551,35 +554,35 @@ TEST(ZRCoprocessCodeRunner, PromptsAreFoundAtTheEndAndInLines)
 namespace {
 
 // Whether the process runs (a zombie, or one gone, does not).
-bool processRuns(pid_t pid)
-{
+bool processRuns(pid_t pid) {
     QFile stat("/proc/" + QString::number(pid) + "/stat");
     return stat.open(QIODevice::ReadOnly) && !stat.readAll().split(')').value(1).trimmed().startsWith('Z');
 }
 
 // The number after `key` in the run's output, once it has been printed.
-pid_t printedPid(const RunnerProbe& probe, const QString& key)
-{
-    const QRegularExpressionMatch match = QRegularExpression(key + QStringLiteral(" (\\d+)")).match(probe.all());
+pid_t printedPid(const RunnerProbe& probe, const QString& key) {
+    const QRegularExpressionMatch match =
+        QRegularExpression(key + QStringLiteral(" (\\d+)")).match(probe.all());
     return match.hasMatch() ? pid_t(match.captured(1).toInt()) : 0;
 }
 
 } // namespace
 
-TEST(ZRCoprocessCodeRunner, StopEndsEvenAProcessThatLeftTheSession)
-{
+TEST(ZRCoprocessCodeRunner, StopEndsEvenAProcessThatLeftTheSession) {
     // The grandchild leaves the terminal's session and process group, so only the run's
     // guard still knows it.
     QTemporaryDir dir;
-    writeFile(dir.filePath("main.py"), "import subprocess\n"
-                                       "p = subprocess.Popen(['/usr/bin/python3', '-c', 'import time\\nwhile True: time.sleep(1)'],"
-                                       " start_new_session=True)\n"
-                                       "print('away', p.pid, flush=True)\n"
-                                       "while True:\n"
-                                       "    pass\n");
+    writeFile(dir.filePath("main.py"),
+              "import subprocess\n"
+              "p = subprocess.Popen(['/usr/bin/python3', '-c', 'import time\\nwhile True: time.sleep(1)'],"
+              " start_new_session=True)\n"
+              "print('away', p.pid, flush=True)\n"
+              "while True:\n"
+              "    pass\n");
     Session session;
     session.start({python, dir.filePath("main.py")}, dir.path(), false);
-    ASSERT_TRUE(RunnerProbe::waitFor([&] { return printedPid(session.probe, "away") > 0; })) << qPrintable(session.probe.all());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return printedPid(session.probe, "away") > 0; }))
+        << qPrintable(session.probe.all());
     const pid_t away = printedPid(session.probe, "away");
     ASSERT_TRUE(processRuns(away));
     session.runner->stop(QString());
@@ -588,19 +591,20 @@ TEST(ZRCoprocessCodeRunner, StopEndsEvenAProcessThatLeftTheSession)
     EXPECT_TRUE(RunnerProbe::waitFor([&] { return !processRuns(away); })) << "pid " << away << " still runs";
 }
 
-TEST(ZRCoprocessCodeRunner, TheRunEndsWithTheScriptThoughWhatItStartedHoldsTheTerminal)
-{
+TEST(ZRCoprocessCodeRunner, TheRunEndsWithTheScriptThoughWhatItStartedHoldsTheTerminal) {
     // The script starts a process that keeps the terminal open and goes on writing to it,
     // then ends: the run ends with the script's status and says what is left.
     QTemporaryDir dir;
-    writeFile(dir.filePath("main.py"), "import subprocess\n"
-                                       "p = subprocess.Popen(['/usr/bin/python3', '-c',"
-                                       " 'import time\\nwhile True:\\n    print(\"tick\", flush=True)\\n    time.sleep(0.05)'],"
-                                       " start_new_session=True)\n"
-                                       "print('left', p.pid, flush=True)\n");
+    writeFile(dir.filePath("main.py"),
+              "import subprocess\n"
+              "p = subprocess.Popen(['/usr/bin/python3', '-c',"
+              " 'import time\\nwhile True:\\n    print(\"tick\", flush=True)\\n    time.sleep(0.05)'],"
+              " start_new_session=True)\n"
+              "print('left', p.pid, flush=True)\n");
     Session session;
     session.start({python, dir.filePath("main.py")}, dir.path(), false);
-    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); })) << qPrintable(session.probe.all());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }))
+        << qPrintable(session.probe.all());
     const pid_t left = printedPid(session.probe, "left");
     const auto cleanUp = qScopeGuard([left] {
         if (left > 0)
@@ -608,12 +612,12 @@ TEST(ZRCoprocessCodeRunner, TheRunEndsWithTheScriptThoughWhatItStartedHoldsTheTe
     });
     EXPECT_EQ(session.probe.succeeded, 1);
     EXPECT_EQ(session.probe.messages.last(), "\nExit status: 0\n");
-    EXPECT_TRUE(session.probe.all().contains("1 process that the script started still runs.")) << qPrintable(session.probe.all());
+    EXPECT_TRUE(session.probe.all().contains("1 process that the script started still runs."))
+        << qPrintable(session.probe.all());
     ASSERT_GT(left, 0);
 }
 
-TEST(ZRCoprocessCodeRunner, AProgramAskingWithTheDebuggersPromptGetsItsOwnAnswer)
-{
+TEST(ZRCoprocessCodeRunner, AProgramAskingWithTheDebuggersPromptGetsItsOwnAnswer) {
     // Under the debugger the script asks with the debugger's own prompt and its own fake stop
     // line, its terminal in the line editor's mode just as the debugger's: the debugger marks
     // its prompts, so this one is the program's, and the line typed is its answer.
@@ -631,7 +635,8 @@ TEST(ZRCoprocessCodeRunner, AProgramAskingWithTheDebuggersPromptGetsItsOwnAnswer
     })) << qPrintable(session.probe.all());
     EXPECT_EQ(session.probe.waitsAtPrompt, 1);
     session.runner->sendInput(QStringLiteral("w"));
-    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; })) << qPrintable(session.probe.all());
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.wantsQuit == 1; }))
+        << qPrintable(session.probe.all());
     EXPECT_TRUE(session.probe.all().contains("got[w]")) << qPrintable(session.probe.all());
     EXPECT_EQ(session.probe.waitsAtPrompt, 1);
     session.send("q");
@@ -639,9 +644,9 @@ TEST(ZRCoprocessCodeRunner, AProgramAskingWithTheDebuggersPromptGetsItsOwnAnswer
     EXPECT_EQ(session.probe.succeeded, 1);
 }
 
-TEST(ZRCoprocessCodeRunner, TheEndOfInputEndsAReadAndQuitsAPrompt)
-{
-    const QString reader = "import sys\nprint('go', flush=True)\ndata = sys.stdin.read()\nprint('got[' + data + ']')\n";
+TEST(ZRCoprocessCodeRunner, TheEndOfInputEndsAReadAndQuitsAPrompt) {
+    const QString reader =
+        "import sys\nprint('go', flush=True)\ndata = sys.stdin.read()\nprint('got[' + data + ']')\n";
     {
         // A program reading to the end of its input, without and under the debugger.
         for (const bool debug : {false, true}) {
@@ -649,8 +654,8 @@ TEST(ZRCoprocessCodeRunner, TheEndOfInputEndsAReadAndQuitsAPrompt)
             QTemporaryDir dir;
             const QString script = writeScript(dir, reader.toUtf8());
             Session session;
-            session.start(debug ? QStringList{python, "-m", "pdb", script} : QStringList{python, script}, dir.path(),
-                          debug, debug ? std::optional(QVariantList()) : std::nullopt);
+            session.start(debug ? QStringList{python, "-m", "pdb", script} : QStringList{python, script},
+                          dir.path(), debug, debug ? std::optional(QVariantList()) : std::nullopt);
             if (debug) {
                 ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
                 session.send("c");
@@ -670,7 +675,8 @@ TEST(ZRCoprocessCodeRunner, TheEndOfInputEndsAReadAndQuitsAPrompt)
     {
         // At the debugger's prompt it quits.
         Session session;
-        session.start({python, "-m", "pdb", fixture("two_breaks.py")}, QDir::tempPath(), true, QVariantList{});
+        session.start({python, "-m", "pdb", fixture("two_breaks.py")}, QDir::tempPath(), true,
+                      QVariantList{});
         ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.waitsAtPrompt == 1; }));
         session.runner->sendEndOfInput();
         ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));

@@ -11,8 +11,7 @@
 
 #include <algorithm>
 
-TEST(ZRDebuggerCommands, BreakpointCommandsUseResolvedAbsolutePathsAndRefuseInjections)
-{
+TEST(ZRDebuggerCommands, BreakpointCommandsUseResolvedAbsolutePathsAndRefuseInjections) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/real/pkg"));
     QFile(dir.path() + "/real/pkg/mod.py").open(QIODevice::WriteOnly);
@@ -44,8 +43,7 @@ TEST(ZRDebuggerCommands, BreakpointCommandsUseResolvedAbsolutePathsAndRefuseInje
     }
 }
 
-TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaisesInItsRepr)
-{
+TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaisesInItsRepr) {
     const QString statement = ZRDebuggerCommands::localVariablesCommand(0);
     // One debugger command line.
     EXPECT_FALSE(statement.contains(QLatin1Char('\n')));
@@ -55,22 +53,24 @@ TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaises
     EXPECT_EQ(ZRDebuggerCommands::localVariablesCommand(-1), "d 1;; " + statement + ";; u 1");
 
     // Run the way the debugger runs a statement: compiled as one line, in a function frame.
-    const char* script = "import sys\n"
-                         "class Half:\n"
-                         "    def __repr__(self):\n"
-                         "        return 'Half(%d)' % self.n\n"
-                         "def probe(statement):\n"
-                         "    half = Half()\n"
-                         "    word = 'caf\\u00e9'\n"
-                         "    big = list(range(1000000))\n"
-                         "    edge = 'y' * (int(sys.argv[2]) - 2)\n"
-                         "    __hidden = 2\n"
-                         "    frame = sys._getframe()\n"
-                         "    exec(compile(statement + '\\n', '<stdin>', 'single'), frame.f_globals, frame.f_locals)\n"
-                         "probe(sys.argv[1])\n";
+    const char* script =
+        "import sys\n"
+        "class Half:\n"
+        "    def __repr__(self):\n"
+        "        return 'Half(%d)' % self.n\n"
+        "def probe(statement):\n"
+        "    half = Half()\n"
+        "    word = 'caf\\u00e9'\n"
+        "    big = list(range(1000000))\n"
+        "    edge = 'y' * (int(sys.argv[2]) - 2)\n"
+        "    __hidden = 2\n"
+        "    frame = sys._getframe()\n"
+        "    exec(compile(statement + '\\n', '<stdin>', 'single'), frame.f_globals, frame.f_locals)\n"
+        "probe(sys.argv[1])\n";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), statement,
-                                                    QString::number(ZRDebuggerCommands::localValueDisplayLimit)});
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QString::fromUtf8(script), statement,
+                  QString::number(ZRDebuggerCommands::localValueDisplayLimit)});
     ASSERT_TRUE(python.waitForFinished(10000));
     const QString out = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
@@ -79,7 +79,8 @@ TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaises
     const QStringList parts = out.mid(11, out.size() - 20).split(QStringLiteral("___SEP___"));
     EXPECT_TRUE(parts.contains(QStringLiteral("half=<repr failed: AttributeError>"))) << out.toStdString();
     EXPECT_TRUE(parts.contains(QStringLiteral("word='caf\u00e9'"))) << out.toStdString();
-    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const QString& p) { return p.startsWith("frame=<frame"); }));
+    EXPECT_TRUE(std::any_of(parts.begin(), parts.end(),
+                            [](const QString& p) { return p.startsWith("frame=<frame"); }));
     EXPECT_FALSE(out.contains(QLatin1String("__hidden")));
 
     // A value longer than the list shows is cut with "..."; one just as long is kept whole.

@@ -14,8 +14,7 @@ namespace {
 
 const QByteArray mark = QByteArrayLiteral("\x1b]7717;0123abcd\x07");
 
-ZRPauseRecord atPrompt(const QString& output)
-{
+ZRPauseRecord atPrompt(const QString& output) {
     return {output, false, true, std::nullopt};
 }
 
@@ -32,18 +31,14 @@ public:
                   m_inputs.append(resume->input);
                   sync.pauseWithInfo(reply);
               }
-          })
-    {
-    }
-    ~ScriptedChild()
-    {
+          }) {}
+    ~ScriptedChild() {
         if (m_thread.joinable())
             m_thread.join();
     }
 
     // Once every reply has been taken: the inputs written, in order.
-    QStringList inputs()
-    {
+    QStringList inputs() {
         m_thread.join();
         return m_inputs;
     }
@@ -53,8 +48,7 @@ private:
     std::thread m_thread;
 };
 
-QVariantMap breakpoint(int line, bool enabled)
-{
+QVariantMap breakpoint(int line, bool enabled) {
     return {{QStringLiteral("file"), QStringLiteral("main.py")},
             {QStringLiteral("lineNumber"), line},
             {QStringLiteral("enabled"), enabled}};
@@ -62,29 +56,30 @@ QVariantMap breakpoint(int line, bool enabled)
 
 } // namespace
 
-TEST(ZRDebuggerConversation, TheFirstPromptSetsTheBreakpointsUnseenBeforeItsStopIsShown)
-{
+TEST(ZRDebuggerConversation, TheFirstPromptSetsTheBreakpointsUnseenBeforeItsStopIsShown) {
     QTemporaryDir dir;
     const QString real = ZRDebuggerCommands::realFolderPath(dir.path());
     ZRInterpreterSync sync;
     ZRDebuggerConversation conversation(sync, {QStringLiteral("(Pdb)")}, mark);
     conversation.start(QVariantList{breakpoint(3, true), breakpoint(9, false)}, dir.path());
-    ScriptedChild child(sync, {
-                                  atPrompt(QStringLiteral("(Pdb) ")),               // the prompt mark taken
-                                  {QStringLiteral("late output\n"), false, false, std::nullopt}, // not the answer
-                                  atPrompt(QStringLiteral("(Pdb) ")),               // the interrupt handler taken
-                                  atPrompt(QStringLiteral("Clear all breaks? ")),
-                                  atPrompt(QStringLiteral("Deleted breakpoints\n(Pdb) ")),
-                                  atPrompt(QStringLiteral("*** Blank or comment\n(Pdb) ")),
-                                  atPrompt(QStringLiteral("Breakpoint 1 at main.py:4\n(Pdb) ")),
-                              });
+    ScriptedChild child(sync,
+                        {
+                            atPrompt(QStringLiteral("(Pdb) ")), // the prompt mark taken
+                            {QStringLiteral("late output\n"), false, false, std::nullopt}, // not the answer
+                            atPrompt(QStringLiteral("(Pdb) ")), // the interrupt handler taken
+                            atPrompt(QStringLiteral("Clear all breaks? ")),
+                            atPrompt(QStringLiteral("Deleted breakpoints\n(Pdb) ")),
+                            atPrompt(QStringLiteral("*** Blank or comment\n(Pdb) ")),
+                            atPrompt(QStringLiteral("Breakpoint 1 at main.py:4\n(Pdb) ")),
+                        });
     const QString stop = QStringLiteral("> main.py(1)<module>()\n(Pdb) ");
     const ZRDebuggerConversation::Turn turn = conversation.takePause(atPrompt(stop));
 
     // The line the debugger refused as blank moved on to the next; the disabled one is not sent.
     EXPECT_EQ(child.inputs(), (QStringList{ZRDebuggerCommands::promptMarkCommand(mark),
-                                           ZRDebuggerCommands::interruptHandlerCommand(), QString(), QStringLiteral("clear\n"),
-                                           QStringLiteral("yes\n"), QStringLiteral("break ") + real + "/main.py:3\n",
+                                           ZRDebuggerCommands::interruptHandlerCommand(), QString(),
+                                           QStringLiteral("clear\n"), QStringLiteral("yes\n"),
+                                           QStringLiteral("break ") + real + "/main.py:3\n",
                                            QStringLiteral("break ") + real + "/main.py:4\n"}));
     // Only the stop is shown, then what came while the debugger was answered; no answer is.
     ASSERT_EQ(turn.output.size(), 2);
@@ -96,13 +91,13 @@ TEST(ZRDebuggerConversation, TheFirstPromptSetsTheBreakpointsUnseenBeforeItsStop
     EXPECT_TRUE(conversation.atDebuggerPrompt());
 
     // A program's question is no debugger prompt and sets nothing.
-    const ZRDebuggerConversation::Turn question = conversation.takePause(atPrompt(QStringLiteral("Your name? ")));
+    const ZRDebuggerConversation::Turn question =
+        conversation.takePause(atPrompt(QStringLiteral("Your name? ")));
     EXPECT_FALSE(conversation.atDebuggerPrompt());
     EXPECT_EQ(question.next, ZRDebuggerConversation::Turn::Next::WaitAtPrompt);
 }
 
-TEST(ZRDebuggerConversation, TheScriptsEndQuitsWithItsStatusAndAnEndDuringTheConversationEndsIt)
-{
+TEST(ZRDebuggerConversation, TheScriptsEndQuitsWithItsStatusAndAnEndDuringTheConversationEndsIt) {
     QTemporaryDir dir;
     {
         SCOPED_TRACE("the debugger would start the script again: the run quits with the script's status");
@@ -110,7 +105,8 @@ TEST(ZRDebuggerConversation, TheScriptsEndQuitsWithItsStatusAndAnEndDuringTheCon
         ZRDebuggerConversation conversation(sync, {QStringLiteral("(Pdb)")}, mark);
         conversation.start(QVariantList{}, dir.path());
         ScriptedChild child(sync, {atPrompt(QStringLiteral("(Pdb) ")), atPrompt(QStringLiteral("(Pdb) ")),
-                                   atPrompt(QStringLiteral("Clear all breaks? ")), atPrompt(QStringLiteral("(Pdb) "))});
+                                   atPrompt(QStringLiteral("Clear all breaks? ")),
+                                   atPrompt(QStringLiteral("(Pdb) "))});
         ASSERT_EQ(conversation.takePause(atPrompt(QStringLiteral("(Pdb) "))).next,
                   ZRDebuggerConversation::Turn::Next::WaitAtPrompt);
         EXPECT_EQ(child.inputs().size(), 4);
@@ -128,7 +124,8 @@ TEST(ZRDebuggerConversation, TheScriptsEndQuitsWithItsStatusAndAnEndDuringTheCon
         ZRInterpreterSync sync;
         ZRDebuggerConversation conversation(sync, {QStringLiteral("(Pdb)")}, mark);
         conversation.start(QVariantList{breakpoint(3, true)}, dir.path());
-        ScriptedChild child(sync, {atPrompt(QStringLiteral("(Pdb) ")), atPrompt(QStringLiteral("(Pdb) ")),
+        ScriptedChild child(sync, {atPrompt(QStringLiteral("(Pdb) ")),
+                                   atPrompt(QStringLiteral("(Pdb) ")),
                                    {QString(), true, false, 256}});
         const ZRDebuggerConversation::Turn turn = conversation.takePause(atPrompt(QStringLiteral("(Pdb) ")));
         EXPECT_EQ(child.inputs().size(), 3);

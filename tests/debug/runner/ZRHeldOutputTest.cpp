@@ -13,8 +13,7 @@ const QByteArray mark = QByteArrayLiteral("\x1b]7717;0123abcd\x07");
 struct Terminal {
     bool readsKeys = false;
     int asked = 0;
-    std::function<bool()> question()
-    {
+    std::function<bool()> question() {
         return [this] {
             ++asked;
             return readsKeys;
@@ -24,8 +23,7 @@ struct Terminal {
 
 } // namespace
 
-TEST(ZRHeldOutput, StreamingOutputGoesAfterAQuietIntervalOrAtTheLatestAfterTheLatency)
-{
+TEST(ZRHeldOutput, StreamingOutputGoesAfterAQuietIntervalOrAtTheLatestAfterTheLatency) {
     ZRHeldOutput output(pdbPrompts, mark, true);
     Terminal terminal;
     EXPECT_EQ(output.wait(0, terminal.question()).timeoutMilliseconds, -1) << "nothing held: wait for output";
@@ -50,8 +48,7 @@ TEST(ZRHeldOutput, StreamingOutputGoesAfterAQuietIntervalOrAtTheLatestAfterTheLa
     EXPECT_EQ(output.quietPieceLength(false), 4) << "without a line end all of it";
 }
 
-TEST(ZRHeldOutput, APromptOrAQuestionAsksForInputOnceTheChildWaitsOrAfterItsQuiet)
-{
+TEST(ZRHeldOutput, APromptOrAQuestionAsksForInputOnceTheChildWaitsOrAfterItsQuiet) {
     struct Case {
         const char* name;
         bool pausing;
@@ -82,8 +79,7 @@ TEST(ZRHeldOutput, APromptOrAQuestionAsksForInputOnceTheChildWaitsOrAfterItsQuie
     }
 }
 
-TEST(ZRHeldOutput, OnceTheChildsOwnPromptsAreKnownLookAlikesAreTheProgramsText)
-{
+TEST(ZRHeldOutput, OnceTheChildsOwnPromptsAreKnownLookAlikesAreTheProgramsText) {
     {
         // After a line editor was seen waiting, prompt-like text in line mode is the program's.
         ZRHeldOutput output({QStringLiteral(">>>")}, QByteArray(), true);
@@ -114,8 +110,7 @@ TEST(ZRHeldOutput, OnceTheChildsOwnPromptsAreKnownLookAlikesAreTheProgramsText)
     }
 }
 
-TEST(ZRHeldOutput, MuchOutputGoesInBoundedPiecesCutAtLineEndsAndNeverInsideACharacter)
-{
+TEST(ZRHeldOutput, MuchOutputGoesInBoundedPiecesCutAtLineEndsAndNeverInsideACharacter) {
     const qsizetype limit = ZRHeldOutput::heldOutputLimit;
     ZRHeldOutput output(pdbPrompts, mark, false);
     EXPECT_FALSE(output.pieceOverLimit());
@@ -131,8 +126,7 @@ TEST(ZRHeldOutput, MuchOutputGoesInBoundedPiecesCutAtLineEndsAndNeverInsideAChar
     EXPECT_EQ(noLines.pieceOverLimit(), limit - 1);
 }
 
-TEST(ZRHeldOutput, TheEchoOfInputIsTakenOffTheFrontEvenWhenItComesInPieces)
-{
+TEST(ZRHeldOutput, TheEchoOfInputIsTakenOffTheFrontEvenWhenItComesInPieces) {
     ZRHeldOutput output(pdbPrompts, mark, true);
     *output.pendingEcho() = QStringLiteral("next");
     output.append("ne", 0);

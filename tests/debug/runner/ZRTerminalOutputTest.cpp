@@ -7,8 +7,7 @@
 namespace {
 
 // Feeds the pieces one read at a time, as the terminal hands them over, and ends the output.
-QString shown(const QList<QByteArray>& reads)
-{
+QString shown(const QList<QByteArray>& reads) {
     ZRTerminalOutput terminal;
     QString held;
     for (const QByteArray& bytes : reads)
@@ -18,8 +17,7 @@ QString shown(const QList<QByteArray>& reads)
 
 } // namespace
 
-TEST(ZRTerminalOutput, BackspacesEraseTheCharacterBeforeThem)
-{
+TEST(ZRTerminalOutput, BackspacesEraseTheCharacterBeforeThem) {
     struct Case {
         QString held, text, expected;
     };
@@ -29,7 +27,8 @@ TEST(ZRTerminalOutput, BackspacesEraseTheCharacterBeforeThem)
         {"line\n", "\bx", "line\nx"},
         {"", "\b\bok", "ok"},
         {"keep", "", "keep"},
-        {QString::fromUtf8("a\xF0\x9F\x98\x80"), "\bb", "ab"}, // a character beyond the first plane goes whole
+        {QString::fromUtf8("a\xF0\x9F\x98\x80"), "\bb",
+         "ab"}, // a character beyond the first plane goes whole
     };
     for (const Case& c : cases) {
         QString held = c.held;
@@ -38,19 +37,24 @@ TEST(ZRTerminalOutput, BackspacesEraseTheCharacterBeforeThem)
     }
 }
 
-TEST(ZRTerminalOutput, ControlSequencesGoAndTheTextAroundThemStays)
-{
+TEST(ZRTerminalOutput, ControlSequencesGoAndTheTextAroundThemStays) {
     struct Case {
         QList<QByteArray> reads;
         QString expected;
     };
     const Case cases[] = {
         {{"\x1b[31mred\x1b[0m plain"}, "red plain"},
-        {{"\x1b]0;title\x07" "after"}, "after"},
-        {{"\x1b]0;title\x1b\\" "after"}, "after"},
+        {{"\x1b]0;title\x07"
+          "after"},
+         "after"},
+        {{"\x1b]0;title\x1b\\"
+          "after"},
+         "after"},
         // A sequence cut by a read is carried over and removed whole.
         {{"before\x1b[3", "1mafter"}, "beforeafter"},
-        {{"before\x1b]0;ti", "tle\x07" "after"}, "beforeafter"},
+        {{"before\x1b]0;ti", "tle\x07"
+                             "after"},
+         "beforeafter"},
         {{"x\x1b", "[0my"}, "xy"},
         // A window title that never ends keeps all the output after it.
         {{"\x1b]0;" + QByteArray(300, 'a') + "\nline 2\n"}, "]0;" + QString(300, 'a') + "\nline 2\n"},
@@ -63,8 +67,7 @@ TEST(ZRTerminalOutput, ControlSequencesGoAndTheTextAroundThemStays)
         EXPECT_EQ(shown(cases[i].reads), cases[i].expected) << i;
 }
 
-TEST(ZRTerminalOutput, AnUnterminatedTitleNeverEatsLaterReads)
-{
+TEST(ZRTerminalOutput, AnUnterminatedTitleNeverEatsLaterReads) {
     ZRTerminalOutput terminal;
     QString held;
     terminal.appendTo(held, "\x1b]0;");
@@ -79,8 +82,7 @@ TEST(ZRTerminalOutput, AnUnterminatedTitleNeverEatsLaterReads)
     EXPECT_TRUE(held.endsWith(QStringLiteral("line 4999\r\n")));
 }
 
-TEST(ZRTerminalOutput, CharactersSplitBetweenReadsStayWhole)
-{
+TEST(ZRTerminalOutput, CharactersSplitBetweenReadsStayWhole) {
     const QByteArray smile = "\xF0\x9F\x98\x80";
     EXPECT_EQ(shown({"a" + smile.left(2), smile.mid(2) + "b"}), QString::fromUtf8("a" + smile + "b"));
     const QString text = QString::fromUtf8("ab" + smile);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "debug/views/KVConsoleControlButton.h"
 #include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVConsoleControlButton.h"
 #include "debug/views/KVShellTextView.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
@@ -23,11 +23,13 @@ class Window : public KVConsoleViewControllerDelegate {
 public:
     bool running = true;
     QStringList commands;
-    void consoleUserIssuedCommand(KVConsoleViewController*, const QString& command) override { commands << command; }
+    void consoleUserIssuedCommand(KVConsoleViewController*, const QString& command) override {
+        commands << command;
+    }
     QString promptForConsole(KVConsoleViewController*) override { return QStringLiteral("(Pdb)"); }
     bool isConsoleRunning(KVConsoleViewController*) override { return running; }
-    std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController*, const QString& string) override
-    {
+    std::optional<KVStyledString> consoleHighlightedStringForString(KVConsoleViewController*,
+                                                                    const QString& string) override {
         // A highlighter that paints a background and colours everything.
         QTextCharFormat format;
         format.setForeground(QColor(Qt::blue));
@@ -38,8 +40,7 @@ public:
 
 class ConsoleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         console = std::make_unique<KVConsoleViewController>();
         console->setDelegate(&owner);
         window = std::make_unique<QWidget>();
@@ -47,21 +48,18 @@ protected:
         window->resize(600, 300);
         window->show();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         KVUserDefaults::instance().setSuppressConsolePrompt(false);
         console.reset();
     }
     KVShellTextView* text() { return console->shellTextView(); }
     QString transcript() { return text()->toPlainText(); }
-    void caretToEnd()
-    {
+    void caretToEnd() {
         QTextCursor cursor = text()->textCursor();
         cursor.movePosition(QTextCursor::End);
         text()->setTextCursor(cursor);
     }
-    QList<QVariantMap> rows()
-    {
+    QList<QVariantMap> rows() {
         return {{{"name", "zeta"}, {"value", "1"}}, {{"name", "alpha"}, {"value", "'two'"}}};
     }
 
@@ -70,8 +68,7 @@ protected:
     std::unique_ptr<KVConsoleViewController> console;
 };
 
-TEST_F(ConsoleTest, ClearShowsAFreshPromptOnlyDuringARunUnlessSuppressed)
-{
+TEST_F(ConsoleTest, ClearShowsAFreshPromptOnlyDuringARunUnlessSuppressed) {
     struct Case {
         bool running;
         bool suppressed;
@@ -86,8 +83,7 @@ TEST_F(ConsoleTest, ClearShowsAFreshPromptOnlyDuringARunUnlessSuppressed)
     }
 }
 
-TEST_F(ConsoleTest, ALonePromptIsDroppedOnlyWhileTheCaretWaitsAtOne)
-{
+TEST_F(ConsoleTest, ALonePromptIsDroppedOnlyWhileTheCaretWaitsAtOne) {
     console->append(QStringLiteral("out\n(Pdb) "));
     caretToEnd();
     console->append(QStringLiteral("\r\n(Pdb) \r\n"));
@@ -98,8 +94,7 @@ TEST_F(ConsoleTest, ALonePromptIsDroppedOnlyWhileTheCaretWaitsAtOne)
     EXPECT_EQ(transcript(), QStringLiteral("out\n(Pdb) n\n(Pdb) "));
 }
 
-TEST_F(ConsoleTest, ReturnHandsEveryInputToTheWindowEvenAnEmptyOne)
-{
+TEST_F(ConsoleTest, ReturnHandsEveryInputToTheWindowEvenAnEmptyOne) {
     owner.running = true;
     console->clear();
     caretToEnd();
@@ -112,8 +107,7 @@ TEST_F(ConsoleTest, ReturnHandsEveryInputToTheWindowEvenAnEmptyOne)
     EXPECT_EQ(console->prompts(), QStringList{QStringLiteral("(Pdb)")});
 }
 
-TEST_F(ConsoleTest, VariablesRowsShowNameInBoldWithoutThemeBackground)
-{
+TEST_F(ConsoleTest, VariablesRowsShowNameInBoldWithoutThemeBackground) {
     EXPECT_FALSE(console->varsOutlineView()->isEnabled()) << "nothing to show yet";
     EXPECT_EQ(console->varsOutlineView()->topLevelItemCount(), 0);
     console->displayDebugInfo(rows());
@@ -142,8 +136,7 @@ TEST_F(ConsoleTest, VariablesRowsShowNameInBoldWithoutThemeBackground)
     EXPECT_FALSE(console->rowTextAtIndex(0));
 }
 
-TEST_F(ConsoleTest, PrintingAValueTakesTheRowShownAfterSorting)
-{
+TEST_F(ConsoleTest, PrintingAValueTakesTheRowShownAfterSorting) {
     console->append(QStringLiteral("(Pdb) "));
     console->displayDebugInfo(rows());
     console->menuPrintValue();
@@ -157,8 +150,7 @@ TEST_F(ConsoleTest, PrintingAValueTakesTheRowShownAfterSorting)
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "));
 }
 
-TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt)
-{
+TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt) {
     KVUserDefaults::instance().setDebugLocalVariablesVisible(true);
     platform::NotificationCenter::instance().post(KVDebugLocalVariablesVisibleDidChangeNotification);
     console->append(QStringLiteral("(Pdb) "));
@@ -186,12 +178,12 @@ TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt)
     console->selectForContextMenuAt(QPoint(5, outline->viewport()->height() - 2));
     EXPECT_TRUE(outline->selectedItems().isEmpty()) << "a click below the rows";
     console->contextMenu()->actions().first()->trigger();
-    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) ")) << "nothing selected, nothing printed";
+    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "))
+        << "nothing selected, nothing printed";
 }
 
 // Dark pixels in the left and right halves of the toggle's drawing.
-std::pair<int, int> darkHalves(KVConsoleControlButton* button)
-{
+std::pair<int, int> darkHalves(KVConsoleControlButton* button) {
     const QImage image = button->grab().toImage();
     const QRect arrow = button->arrowRect().toRect();
     int left = 0;
@@ -205,8 +197,7 @@ std::pair<int, int> darkHalves(KVConsoleControlButton* button)
     return {left, right};
 }
 
-TEST_F(ConsoleTest, TheVariablesToggleTrianglePointsLeftWhileThePaneIsShown)
-{
+TEST_F(ConsoleTest, TheVariablesToggleTrianglePointsLeftWhileThePaneIsShown) {
     auto* toggle = qobject_cast<KVConsoleControlButton*>(console->variablesButton());
     ASSERT_NE(toggle, nullptr);
     KVUserDefaults::instance().setDebugLocalVariablesVisible(true);
@@ -218,12 +209,11 @@ TEST_F(ConsoleTest, TheVariablesToggleTrianglePointsLeftWhileThePaneIsShown)
     EXPECT_GT(hidden.first, hidden.second);
 }
 
-TEST_F(ConsoleTest, DebuggerButtonsDrawTheirOwnImagesInsideTheirBounds)
-{
+TEST_F(ConsoleTest, DebuggerButtonsDrawTheirOwnImagesInsideTheirBounds) {
     // Four different glyphs, each whole inside the button: no pixel of ink touches its edge.
     QList<QImage> drawn;
-    for (QToolButton* button : {console->continueButton(), console->nextButton(), console->stepButton(),
-                                console->upButton()}) {
+    for (QToolButton* button :
+         {console->continueButton(), console->nextButton(), console->stepButton(), console->upButton()}) {
         const QImage image = button->grab().toImage();
         int ink = 0;
         int edgeInk = 0;
@@ -244,8 +234,7 @@ TEST_F(ConsoleTest, DebuggerButtonsDrawTheirOwnImagesInsideTheirBounds)
     EXPECT_TRUE(KVConsoleControlButton::imageForTag(KVConsoleControlButton::variablesToggleTag).isNull());
 }
 
-TEST_F(ConsoleTest, VariablesPaneFollowsItsSetting)
-{
+TEST_F(ConsoleTest, VariablesPaneFollowsItsSetting) {
     for (const bool visible : {true, false, true}) {
         KVUserDefaults::instance().setDebugLocalVariablesVisible(visible);
         platform::NotificationCenter::instance().post(KVDebugLocalVariablesVisibleDidChangeNotification);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "debug/views/KVReplViewController.h"
 #include "debug/runner/ZRCoprocessCodeRunner.h"
 #include "debug/views/KVReplContainerView.h"
-#include "debug/views/KVReplViewController.h"
 #include "debug/views/KVReplViewControllerDelegate.h"
 #include "debug/views/KVShellTextView.h"
 #include "editor/themes/KVTheme.h"
@@ -32,17 +32,16 @@ public:
     QString exePath = QStringLiteral("/usr/bin/python3");
     QString workingDirectoryPathForRepl(KVReplViewController*) override { return folder; }
     QString pythonExePathForRepl(KVReplViewController*) override { return exePath; }
-    QMap<QString, QString> environmentVariablesPathForRepl(KVReplViewController*) override
-    {
-        return {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")}, {QStringLiteral("HOME"), folder},
+    QMap<QString, QString> environmentVariablesPathForRepl(KVReplViewController*) override {
+        return {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")},
+                {QStringLiteral("HOME"), folder},
                 {QStringLiteral("PYTHONSTARTUP"), QString()}};
     }
 };
 
 class ReplTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         owner.folder = folder.path();
         repl = std::make_unique<KVReplViewController>();
@@ -51,13 +50,11 @@ protected:
             KVReplViewControllerTitleDidChangeNotification, repl.get(),
             [this](const platform::Notification&) { postedTitles << repl->title(); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         repl.reset();
         window.reset();
     }
-    void show()
-    {
+    void show() {
         window = std::make_unique<QWidget>();
         repl->view()->setParent(window.get());
         window->resize(500, 400);
@@ -65,8 +62,7 @@ protected:
     }
     QString transcript() { return repl->shellTextView()->toPlainText(); }
     bool atPrimaryPrompt() { return transcript().endsWith(QLatin1String(">>> ")); }
-    void type(const QString& line)
-    {
+    void type(const QString& line) {
         KVShellTextView* text = repl->shellTextView();
         QTextCursor cursor = text->textCursor();
         cursor.movePosition(QTextCursor::End);
@@ -83,8 +79,7 @@ protected:
     platform::ObserverToken titles;
 };
 
-TEST_F(ReplTest, ATabNeverShownStartsNoInterpreter)
-{
+TEST_F(ReplTest, ATabNeverShownStartsNoInterpreter) {
     repl->view();
     waitPastMainQueueJobsDueWithin(0);
     EXPECT_EQ(repl->coprocessRunner(), nullptr);
@@ -92,8 +87,7 @@ TEST_F(ReplTest, ATabNeverShownStartsNoInterpreter)
     EXPECT_EQ(postedTitles, QStringList{QStringLiteral("REPL")}) << "the initial title is announced too";
 }
 
-TEST_F(ReplTest, OnePlusOneAnswersTwoAndRetitlesTheTab)
-{
+TEST_F(ReplTest, OnePlusOneAnswersTwoAndRetitlesTheTab) {
     owner.exePath = QStringLiteral("\"/usr/bin/python3\""); // quotes around the path are dropped
     show();
     ASSERT_NE(repl->coprocessRunner(), nullptr);
@@ -102,7 +96,8 @@ TEST_F(ReplTest, OnePlusOneAnswersTwoAndRetitlesTheTab)
     EXPECT_TRUE(repl->isAtPrompt() || repl->isOnPromptLine());
 
     type(QStringLiteral("1+1"));
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> 1+1\n2\n>>> ")), 10000) << transcript().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> 1+1\n2\n>>> ")), 10000)
+        << transcript().toStdString();
     EXPECT_EQ(repl->title(), QStringLiteral("REPL \u2013 1+1"));
     QTRY_VERIFY_WITH_TIMEOUT(postedTitles.contains(QStringLiteral("REPL \u2013 1+1")), 10000);
     EXPECT_EQ(transcript().count(QStringLiteral("1+1")), 1) << "the terminal's echo is not shown";
@@ -110,24 +105,27 @@ TEST_F(ReplTest, OnePlusOneAnswersTwoAndRetitlesTheTab)
     // An empty line gets a fresh prompt and an empty command in the title.
     const qsizetype prompts = transcript().count(QStringLiteral(">>> "));
     type(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().count(QStringLiteral(">>> ")) > prompts && atPrimaryPrompt(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().count(QStringLiteral(">>> ")) > prompts && atPrimaryPrompt(),
+                             10000);
     EXPECT_EQ(repl->title(), QStringLiteral("REPL \u2013 "));
 
     // A failing command shows Python's own message.
     type(QStringLiteral("1/0"));
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("ZeroDivisionError")) && atPrimaryPrompt(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("ZeroDivisionError")) && atPrimaryPrompt(),
+                             10000);
 }
 
 // The transcript is coloured as Python: the apostrophe of "3.11's" in help()'s greeting colours
 // the rest of its line as a string, and the paragraphs after it keep the colours of text, with
 // their quoted words as strings.
-TEST_F(ReplTest, HelpTextAfterAnApostropheKeepsItsColours)
-{
+TEST_F(ReplTest, HelpTextAfterAnApostropheKeepsItsColours) {
     show();
     QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
     type(QStringLiteral("help()"));
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("help> ")), 10000) << transcript().toStdString();
-    const LXTextStylePtr style = KVThemeManager::instance().selectedTheme()->attributes().value(QStringLiteral("string"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("help> ")), 10000)
+        << transcript().toStdString();
+    const LXTextStylePtr style =
+        KVThemeManager::instance().selectedTheme()->attributes().value(QStringLiteral("string"));
     ASSERT_TRUE(style && style->foregroundColor);
     const QColor string = LXQColorOf(*style->foregroundColor);
     const QString shown = transcript();
@@ -135,7 +133,8 @@ TEST_F(ReplTest, HelpTextAfterAnApostropheKeepsItsColours)
         const QTextBlock block = repl->shellTextView()->document()->findBlock(int(offset));
         QColor colour;
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
-            if (offset - block.position() >= range.start && offset - block.position() < range.start + range.length)
+            if (offset - block.position() >= range.start &&
+                offset - block.position() < range.start + range.length)
                 colour = range.format.foreground().color();
         }
         return colour;
@@ -154,12 +153,12 @@ TEST_F(ReplTest, HelpTextAfterAnApostropheKeepsItsColours)
     QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
 }
 
-TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt)
-{
+TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt) {
     show();
     QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
     type(QStringLiteral("for i in range(2):"));
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("for i in range(2):\n... ")), 10000) << transcript().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("for i in range(2):\n... ")), 10000)
+        << transcript().toStdString();
     EXPECT_EQ(transcript().count(QStringLiteral("for i in range(2):")), 1);
     type(QStringLiteral("  print(i * 7)"));
     QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("... ")) &&
@@ -170,8 +169,7 @@ TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt)
     EXPECT_EQ(transcript().count(QStringLiteral("print(i * 7)")), 1);
 }
 
-TEST_F(ReplTest, ReturnWhileACommandRunsNeitherRepeatsItNorJoinsTheNextToIt)
-{
+TEST_F(ReplTest, ReturnWhileACommandRunsNeitherRepeatsItNorJoinsTheNextToIt) {
     show();
     QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
     KVShellTextView* text = repl->shellTextView();
@@ -182,46 +180,50 @@ TEST_F(ReplTest, ReturnWhileACommandRunsNeitherRepeatsItNorJoinsTheNextToIt)
     QTest::keyClick(text, Qt::Key_Return);
     QTest::keyClicks(text, QStringLiteral("2+2"));
     QTest::keyClick(text, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("slept\n>>> ")), 10000) << transcript().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("slept\n>>> ")), 10000)
+        << transcript().toStdString();
 
     // Commands are answered in order, so anything sent twice would show before this answer.
     type(QStringLiteral("print('done')"));
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("done\n>>> ")), 10000) << transcript().toStdString();
-    EXPECT_EQ(transcript().count(QStringLiteral("slept")), 2) << transcript().toStdString(); // the command and its answer
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("done\n>>> ")), 10000)
+        << transcript().toStdString();
+    EXPECT_EQ(transcript().count(QStringLiteral("slept")), 2)
+        << transcript().toStdString(); // the command and its answer
     EXPECT_FALSE(transcript().contains(QLatin1String("2+2"))) << transcript().toStdString();
-    EXPECT_TRUE(transcript().contains(QLatin1String(">>> import time; time.sleep(0.3); print('slept')\nslept\n>>> print('done')\ndone\n>>> ")))
+    EXPECT_TRUE(transcript().contains(QLatin1String(
+        ">>> import time; time.sleep(0.3); print('slept')\nslept\n>>> print('done')\ndone\n>>> ")))
         << transcript().toStdString();
 }
 
-TEST_F(ReplTest, AnInterpreterThatEndsLeavesItsExitStatusAndTheTranscript)
-{
+TEST_F(ReplTest, AnInterpreterThatEndsLeavesItsExitStatusAndTheTranscript) {
     show();
     QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
     type(QStringLiteral("raise SystemExit(3)"));
-    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("Exit status: 3")), 10000) << transcript().toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("Exit status: 3")), 10000)
+        << transcript().toStdString();
     EXPECT_TRUE(transcript().contains(QLatin1String(">>> raise SystemExit(3)")));
 }
 
-TEST_F(ReplTest, AnExecutableThatCannotStartIsReportedInTheTranscript)
-{
+TEST_F(ReplTest, AnExecutableThatCannotStartIsReportedInTheTranscript) {
     owner.exePath = folder.filePath(QStringLiteral("no such python"));
     show();
     QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("Exit status:")), 10000);
 }
 
-TEST(ReplPath, QuotesAroundTheExecutableAreTrimmed)
-{
-    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("'/usr/bin/python3'")), QStringLiteral("/usr/bin/python3"));
-    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("\"/opt/my python\"")), QStringLiteral("/opt/my python"));
-    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("/usr/bin/python3")), QStringLiteral("/usr/bin/python3"));
+TEST(ReplPath, QuotesAroundTheExecutableAreTrimmed) {
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("'/usr/bin/python3'")),
+              QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("\"/opt/my python\"")),
+              QStringLiteral("/opt/my python"));
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("/usr/bin/python3")),
+              QStringLiteral("/usr/bin/python3"));
 }
 
 } // namespace
 
 namespace {
 
-TEST_F(ReplTest, HidingTheStatusBarGivesTheTranscriptTheFullHeight)
-{
+TEST_F(ReplTest, HidingTheStatusBarGivesTheTranscriptTheFullHeight) {
     repl->view()->resize(300, 200);
     auto* container = qobject_cast<KVReplContainerView*>(repl->view());
     ASSERT_NE(container, nullptr);

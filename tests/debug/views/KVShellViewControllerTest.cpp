@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "debug/views/KVShellTextView.h"
 #include "debug/views/KVShellViewController.h"
+#include "debug/views/KVShellTextView.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
 
@@ -19,10 +19,10 @@ namespace {
 
 class TestShell : public KVShellViewController {
 public:
-    explicit TestShell(QStringList prompts) : KVShellViewController(QStringLiteral("KVTestShellView")), m_prompts(std::move(prompts)) {}
+    explicit TestShell(QStringList prompts)
+        : KVShellViewController(QStringLiteral("KVTestShellView")), m_prompts(std::move(prompts)) {}
     QStringList prompts() const override { return m_prompts; }
-    void handleUserCommand(const QString& command) override
-    {
+    void handleUserCommand(const QString& command) override {
         KVShellViewController::handleUserCommand(command);
         commands << command;
     }
@@ -35,8 +35,7 @@ private:
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override { make({QStringLiteral("(Pdb)")}); }
-    void make(const QStringList& prompts)
-    {
+    void make(const QStringList& prompts) {
         shell = std::make_unique<TestShell>(prompts);
         window = std::make_unique<QWidget>();
         shell->view()->setParent(window.get());
@@ -45,8 +44,7 @@ protected:
     }
     KVShellTextView* text() { return shell->shellTextView(); }
     QString transcript() { return text()->toPlainText(); }
-    void caretToEnd()
-    {
+    void caretToEnd() {
         QTextCursor cursor = text()->textCursor();
         cursor.movePosition(QTextCursor::End);
         text()->setTextCursor(cursor);
@@ -58,8 +56,7 @@ protected:
     std::unique_ptr<TestShell> shell;
 };
 
-TEST_F(ShellTest, PromptMarksAreFoundAnywhereInTheLineTryingPromptsInOrder)
-{
+TEST_F(ShellTest, PromptMarksAreFoundAnywhereInTheLineTryingPromptsInOrder) {
     make({QStringLiteral(">>>"), QStringLiteral("...")});
     struct Case {
         const char* line;
@@ -68,8 +65,8 @@ TEST_F(ShellTest, PromptMarksAreFoundAnywhereInTheLineTryingPromptsInOrder)
     };
     const std::uint64_t none = std::uint64_t(platform::NotFound);
     const Case cases[] = {
-        {">>> x", 0, 4},   {"... x", 0, 4},  {"out >>> y", 4, 4}, {">>>x", none, 0},
-        {"", none, 0},     {"... >>> ", 4, 4}, {"plain", none, 0},
+        {">>> x", 0, 4}, {"... x", 0, 4},    {"out >>> y", 4, 4}, {">>>x", none, 0},
+        {"", none, 0},   {"... >>> ", 4, 4}, {"plain", none, 0},
     };
     for (const Case& c : cases) {
         const platform::Range r = shell->rangeOfPromptInLine(QString::fromLatin1(c.line));
@@ -78,8 +75,7 @@ TEST_F(ShellTest, PromptMarksAreFoundAnywhereInTheLineTryingPromptsInOrder)
     }
 }
 
-TEST_F(ShellTest, EmptyTranscriptAllowsNoEditAndPassesUpAndDown)
-{
+TEST_F(ShellTest, EmptyTranscriptAllowsNoEditAndPassesUpAndDown) {
     QTest::keyClicks(text(), QStringLiteral("abc"));
     QTest::keyClick(text(), Qt::Key_Return);
     EXPECT_EQ(transcript(), QString());
@@ -88,8 +84,7 @@ TEST_F(ShellTest, EmptyTranscriptAllowsNoEditAndPassesUpAndDown)
     EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveDown:")));
 }
 
-TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver)
-{
+TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver) {
     shell->append(QStringLiteral("output\n(Pdb) "));
     caretToEnd();
     QTest::keyClicks(text(), QStringLiteral("p x"));
@@ -135,8 +130,7 @@ TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver)
     EXPECT_EQ(transcript(), QStringLiteral("output\n(Pdb) p x\n1\n(Pdb) n\n(Pdb) more"));
 }
 
-TEST_F(ShellTest, MarkInTheMiddleOfTheLastLineMakesAPromptLine)
-{
+TEST_F(ShellTest, MarkInTheMiddleOfTheLastLineMakesAPromptLine) {
     shell->append(QStringLiteral("said (Pdb) next"));
     caretToEnd();
     QString input;
@@ -145,8 +139,7 @@ TEST_F(ShellTest, MarkInTheMiddleOfTheLastLineMakesAPromptLine)
     EXPECT_FALSE(shell->isAtPrompt());
 }
 
-TEST_F(ShellTest, LeftMovesAtTheInputStartBeepAndChangeNothing)
-{
+TEST_F(ShellTest, LeftMovesAtTheInputStartBeepAndChangeNothing) {
     shell->append(QStringLiteral("(Pdb) "));
     for (const char* name : {"moveLeft:", "moveWordLeft:", "moveToLeftEndOfLine:", "deleteBackward:",
                              "moveLeftAndModifySelection:", "moveToBeginningOfDocument:"}) {
@@ -162,8 +155,7 @@ TEST_F(ShellTest, LeftMovesAtTheInputStartBeepAndChangeNothing)
     EXPECT_EQ(prompt, QStringLiteral("(Pdb)"));
 }
 
-TEST_F(ShellTest, SelectionAtTheInputStartIsCollapsedOrDeletedButNeverGrownLeft)
-{
+TEST_F(ShellTest, SelectionAtTheInputStartIsCollapsedOrDeletedButNeverGrownLeft) {
     shell->append(QStringLiteral("(Pdb) where"));
     text()->setSelectedRange({6, 3});
     command("moveLeft:");
@@ -180,8 +172,7 @@ TEST_F(ShellTest, SelectionAtTheInputStartIsCollapsedOrDeletedButNeverGrownLeft)
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) re"));
 }
 
-TEST_F(ShellTest, ToBeginningMovesStopAtTheInputStart)
-{
+TEST_F(ShellTest, ToBeginningMovesStopAtTheInputStart) {
     shell->append(QStringLiteral("first\n(Pdb) step"));
     text()->setSelectedRange({15, 0});
     command("moveToLeftEndOfLineAndModifySelection:");
@@ -199,8 +190,7 @@ TEST_F(ShellTest, ToBeginningMovesStopAtTheInputStart)
     EXPECT_EQ(text()->selectedRange().location, 2u);
 }
 
-TEST_F(ShellTest, HistoryStoresEachNewCommandOnceAndWalksBackAndForth)
-{
+TEST_F(ShellTest, HistoryStoresEachNewCommandOnceAndWalksBackAndForth) {
     shell->append(QStringLiteral("(Pdb) "));
     const auto type = [this](const QString& line) {
         caretToEnd();
@@ -245,8 +235,7 @@ TEST_F(ShellTest, HistoryStoresEachNewCommandOnceAndWalksBackAndForth)
     EXPECT_EQ(input(), QStringLiteral("b"));
 }
 
-TEST_F(ShellTest, AppendFoldsLeadingLineBreaks)
-{
+TEST_F(ShellTest, AppendFoldsLeadingLineBreaks) {
     struct Case {
         const char* existing;
         const char* appended;
@@ -266,8 +255,7 @@ TEST_F(ShellTest, AppendFoldsLeadingLineBreaks)
     }
 }
 
-TEST_F(ShellTest, OutputAndEarlierTypingCannotBeUndone)
-{
+TEST_F(ShellTest, OutputAndEarlierTypingCannotBeUndone) {
     shell->append(QStringLiteral("(Pdb) "));
     caretToEnd();
     QTest::keyClicks(text(), QStringLiteral("ab"));
@@ -276,8 +264,7 @@ TEST_F(ShellTest, OutputAndEarlierTypingCannotBeUndone)
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) ab\nout"));
 }
 
-TEST_F(ShellTest, ClearAndPromptRemoval)
-{
+TEST_F(ShellTest, ClearAndPromptRemoval) {
     shell->append(QStringLiteral("old output"));
     shell->clear();
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) "));
@@ -291,8 +278,7 @@ TEST_F(ShellTest, ClearAndPromptRemoval)
     EXPECT_EQ(transcript(), QStringLiteral("(Pdb) "));
 }
 
-TEST_F(ShellTest, DownNearTheEndAndRightBeforeTheLineEndJumpToTheEnd)
-{
+TEST_F(ShellTest, DownNearTheEndAndRightBeforeTheLineEndJumpToTheEnd) {
     shell->append(QStringLiteral("one\ntwo\nthree\n(Pdb) "));
     text()->setSelectedRange({0, 0});
     EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveDown:")));
@@ -310,24 +296,22 @@ TEST_F(ShellTest, DownNearTheEndAndRightBeforeTheLineEndJumpToTheEnd)
 // A window whose owner answers completions, as the workspace window does.
 class CompletingWindow : public QWidget, public LXTextViewListDataSource {
 public:
-    bool textViewCompletedString(LXTextView*, const QString& prefix) override
-    {
+    bool textViewCompletedString(LXTextView*, const QString& prefix) override {
         prefixes << prefix;
         return true;
     }
     std::uint64_t numberOfItemsInTextView(LXTextView*) override { return 1; }
-    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t) override
-    {
-        return LXTrigger::triggerWithTemplate(prefixes.last().startsWith(u'f') ? QStringLiteral("func(${first}, ${second})")
-                                                                           : QStringLiteral("print"));
+    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t) override {
+        return LXTrigger::triggerWithTemplate(prefixes.last().startsWith(u'f')
+                                                  ? QStringLiteral("func(${first}, ${second})")
+                                                  : QStringLiteral("print"));
     }
     QStringList prefixes;
 };
 
 class PlacedShellTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto& settings = platform::SettingsStore::instance();
         settings.setValue(QStringLiteral("LXAutocompletionEnabled"), true);
         settings.setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
@@ -342,27 +326,24 @@ protected:
         caretToEnd();
         text()->setFocus();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         shell.reset();
         auto& settings = platform::SettingsStore::instance();
-        for (const char* key : {"LXAutocompletionEnabled", "LXAutocompletionDelay", "LXCanAcceptCompletionDelay"})
+        for (const char* key :
+             {"LXAutocompletionEnabled", "LXAutocompletionDelay", "LXCanAcceptCompletionDelay"})
             settings.setValue(QString::fromLatin1(key), QVariant());
     }
     KVShellTextView* text() { return shell->shellTextView(); }
-    QString state()
-    {
+    QString state() {
         QString t = text()->toPlainText();
         return t.insert(qsizetype(text()->selectedRange().location), u'|');
     }
-    void caretToEnd()
-    {
+    void caretToEnd() {
         QTextCursor cursor = text()->textCursor();
         cursor.movePosition(QTextCursor::End);
         text()->setTextCursor(cursor);
     }
-    void settle()
-    {
+    void settle() {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
@@ -372,8 +353,7 @@ protected:
     std::unique_ptr<TestShell> shell;
 };
 
-TEST_F(PlacedShellTest, ThePromptLinePairsAndStepsOverBracketsAndQuotesAsTheEditorDoes)
-{
+TEST_F(PlacedShellTest, ThePromptLinePairsAndStepsOverBracketsAndQuotesAsTheEditorDoes) {
     QTest::keyClicks(text(), QStringLiteral("len("));
     EXPECT_EQ(state(), QStringLiteral(">>> len(|)"));
     QTest::keyClicks(text(), QStringLiteral("'ab"));
@@ -393,8 +373,7 @@ TEST_F(PlacedShellTest, ThePromptLinePairsAndStepsOverBracketsAndQuotesAsTheEdit
     EXPECT_EQ(shell->commands, QStringList{QStringLiteral("len('ab')")});
 }
 
-TEST_F(PlacedShellTest, OutputIsStyledFromTheLineItStartsOnAndEarlierLinesKeepTheirStyles)
-{
+TEST_F(PlacedShellTest, OutputIsStyledFromTheLineItStartsOnAndEarlierLinesKeepTheirStyles) {
     const auto styledAt = [this](int blockNumber, int column) {
         const QTextBlock block = text()->document()->findBlockByNumber(blockNumber);
         for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
@@ -406,7 +385,8 @@ TEST_F(PlacedShellTest, OutputIsStyledFromTheLineItStartsOnAndEarlierLinesKeepTh
     shell->append(QStringLiteral("\nprint('a')\n"));
     ASSERT_EQ(text()->document()->findBlockByNumber(1).text(), QStringLiteral("print('a')"));
     ASSERT_TRUE(styledAt(1, 7)); // inside the string
-    const QList<QTextLayout::FormatRange> before = text()->document()->findBlockByNumber(1).layout()->formats();
+    const QList<QTextLayout::FormatRange> before =
+        text()->document()->findBlockByNumber(1).layout()->formats();
 
     // A piece that goes on with the last line restyles that line as a whole.
     shell->append(QStringLiteral("x = 1; "));
@@ -417,8 +397,7 @@ TEST_F(PlacedShellTest, OutputIsStyledFromTheLineItStartsOnAndEarlierLinesKeepTh
     EXPECT_EQ(text()->document()->findBlockByNumber(1).layout()->formats(), before);
 }
 
-TEST_F(PlacedShellTest, TheCompletionListTakesReturnFirstAndOutputNeverOpensIt)
-{
+TEST_F(PlacedShellTest, TheCompletionListTakesReturnFirstAndOutputNeverOpensIt) {
     QTest::keyClicks(text(), QStringLiteral("pr"));
     QTRY_VERIFY_WITH_TIMEOUT(text()->isListShown() && text()->canAcceptCompletion(), 10000);
     QTest::keyClick(text(), Qt::Key_Return);
@@ -435,8 +414,7 @@ TEST_F(PlacedShellTest, TheCompletionListTakesReturnFirstAndOutputNeverOpensIt)
     EXPECT_TRUE(window.prefixes.isEmpty()) << "output is not typing";
 }
 
-TEST_F(PlacedShellTest, TabStepsThroughTheSnippetOfAnAcceptedCompletion)
-{
+TEST_F(PlacedShellTest, TabStepsThroughTheSnippetOfAnAcceptedCompletion) {
     QTest::keyClicks(text(), QStringLiteral("fu"));
     QTRY_VERIFY_WITH_TIMEOUT(text()->isListShown() && text()->canAcceptCompletion(), 10000);
     QTest::keyClick(text(), Qt::Key_Return);
@@ -454,8 +432,7 @@ TEST_F(PlacedShellTest, TabStepsThroughTheSnippetOfAnAcceptedCompletion)
 
 } // namespace
 
-TEST_F(ShellTest, ThePromptMarkCannotBeEditedAndTypingGoesAfterIt)
-{
+TEST_F(ShellTest, ThePromptMarkCannotBeEditedAndTypingGoesAfterIt) {
     make({QStringLiteral(">>>"), QStringLiteral("...")});
     shell->append(QStringLiteral("Python\n>>> "));
     text()->setFocus();
@@ -477,13 +454,12 @@ TEST_F(ShellTest, ThePromptMarkCannotBeEditedAndTypingGoesAfterIt)
     EXPECT_EQ(shell->commands, QStringList{QStringLiteral("1+1")});
 }
 
-TEST(ShellRows, ALongLineIsCutIntoRowsThatKeepAPromptWhole)
-{
+TEST(ShellRows, ALongLineIsCutIntoRowsThatKeepAPromptWhole) {
     struct Case {
         const char* name;
         QString text;
         qsizetype rowLength;
-        QStringList rows;   // the result split at its line breaks
+        QStringList rows; // the result split at its line breaks
         std::vector<bool> breaks;
     };
     const auto x = [](qsizetype n) { return QString(n, QLatin1Char('x')); };
@@ -507,8 +483,7 @@ TEST(ShellRows, ALongLineIsCutIntoRowsThatKeepAPromptWhole)
     }
 }
 
-TEST_F(ShellTest, OutputInRowsKeepsItsPromptLineAndReadsAsOneLine)
-{
+TEST_F(ShellTest, OutputInRowsKeepsItsPromptLineAndReadsAsOneLine) {
     const QString output(2500, QLatin1Char('x'));
     shell->append(output + QStringLiteral("(Pdb) "));
     QTextBlock last = text()->document()->lastBlock();

@@ -231,8 +231,7 @@ TEST_F(LXCompletionTextViewTest, BackspaceOverAnInlineSuggestionClosesTheList) {
     EXPECT_FALSE(view.isListShown());
 }
 
-TEST_F(LXCompletionTextViewTest, LeftTakesBackTheInlineSuggestionAndRightKeepsIt)
-{
+TEST_F(LXCompletionTextViewTest, LeftTakesBackTheInlineSuggestionAndRightKeepsIt) {
     platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 100000.0);
     ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
     QTest::keyClick(&view, Qt::Key_Down);
@@ -254,8 +253,7 @@ TEST_F(LXCompletionTextViewTest, LeftTakesBackTheInlineSuggestionAndRightKeepsIt
     EXPECT_FALSE(view.isListShown());
 }
 
-TEST_F(LXCompletionTextViewTest, AfterABackspaceClosedTheListEscapeStillAsksAtOnce)
-{
+TEST_F(LXCompletionTextViewTest, AfterABackspaceClosedTheListEscapeStillAsksAtOnce) {
     ASSERT_TRUE(typeAndWait(QStringLiteral("pri")));
     QTest::keyClick(&view, Qt::Key_Backspace);
     QCoreApplication::processEvents();
@@ -268,8 +266,7 @@ TEST_F(LXCompletionTextViewTest, AfterABackspaceClosedTheListEscapeStillAsksAtOn
     EXPECT_EQ(source.prefixes.last(), QStringLiteral("pr"));
 }
 
-TEST_F(LXCompletionTextViewTest, AcceptingTheCandidateWrittenInlineUndoesBackToWhatWasTyped)
-{
+TEST_F(LXCompletionTextViewTest, AcceptingTheCandidateWrittenInlineUndoesBackToWhatWasTyped) {
     ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
     waitUntilAcceptable();
     QTest::keyClick(&view, Qt::Key_Down);
@@ -295,8 +292,7 @@ public:
 };
 } // namespace
 
-TEST_F(LXCompletionTextViewTest, TheListTakesTheHighlightersFontOverTheSelectedFont)
-{
+TEST_F(LXCompletionTextViewTest, TheListTakesTheHighlightersFontOverTheSelectedFont) {
     auto& settings = platform::SettingsStore::instance();
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Serif"));
     settings.setValue(QStringLiteral("LXSelectedFontSize"), 13.0);
@@ -325,8 +321,7 @@ TEST_F(LXCompletionTextViewTest, TheListTakesTheHighlightersFontOverTheSelectedF
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
 }
 
-TEST_F(LXCompletionTextViewTest, EveryCandidateFitsTheListWithRowsTwiceTheFontSize)
-{
+TEST_F(LXCompletionTextViewTest, EveryCandidateFitsTheListWithRowsTwiceTheFontSize) {
     auto& settings = platform::SettingsStore::instance();
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Sans Mono"));
     settings.setValue(QStringLiteral("LXSelectedFontSize"), 12.0);
@@ -364,8 +359,7 @@ TEST_F(LXCompletionTextViewTest, EveryCandidateFitsTheListWithRowsTwiceTheFontSi
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
 }
 
-TEST_F(LXCompletionTextViewTest, TypingOnWithTheListShownShowsTheNewCandidatesFromTheTop)
-{
+TEST_F(LXCompletionTextViewTest, TypingOnWithTheListShownShowsTheNewCandidatesFromTheTop) {
     source.words.clear();
     for (int i = 0; i < 20; ++i)
         source.words << QStringLiteral("pathconf_%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -399,8 +393,7 @@ TEST_F(LXCompletionTextViewTest, TypingOnWithTheListShownShowsTheNewCandidatesFr
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("pathx_00"));
 }
 
-TEST_F(LXCompletionTextViewTest, AnAnswerThatComesLaterOpensTheListThenAndItsAcceptancePauseStartsThen)
-{
+TEST_F(LXCompletionTextViewTest, AnAnswerThatComesLaterOpensTheListThenAndItsAcceptancePauseStartsThen) {
     source.later = true;
     platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 0.05);
     EXPECT_FALSE(typeAndWait(QStringLiteral("pr")));
@@ -418,8 +411,7 @@ TEST_F(LXCompletionTextViewTest, AnAnswerThatComesLaterOpensTheListThenAndItsAcc
     EXPECT_FALSE(view.canAcceptCompletion());
 }
 
-TEST_F(LXCompletionTextViewTest, AnAnswerForAListClosedOrTypedPastSinceOpensNothing)
-{
+TEST_F(LXCompletionTextViewTest, AnAnswerForAListClosedOrTypedPastSinceOpensNothing) {
     source.later = true;
     EXPECT_FALSE(typeAndWait(QStringLiteral("pr")));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, 5)); // closes
@@ -443,8 +435,7 @@ TEST_F(LXCompletionTextViewTest, AnAnswerForAListClosedOrTypedPastSinceOpensNoth
     EXPECT_EQ(source.asked.last(), QStringLiteral("pri"));
 }
 
-TEST_F(LXCompletionTextViewTest, WhileShownTheListWaitsForTheAnswerToTheLatestPrefix)
-{
+TEST_F(LXCompletionTextViewTest, WhileShownTheListWaitsForTheAnswerToTheLatestPrefix) {
     platform::SettingsStore::instance().setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 100000.0);
     ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
     source.later = true;

@@ -18,8 +18,7 @@ struct ToolRun {
     QString out;
 };
 
-ToolRun runTool(const QStringList& arguments)
-{
+ToolRun runTool(const QStringList& arguments) {
     const QString tool = QStringLiteral(KORVANE_BINARY_DIR "/tools/korvane-hl/korvane-hl");
     ToolRun run;
     if (!QFile::exists(tool))
@@ -34,8 +33,7 @@ ToolRun runTool(const QStringList& arguments)
 }
 
 // The tool's --ansi output without its escapes.
-QString withoutEscapes(const QString& out)
-{
+QString withoutEscapes(const QString& out) {
     QString stripped;
     for (qsizetype i = 0; i < out.size(); ++i) {
         if (out.at(i) == u'\x1b') {
@@ -58,8 +56,7 @@ struct Look {
     friend bool operator==(const Look&, const Look&) = default;
 };
 
-std::optional<QRgb> rgbOf(const std::optional<LXColor>& colour)
-{
+std::optional<QRgb> rgbOf(const std::optional<LXColor>& colour) {
     return colour ? std::optional<QRgb>(LXQColorOf(*colour).toRgb().rgb() & 0xFFFFFF) : std::nullopt;
 }
 
@@ -74,8 +71,7 @@ struct Decoded {
     int doubled = 0;
 };
 
-Decoded decodeAnsi(const QString& out)
-{
+Decoded decodeAnsi(const QString& out) {
     Decoded decoded;
     Look look;
     for (qsizetype i = 0; i < out.size(); ++i) {
@@ -90,8 +86,8 @@ Decoded decodeAnsi(const QString& out)
         for (qsizetype k = 0; k < codes.size(); ++k) {
             const int code = codes.at(k).toInt();
             if (code == 38 || code == 48) {
-                const QRgb rgb =
-                    QRgb(codes.value(k + 2).toInt() << 16 | codes.value(k + 3).toInt() << 8 | codes.value(k + 4).toInt());
+                const QRgb rgb = QRgb(codes.value(k + 2).toInt() << 16 | codes.value(k + 3).toInt() << 8 |
+                                      codes.value(k + 4).toInt());
                 (code == 38 ? look.foreground : look.background) = rgb;
                 k += 4;
             } else if (code == 0) {
@@ -124,8 +120,7 @@ Decoded decodeAnsi(const QString& out)
 // style's background equal to that of ".default"); a blank shows only its background (and an
 // underline), so blanks need no escape of their own. Each escape changes what is shown, and the
 // text ends in the terminal's own look.
-TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereTheLookChanges)
-{
+TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereTheLookChanges) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f.py"));
     const QByteArray source = "# A comment\n\n@decorate(1)\nclass Shape(object):\n    '''Doc.'''\n\n"
@@ -137,9 +132,10 @@ TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereThe
     file.close();
     for (const QString& theme : {QStringLiteral("Default"), QStringLiteral("Midnight")}) {
         SCOPED_TRACE(theme.toStdString());
-        const LXThemeStyles styles = KVThemeReader::loadThemeAtPath(KVThemeReader::defaultThemeDirPath() + u'/' +
-                                                                    KVThemeReader::filenameForThemeName(theme))
-                                         ->attributes();
+        const LXThemeStyles styles =
+            KVThemeReader::loadThemeAtPath(KVThemeReader::defaultThemeDirPath() + u'/' +
+                                           KVThemeReader::filenameForThemeName(theme))
+                ->attributes();
         const ToolRun runs = runTool({QStringLiteral("--theme"), theme, path});
         const ToolRun ansi = runTool({QStringLiteral("--theme"), theme, QStringLiteral("--ansi"), path});
         ASSERT_EQ(runs.exitCode, 0);
@@ -159,8 +155,9 @@ TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereThe
             const std::optional<QRgb> page = rgbOf(styles.value(QStringLiteral(".default"))->backgroundColor);
             Look expected;
             if (style)
-                expected = Look{rgbOf(style->foregroundColor), text ? std::nullopt : rgbOf(style->backgroundColor),
-                                style->bold, style->italic, style->underlineStyle.value_or(0) == 1};
+                expected =
+                    Look{rgbOf(style->foregroundColor), text ? std::nullopt : rgbOf(style->backgroundColor),
+                         style->bold, style->italic, style->underlineStyle.value_or(0) == 1};
             if (expected.background == page)
                 expected.background.reset();
             const qsizetype from = fields.at(0).toLongLong();
@@ -180,8 +177,7 @@ TEST(KorvaneHLTool, AnsiShowsEachCharacterInItsRunsStyleWithAnEscapeOnlyWhereThe
     }
 }
 
-TEST(KorvaneHLTool, PrintsTheRunsOfAFile)
-{
+TEST(KorvaneHLTool, PrintsTheRunsOfAFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f.py"));
     QFile file(path);
@@ -194,7 +190,8 @@ TEST(KorvaneHLTool, PrintsTheRunsOfAFile)
     EXPECT_TRUE(plain.out.startsWith(QStringLiteral("0 3 functionKeyword\n3 1 .text\n4 1 functionName\n")))
         << plain.out.toStdString();
 
-    const ToolRun dark = runTool({QStringLiteral("--theme"), QStringLiteral("Midnight"), QStringLiteral("--ansi"), path});
+    const ToolRun dark =
+        runTool({QStringLiteral("--theme"), QStringLiteral("Midnight"), QStringLiteral("--ansi"), path});
     ASSERT_EQ(dark.exitCode, 0);
     EXPECT_TRUE(dark.out.contains(QStringLiteral("\x1b[")));
     // Without the escapes the text is the file, unchanged.
@@ -207,8 +204,7 @@ TEST(KorvaneHLTool, PrintsTheRunsOfAFile)
 // The tool's start-up is most of what a small file costs: it loads Qt's core alone, never the
 // graphics library (the styles' colours are plain values and it makes no fonts), the widgets, the
 // network or the settings model of the application.
-TEST(KorvaneHLTool, LoadsQtCoreAlone)
-{
+TEST(KorvaneHLTool, LoadsQtCoreAlone) {
     const QString tool = QStringLiteral(KORVANE_BINARY_DIR "/tools/korvane-hl/korvane-hl");
     ASSERT_TRUE(QFile::exists(tool));
     QProcess process;
@@ -221,13 +217,13 @@ TEST(KorvaneHLTool, LoadsQtCoreAlone)
     const QString loaded = QString::fromUtf8(process.readAllStandardOutput());
     ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << loaded.toStdString();
     for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6Network", "libfontconfig"})
-        EXPECT_FALSE(loaded.contains(QString::fromLatin1(library))) << library << " in\n" << loaded.toStdString();
+        EXPECT_FALSE(loaded.contains(QString::fromLatin1(library))) << library << " in\n"
+                                                                    << loaded.toStdString();
 }
 
 // The file is read as the editor reads UTF-8: an initial byte-order mark dropped, each invalid
 // sequence and each encoded surrogate a replacement character; --ansi gives that text back.
-TEST(KorvaneHLTool, ReadsTheFileAsUtf8)
-{
+TEST(KorvaneHLTool, ReadsTheFileAsUtf8) {
     const QByteArray cases[] = {
         QByteArray("\xEF\xBB\xBFx = 1\n\xEF\xBB\xBF# a mark inside stays\n"),
         QByteArray("x = '\xFF\xFE\xC3' # \x80\x80\n"),
@@ -249,8 +245,7 @@ TEST(KorvaneHLTool, ReadsTheFileAsUtf8)
 }
 
 // Output that cannot be written (a full disk) is a failure, said as one.
-TEST(KorvaneHLTool, FailsWhenTheOutputCannotBeWritten)
-{
+TEST(KorvaneHLTool, FailsWhenTheOutputCannotBeWritten) {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full";
     QTemporaryDir dir;

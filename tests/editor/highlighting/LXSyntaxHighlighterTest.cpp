@@ -18,8 +18,7 @@ namespace {
 class FixedProvider : public LXSyntaxHighlighterAttributesProvider {
 public:
     explicit FixedProvider(const QString& css) : styles(KVThemeManager::attributesFromCSSSource(css)) {}
-    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override
-    {
+    LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override {
         ++asked;
         return styles;
     }
@@ -27,8 +26,7 @@ public:
     int asked = 0;
 };
 
-QString selectors(const LXHighlightRuns& runs, const QString& text)
-{
+QString selectors(const LXHighlightRuns& runs, const QString& text) {
     QStringList parts;
     for (const LXHighlightRun& run : runs)
         parts << run.selector + QLatin1Char('=') + text.mid(qsizetype(run.offset), qsizetype(run.length));
@@ -36,8 +34,7 @@ QString selectors(const LXHighlightRuns& runs, const QString& text)
 }
 
 // The runs lie in order, without gap or overlap, over the whole text.
-void expectCoverage(const LXHighlightRuns& runs, const QString& text)
-{
+void expectCoverage(const LXHighlightRuns& runs, const QString& text) {
     std::uint64_t cursor = 0;
     for (const LXHighlightRun& run : runs) {
         ASSERT_EQ(run.offset, cursor);
@@ -48,16 +45,15 @@ void expectCoverage(const LXHighlightRuns& runs, const QString& text)
     EXPECT_EQ(cursor, std::uint64_t(text.size()));
 }
 
-const char* leafTheme = ".default { color: #000000; background-color: #ffffff; font: 12px Menlo; }\n"
-                        "functionKeyword, functionName, openParen, functionParam, closeParen, colon { color: #ff0000; }\n";
+const char* leafTheme =
+    ".default { color: #000000; background-color: #ffffff; font: 12px Menlo; }\n"
+    "functionKeyword, functionName, openParen, functionParam, closeParen, colon { color: #ff0000; }\n";
 
 // The rule stack as the highlighter's callbacks see it: the interior rules around the token.
-TEST(LXSyntaxHighlighter, RuleStackHoldsTheInteriorRulesAroundALeaf)
-{
+TEST(LXSyntaxHighlighter, RuleStackHoldsTheInteriorRulesAroundALeaf) {
     class Recording : public LXSyntaxHighlighter {
     public:
-        void parserDidMatchLeaf(GMParser& parser, const QString& ruleName) override
-        {
+        void parserDidMatchLeaf(GMParser& parser, const QString& ruleName) override {
             stacks.append(ruleName + QLatin1Char(':') + ruleStack().join(QLatin1Char('/')));
             LXSyntaxHighlighter::parserDidMatchLeaf(parser, ruleName);
         }
@@ -66,17 +62,18 @@ TEST(LXSyntaxHighlighter, RuleStackHoldsTheInteriorRulesAroundALeaf)
     FixedProvider provider(QStringLiteral(".default { color: #000000; }\n"));
     Recording highlighter;
     highlighter.setAttributesProvider(&provider);
-    ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("def f(x):\n"), QStringLiteral("py")));
+    ASSERT_TRUE(
+        highlighter.highlightedStringForStringOfGrammar(QStringLiteral("def f(x):\n"), QStringLiteral("py")));
     ASSERT_GE(highlighter.stacks.size(), 2);
     EXPECT_EQ(highlighter.stacks.at(0), "functionKeyword:program/element/definition/functionDef");
-    EXPECT_EQ(highlighter.stacks.at(1), "functionName:program/element/definition/functionDef/functionNameAny");
+    EXPECT_EQ(highlighter.stacks.at(1),
+              "functionName:program/element/definition/functionDef/functionNameAny");
     EXPECT_TRUE(highlighter.ruleStack().isEmpty()) << "every rule has ended";
 }
 
 } // namespace
 
-TEST(LXSyntaxHighlighter, AFunctionHeaderGivesARunPerRuleWithWhitespaceInText)
-{
+TEST(LXSyntaxHighlighter, AFunctionHeaderGivesARunPerRuleWithWhitespaceInText) {
     FixedProvider provider(QString::fromLatin1(leafTheme));
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
@@ -94,9 +91,9 @@ TEST(LXSyntaxHighlighter, AFunctionHeaderGivesARunPerRuleWithWhitespaceInText)
     ASSERT_TRUE(highlighter.tokenizer());
 }
 
-TEST(LXSyntaxHighlighter, TokensOfUnstyledRulesTakeTheInnermostStyledRuleElseText)
-{
-    FixedProvider provider(QStringLiteral(".default { color: #000000; }\nfunctionParams { color: #00ff00; }\n"));
+TEST(LXSyntaxHighlighter, TokensOfUnstyledRulesTakeTheInnermostStyledRuleElseText) {
+    FixedProvider provider(
+        QStringLiteral(".default { color: #000000; }\nfunctionParams { color: #00ff00; }\n"));
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
     const QString text = QStringLiteral("def f(x):");
@@ -109,8 +106,7 @@ TEST(LXSyntaxHighlighter, TokensOfUnstyledRulesTakeTheInnermostStyledRuleElseTex
 
 // The words of a dotted base-class name are matched by the rule around its dots: with that rule
 // styled, they take its style, not the style of the dot after them.
-TEST(LXSyntaxHighlighter, WordsOfADottedBaseNameTakeTheStyleOfTheirOwnRule)
-{
+TEST(LXSyntaxHighlighter, WordsOfADottedBaseNameTakeTheStyleOfTheirOwnRule) {
     FixedProvider provider(QStringLiteral(".default { color: #000000; }\ninheritedClass { color: #ff0000; }\n"
                                           "dot { color: #0000ff; }\n"));
     LXSyntaxHighlighter highlighter;
@@ -123,13 +119,12 @@ TEST(LXSyntaxHighlighter, WordsOfADottedBaseNameTakeTheStyleOfTheirOwnRule)
     EXPECT_TRUE(described.contains(QStringLiteral("inheritedClass=B")));
     EXPECT_TRUE(described.contains(QStringLiteral("inheritedClass=mod dot=. inheritedClass=Mixin")))
         << described.toStdString();
-    EXPECT_TRUE(
-        described.contains(QStringLiteral("inheritedClass=pkg dot=. inheritedClass=sub dot=. inheritedClass=Base")))
+    EXPECT_TRUE(described.contains(
+        QStringLiteral("inheritedClass=pkg dot=. inheritedClass=sub dot=. inheritedClass=Base")))
         << described.toStdString();
 }
 
-TEST(LXSyntaxHighlighter, RunsCoverEveryTextExactlyOnceWhateverTheThemeDefines)
-{
+TEST(LXSyntaxHighlighter, RunsCoverEveryTextExactlyOnceWhateverTheThemeDefines) {
     QStringList texts = {
         QStringLiteral("x = 1\n"),
         QStringLiteral("\"\"\"never closed\nprint(1)\n"),
@@ -152,7 +147,8 @@ TEST(LXSyntaxHighlighter, RunsCoverEveryTextExactlyOnceWhateverTheThemeDefines)
 
     FixedProvider onlyDefault(QStringLiteral(".default { color: #000000; }"));
     FixedProvider shipped{QString()};
-    shipped.styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() + QStringLiteral("/Default.css"))
+    shipped.styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() +
+                                                     QStringLiteral("/Default.css"))
                          ->attributes();
     for (FixedProvider* provider : {&onlyDefault, &shipped}) {
         LXSyntaxHighlighter highlighter;
@@ -174,8 +170,7 @@ TEST(LXSyntaxHighlighter, RunsCoverEveryTextExactlyOnceWhateverTheThemeDefines)
     }
 }
 
-TEST(LXSyntaxHighlighter, EmptyTextAndUnknownGrammars)
-{
+TEST(LXSyntaxHighlighter, EmptyTextAndUnknownGrammars) {
     FixedProvider provider(QString::fromLatin1(leafTheme));
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
@@ -187,13 +182,13 @@ TEST(LXSyntaxHighlighter, EmptyTextAndUnknownGrammars)
     // Known names without a parser, and unknown names: no parser, no result for text.
     for (const char* grammar : {"css", "js", "nonsense"}) {
         EXPECT_EQ(highlighter.parserForGrammarNamed(QString::fromLatin1(grammar)), nullptr) << grammar;
-        EXPECT_FALSE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("x"), QString::fromLatin1(grammar)));
+        EXPECT_FALSE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("x"),
+                                                                     QString::fromLatin1(grammar)));
         EXPECT_TRUE(highlighter.highlightedStringForStringOfGrammar(QString(), QString::fromLatin1(grammar)));
     }
 }
 
-TEST(LXSyntaxHighlighter, GrammarNamesAreLookedUpInLowerCaseAndCachedAsGiven)
-{
+TEST(LXSyntaxHighlighter, GrammarNamesAreLookedUpInLowerCaseAndCachedAsGiven) {
     LXSyntaxHighlighter highlighter;
     highlighter.setCacheParsers(true);
     GMParser* upper = highlighter.parserForGrammarNamed(QStringLiteral("PY"));
@@ -205,27 +200,29 @@ TEST(LXSyntaxHighlighter, GrammarNamesAreLookedUpInLowerCaseAndCachedAsGiven)
     EXPECT_TRUE(upper->silentlyConsumesWhitespace());
     // The grammar states its editor data when it parses.
     ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("x"), QStringLiteral("py")));
-    EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("py")).statementTerminator, QStringLiteral(":"));
-    EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("py")).singleLineComment, QStringLiteral("#"));
+    EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("py")).statementTerminator,
+              QStringLiteral(":"));
+    EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("py")).singleLineComment,
+              QStringLiteral("#"));
     EXPECT_EQ(highlighter.markersForGrammarNamed(QStringLiteral("css")).statementTerminator, QString());
 }
 
-TEST(LXSyntaxHighlighter, SelectionAndFocusStylesComeFromTheProvider)
-{
-    FixedProvider provider(QStringLiteral(".default { color: #000000; }\n.selection { background-color: #0000ff; }\n"
-                                          ".focus { font-style: underline; }\n"));
+TEST(LXSyntaxHighlighter, SelectionAndFocusStylesComeFromTheProvider) {
+    FixedProvider provider(
+        QStringLiteral(".default { color: #000000; }\n.selection { background-color: #0000ff; }\n"
+                       ".focus { font-style: underline; }\n"));
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
     ASSERT_TRUE(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py")));
-    EXPECT_EQ(LXQColorOf(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py"))->backgroundColor),
-              QColor(Qt::blue));
+    EXPECT_EQ(
+        LXQColorOf(highlighter.selectionAttributesForGrammarNamed(QStringLiteral("py"))->backgroundColor),
+        QColor(Qt::blue));
     EXPECT_EQ(highlighter.focusAttributesForGrammarNamed(QStringLiteral("py"))->underlineStyle, 1);
     EXPECT_EQ(LXQColorOf(highlighter.defaultAttributesForGrammarNamed(QStringLiteral("py"))->foregroundColor),
               QColor(Qt::black));
 }
 
-TEST(LXSyntaxHighlighter, WithoutAProviderItReadsAndCachesTheGrammarsOwnStylesheet)
-{
+TEST(LXSyntaxHighlighter, WithoutAProviderItReadsAndCachesTheGrammarsOwnStylesheet) {
     LXSyntaxHighlighter highlighter;
     // No "py.css" ships, so the styles are empty; highlighting still covers the text.
     const LXThemeStyles styles = highlighter.myAttributesForGrammarNamed(QStringLiteral("py"));
@@ -236,8 +233,7 @@ TEST(LXSyntaxHighlighter, WithoutAProviderItReadsAndCachesTheGrammarsOwnStyleshe
     expectCoverage(*runs, text);
 }
 
-TEST(LXSyntaxHighlighter, RecoveryTellsWhereReliableStylingBeginsAgain)
-{
+TEST(LXSyntaxHighlighter, RecoveryTellsWhereReliableStylingBeginsAgain) {
     FixedProvider provider(QString::fromLatin1(leafTheme));
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
@@ -248,15 +244,15 @@ TEST(LXSyntaxHighlighter, RecoveryTellsWhereReliableStylingBeginsAgain)
     expectCoverage(*runs, broken);
     EXPECT_EQ(highlighter.advance(), 4u);
     // The next clean highlight starts over.
-    ASSERT_TRUE(highlighter.highlightedStringForStringOfGrammar(QStringLiteral("pass\n"), QStringLiteral("py")));
+    ASSERT_TRUE(
+        highlighter.highlightedStringForStringOfGrammar(QStringLiteral("pass\n"), QStringLiteral("py")));
     EXPECT_EQ(highlighter.advance(), 0u);
 }
 
 // Shapes a user may open by accident or that an attacker may send: each is highlighted whole,
 // in runs that cover it once, and the runs take at most 10 bytes for each character (a run
 // for nearly every character in the worst of them, 8 bytes each).
-TEST(LXSyntaxHighlighter, HostileShapesGiveRunsThatCoverTheTextOnceInLittleMemory)
-{
+TEST(LXSyntaxHighlighter, HostileShapesGiveRunsThatCoverTheTextOnceInLittleMemory) {
     const auto repeated = [](const QString& part, qsizetype length) {
         QString text;
         text.reserve(length + part.size());
@@ -267,8 +263,8 @@ TEST(LXSyntaxHighlighter, HostileShapesGiveRunsThatCoverTheTextOnceInLittleMemor
     const qsizetype size = 200000;
     QString loneSurrogates;
     for (qsizetype i = 0; loneSurrogates.size() < size; ++i)
-        loneSurrogates += QStringLiteral("s = '") + QChar(0xD800 + int(i % 0x800)) + QStringLiteral("' + \"") +
-                          QChar(0xDC00 + int(i % 0x400)) + QStringLiteral("\"\n");
+        loneSurrogates += QStringLiteral("s = '") + QChar(0xD800 + int(i % 0x800)) +
+                          QStringLiteral("' + \"") + QChar(0xDC00 + int(i % 0x400)) + QStringLiteral("\"\n");
     const struct {
         const char* name;
         QString text;
@@ -276,10 +272,13 @@ TEST(LXSyntaxHighlighter, HostileShapesGiveRunsThatCoverTheTextOnceInLittleMemor
         {"one line", repeated(QStringLiteral("x = 1; "), size)},
         {"unterminated string", QStringLiteral("s = \"") + QString(size, QLatin1Char('a'))},
         {"short lines", repeated(QStringLiteral("x = 1\n"), size)},
-        {"nested brackets", QStringLiteral("x = ") + QString(size / 2, QLatin1Char('(')) + QString(size / 2, QLatin1Char(')'))},
-        {"NUL characters", repeated(QStringLiteral("x = ") + QChar(0) + QChar(0) + QStringLiteral(" + 1\n"), size)},
+        {"nested brackets",
+         QStringLiteral("x = ") + QString(size / 2, QLatin1Char('(')) + QString(size / 2, QLatin1Char(')'))},
+        {"NUL characters",
+         repeated(QStringLiteral("x = ") + QChar(0) + QChar(0) + QStringLiteral(" + 1\n"), size)},
         {"lone surrogates", loneSurrogates},
-        {"invalid UTF-8", QString::fromUtf8(QByteArray("x = '\xff\xfe\xc3' # \x80\x80\n").repeated(size / 16))},
+        {"invalid UTF-8",
+         QString::fromUtf8(QByteArray("x = '\xff\xfe\xc3' # \x80\x80\n").repeated(size / 16))},
     };
     FixedProvider provider(QStringLiteral(".default { color: #000000; }\nidentifier { color: #ff0000; }\n"
                                           "number { color: #00ff00; }\nstring { color: #0000ff; }\n"));
@@ -296,8 +295,7 @@ TEST(LXSyntaxHighlighter, HostileShapesGiveRunsThatCoverTheTextOnceInLittleMemor
 
 // Runs read back as they were written, whatever their size: offsets and lengths past what a
 // stored run holds, and a token longer than the pieces it is gathered in.
-TEST(LXSyntaxHighlighter, RunsKeepLongLengthsAndManyStyles)
-{
+TEST(LXSyntaxHighlighter, RunsKeepLongLengthsAndManyStyles) {
     LXHighlightRuns runs;
     const auto style = std::make_shared<LXTextStyle>();
     QList<LXHighlightRun> written;
@@ -321,31 +319,30 @@ TEST(LXSyntaxHighlighter, RunsKeepLongLengthsAndManyStyles)
     FixedProvider provider(QStringLiteral(".default { color: #000000; }\nstring { color: #0000ff; }\n"));
     LXSyntaxHighlighter highlighter;
     highlighter.setAttributesProvider(&provider);
-    const QString text = QStringLiteral("s = '") + QString((1 << 22) + 10, QLatin1Char('a')) + QStringLiteral("'\n");
+    const QString text =
+        QStringLiteral("s = '") + QString((1 << 22) + 10, QLatin1Char('a')) + QStringLiteral("'\n");
     const auto highlighted = highlighter.highlightedStringForStringOfGrammar(text, QStringLiteral("py"));
     ASSERT_TRUE(highlighted);
     expectCoverage(*highlighted, text);
-    const auto longest = std::max_element(highlighted->begin(), highlighted->end(),
-                                          [](const LXHighlightRun& a, const LXHighlightRun& b) { return a.length < b.length; });
+    const auto longest = std::max_element(
+        highlighted->begin(), highlighted->end(),
+        [](const LXHighlightRun& a, const LXHighlightRun& b) { return a.length < b.length; });
     EXPECT_EQ((*longest).length, std::uint64_t((1 << 22) + 12));
     EXPECT_EQ((*longest).selector, QStringLiteral("string"));
 }
 
-std::string described(std::uint64_t offset, std::uint64_t length, const QString& selector)
-{
+std::string described(std::uint64_t offset, std::uint64_t length, const QString& selector) {
     return std::to_string(offset) + ' ' + std::to_string(length) + ' ' + selector.toStdString();
 }
 
 // A sink is handed the very runs the highlighter would keep, in batches while the parse goes
 // on, whatever the theme leaves unstyled (tokens of unstyled rules wait on the parser's stack,
 // and the runs after them wait with them) and however long a token is.
-TEST(LXSyntaxHighlighter, ARunSinkGetsTheKeptRunsAsTheyBecomeFinal)
-{
+TEST(LXSyntaxHighlighter, ARunSinkGetsTheKeptRunsAsTheyBecomeFinal) {
     class Recorder : public LXHighlightRunSink {
     public:
         void highlighterDidFinishRuns(const LXSyntaxHighlighter& highlighter, const LXStreamedRun* runs,
-                                      std::size_t count) override
-        {
+                                      std::size_t count) override {
             ++batches;
             for (std::size_t i = 0; i < count; ++i) {
                 const LXHighlightRuns::Slot& slot = highlighter.styleSlots().at(runs[i].slot);
@@ -371,11 +368,14 @@ TEST(LXSyntaxHighlighter, ARunSinkGetsTheKeptRunsAsTheyBecomeFinal)
         QStringLiteral("  \n"),
     };
     FixedProvider onlyDefault(QStringLiteral(".default { color: #000000; }"));
-    FixedProvider noKeywords(QStringLiteral(".default { color: #000000; }\nidentifier, number { color: #ff0000; }\n"));
+    FixedProvider noKeywords(
+        QStringLiteral(".default { color: #000000; }\nidentifier, number { color: #ff0000; }\n"));
     // The base classes wait on the stack until the closing parenthesis takes them all.
-    FixedProvider closeParen(QStringLiteral(".default { color: #000000; }\ncloseParen, comma { color: #ff0000; }\n"));
+    FixedProvider closeParen(
+        QStringLiteral(".default { color: #000000; }\ncloseParen, comma { color: #ff0000; }\n"));
     FixedProvider shipped{QString()};
-    shipped.styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() + QStringLiteral("/Default.css"))
+    shipped.styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() +
+                                                     QStringLiteral("/Default.css"))
                          ->attributes();
     for (FixedProvider* provider : {&onlyDefault, &noKeywords, &closeParen, &shipped}) {
         for (const QString& text : texts) {

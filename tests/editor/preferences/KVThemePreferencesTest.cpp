@@ -31,7 +31,9 @@ void writeFile(const QString& path, const QByteArray& contents) {
 }
 
 // Lets every job queued so far on the main queue run.
-void runQueuedJobs() { waitPastMainQueueJobsDueWithin(0); }
+void runQueuedJobs() {
+    waitPastMainQueueJobsDueWithin(0);
+}
 
 class KVThemePreferencesTest : public ::testing::Test {
 protected:
@@ -138,7 +140,8 @@ TEST_F(KVThemePreferencesTest, OnADarkThemeTheCheckMarksOfTheStylesShow) {
     const QColor background = rules->backgroundColor();
     // Pixels of a cell that stand out from the background: the box's frame, and its mark.
     const auto standingOut = [&](int column) {
-        const QImage cell = rules->viewport()->grab(rules->visualRect(rules->model()->index(10, column))).toImage();
+        const QImage cell =
+            rules->viewport()->grab(rules->visualRect(rules->model()->index(10, column))).toImage();
         int count = 0;
         for (int y = 0; y < cell.height(); ++y)
             for (int x = 0; x < cell.width(); ++x)
@@ -147,7 +150,8 @@ TEST_F(KVThemePreferencesTest, OnADarkThemeTheCheckMarksOfTheStylesShow) {
     };
     const int bold = standingOut(3);
     const int italic = standingOut(4);
-    EXPECT_GT(bold, italic + 4) << "the bold box's mark does not stand out: " << bold << " against " << italic;
+    EXPECT_GT(bold, italic + 4) << "the bold box's mark does not stand out: " << bold << " against "
+                                << italic;
 }
 
 TEST_F(KVThemePreferencesTest, NoRowIsSelectableBeforeThePaneHasLoaded) {

@@ -12,31 +12,39 @@
 
 #include <atomic>
 
-TEST(LXEditorFunctions, LineNumberAtIndex)
-{
+TEST(LXEditorFunctions, LineNumberAtIndex) {
     const struct {
         const char* text;
         std::uint64_t index;
         std::uint64_t line;
     } rows[] = {
-        {"a\nb", 0, 1}, {"a\nb", 1, 1}, {"a\nb", 2, 1}, {"a\nb", 3, 2},
-        {"", 0, 1}, {"", 5, 1},
+        {"a\nb", 0, 1},
+        {"a\nb", 1, 1},
+        {"a\nb", 2, 1},
+        {"a\nb", 3, 2},
+        {"", 0, 1},
+        {"", 5, 1},
         // Past the end: one more than the number of lines.
-        {"a\nb", 4, 3}, {"a\n", 3, 2},
-        {"a\r\nb\rc", 3, 1}, {"a\r\nb\rc", 4, 2}, {"a\r\nb\rc", 5, 2}, {"a\r\nb\rc", 6, 3},
+        {"a\nb", 4, 3},
+        {"a\n", 3, 2},
+        {"a\r\nb\rc", 3, 1},
+        {"a\r\nb\rc", 4, 2},
+        {"a\r\nb\rc", 5, 2},
+        {"a\r\nb\rc", 6, 3},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(LXLineNumberAtIndex(QString::fromUtf8(row.text), row.index), row.line) << row.text << " @" << row.index;
+        EXPECT_EQ(LXLineNumberAtIndex(QString::fromUtf8(row.text), row.index), row.line)
+            << row.text << " @" << row.index;
 }
 
-TEST(LXEditorFunctions, RangeOfLineNumber)
-{
+TEST(LXEditorFunctions, RangeOfLineNumber) {
     const QString text = QStringLiteral("one\ntwo\r\nthree");
     const struct {
         std::uint64_t line;
         platform::Range range;
     } rows[] = {
-        {1, {0, 4}}, {2, {4, 5}}, {3, {9, 5}}, // the last line has no terminator
+        {1, {0, 4}}, {2, {4, 5}},
+        {3, {9, 5}}, // the last line has no terminator
         {0, {0, 0}}, {std::uint64_t(platform::NotFound), {0, 0}},
     };
     for (const auto& row : rows)
@@ -45,8 +53,7 @@ TEST(LXEditorFunctions, RangeOfLineNumber)
     EXPECT_EQ(LXRangeOfLineNumber(QStringLiteral("a\n"), 2), (platform::Range{2, 0}));
 }
 
-TEST(LXEditorFunctions, ReversedStringAndTrimming)
-{
+TEST(LXEditorFunctions, ReversedStringAndTrimming) {
     EXPECT_EQ(LXReversedString(QStringLiteral("abc")), QStringLiteral("cba"));
     EXPECT_EQ(LXReversedString(QString()), QString());
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
@@ -62,13 +69,14 @@ TEST(LXEditorFunctions, ReversedStringAndTrimming)
         {"", "", ""},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(LXStringByTrimmingLeadingCharactersInSet(QString::fromUtf8(row.text), blank), QString::fromUtf8(row.leading));
-        EXPECT_EQ(LXStringByTrimmingTrailingCharactersInSet(QString::fromUtf8(row.text), blank), QString::fromUtf8(row.trailing));
+        EXPECT_EQ(LXStringByTrimmingLeadingCharactersInSet(QString::fromUtf8(row.text), blank),
+                  QString::fromUtf8(row.leading));
+        EXPECT_EQ(LXStringByTrimmingTrailingCharactersInSet(QString::fromUtf8(row.text), blank),
+                  QString::fromUtf8(row.trailing));
     }
 }
 
-TEST(LXEditorFunctions, ModifierTestsReadThePlatformFlags)
-{
+TEST(LXEditorFunctions, ModifierTestsReadThePlatformFlags) {
     const struct {
         Qt::KeyboardModifiers modifiers;
         bool shift, control, option, command;
@@ -89,8 +97,7 @@ TEST(LXEditorFunctions, ModifierTestsReadThePlatformFlags)
     }
 }
 
-TEST(LXEditorFunctions, ColoursAndShapes)
-{
+TEST(LXEditorFunctions, ColoursAndShapes) {
     const QColor inverted = LXInvertedColor(QColor::fromRgbF(1, 1, 1, 0.25f));
     EXPECT_EQ(inverted.toRgb(), QColor(0, 0, 0, 255));
     EXPECT_EQ(LXInvertedColor(QColor(255, 0, 51)).toRgb(), QColor(0, 255, 204));
@@ -102,8 +109,7 @@ TEST(LXEditorFunctions, ColoursAndShapes)
     EXPECT_TRUE(path.contains(QPointF(10, 5)));
 }
 
-TEST(LXEditorFunctions, DeferredWorkRuns)
-{
+TEST(LXEditorFunctions, DeferredWorkRuns) {
     bool onMain = false;
     LXPerformOnMainQueueAfterDelay([&] { onMain = true; }, 0.05);
     std::atomic<bool> inBackground = false;

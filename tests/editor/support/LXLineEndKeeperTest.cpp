@@ -9,8 +9,7 @@
 namespace {
 
 // The text as the text view holds it: every line end one line feed.
-QString asHeld(QString text)
-{
+QString asHeld(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     text.replace(QChar::ParagraphSeparator, u'\n');
@@ -27,8 +26,7 @@ struct Case {
 
 } // namespace
 
-TEST(LXLineEndKeeper, EachLineKeepsItsOwnEndAndOnlyTheEditedLinesChange)
-{
+TEST(LXLineEndKeeper, EachLineKeepsItsOwnEndAndOnlyTheEditedLinesChange) {
     const Case cases[] = {
         {"nothing edited", u"a\r\nb\nc\rd", [](QString t) { return t; }, u"a\r\nb\nc\rd"},
         {"a character typed in a line with its own end", u"a\r\nb\nc\rd\n",
@@ -42,18 +40,20 @@ TEST(LXLineEndKeeper, EachLineKeepsItsOwnEndAndOnlyTheEditedLinesChange)
         {"one line without end, a line added", u"abc", [](QString t) { return t + QStringLiteral("\nd"); },
          u"abc\nd"},
         {"a line taken out", u"a\nb\r\nc\rd\n", [](QString t) { return t.remove(2, 2); }, u"a\nc\rd\n"},
-        {"two lines joined keep the second's end", u"a\r\nb\nc\r",
-         [](QString t) { return t.remove(1, 1); }, u"ab\nc\r"},
+        {"two lines joined keep the second's end", u"a\r\nb\nc\r", [](QString t) { return t.remove(1, 1); },
+         u"ab\nc\r"},
         {"edits far apart leave the lines between alone", u"1\n2\r\n3\r4\n5\r\n6\r7\n",
-         [](QString t) { return t.replace(0, 1, QStringLiteral("one")).replace(14, 1, QStringLiteral("seven")); },
+         [](QString t) {
+             return t.replace(0, 1, QStringLiteral("one")).replace(14, 1, QStringLiteral("seven"));
+         },
          u"one\n2\r\n3\r4\n5\r\n6\rseven\n"},
         {"lines added at the end of a text without final end", u"a\r\nb",
          [](QString t) { return t + QStringLiteral("\nc"); }, u"a\r\nb\r\nc"},
         {"no-break space, line and paragraph separators", u"x\u00a0y\u2028z\u2029w\r\n",
          [](QString t) { return t.insert(0, u'!'); }, u"!x\u00a0y\u2028z\u2029w\r\n"},
         // Among equal blank lines, which one is new cannot be told: the ends stay in their order.
-        {"a blank line among blank lines", u"\n\r\n\n\r\nx\n", [](QString t) { return t.insert(1, QStringLiteral("\n")); },
-         u"\n\r\n\n\r\n\nx\n"},
+        {"a blank line among blank lines", u"\n\r\n\n\r\nx\n",
+         [](QString t) { return t.insert(1, QStringLiteral("\n")); }, u"\n\r\n\n\r\n\nx\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -75,7 +75,8 @@ TEST(LXLongLineGeometry, NeverPlacesACaretInsideASurrogatePair) {
         const int at = geometry.indexAt(geometry.xAt(i) + 0.1);
         ASSERT_FALSE(at > 0 && at < text.size() && text.at(at).isLowSurrogate()) << "hit " << at;
         const int start = geometry.characterStart(i);
-        ASSERT_FALSE(start > 0 && start < text.size() && text.at(start).isLowSurrogate()) << "start " << start;
+        ASSERT_FALSE(start > 0 && start < text.size() && text.at(start).isLowSurrogate())
+            << "start " << start;
         ASSERT_GE(start, i - 1);
     }
     EXPECT_EQ(geometry.indexAt(-5), 0);
@@ -102,9 +103,11 @@ TEST(LXLongLineGeometry, FollowsAnEditAsAFreshMeasureWould) {
         {"a key at the start", base, 0, 0, QStringLiteral("b"), true},
         {"a key at the end", base, int(base.size()), 0, QStringLiteral("c"), true},
         {"the last characters taken away", base, int(base.size()) - 2, 2, QString(), true},
-        {"a paste of thousands of characters", base, 700, 10, QStringLiteral("y = [1, 2] ").repeated(300), true},
-        {"half a pair completed by the next key", QStringLiteral("ab").repeated(2000) + high + QStringLiteral("cd").repeated(2000),
-         4001, 0, low, true},
+        {"a paste of thousands of characters", base, 700, 10, QStringLiteral("y = [1, 2] ").repeated(300),
+         true},
+        {"half a pair completed by the next key",
+         QStringLiteral("ab").repeated(2000) + high + QStringLiteral("cd").repeated(2000), 4001, 0, low,
+         true},
         {"a pair split by a key between its halves", base, 12, 0, QStringLiteral("z"), true},
         {"a key after the last tab", QStringLiteral("a\tb") + base, 3000, 0, QStringLiteral("d"), true},
         {"a key before a tab", base + QStringLiteral("\tend"), 3000, 0, QStringLiteral("d"), false},
@@ -128,7 +131,8 @@ TEST(LXLongLineGeometry, FollowsAnEditAsAFreshMeasureWould) {
             const int at = fresh.characterStart(i);
             ASSERT_EQ(followed.characterStart(i), at);
             EXPECT_NEAR(followed.xAt(at), fresh.xAt(at), 0.01) << "at " << at;
-            EXPECT_EQ(followed.indexAt(fresh.xAt(at) + 0.5), fresh.indexAt(fresh.xAt(at) + 0.5)) << "at " << at;
+            EXPECT_EQ(followed.indexAt(fresh.xAt(at) + 0.5), fresh.indexAt(fresh.xAt(at) + 0.5))
+                << "at " << at;
         }
         // Another edit follows the first.
         ASSERT_TRUE(followed.followEdit(int(edited.size()) - 1, 0, QStringLiteral("q")));

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(LXPlaceholderFlags, FlaggedStretchesFollowEditsAsStylesDo)
-{
+TEST(LXPlaceholderFlags, FlaggedStretchesFollowEditsAsStylesDo) {
     struct Case {
         const char* name;
         std::uint64_t position, removed, added;
@@ -30,8 +29,7 @@ TEST(LXPlaceholderFlags, FlaggedStretchesFollowEditsAsStylesDo)
     }
 }
 
-TEST(LXPlaceholderFlags, SubtractingAndRunsKeepWhatLiesOutside)
-{
+TEST(LXPlaceholderFlags, SubtractingAndRunsKeepWhatLiesOutside) {
     LXPlaceholderFlags flags;
     flags.add({20, 5});
     flags.add({2, 6});
@@ -46,10 +44,10 @@ TEST(LXPlaceholderFlags, SubtractingAndRunsKeepWhatLiesOutside)
     EXPECT_EQ(flags.ranges(), (QList<platform::Range>{{2, 2}, {20, 5}}));
 }
 
-TEST(LXPlaceholderFlags, PendingPlaceholdersCountFromTheInsertionOrFromTheSelection)
-{
+TEST(LXPlaceholderFlags, PendingPlaceholdersCountFromTheInsertionOrFromTheSelection) {
     // "f(a, bb)" at 4: placeholders "a" at 6 and "bb" at 9, the caret last after ")".
-    LXTrigger trigger = LXTrigger::triggerWithStringRanges(QStringLiteral("f(a, bb)"), {{2, 1}, {2, 2}, {1, 0}});
+    LXTrigger trigger =
+        LXTrigger::triggerWithStringRanges(QStringLiteral("f(a, bb)"), {{2, 1}, {2, 2}, {1, 0}});
     trigger.setOffset(4);
     EXPECT_EQ(LXPlaceholderFlags::pendingPlaceholders(trigger, {0, 0}, 40), (QList<platform::Range>{{9, 2}}))
         << "before the first is visited, it is the selection and not pending";

@@ -84,17 +84,26 @@ TEST_P(Typing, PairsBracketsAndQuotes) {
     EXPECT_EQ(state(), QString::fromUtf8(c.after)) << typed;
 }
 const std::pair<CommandCase, const char*> typingCases[] = {
-    {{"f|", "f(|)"}, "("},           {{"f(|)", "f()|"}, ")"},
+    {{"f|", "f(|)"}, "("},
+    {{"f(|)", "f()|"}, ")"},
     {{"range(2|)", "range(2)|"}, ")"},
-    {{"f|)", "f)|)"}, ")"},          {{"x = |a", "x = '|a"}, "'"},
-    {{"x = | ", "x = '|' "}, "'"},   {{"f(|)", "f('|')"}, "'"},
-    {{"x = |", "x = '|'"}, "'"},     {{"x = 'abc|", "x = 'abc'|"}, "'"},
-    {{"x = '|", "x = ''|"}, "'"},    {{"x = '|'", "x = ''|"}, "'"},
-    {{"a = «b»", "a = «[b]»"}, "["}, {{"a = «b»", "a = )|"}, ")"},
-    {{"a|", "a{|}"}, "{"},           {{"a|", "abc|"}, "bc"},
+    {{"f|)", "f)|)"}, ")"},
+    {{"x = |a", "x = '|a"}, "'"},
+    {{"x = | ", "x = '|' "}, "'"},
+    {{"f(|)", "f('|')"}, "'"},
+    {{"x = |", "x = '|'"}, "'"},
+    {{"x = 'abc|", "x = 'abc'|"}, "'"},
+    {{"x = '|", "x = ''|"}, "'"},
+    {{"x = '|'", "x = ''|"}, "'"},
+    {{"a = «b»", "a = «[b]»"}, "["},
+    {{"a = «b»", "a = )|"}, ")"},
+    {{"a|", "a{|}"}, "{"},
+    {{"a|", "abc|"}, "bc"},
     // No closing quote after a letter or digit, in a comment or in a string of the line.
-    {{"# don|", "# don'|"}, "'"},   {{"x = 1|", "x = 1'|"}, "'"},
-    {{"x = f|", "x = f\"|"}, "\""},  {{"# say |", "# say '|"}, "'"},
+    {{"# don|", "# don'|"}, "'"},
+    {{"x = 1|", "x = 1'|"}, "'"},
+    {{"x = f|", "x = f\"|"}, "\""},
+    {{"# say |", "# say '|"}, "'"},
     {{"s = \"it |", "s = \"it '|"}, "'"},
     {{"s = 'a\\' |", "s = 'a\\' '|"}, "'"}, // an escaped quote closes no string
     {{"s = 'a' + |", "s = 'a' + '|'"}, "'"},
@@ -298,17 +307,36 @@ TEST_F(TextViewTest, BreakpointsFollowEveryEditFromWhereItsLinesGo) {
         Lines after;
     };
     const Case cases[] = {
-        {"Return in the middle of line 2", "l1\nl|2\nl3", {2, 3}, [](LXTextView& v) { v.insertNewline(); }, {2, 4}},
-        {"Return at the start of line 2 takes it down", "l1\n|l2\nl3", {2}, [](LXTextView& v) { v.insertNewline(); },
+        {"Return in the middle of line 2",
+         "l1\nl|2\nl3",
+         {2, 3},
+         [](LXTextView& v) { v.insertNewline(); },
+         {2, 4}},
+        {"Return at the start of line 2 takes it down",
+         "l1\n|l2\nl3",
+         {2},
+         [](LXTextView& v) { v.insertNewline(); },
          {3}},
-        {"Backspace over two whole lines", "l1\nl2\nl3\n«l4\nl5\n»l6", {3, 4, 5, 6},
-         [](LXTextView& v) { v.deleteBackward(); }, {3, 4}},
-        {"Backspace at a line's start joins it to the line above", "l1\nl2\n|l3\nl4", {3, 4},
-         [](LXTextView& v) { v.deleteBackward(); }, {2, 3}},
-        {"typing over a selection across two lines", "l1\nl«2\nl»3\nl4", {2, 3, 4},
-         [](LXTextView& v) { v.insertText(QStringLiteral("x")); }, {2, 3}},
-        {"forward Delete joins the next line", "l1\nl2|\nl3\nl4", {4},
-         [](LXTextView& v) { QTest::keyClick(&v, Qt::Key_Delete); }, {3}},
+        {"Backspace over two whole lines",
+         "l1\nl2\nl3\n«l4\nl5\n»l6",
+         {3, 4, 5, 6},
+         [](LXTextView& v) { v.deleteBackward(); },
+         {3, 4}},
+        {"Backspace at a line's start joins it to the line above",
+         "l1\nl2\n|l3\nl4",
+         {3, 4},
+         [](LXTextView& v) { v.deleteBackward(); },
+         {2, 3}},
+        {"typing over a selection across two lines",
+         "l1\nl«2\nl»3\nl4",
+         {2, 3, 4},
+         [](LXTextView& v) { v.insertText(QStringLiteral("x")); },
+         {2, 3}},
+        {"forward Delete joins the next line",
+         "l1\nl2|\nl3\nl4",
+         {4},
+         [](LXTextView& v) { QTest::keyClick(&v, Qt::Key_Delete); },
+         {3}},
         {"a paste over a selection", "l1\n«l2\nl3»\nl4", {3, 4}, [](LXTextView& v) { v.paste(); }, {5}},
         {"a cut of whole lines", "a\n«b\nc\nd\n»e", {2, 3, 4, 5}, [](LXTextView& v) { v.cut(); }, {2}},
         {"a cut inside one line", "x«y»z\nw", {1, 2}, [](LXTextView& v) { v.cut(); }, {1, 2}},
@@ -414,9 +442,10 @@ TEST_F(TextViewTest, ACharacterBeyondTheFirstPlaneIsTypedLikeAnyOther) {
 TEST_F(TextViewTest, TextOfARangeIsReadInPlaceWithItsLineEndsAndCharacters) {
     view->setPlainText(QString::fromUtf16(u"ab\ncd\u00a0e\n\nf"));
     const std::pair<platform::Range, const char16_t*> cases[] = {
-        {{0, 2}, u"ab"},           {{1, 3}, u"b\nc"},       {{3, 6}, u"cd\u00a0e\n\n"},
-        {{0, 100}, u"ab\ncd\u00a0e\n\nf"}, {{9, 5}, u"f"}, {{20, 1}, u""},
+        {{0, 2}, u"ab"}, {{1, 3}, u"b\nc"}, {{3, 6}, u"cd\u00a0e\n\n"}, {{0, 100}, u"ab\ncd\u00a0e\n\nf"},
+        {{9, 5}, u"f"},  {{20, 1}, u""},
     };
     for (const auto& [range, expected] : cases)
-        EXPECT_EQ(view->textInRange(range), QString::fromUtf16(expected)) << range.location << "," << range.length;
+        EXPECT_EQ(view->textInRange(range), QString::fromUtf16(expected))
+            << range.location << "," << range.length;
 }

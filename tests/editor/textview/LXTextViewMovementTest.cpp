@@ -46,10 +46,7 @@ const MoveCase moveCases[] = {
      "x = my_var_name (|1)"},
     {"Ctrl+Left goes to the start of the token before", "foo.bar|", {{Qt::Key_Left, Ctrl}}, "foo.|bar"},
     {"Ctrl+Left over blanks", "a   b  |", {{Qt::Key_Left, Ctrl}}, "a   |b  "},
-    {"Ctrl+Right jumps over a whole string",
-     "x = |'a b c' + y",
-     {{Qt::Key_Right, Ctrl}},
-     "x = 'a b c'| + y"},
+    {"Ctrl+Right jumps over a whole string", "x = |'a b c' + y", {{Qt::Key_Right, Ctrl}}, "x = 'a b c'| + y"},
     {"Ctrl+Right at the end stays", "abc|", {{Qt::Key_Right, Ctrl}}, "abc|"},
     {"Ctrl+Shift+Right grows by tokens",
      "|ab cd",
@@ -85,14 +82,8 @@ const MoveCase moveCases[] = {
      {{Qt::Key_Left, Shift}, {Qt::Key_Left, Shift}, {Qt::Key_Right, Shift}},
      "a«b»cd"},
     {"Shift+Right at the end does nothing", "ab|", {{Qt::Key_Right, Shift}}, "ab|"},
-    {"Shift+End selects to the line end",
-     "a|bc\ndef",
-     {{Qt::Key_End, Shift}},
-     "a«bc»\ndef"},
-    {"Shift+Home selects to the line start",
-     "abc\nde|f",
-     {{Qt::Key_Home, Shift}},
-     "abc\n«de»f"},
+    {"Shift+End selects to the line end", "a|bc\ndef", {{Qt::Key_End, Shift}}, "a«bc»\ndef"},
+    {"Shift+Home selects to the line start", "abc\nde|f", {{Qt::Key_Home, Shift}}, "abc\n«de»f"},
     {"Shift+End after Shift+Home comes back",
      "abc\nde|f",
      {{Qt::Key_Home, Shift}, {Qt::Key_End, Shift}},
@@ -109,7 +100,9 @@ const MoveCase moveCases[] = {
     {"Ctrl+Home goes to the text's start", "ab\ncd|e", {{Qt::Key_Home, Ctrl}}, "|ab\ncde"},
     {"Ctrl+End goes to the text's end", "a|b\ncde", {{Qt::Key_End, Ctrl}}, "ab\ncde|"},
     {"Ctrl+Shift+End selects to the text's end", "a|b\ncde", {{Qt::Key_End, Ctrl | Shift}}, "a«b\ncde»"},
-    {"Ctrl+Backspace deletes the word before the caret", "x = foo_bar|", {{Qt::Key_Backspace, Ctrl}},
+    {"Ctrl+Backspace deletes the word before the caret",
+     "x = foo_bar|",
+     {{Qt::Key_Backspace, Ctrl}},
      "x = |"},
     {"Ctrl+Delete deletes the word after the caret", "x = |foo bar", {{Qt::Key_Delete, Ctrl}}, "x = | bar"},
     {"Tab on two lines indents both", "«a\nb»", {{Qt::Key_Tab, None}}, "«    a\n    b\n»"},
@@ -328,10 +321,12 @@ TEST_F(TextViewTest, LineNumbersAndLineRangesAreTheTextsOwn) {
         set(QString::fromUtf8(text) + u'|');
         const QString copy = view->string();
         for (std::uint64_t index = 0; index <= std::uint64_t(copy.size()) + 2; ++index)
-            EXPECT_EQ(view->lineNumberForGlyphAtIndex(index), LXLineNumberAtIndex(copy, index)) << text << " @" << index;
+            EXPECT_EQ(view->lineNumberForGlyphAtIndex(index), LXLineNumberAtIndex(copy, index))
+                << text << " @" << index;
         for (std::uint64_t line = 0; line <= LXTextView::numberOfLinesInString(copy) + 2; ++line)
             EXPECT_EQ(view->rangeOfLine(line), LXRangeOfLineNumber(copy, line)) << text << " line " << line;
-        EXPECT_EQ(view->rangeOfLine(std::uint64_t(platform::NotFound)), LXRangeOfLineNumber(copy, std::uint64_t(platform::NotFound)));
+        EXPECT_EQ(view->rangeOfLine(std::uint64_t(platform::NotFound)),
+                  LXRangeOfLineNumber(copy, std::uint64_t(platform::NotFound)));
     }
 }
 

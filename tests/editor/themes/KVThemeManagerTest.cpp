@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
+#include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/LXTextStyleFormat.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/SettingsStore.h"
@@ -20,14 +20,11 @@ namespace {
 class SettingsGuard {
 public:
     SettingsGuard()
-        : m_selected(KVUserDefaults::instance().selectedThemeName())
-        , m_family(KVUserDefaults::instance().selectedFontFamily())
-        , m_size(KVUserDefaults::instance().selectedFontSize())
-        , m_tabWidth(platform::SettingsStore::instance().value(QStringLiteral("LXTabWidth")))
-    {
-    }
-    ~SettingsGuard()
-    {
+        : m_selected(KVUserDefaults::instance().selectedThemeName()),
+          m_family(KVUserDefaults::instance().selectedFontFamily()),
+          m_size(KVUserDefaults::instance().selectedFontSize()),
+          m_tabWidth(platform::SettingsStore::instance().value(QStringLiteral("LXTabWidth"))) {}
+    ~SettingsGuard() {
         KVUserDefaults::instance().setSelectedThemeName(m_selected);
         KVUserDefaults::instance().setSelectedFontFamily(m_family);
         KVUserDefaults::instance().setSelectedFontSize(m_size);
@@ -41,24 +38,22 @@ private:
     QVariant m_tabWidth;
 };
 
-void writeFile(const QString& path, const QByteArray& contents)
-{
+void writeFile(const QString& path, const QByteArray& contents) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(contents);
 }
 
-const QByteArray themeText(const char* colour)
-{
-    return QByteArray(".default { color: ") + colour + "; font: 11px Menlo; }\n"
+const QByteArray themeText(const char* colour) {
+    return QByteArray(".default { color: ") + colour +
+           "; font: 11px Menlo; }\n"
            "keyword { font-style: bold; }\n"
            "string, comment { font-style: italic; }\n";
 }
 
 } // namespace
 
-TEST(KVThemeManager, SelectsTheThemeTheSettingsName)
-{
+TEST(KVThemeManager, SelectsTheThemeTheSettingsName) {
     SettingsGuard guard;
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("Default.css")), themeText("#000000"));
@@ -67,13 +62,13 @@ TEST(KVThemeManager, SelectsTheThemeTheSettingsName)
     KVThemeManager manager(dir.path());
     ASSERT_TRUE(manager.selectedTheme());
     EXPECT_EQ(manager.selectedTheme()->name(), QStringLiteral("Night"));
-    EXPECT_EQ(LXQColorOf(manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor),
-              QColor(Qt::white));
+    EXPECT_EQ(
+        LXQColorOf(manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor),
+        QColor(Qt::white));
     EXPECT_EQ(manager.themeNamed(QStringLiteral("Night")), manager.selectedTheme());
 }
 
-TEST(KVThemeManager, AMissingThemeFallsBackToTheDefaultAndRewritesTheSetting)
-{
+TEST(KVThemeManager, AMissingThemeFallsBackToTheDefaultAndRewritesTheSetting) {
     SettingsGuard guard;
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("Default.css")), themeText("#112233"));
@@ -91,13 +86,14 @@ TEST(KVThemeManager, AMissingThemeFallsBackToTheDefaultAndRewritesTheSetting)
         ASSERT_TRUE(manager.selectedTheme());
         EXPECT_EQ(manager.selectedTheme()->name(), QStringLiteral("Default"));
         EXPECT_EQ(KVUserDefaults::instance().selectedThemeName(), QStringLiteral("Default"));
-        EXPECT_EQ(LXQColorOf(manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor),
-                  QColor(0x11, 0x22, 0x33));
+        EXPECT_EQ(
+            LXQColorOf(
+                manager.selectedTheme()->attributes().value(QStringLiteral(".default"))->foregroundColor),
+            QColor(0x11, 0x22, 0x33));
     }
 }
 
-TEST(KVThemeManager, ListsOneThemePerStylesheetByNameWithoutRegardToCase)
-{
+TEST(KVThemeManager, ListsOneThemePerStylesheetByNameWithoutRegardToCase) {
     SettingsGuard guard;
     QTemporaryDir dir;
     for (const char* name : {"b", "A", "c", "Default"})
@@ -110,11 +106,11 @@ TEST(KVThemeManager, ListsOneThemePerStylesheetByNameWithoutRegardToCase)
     QStringList names;
     for (const KVThemePtr& theme : manager.orderedThemes())
         names << theme->name();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("Default")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"),
+                                  QStringLiteral("Default")}));
 }
 
-TEST(KVThemeManager, AThemeThatCannotBeReadStillHasEveryBuiltInStyle)
-{
+TEST(KVThemeManager, AThemeThatCannotBeReadStillHasEveryBuiltInStyle) {
     SettingsGuard guard;
     QTemporaryDir dir;
     const KVThemePtr unreadable = KVThemeManager::loadThemeAtPath(dir.filePath(QStringLiteral("Gone.css")));
@@ -123,15 +119,15 @@ TEST(KVThemeManager, AThemeThatCannotBeReadStillHasEveryBuiltInStyle)
         EXPECT_TRUE(unreadable->attributes().value(QString::fromLatin1(selector))) << selector;
 
     // A stylesheet whose ".default" rule does not parse keeps what it has over the built-in styles.
-    const LXThemeStyles styles = KVThemeManager::attributesFromCSSSource(QStringLiteral("keyword { color: #ff0000; }\n"
-                                                                                        ".default { color: red; }\n"));
+    const LXThemeStyles styles =
+        KVThemeManager::attributesFromCSSSource(QStringLiteral("keyword { color: #ff0000; }\n"
+                                                               ".default { color: red; }\n"));
     ASSERT_TRUE(styles.value(QStringLiteral(".default")));
     EXPECT_EQ(LXQColorOf(styles.value(QStringLiteral(".default"))->foregroundColor), QColor(Qt::black));
     EXPECT_EQ(LXQColorOf(styles.value(QStringLiteral("keyword"))->foregroundColor), QColor(Qt::red));
 }
 
-TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth)
-{
+TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth) {
     SettingsGuard guard;
     const struct {
         double size;
@@ -140,7 +136,8 @@ TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth)
     } rows[] = {{12, 4, 24}, {11, 0, 22}, {13, 3, 20}, {10, -2, 20}, {9, 1, 5}};
     for (const auto& row : rows) {
         platform::SettingsStore::instance().setValue(QStringLiteral("LXTabWidth"), row.width);
-        EXPECT_EQ(KVThemeManager::tabIntervalForFontSize(row.size), row.interval) << row.size << " " << row.width;
+        EXPECT_EQ(KVThemeManager::tabIntervalForFontSize(row.size), row.interval)
+            << row.size << " " << row.width;
     }
     // From the font actually used, read afresh when the font changes.
     platform::SettingsStore::instance().setValue(QStringLiteral("LXTabWidth"), 4);
@@ -157,8 +154,7 @@ TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth)
     EXPECT_EQ(manager.defaultTabInterval(), 20);
 }
 
-TEST(KVThemeManager, ProvidesTheSelectedStylesWithTheUsersFont)
-{
+TEST(KVThemeManager, ProvidesTheSelectedStylesWithTheUsersFont) {
     SettingsGuard guard;
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("Default.css")), themeText("#000000"));
@@ -167,8 +163,10 @@ TEST(KVThemeManager, ProvidesTheSelectedStylesWithTheUsersFont)
     KVUserDefaults::instance().setSelectedFontSize(15);
     KVThemeManager manager(dir.path());
     LXSyntaxHighlighter highlighter;
-    const LXThemeStyles py = manager.syntaxHighlighterAttributesForGrammarNamed(highlighter, QStringLiteral("py"));
-    const LXThemeStyles other = manager.syntaxHighlighterAttributesForGrammarNamed(highlighter, QStringLiteral("other"));
+    const LXThemeStyles py =
+        manager.syntaxHighlighterAttributesForGrammarNamed(highlighter, QStringLiteral("py"));
+    const LXThemeStyles other =
+        manager.syntaxHighlighterAttributesForGrammarNamed(highlighter, QStringLiteral("other"));
     EXPECT_EQ(py, other);
 
     const LXTextStylePtr keyword = py.value(QStringLiteral("keyword"));
@@ -184,21 +182,41 @@ TEST(KVThemeManager, ProvidesTheSelectedStylesWithTheUsersFont)
 
     // A family that makes no font leaves the stylesheet's fonts.
     KVUserDefaults::instance().setSelectedFontFamily(QStringLiteral("No Such Family Anywhere"));
-    const LXThemeStyles unchanged = manager.syntaxHighlighterAttributesForGrammarNamed(highlighter, QStringLiteral("py"));
+    const LXThemeStyles unchanged =
+        manager.syntaxHighlighterAttributesForGrammarNamed(highlighter, QStringLiteral("py"));
     EXPECT_EQ(unchanged.value(QStringLiteral("keyword"))->font->family(), QStringLiteral("DejaVu Serif"));
 }
 
-TEST(KVThemeManager, TheShippedThemesDefineEverySelectorTheEditorReads)
-{
+TEST(KVThemeManager, TheShippedThemesDefineEverySelectorTheEditorReads) {
     SettingsGuard guard;
     KVUserDefaults::instance().setSelectedThemeName(QStringLiteral("Default"));
     KVThemeManager manager;
     const QList<KVThemePtr> themes = manager.orderedThemes();
     ASSERT_GE(themes.size(), 2);
     const char* selectors[] = {
-        ".default", ".selection", ".focus", ".text", "identifier", "braces", "dot", "separators", "operators",
-        "constant", "number", "className", "functionName", "keyword", "classKeyword", "functionKeyword",
-        "string", "comment", "builtin", "inheritedClass", "functionParam", "languageVariable", "languageFunction",
+        ".default",
+        ".selection",
+        ".focus",
+        ".text",
+        "identifier",
+        "braces",
+        "dot",
+        "separators",
+        "operators",
+        "constant",
+        "number",
+        "className",
+        "functionName",
+        "keyword",
+        "classKeyword",
+        "functionKeyword",
+        "string",
+        "comment",
+        "builtin",
+        "inheritedClass",
+        "functionParam",
+        "languageVariable",
+        "languageFunction",
     };
     for (const KVThemePtr& theme : themes) {
         SCOPED_TRACE(theme->name().toStdString());

@@ -6,8 +6,7 @@
 
 using platform::Range;
 
-TEST(LXTrigger, TemplatesGiveTheirTextAndRelativePlaceholderRanges)
-{
+TEST(LXTrigger, TemplatesGiveTheirTextAndRelativePlaceholderRanges) {
     const struct {
         const char* templateText;
         const char* text;
@@ -17,7 +16,9 @@ TEST(LXTrigger, TemplatesGiveTheirTextAndRelativePlaceholderRanges)
         {"__file__", "__file__", {{8, 0}}},
         {"def ${function}(${arg}):", "def function(arg):", {{4, 8}, {1, 3}, {2, 0}}},
         {"def ${method}(self${, }):", "def method(self, ):", {{4, 6}, {5, 2}, {2, 0}}},
-        {"def __setattr__(self, ${name}, ${value}):", "def __setattr__(self, name, value):", {{22, 4}, {2, 5}, {2, 0}}},
+        {"def __setattr__(self, ${name}, ${value}):",
+         "def __setattr__(self, name, value):",
+         {{22, 4}, {2, 5}, {2, 0}}},
         {"${}x", "x", {{0, 0}, {1, 0}}},
         // "$" without "{" and "/" are copied as they stand; spaces too.
         {"a $b / c  // d", "a $b / c  // d", {{14, 0}}},
@@ -31,8 +32,7 @@ TEST(LXTrigger, TemplatesGiveTheirTextAndRelativePlaceholderRanges)
     }
 }
 
-TEST(LXTrigger, SteppingThroughPlaceholdersFromTheInsertionPoint)
-{
+TEST(LXTrigger, SteppingThroughPlaceholdersFromTheInsertionPoint) {
     LXTrigger trigger = LXTrigger::triggerWithTemplateSpecifier(QStringLiteral("def ${method}(self${, }):"),
                                                                 QStringLiteral("method"));
     const std::uint64_t p = 100;
@@ -58,17 +58,18 @@ TEST(LXTrigger, SteppingThroughPlaceholdersFromTheInsertionPoint)
     EXPECT_EQ(trigger.nextRange(), (Range{0, 0}));
 }
 
-TEST(LXTrigger, PlainTextsAndSpecifiers)
-{
+TEST(LXTrigger, PlainTextsAndSpecifiers) {
     const LXTrigger plain = LXTrigger::triggerWithStringRanges(QStringLiteral("print(x, y)"), {});
     EXPECT_FALSE(plain.hasMoreRanges());
     EXPECT_FALSE(plain.isLast());
     EXPECT_EQ(plain.specifier(), QStringLiteral("print("));
-    EXPECT_EQ(LXTrigger::triggerWithStringRanges(QStringLiteral("None"), {}).specifier(), QStringLiteral("None"));
+    EXPECT_EQ(LXTrigger::triggerWithStringRanges(QStringLiteral("None"), {}).specifier(),
+              QStringLiteral("None"));
     LXTrigger none = LXTrigger::triggerWithStringRanges(QStringLiteral("x"), {});
     EXPECT_EQ(none.nextRange(), (Range{std::uint64_t(platform::NotFound), 0}));
 
-    const LXTrigger exact = LXTrigger::triggerWithTemplateSpecifier(QStringLiteral("dir()"), QStringLiteral("dir"));
+    const LXTrigger exact =
+        LXTrigger::triggerWithTemplateSpecifier(QStringLiteral("dir()"), QStringLiteral("dir"));
     EXPECT_TRUE(exact.wantsExactMatch());
     EXPECT_EQ(exact.specifier(), QStringLiteral("dir"));
     LXTrigger copy = exact.copy();

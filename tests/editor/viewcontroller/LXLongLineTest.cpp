@@ -12,9 +12,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,9 +31,9 @@ public:
     LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter&, const QString&) override {
         return styles;
     }
-    LXThemeStyles styles =
-        KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() + QStringLiteral("/Default.css"))
-            ->attributes();
+    LXThemeStyles styles = KVThemeManager::loadThemeAtPath(KVThemeManager::defaultThemeDirPath() +
+                                                           QStringLiteral("/Default.css"))
+                               ->attributes();
 };
 
 // A short line, a line of about 300,000 characters, and a short line, with CR LF line ends.
@@ -233,8 +233,8 @@ TEST_F(LongLineTest, DraggingAlongTheLineSelectsWhatIsUnderThePointer) {
     const QPoint from(width / 4, y);
     const QPoint to(3 * width / 4, y);
     QTest::mousePress(text().viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), text().viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), text().viewport()->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(text().viewport(), &move);
     QTest::mouseRelease(text().viewport(), Qt::LeftButton, Qt::NoModifier, to);
     const platform::Range selected = text().selectedRange();
@@ -257,10 +257,12 @@ TEST_F(LongLineTest, TheLineFarAlongIsDrawnWithItsSelection) {
     QTextCursor lineStart(text().document());
     lineStart.setPosition(int(longStart()));
     const QRect line = text().cursorRect(lineStart);
-    const QTextCursor middle = text().cursorForPosition(QPoint(text().viewport()->width() / 2, line.center().y()));
+    const QTextCursor middle =
+        text().cursorForPosition(QPoint(text().viewport()->width() / 2, line.center().y()));
     text().setSelectedRange({std::uint64_t(middle.position()), 10});
     const QImage shown = text().viewport()->grab().toImage();
-    const QColor background = shown.pixelColor(text().viewport()->width() - 2, text().viewport()->height() - 2);
+    const QColor background =
+        shown.pixelColor(text().viewport()->width() - 2, text().viewport()->height() - 2);
     const QColor highlight = text().palette().color(QPalette::Highlight);
     int selectedPixels = 0;
     int inkOutsideSelection = 0;
@@ -300,7 +302,8 @@ TEST(LongLineBeyondFixedPoint, AClickNearTheEndOfAVeryWideLineLandsUnderThePoint
     const std::uint64_t caret = text.selectedRange().location;
     EXPECT_GT(caret, 4800000u);
     EXPECT_LE(std::abs(text.cursorRect().center().x() - click.x()), advance / 2 + 1);
-    EXPECT_EQ(text.horizontalScrollBar()->value(), text.horizontalScrollBar()->maximum()) << "the click scrolls nothing";
+    EXPECT_EQ(text.horizontalScrollBar()->value(), text.horizontalScrollBar()->maximum())
+        << "the click scrolls nothing";
     // The characters either side of the caret are the line's own.
     EXPECT_EQ(text.textInRange({caret - 3, 6}), line.mid(qsizetype(caret) - 3, 6));
 }

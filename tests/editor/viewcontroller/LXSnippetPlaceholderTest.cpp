@@ -72,8 +72,8 @@ protected:
     void TearDown() override {
         controller.reset();
         auto& settings = platform::SettingsStore::instance();
-        for (const char* key : {"LXAutocompletionEnabled", "LXAutocompletionDelay", "LXCanAcceptCompletionDelay",
-                                "LXTabWidth", "LXConvertTabsToSpaces"})
+        for (const char* key : {"LXAutocompletionEnabled", "LXAutocompletionDelay",
+                                "LXCanAcceptCompletionDelay", "LXTabWidth", "LXConvertTabsToSpaces"})
             settings.setValue(QString::fromLatin1(key), QVariant());
     }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "editor/viewcontroller/LXViewController.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/gutter/LXGutterViewDelegate.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
@@ -8,7 +9,6 @@
 #include "editor/themes/KVThemeManager.h"
 #include "editor/themes/LXTextStyleFormat.h"
 #include "editor/viewcontroller/LXContainerView.h"
-#include "editor/viewcontroller/LXViewController.h"
 #include "model/breakpoints/KVBreakpointCollection.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
@@ -122,7 +122,8 @@ protected:
         const LXHighlightRuns runs = expectedRuns();
         ASSERT_FALSE(runs.isEmpty());
         // The colour the view paints behind everything is left out of the runs' formats.
-        const std::optional<QColor> viewBackground = LXQColorOf(controller->defaultAttributes()->backgroundColor);
+        const std::optional<QColor> viewBackground =
+            LXQColorOf(controller->defaultAttributes()->backgroundColor);
         std::uint64_t styled = 0;
         for (QTextBlock block = text().document()->begin(); block.isValid(); block = block.next())
             for (const auto& range : block.layout()->formats())
@@ -145,8 +146,8 @@ protected:
                     expected.setProperty(LXViewController::StyleSelectorProperty, run.selector);
                     bool found = false;
                     for (const auto& range : block.layout()->formats())
-                        found |= std::uint64_t(range.start) <= k && k < std::uint64_t(range.start + range.length) &&
-                                 range.format == expected;
+                        found |= std::uint64_t(range.start) <= k &&
+                                 k < std::uint64_t(range.start + range.length) && range.format == expected;
                     EXPECT_TRUE(found) << run.selector.toStdString() << " at " << block.position() + k;
                 }
             }
@@ -232,7 +233,8 @@ TEST_F(LXViewControllerTest, TheGutterFollowsALargerEditorFontAtOnce) {
         const QRectF first = text().rectForLine(1);
         for (int line = 1; line <= 4; ++line) {
             const QRectF expected = text().rectForLine(std::uint64_t(line));
-            if (std::abs((rows.at(line - 1).top() - rows.at(0).top()) - (expected.top() - first.top())) > 0.5 ||
+            if (std::abs((rows.at(line - 1).top() - rows.at(0).top()) - (expected.top() - first.top())) >
+                    0.5 ||
                 std::abs(rows.at(line - 1).height() - expected.height()) > 0.5)
                 return false;
         }
@@ -583,7 +585,8 @@ TEST_F(LXViewControllerTest, TheTextComesBackWithTheLineEndsItWasSetWith) {
     };
     const Case cases[] = {
         {"line feeds", QStringLiteral("a = 1\nb = 2\n"), QStringLiteral("a = 1\nxb = 2\n")},
-        {"carriage returns and line feeds", QStringLiteral("a = 1\r\nb = 2\r\n"), QStringLiteral("a = 1\r\nxb = 2\r\n")},
+        {"carriage returns and line feeds", QStringLiteral("a = 1\r\nb = 2\r\n"),
+         QStringLiteral("a = 1\r\nxb = 2\r\n")},
         {"no line end", QStringLiteral("a = 1"), QStringLiteral("a = 1")},
     };
     for (const Case& c : cases) {
@@ -622,7 +625,8 @@ TEST_F(LXViewControllerTest, AByteOrderMarkStaysFirstWhateverIsTypedAtTheStart) 
 TEST_F(LXViewControllerTest, AnUnavailableTextTakesNoTypingAndAsksForAnotherTry) {
     controller->setSourceString(QStringLiteral("old\n"), 4);
     int asked = 0;
-    QObject::connect(controller.get(), &LXViewController::textUnavailableActivated, controller.get(), [&] { ++asked; });
+    QObject::connect(controller.get(), &LXViewController::textUnavailableActivated, controller.get(),
+                     [&] { ++asked; });
     controller->setTextUnavailable(QStringLiteral("w2.py is not open here."));
     EXPECT_TRUE(controller->isTextUnavailable());
     EXPECT_EQ(controller->sourceString(), QString());
@@ -676,7 +680,8 @@ TEST_F(LXViewControllerTest, ALargeTextIsStyledWhereItShowsWithTheColoursOfAWhol
     // view, each line as a styling of the whole text would style it.
     QString source;
     for (int i = 0; i < 30000; ++i)
-        source += QStringLiteral("while value_%1: call(%1, 'text')  # note\n").arg(i, 5, 10, QLatin1Char('0'));
+        source +=
+            QStringLiteral("while value_%1: call(%1, 'text')  # note\n").arg(i, 5, 10, QLatin1Char('0'));
     const QString line = source.left(source.indexOf(u'\n') + 1);
     controller->setSourceString(source, 4);
     QCoreApplication::processEvents();
@@ -738,7 +743,8 @@ TEST_F(LXViewControllerTest, ALargeTextIsStyledWhereItShowsWithTheColoursOfAWhol
     const platform::Range visible = text().visibleRange();
     text().setSelectedRange({visible.location, 0});
     text().insertText(QStringLiteral("x"));
-    EXPECT_EQ(text().string(), source.left(qsizetype(visible.location)) + u'x' + source.mid(qsizetype(visible.location)));
+    EXPECT_EQ(text().string(),
+              source.left(qsizetype(visible.location)) + u'x' + source.mid(qsizetype(visible.location)));
     EXPECT_EQ(controller->sourceString(), text().string());
 }
 
@@ -821,7 +827,9 @@ TEST_F(LXViewControllerTest, TheGutterAndTheStylesFollowAJumpToTheEnd) {
     QCoreApplication::processEvents();
     text().moveToEndOfDocument();
     const auto firstVisibleLine = [&] {
-        return std::uint64_t(text().document()->findBlock(int(text().visibleRange().location)).blockNumber()) + 1;
+        return std::uint64_t(
+                   text().document()->findBlock(int(text().visibleRange().location)).blockNumber()) +
+               1;
     };
     QTRY_VERIFY_WITH_TIMEOUT(firstVisibleLine() > 29000, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(controller->gutterView()->startLineNumber(), firstVisibleLine(), 10000);
@@ -837,7 +845,8 @@ TEST_F(LXViewControllerTest, AQuoteTypedInsideAStringBegunOnAnEarlierLineIsTyped
         const char* typed;
         const char* after;
     } cases[] = {
-        {"def f():\n    \"\"\"Doc.\n\n    the |\n    \"\"\"\n", "\"", "def f():\n    \"\"\"Doc.\n\n    the \"|\n    \"\"\"\n"},
+        {"def f():\n    \"\"\"Doc.\n\n    the |\n    \"\"\"\n", "\"",
+         "def f():\n    \"\"\"Doc.\n\n    the \"|\n    \"\"\"\n"},
         {"'''\nit |\n'''\n", "'", "'''\nit '|\n'''\n"},
         {"s = \"\"\"one\n(|)\"\"\"\n", "'", "s = \"\"\"one\n('|)\"\"\"\n"},
         // Outside: after a closed docstring, and after a string that ends its line.
@@ -905,12 +914,30 @@ TEST_F(LXViewControllerTest, ATypedSpaceColoursTheTextAtOnceWhereItChangesIt) {
         bool isColour;
     };
     const Case cases[] = {
-        {"a space inside ifx", QStringLiteral("ifx = 1\n"), 2, {' '}, QStringLiteral("if x = 1\n"),
-         QStringLiteral("if"), keyword, true},
-        {"backspaces after a space", QStringLiteral("if x:\n"), 2, {' ', Qt::Key_Backspace, Qt::Key_Backspace},
-         QStringLiteral("i x:\n"), QStringLiteral("i"), keyword, false},
-        {"a space after a line-end backslash", QStringLiteral("s = 'a \\\nb' + c\n"), 8, {' '},
-         QStringLiteral("s = 'a \\ \nb' + c\n"), QStringLiteral("+"), string, true},
+        {"a space inside ifx",
+         QStringLiteral("ifx = 1\n"),
+         2,
+         {' '},
+         QStringLiteral("if x = 1\n"),
+         QStringLiteral("if"),
+         keyword,
+         true},
+        {"backspaces after a space",
+         QStringLiteral("if x:\n"),
+         2,
+         {' ', Qt::Key_Backspace, Qt::Key_Backspace},
+         QStringLiteral("i x:\n"),
+         QStringLiteral("i"),
+         keyword,
+         false},
+        {"a space after a line-end backslash",
+         QStringLiteral("s = 'a \\\nb' + c\n"),
+         8,
+         {' '},
+         QStringLiteral("s = 'a \\ \nb' + c\n"),
+         QStringLiteral("+"),
+         string,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

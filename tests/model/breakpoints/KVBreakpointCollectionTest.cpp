@@ -6,13 +6,11 @@
 
 namespace {
 
-LXBreakpoint at(const QString& file, quint64 line, bool enabled = true)
-{
+LXBreakpoint at(const QString& file, quint64 line, bool enabled = true) {
     return LXBreakpoint(0, file, QString(), line, enabled);
 }
 
-QList<quint64> lines(const KVBreakpointCollection& collection, const QString& file)
-{
+QList<quint64> lines(const KVBreakpointCollection& collection, const QString& file) {
     QList<quint64> result;
     for (const LXBreakpoint& breakpoint : collection.sortedBreakpointsForFile(file))
         result.append(breakpoint.lineNumber());
@@ -24,8 +22,7 @@ const QString b = QStringLiteral("b.py");
 
 } // namespace
 
-TEST(KVBreakpointCollection, NewCollectionWritesAnEmptyListAndReadsBackEmpty)
-{
+TEST(KVBreakpointCollection, NewCollectionWritesAnEmptyListAndReadsBackEmpty) {
     const KVBreakpointCollection empty;
     const QVariantMap plist = empty.asPlist();
     EXPECT_EQ(plist, (QVariantMap{{QStringLiteral("all"), QVariantList()}}));
@@ -33,8 +30,7 @@ TEST(KVBreakpointCollection, NewCollectionWritesAnEmptyListAndReadsBackEmpty)
     EXPECT_TRUE(KVBreakpointCollection::fromPlist({}).isEmpty());
 }
 
-TEST(KVBreakpointCollection, EqualBreakpointsAreKeptOnceAndTheLastOneTakesTheFileWithIt)
-{
+TEST(KVBreakpointCollection, EqualBreakpointsAreKeptOnceAndTheLastOneTakesTheFileWithIt) {
     KVBreakpointCollection collection;
     EXPECT_TRUE(collection.addBreakpoint(at(a, 3, true)));
     EXPECT_TRUE(collection.addBreakpoint(at(a, 3, false)));
@@ -51,8 +47,7 @@ TEST(KVBreakpointCollection, EqualBreakpointsAreKeptOnceAndTheLastOneTakesTheFil
     EXPECT_TRUE(collection.sortedBreakpointsForFile(a).isEmpty());
 }
 
-TEST(KVBreakpointCollection, QueriesByFile)
-{
+TEST(KVBreakpointCollection, QueriesByFile) {
     KVBreakpointCollection collection;
     for (const char* file : {"b.py", "a.py", "B.py"})
         collection.addBreakpoint(at(QString::fromLatin1(file), 1));
@@ -70,13 +65,12 @@ TEST(KVBreakpointCollection, QueriesByFile)
     EXPECT_FALSE(byLine.value(2).enabled());
 }
 
-TEST(KVBreakpointCollection, ReadingSkipsEntriesThatCannotBeBreakpoints)
-{
+TEST(KVBreakpointCollection, ReadingSkipsEntriesThatCannotBeBreakpoints) {
     const QVariantMap good{{"file", "a.py"}, {"lineNumber", 4}, {"enabled", true}};
-    const QVariantMap plist{{"all", QVariantList{good, "not a dictionary", 17,
-                                                 QVariantMap{{"lineNumber", 5}},
-                                                 QVariantMap{{"file", QVariantList{}}, {"lineNumber", 6}},
-                                                 QVariantMap{{"file", "x.py\nbreak y.py"}, {"lineNumber", 7}}}}};
+    const QVariantMap plist{
+        {"all", QVariantList{good, "not a dictionary", 17, QVariantMap{{"lineNumber", 5}},
+                             QVariantMap{{"file", QVariantList{}}, {"lineNumber", 6}},
+                             QVariantMap{{"file", "x.py\nbreak y.py"}, {"lineNumber", 7}}}}};
     const KVBreakpointCollection collection = KVBreakpointCollection::fromPlist(plist);
     ASSERT_EQ(collection.allBreakpoints().size(), 1);
     EXPECT_EQ(collection.allBreakpoints().first(), at(a, 4));
@@ -84,8 +78,7 @@ TEST(KVBreakpointCollection, ReadingSkipsEntriesThatCannotBeBreakpoints)
     EXPECT_TRUE(KVBreakpointCollection::fromPlist({{"all", "a string"}}).isEmpty());
 }
 
-TEST(KVBreakpointCollection, RefusesBreakpointsWhoseFileWouldBreakADebuggerCommand)
-{
+TEST(KVBreakpointCollection, RefusesBreakpointsWhoseFileWouldBreakADebuggerCommand) {
     KVBreakpointCollection collection;
     EXPECT_FALSE(collection.addBreakpoint(at(QStringLiteral("a.py:1\nclear"), 3)));
     EXPECT_FALSE(collection.addBreakpoint(at(QStringLiteral("a\r.py"), 3)));
@@ -93,8 +86,7 @@ TEST(KVBreakpointCollection, RefusesBreakpointsWhoseFileWouldBreakADebuggerComma
     EXPECT_TRUE(collection.isEmpty());
 }
 
-TEST(KVBreakpointCollection, RoundTripAndCopiesAreIndependent)
-{
+TEST(KVBreakpointCollection, RoundTripAndCopiesAreIndependent) {
     KVBreakpointCollection original;
     original.addBreakpoint(at(a, 3, false));
     original.addBreakpoint(at(a, 9, true));
@@ -114,8 +106,7 @@ TEST(KVBreakpointCollection, RoundTripAndCopiesAreIndependent)
     EXPECT_EQ(copy.allFiles().size(), 3);
 }
 
-TEST(KVBreakpointCollection, EnablingReplacesTheMemberSoTheSetStaysSound)
-{
+TEST(KVBreakpointCollection, EnablingReplacesTheMemberSoTheSetStaysSound) {
     KVBreakpointCollection collection;
     collection.addBreakpoint(at(a, 3, true));
     EXPECT_TRUE(collection.setBreakpointEnabled(at(a, 3), false));
@@ -124,8 +115,7 @@ TEST(KVBreakpointCollection, EnablingReplacesTheMemberSoTheSetStaysSound)
     EXPECT_FALSE(collection.setBreakpointEnabled(at(a, 4), false));
 }
 
-TEST(KVBreakpointCollection, AnEditRenumbersTheLinesItMovesAndDropsTheLinesItRemoves)
-{
+TEST(KVBreakpointCollection, AnEditRenumbersTheLinesItMovesAndDropsTheLinesItRemoves) {
     struct Case {
         const char* name;
         QList<quint64> before;
@@ -139,7 +129,11 @@ TEST(KVBreakpointCollection, AnEditRenumbersTheLinesItMovesAndDropsTheLinesItRem
         {"Return at the start of line 4 takes it down", {4, 5}, {4, 0, 1, false, true}, {5, 6}, true},
         {"lines 4 and 5 deleted whole", {3, 4, 5, 6}, {4, 2, 0, false, true}, {3, 4}, true},
         {"joining line 5 onto 4 merges them", {4, 5, 9}, {4, 1, 0, true, true}, {4, 8}, true},
-        {"a selection from line 3 into 5 typed over", {2, 3, 4, 5, 6}, {3, 2, 0, true, true}, {2, 3, 4}, true},
+        {"a selection from line 3 into 5 typed over",
+         {2, 3, 4, 5, 6},
+         {3, 2, 0, true, true},
+         {2, 3, 4},
+         true},
         {"an emptied line without its line end stays", {4}, {4, 0, 0, false, false}, {4}, false},
         {"typing inside a line moves nothing", {1, 2}, {1, 0, 0, true, true}, {1, 2}, false},
         {"every line of the file deleted", {1, 2, 3}, {1, 2, 0, false, false}, {}, true},
@@ -158,8 +152,7 @@ TEST(KVBreakpointCollection, AnEditRenumbersTheLinesItMovesAndDropsTheLinesItRem
     }
 }
 
-TEST(KVBreakpointCollection, AMergeKeepsTheBreakpointAlreadyThere)
-{
+TEST(KVBreakpointCollection, AMergeKeepsTheBreakpointAlreadyThere) {
     KVBreakpointCollection collection;
     collection.addBreakpoint(at(a, 3, false));
     collection.addBreakpoint(at(a, 4, true));

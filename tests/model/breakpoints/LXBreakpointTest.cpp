@@ -10,15 +10,13 @@
 
 namespace {
 
-LXBreakpoint at(const char* file, quint64 line, bool enabled = true)
-{
+LXBreakpoint at(const char* file, quint64 line, bool enabled = true) {
     return LXBreakpoint(0, QString::fromUtf8(file), QString(), line, enabled);
 }
 
 } // namespace
 
-TEST(LXBreakpoint, EqualityAndHashIgnoreTheEnabledFlag)
-{
+TEST(LXBreakpoint, EqualityAndHashIgnoreTheEnabledFlag) {
     const LXBreakpoint on = at("a.py", 3, true);
     const LXBreakpoint off = at("a.py", 3, false);
     EXPECT_EQ(on, off);
@@ -43,8 +41,7 @@ TEST(LXBreakpoint, EqualityAndHashIgnoreTheEnabledFlag)
         EXPECT_NE(on, c.other) << c.why;
 }
 
-TEST(LXBreakpoint, SortsByFileCaseSensitivelyThenByLine)
-{
+TEST(LXBreakpoint, SortsByFileCaseSensitivelyThenByLine) {
     QList<LXBreakpoint> list{at("b.py", 3), at("a.py", 10), at("a.py", 2), at("B.py", 50)};
     std::sort(list.begin(), list.end());
     const QList<LXBreakpoint> expected{at("B.py", 50), at("a.py", 2), at("a.py", 10), at("b.py", 3)};
@@ -52,8 +49,7 @@ TEST(LXBreakpoint, SortsByFileCaseSensitivelyThenByLine)
     EXPECT_EQ(at("a.py", 2).compare(at("a.py", 2, false)), std::weak_ordering::equivalent);
 }
 
-TEST(LXBreakpoint, PropertyListRoundTripKeepsEveryValue)
-{
+TEST(LXBreakpoint, PropertyListRoundTripKeepsEveryValue) {
     const LXBreakpoint original(0, QStringLiteral("pkg/mod.py"), QString(), 12, false);
     const QVariantMap plist = original.asPlist();
     EXPECT_EQ(plist.keys(), (QStringList{"enabled", "file", "lineNumber", "name", "type"}));
@@ -68,8 +64,7 @@ TEST(LXBreakpoint, PropertyListRoundTripKeepsEveryValue)
     EXPECT_EQ(back->file(), QStringLiteral("pkg/mod.py"));
 }
 
-TEST(LXBreakpoint, ReadingToleratesMissingAndWrongKindsButDropsUnusableFiles)
-{
+TEST(LXBreakpoint, ReadingToleratesMissingAndWrongKindsButDropsUnusableFiles) {
     struct Case {
         const char* name;
         QVariantMap plist;
@@ -79,7 +74,11 @@ TEST(LXBreakpoint, ReadingToleratesMissingAndWrongKindsButDropsUnusableFiles)
     };
     const Case cases[] = {
         {"only a file", {{"file", "a.py"}}, true, 0, false},
-        {"numbers as reals and booleans", {{"file", "a.py"}, {"lineNumber", 7.0}, {"enabled", 1}}, true, 7, true},
+        {"numbers as reals and booleans",
+         {{"file", "a.py"}, {"lineNumber", 7.0}, {"enabled", 1}},
+         true,
+         7,
+         true},
         {"wrong kinds read as absent",
          {{"file", "a.py"}, {"lineNumber", "seven"}, {"enabled", QVariantList{}}, {"name", 3}},
          true,
@@ -109,8 +108,7 @@ TEST(LXBreakpoint, ReadingToleratesMissingAndWrongKindsButDropsUnusableFiles)
     }
 }
 
-TEST(LXBreakpoint, TextsForTheNavigatorAndForDebugging)
-{
+TEST(LXBreakpoint, TextsForTheNavigatorAndForDebugging) {
     const LXBreakpoint breakpoint(0, QStringLiteral("/abs/path/main.py"), QString(), 12, true);
     EXPECT_EQ(breakpoint.displayString(), QStringLiteral("line 12"));
     const QString description = breakpoint.description();
@@ -119,12 +117,12 @@ TEST(LXBreakpoint, TextsForTheNavigatorAndForDebugging)
     EXPECT_TRUE(at("a.py", 1, false).description().endsWith(QStringLiteral("disabled>")));
 }
 
-TEST(LXBreakpoint, FileNamesAreRelativeInsideTheSourceFolderOnly)
-{
+TEST(LXBreakpoint, FileNamesAreRelativeInsideTheSourceFolderOnly) {
     const QString source = QStringLiteral("/home/u/Demo/source/");
     EXPECT_EQ(LXBreakpoint::fileForPath(QStringLiteral("/home/u/Demo/source/pkg/a.py"), source),
               QStringLiteral("pkg/a.py"));
     EXPECT_EQ(LXBreakpoint::fileForPath(QStringLiteral("/home/u/Demo/sourcery/a.py"), source),
               QStringLiteral("/home/u/Demo/sourcery/a.py"));
-    EXPECT_EQ(LXBreakpoint::fileForPath(QStringLiteral("/usr/lib/x.py"), source), QStringLiteral("/usr/lib/x.py"));
+    EXPECT_EQ(LXBreakpoint::fileForPath(QStringLiteral("/usr/lib/x.py"), source),
+              QStringLiteral("/usr/lib/x.py"));
 }

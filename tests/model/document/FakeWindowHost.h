@@ -24,22 +24,22 @@ public:
     std::uint64_t selected = NoIndex;
     int breakpointRefreshes = 0;
     int selectedTabSaves = 0;
-    QStringList contentRequests;       // "type path", in order
-    QString typeWithoutContent;        // content of this type cannot be made
-    QStringList missingFiles;          // absolute paths of files that are gone
-    QStringList skippedFiles;          // what the document said it did not restore
+    QStringList contentRequests; // "type path", in order
+    QString typeWithoutContent;  // content of this type cannot be made
+    QStringList missingFiles;    // absolute paths of files that are gone
+    QStringList skippedFiles;    // what the document said it did not restore
 
-    QList<WTTabModel*> tabModels() const override
-    {
+    QList<WTTabModel*> tabModels() const override {
         QList<WTTabModel*> list;
         for (const auto& tab : tabs)
             list.append(tab.get());
         return list;
     }
     std::uint64_t selectedTabIndex() const override { return selected; }
-    WTTabModel* selectedTabModel() const override { return selected < tabs.size() ? tabs[selected].get() : nullptr; }
-    void setSelectedTabIndex(std::uint64_t index) override
-    {
+    WTTabModel* selectedTabModel() const override {
+        return selected < tabs.size() ? tabs[selected].get() : nullptr;
+    }
+    void setSelectedTabIndex(std::uint64_t index) override {
         if (tabs.empty())
             return;
         if (index >= tabs.size())
@@ -48,23 +48,24 @@ public:
             tabs[i]->setSelected(i == index);
         selected = index;
     }
-    void addTabModel(std::unique_ptr<WTTabModel> tabModel) override
-    {
+    void addTabModel(std::unique_ptr<WTTabModel> tabModel) override {
         tabModel->setIndex(tabs.size());
         tabs.push_back(std::move(tabModel));
         setSelectedTabIndex(tabs.size() - 1);
     }
-    QString absolutePathForTabModel(const WTTabModel* tabModel) const override
-    {
+    QString absolutePathForTabModel(const WTTabModel* tabModel) const override {
         const QString url = tabModel->URLString();
-        return url.contains(QLatin1String("://")) || url.startsWith(QLatin1Char('/')) ? url : QStringLiteral("/project/src/") + url;
+        return url.contains(QLatin1String("://")) || url.startsWith(QLatin1Char('/'))
+                   ? url
+                   : QStringLiteral("/project/src/") + url;
     }
-    std::unique_ptr<QObject> newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString, const QString& type,
-                                                                                platform::Error* error) override
-    {
+    std::unique_ptr<QObject>
+    newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString, const QString& type,
+                                                         platform::Error* error) override {
         contentRequests.append(type + QLatin1Char(' ') + URLString);
         if (type == typeWithoutContent) {
-            platform::setError(error, platform::Error{QStringLiteral("Test"), 1, QStringLiteral("no content"), {}, {}});
+            platform::setError(
+                error, platform::Error{QStringLiteral("Test"), 1, QStringLiteral("no content"), {}, {}});
             return nullptr;
         }
         auto content = std::make_unique<QObject>();
@@ -73,8 +74,7 @@ public:
     }
     void didSetBreakpoints() override { ++breakpointRefreshes; }
     void saveSelectedTabModel() override { ++selectedTabSaves; }
-    bool isFileOfTabModelMissing(const WTTabModel* tabModel) const override
-    {
+    bool isFileOfTabModelMissing(const WTTabModel* tabModel) const override {
         return missingFiles.contains(absolutePathForTabModel(tabModel));
     }
     void didSkipTabsOfMissingFiles(const QStringList& paths) override { skippedFiles += paths; }
@@ -92,8 +92,7 @@ namespace korvane::testing {
 // Opens project documents, each with one fake window.
 class ProjectDocumentController : public platform::DocumentController {
 public:
-    ProjectDocumentController()
-    {
+    ProjectDocumentController() {
         setDefaultType(KVDocument::ProjectFileType);
         KVDocument::setWindowControllerFactory([] { return new FakeWindowHost; });
     }
@@ -101,25 +100,21 @@ public:
     platform::Document* makeDocument(const QString&) override { return new KVDocument; }
 };
 
-inline FakeWindowHost* fakeHost(KVDocument* document)
-{
+inline FakeWindowHost* fakeHost(KVDocument* document) {
     return document ? dynamic_cast<FakeWindowHost*>(document->mainWindowController()) : nullptr;
 }
 
-inline QByteArray readFile(const QString& path)
-{
+inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline bool writeFile(const QString& path, const QByteArray& data)
-{
+inline bool writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-inline QString fixture(const QString& name)
-{
+inline QString fixture(const QString& name) {
     return QStringLiteral(KORVANE_FIXTURES_DIR "/projects/") + name;
 }
 

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 // The project file: what a new project writes, what opening reads back, and files that must
 // not open.
-#include "tests/model/document/FakeWindowHost.h"
 #include "tests/harness/BinaryPropertyList.h"
+#include "tests/model/document/FakeWindowHost.h"
 
 #include "model/document/KVDocument.h"
 #include "model/project/KVRunAction.h"
@@ -25,23 +25,21 @@ namespace {
 
 class KVDocumentFileTest : public ::testing::Test {
 protected:
-    QString copyOf(const QString& source, const QString& name)
-    {
+    QString copyOf(const QString& source, const QString& name) {
         const QString path = m_dir.filePath(name);
         EXPECT_TRUE(writeFile(path, readFile(source)));
         return path;
     }
-    KVDocument* open(const QString& path)
-    {
-        platform::Result<platform::Document*> opened = m_controller.openDocumentWithContentsOfPath(path, false);
+    KVDocument* open(const QString& path) {
+        platform::Result<platform::Document*> opened =
+            m_controller.openDocumentWithContentsOfPath(path, false);
         if (!opened.ok()) {
             ADD_FAILURE() << qPrintable(opened.error().description());
             return nullptr;
         }
         return qobject_cast<KVDocument*>(opened.value());
     }
-    static bool save(KVDocument* doc)
-    {
+    static bool save(KVDocument* doc) {
         bool ok = false;
         doc->saveDocument([&ok](const platform::Result<void>& saved) { ok = saved.ok(); });
         return ok;
@@ -52,8 +50,7 @@ protected:
 };
 
 // Every window of the process is gone when a test ends.
-void closeAll(platform::DocumentController& controller)
-{
+void closeAll(platform::DocumentController& controller) {
     for (platform::Document* doc : controller.documents())
         doc->close();
     QCoreApplication::processEvents();
@@ -61,8 +58,7 @@ void closeAll(platform::DocumentController& controller)
 
 } // namespace
 
-TEST_F(KVDocumentFileTest, NewProjectWritesTheGoldenFile)
-{
+TEST_F(KVDocumentFileTest, NewProjectWritesTheGoldenFile) {
     KVDocument doc;
     const QString path = m_dir.filePath(QStringLiteral("New.korvane"));
     doc.saveToPath(path, KVDocument::ProjectFileType, platform::Document::SaveOperationSave, {});
@@ -70,8 +66,7 @@ TEST_F(KVDocumentFileTest, NewProjectWritesTheGoldenFile)
     EXPECT_FALSE(doc.isDocumentEdited());
 }
 
-TEST_F(KVDocumentFileTest, KeysWithoutValuesAreLeftOut)
-{
+TEST_F(KVDocumentFileTest, KeysWithoutValuesAreLeftOut) {
     KVDocument doc;
     doc.setSourceDirName(QString());
     doc.setSelectedTargetName(QString());
@@ -87,17 +82,20 @@ TEST_F(KVDocumentFileTest, KeysWithoutValuesAreLeftOut)
 
 // An empty value in the file is a value: the first save wrote it and the next dropped it, so
 // two saves without an edit differed (found by fuzzing).
-TEST_F(KVDocumentFileTest, AnEmptyValueSavesTheSameEachTime)
-{
+TEST_F(KVDocumentFileTest, AnEmptyValueSavesTheSameEachTime) {
     for (const char* empty : {"<string/>", "<string></string>"}) {
         SCOPED_TRACE(empty);
-        const QByteArray file = QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>2</integer>"
-                                           "<key>selectedTargetName</key>") + empty + "</dict></plist>";
+        const QByteArray file =
+            QByteArray(
+                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>2</integer>"
+                "<key>selectedTargetName</key>") +
+            empty + "</dict></plist>";
         KVDocument first;
         ASSERT_TRUE(first.readFromData(file, KVDocument::ProjectFileType).ok());
         EXPECT_FALSE(first.selectedTargetName().isNull());
         const QByteArray saved = first.dataOfType(KVDocument::ProjectFileType).value();
-        EXPECT_TRUE(saved.contains("<key>selectedTargetName</key>\n\t<string></string>")) << saved.constData();
+        EXPECT_TRUE(saved.contains("<key>selectedTargetName</key>\n\t<string></string>"))
+            << saved.constData();
         KVDocument second;
         ASSERT_TRUE(second.readFromData(saved, KVDocument::ProjectFileType).ok());
         EXPECT_EQ(second.dataOfType(KVDocument::ProjectFileType).value(), saved);
@@ -107,18 +105,19 @@ TEST_F(KVDocumentFileTest, AnEmptyValueSavesTheSameEachTime)
 // A source folder name that is refused falls back to the default setting; when that holds no
 // usable name either, the project keeps "source", so the first save no longer dropped the key
 // that the second then wrote (found by fuzzing).
-TEST_F(KVDocumentFileTest, ARefusedSourceFolderFallsBackToAUsableName)
-{
+TEST_F(KVDocumentFileTest, ARefusedSourceFolderFallsBackToAUsableName) {
     KVUserDefaults& defaults = KVUserDefaults::instance();
     const QString setting = defaults.defaultSourceDirName();
-    const QByteArray file = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>2</integer>"
-                            "<key>sourceDirName</key><string>a/b</string></dict></plist>";
+    const QByteArray file =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>version</key><integer>2</integer>"
+        "<key>sourceDirName</key><string>a/b</string></dict></plist>";
     for (const QString& fallback : {QString(), QStringLiteral("x/y"), QStringLiteral("src")}) {
         SCOPED_TRACE(fallback.toStdString());
         defaults.setDefaultSourceDirName(fallback);
         KVDocument first;
         ASSERT_TRUE(first.readFromData(file, KVDocument::ProjectFileType).ok());
-        EXPECT_EQ(first.sourceDirName(), fallback == QLatin1String("src") ? fallback : QStringLiteral("source"));
+        EXPECT_EQ(first.sourceDirName(),
+                  fallback == QLatin1String("src") ? fallback : QStringLiteral("source"));
         const QByteArray saved = first.dataOfType(KVDocument::ProjectFileType).value();
         KVDocument second;
         ASSERT_TRUE(second.readFromData(saved, KVDocument::ProjectFileType).ok());
@@ -127,9 +126,9 @@ TEST_F(KVDocumentFileTest, ARefusedSourceFolderFallsBackToAUsableName)
     defaults.setDefaultSourceDirName(setting);
 }
 
-TEST_F(KVDocumentFileTest, AFileWithOnlyTheVersionOpensAsAnEmptyProject)
-{
-    KVDocument* doc = open(copyOf(fixture(QStringLiteral("OnlyVersion.korvane")), QStringLiteral("Only.korvane")));
+TEST_F(KVDocumentFileTest, AFileWithOnlyTheVersionOpensAsAnEmptyProject) {
+    KVDocument* doc =
+        open(copyOf(fixture(QStringLiteral("OnlyVersion.korvane")), QStringLiteral("Only.korvane")));
     ASSERT_TRUE(doc);
     EXPECT_TRUE(doc->targets().isEmpty());
     EXPECT_TRUE(doc->selectedTargetName().isNull());
@@ -151,22 +150,24 @@ TEST_F(KVDocumentFileTest, AFileWithOnlyTheVersionOpensAsAnEmptyProject)
 
 // A file that is no property list, or holds no dictionary, does not open; nothing is made of
 // it and the file stays as it was, so no later save can replace it with an empty project.
-TEST_F(KVDocumentFileTest, AnUnreadableProjectFileFailsToOpenAndStaysUntouched)
-{
+TEST_F(KVDocumentFileTest, AnUnreadableProjectFileFailsToOpenAndStaysUntouched) {
     struct Case {
         const char* fixture;
         bool hasPosition; // a parse error with line and column
     };
     const Case cases[] = {
-        {"NotAPropertyList.korvane", true}, {"Empty.korvane", true},         {"Truncated.korvane", true},
-        {"MismatchedTags.korvane", true},   {"ArrayAtTopLevel.korvane", false},
+        {"NotAPropertyList.korvane", true}, {"Empty.korvane", true},
+        {"Truncated.korvane", true},        {"MismatchedTags.korvane", true},
+        {"ArrayAtTopLevel.korvane", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const QString path = copyOf(fixture(QString::fromLatin1(c.fixture)), QStringLiteral("Broken.korvane"));
+        const QString path =
+            copyOf(fixture(QString::fromLatin1(c.fixture)), QStringLiteral("Broken.korvane"));
         const QByteArray before = readFile(path);
 
-        const platform::Result<platform::Document*> opened = m_controller.openDocumentWithContentsOfPath(path, false);
+        const platform::Result<platform::Document*> opened =
+            m_controller.openDocumentWithContentsOfPath(path, false);
         ASSERT_FALSE(opened.ok());
         EXPECT_TRUE(m_controller.documents().isEmpty());
         QCoreApplication::processEvents();
@@ -178,13 +179,13 @@ TEST_F(KVDocumentFileTest, AnUnreadableProjectFileFailsToOpenAndStaysUntouched)
         if (c.hasPosition) {
             EXPECT_TRUE(opened.error().userInfo.contains(QStringLiteral("line")));
             EXPECT_TRUE(opened.error().userInfo.contains(QStringLiteral("column")));
-            EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("line"))) << qPrintable(alert.informativeText);
+            EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("line")))
+                << qPrintable(alert.informativeText);
         }
     }
 }
 
-TEST_F(KVDocumentFileTest, RevertingToAnUnreadableFileKeepsTheDocument)
-{
+TEST_F(KVDocumentFileTest, RevertingToAnUnreadableFileKeepsTheDocument) {
     const QString path = copyOf(fixture(QStringLiteral("Tabs.korvane")), QStringLiteral("Tabs.korvane"));
     KVDocument* doc = open(path);
     ASSERT_TRUE(doc);
@@ -199,8 +200,7 @@ TEST_F(KVDocumentFileTest, RevertingToAnUnreadableFileKeepsTheDocument)
 
 // The source folder's name must name a folder beside the project file; anything else is
 // replaced by the default folder name.
-TEST_F(KVDocumentFileTest, ASourceFolderOutsideTheProjectIsRefused)
-{
+TEST_F(KVDocumentFileTest, ASourceFolderOutsideTheProjectIsRefused) {
     struct Case {
         QVariant stored;
         QString expected;
@@ -232,14 +232,14 @@ TEST_F(KVDocumentFileTest, ASourceFolderOutsideTheProjectIsRefused)
     KVUserDefaults::instance().setDefaultSourceDirName(fallback);
 }
 
-TEST_F(KVDocumentFileTest, TheSampleProjectOpensAndSavesBackUnchanged)
-{
+TEST_F(KVDocumentFileTest, TheSampleProjectOpensAndSavesBackUnchanged) {
     const QString original = QStringLiteral(KORVANE_SOURCE_DIR "/examples/Hello/Hello.korvane");
     const QString path = copyOf(original, QStringLiteral("Hello.korvane"));
     KVDocument* doc = open(path);
     ASSERT_TRUE(doc);
     ASSERT_TRUE(doc->selectedTarget());
-    EXPECT_EQ(doc->selectedTarget()->scheme()->runAction()->commandString(), QStringLiteral("$(PROJECT_SOURCE_DIR)/main.py"));
+    EXPECT_EQ(doc->selectedTarget()->scheme()->runAction()->commandString(),
+              QStringLiteral("$(PROJECT_SOURCE_DIR)/main.py"));
     // With its window, the save holds the window's tabs: none here, and nothing selected.
     doc->updateChangeCount(platform::Document::ChangeDone);
     // Saved without a window, as the sample project's file was written.
@@ -254,8 +254,7 @@ TEST_F(KVDocumentFileTest, TheSampleProjectOpensAndSavesBackUnchanged)
 
 // Saved tabs come back in order with their content (a tab whose content cannot be made comes
 // back empty), the saved selection applies, and the next save writes the window's tabs.
-TEST_F(KVDocumentFileTest, SavedTabsAreRestoredIntoTheWindowAndSavedFromIt)
-{
+TEST_F(KVDocumentFileTest, SavedTabsAreRestoredIntoTheWindowAndSavedFromIt) {
     const QString path = copyOf(fixture(QStringLiteral("Tabs.korvane")), QStringLiteral("Tabs.korvane"));
     KVDocument* doc = open(path);
     ASSERT_TRUE(doc);
@@ -294,8 +293,7 @@ TEST_F(KVDocumentFileTest, SavedTabsAreRestoredIntoTheWindowAndSavedFromIt)
     closeAll(m_controller);
 }
 
-TEST_F(KVDocumentFileTest, ASavedSelectionPastTheTabsSelectsTheFirstTab)
-{
+TEST_F(KVDocumentFileTest, ASavedSelectionPastTheTabsSelectsTheFirstTab) {
     for (const qint64 stored : {qint64(3), qint64(7), qint64(INT64_MAX)}) {
         SCOPED_TRACE(stored);
         QByteArray data = readFile(fixture(QStringLiteral("Tabs.korvane")));
@@ -316,8 +314,7 @@ TEST_F(KVDocumentFileTest, ASavedSelectionPastTheTabsSelectsTheFirstTab)
 
 // Saved tabs of files that are gone are left out and named to the window; the selection stays
 // on its tab, or goes to the restored tab before it. Nothing is written for that.
-TEST_F(KVDocumentFileTest, TabsOfMissingFilesAreNotRestoredAndTheWindowIsToldWhich)
-{
+TEST_F(KVDocumentFileTest, TabsOfMissingFilesAreNotRestoredAndTheWindowIsToldWhich) {
     struct Case {
         QStringList missing;
         QStringList restored; // URL strings
@@ -329,11 +326,15 @@ TEST_F(KVDocumentFileTest, TabsOfMissingFilesAreNotRestoredAndTheWindowIsToldWhi
         {{util}, {QStringLiteral("main.py"), QStringLiteral("https://docs.python.org/3/")}, 0},
         {{main}, {QStringLiteral("lib/util.py"), QStringLiteral("https://docs.python.org/3/")}, 0},
         {{main, util}, {QStringLiteral("https://docs.python.org/3/")}, 0},
-        {{}, {QStringLiteral("main.py"), QStringLiteral("lib/util.py"), QStringLiteral("https://docs.python.org/3/")}, 1},
+        {{},
+         {QStringLiteral("main.py"), QStringLiteral("lib/util.py"),
+          QStringLiteral("https://docs.python.org/3/")},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing.join(QLatin1Char(' ')).toStdString());
-        const QString path = copyOf(fixture(QStringLiteral("Tabs.korvane")), QStringLiteral("Missing.korvane"));
+        const QString path =
+            copyOf(fixture(QStringLiteral("Tabs.korvane")), QStringLiteral("Missing.korvane"));
         const QByteArray before = readFile(path);
         KVDocument* doc = open(path);
         ASSERT_TRUE(doc);
@@ -356,8 +357,7 @@ TEST_F(KVDocumentFileTest, TabsOfMissingFilesAreNotRestoredAndTheWindowIsToldWhi
 
 // A save that cannot be written leaves the old file whole and the document edited, and the
 // failure is reported: to the completion, or to the user when no one asked.
-TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
-{
+TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState) {
     const QString original = QStringLiteral(KORVANE_SOURCE_DIR "/examples/Hello/Hello.korvane");
     const QString path = copyOf(original, QStringLiteral("Hello.korvane"));
     KVDocument* doc = open(path);
@@ -392,22 +392,23 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState)
     EXPECT_TRUE(doc->isDocumentEdited());
     EXPECT_EQ(readFile(path), readFile(original));
     ASSERT_EQ(presenter->alerts.size(), 1u);
-    EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("The project “Hello.korvane” could not be saved: File too large"));
+    EXPECT_EQ(presenter->alerts[0].alert.messageText,
+              QStringLiteral("The project “Hello.korvane” could not be saved: File too large"));
     closeAll(m_controller);
 }
 
-
 // Shapes that crashed or exhausted the program at open: each fails with a reason the alert
 // shows, and the file keeps every byte.
-TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepTheirBytes)
-{
-    const QByteArray xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>targets</key>\n";
+TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepTheirBytes) {
+    const QByteArray xmlHead =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>targets</key>\n";
     // A binary list whose every object holds the one before it twice: 2^40 values from 300 bytes.
     QByteArray diamonds = "bplist00";
     QByteArray offsets;
     for (int k = 0; k <= 40; ++k) {
         offsets += char(0) + QByteArray(1, char(diamonds.size()));
-        diamonds += k == 0 ? QByteArray("\x09", 1) : QByteArray("\xA2", 1) + char(0) + char(k - 1) + char(0) + char(k - 1);
+        diamonds += k == 0 ? QByteArray("\x09", 1)
+                           : QByteArray("\xA2", 1) + char(0) + char(k - 1) + char(0) + char(k - 1);
     }
     const int table = int(diamonds.size());
     diamonds += offsets + QByteArray(6, '\0') + char(2) + char(2);
@@ -416,7 +417,10 @@ TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepT
             diamonds += char((v >> shift) & 0xFF);
     // A binary list {"futureKey": "a<NUL>b"}: the NUL opened, but no save could write it (found by fuzzing).
     QByteArray nul = "bplist00";
-    nul += QByteArray("\xD1\x01\x02", 3) + QByteArray("\x51k", 2) + QByteArray("\x53" "a\0b", 4);
+    nul += QByteArray("\xD1\x01\x02", 3) + QByteArray("\x51k", 2) +
+           QByteArray("\x53"
+                      "a\0b",
+                      4);
     nul += QByteArray("\x08\x0B\x0D", 3) + QByteArray(6, '\0') + char(1) + char(1);
     for (const quint64 v : {quint64(3), quint64(0), quint64(17)})
         for (int shift = 56; shift >= 0; shift -= 8)
@@ -428,7 +432,9 @@ TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepT
     };
     const Case cases[] = {
         {"text the XML form cannot carry", nul, "holds a value that this version cannot save"},
-        {"XML nested 30,000 deep", xmlHead + QByteArray("<array>").repeated(30000) + QByteArray("</array>").repeated(30000) + "</dict></plist>",
+        {"XML nested 30,000 deep",
+         xmlHead + QByteArray("<array>").repeated(30000) + QByteArray("</array>").repeated(30000) +
+             "</dict></plist>",
          "nested more than 512 deep"},
         {"a binary list of shared references", diamonds, "expand to more than"},
         {"an external entity",
@@ -436,28 +442,31 @@ TEST_F(KVDocumentFileTest, HostileProjectFilesFailToOpenWithAClearReasonAndKeepT
          "<plist version=\"1.0\"><dict><key>sourceDirName</key><string>&e;</string></dict></plist>",
          "external entities are refused"},
         {"a newer version",
-         readFile(fixture(QStringLiteral("Tabs.korvane"))).replace("<key>version</key>\n\t<integer>2</integer>", "<key>version</key>\n\t<integer>99</integer>"),
+         readFile(fixture(QStringLiteral("Tabs.korvane")))
+             .replace("<key>version</key>\n\t<integer>2</integer>",
+                      "<key>version</key>\n\t<integer>99</integer>"),
          "newer version of Korvane (file version 99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = m_dir.filePath(QStringLiteral("Hostile.korvane"));
         ASSERT_TRUE(writeFile(path, c.data));
-        const platform::Result<platform::Document*> opened = m_controller.openDocumentWithContentsOfPath(path, false);
+        const platform::Result<platform::Document*> opened =
+            m_controller.openDocumentWithContentsOfPath(path, false);
         ASSERT_FALSE(opened.ok());
         EXPECT_TRUE(m_controller.documents().isEmpty());
         QCoreApplication::processEvents();
         EXPECT_EQ(readFile(path), c.data);
         const platform::Alert alert = KVDocument::alertForFailedOpen(path, opened.error());
         EXPECT_EQ(alert.messageText, QStringLiteral("The project “Hostile.korvane” could not be opened."));
-        EXPECT_TRUE(alert.informativeText.contains(QLatin1String(c.reason))) << qPrintable(alert.informativeText);
+        EXPECT_TRUE(alert.informativeText.contains(QLatin1String(c.reason)))
+            << qPrintable(alert.informativeText);
     }
 }
 
 // The binary and the old text formats read as the XML form does: in the text format numbers
 // and yes/no are written as text, and read as what they say.
-TEST_F(KVDocumentFileTest, BinaryAndTextProjectFilesOpenLikeTheirXmlForm)
-{
+TEST_F(KVDocumentFileTest, BinaryAndTextProjectFilesOpenLikeTheirXmlForm) {
     const QByteArray xmlForm = readFile(fixture(QStringLiteral("Tabs.korvane")));
     KVDocument xml;
     ASSERT_TRUE(xml.readFromData(xmlForm, KVDocument::ProjectFileType).ok());
@@ -487,11 +496,11 @@ TEST_F(KVDocumentFileTest, BinaryAndTextProjectFilesOpenLikeTheirXmlForm)
 }
 
 // A key this version does not know, at the top of the file, survives an edit and a save.
-TEST_F(KVDocumentFileTest, ASaveKeepsTheKeysItDoesNotKnow)
-{
-    const QByteArray original = readFile(fixture(QStringLiteral("Tabs.korvane")))
-                                    .replace("<key>version</key>", "<key>futureSetting</key>\n\t<dict>\n\t\t<key>depth</key>\n"
-                                                                   "\t\t<integer>3</integer>\n\t</dict>\n\t<key>version</key>");
+TEST_F(KVDocumentFileTest, ASaveKeepsTheKeysItDoesNotKnow) {
+    const QByteArray original =
+        readFile(fixture(QStringLiteral("Tabs.korvane")))
+            .replace("<key>version</key>", "<key>futureSetting</key>\n\t<dict>\n\t\t<key>depth</key>\n"
+                                           "\t\t<integer>3</integer>\n\t</dict>\n\t<key>version</key>");
     const QString path = m_dir.filePath(QStringLiteral("Future.korvane"));
     ASSERT_TRUE(writeFile(path, original));
     KVDocument* doc = open(path);
@@ -499,7 +508,8 @@ TEST_F(KVDocumentFileTest, ASaveKeepsTheKeysItDoesNotKnow)
     doc->setBreakpointsEnabled(false);
     ASSERT_TRUE(save(doc));
     const QVariantMap saved = platform::propertyListFromXml(readFile(path)).value().toMap();
-    EXPECT_EQ(saved.value(QStringLiteral("futureSetting")), QVariant(QVariantMap{{QStringLiteral("depth"), qint64(3)}}));
+    EXPECT_EQ(saved.value(QStringLiteral("futureSetting")),
+              QVariant(QVariantMap{{QStringLiteral("depth"), qint64(3)}}));
     EXPECT_EQ(saved.value(QStringLiteral("breakpointsEnabled")), QVariant(false));
     EXPECT_EQ(saved.value(QStringLiteral("version")).toLongLong(), 2);
     closeAll(m_controller);

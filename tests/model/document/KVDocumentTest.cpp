@@ -21,8 +21,7 @@ namespace {
 
 // A document with a fake window that the test owns through the document.
 struct WindowedDocument {
-    WindowedDocument()
-    {
+    WindowedDocument() {
         doc.setFilePath(QStringLiteral("/projects/Demo/Demo.korvane"));
         host = new FakeWindowHost;
         doc.addWindowController(host);
@@ -31,8 +30,7 @@ struct WindowedDocument {
     FakeWindowHost* host;
 };
 
-LXBreakpoint breakpointAt(quint64 line)
-{
+LXBreakpoint breakpointAt(quint64 line) {
     std::optional<LXBreakpoint> breakpoint = LXBreakpoint::fromPlist({
         {QStringLiteral("file"), QStringLiteral("main.py")},
         {QStringLiteral("lineNumber"), line},
@@ -43,22 +41,19 @@ LXBreakpoint breakpointAt(quint64 line)
 
 // What the gutter does for one new breakpoint: replace the collection with a copy of itself,
 // add to the new one and tell everyone.
-void addFromGutter(KVDocument& doc, const LXBreakpoint& breakpoint)
-{
+void addFromGutter(KVDocument& doc, const LXBreakpoint& breakpoint) {
     doc.setBreakpoints(std::make_shared<KVBreakpointCollection>(doc.breakpoints()->copy()));
     doc.breakpoints()->addBreakpoint(breakpoint);
     platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, &doc);
 }
 
-void endTurn()
-{
+void endTurn() {
     QCoreApplication::processEvents();
 }
 
 } // namespace
 
-TEST(KVDocument, ANewDocumentIsAnUneditedDefaultProject)
-{
+TEST(KVDocument, ANewDocumentIsAnUneditedDefaultProject) {
     KVDocument doc;
     EXPECT_FALSE(doc.isDocumentEdited());
     ASSERT_EQ(doc.targets().size(), 1);
@@ -76,8 +71,7 @@ TEST(KVDocument, ANewDocumentIsAnUneditedDefaultProject)
     EXPECT_EQ(doc.selectedTarget(), nullptr);
 }
 
-TEST(KVDocument, MakesItsWindowControllerThroughTheRegisteredFactory)
-{
+TEST(KVDocument, MakesItsWindowControllerThroughTheRegisteredFactory) {
     KVDocument::setWindowControllerFactory({});
     KVDocument without;
     without.makeWindowControllers();
@@ -94,8 +88,7 @@ TEST(KVDocument, MakesItsWindowControllerThroughTheRegisteredFactory)
 
 // Undo of a gutter edit brings back the collection before it, Redo the one after; every step
 // marks the document edited and refreshes the window's breakpoint list.
-TEST(KVDocument, BreakpointEditsUndoAndRedoThroughCopies)
-{
+TEST(KVDocument, BreakpointEditsUndoAndRedoThroughCopies) {
     WindowedDocument w;
     KVDocument& doc = w.doc;
     addFromGutter(doc, breakpointAt(3));
@@ -109,7 +102,8 @@ TEST(KVDocument, BreakpointEditsUndoAndRedoThroughCopies)
     platform::UndoManager* undo = doc.undoManager();
     ASSERT_TRUE(undo->canUndo());
     undo->undo();
-    EXPECT_EQ(doc.breakpoints()->sortedBreakpointsForFile(QStringLiteral("main.py")), QList<LXBreakpoint>{breakpointAt(3)});
+    EXPECT_EQ(doc.breakpoints()->sortedBreakpointsForFile(QStringLiteral("main.py")),
+              QList<LXBreakpoint>{breakpointAt(3)});
     EXPECT_TRUE(doc.isDocumentEdited());
     EXPECT_EQ(w.host->breakpointRefreshes, 3);
 
@@ -138,8 +132,7 @@ TEST(KVDocument, BreakpointEditsUndoAndRedoThroughCopies)
     EXPECT_EQ(doc.breakpoints()->allBreakpoints(), QList<LXBreakpoint>{breakpointAt(3)});
 }
 
-TEST(KVDocument, SettingTheHeldCollectionAgainDoesNothing)
-{
+TEST(KVDocument, SettingTheHeldCollectionAgainDoesNothing) {
     WindowedDocument w;
     QSignalSpy changed(&w.doc, &KVDocument::breakpointsChanged);
     w.doc.setBreakpoints(w.doc.breakpoints());
@@ -150,8 +143,7 @@ TEST(KVDocument, SettingTheHeldCollectionAgainDoesNothing)
     EXPECT_EQ(w.host->breakpointRefreshes, 0);
 }
 
-TEST(KVDocument, OnlyItsOwnBreakpointNotificationMarksItEdited)
-{
+TEST(KVDocument, OnlyItsOwnBreakpointNotificationMarksItEdited) {
     KVDocument doc;
     KVDocument other;
     platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, &other);
@@ -162,8 +154,7 @@ TEST(KVDocument, OnlyItsOwnBreakpointNotificationMarksItEdited)
 
 // The observed setters mark the document edited and signal only on a change; the plain ones
 // never do.
-TEST(KVDocument, ObservedSettersMarkEditedOnlyOnChange)
-{
+TEST(KVDocument, ObservedSettersMarkEditedOnlyOnChange) {
     KVDocument doc;
     QSignalSpy enabledWill(&doc, &KVDocument::breakpointsEnabledWillChange);
     QSignalSpy enabled(&doc, &KVDocument::breakpointsEnabledChanged);
@@ -192,8 +183,7 @@ TEST(KVDocument, ObservedSettersMarkEditedOnlyOnChange)
     EXPECT_EQ(doc.selectedTargetName(), QStringLiteral("Other"));
 }
 
-TEST(KVDocument, DisplayNameAddsTheSelectedTabsTitle)
-{
+TEST(KVDocument, DisplayNameAddsTheSelectedTabsTitle) {
     struct Case {
         const char* tabTitle; // null: no tab
         const char* expected;
@@ -219,14 +209,17 @@ TEST(KVDocument, DisplayNameAddsTheSelectedTabsTitle)
     EXPECT_EQ(spaced.displayName(), QStringLiteral("My Project.korvane"));
 }
 
-TEST(KVDocument, HidesTheFileMenuItemsAProjectDoesNotOffer)
-{
+TEST(KVDocument, HidesTheFileMenuItemsAProjectDoesNotOffer) {
     const QStringList hidden{
-        QStringLiteral("duplicateDocument:"), QStringLiteral("saveDocumentAs:"), QStringLiteral("renameDocument:"),
-        QStringLiteral("moveDocument:"), QStringLiteral("moveDocumentToUbiquityContainer:"),
+        QStringLiteral("duplicateDocument:"),
+        QStringLiteral("saveDocumentAs:"),
+        QStringLiteral("renameDocument:"),
+        QStringLiteral("moveDocument:"),
+        QStringLiteral("moveDocumentToUbiquityContainer:"),
         QStringLiteral("revertDocumentToSaved:"),
     };
-    for (const QString& name : hidden + QStringList{QStringLiteral("saveDocument:"), QStringLiteral("run:")}) {
+    for (const QString& name :
+         hidden + QStringList{QStringLiteral("saveDocument:"), QStringLiteral("run:")}) {
         SCOPED_TRACE(qPrintable(name));
         QAction item;
         item.setObjectName(name);
@@ -240,16 +233,14 @@ TEST(KVDocument, HidesTheFileMenuItemsAProjectDoesNotOffer)
     EXPECT_FALSE(doc.shouldShowAutosaveButtonForWindow(nullptr));
 }
 
-TEST(KVDocument, PrintingBeeps)
-{
+TEST(KVDocument, PrintingBeeps) {
     platform::ScopedRecordingPresenter presenter;
     KVDocument doc;
     doc.printDocument(nullptr);
     EXPECT_EQ(presenter->beeps, 1);
 }
 
-TEST(KVDocument, StopsObservingWhenItGoes)
-{
+TEST(KVDocument, StopsObservingWhenItGoes) {
     const int before = platform::NotificationCenter::instance().observerCount();
     auto doc = std::make_unique<KVDocument>();
     EXPECT_EQ(platform::NotificationCenter::instance().observerCount(), before + 1);

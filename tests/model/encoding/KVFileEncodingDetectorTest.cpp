@@ -19,8 +19,7 @@ using namespace platform;
 
 // Writes `bytes` to a new file, with the encoding attribute when `attribute` is given.
 // Answers false when the filesystem keeps no user attributes.
-bool writeFixture(const QString& path, const QByteArray& bytes, const char* attribute)
-{
+bool writeFixture(const QString& path, const QByteArray& bytes, const char* attribute) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         return false;
@@ -31,8 +30,7 @@ bool writeFixture(const QString& path, const QByteArray& bytes, const char* attr
                       std::strlen(attribute), 0) == 0;
 }
 
-bool filesystemHasUserAttributes(const QString& dir)
-{
+bool filesystemHasUserAttributes(const QString& dir) {
     const QString probe = dir + QStringLiteral("/probe");
     return writeFixture(probe, "x", "utf-8");
 }
@@ -46,8 +44,7 @@ struct Case {
 
 } // namespace
 
-TEST(KVFileEncodingDetector, DecidesFromMarksAttributesAndTheBytes)
-{
+TEST(KVFileEncodingDetector, DecidesFromMarksAttributesAndTheBytes) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const bool attributes = filesystemHasUserAttributes(dir.path());
@@ -60,18 +57,25 @@ TEST(KVFileEncodingDetector, DecidesFromMarksAttributesAndTheBytes)
         {"UTF-32LE mark wins over UTF-16LE", QByteArray("\xFF\xFE\x00\x00\x41\x00\x00\x00", 8), nullptr,
          UTF32LittleEndianStringEncoding},
         {"UTF-16LE mark", QByteArray("\xFF\xFE\x41\x00", 4), nullptr, UTF16LittleEndianStringEncoding},
-        {"UTF-32BE mark", QByteArray("\x00\x00\xFE\xFF\x00\x00\x00\x41", 8), nullptr, UTF32BigEndianStringEncoding},
+        {"UTF-32BE mark", QByteArray("\x00\x00\xFE\xFF\x00\x00\x00\x41", 8), nullptr,
+         UTF32BigEndianStringEncoding},
         {"UTF-16BE mark", QByteArray("\xFE\xFF\x00\x41", 4), nullptr, UTF16BigEndianStringEncoding},
-        {"UTF-8 mark wins over the attribute", "\xEF\xBB\xBFprint(1)\n", "iso-8859-1;513", UTF8StringEncoding},
+        {"UTF-8 mark wins over the attribute", "\xEF\xBB\xBFprint(1)\n", "iso-8859-1;513",
+         UTF8StringEncoding},
         {"attribute with a number", "caf\xE9 = 1\n", "utf-8;134217984", UTF8StringEncoding},
         {"attribute with a name", "caf\xE9 = 1\n", "iso-8859-1", ISOLatin1StringEncoding},
         {"attribute with an empty number", "caf\xE9 = 1\n", "iso-8859-1;", ISOLatin1StringEncoding},
         {"attribute number 0 is Mac Roman", "x = 1\n", "x;0", MacOSRomanStringEncoding},
-        {"attribute number beyond 32 bits: the bytes decide", "x = 1\n", "x;99999999999999999999", UTF8StringEncoding},
+        {"attribute number beyond 32 bits: the bytes decide", "x = 1\n", "x;99999999999999999999",
+         UTF8StringEncoding},
         {"unknown attribute name: the bytes decide", "x = 1\n", "abc", UTF8StringEncoding},
-        {"printable ASCII prefix, whatever follows", "abcdefghijklmno\xFF\xFE\xC3", nullptr, UTF8StringEncoding},
+        {"printable ASCII prefix, whatever follows", "abcdefghijklmno\xFF\xFE\xC3", nullptr,
+         UTF8StringEncoding},
         {"Latin 1 without attribute", "caf\xE9 = 1\n", nullptr, NoStringEncoding},
-        {"a control byte", "a\x01" "b", nullptr, NoStringEncoding},
+        {"a control byte",
+         "a\x01"
+         "b",
+         nullptr, NoStringEncoding},
         {"overlong sequence", "\xC0\xAF", nullptr, NoStringEncoding},
         {"encoded surrogate", "\xED\xA0\x80", nullptr, NoStringEncoding},
         {"past U+10FFFF", "\xF4\x90\x80\x80", nullptr, NoStringEncoding},
@@ -95,22 +99,21 @@ TEST(KVFileEncodingDetector, DecidesFromMarksAttributesAndTheBytes)
     }
 }
 
-TEST(KVFileEncodingDetector, AnUnknownCharsetNameIsLogged)
-{
+TEST(KVFileEncodingDetector, AnUnknownCharsetNameIsLogged) {
     QTemporaryDir dir;
     if (!filesystemHasUserAttributes(dir.path()))
         GTEST_SKIP() << "the filesystem keeps no user extended attributes";
     const QString path = dir.path() + QStringLiteral("/a.py");
     ASSERT_TRUE(writeFixture(path, "x = 1\n", "abc"));
     LogCapture log;
-    EXPECT_EQ(KVFileEncodingDetector::instance().stringEncodingFromExtendedAttrsAtPath(path), NoStringEncoding);
+    EXPECT_EQ(KVFileEncodingDetector::instance().stringEncodingFromExtendedAttrsAtPath(path),
+              NoStringEncoding);
     EXPECT_TRUE(log.contains(QStringLiteral("couldn't convert IANA charset")));
     EXPECT_EQ(KVFileEncodingDetector::instance().stringEncodingFromExtendedAttrsAtPath(dir.path() + "/none"),
               NoStringEncoding);
 }
 
-TEST(KVFileEncodingDetector, UTF8TestOverRawBuffers)
-{
+TEST(KVFileEncodingDetector, UTF8TestOverRawBuffers) {
     EXPECT_FALSE(KVFileEncodingDetector::isBufferProbablyValidUTF8("", 0));
     EXPECT_FALSE(KVFileEncodingDetector::isBufferProbablyValidUTF8(nullptr, 3));
     EXPECT_TRUE(KVFileEncodingDetector::isBufferProbablyValidUTF8("\t\r\n ~", 5));

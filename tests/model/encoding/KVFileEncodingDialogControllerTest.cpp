@@ -5,12 +5,12 @@
 #include "model/encoding/KVTextCoding.h"
 
 #include <QDialog>
-#include <QLabel>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,13 +20,11 @@ namespace {
 class RecordingDelegate : public KVFileEncodingDialogControllerDelegate {
 public:
     void fileEncodingDialogControllerDidSelectStringEncoding(KVFileEncodingDialogController* dialog,
-                                                            platform::StringEncoding encoding) override
-    {
+                                                             platform::StringEncoding encoding) override {
         selected.append(encoding);
         dialog->window()->done(1);
     }
-    void fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController* dialog) override
-    {
+    void fileEncodingDialogControllerDidCancel(KVFileEncodingDialogController* dialog) override {
         ++cancels;
         dialog->window()->done(0);
     }
@@ -34,21 +32,18 @@ public:
     int cancels = 0;
 };
 
-QPushButton* button(KVFileEncodingDialogController& controller, const char* name)
-{
+QPushButton* button(KVFileEncodingDialogController& controller, const char* name) {
     return controller.window()->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
+bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 } // namespace
 
-TEST(KVFileEncodingDialogController, ListsTheEncodingsWithUTF8Selected)
-{
+TEST(KVFileEncodingDialogController, ListsTheEncodingsWithUTF8Selected) {
     QMainWindow project;
     project.show();
     KVFileEncodingDialogController controller;
@@ -62,8 +57,10 @@ TEST(KVFileEncodingDialogController, ListsTheEncodingsWithUTF8Selected)
 
     QTableWidget* table = controller.tableView();
     ASSERT_EQ(table->rowCount(), 11);
-    const QStringList names{"UTF-8",    "ASCII",    "ISO 8859-1 (Latin 1)", "Windows-1252", "Mac Roman", "UTF-16",
-                            "UTF-16BE", "UTF-16LE", "UTF-32",               "UTF-32BE",     "UTF-32LE"};
+    const QStringList names{"UTF-8",        "ASCII",     "ISO 8859-1 (Latin 1)",
+                            "Windows-1252", "Mac Roman", "UTF-16",
+                            "UTF-16BE",     "UTF-16LE",  "UTF-32",
+                            "UTF-32BE",     "UTF-32LE"};
     for (int row = 0; row < 11; ++row)
         EXPECT_EQ(table->item(row, 0)->text(), names.at(row));
     EXPECT_EQ(table->currentRow(), 0);
@@ -76,8 +73,7 @@ TEST(KVFileEncodingDialogController, ListsTheEncodingsWithUTF8Selected)
     EXPECT_FALSE(controller.window()->isVisible());
 }
 
-TEST(KVFileEncodingDialogController, ConfirmAnswersTheChosenRow)
-{
+TEST(KVFileEncodingDialogController, ConfirmAnswersTheChosenRow) {
     KVFileEncodingDialogController controller;
     RecordingDelegate delegate;
     controller.setDelegate(&delegate);
@@ -90,8 +86,7 @@ TEST(KVFileEncodingDialogController, ConfirmAnswersTheChosenRow)
     EXPECT_EQ(delegate.selected, (QList<platform::StringEncoding>{platform::UTF16StringEncoding}));
 }
 
-TEST(KVFileEncodingDialogController, CancelAndEscapeCallOnlyTheCancelAnswer)
-{
+TEST(KVFileEncodingDialogController, CancelAndEscapeCallOnlyTheCancelAnswer) {
     KVFileEncodingDialogController controller;
     RecordingDelegate delegate;
     controller.setDelegate(&delegate);
@@ -107,8 +102,7 @@ TEST(KVFileEncodingDialogController, CancelAndEscapeCallOnlyTheCancelAnswer)
     EXPECT_FALSE(controller.window()->isVisible());
 }
 
-TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEncodingFirst)
-{
+TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEncodingFirst) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     struct Case {
@@ -117,10 +111,12 @@ TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEnco
         platform::StringEncoding answer;
     };
     const Case cases[] = {
-        {"# -*- coding: latin-1 -*-\nx = '\xe9'\n", "ISO 8859-1 (Latin 1)", platform::ISOLatin1StringEncoding},
-        {"#!/usr/bin/python3\n# vim: set fileencoding=cp1252 :\n", "Windows-1252", platform::WindowsCP1252StringEncoding},
+        {"# -*- coding: latin-1 -*-\nx = '\xe9'\n", "ISO 8859-1 (Latin 1)",
+         platform::ISOLatin1StringEncoding},
+        {"#!/usr/bin/python3\n# vim: set fileencoding=cp1252 :\n", "Windows-1252",
+         platform::WindowsCP1252StringEncoding},
         {"x = 1\n# coding: latin-1\n", "UTF-8", platform::UTF8StringEncoding}, // after code: no declaration
-        {"\n\n# coding: latin-1\n", "UTF-8", platform::UTF8StringEncoding},     // the third line is too late
+        {"\n\n# coding: latin-1\n", "UTF-8", platform::UTF8StringEncoding},    // the third line is too late
         {"# coding: no-such-thing\n", "UTF-8", platform::UTF8StringEncoding},
     };
     for (const Case& c : cases) {
@@ -142,8 +138,7 @@ TEST(KVFileEncodingDialogController, AFileThatDeclaresItsCodingIsOfferedThatEnco
 
 // The sheet selects the first encoding that reads the whole file as text, and when the chosen
 // one does not read it, says where it fails and selects one that does.
-TEST(KVFileEncodingDialogController, SelectsAnEncodingThatReadsTheFileAndSaysWhereAnotherFails)
-{
+TEST(KVFileEncodingDialogController, SelectsAnEncodingThatReadsTheFileAndSaysWhereAnotherFails) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     struct Case {
@@ -167,8 +162,10 @@ TEST(KVFileEncodingDialogController, SelectsAnEncodingThatReadsTheFileAndSaysWhe
         KVFileEncodingDialogController controller;
         controller.setFilePath(path);
         controller.beginSheetModalForWindow(nullptr);
-        EXPECT_EQ(controller.objectValueForRow(controller.tableView()->currentRow()), QString::fromLatin1(c.selected));
-        EXPECT_EQ(controller.objectValueForRow(int(controller.selectedIndex())), QString::fromLatin1(c.selected));
+        EXPECT_EQ(controller.objectValueForRow(controller.tableView()->currentRow()),
+                  QString::fromLatin1(c.selected));
+        EXPECT_EQ(controller.objectValueForRow(int(controller.selectedIndex())),
+                  QString::fromLatin1(c.selected));
     }
 
     // UTF-8 chosen for the Windows-1252 file: the sheet names the line and byte, and moves on.
@@ -181,8 +178,11 @@ TEST(KVFileEncodingDialogController, SelectsAnEncodingThatReadsTheFileAndSaysWhe
     const platform::Result<QString> asUTF8 = KVDecodeText(bytes, platform::UTF8StringEncoding);
     ASSERT_FALSE(asUTF8.ok());
     controller.showDecodingFailure(platform::UTF8StringEncoding, asUTF8.error());
-    EXPECT_EQ(controller.failureText(), QStringLiteral("The file is not valid UTF-8 text: line 3 holds a byte (0x93) that "
-                                                       "UTF-8 cannot read. Windows-1252 reads it and is selected."));
-    EXPECT_TRUE(controller.window()->findChild<QLabel*>(QStringLiteral("failureLabel"))->isVisibleTo(controller.window()));
+    EXPECT_EQ(controller.failureText(),
+              QStringLiteral("The file is not valid UTF-8 text: line 3 holds a byte (0x93) that "
+                             "UTF-8 cannot read. Windows-1252 reads it and is selected."));
+    EXPECT_TRUE(controller.window()
+                    ->findChild<QLabel*>(QStringLiteral("failureLabel"))
+                    ->isVisibleTo(controller.window()));
     EXPECT_EQ(controller.objectValueForRow(int(controller.selectedIndex())), QStringLiteral("Windows-1252"));
 }

@@ -9,8 +9,7 @@ namespace {
 using namespace platform;
 }
 
-TEST(KVTextCoding, DecodingIsStrict)
-{
+TEST(KVTextCoding, DecodingIsStrict) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -40,23 +39,24 @@ TEST(KVTextCoding, DecodingIsStrict)
         else
             EXPECT_EQ(text.error().domain, KVTextCodingErrorDomain) << c.name;
     }
-    const Result<QString> bad = KVDecodeText("abc\xFF" "def", UTF8StringEncoding);
+    const Result<QString> bad = KVDecodeText("abc\xFF"
+                                             "def",
+                                             UTF8StringEncoding);
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().userInfo.value("offset").toLongLong(), 3);
     EXPECT_TRUE(bad.error().failureReason.contains(QStringLiteral("utf-8")));
 }
 
-TEST(KVTextCoding, EncodingIsStrict)
-{
-    EXPECT_EQ(KVEncodeText(QStringLiteral("caf\u00e9"), UTF8StringEncoding).value(), QByteArray("caf\xC3\xA9"));
+TEST(KVTextCoding, EncodingIsStrict) {
+    EXPECT_EQ(KVEncodeText(QStringLiteral("caf\u00e9"), UTF8StringEncoding).value(),
+              QByteArray("caf\xC3\xA9"));
     EXPECT_FALSE(KVEncodeText(QStringLiteral("caf\u00e9"), ASCIIStringEncoding).ok());
     EXPECT_FALSE(KVEncodeText(QStringLiteral("\u20ac"), ISOLatin1StringEncoding).ok());
     EXPECT_FALSE(KVEncodeText(QString(QChar(0xD800)), UTF8StringEncoding).ok()) << "a lone surrogate";
     EXPECT_EQ(KVEncodeText(QString(), UTF8StringEncoding).value(), QByteArray());
 }
 
-TEST(KVTextCoding, AByteOrderMarkSurvivesReadingAndSaving)
-{
+TEST(KVTextCoding, AByteOrderMarkSurvivesReadingAndSaving) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -84,37 +84,38 @@ TEST(KVTextCoding, AByteOrderMarkSurvivesReadingAndSaving)
     EXPECT_EQ(saved.size(), 4);
 }
 
-TEST(LXSource, CarriesTextAndEncoding)
-{
+TEST(LXSource, CarriesTextAndEncoding) {
     LXSource source = LXSource::sourceWithTextEncoding(QStringLiteral("x = 1\n"), UTF8StringEncoding);
     EXPECT_EQ(source.encoding(), UTF8StringEncoding);
-    EXPECT_TRUE(source.description().endsWith(QStringLiteral(" utf-8 `x = 1\n`>"))) << source.description().toStdString();
+    EXPECT_TRUE(source.description().endsWith(QStringLiteral(" utf-8 `x = 1\n`>")))
+        << source.description().toStdString();
     source.setEncoding(ISOLatin1StringEncoding);
     EXPECT_TRUE(source.description().contains(QStringLiteral(" iso-8859-1 `")));
 }
 
 // UTF-8 is decoded strictly whatever the way it takes: every ill-formed sequence is refused,
 // with the offset of its first byte, and a byte-order mark stays in the text.
-TEST(KVTextCoding, UTF8RefusesEveryIllFormedSequenceAndKeepsAByteOrderMark)
-{
+TEST(KVTextCoding, UTF8RefusesEveryIllFormedSequenceAndKeepsAByteOrderMark) {
     const struct {
         QByteArray bytes;
         qint64 offset;
     } bad[] = {
-        {QByteArray("ab\xC0\xAF"), 2},          // an overlong "/"
-        {QByteArray("ab\xE0\x80\xAF"), 2},      // an overlong in three bytes
-        {QByteArray("ab\xED\xA0\x80"), 2},      // a surrogate
-        {QByteArray("ab\xF4\x90\x80\x80"), 2},  // past U+10FFFF
+        {QByteArray("ab\xC0\xAF"), 2},             // an overlong "/"
+        {QByteArray("ab\xE0\x80\xAF"), 2},         // an overlong in three bytes
+        {QByteArray("ab\xED\xA0\x80"), 2},         // a surrogate
+        {QByteArray("ab\xF4\x90\x80\x80"), 2},     // past U+10FFFF
         {QByteArray("ab\xF8\x88\x80\x80\x80"), 2}, // five bytes
-        {QByteArray("ab\xE2\x82"), 2},          // cut short at the end
-        {QByteArray("ab\x80z"), 2},             // a lone continuation byte
+        {QByteArray("ab\xE2\x82"), 2},             // cut short at the end
+        {QByteArray("ab\x80z"), 2},                // a lone continuation byte
     };
     for (const auto& c : bad) {
         const Result<QString> text = KVDecodeText(c.bytes, UTF8StringEncoding);
         ASSERT_FALSE(text) << c.bytes.toHex().toStdString();
-        EXPECT_EQ(text.error().userInfo.value(QStringLiteral("offset")).toLongLong(), c.offset) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(text.error().userInfo.value(QStringLiteral("offset")).toLongLong(), c.offset)
+            << c.bytes.toHex().toStdString();
     }
-    EXPECT_EQ(KVDecodeText("\xEF\xBB\xBFx", UTF8StringEncoding).value(), QString(QChar(0xFEFF)) + QLatin1Char('x'));
+    EXPECT_EQ(KVDecodeText("\xEF\xBB\xBFx", UTF8StringEncoding).value(),
+              QString(QChar(0xFEFF)) + QLatin1Char('x'));
     EXPECT_EQ(KVDecodeText("\xF0\x9F\x98\x80\xEF\xBF\xBE", UTF8StringEncoding).value(),
               QString::fromUcs4(U"\U0001F600\uFFFE"));
 }

@@ -15,8 +15,7 @@ public:
 
 } // namespace
 
-TEST(KVFileLocation, FactoriesSetLineAndRanges)
-{
+TEST(KVFileLocation, FactoriesSetLineAndRanges) {
     struct Case {
         const char* name;
         KVFileLocation location;
@@ -28,8 +27,8 @@ TEST(KVFileLocation, FactoriesSetLineAndRanges)
         {"URL string", KVFileLocation::fileLocationWithURLString("a.py"), 1, false, false},
         {"line", KVFileLocation::fileLocationWithURLStringLineNumber("a.py", 12), 12, false, false},
         {"selection", KVFileLocation::fileLocationWithURLStringSelectedRange("a.py", {3, 4}), 0, true, false},
-        {"both", KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange("a.py", {3, 4}, {0, 90}), 0,
-         true, true},
+        {"both", KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange("a.py", {3, 4}, {0, 90}),
+         0, true, true},
         {"plain", KVFileLocation(QStringLiteral("a.py")), 0, false, false},
     };
     for (const Case& c : cases) {
@@ -40,8 +39,7 @@ TEST(KVFileLocation, FactoriesSetLineAndRanges)
     }
 }
 
-TEST(KVFileLocation, PropertyListFormRoundTrips)
-{
+TEST(KVFileLocation, PropertyListFormRoundTrips) {
     const KVFileLocation location = KVFileLocation::fileLocationWithURLString(QStringLiteral("pkg/main.py"));
     const QVariantMap plist = location.asPlist();
     EXPECT_EQ(plist, (QVariantMap{{"URLString", "pkg/main.py"},
@@ -60,8 +58,7 @@ TEST(KVFileLocation, PropertyListFormRoundTrips)
     EXPECT_EQ(rangedBack.visibleRange(), (platform::Range{100, 400}));
 }
 
-TEST(KVFileLocation, AbsentOrWrongKindsReadAsNothing)
-{
+TEST(KVFileLocation, AbsentOrWrongKindsReadAsNothing) {
     const KVFileLocation noRanges = KVFileLocation::fromPlist({{"URLString", "a.py"}, {"lineNumber", 3}});
     EXPECT_EQ(noRanges.selectedRange(), (platform::Range{0, 0}));
     EXPECT_TRUE(noRanges.hasSelectedRange()) << "{0, 0} counts as a selection";
@@ -73,12 +70,12 @@ TEST(KVFileLocation, AbsentOrWrongKindsReadAsNothing)
     EXPECT_EQ(wrong.selectedRange(), (platform::Range{0, 0}));
     EXPECT_EQ(wrong.asPlist().value("URLString").toString(), QString(""));
 
-    const KVFileLocation huge = KVFileLocation::fromPlist({{"selectedRange", "{99999999999999999999999, 1}"}});
+    const KVFileLocation huge =
+        KVFileLocation::fromPlist({{"selectedRange", "{99999999999999999999999, 1}"}});
     EXPECT_EQ(huge.selectedRange().location, kNotFound);
 }
 
-TEST(KVFileLocation, EqualityIgnoresTheVisibleRangeAndSubclasses)
-{
+TEST(KVFileLocation, EqualityIgnoresTheVisibleRangeAndSubclasses) {
     const KVFileLocation base = KVFileLocation::fileLocationWithURLStringSelectedRange("a.py", {3, 4});
     KVFileLocation otherView = base;
     otherView.setVisibleRange({50, 10});
@@ -98,8 +95,7 @@ TEST(KVFileLocation, EqualityIgnoresTheVisibleRangeAndSubclasses)
     EXPECT_FALSE(plain == static_cast<const KVFileLocation&>(special));
 }
 
-TEST(KVFileLocation, OrdersByURLStringThenSelectionAndNamesItself)
-{
+TEST(KVFileLocation, OrdersByURLStringThenSelectionAndNamesItself) {
     using R = platform::Range;
     const auto loc = [](const char* url, quint64 at) {
         return KVFileLocation::fileLocationWithURLStringSelectedRange(QString::fromLatin1(url), R{at, 1});
@@ -108,12 +104,14 @@ TEST(KVFileLocation, OrdersByURLStringThenSelectionAndNamesItself)
     EXPECT_TRUE(loc("a.py", 1).compare(loc("a.py", 2)) < 0);
     EXPECT_EQ(loc("a.py", 2).compare(loc("a.py", 2)), std::weak_ordering::equivalent);
 
-    const KVFileLocation location = KVFileLocation::fileLocationWithURLStringLineNumber("src/pkg/main.py", 12);
+    const KVFileLocation location =
+        KVFileLocation::fileLocationWithURLStringLineNumber("src/pkg/main.py", 12);
     EXPECT_EQ(location.title(), QStringLiteral("main.py:12"));
     const QString description = location.description();
     EXPECT_TRUE(description.endsWith(
         QStringLiteral(" main.py:12 sel:{9223372036854775807, 0}  viz:{9223372036854775807, 0}>")))
         << description.toStdString();
     EXPECT_EQ(KVLastPathComponent(QStringLiteral("a/b/")), QStringLiteral("b"));
-    EXPECT_EQ(KVLastPathComponent(QStringLiteral("korvane://Project Settings")), QStringLiteral("Project Settings"));
+    EXPECT_EQ(KVLastPathComponent(QStringLiteral("korvane://Project Settings")),
+              QStringLiteral("Project Settings"));
 }

@@ -9,23 +9,20 @@
 
 namespace {
 
-KVHistory<QString> historyOf(const QStringList& items)
-{
+KVHistory<QString> historyOf(const QStringList& items) {
     KVHistory<QString> history;
     for (const QString& item : items)
         history.insert(item);
     return history;
 }
 
-QString currentOf(const KVHistory<QString>& history)
-{
+QString currentOf(const KVHistory<QString>& history) {
     return history.current() ? *history.current() : QStringLiteral("<none>");
 }
 
 } // namespace
 
-TEST(KVHistory, NewHistoryHasNothing)
-{
+TEST(KVHistory, NewHistoryHasNothing) {
     const KVHistory<QString> history;
     EXPECT_EQ(history.current(), nullptr);
     EXPECT_FALSE(history.canGoBack());
@@ -34,8 +31,7 @@ TEST(KVHistory, NewHistoryHasNothing)
     EXPECT_EQ(history.forwardList(), std::nullopt);
 }
 
-TEST(KVHistory, SequencesOfMoves)
-{
+TEST(KVHistory, SequencesOfMoves) {
     // Each step: an operation on the history, then what it answers, the cursor and the lists.
     enum Op { Insert, Back, Forward, FastForward, Clear };
     struct Step {
@@ -67,9 +63,7 @@ TEST(KVHistory, SequencesOfMoves)
           {Back, {}, 9, "A", 1, {"A", "B", "C", "D"}, std::nullopt, QStringList{"B", "C", "D"}},
           {Back, {}, 1, nullptr, 1, {"A", "B", "C", "D"}, std::nullopt, QStringList{"B", "C", "D"}},
           {FastForward, {}, 0, nullptr, 4, {"A", "B", "C", "D"}, QStringList{"C", "B", "A"}, std::nullopt}}},
-        {"one item cannot go back",
-         {"A"},
-         {{Back, {}, 1, nullptr, 1, {"A"}, std::nullopt, std::nullopt}}},
+        {"one item cannot go back", {"A"}, {{Back, {}, 1, nullptr, 1, {"A"}, std::nullopt, std::nullopt}}},
         {"an equal item is inserted again",
          {"A"},
          {{Insert, "A", 0, nullptr, 2, {"A", "A"}, QStringList{"A"}, std::nullopt},
@@ -98,7 +92,8 @@ TEST(KVHistory, SequencesOfMoves)
                 break;
             }
             const std::string where = std::string(sequence.name) + ", step " + std::to_string(index++);
-            EXPECT_EQ(answer, step.answer ? std::optional<QString>(QString::fromLatin1(step.answer)) : std::nullopt)
+            EXPECT_EQ(answer,
+                      step.answer ? std::optional<QString>(QString::fromLatin1(step.answer)) : std::nullopt)
                 << where;
             EXPECT_EQ(history.cursor(), step.cursor) << where;
             EXPECT_EQ(history.list(), step.list) << where;
@@ -108,8 +103,7 @@ TEST(KVHistory, SequencesOfMoves)
     }
 }
 
-TEST(KVHistory, CurrentItemCanBeUpdatedInPlaceAndTheCursorStaysInRange)
-{
+TEST(KVHistory, CurrentItemCanBeUpdatedInPlaceAndTheCursorStaysInRange) {
     KVHistory<QString> history = historyOf({"A", "B"});
     *history.current() = QStringLiteral("B2");
     EXPECT_EQ(history.list(), (QStringList{"A", "B2"}));

@@ -8,14 +8,12 @@ namespace {
 constexpr quint64 kNotFound = quint64(platform::NotFound);
 }
 
-TEST(KVRangeText, WritesBracedDecimalPairs)
-{
+TEST(KVRangeText, WritesBracedDecimalPairs) {
     EXPECT_EQ(KVStringFromRange({120, 7}), QStringLiteral("{120, 7}"));
     EXPECT_EQ(KVStringFromRange(platform::Range()), QStringLiteral("{9223372036854775807, 0}"));
 }
 
-TEST(KVRangeText, ReadsTheFirstTwoIntegersWithSaturation)
-{
+TEST(KVRangeText, ReadsTheFirstTwoIntegersWithSaturation) {
     struct Case {
         const char* text;
         quint64 location;

@@ -13,8 +13,7 @@ namespace {
 
 enum class Kind { None, Wildcard, Regex };
 
-Kind kindOf(const KVPattern* pattern)
-{
+Kind kindOf(const KVPattern* pattern) {
     if (!pattern)
         return Kind::None;
     if (dynamic_cast<const KVRegexPattern*>(pattern))
@@ -27,11 +26,12 @@ Kind kindOf(const KVPattern* pattern)
 // Sets the case-sensitivity setting for one test and takes it away afterwards.
 class CaseSensitivitySetting {
 public:
-    explicit CaseSensitivitySetting(const QVariant& value)
-    {
+    explicit CaseSensitivitySetting(const QVariant& value) {
         platform::SettingsStore::instance().setValue(KVRegexPattern::defaultCaseSensitiveKey(), value);
     }
-    ~CaseSensitivitySetting() { platform::SettingsStore::instance().remove(KVRegexPattern::defaultCaseSensitiveKey()); }
+    ~CaseSensitivitySetting() {
+        platform::SettingsStore::instance().remove(KVRegexPattern::defaultCaseSensitiveKey());
+    }
 };
 
 struct PatternCase {
@@ -41,24 +41,24 @@ struct PatternCase {
     QStringList misses;
 };
 
-void checkTable(const QList<PatternCase>& table, const char* setting)
-{
+void checkTable(const QList<PatternCase>& table, const char* setting) {
     for (const PatternCase& c : table) {
         const std::unique_ptr<KVPattern> pattern = KVPattern::patternWithString(QString::fromUtf8(c.entry));
         ASSERT_EQ(kindOf(pattern.get()), c.kind) << c.entry << " " << setting;
         if (!pattern)
             continue;
         for (const QString& name : c.matches)
-            EXPECT_TRUE(pattern->isMatch(name)) << c.entry << " should match " << name.toStdString() << " " << setting;
+            EXPECT_TRUE(pattern->isMatch(name))
+                << c.entry << " should match " << name.toStdString() << " " << setting;
         for (const QString& name : c.misses)
-            EXPECT_FALSE(pattern->isMatch(name)) << c.entry << " should miss " << name.toStdString() << " " << setting;
+            EXPECT_FALSE(pattern->isMatch(name))
+                << c.entry << " should miss " << name.toStdString() << " " << setting;
     }
 }
 
 } // namespace
 
-TEST(KVPattern, EntriesChooseTheirKindAndMatchNames)
-{
+TEST(KVPattern, EntriesChooseTheirKindAndMatchNames) {
     const QList<PatternCase> table = {
         {"", Kind::None, {}, {}},
         {"*.pyc", Kind::Wildcard, {"a.pyc", ".pyc"}, {"a.pyc~", "A.PYC", "a.py", ""}},
@@ -66,7 +66,10 @@ TEST(KVPattern, EntriesChooseTheirKindAndMatchNames)
         {"a?c", Kind::Wildcard, {"a?c"}, {"abc"}},
         {"a|b", Kind::Wildcard, {"a", "axe", "b", "crab", "ab"}, {"c", "bad"}},
         {"a+b(c)[d]{e}^$", Kind::Wildcard, {"a+b(c)[d]{e}^$"}, {"aab(c)de"}},
-        {"site.tld", Kind::Wildcard, {"site.com", "site.co.uk", "site.org"}, {"site.example", "site", "siteXcom"}},
+        {"site.tld",
+         Kind::Wildcard,
+         {"site.com", "site.co.uk", "site.org"},
+         {"site.example", "site", "siteXcom"}},
         {"a.tld.tld", Kind::Wildcard, {"a.com.org", "a.co.uk.de"}, {"a.com"}},
         {"__pycache__", Kind::Wildcard, {"__pycache__"}, {"pycache"}},
         {"caf\xc3\xa9*", Kind::Wildcard, {"caf\xc3\xa9.py"}, {"cafe.py"}},
@@ -81,20 +84,15 @@ TEST(KVPattern, EntriesChooseTheirKindAndMatchNames)
     checkTable(table, "(setting absent)");
 }
 
-TEST(KVPattern, RegexCaseFollowsTheFlagThenTheSetting)
-{
+TEST(KVPattern, RegexCaseFollowsTheFlagThenTheSetting) {
     struct Case {
         const char* entry;
         QVariant setting; // invalid: absent
         bool matchesUpperCase;
     };
     const Case cases[] = {
-        {"/\\.pyc$/", QVariant(), true},
-        {"/\\.pyc$/", false, true},
-        {"/\\.pyc$/", true, false},
-        {"/\\.pyc$/i", true, true},
-        {"/\\.pyc$/I", true, true},
-        {"/\\.pyc$/xm", true, false},
+        {"/\\.pyc$/", QVariant(), true}, {"/\\.pyc$/", false, true}, {"/\\.pyc$/", true, false},
+        {"/\\.pyc$/i", true, true},      {"/\\.pyc$/I", true, true}, {"/\\.pyc$/xm", true, false},
     };
     for (const Case& c : cases) {
         CaseSensitivitySetting setting(c.setting);
@@ -104,8 +102,7 @@ TEST(KVPattern, RegexCaseFollowsTheFlagThenTheSetting)
     }
 }
 
-TEST(KVPattern, RegexFlagsSwitchTheirOptions)
-{
+TEST(KVPattern, RegexFlagsSwitchTheirOptions) {
     CaseSensitivitySetting setting(true);
     const QList<PatternCase> table = {
         {"/^b$/m", Kind::Regex, {"a\nb"}, {"ab"}},
@@ -118,8 +115,7 @@ TEST(KVPattern, RegexFlagsSwitchTheirOptions)
     checkTable(table, "(case-sensitive)");
 }
 
-TEST(KVPattern, ARegexThatDoesNotCompileIsLoggedAndMatchesNothing)
-{
+TEST(KVPattern, ARegexThatDoesNotCompileIsLoggedAndMatchesNothing) {
     LogCapture log;
     const std::unique_ptr<KVPattern> pattern = KVPattern::patternWithString(QStringLiteral("/[a/"));
     ASSERT_EQ(kindOf(pattern.get()), Kind::Regex);
@@ -128,17 +124,18 @@ TEST(KVPattern, ARegexThatDoesNotCompileIsLoggedAndMatchesNothing)
     EXPECT_EQ(log.lines().size(), 2) << "the pattern line, then the error";
 }
 
-TEST(KVPattern, TranslationEscapesTheMetaCharacters)
-{
-    EXPECT_EQ(KVWildcardPattern::escapeRegexpMetaCharactors(QStringLiteral("*.py?")), QStringLiteral(".*\\.py\\?"));
-    EXPECT_EQ(KVWildcardPattern::escapeRegexpMetaCharactors(QStringLiteral("a|b\\c")), QStringLiteral("a|b\\c"));
-    EXPECT_TRUE(KVWildcardPattern::regexpFromURIGlob(QStringLiteral("x.tld")).startsWith(QStringLiteral("x(\\.([a-z]+))?\\.(ac|")));
+TEST(KVPattern, TranslationEscapesTheMetaCharacters) {
+    EXPECT_EQ(KVWildcardPattern::escapeRegexpMetaCharactors(QStringLiteral("*.py?")),
+              QStringLiteral(".*\\.py\\?"));
+    EXPECT_EQ(KVWildcardPattern::escapeRegexpMetaCharactors(QStringLiteral("a|b\\c")),
+              QStringLiteral("a|b\\c"));
+    EXPECT_TRUE(KVWildcardPattern::regexpFromURIGlob(QStringLiteral("x.tld"))
+                    .startsWith(QStringLiteral("x(\\.([a-z]+))?\\.(ac|")));
     const std::unique_ptr<KVPattern> pattern = KVPattern::patternWithString(QStringLiteral("*.pyc"));
     EXPECT_EQ(pattern->description(), QStringLiteral("<KVWildcardPattern '*.pyc'>"));
 }
 
-TEST(KVPattern, ChangingTheTextRecompiles)
-{
+TEST(KVPattern, ChangingTheTextRecompiles) {
     KVWildcardPattern pattern(QStringLiteral("*.pyc"));
     pattern.setString(QStringLiteral("*.txt"));
     EXPECT_TRUE(pattern.isMatch(QStringLiteral("a.txt")));

@@ -15,15 +15,13 @@ namespace {
 // Gives the settings that new actions copy known values for one test.
 class ActionSettings {
 public:
-    ActionSettings()
-    {
+    ActionSettings() {
         KVUserDefaults::instance().setPythonExePath(QStringLiteral("/opt/bin/python3"));
         KVUserDefaults::instance().setEnvironmentVariables(
             {QVariantMap{{"name", "PATH"}, {"value", "/usr/bin"}}, "not a dictionary",
              QVariantMap{{"name", "LANG"}, {"value", "C.UTF-8"}}});
     }
-    ~ActionSettings()
-    {
+    ~ActionSettings() {
         platform::SettingsStore::instance().remove(QStringLiteral("KVPythonExePath"));
         platform::SettingsStore::instance().remove(QStringLiteral("KVEnvironmentVariables"));
     }
@@ -34,18 +32,16 @@ const QVariantList kVariables{QVariantMap{{"name", "PATH"}, {"value", "/usr/bin"
 
 } // namespace
 
-TEST(KVProjectModel, NewTargetWritesTheDefaultsOfTheSettings)
-{
+TEST(KVProjectModel, NewTargetWritesTheDefaultsOfTheSettings) {
     ActionSettings settings;
     const KVTarget target;
     const QVariantMap expected{
         {"name", "Default"},
-        {"scheme",
-         QVariantMap{{"name", "default"},
-                     {"selectedActionName", "run"},
-                     {"runAction", QVariantMap{{"pythonExePath", "/opt/bin/python3"},
-                                               {"commandString", "$(PROJECT_SOURCE_DIR)/main.py"},
-                                               {"environmentVariables", kVariables}}}}}};
+        {"scheme", QVariantMap{{"name", "default"},
+                               {"selectedActionName", "run"},
+                               {"runAction", QVariantMap{{"pythonExePath", "/opt/bin/python3"},
+                                                         {"commandString", "$(PROJECT_SOURCE_DIR)/main.py"},
+                                                         {"environmentVariables", kVariables}}}}}};
     EXPECT_EQ(target.asPlist(), expected);
     const KVRunAction& run = *target.scheme()->runAction();
     EXPECT_EQ(run.name(), QStringLiteral("run"));
@@ -53,8 +49,7 @@ TEST(KVProjectModel, NewTargetWritesTheDefaultsOfTheSettings)
     EXPECT_EQ(target.scheme()->testAction(), nullptr);
 }
 
-TEST(KVProjectModel, NewActionsCopyTheSettingsVariables)
-{
+TEST(KVProjectModel, NewActionsCopyTheSettingsVariables) {
     ActionSettings settings;
     KVRunAction action;
     action.environmentVariables()[0].setValue(QStringLiteral("/changed"));
@@ -67,8 +62,7 @@ TEST(KVProjectModel, NewActionsCopyTheSettingsVariables)
     EXPECT_EQ(KVTestAction().commandString(), QStringLiteral("$(PROJECT_SOURCE_DIR)/test.py"));
 }
 
-TEST(KVProjectModel, ReadersApplyNoDefaults)
-{
+TEST(KVProjectModel, ReadersApplyNoDefaults) {
     ActionSettings settings;
     struct Case {
         const char* name;
@@ -96,19 +90,21 @@ TEST(KVProjectModel, ReadersApplyNoDefaults)
     EXPECT_TRUE(target->scheme()->runAction()->environmentVariables().isEmpty());
     // What a form without values is written as: empty strings, every key present.
     EXPECT_EQ(target->asPlist().value("scheme").toMap().value("runAction").toMap(),
-              (QVariantMap{{"pythonExePath", ""}, {"commandString", ""}, {"environmentVariables", QVariantList()}}));
+              (QVariantMap{
+                  {"pythonExePath", ""}, {"commandString", ""}, {"environmentVariables", QVariantList()}}));
 }
 
-TEST(KVProjectModel, WrongKindsNeverCrashAndSkipOnlyWhatIsWrong)
-{
+TEST(KVProjectModel, WrongKindsNeverCrashAndSkipOnlyWhatIsWrong) {
     const QVariantMap plist{
         {"name", 12},
-        {"scheme", QVariantMap{{"name", QVariantList{}},
-                               {"runAction", QVariantMap{{"pythonExePath", true},
-                                                         {"commandString", "main.py"},
-                                                         {"environmentVariables",
-                                                          QVariantList{"PATH=/bin", QVariantMap{{"name", "A"}, {"value", 1}},
-                                                                       QVariantList{}}}}}}}};
+        {"scheme",
+         QVariantMap{
+             {"name", QVariantList{}},
+             {"runAction", QVariantMap{{"pythonExePath", true},
+                                       {"commandString", "main.py"},
+                                       {"environmentVariables",
+                                        QVariantList{"PATH=/bin", QVariantMap{{"name", "A"}, {"value", 1}},
+                                                     QVariantList{}}}}}}}};
     const std::shared_ptr<KVTarget> target = KVTarget::fromPlist(plist);
     EXPECT_TRUE(target->name().isNull());
     const KVRunAction& run = *target->scheme()->runAction();
@@ -124,8 +120,7 @@ TEST(KVProjectModel, WrongKindsNeverCrashAndSkipOnlyWhatIsWrong)
                     .isEmpty());
 }
 
-TEST(KVProjectModel, RoundTripKeepsVariablesInOrder)
-{
+TEST(KVProjectModel, RoundTripKeepsVariablesInOrder) {
     QVariantList variables;
     for (const char* name : {"Z", "A", "M", "B"})
         variables.append(QVariantMap{{"name", name}, {"value", QString::fromLatin1(name).toLower()}});
@@ -139,8 +134,7 @@ TEST(KVProjectModel, RoundTripKeepsVariablesInOrder)
     EXPECT_EQ(KVTarget::fromPlist(plist)->asPlist(), plist);
 }
 
-TEST(KVProjectModel, ActionsAreMadeOnceWithTheFirstRunAction)
-{
+TEST(KVProjectModel, ActionsAreMadeOnceWithTheFirstRunAction) {
     KVScheme scheme;
     const std::shared_ptr<KVRunAction> first = scheme.runAction();
     const QList<std::shared_ptr<KVAction>> before = scheme.actions();
@@ -152,8 +146,7 @@ TEST(KVProjectModel, ActionsAreMadeOnceWithTheFirstRunAction)
     EXPECT_NE(scheme.runAction(), first);
 }
 
-TEST(KVProjectModel, ActionKindsDescribeThemselves)
-{
+TEST(KVProjectModel, ActionKindsDescribeThemselves) {
     EXPECT_EQ(KVRunAction::actionKind().name, QStringLiteral("run"));
     EXPECT_EQ(KVRunAction::actionKind().iconName, QStringLiteral("NSImageNameRightFacingTriangleTemplate"));
     EXPECT_EQ(KVTestAction::actionKind().name, QStringLiteral("test"));
@@ -164,8 +157,7 @@ TEST(KVProjectModel, ActionKindsDescribeThemselves)
     EXPECT_EQ(action->kind().name, QStringLiteral("test"));
 }
 
-TEST(KVProjectModel, SampleProjectTargetsReadAndWriteBackUnchanged)
-{
+TEST(KVProjectModel, SampleProjectTargetsReadAndWriteBackUnchanged) {
     QFile file(QStringLiteral(KORVANE_SOURCE_DIR "/examples/Hello/Hello.korvane"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const platform::Result<QVariant> plist = platform::propertyListFromXml(file.readAll());

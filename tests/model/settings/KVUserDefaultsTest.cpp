@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "model/settings/KVUserDefaults.h"
 #include "model/patterns/KVRegexPattern.h"
 #include "model/patterns/KVWildcardPattern.h"
-#include "model/settings/KVUserDefaults.h"
 #include "platform/SettingsStore.h"
 
 #include "tests/model/support/LogCapture.h"
@@ -18,8 +18,7 @@
 
 namespace {
 
-platform::SettingsStore& store()
-{
+platform::SettingsStore& store() {
     return platform::SettingsStore::instance();
 }
 
@@ -27,8 +26,7 @@ platform::SettingsStore& store()
 class RestoreKeys {
 public:
     explicit RestoreKeys(QStringList keys) : m_keys(std::move(keys)) {}
-    ~RestoreKeys()
-    {
+    ~RestoreKeys() {
         for (const QString& key : m_keys)
             store().remove(key);
     }
@@ -41,13 +39,11 @@ const QString kExclude = QStringLiteral("KVExcludeFilePatternString");
 
 } // namespace
 
-TEST(KVUserDefaults, DefaultsCoverEveryKeyOfTheTableWithItsKind)
-{
+TEST(KVUserDefaults, DefaultsCoverEveryKeyOfTheTableWithItsKind) {
     const QVariantMap defaults = KVUserDefaults::defaultValues();
     ASSERT_FALSE(defaults.isEmpty()) << "the resource was registered at start";
     struct Kinds {
-        static bool ok(const char* kind, const QVariant& v)
-        {
+        static bool ok(const char* kind, const QVariant& v) {
             const QString k = QString::fromLatin1(kind);
             if (k == "Bool")
                 return v.typeId() == QMetaType::Bool;
@@ -62,16 +58,15 @@ TEST(KVUserDefaults, DefaultsCoverEveryKeyOfTheTableWithItsKind)
             return false;
         }
     };
-#define CHECK_KIND(kind, getter, setter, key)                                                                    \
-    EXPECT_TRUE(defaults.contains(QStringLiteral(key))) << key;                                                  \
+#define CHECK_KIND(kind, getter, setter, key)                                                                \
+    EXPECT_TRUE(defaults.contains(QStringLiteral(key))) << key;                                              \
     EXPECT_TRUE(Kinds::ok(#kind, defaults.value(QStringLiteral(key)))) << key << " is not a " #kind;
     KV_USER_DEFAULTS_TABLE(CHECK_KIND)
 #undef CHECK_KIND
     EXPECT_EQ(KVUserDefaults::keys().size(), 29);
 }
 
-TEST(KVUserDefaults, DefaultsSuitLinux)
-{
+TEST(KVUserDefaults, DefaultsSuitLinux) {
     KVUserDefaults& defaults = KVUserDefaults::instance();
     EXPECT_EQ(defaults.pythonExePath(), QStringLiteral("/usr/bin/python3"));
     EXPECT_EQ(defaults.selectedFontFamily(), QStringLiteral("DejaVu Sans Mono"));
@@ -96,9 +91,9 @@ TEST(KVUserDefaults, DefaultsSuitLinux)
         EXPECT_FALSE(excluded(QString::fromLatin1(name))) << name;
 }
 
-TEST(KVUserDefaults, SettersWriteTheStoreAndAbsentSettingsReadAsNothing)
-{
-    RestoreKeys restore({"KVExportType", "KVPythonExePath", "KVShowWelcomeWindowOnLaunch", "LXSelectedFontSize"});
+TEST(KVUserDefaults, SettersWriteTheStoreAndAbsentSettingsReadAsNothing) {
+    RestoreKeys restore(
+        {"KVExportType", "KVPythonExePath", "KVShowWelcomeWindowOnLaunch", "LXSelectedFontSize"});
     KVUserDefaults& defaults = KVUserDefaults::instance();
     defaults.setExportType(-3);
     defaults.setPythonExePath(QStringLiteral("/opt/py/bin/python3"));
@@ -127,8 +122,7 @@ TEST(KVUserDefaults, SettersWriteTheStoreAndAbsentSettingsReadAsNothing)
     EXPECT_EQ(defaults.pythonExePath(), registered.value(QStringLiteral("KVPythonExePath")).toString());
 }
 
-TEST(KVUserDefaults, ExcludeStringBecomesPatternsInOrder)
-{
+TEST(KVUserDefaults, ExcludeStringBecomesPatternsInOrder) {
     RestoreKeys restore({kExclude});
     KVUserDefaults& defaults = KVUserDefaults::instance();
     defaults.setExcludeFilePatternString(QStringLiteral(" *.pyc, , build ,/\\.o$/i"));
@@ -143,7 +137,8 @@ TEST(KVUserDefaults, ExcludeStringBecomesPatternsInOrder)
     EXPECT_TRUE(patterns->at(2)->isMatch(QStringLiteral("X.O")));
     EXPECT_EQ(defaults.lastExcludeFilePatternString(), QStringLiteral(" *.pyc, , build ,/\\.o$/i"));
 
-    for (const QVariant& empty : {QVariant(QStringLiteral("")), QVariant(QStringLiteral(" ,\n, ")), QVariant(7)}) {
+    for (const QVariant& empty :
+         {QVariant(QStringLiteral("")), QVariant(QStringLiteral(" ,\n, ")), QVariant(7)}) {
         store().setValue(kExclude, empty);
         EXPECT_TRUE(defaults.excludeFilePatterns()->isEmpty());
     }
@@ -154,8 +149,7 @@ TEST(KVUserDefaults, ExcludeStringBecomesPatternsInOrder)
     EXPECT_FALSE(defaults.excludeFilePatterns()->isEmpty());
 }
 
-TEST(KVUserDefaults, OnlyAChangeOfTheExcludeStringReplacesTheList)
-{
+TEST(KVUserDefaults, OnlyAChangeOfTheExcludeStringReplacesTheList) {
     RestoreKeys restore({kExclude, "KVFindInProjectMatchCase"});
     KVUserDefaults& defaults = KVUserDefaults::instance();
     defaults.setExcludeFilePatternString(QStringLiteral("*.pyc"));
@@ -169,8 +163,7 @@ TEST(KVUserDefaults, OnlyAChangeOfTheExcludeStringReplacesTheList)
     EXPECT_EQ(before->first()->string(), QStringLiteral("*.pyc")) << "a reader's old list stays whole";
 }
 
-TEST(KVUserDefaults, DeletingTheSettingsFileFallsBackToTheDefaults)
-{
+TEST(KVUserDefaults, DeletingTheSettingsFileFallsBackToTheDefaults) {
     RestoreKeys restore({"KVPythonExePath", kExclude});
     KVUserDefaults& defaults = KVUserDefaults::instance();
     defaults.setPythonExePath(QStringLiteral("/somewhere/python3"));
@@ -181,12 +174,12 @@ TEST(KVUserDefaults, DeletingTheSettingsFileFallsBackToTheDefaults)
     ASSERT_TRUE(QFile::remove(path));
     store().setFilePath(path);
     EXPECT_EQ(defaults.pythonExePath(), QStringLiteral("/usr/bin/python3"));
-    EXPECT_EQ(defaults.excludeFilePatternString(), KVUserDefaults::defaultValues().value(kExclude).toString());
+    EXPECT_EQ(defaults.excludeFilePatternString(),
+              KVUserDefaults::defaultValues().value(kExclude).toString());
     EXPECT_GT(defaults.excludeFilePatterns()->size(), 1) << "the list follows the file's values";
 }
 
-TEST(KVUserDefaults, ExcludeListCanBeReadFromAnotherThreadWhileItChanges)
-{
+TEST(KVUserDefaults, ExcludeListCanBeReadFromAnotherThreadWhileItChanges) {
     RestoreKeys restore({kExclude});
     KVUserDefaults& defaults = KVUserDefaults::instance();
     std::atomic<bool> stop = false;
@@ -208,8 +201,7 @@ TEST(KVUserDefaults, ExcludeListCanBeReadFromAnotherThreadWhileItChanges)
     EXPECT_EQ(defaults.excludeFilePatterns()->size(), 3);
 }
 
-TEST(KVUserDefaults, UnreadableDefaultValuesAreLoggedAndGiveNone)
-{
+TEST(KVUserDefaults, UnreadableDefaultValuesAreLoggedAndGiveNone) {
     QTemporaryDir dir;
     struct Case {
         const char* name;
@@ -236,13 +228,13 @@ TEST(KVUserDefaults, UnreadableDefaultValuesAreLoggedAndGiveNone)
     // The registered defaults are the resource's, the documentation home chosen where it is.
     QVariantMap resource = KVUserDefaults::readDefaultValues(QStringLiteral(":/Korvane-DefaultValues.plist"));
     const QString home = QStringLiteral("KVDocumentationHomeURLString");
-    resource.insert(home, KVUserDefaults::documentationHomeDefault(KVUserDefaults::LocalPythonDocumentationFolder,
-                                                                   resource.value(home).toString()));
+    resource.insert(home,
+                    KVUserDefaults::documentationHomeDefault(KVUserDefaults::LocalPythonDocumentationFolder,
+                                                             resource.value(home).toString()));
     EXPECT_EQ(resource, KVUserDefaults::defaultValues());
 }
 
-TEST(KVUserDefaults, DocumentationHomeIsTheLocalCopyWhereOneIsInstalled)
-{
+TEST(KVUserDefaults, DocumentationHomeIsTheLocalCopyWhereOneIsInstalled) {
     const QString site = QStringLiteral("https://docs.python.org/3/");
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -252,5 +244,6 @@ TEST(KVUserDefaults, DocumentationHomeIsTheLocalCopyWhereOneIsInstalled)
     index.close();
     EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.path() + QStringLiteral("/"), site),
               QUrl::fromLocalFile(folder.filePath(QStringLiteral("index.html"))).toString());
-    EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.filePath(QStringLiteral("missing")), site), site);
+    EXPECT_EQ(KVUserDefaults::documentationHomeDefault(folder.filePath(QStringLiteral("missing")), site),
+              site);
 }

@@ -23,8 +23,7 @@ const QVariantMap kMixed = {
 
 } // namespace
 
-TEST(KVPlistReader, AnswersValuesOfTheRightKindAndNothingForAbsentOrWrongKinds)
-{
+TEST(KVPlistReader, AnswersValuesOfTheRightKindAndNothingForAbsentOrWrongKinds) {
     KVPlistReadScope scope(QStringLiteral("test"));
     const KVPlistReader reader(kMixed, "Test");
     EXPECT_EQ(reader.string(QStringLiteral("s")), QStringLiteral("text"));
@@ -54,8 +53,7 @@ TEST(KVPlistReader, AnswersValuesOfTheRightKindAndNothingForAbsentOrWrongKinds)
     EXPECT_EQ(KVPlistReadScope::problemCount(), 7);
 }
 
-TEST(KVPlistReader, OneReadOfManyBadValuesLogsOneLineAtTheEndOfTheOutermostScope)
-{
+TEST(KVPlistReader, OneReadOfManyBadValuesLogsOneLineAtTheEndOfTheOutermostScope) {
     LogCapture log;
     {
         KVPlistReadScope file(QStringLiteral("Demo.korvane"));

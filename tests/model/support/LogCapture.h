@@ -10,26 +10,22 @@
 // Collects the log lines written while it lives (on any thread).
 class LogCapture {
 public:
-    LogCapture()
-    {
+    LogCapture() {
         s_current = this;
         m_previous = qInstallMessageHandler(&LogCapture::handle);
     }
-    ~LogCapture()
-    {
+    ~LogCapture() {
         qInstallMessageHandler(m_previous);
         s_current = nullptr;
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    QStringList lines() const
-    {
+    QStringList lines() const {
         QMutexLocker lock(&m_mutex);
         return m_lines;
     }
-    bool contains(const QString& text) const
-    {
+    bool contains(const QString& text) const {
         for (const QString& line : lines())
             if (line.contains(text))
                 return true;
@@ -37,8 +33,7 @@ public:
     }
 
 private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) {
         if (LogCapture* capture = s_current) {
             QMutexLocker lock(&capture->m_mutex);
             capture->m_lines.append(message);

@@ -6,8 +6,7 @@
 
 namespace {
 
-QVariantMap sourceTab(const QVariant& fileLocation = QVariant())
-{
+QVariantMap sourceTab(const QVariant& fileLocation = QVariant()) {
     QVariantMap plist{{"URLString", "pkg/a.py"},
                       {"type", "KVTabModelTypeSourceCodeFile"},
                       {"title", "a.py (edited)"},
@@ -20,8 +19,7 @@ QVariantMap sourceTab(const QVariant& fileLocation = QVariant())
 
 } // namespace
 
-TEST(KVTabModel, EveryURLGoesIntoTheHistoryUnlessToldOtherwise)
-{
+TEST(KVTabModel, EveryURLGoesIntoTheHistoryUnlessToldOtherwise) {
     KVTabModel tab;
     EXPECT_EQ(tab.history(), nullptr);
     tab.setURLString(QStringLiteral("a.py"));
@@ -29,14 +27,14 @@ TEST(KVTabModel, EveryURLGoesIntoTheHistoryUnlessToldOtherwise)
     tab.setURLStringStoreInHistory(QStringLiteral("c.py"), false);
     ASSERT_NE(tab.history(), nullptr);
     EXPECT_EQ(tab.title(), QStringLiteral("c.py"));
-    EXPECT_EQ(tab.history()->list(), (QList<KVFileLocation>{KVFileLocation::fileLocationWithURLString("a.py"),
-                                                            KVFileLocation::fileLocationWithURLString("dir/b.py")}));
+    EXPECT_EQ(tab.history()->list(),
+              (QList<KVFileLocation>{KVFileLocation::fileLocationWithURLString("a.py"),
+                                     KVFileLocation::fileLocationWithURLString("dir/b.py")}));
     EXPECT_EQ(tab.history()->current()->lineNumber(), 1u);
     EXPECT_FALSE(tab.history()->current()->hasSelectedRange());
 }
 
-TEST(KVTabModel, ReadingTakesTheSavedLocationOnlyWhenItNamesTheTabsFile)
-{
+TEST(KVTabModel, ReadingTakesTheSavedLocationOnlyWhenItNamesTheTabsFile) {
     struct Case {
         const char* name;
         QVariant fileLocation;
@@ -69,8 +67,7 @@ TEST(KVTabModel, ReadingTakesTheSavedLocationOnlyWhenItNamesTheTabsFile)
     EXPECT_TRUE(restored->history()->current()->hasVisibleRange());
 }
 
-TEST(KVTabModel, WritesItsFormWithTheCurrentLocation)
-{
+TEST(KVTabModel, WritesItsFormWithTheCurrentLocation) {
     KVTabModel tab;
     tab.initWithURLStringType(QStringLiteral("pkg/a.py"), QStringLiteral("KVTabModelTypeSourceCodeFile"));
     tab.setIndex(3);
@@ -91,8 +88,7 @@ TEST(KVTabModel, WritesItsFormWithTheCurrentLocation)
     EXPECT_EQ(emptyForm.value("type"), "");
 }
 
-TEST(KVTabModel, LastModifiedAndRecency)
-{
+TEST(KVTabModel, LastModifiedAndRecency) {
     KVTabModel a, b, c;
     EXPECT_FALSE(a.isMoreRecentlyModifiedThan(&b));
     EXPECT_FALSE(b.isMoreRecentlyModifiedThan(&a));
@@ -109,8 +105,7 @@ TEST(KVTabModel, LastModifiedAndRecency)
     EXPECT_TRUE(a.isMoreRecentlyModifiedThan(&b));
 }
 
-TEST(KVTabModel, CopiesAreTabModelsWithTheirOwnHistory)
-{
+TEST(KVTabModel, CopiesAreTabModelsWithTheirOwnHistory) {
     KVTabModel tab;
     tab.setURLString(QStringLiteral("a.py"));
     const std::unique_ptr<WTTabModel> copy = tab.copy();

@@ -13,8 +13,7 @@ struct ToolRun {
     QString out;
 };
 
-ToolRun runTool(const QString& cssFile)
-{
+ToolRun runTool(const QString& cssFile) {
     const QString tool = QStringLiteral(KORVANE_BINARY_DIR "/tools/korvane-css/korvane-css");
     ToolRun run;
     if (!QFile::exists(tool))
@@ -30,22 +29,22 @@ ToolRun runTool(const QString& cssFile)
 
 } // namespace
 
-TEST(KorvaneCSSTool, PrintsEachSelectorsStyle)
-{
+TEST(KorvaneCSSTool, PrintsEachSelectorsStyle) {
     const ToolRun run = runTool(QStringLiteral(KORVANE_FIXTURES_DIR "/css/Complete.css"));
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), 23);
-    EXPECT_TRUE(lines.contains(QStringLiteral("keyword color=#CF222EFF background=#FDFDFDFF family=\"DejaVu Sans Mono\" "
-                                              "size=12 bold=yes italic=no underline=no face=bold")))
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("keyword color=#CF222EFF background=#FDFDFDFF family=\"DejaVu Sans Mono\" "
+                       "size=12 bold=yes italic=no underline=no face=bold")))
         << run.out.toStdString();
-    EXPECT_TRUE(lines.contains(QStringLiteral(".focus color=#000000FF background=#FFCC0059 family=\"DejaVu Sans Mono\" "
-                                              "size=12 bold=no italic=no underline=yes face=-")))
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral(".focus color=#000000FF background=#FFCC0059 family=\"DejaVu Sans Mono\" "
+                       "size=12 bold=no italic=no underline=yes face=-")))
         << run.out.toStdString();
 }
 
-TEST(KorvaneCSSTool, PrintsTheErrorRecordOfAMalformedFile)
-{
+TEST(KorvaneCSSTool, PrintsTheErrorRecordOfAMalformedFile) {
     const ToolRun run = runTool(QStringLiteral(KORVANE_FIXTURES_DIR "/css/Malformed.css"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("error: GramletErrorDomain 1\n"))) << run.out.toStdString();
@@ -53,7 +52,6 @@ TEST(KorvaneCSSTool, PrintsTheErrorRecordOfAMalformedFile)
     EXPECT_TRUE(run.out.contains(QStringLiteral("Found : string\n"))) << run.out.toStdString();
 }
 
-TEST(KorvaneCSSTool, AFileThatCannotBeReadExitsWithTwo)
-{
+TEST(KorvaneCSSTool, AFileThatCannotBeReadExitsWithTwo) {
     EXPECT_EQ(runTool(QStringLiteral("/nonexistent/theme.css")).exitCode, 2);
 }

@@ -12,8 +12,7 @@ struct Components {
     double red, green, blue, alpha;
 };
 
-void expectComponents(const LXColor& colour, Components expected)
-{
+void expectComponents(const LXColor& colour, Components expected) {
     EXPECT_NEAR(colour.red, expected.red, 1e-4);
     EXPECT_NEAR(colour.green, expected.green, 1e-4);
     EXPECT_NEAR(colour.blue, expected.blue, 1e-4);
@@ -22,8 +21,7 @@ void expectComponents(const LXColor& colour, Components expected)
 
 } // namespace
 
-TEST(LXColors, PackedValuesGiveTheirBytesOver255)
-{
+TEST(LXColors, PackedValuesGiveTheirBytesOver255) {
     const struct {
         bool withAlpha;
         std::uint64_t value;
@@ -48,8 +46,7 @@ TEST(LXColors, PackedValuesGiveTheirBytesOver255)
     }
 }
 
-TEST(LXColors, ComponentsBeyondTheUnitRangeAreKeptButAlphaIsHeld)
-{
+TEST(LXColors, ComponentsBeyondTheUnitRangeAreKeptButAlphaIsHeld) {
     const LXColor bright = LXColorFromComponents(2.0, 0.5, 0, 0.5);
     expectComponents(bright, {2.0, 0.5, 0, 0.5});
     // As bytes, each component is held to the unit range and rounded.

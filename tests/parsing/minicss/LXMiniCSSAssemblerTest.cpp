@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "parsing/grammars/minicss/LXColors.h"
 #include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
+#include "parsing/grammars/minicss/LXColors.h"
 
 #include "platform/FontCatalog.h"
 
@@ -11,20 +11,18 @@
 
 namespace {
 
-QVariant tokenValue(GMTokenType type, const char* text)
-{
-    return QVariant::fromValue(GMToken::tokenWithTokenTypeStringValueDoubleValue(type, QString::fromUtf8(text), 0));
+QVariant tokenValue(GMTokenType type, const char* text) {
+    return QVariant::fromValue(
+        GMToken::tokenWithTokenTypeStringValueDoubleValue(type, QString::fromUtf8(text), 0));
 }
 
-QVariant colonToken()
-{
+QVariant colonToken() {
     return tokenValue(GMTokenTypeSymbol, ":");
 }
 
 } // namespace
 
-TEST(LXMiniCSSAssembler, StartsEmptyWithItsFiveFences)
-{
+TEST(LXMiniCSSAssembler, StartsEmptyWithItsFiveFences) {
     LXMiniCSSAssembler assembler;
     EXPECT_TRUE(assembler.attributes().isEmpty());
     const struct {
@@ -47,8 +45,7 @@ TEST(LXMiniCSSAssembler, StartsEmptyWithItsFiveFences)
     }
 }
 
-TEST(LXMiniCSSAssembler, ChoosesTheFirstFamilyTheMachineHas)
-{
+TEST(LXMiniCSSAssembler, ChoosesTheFirstFamilyTheMachineHas) {
     const struct {
         QStringList names;
         const char* chosen;
@@ -63,23 +60,38 @@ TEST(LXMiniCSSAssembler, ChoosesTheFirstFamilyTheMachineHas)
         {{}, "Menlo"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(LXMiniCSSAssembler::chooseFamily(row.names), QString::fromLatin1(row.chosen)) << row.names.join(u',').toStdString();
+        EXPECT_EQ(LXMiniCSSAssembler::chooseFamily(row.names), QString::fromLatin1(row.chosen))
+            << row.names.join(u',').toStdString();
 
-    EXPECT_EQ(LXMiniCSSAssembler::chooseFamily({QStringLiteral("monospace")}), platform::FontCatalog::fixedPitchFamily());
+    EXPECT_EQ(LXMiniCSSAssembler::chooseFamily({QStringLiteral("monospace")}),
+              platform::FontCatalog::fixedPitchFamily());
 }
 
-TEST(LXMiniCSSAssembler, PairsValuesWithTheirPropertiesAndKeepsTheFirstDeclaration)
-{
+TEST(LXMiniCSSAssembler, PairsValuesWithTheirPropertiesAndKeepsTheFirstDeclaration) {
     LXMiniCSSAssembler assembler;
     // As they come off the stack: last declaration first, each value above its colon and name.
     const QVariantList objects = {
-        QVariant::fromValue(LXColorFromRGBHex(0x00FF00)), colonToken(), QVariant(QStringLiteral("color")),
-        QVariant(QStringList{QStringLiteral("bold")}), colonToken(), QVariant(QStringLiteral("font-style")),
-        QVariant(14.0), colonToken(), QVariant(QStringLiteral("font-size")),
-        QVariant(QStringLiteral("Menlo")), colonToken(), QVariant(QStringLiteral("font-family")),
-        QVariant::fromValue(LXColorFromRGBHex(0x0000FF)), colonToken(), QVariant(QStringLiteral("background")),
-        QVariant::fromValue(LXColorFromRGBHex(0xFFFF00)), colonToken(), QVariant(QStringLiteral("background-color")),
-        QVariant::fromValue(LXColorFromRGBHex(0xFF0000)), colonToken(), QVariant(QStringLiteral("color")),
+        QVariant::fromValue(LXColorFromRGBHex(0x00FF00)),
+        colonToken(),
+        QVariant(QStringLiteral("color")),
+        QVariant(QStringList{QStringLiteral("bold")}),
+        colonToken(),
+        QVariant(QStringLiteral("font-style")),
+        QVariant(14.0),
+        colonToken(),
+        QVariant(QStringLiteral("font-size")),
+        QVariant(QStringLiteral("Menlo")),
+        colonToken(),
+        QVariant(QStringLiteral("font-family")),
+        QVariant::fromValue(LXColorFromRGBHex(0x0000FF)),
+        colonToken(),
+        QVariant(QStringLiteral("background")),
+        QVariant::fromValue(LXColorFromRGBHex(0xFFFF00)),
+        colonToken(),
+        QVariant(QStringLiteral("background-color")),
+        QVariant::fromValue(LXColorFromRGBHex(0xFF0000)),
+        colonToken(),
+        QVariant(QStringLiteral("color")),
         // Unpaired: ignored.
         QVariant(QStringLiteral("stray")),
     };
@@ -92,8 +104,7 @@ TEST(LXMiniCSSAssembler, PairsValuesWithTheirPropertiesAndKeepsTheFirstDeclarati
     EXPECT_EQ(properties.fontStyle, QStringList{QStringLiteral("bold")});
 }
 
-TEST(LXMiniCSSAssembler, DropsValuesOfTheWrongKindForTheirProperty)
-{
+TEST(LXMiniCSSAssembler, DropsValuesOfTheWrongKindForTheirProperty) {
     LXMiniCSSAssembler assembler;
     const struct {
         QVariant value;
@@ -109,20 +120,19 @@ TEST(LXMiniCSSAssembler, DropsValuesOfTheWrongKindForTheirProperty)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.property);
-        const LXCSSProperties properties =
-            assembler.pairDeclarations({row.value, colonToken(), QVariant(QString::fromLatin1(row.property))});
+        const LXCSSProperties properties = assembler.pairDeclarations(
+            {row.value, colonToken(), QVariant(QString::fromLatin1(row.property))});
         EXPECT_TRUE(properties.isEmpty());
     }
     // A value whose "name" is no property name is dropped too, and a valid pair beside it stays.
     const LXCSSProperties properties = assembler.pairDeclarations(
-        {QVariant(12.0), colonToken(), QVariant::fromValue(LXColorFromRGBHex(0xFF0000)), QVariant::fromValue(LXColorFromRGBHex(0x0000FF)), colonToken(),
-         QVariant(QStringLiteral("color"))});
+        {QVariant(12.0), colonToken(), QVariant::fromValue(LXColorFromRGBHex(0xFF0000)),
+         QVariant::fromValue(LXColorFromRGBHex(0x0000FF)), colonToken(), QVariant(QStringLiteral("color"))});
     EXPECT_EQ(properties.color, LXColorFromRGBHex(0x0000FF));
     EXPECT_FALSE(properties.fontSize);
 }
 
-TEST(LXMiniCSSAssembler, GathersOnTopOfTheDefaultStyleWithoutItsBackground)
-{
+TEST(LXMiniCSSAssembler, GathersOnTopOfTheDefaultStyleWithoutItsBackground) {
     LXMiniCSSAssembler assembler;
     LXCSSProperties defaults;
     defaults.color = LXColorFromRGBHex(0x808080);
@@ -181,8 +191,7 @@ TEST(LXMiniCSSAssembler, GathersOnTopOfTheDefaultStyleWithoutItsBackground)
     EXPECT_EQ(second->backgroundColor, LXColorFromRGBHex(0xFFFFFF));
 }
 
-TEST(LXMiniCSSAssembler, FontSizesBelowNineAreRaisedToNine)
-{
+TEST(LXMiniCSSAssembler, FontSizesBelowNineAreRaisedToNine) {
     LXMiniCSSAssembler assembler;
     for (const double size : {0.0, 6.0, 8.9}) {
         LXCSSProperties properties;

@@ -12,8 +12,7 @@ namespace {
 class RecordingDelegate : public GMParserDelegate {
 public:
     bool respondsToRule(GMRuleId) const override { return true; }
-    void parserDidMatchRule(GMParser&, GMRuleId rule, GMAssembly& assembly) override
-    {
+    void parserDidMatchRule(GMParser&, GMRuleId rule, GMAssembly& assembly) override {
         actions << LXMiniCSSRuleName(rule);
         if (rule == LXMiniCSSRuleBareNum)
             numbers << GMAssembly::tokenFromObject(assembly.stack().last())->doubleValue();
@@ -32,8 +31,7 @@ struct Outcome {
     RecordingDelegate heard;
 };
 
-Outcome parse(const QString& text, LXMiniCSSParser* reused = nullptr)
-{
+Outcome parse(const QString& text, LXMiniCSSParser* reused = nullptr) {
     Outcome outcome;
     LXMiniCSSParser fresh;
     LXMiniCSSParser& parser = reused ? *reused : fresh;
@@ -45,15 +43,15 @@ Outcome parse(const QString& text, LXMiniCSSParser* reused = nullptr)
 
 } // namespace
 
-TEST(LXMiniCSSParser, DeclaresItsKindsAndRules)
-{
+TEST(LXMiniCSSParser, DeclaresItsKindsAndRules) {
     LXMiniCSSParser parser;
     EXPECT_EQ(parser.startRuleName(), QStringLiteral("stylesheet"));
     const struct {
         const char* literal;
         std::int64_t kind;
-    } kinds[] = {{",", 14}, {":", 15}, {"color", 16}, {"px", 23}, {"background-color", 24}, {"%", 26},
-                 {"font", 27}, {"(", 30}, {"{", 31}, {"}", 34}, {"normal", 35}};
+    } kinds[] = {{",", 14},     {":", 15},    {"color", 16}, {"px", 23}, {"background-color", 24},
+                 {"%", 26},     {"font", 27}, {"(", 30},     {"{", 31},  {"}", 34},
+                 {"normal", 35}};
     for (const auto& k : kinds) {
         EXPECT_EQ(parser.tokenKindForString(QString::fromLatin1(k.literal)), k.kind) << k.literal;
         EXPECT_EQ(parser.stringForTokenKind(k.kind), QString::fromLatin1(k.literal));
@@ -66,8 +64,7 @@ TEST(LXMiniCSSParser, DeclaresItsKindsAndRules)
     EXPECT_EQ(LXMiniCSSRuleName(LXMiniCSSRuleCount), QString());
 }
 
-TEST(LXMiniCSSParser, TextWithoutRulesSendsOnlyTheStylesheetAction)
-{
+TEST(LXMiniCSSParser, TextWithoutRulesSendsOnlyTheStylesheetAction) {
     for (const char* text : {"", "  \n\t ", "// a note\n/* a block\n   of lines */\n"}) {
         const Outcome outcome = parse(QString::fromUtf8(text));
         EXPECT_TRUE(outcome.ok) << text;
@@ -75,8 +72,7 @@ TEST(LXMiniCSSParser, TextWithoutRulesSendsOnlyTheStylesheetAction)
     }
 }
 
-TEST(LXMiniCSSParser, SelectorsJoinedByACommaShareOneBlock)
-{
+TEST(LXMiniCSSParser, SelectorsJoinedByACommaShareOneBlock) {
     const Outcome outcome = parse(QStringLiteral(".a, .b { color: #ff0000; }"));
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.heard.actions.count(QStringLiteral("selector")), 2);
@@ -85,22 +81,20 @@ TEST(LXMiniCSSParser, SelectorsJoinedByACommaShareOneBlock)
     EXPECT_EQ(outcome.heard.stacksAtRuleset, QStringList{QStringLiteral(".a .b { color : #ff0000")});
 }
 
-TEST(LXMiniCSSParser, SendsInnerActionsBeforeOuterOnes)
-{
+TEST(LXMiniCSSParser, SendsInnerActionsBeforeOuterOnes) {
     const Outcome outcome = parse(QStringLiteral(".a { font-size: 12px; }"));
     ASSERT_TRUE(outcome.ok);
     const QStringList expected = {
-        QStringLiteral("selector"), QStringLiteral("selectors"), QStringLiteral("fontSize"),
-        QStringLiteral("property"), QStringLiteral("bareNum"), QStringLiteral("px"),
-        QStringLiteral("pixelValue"), QStringLiteral("expr"), QStringLiteral("normalDecl"),
-        QStringLiteral("decl"), QStringLiteral("actualDecls"), QStringLiteral("decls"),
-        QStringLiteral("ruleset"), QStringLiteral("stylesheet"),
+        QStringLiteral("selector"),   QStringLiteral("selectors"),   QStringLiteral("fontSize"),
+        QStringLiteral("property"),   QStringLiteral("bareNum"),     QStringLiteral("px"),
+        QStringLiteral("pixelValue"), QStringLiteral("expr"),        QStringLiteral("normalDecl"),
+        QStringLiteral("decl"),       QStringLiteral("actualDecls"), QStringLiteral("decls"),
+        QStringLiteral("ruleset"),    QStringLiteral("stylesheet"),
     };
     EXPECT_EQ(outcome.heard.actions, expected);
 }
 
-TEST(LXMiniCSSParser, AcceptsTheDialectAndRejectsWhatItLacks)
-{
+TEST(LXMiniCSSParser, AcceptsTheDialectAndRejectsWhatItLacks) {
     // Every rule is tried before it is run, so a rule that does not parse ends the rules: the
     // failure reported is the end of input expected at that rule's first token.
     const struct {
@@ -138,21 +132,21 @@ TEST(LXMiniCSSParser, AcceptsTheDialectAndRejectsWhatItLacks)
                   QStringLiteral("Failed to match next input token"));
         EXPECT_TRUE(outcome.error.failureReason.contains(QStringLiteral("Expected : «EOF»\n")))
             << outcome.error.failureReason.toStdString();
-        EXPECT_TRUE(outcome.error.failureReason.endsWith(QStringLiteral("Found : ") + QString::fromUtf8(row.found)))
+        EXPECT_TRUE(
+            outcome.error.failureReason.endsWith(QStringLiteral("Found : ") + QString::fromUtf8(row.found)))
             << outcome.error.failureReason.toStdString();
         EXPECT_EQ(outcome.error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), row.line);
     }
 }
 
-TEST(LXMiniCSSParser, HashNumbersAreHexadecimalWithoutShorthand)
-{
-    const Outcome outcome = parse(QStringLiteral(".a { color: #abc; background: #ff8800; font-size: 12px; }"));
+TEST(LXMiniCSSParser, HashNumbersAreHexadecimalWithoutShorthand) {
+    const Outcome outcome =
+        parse(QStringLiteral(".a { color: #abc; background: #ff8800; font-size: 12px; }"));
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.heard.numbers, (QList<double>{0xabc, 0xff8800, 12}));
 }
 
-TEST(LXMiniCSSParser, AParserUsedAgainBehavesAsANewOne)
-{
+TEST(LXMiniCSSParser, AParserUsedAgainBehavesAsANewOne) {
     const QString first = QStringLiteral(".a, .b { color: #ff0000; font: bold 12px Menlo; }");
     const QString second = QStringLiteral(".c { background-color: rgb(1, 2, 3); }\n.d { color: red; }");
     LXMiniCSSParser reused;

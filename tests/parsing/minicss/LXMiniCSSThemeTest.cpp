@@ -13,8 +13,7 @@
 
 namespace {
 
-QString fixture(const char* name)
-{
+QString fixture(const char* name) {
     QFile file(QStringLiteral(KORVANE_FIXTURES_DIR "/css/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -25,8 +24,7 @@ struct Components {
     double red, green, blue, alpha;
 };
 
-void expectColour(const std::optional<LXColor>& colour, Components expected)
-{
+void expectColour(const std::optional<LXColor>& colour, Components expected) {
     ASSERT_TRUE(colour.has_value());
     EXPECT_NEAR(colour->red, expected.red, 1e-3);
     EXPECT_NEAR(colour->green, expected.green, 1e-3);
@@ -37,8 +35,7 @@ void expectColour(const std::optional<LXColor>& colour, Components expected)
 // Collects the stylesheet log lines written while it lives.
 class LogCapture {
 public:
-    LogCapture()
-    {
+    LogCapture() {
         lines().clear();
         m_previous = qInstallMessageHandler(&LogCapture::handle);
     }
@@ -46,8 +43,7 @@ public:
     QStringList stylesheetLines() const { return lines().filter(QStringLiteral("Stylesheet:")); }
 
 private:
-    static QStringList& lines()
-    {
+    static QStringList& lines() {
         static QStringList captured;
         return captured;
     }
@@ -57,8 +53,7 @@ private:
 
 } // namespace
 
-TEST(LXMiniCSSTheme, ColourValuesBecomeTheForeground)
-{
+TEST(LXMiniCSSTheme, ColourValuesBecomeTheForeground) {
     const struct {
         const char* value;
         Components expected;
@@ -91,19 +86,18 @@ TEST(LXMiniCSSTheme, ColourValuesBecomeTheForeground)
     }
 }
 
-TEST(LXMiniCSSTheme, TheWorkedStackExampleLeavesTheStackAsDescribed)
-{
+TEST(LXMiniCSSTheme, TheWorkedStackExampleLeavesTheStackAsDescribed) {
     // Notes the stack after each action it answers.
     class Watching : public LXMiniCSSAssembler {
     public:
-        void parserDidMatchRule(GMParser& parser, GMRuleId rule, GMAssembly& assembly) override
-        {
+        void parserDidMatchRule(GMParser& parser, GMRuleId rule, GMAssembly& assembly) override {
             LXMiniCSSAssembler::parserDidMatchRule(parser, rule, assembly);
             stacks << LXMiniCSSRuleName(rule) + QStringLiteral(": ") + describeStack(assembly);
         }
         QStringList stacks;
     } assembler;
-    const ParsedTheme theme = parseTheme(QStringLiteral(".a { color: #ff0000; font: bold 12px Menlo; }"), assembler);
+    const ParsedTheme theme =
+        parseTheme(QStringLiteral(".a { color: #ff0000; font: bold 12px Menlo; }"), assembler);
     ASSERT_TRUE(theme.ok);
     const QStringList expected = {
         QStringLiteral("property: .a { \"color\""),
@@ -111,9 +105,11 @@ TEST(LXMiniCSSTheme, TheWorkedStackExampleLeavesTheStackAsDescribed)
         QStringLiteral("hexValue: .a { \"color\" : #ffff0000"),
         QStringLiteral("fontStyleValue: .a { \"color\" : #ffff0000 font : \"font-style\" : [bold]"),
         QStringLiteral("bareNum: .a { \"color\" : #ffff0000 font : \"font-style\" : [bold] 12"),
-        QStringLiteral("fontPixelValue: .a { \"color\" : #ffff0000 font : \"font-style\" : [bold] \"font-size\" : 12 px"),
-        QStringLiteral("familyList: .a { \"color\" : #ffff0000 font : \"font-style\" : [bold] \"font-size\" : 12 "
-                       "\"font-family\" : \"Menlo\""),
+        QStringLiteral("fontPixelValue: .a { \"color\" : #ffff0000 font : \"font-style\" : [bold] "
+                       "\"font-size\" : 12 px"),
+        QStringLiteral(
+            "familyList: .a { \"color\" : #ffff0000 font : \"font-style\" : [bold] \"font-size\" : 12 "
+            "\"font-family\" : \"Menlo\""),
         QStringLiteral("fontDecl: .a { \"color\" : #ffff0000 \"font-style\" : [bold] \"font-size\" : 12 "
                        "\"font-family\" : \"Menlo\""),
         QStringLiteral("actualDecls: .a {properties}"),
@@ -135,8 +131,7 @@ TEST(LXMiniCSSTheme, TheWorkedStackExampleLeavesTheStackAsDescribed)
     EXPECT_TRUE(style->font->bold());
 }
 
-TEST(LXMiniCSSTheme, FontDeclarationsGiveFamilySizeAndFace)
-{
+TEST(LXMiniCSSTheme, FontDeclarationsGiveFamilySizeAndFace) {
     const ParsedTheme theme = parseTheme(".a { font: bold italic 14px Monaco, monospace; }\n"
                                          ".b { font: underline 10px NoSuchFace, 'Another Missing'; }\n"
                                          ".c { font-size: 6px; }\n"
@@ -175,8 +170,7 @@ TEST(LXMiniCSSTheme, FontDeclarationsGiveFamilySizeAndFace)
     EXPECT_TRUE(theme[".e"]->italic);
 }
 
-TEST(LXMiniCSSTheme, SelectorsOfOneRuleShareOneStyle)
-{
+TEST(LXMiniCSSTheme, SelectorsOfOneRuleShareOneStyle) {
     const ParsedTheme theme = parseTheme(".a, .b, .c { color: #00ff00; }");
     ASSERT_TRUE(theme.ok);
     ASSERT_TRUE(theme[".a"]);
@@ -184,15 +178,13 @@ TEST(LXMiniCSSTheme, SelectorsOfOneRuleShareOneStyle)
     EXPECT_EQ(theme[".a"], theme[".c"]);
 }
 
-TEST(LXMiniCSSTheme, APropertyDeclaredTwiceKeepsItsFirstValue)
-{
+TEST(LXMiniCSSTheme, APropertyDeclaredTwiceKeepsItsFirstValue) {
     const ParsedTheme theme = parseTheme(".a { color: #ff0000; font-size: 12px; color: #0000ff; }");
     ASSERT_TRUE(theme.ok);
     expectColour(theme[".a"]->foregroundColor, {1, 0, 0, 1});
 }
 
-TEST(LXMiniCSSTheme, RulesBuildOnTheDefaultStyle)
-{
+TEST(LXMiniCSSTheme, RulesBuildOnTheDefaultStyle) {
     const ParsedTheme theme = parseTheme(".default { color: #112233; background-color: #fafafa;"
                                          "           font: italic 13px Helvetica; }\n"
                                          ".a { font-style: bold; }\n"
@@ -233,13 +225,13 @@ TEST(LXMiniCSSTheme, RulesBuildOnTheDefaultStyle)
     expectColour(base->foregroundColor, {0x11 / 255.0, 0x22 / 255.0, 0x33 / 255.0, 1});
 }
 
-TEST(LXMiniCSSTheme, ALaterRuleReplacesAnEarlierStyle)
-{
+TEST(LXMiniCSSTheme, ALaterRuleReplacesAnEarlierStyle) {
     LXMiniCSSAssembler assembler;
-    ParsedTheme theme = parseTheme(QStringLiteral(".default { font: 14px Helvetica; background-color: #eeeeee; }\n"
-                                                  ".a { color: #ff0000; }\n"
-                                                  ".a { color: #00ff00; }\n"),
-                                   assembler);
+    ParsedTheme theme =
+        parseTheme(QStringLiteral(".default { font: 14px Helvetica; background-color: #eeeeee; }\n"
+                                  ".a { color: #ff0000; }\n"
+                                  ".a { color: #00ff00; }\n"),
+                   assembler);
     ASSERT_TRUE(theme.ok);
     expectColour(theme[".a"]->foregroundColor, {0, 1, 0, 1});
 
@@ -261,8 +253,7 @@ TEST(LXMiniCSSTheme, ALaterRuleReplacesAnEarlierStyle)
     EXPECT_EQ(theme.styles.size(), 4);
 }
 
-TEST(LXMiniCSSTheme, WithoutADefaultRuleStylesKeepTheirCSSEntries)
-{
+TEST(LXMiniCSSTheme, WithoutADefaultRuleStylesKeepTheirCSSEntries) {
     const ParsedTheme theme = parseTheme(".a { color: #ff0000; background: #00ff00; font-size: 11px; }");
     ASSERT_TRUE(theme.ok);
     const LXTextStylePtr a = theme[".a"];
@@ -273,8 +264,7 @@ TEST(LXMiniCSSTheme, WithoutADefaultRuleStylesKeepTheirCSSEntries)
     EXPECT_EQ(a->font->family(), QStringLiteral("DejaVu Sans Mono"));
 }
 
-TEST(LXMiniCSSTheme, AnEmptyBlockGetsTheDefaultBasedStyleAndTheRulesAfterItLoad)
-{
+TEST(LXMiniCSSTheme, AnEmptyBlockGetsTheDefaultBasedStyleAndTheRulesAfterItLoad) {
     const ParsedTheme theme = parseTheme(".default { color: #123456; font: 12px Menlo; }\n"
                                          ".empty, .alsoEmpty {}\n"
                                          ".after { font-style: bold; }\n");
@@ -287,8 +277,7 @@ TEST(LXMiniCSSTheme, AnEmptyBlockGetsTheDefaultBasedStyleAndTheRulesAfterItLoad)
     EXPECT_TRUE(theme[".after"]->bold);
 }
 
-TEST(LXMiniCSSTheme, ValuesOfTheWrongKindAreDroppedWithOneLogLineEach)
-{
+TEST(LXMiniCSSTheme, ValuesOfTheWrongKindAreDroppedWithOneLogLineEach) {
     LogCapture log;
     const ParsedTheme theme = parseTheme(".a { color: 12px; font-size: #ff0000; background: \"x\";"
                                          "     font-family: 12px; background-color: rgb(0, 0, 255); }");
@@ -304,8 +293,7 @@ TEST(LXMiniCSSTheme, ValuesOfTheWrongKindAreDroppedWithOneLogLineEach)
     EXPECT_EQ(log.stylesheetLines().size(), 4) << log.stylesheetLines().join(u'\n').toStdString();
 }
 
-TEST(LXMiniCSSTheme, TheCompleteFixtureParsesWithEverySelectorTheEditorReads)
-{
+TEST(LXMiniCSSTheme, TheCompleteFixtureParsesWithEverySelectorTheEditorReads) {
     const QString text = fixture("Complete.css");
     ASSERT_FALSE(text.isEmpty());
     LXMiniCSSAssembler assembler;
@@ -313,10 +301,29 @@ TEST(LXMiniCSSTheme, TheCompleteFixtureParsesWithEverySelectorTheEditorReads)
     ASSERT_TRUE(theme.ok) << theme.reason().toStdString();
     const char* selectors[] = {
         // The editor's own selectors begin with "."; the grammar's rule names are plain words.
-        ".default", ".selection", ".focus", ".text", "identifier", "braces", "dot", "separators",
-        "operators", "constant", "number", "className", "functionName", "keyword", "classKeyword",
-        "functionKeyword", "string", "comment", "builtin", "inheritedClass", "functionParam",
-        "languageVariable", "languageFunction",
+        ".default",
+        ".selection",
+        ".focus",
+        ".text",
+        "identifier",
+        "braces",
+        "dot",
+        "separators",
+        "operators",
+        "constant",
+        "number",
+        "className",
+        "functionName",
+        "keyword",
+        "classKeyword",
+        "functionKeyword",
+        "string",
+        "comment",
+        "builtin",
+        "inheritedClass",
+        "functionParam",
+        "languageVariable",
+        "languageFunction",
     };
     for (const char* selector : selectors) {
         SCOPED_TRACE(selector);
@@ -336,8 +343,7 @@ TEST(LXMiniCSSTheme, TheCompleteFixtureParsesWithEverySelectorTheEditorReads)
     expectColour(theme["comment"]->foregroundColor, {0x6e / 255.0, 0x77 / 255.0, 0x81 / 255.0, 1});
 }
 
-TEST(LXMiniCSSTheme, AMalformedFixtureGivesItsErrorLineAndKeepsTheRulesBeforeIt)
-{
+TEST(LXMiniCSSTheme, AMalformedFixtureGivesItsErrorLineAndKeepsTheRulesBeforeIt) {
     const QString text = fixture("Malformed.css");
     ASSERT_FALSE(text.isEmpty());
     LXMiniCSSAssembler assembler;
@@ -349,7 +355,8 @@ TEST(LXMiniCSSTheme, AMalformedFixtureGivesItsErrorLineAndKeepsTheRulesBeforeIt)
     EXPECT_EQ(theme.line(), 11u);
     EXPECT_TRUE(theme.reason().startsWith(QStringLiteral("Line : 11\n"))) << theme.reason().toStdString();
     EXPECT_TRUE(theme.reason().endsWith(QStringLiteral("Found : string"))) << theme.reason().toStdString();
-    const platform::Range range = theme.error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>();
+    const platform::Range range =
+        theme.error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>();
     EXPECT_EQ(text.mid(qsizetype(range.location), qsizetype(range.length)), QStringLiteral("string"));
     EXPECT_TRUE(theme[".default"]);
     EXPECT_TRUE(theme["keyword"]);

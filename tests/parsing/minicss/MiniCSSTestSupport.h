@@ -15,13 +15,14 @@ struct ParsedTheme {
     platform::Error error;
     LXThemeStyles styles;
 
-    LXTextStylePtr operator[](const char* selector) const { return styles.value(QString::fromUtf8(selector)); }
+    LXTextStylePtr operator[](const char* selector) const {
+        return styles.value(QString::fromUtf8(selector));
+    }
     QString reason() const { return error.failureReason; }
     quint64 line() const { return error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(); }
 };
 
-inline ParsedTheme parseTheme(const QString& text, LXMiniCSSAssembler& assembler)
-{
+inline ParsedTheme parseTheme(const QString& text, LXMiniCSSAssembler& assembler) {
     LXMiniCSSParser parser(&assembler);
     ParsedTheme parsed;
     parsed.ok = parser.parseStringError(text, &parsed.error).isValid();
@@ -29,8 +30,7 @@ inline ParsedTheme parseTheme(const QString& text, LXMiniCSSAssembler& assembler
     return parsed;
 }
 
-inline ParsedTheme parseTheme(const char* text)
-{
+inline ParsedTheme parseTheme(const char* text) {
     LXMiniCSSAssembler assembler;
     return parseTheme(QString::fromUtf8(text), assembler);
 }
@@ -38,8 +38,7 @@ inline ParsedTheme parseTheme(const char* text)
 // A stack object as the tests write it: tokens by their text, strings the actions push in
 // double quotes, numbers, colours as #AARRGGBB, style words in brackets, a block's properties
 // as {properties}.
-inline QString describeStackObject(const QVariant& object)
-{
+inline QString describeStackObject(const QVariant& object) {
     if (const GMTokenPtr token = GMAssembly::tokenFromObject(object))
         return token->stringValue();
     const QMetaType type = object.metaType();
@@ -60,8 +59,7 @@ inline QString describeStackObject(const QVariant& object)
     return QStringLiteral("?");
 }
 
-inline QString describeStack(const GMAssembly& assembly)
-{
+inline QString describeStack(const GMAssembly& assembly) {
     QStringList parts;
     for (const QVariant& object : assembly.stack())
         parts << describeStackObject(object);

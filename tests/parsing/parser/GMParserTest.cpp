@@ -189,7 +189,8 @@ private:
         });
     }
     bool items_() {
-        return memo(items_memo, [this] { return action(ListGrammar::RuleItems, [this] { return items_body(); }); });
+        return memo(items_memo,
+                    [this] { return action(ListGrammar::RuleItems, [this] { return items_body(); }); });
     }
     bool oneItem() {
         return trialChoice(QStringLiteral("items"), {[this] { return call_(); }, [this] { return item_(); }});
@@ -209,17 +210,17 @@ private:
         return memo(item_memo, [this] {
             ++itemBodies;
             return action(ListGrammar::RuleItem, [this] {
-                return predictChoice(
-                    QStringLiteral("item"),
-                    {
-                        {{GMTokenKindNumber}, [this] { return keep(GMTokenKindNumber); }},
-                        {{GMTokenKindWord},
-                         [this] {
-                             return predicate([this] { return LS(1) != QStringLiteral("bad"); }) &&
-                                    keep(GMTokenKindWord);
-                         }},
-                        {{ListGrammar::KindOpen}, [this] { return list_(); }},
-                    });
+                return predictChoice(QStringLiteral("item"),
+                                     {
+                                         {{GMTokenKindNumber}, [this] { return keep(GMTokenKindNumber); }},
+                                         {{GMTokenKindWord},
+                                          [this] {
+                                              return predicate(
+                                                         [this] { return LS(1) != QStringLiteral("bad"); }) &&
+                                                     keep(GMTokenKindWord);
+                                          }},
+                                         {{ListGrammar::KindOpen}, [this] { return list_(); }},
+                                     });
             });
         });
     }
@@ -582,15 +583,28 @@ TEST(GMParser, failedParseGivesTheErrorRecord) {
 // for the same failure. A failed trial makes no texts: after a parse that succeeded despite
 // failed trials, the parser's recognition exception is still empty.
 TEST(GMParser, checkedFormsParseAsTheThrowingOnesDo) {
-    const char* const inputs[] = {"(1, a(2, (3)), b)", "()",     "(a(), bad)", "(a(b(c(d))))", "(1, )",
-                                  "(1 2)",             "(",      "x",          "(1,,2)",       "(bad)",
-                                  "(a(1)",             "(a b)", "(1) 2",       ""};
+    const char* const inputs[] = {"(1, a(2, (3)), b)",
+                                  "()",
+                                  "(a(), bad)",
+                                  "(a(b(c(d))))",
+                                  "(1, )",
+                                  "(1 2)",
+                                  "(",
+                                  "x",
+                                  "(1,,2)",
+                                  "(bad)",
+                                  "(a(1)",
+                                  "(a b)",
+                                  "(1) 2",
+                                  ""};
     for (const char* input : inputs) {
         SCOPED_TRACE(input);
         RecordingDelegate thrown, checked;
         QStringList thrownStacks, checkedStacks;
         thrown.onRule = [&](GMParser&, GMRuleId, GMAssembly& a) { thrownStacks << stackTexts(a).join(' '); };
-        checked.onRule = [&](GMParser&, GMRuleId, GMAssembly& a) { checkedStacks << stackTexts(a).join(' '); };
+        checked.onRule = [&](GMParser&, GMRuleId, GMAssembly& a) {
+            checkedStacks << stackTexts(a).join(' ');
+        };
         ListGrammar g(&thrown);
         CheckedListGrammar c(&checked);
         platform::Error thrownError, checkedError;

@@ -51,11 +51,13 @@ TEST(LXPythonGolden, StreamedEventsAreTheRecordedOnesAndNothingIsKept) {
     QString nested = QStringLiteral("x = ");
     nested += QString(20000, QLatin1Char('(')) + QString(20000, QLatin1Char(')'));
     const QString texts[] = {
-        QString::fromUtf8(readAll(QStringLiteral(KORVANE_SOURCE_DIR "/tests/parsing/input/python-module.py"))),
+        QString::fromUtf8(
+            readAll(QStringLiteral(KORVANE_SOURCE_DIR "/tests/parsing/input/python-module.py"))),
         QStringLiteral("x = 1\n").repeated(5000),
         QStringLiteral("s = \"") + QString(50000, QLatin1Char('a')),
         nested,
-        QStringLiteral("x = '") + QChar(0xD800) + QStringLiteral("' ") + QChar(0) + QStringLiteral(" \"\n").repeated(100),
+        QStringLiteral("x = '") + QChar(0xD800) + QStringLiteral("' ") + QChar(0) +
+            QStringLiteral(" \"\n").repeated(100),
     };
     for (const QString& text : texts) {
         LXRuleEventRecorder recording;
@@ -66,10 +68,11 @@ TEST(LXPythonGolden, StreamedEventsAreTheRecordedOnesAndNothingIsKept) {
         LXRuleEventRecorder streaming;
         QString streamed;
         std::size_t events = 0;
-        streaming.setEventSink([&](const LXRuleEventRecorder::Event& event, std::span<const GMTokenPtr> tokens) {
-            ++events;
-            LXRuleEventRecorder::appendTraceLine(streamed, event, tokens);
-        });
+        streaming.setEventSink(
+            [&](const LXRuleEventRecorder::Event& event, std::span<const GMTokenPtr> tokens) {
+                ++events;
+                LXRuleEventRecorder::appendTraceLine(streamed, event, tokens);
+            });
         LXPythonParser streamingParser(&streaming);
         streamingParser.setSilentlyConsumesWhitespace(true);
         streaming.finishWithResult(streamingParser.parseStringError(text, nullptr));

@@ -150,19 +150,23 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
          "identifier=x",
          0},
         // A minus is an operator before the number, never part of it.
-        {"x-1 [-1]", "identifier=x operators=- number=1 openBracket=[ operators=- number=1 closeBracket=]", 0},
-        {"x := 1e-6 @ y -> ...", "identifier=x operators=:= number=1e-6 at=@ identifier=y operators=-> operators=...",
+        {"x-1 [-1]", "identifier=x operators=- number=1 openBracket=[ operators=- number=1 closeBracket=]",
          0},
+        {"x := 1e-6 @ y -> ...",
+         "identifier=x operators=:= number=1e-6 at=@ identifier=y operators=-> operators=...", 0},
         // Soft keywords by their place: match and case that begin a statement ending in its
         // colon, and the wildcard of a case; elsewhere they are names.
         {"match p.x:\n    case [a, _]:\n        pass\n    case _ if a:\n        pass",
-         "keyword=match identifier=p dot=. identifier=x colon=: keyword=case openBracket=[ identifier=a comma=, "
-         "identifier=_ closeBracket=] colon=: keyword=pass keyword=case keyword=_ keyword=if identifier=a colon=: "
+         "keyword=match identifier=p dot=. identifier=x colon=: keyword=case openBracket=[ identifier=a "
+         "comma=, "
+         "identifier=_ closeBracket=] colon=: keyword=pass keyword=case keyword=_ keyword=if identifier=a "
+         "colon=: "
          "keyword=pass",
          0},
         {"match = re.match(x)\ncase(1)\nmatch(a,\n  b):\nf(match, case)",
          "identifier=match operators== identifier=re dot=. identifier=match openParen=( identifier=x "
-         "closeParen=) identifier=case openParen=( number=1 closeParen=) keyword=match openParen=( identifier=a "
+         "closeParen=) identifier=case openParen=( number=1 closeParen=) keyword=match openParen=( "
+         "identifier=a "
          "comma=, identifier=b closeParen=) colon=: identifier=f openParen=( identifier=match comma=, "
          "identifier=case closeParen=)",
          0},
@@ -172,8 +176,8 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
          0},
         // The debugger's prompt and error lines.
         {"(Pdb) p x", "pdbPrompt=(Pdb) identifier=p identifier=x", 0},
-        {"class Debugger(Pdb):", "classKeyword=class className=Debugger openParen=( inheritedClass=Pdb closeParen=) colon=:",
-         0},
+        {"class Debugger(Pdb):",
+         "classKeyword=class className=Debugger openParen=( inheritedClass=Pdb closeParen=) colon=:", 0},
         {"*** NameError: name 'x' is not defined\nx",
          "pdbError=*** NameError: name 'x' is not defined identifier=x", 0},
         // Addresses read as words and symbols, and highlighting goes on after them.
@@ -200,12 +204,14 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
         {"class A(B", "classKeyword=class className=A openParen=( inheritedClass=B", 2},
         // A built-in word before a dot begins a dotted base name.
         {"class A(mod.B): x",
-         "classKeyword=class className=A openParen=( inheritedClass=mod dot=. inheritedClass=B closeParen=) colon=: "
+         "classKeyword=class className=A openParen=( inheritedClass=mod dot=. inheritedClass=B closeParen=) "
+         "colon=: "
          "identifier=x",
          0},
         // Keyword arguments and expressions among the bases are ordinary code.
         {"class K(Base, metaclass=Meta, flag=True):",
-         "classKeyword=class className=K openParen=( inheritedClass=Base comma=, builtin=metaclass operators== "
+         "classKeyword=class className=K openParen=( inheritedClass=Base comma=, builtin=metaclass "
+         "operators== "
          "identifier=Meta comma=, identifier=flag operators== constant=True closeParen=) colon=:",
          0},
         {"class X(A if c else B, Generic[T],):",
@@ -232,13 +238,17 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
         // Defaults that are no literal, annotations, bare "*" and "/", and comments in a
         // parameter list are ordinary code with their own colours.
         {"def f(x=y): z",
-         "functionKeyword=def functionName=f openParen=( functionParam=x operators== identifier=y closeParen=) "
+         "functionKeyword=def functionName=f openParen=( functionParam=x operators== identifier=y "
+         "closeParen=) "
          "colon=: identifier=z",
          0},
         {"def f(x: int = 0, *, y=-1, z=g(1, 2), /, **kw) -> None:",
-         "functionKeyword=def functionName=f openParen=( functionParam=x colon=: builtin=int operators== number=0 "
-         "comma=, operators=* comma=, functionParam=y operators== operators=- number=1 comma=, functionParam=z "
-         "operators== identifier=g openParen=( number=1 comma=, number=2 closeParen=) comma=, operators=/ comma=, "
+         "functionKeyword=def functionName=f openParen=( functionParam=x colon=: builtin=int operators== "
+         "number=0 "
+         "comma=, operators=* comma=, functionParam=y operators== operators=- number=1 comma=, "
+         "functionParam=z "
+         "operators== identifier=g openParen=( number=1 comma=, number=2 closeParen=) comma=, operators=/ "
+         "comma=, "
          "operators=** functionParam=kw closeParen=) operators=-> constant=None colon=:",
          0},
         {"def b(file=None,  # c\n      # d\n      q=True,\n):",
@@ -246,8 +256,8 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
          "comment=# c comment=# d functionParam=q operators== constant=True comma=, closeParen=) colon=:",
          0},
         // A header never closed ends at a keyword that only begins a statement.
-        {"def f(x\nreturn 1", "functionKeyword=def functionName=f openParen=( functionParam=x keyword=return number=1",
-         0},
+        {"def f(x\nreturn 1",
+         "functionKeyword=def functionName=f openParen=( functionParam=x keyword=return number=1", 0},
         // Cut off by the end of the text: the header and then the start recover there.
         {"def f(x, ", "functionKeyword=def functionName=f openParen=( functionParam=x comma=,", 2},
         {"def", "functionKeyword=def", 2},

@@ -102,24 +102,26 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
         {"-x -1", {"Symbol/3 -", "Word/4 x", "Space/5  ", "Symbol/3 -", "Number/1 1"}},
         {"x-1", {"Word/4 x", "Symbol/3 -", "Number/1 1"}},
         {"x-=1", {"Word/4 x", "Symbol/3 -=", "Number/1 1"}},
-        {"(y:=f)->x@=z", {"Symbol/149 (", "Word/4 y", "Symbol/3 :=", "Word/4 f", "Symbol/152 )", "Symbol/3 ->",
-                           "Word/4 x", "Symbol/3 @=", "Word/4 z"}},
+        {"(y:=f)->x@=z",
+         {"Symbol/149 (", "Word/4 y", "Symbol/3 :=", "Word/4 f", "Symbol/152 )", "Symbol/3 ->", "Word/4 x",
+          "Symbol/3 @=", "Word/4 z"}},
         {"x[...]", {"Word/4 x", "Symbol/247 [", "Symbol/3 ...", "Symbol/253 ]"}},
         {"a.b", {"Word/4 a", "Symbol/165 .", "Word/4 b"}},
         // Numbers as the language writes them.
-        {"1e3 1e-6 1.5E-3 24. .5 1.e5", {"Number/1 1e3", "Space/5  ", "Number/1 1e-6", "Space/5  ", "Number/1 1.5E-3",
-                                        "Space/5  ", "Number/1 24.", "Space/5  ", "Number/1 .5", "Space/5  ",
-                                        "Number/1 1.e5"}},
-        {"0xffff_ffff 999_999_999 0x_FF 0XFF 0O17 0B1", {"Number/1 0xffff_ffff", "Space/5  ", "Number/1 999_999_999",
-                                                        "Space/5  ", "Number/1 0x_FF", "Space/5  ", "Number/1 0XFF",
-                                                        "Space/5  ", "Number/1 0O17", "Space/5  ", "Number/1 0B1"}},
-        {"1j 1_000j 1.5J 0x1j", {"Number/1 1j", "Space/5  ", "Number/1 1_000j", "Space/5  ", "Number/1 1.5J",
-                                 "Space/5  ", "Number/1 0x1", "Word/4 j"}},
+        {"1e3 1e-6 1.5E-3 24. .5 1.e5",
+         {"Number/1 1e3", "Space/5  ", "Number/1 1e-6", "Space/5  ", "Number/1 1.5E-3", "Space/5  ",
+          "Number/1 24.", "Space/5  ", "Number/1 .5", "Space/5  ", "Number/1 1.e5"}},
+        {"0xffff_ffff 999_999_999 0x_FF 0XFF 0O17 0B1",
+         {"Number/1 0xffff_ffff", "Space/5  ", "Number/1 999_999_999", "Space/5  ", "Number/1 0x_FF",
+          "Space/5  ", "Number/1 0XFF", "Space/5  ", "Number/1 0O17", "Space/5  ", "Number/1 0B1"}},
+        {"1j 1_000j 1.5J 0x1j",
+         {"Number/1 1j", "Space/5  ", "Number/1 1_000j", "Space/5  ", "Number/1 1.5J", "Space/5  ",
+          "Number/1 0x1", "Word/4 j"}},
         // What is no part of a number starts the next token.
-        {"1_ 1__0 1e 1e+x 0b102 0x", {"Number/1 1", "Word/4 _", "Space/5  ", "Number/1 1", "Word/4 __0",
-                                      "Space/5  ", "Number/1 1", "Word/4 e", "Space/5  ", "Number/1 1", "Word/4 e",
-                                      "Symbol/3 +", "Word/4 x", "Space/5  ", "Number/1 0b10", "Number/1 2",
-                                      "Space/5  ", "Number/1 0", "Word/4 x"}},
+        {"1_ 1__0 1e 1e+x 0b102 0x",
+         {"Number/1 1", "Word/4 _", "Space/5  ", "Number/1 1", "Word/4 __0", "Space/5  ", "Number/1 1",
+          "Word/4 e", "Space/5  ", "Number/1 1", "Word/4 e", "Symbol/3 +", "Word/4 x", "Space/5  ",
+          "Number/1 0b10", "Number/1 2", "Space/5  ", "Number/1 0", "Word/4 x"}},
         // Strings: prefixed and triple-quoted ones are delimited strings of their own kinds.
         {"r\"a\\\"b\"", {"Delimited/332 r\"a\\\"b\""}},
         {"BR\"\"\"a\"\"\"", {"Delimited/95 BR\"\"\"a\"\"\""}},
@@ -131,7 +133,8 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
         {"f\"x\"", {"Delimited/361 f\"x\""}},
         {"rb\"x\"", {"Delimited/371 rb\"x\""}},
         {"Rb'x' FR'''y'''", {"Delimited/401 Rb'x'", "Space/5  ", "Delimited/408 FR'''y'''"}},
-        {"b'' u\"\" r''", {"Delimited/211 b''", "Space/5  ", "Delimited/339 u\"\"", "Space/5  ", "Delimited/104 r''"}},
+        {"b'' u\"\" r''",
+         {"Delimited/211 b''", "Space/5  ", "Delimited/339 u\"\"", "Space/5  ", "Delimited/104 r''"}},
         {"''", {"Quoted/2 ''"}},
         {"\"\"\"\"\"\"x", {"Delimited/202 \"\"\"\"\"\"", "Word/4 x"}},
         // Letters that make no prefix begin a word.
@@ -139,8 +142,9 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
         // A string in one quote ends with its line when its quote is not closed, unless a
         // backslash carries it over; the text after it is code again.
         {"r\"a\nb\"", {"Delimited/332 r\"a", "Space/5 \n", "Delimited/77 b\""}},
-        {"x = 'abc\ny = 1", {"Word/4 x", "Space/5  ", "Symbol/3 =", "Space/5  ", "Quoted/2 'abc", "Space/5 \n",
-                              "Word/4 y", "Space/5  ", "Symbol/3 =", "Space/5  ", "Number/1 1"}},
+        {"x = 'abc\ny = 1",
+         {"Word/4 x", "Space/5  ", "Symbol/3 =", "Space/5  ", "Quoted/2 'abc", "Space/5 \n", "Word/4 y",
+          "Space/5  ", "Symbol/3 =", "Space/5  ", "Number/1 1"}},
         {"'a\\\nb' c", {"Quoted/2 'a\\\nb'", "Space/5  ", "Word/4 c"}},
         {"'a\\\r\nb'", {"Quoted/2 'a\\\r\nb'"}},
         {"f\"{'\"'}\"\nz", {"Delimited/361 f\"{'\"", "Quoted/2 '}\"", "Space/5 \n", "Word/4 z"}},
@@ -158,8 +162,9 @@ TEST(LXPythonTokenizer, TextBecomesTokensOfTheGrammarKinds) {
         {"x\n(Pdb) ", {"Word/4 x", "Space/5 \n", "Symbol/130 (Pdb)", "Space/5  "}},
         {"(P", {"Symbol/149 (", "Word/4 P"}},
         // Anywhere but at a line's start "(Pdb)" is code.
-        {"class D(Pdb):", {"Word/162 class", "Space/5  ", "Word/4 D", "Symbol/149 (", "Word/4 Pdb", "Symbol/152 )",
-                           "Symbol/190 :"}},
+        {"class D(Pdb):",
+         {"Word/162 class", "Space/5  ", "Word/4 D", "Symbol/149 (", "Word/4 Pdb", "Symbol/152 )",
+          "Symbol/190 :"}},
         {" (Pdb)", {"Space/5  ", "Symbol/149 (", "Word/4 Pdb", "Symbol/152 )"}},
         {"*** Error: x\ny", {"Delimited/7 *** Error: x", "Space/5 \n", "Word/4 y"}},
         {"*** at end", {"Delimited/7 *** at end"}},
@@ -186,9 +191,9 @@ TEST(LXPythonTokenizer, RadixPrefixesGiveTheirValues) {
     ConfiguredParser p;
     GMTokenizer& t = *p.parser.tokenizer();
     const std::pair<const char*, double> rows[] = {
-        {"0x1F", 31},   {"0o17", 15},    {"0b101", 5},   {"42", 42},      {"0XFF", 255},  {"0x_FF", 255},
-        {"1_000", 1000}, {"1e3", 1000},  {"1.5E-3", 0.0015}, {"24.", 24}, {".5", 0.5},    {"2j", 2},
-        {"1e999", HUGE_VAL}, {"1e-999", 0}};
+        {"0x1F", 31},   {"0o17", 15},    {"0b101", 5},        {"42", 42},         {"0XFF", 255},
+        {"0x_FF", 255}, {"1_000", 1000}, {"1e3", 1000},       {"1.5E-3", 0.0015}, {"24.", 24},
+        {".5", 0.5},    {"2j", 2},       {"1e999", HUGE_VAL}, {"1e-999", 0}};
     for (const auto& [text, value] : rows) {
         t.setString(QString::fromLatin1(text));
         const GMTokenPtr token = t.nextToken();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "parsing/tokenizer/GMToken.h"
 #include "parsing/tokenizer/GMTokenPool.h"
+#include "parsing/tokenizer/GMToken.h"
 #include "parsing/tokenizer/GMTokenizerState.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@ TEST(GMTokenPool, aTokenMadeInMemoryOfADroppedOneStartsAfresh) {
         old->setTokenKind(99);
         old->setValue(QVariant(42));
     }
-    const GMTokenPtr fresh = GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeNumber,
-                                                                               QStringLiteral("1"), 1);
+    const GMTokenPtr fresh =
+        GMToken::tokenWithTokenTypeStringValueDoubleValue(GMTokenTypeNumber, QStringLiteral("1"), 1);
     EXPECT_EQ(fresh->stringValue(), QStringLiteral("1"));
     EXPECT_TRUE(fresh->isNumber());
     EXPECT_FALSE(fresh->isWord());

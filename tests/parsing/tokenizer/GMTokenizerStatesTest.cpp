@@ -4,12 +4,12 @@
 
 #include "parsing/tokenizer/GMCommentState.h"
 #include "parsing/tokenizer/GMDelimitState.h"
+#include "parsing/tokenizer/GMEmailState.h"
 #include "parsing/tokenizer/GMNumberState.h"
 #include "parsing/tokenizer/GMQuoteState.h"
 #include "parsing/tokenizer/GMReader.h"
 #include "parsing/tokenizer/GMSymbolState.h"
 #include "parsing/tokenizer/GMTokenizerDelegate.h"
-#include "parsing/tokenizer/GMEmailState.h"
 #include "parsing/tokenizer/GMURLState.h"
 #include "parsing/tokenizer/GMWhitespaceState.h"
 #include "parsing/tokenizer/GMWordState.h"

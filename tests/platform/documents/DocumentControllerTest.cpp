@@ -20,15 +20,13 @@ using platform::testing::TextDocumentController;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& data)
-{
+void writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -36,14 +34,13 @@ QByteArray readFile(const QString& path)
 // Each test gets settings of its own.
 class DocumentControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previous = SettingsStore::exchangeInstance(std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.plist"))));
+    void SetUp() override {
+        m_previous = SettingsStore::exchangeInstance(
+            std::make_unique<SettingsStore>(m_dir.filePath(QStringLiteral("settings.plist"))));
     }
     void TearDown() override { SettingsStore::exchangeInstance(std::move(m_previous)); }
 
-    QString file(const QString& name, const QByteArray& contents = "text")
-    {
+    QString file(const QString& name, const QByteArray& contents = "text") {
         const QString path = m_dir.filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         writeFile(path, contents);
@@ -54,16 +51,14 @@ protected:
     std::unique_ptr<SettingsStore> m_previous;
 };
 
-void endTurn()
-{
+void endTurn() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 
 } // namespace
 
-TEST_F(DocumentControllerTest, OpeningTheSamePathTwiceGivesOneDocument)
-{
+TEST_F(DocumentControllerTest, OpeningTheSamePathTwiceGivesOneDocument) {
     TextDocumentController controller;
     const QString path = file(QStringLiteral("Demo/Demo.korvane"), "hello");
     const Result<Document*> first = controller.openDocumentWithContentsOfPath(path, false);
@@ -86,19 +81,19 @@ TEST_F(DocumentControllerTest, OpeningTheSamePathTwiceGivesOneDocument)
     EXPECT_EQ(controller.documentForPath(link), first.value());
 }
 
-TEST_F(DocumentControllerTest, AFileThatCannotBeReadOpensNothing)
-{
+TEST_F(DocumentControllerTest, AFileThatCannotBeReadOpensNothing) {
     TextDocumentController controller;
-    const Result<Document*> bad = controller.openDocumentWithContentsOfPath(file(QStringLiteral("bad.korvane"), "BAD"), false);
+    const Result<Document*> bad =
+        controller.openDocumentWithContentsOfPath(file(QStringLiteral("bad.korvane"), "BAD"), false);
     EXPECT_FALSE(bad.ok());
-    const Result<Document*> missing = controller.openDocumentWithContentsOfPath(m_dir.filePath(QStringLiteral("none")), false);
+    const Result<Document*> missing =
+        controller.openDocumentWithContentsOfPath(m_dir.filePath(QStringLiteral("none")), false);
     EXPECT_FALSE(missing.ok());
     EXPECT_TRUE(controller.documents().isEmpty());
     EXPECT_TRUE(controller.recentDocumentPaths().isEmpty());
 }
 
-TEST_F(DocumentControllerTest, RecentDocumentsAreMostRecentFirstAndBounded)
-{
+TEST_F(DocumentControllerTest, RecentDocumentsAreMostRecentFirstAndBounded) {
     TextDocumentController controller;
     controller.setMaximumRecentDocumentCount(3);
     QStringList paths;
@@ -112,13 +107,13 @@ TEST_F(DocumentControllerTest, RecentDocumentsAreMostRecentFirstAndBounded)
     EXPECT_TRUE(SettingsStore::instance().contains(DocumentController::RecentDocumentsKey));
     SettingsStore::instance().flush();
     SettingsStore reread(SettingsStore::instance().filePath());
-    EXPECT_EQ(reread.value(DocumentController::RecentDocumentsKey).toStringList(), controller.recentDocumentPaths());
+    EXPECT_EQ(reread.value(DocumentController::RecentDocumentsKey).toStringList(),
+              controller.recentDocumentPaths());
     controller.clearRecentDocuments();
     EXPECT_TRUE(controller.recentDocumentPaths().isEmpty());
 }
 
-TEST_F(DocumentControllerTest, UntitledDocumentsAreNumbered)
-{
+TEST_F(DocumentControllerTest, UntitledDocumentsAreNumbered) {
     TextDocumentController controller;
     Document* first = controller.openUntitledDocument(false);
     Document* second = controller.openUntitledDocument(false);
@@ -128,12 +123,14 @@ TEST_F(DocumentControllerTest, UntitledDocumentsAreNumbered)
     EXPECT_EQ(first->windowControllers().size(), 1);
 }
 
-TEST_F(DocumentControllerTest, ReviewBeforeQuitAsksAboutEachEditedDocument)
-{
+TEST_F(DocumentControllerTest, ReviewBeforeQuitAsksAboutEachEditedDocument) {
     TextDocumentController controller;
-    auto* saved = static_cast<TextDocument*>(controller.openDocumentWithContentsOfPath(file(QStringLiteral("a.txt"), "a"), false).value());
-    auto* dropped = static_cast<TextDocument*>(controller.openDocumentWithContentsOfPath(file(QStringLiteral("b.txt"), "b"), false).value());
-    auto* clean = static_cast<TextDocument*>(controller.openDocumentWithContentsOfPath(file(QStringLiteral("c.txt"), "c"), false).value());
+    auto* saved = static_cast<TextDocument*>(
+        controller.openDocumentWithContentsOfPath(file(QStringLiteral("a.txt"), "a"), false).value());
+    auto* dropped = static_cast<TextDocument*>(
+        controller.openDocumentWithContentsOfPath(file(QStringLiteral("b.txt"), "b"), false).value());
+    auto* clean = static_cast<TextDocument*>(
+        controller.openDocumentWithContentsOfPath(file(QStringLiteral("c.txt"), "c"), false).value());
     Q_UNUSED(clean);
     saved->setText(QStringLiteral("a2"));
     dropped->setText(QStringLiteral("b2"));
@@ -172,8 +169,7 @@ TEST_F(DocumentControllerTest, ReviewBeforeQuitAsksAboutEachEditedDocument)
     EXPECT_EQ(readFile(m_dir.filePath(QStringLiteral("draft.txt"))), QByteArray("draft"));
 }
 
-TEST_F(DocumentControllerTest, DocumentsOpenAtQuitReopenAtTheNextLaunch)
-{
+TEST_F(DocumentControllerTest, DocumentsOpenAtQuitReopenAtTheNextLaunch) {
     QStringList paths{file(QStringLiteral("one.korvane")), file(QStringLiteral("two.korvane"))};
     {
         TextDocumentController controller;
@@ -203,8 +199,7 @@ TEST_F(DocumentControllerTest, DocumentsOpenAtQuitReopenAtTheNextLaunch)
     EXPECT_TRUE(third.documents().isEmpty());
 }
 
-TEST_F(DocumentControllerTest, ClosingTheLastWindowForgetsTheDocument)
-{
+TEST_F(DocumentControllerTest, ClosingTheLastWindowForgetsTheDocument) {
     TextDocumentController controller;
     Document* doc = controller.openDocumentWithContentsOfPath(file(QStringLiteral("x.txt")), true).value();
     QPointer<Document> guard(doc);

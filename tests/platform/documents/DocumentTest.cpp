@@ -23,27 +23,23 @@ using platform::testing::TextDocument;
 
 namespace {
 
-void endTurn()
-{
+void endTurn() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
+void writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
 }
 
-Result<void> save(Document& doc, const QString& path = QString())
-{
+Result<void> save(Document& doc, const QString& path = QString()) {
     std::optional<Result<void>> outcome;
     doc.saveToPath(path.isEmpty() ? doc.filePath() : path, doc.fileType(), Document::SaveOperationSave,
                    [&](const Result<void>& result) { outcome = result; });
@@ -53,8 +49,7 @@ Result<void> save(Document& doc, const QString& path = QString())
 
 } // namespace
 
-TEST(Document, ChangeCountFollowsEditsUndoRedoAndSave)
-{
+TEST(Document, ChangeCountFollowsEditsUndoRedoAndSave) {
     QTemporaryDir dir;
     TextDocument doc;
     EXPECT_FALSE(doc.isDocumentEdited());
@@ -82,8 +77,7 @@ TEST(Document, ChangeCountFollowsEditsUndoRedoAndSave)
     EXPECT_FALSE(doc.isDocumentEdited());
 }
 
-TEST(Document, AFailedSaveKeepsTheOldFileAndTheEditedState)
-{
+TEST(Document, AFailedSaveKeepsTheOldFileAndTheEditedState) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("project"));
     QDir().mkpath(folder);
@@ -102,7 +96,8 @@ TEST(Document, AFailedSaveKeepsTheOldFileAndTheEditedState)
         saved = save(doc);
     }
     ASSERT_FALSE(saved.ok());
-    EXPECT_TRUE(saved.error().failureReason.contains(QStringLiteral("Demo.txt"))) << qPrintable(saved.error().failureReason);
+    EXPECT_TRUE(saved.error().failureReason.contains(QStringLiteral("Demo.txt")))
+        << qPrintable(saved.error().failureReason);
     EXPECT_EQ(readFile(path), QByteArray("the old contents\n"));
     EXPECT_TRUE(doc.isDocumentEdited());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Demo.txt")});
@@ -113,8 +108,7 @@ TEST(Document, AFailedSaveKeepsTheOldFileAndTheEditedState)
     EXPECT_EQ(readFile(path), QByteArray("the old contents\n"));
 }
 
-TEST(Document, ASaveTheDiskTakesOnlyPartOfKeepsTheOldFile)
-{
+TEST(Document, ASaveTheDiskTakesOnlyPartOfKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Demo.txt"));
     const QByteArray old(1000, 'o');
@@ -140,8 +134,7 @@ TEST(Document, ASaveTheDiskTakesOnlyPartOfKeepsTheOldFile)
     EXPECT_TRUE(doc.isDocumentEdited());
 }
 
-TEST(Document, SavingKeepsTheTextEncodingAttribute)
-{
+TEST(Document, SavingKeepsTheTextEncodingAttribute) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("latin.py"));
     writeFile(path, "x = 1\n");
@@ -157,8 +150,7 @@ TEST(Document, SavingKeepsTheTextEncodingAttribute)
     EXPECT_EQ(attribute.value(), QByteArray("iso-8859-1;513"));
 }
 
-TEST(Document, DisplayNamesAreAlwaysText)
-{
+TEST(Document, DisplayNamesAreAlwaysText) {
     TextDocument doc;
     EXPECT_EQ(doc.displayName(), QStringLiteral("Untitled"));
     doc.setUntitledName(QStringLiteral("Untitled 3"));
@@ -167,8 +159,7 @@ TEST(Document, DisplayNamesAreAlwaysText)
     EXPECT_EQ(doc.displayName(), QStringLiteral("My Project.korvane"));
 }
 
-TEST(Document, MovingAnUntitledDocumentSavesItThere)
-{
+TEST(Document, MovingAnUntitledDocumentSavesItThere) {
     QTemporaryDir dir;
     TextDocument doc;
     doc.setText(QStringLiteral("draft"));
@@ -196,8 +187,7 @@ TEST(Document, MovingAnUntitledDocumentSavesItThere)
     EXPECT_EQ(readFile(renamed), QByteArray("draft"));
 }
 
-TEST(Document, RevertReadsTheFileAgainAndRefusesBadData)
-{
+TEST(Document, RevertReadsTheFileAgainAndRefusesBadData) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
     writeFile(path, "saved");
@@ -217,8 +207,7 @@ TEST(Document, RevertReadsTheFileAgainAndRefusesBadData)
     EXPECT_EQ(doc.filePath(), path);
 }
 
-TEST(Document, WindowControllersLoadCloseAndCloseTheirDocument)
-{
+TEST(Document, WindowControllersLoadCloseAndCloseTheirDocument) {
     auto* doc = new TextDocument;
     QPointer<TextDocument> guard(doc);
     bool closed = false;
@@ -253,8 +242,7 @@ TEST(Document, WindowControllersLoadCloseAndCloseTheirDocument)
     delete doc;
 }
 
-TEST(Document, FullScreenChangesReachTheWindowController)
-{
+TEST(Document, FullScreenChangesReachTheWindowController) {
     class Recorder : public WindowController {
     public:
         QStringList calls;
@@ -272,6 +260,7 @@ TEST(Document, FullScreenChangesReachTheWindowController)
     controller.toggleFullScreen();
     EXPECT_FALSE(controller.isFullScreen());
     controller.window()->showFullScreen(); // a change made by the window itself
-    EXPECT_EQ(controller.calls, (QStringList{QStringLiteral("willEnter"), QStringLiteral("didEnter"), QStringLiteral("willExit"),
-                                             QStringLiteral("didExit"), QStringLiteral("willEnter"), QStringLiteral("didEnter")}));
+    EXPECT_EQ(controller.calls, (QStringList{QStringLiteral("willEnter"), QStringLiteral("didEnter"),
+                                             QStringLiteral("willExit"), QStringLiteral("didExit"),
+                                             QStringLiteral("willEnter"), QStringLiteral("didEnter")}));
 }

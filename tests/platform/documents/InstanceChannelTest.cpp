@@ -20,10 +20,10 @@
 
 using namespace platform;
 
-TEST(InstanceChannel, ASecondProcessesArgumentsReachTheFirst)
-{
+TEST(InstanceChannel, ASecondProcessesArgumentsReachTheFirst) {
     QTemporaryDir dir;
-    auto previous = SettingsStore::exchangeInstance(std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("s.plist"))));
+    auto previous = SettingsStore::exchangeInstance(
+        std::make_unique<SettingsStore>(dir.filePath(QStringLiteral("s.plist"))));
     const QString socket = dir.filePath(QStringLiteral("korvane.socket"));
     const QString project = dir.filePath(QStringLiteral("Demo.korvane"));
     {
@@ -60,18 +60,17 @@ TEST(InstanceChannel, ASecondProcessesArgumentsReachTheFirst)
     SettingsStore::exchangeInstance(std::move(previous));
 }
 
-TEST(InstanceChannel, MalformedAndOversizedMessagesAreIgnored)
-{
+TEST(InstanceChannel, MalformedAndOversizedMessagesAreIgnored) {
     QTemporaryDir dir;
     const QString socket = dir.filePath(QStringLiteral("k.socket"));
     InstanceChannel channel(socket);
     ASSERT_TRUE(channel.listen());
     QSignalSpy received(&channel, &InstanceChannel::argumentsReceived);
     const QByteArray messages[] = {
-        QByteArray("\x00\x00\x00\x05hello", 9),  // a count of 1.7 billion texts in five bytes
+        QByteArray("\x00\x00\x00\x05hello", 9), // a count of 1.7 billion texts in five bytes
         QByteArray("\x00\x00\x00\x08\x00\x00\x00\x01\x00\x00\x00\x09", 12), // a text longer than the message
-        QByteArray("\x00\x00\x00\x06\x00\x00\x00\x00zz", 10), // bytes after the last text
-        QByteArray("\x7f\xff\xff\xff", 4),       // far too large
+        QByteArray("\x00\x00\x00\x06\x00\x00\x00\x00zz", 10),               // bytes after the last text
+        QByteArray("\x7f\xff\xff\xff", 4),                                  // far too large
     };
     for (const QByteArray& message : messages) {
         QLocalSocket client;
@@ -98,12 +97,10 @@ namespace {
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
         qputenv(name, value);
     }
-    ~ScopedEnvironment()
-    {
+    ~ScopedEnvironment() {
         if (m_had)
             qputenv(m_name, m_old);
         else
@@ -116,8 +113,7 @@ private:
     QByteArray m_old;
 };
 
-void touch(const QString& path)
-{
+void touch(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
@@ -126,8 +122,7 @@ void touch(const QString& path)
 
 // Without a runtime folder the socket goes to a folder of the user's own, never to the shared
 // temporary folder; a folder that others could write to, or replace, gives no channel at all.
-TEST(InstanceChannel, TheSocketIsPlacedOnlyInAFolderThatIsTheUsersAlone)
-{
+TEST(InstanceChannel, TheSocketIsPlacedOnlyInAFolderThatIsTheUsersAlone) {
     QTemporaryDir dir;
     const QString tmp = dir.path();
     const QByteArray user = ::getpwuid(::getuid())->pw_name;
@@ -139,7 +134,8 @@ TEST(InstanceChannel, TheSocketIsPlacedOnlyInAFolderThatIsTheUsersAlone)
     const QString own = tmp + QStringLiteral("/korvane-%1").arg(::getuid());
     const QByteArray ownName = QFile::encodeName(own);
 
-    EXPECT_EQ(InstanceChannel::defaultSocketPath(), own + QStringLiteral("/korvane-%1.socket").arg(::getuid()));
+    EXPECT_EQ(InstanceChannel::defaultSocketPath(),
+              own + QStringLiteral("/korvane-%1.socket").arg(::getuid()));
     struct stat info {};
     ASSERT_EQ(::lstat(ownName.constData(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -151,8 +147,10 @@ TEST(InstanceChannel, TheSocketIsPlacedOnlyInAFolderThatIsTheUsersAlone)
 
     QDir(tmp).mkdir(QStringLiteral("elsewhere"));
     ::chmod(QFile::encodeName(tmp + QStringLiteral("/elsewhere")).constData(), 0700);
-    ASSERT_EQ(::symlink(QFile::encodeName(tmp + QStringLiteral("/elsewhere")).constData(), ownName.constData()), 0);
-    EXPECT_EQ(InstanceChannel::defaultSocketPath(), QString()) << "a link, which another user may have placed";
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(tmp + QStringLiteral("/elsewhere")).constData(), ownName.constData()), 0);
+    EXPECT_EQ(InstanceChannel::defaultSocketPath(), QString())
+        << "a link, which another user may have placed";
     ASSERT_EQ(::unlink(ownName.constData()), 0);
 
     if (::geteuid() == 0) {
@@ -168,8 +166,7 @@ TEST(InstanceChannel, TheSocketIsPlacedOnlyInAFolderThatIsTheUsersAlone)
 }
 
 // A process of another user listening at the socket gets no path and is not believed.
-TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser)
-{
+TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser) {
     if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/bin/setpriv")))
         GTEST_SKIP() << "becoming another user needs root and setpriv";
     QTemporaryDir dir(QStringLiteral("/tmp/korvane-peer-XXXXXX"));
@@ -177,8 +174,9 @@ TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser)
     const QString socket = dir.filePath(QStringLiteral("k.socket"));
     QProcess listener;
     listener.start(QStringLiteral("/usr/bin/setpriv"),
-                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                    QStringLiteral("/usr/bin/python3"), QStringLiteral("-c"),
+                   {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                    QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
+                    QStringLiteral("-c"),
                     QStringLiteral("import os, socket, sys\n"
                                    "s = socket.socket(socket.AF_UNIX)\n"
                                    "s.bind(sys.argv[1]); os.chmod(sys.argv[1], 0o777); s.listen(1)\n"
@@ -193,7 +191,8 @@ TEST(InstanceChannel, NothingIsSentToAListenerOfAnotherUser)
                                    "print(len(data), flush=True)\n"),
                     socket});
     QTRY_VERIFY_WITH_TIMEOUT(listener.canReadLine() || listener.state() == QProcess::NotRunning, 20000);
-    ASSERT_EQ(listener.readLine().trimmed(), QByteArray("ready")) << listener.readAllStandardError().constData();
+    ASSERT_EQ(listener.readLine().trimmed(), QByteArray("ready"))
+        << listener.readAllStandardError().constData();
 
     EXPECT_FALSE(InstanceChannel::sendArguments({QStringLiteral("/home/me/Secret.korvane")}, socket));
     ASSERT_TRUE(listener.waitForFinished(30000));

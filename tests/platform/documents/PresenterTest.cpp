@@ -13,8 +13,7 @@
 
 using namespace platform;
 
-TEST(Presenter, ASheetsContinuationRunsOnTheNextTurnWithTheReturnCode)
-{
+TEST(Presenter, ASheetsContinuationRunsOnTheNextTurnWithTheReturnCode) {
     QWidget window;
     window.show();
     QDialog sheet;
@@ -43,13 +42,13 @@ TEST(Presenter, ASheetsContinuationRunsOnTheNextTurnWithTheReturnCode)
     EXPECT_EQ(*code, 0);
 }
 
-TEST(Presenter, ARecordingPresenterAnswersFromItsScript)
-{
+TEST(Presenter, ARecordingPresenterAnswersFromItsScript) {
     ScopedRecordingPresenter recording;
     Alert alert;
     alert.style = Alert::Critical;
     alert.messageText = QStringLiteral("“Demo” already exists. Do you want to replace it?");
-    alert.addButton(QStringLiteral("Cancel"), AlertDefaultReturn).addButton(QStringLiteral("Replace"), AlertAlternateReturn);
+    alert.addButton(QStringLiteral("Cancel"), AlertDefaultReturn)
+        .addButton(QStringLiteral("Replace"), AlertAlternateReturn);
     EXPECT_EQ(Presenter::instance().runModalAlert(alert), AlertDefaultReturn);
     recording->answers.push_back(AlertAlternateReturn);
     std::optional<int> code;
@@ -79,8 +78,7 @@ TEST(Presenter, ARecordingPresenterAnswersFromItsScript)
     EXPECT_TRUE(folder->isEmpty()); // cancelled
 }
 
-TEST(Presenter, TheFolderPanelOpensInTheHomeFolderWhereverTheProgramStarted)
-{
+TEST(Presenter, TheFolderPanelOpensInTheHomeFolderWhereverTheProgramStarted) {
     QWidget window;
     window.show();
     const QString started = QDir::currentPath();
@@ -101,10 +99,11 @@ TEST(Presenter, TheFolderPanelOpensInTheHomeFolderWhereverTheProgramStarted)
     EXPECT_TRUE(folder->isEmpty());
 }
 
-TEST(Presenter, ButtonsAnswerTheirPositionUnlessGivenACode)
-{
+TEST(Presenter, ButtonsAnswerTheirPositionUnlessGivenACode) {
     Alert alert;
-    alert.addButton(QStringLiteral("Save")).addButton(QStringLiteral("Don't Save")).addButton(QStringLiteral("Cancel"));
+    alert.addButton(QStringLiteral("Save"))
+        .addButton(QStringLiteral("Don't Save"))
+        .addButton(QStringLiteral("Cancel"));
     EXPECT_EQ(alert.buttons[0].returnCode, AlertFirstButtonReturn);
     EXPECT_EQ(alert.buttons[2].returnCode, AlertThirdButtonReturn);
     EXPECT_EQ(alert.defaultReturnCode(), AlertFirstButtonReturn);

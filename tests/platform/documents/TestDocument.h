@@ -17,21 +17,18 @@ public:
     bool failWrite = false;
     int windowsLoaded = 0;
 
-    void setText(const QString& newText)
-    {
+    void setText(const QString& newText) {
         const QString old = text;
         undoManager()->registerUndo(this, [this, old] { setText(old); });
         text = newText;
     }
 
-    Result<QByteArray> dataOfType(const QString&) override
-    {
+    Result<QByteArray> dataOfType(const QString&) override {
         if (failWrite)
             return Error{QStringLiteral("Test"), 1, QStringLiteral("no data"), {}, {}};
         return text.toUtf8();
     }
-    Result<void> readFromData(const QByteArray& data, const QString&) override
-    {
+    Result<void> readFromData(const QByteArray& data, const QString&) override {
         if (data.startsWith("BAD"))
             return Error{QStringLiteral("Test"), 2, QStringLiteral("not a text document"), {}, {}};
         text = QString::fromUtf8(data);

@@ -21,8 +21,7 @@ class Value : public QObject {
 public:
     explicit Value(UndoManager& undo) : m_undo(undo) {}
     int value = 0;
-    void set(int v)
-    {
+    void set(int v) {
         const int old = value;
         m_undo.registerUndo(this, [this, old] { set(old); });
         value = v;
@@ -32,16 +31,14 @@ private:
     UndoManager& m_undo;
 };
 
-void endTurn()
-{
+void endTurn() {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 
 } // namespace
 
-TEST(UndoManager, RegistrationsOfOneTurnFormOneGroup)
-{
+TEST(UndoManager, RegistrationsOfOneTurnFormOneGroup) {
     UndoManager undo;
     Value a(undo);
     a.set(1);
@@ -63,8 +60,7 @@ TEST(UndoManager, RegistrationsOfOneTurnFormOneGroup)
     EXPECT_FALSE(undo.canRedo());
 }
 
-TEST(UndoManager, UndoingInsideTheTurnClosesItsGroupFirst)
-{
+TEST(UndoManager, UndoingInsideTheTurnClosesItsGroupFirst) {
     UndoManager undo;
     Value a(undo);
     a.set(5);
@@ -77,8 +73,7 @@ TEST(UndoManager, UndoingInsideTheTurnClosesItsGroupFirst)
     EXPECT_EQ(undo.redoCount(), 1);
 }
 
-TEST(UndoManager, AFreshRegistrationClearsRedoButRedoingDoesNot)
-{
+TEST(UndoManager, AFreshRegistrationClearsRedoButRedoingDoesNot) {
     UndoManager undo;
     Value a(undo);
     a.set(1);
@@ -98,8 +93,7 @@ TEST(UndoManager, AFreshRegistrationClearsRedoButRedoingDoesNot)
     EXPECT_EQ(a.value, 1);
 }
 
-TEST(UndoManager, FlagsAndSignalsFollowUndoAndRedo)
-{
+TEST(UndoManager, FlagsAndSignalsFollowUndoAndRedo) {
     UndoManager undo;
     Value a(undo);
     bool sawUndoing = false;
@@ -124,8 +118,7 @@ TEST(UndoManager, FlagsAndSignalsFollowUndoAndRedo)
     EXPECT_EQ(closed.size(), 1); // the groups of undo and redo are no fresh changes
 }
 
-TEST(UndoManager, ExplicitGroupsNestAndKeepTheirNames)
-{
+TEST(UndoManager, ExplicitGroupsNestAndKeepTheirNames) {
     UndoManager undo;
     undo.setGroupsByEvent(false);
     Value a(undo);
@@ -147,8 +140,7 @@ TEST(UndoManager, ExplicitGroupsNestAndKeepTheirNames)
     EXPECT_EQ(undo.groupingLevel(), 0);
 }
 
-TEST(UndoManager, RemovingATargetsActionsLeavesTheOthers)
-{
+TEST(UndoManager, RemovingATargetsActionsLeavesTheOthers) {
     UndoManager undo;
     Value a(undo);
     Value b(undo);
@@ -172,8 +164,7 @@ TEST(UndoManager, RemovingATargetsActionsLeavesTheOthers)
     EXPECT_EQ(a.value, 0);
 }
 
-TEST(UndoManager, DisabledRegistrationRecordsNothing)
-{
+TEST(UndoManager, DisabledRegistrationRecordsNothing) {
     UndoManager undo;
     Value a(undo);
     undo.disableUndoRegistration();
@@ -189,8 +180,7 @@ TEST(UndoManager, DisabledRegistrationRecordsNothing)
     EXPECT_FALSE(undo.canUndo());
 }
 
-TEST(UndoManager, TextEditsAndOtherChangesOfOneTurnUndoTogether)
-{
+TEST(UndoManager, TextEditsAndOtherChangesOfOneTurnUndoTogether) {
     UndoManager undo;
     QObject editor;
     QTextDocument text;

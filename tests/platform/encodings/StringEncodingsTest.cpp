@@ -10,8 +10,7 @@
 
 using namespace platform;
 
-TEST(StringEncodings, TheDialogEncodingsHaveTheirNamesAndNumbers)
-{
+TEST(StringEncodings, TheDialogEncodingsHaveTheirNamesAndNumbers) {
     struct Case {
         StringEncoding encoding;
         const char* iana;
@@ -38,18 +37,22 @@ TEST(StringEncodings, TheDialogEncodingsHaveTheirNamesAndNumbers)
     }
 }
 
-TEST(StringEncodings, NamesAreMatchedLikeCharsetNames)
-{
+TEST(StringEncodings, NamesAreMatchedLikeCharsetNames) {
     struct Case {
         const char* name;
         StringEncoding expected;
     };
     const Case cases[] = {
-        {"UTF-8", UTF8StringEncoding},       {" utf8 ", UTF8StringEncoding},
-        {"ISO-8859-1", ISOLatin1StringEncoding}, {"latin1", ISOLatin1StringEncoding},
-        {"cp1252", WindowsCP1252StringEncoding}, {"Windows-1252", WindowsCP1252StringEncoding},
-        {"ASCII", ASCIIStringEncoding},       {"x-mac-roman", MacOSRomanStringEncoding},
-        {"abc", NoStringEncoding},           {"", NoStringEncoding},
+        {"UTF-8", UTF8StringEncoding},
+        {" utf8 ", UTF8StringEncoding},
+        {"ISO-8859-1", ISOLatin1StringEncoding},
+        {"latin1", ISOLatin1StringEncoding},
+        {"cp1252", WindowsCP1252StringEncoding},
+        {"Windows-1252", WindowsCP1252StringEncoding},
+        {"ASCII", ASCIIStringEncoding},
+        {"x-mac-roman", MacOSRomanStringEncoding},
+        {"abc", NoStringEncoding},
+        {"", NoStringEncoding},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stringEncodingFromIANAName(QString::fromLatin1(c.name)), c.expected) << c.name;
@@ -59,8 +62,7 @@ TEST(StringEncodings, NamesAreMatchedLikeCharsetNames)
     EXPECT_TRUE(icuConverterName(123456).isEmpty());
 }
 
-TEST(StringEncodings, EveryRowIsConsistentAndOpensInICU)
-{
+TEST(StringEncodings, EveryRowIsConsistentAndOpensInICU) {
     QSet<StringEncoding> numbers;
     QSet<CFStringEncoding> cfNumbers;
     QSet<QString> names;
@@ -71,7 +73,8 @@ TEST(StringEncodings, EveryRowIsConsistentAndOpensInICU)
         numbers.insert(row.encoding);
         cfNumbers.insert(row.cfEncoding);
         names.insert(QString::fromLatin1(row.ianaName));
-        EXPECT_EQ(stringEncodingFromIANAName(QString::fromLatin1(row.ianaName)), row.encoding) << row.ianaName;
+        EXPECT_EQ(stringEncodingFromIANAName(QString::fromLatin1(row.ianaName)), row.encoding)
+            << row.ianaName;
         EXPECT_EQ(stringEncodingFromCFStringEncoding(row.cfEncoding), row.encoding) << row.ianaName;
         UErrorCode status = U_ZERO_ERROR;
         UConverter* converter = ucnv_open(row.icuName, &status);

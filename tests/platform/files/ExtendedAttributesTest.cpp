@@ -18,8 +18,7 @@ using namespace platform;
 namespace {
 
 // A file with user attributes, or none when the file system refuses them.
-QString makeFile(const QTemporaryDir& dir, const char* name)
-{
+QString makeFile(const QTemporaryDir& dir, const char* name) {
     const QString path = dir.filePath(QString::fromLatin1(name));
     QFile file(path);
     file.open(QIODevice::WriteOnly);
@@ -28,8 +27,7 @@ QString makeFile(const QTemporaryDir& dir, const char* name)
     return path;
 }
 
-bool supportsUserAttributes(const QString& path)
-{
+bool supportsUserAttributes(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     if (::setxattr(file.constData(), "user.korvane.probe", "1", 1, 0) != 0)
         return false;
@@ -39,22 +37,21 @@ bool supportsUserAttributes(const QString& path)
 
 } // namespace
 
-TEST(ExtendedAttributes, PlatformNamesLiveInTheUserNamespace)
-{
-    EXPECT_EQ(linuxAttributeName(QStringLiteral("com.apple.TextEncoding")), QByteArray("user.com.apple.TextEncoding"));
+TEST(ExtendedAttributes, PlatformNamesLiveInTheUserNamespace) {
+    EXPECT_EQ(linuxAttributeName(QStringLiteral("com.apple.TextEncoding")),
+              QByteArray("user.com.apple.TextEncoding"));
     EXPECT_EQ(linuxAttributeName(QStringLiteral("user.x")), QByteArray("user.x"));
     EXPECT_EQ(linuxAttributeName(QStringLiteral("security.selinux")), QByteArray("security.selinux"));
 }
 
-TEST(ExtendedAttributes, ReadsWhatSetxattrWrote)
-{
+TEST(ExtendedAttributes, ReadsWhatSetxattrWrote) {
     QTemporaryDir dir;
     const QString path = makeFile(dir, "main.py");
     if (!supportsUserAttributes(path))
         GTEST_SKIP() << "no user attributes on this file system";
     const QByteArray value = "utf-8;134217984";
-    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.com.apple.TextEncoding", value.constData(),
-                         static_cast<size_t>(value.size()), 0),
+    ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.com.apple.TextEncoding",
+                         value.constData(), static_cast<size_t>(value.size()), 0),
               0);
     const Result<QByteArray> read = readExtendedAttribute(path, TextEncodingAttributeName, 128);
     ASSERT_TRUE(read.ok()) << qPrintable(read.error().failureReason);
@@ -66,8 +63,7 @@ TEST(ExtendedAttributes, ReadsWhatSetxattrWrote)
     EXPECT_FALSE(readExtendedAttribute(path, TextEncodingAttributeName).ok());
 }
 
-TEST(ExtendedAttributes, FailuresCarryTheSystemText)
-{
+TEST(ExtendedAttributes, FailuresCarryTheSystemText) {
     QTemporaryDir dir;
     const QString path = makeFile(dir, "plain.py");
     if (!supportsUserAttributes(path))
@@ -86,7 +82,8 @@ TEST(ExtendedAttributes, FailuresCarryTheSystemText)
         const Result<QByteArray> read = readExtendedAttribute(c.path, TextEncodingAttributeName, 128);
         ASSERT_FALSE(read.ok()) << c.what;
         EXPECT_EQ(read.error().code, c.expectedErrno) << c.what;
-        EXPECT_EQ(read.error().failureReason, QString::fromLocal8Bit(std::strerror(c.expectedErrno))) << c.what;
+        EXPECT_EQ(read.error().failureReason, QString::fromLocal8Bit(std::strerror(c.expectedErrno)))
+            << c.what;
         EXPECT_EQ(read.error().domain, QCoreApplication::applicationName()) << c.what;
         EXPECT_EQ(isMissingAttributeError(read.error()), c.expectedErrno == ENODATA) << c.what;
     }
@@ -96,8 +93,7 @@ TEST(ExtendedAttributes, FailuresCarryTheSystemText)
     EXPECT_EQ(readExtendedAttribute(path, QStringLiteral("long"), 0).error().code, ERANGE);
 }
 
-TEST(ExtendedAttributes, CopyCarriesTheAttributeOrNothing)
-{
+TEST(ExtendedAttributes, CopyCarriesTheAttributeOrNothing) {
     QTemporaryDir dir;
     const QString from = makeFile(dir, "from.py");
     const QString to = makeFile(dir, "to.py");

@@ -22,13 +22,12 @@ using namespace platform;
 // A regular file is read whole; anything else is refused at once, saying what it is: a named
 // pipe without a writer would block the reader for ever, and a device like /dev/zero would be
 // read without end.
-TEST(FileReader, ReadsRegularFilesOnlyAndNeverWaits)
-{
+TEST(FileReader, ReadsRegularFilesOnlyAndNeverWaits) {
     QTemporaryDir dir;
     const auto pathOf = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
     const QByteArray big(3 * 1024 * 1024 + 7, 'x');
-    for (const auto& [name, bytes] : {std::pair{"plain.py", QByteArray("print(1)\n")}, std::pair{"empty.py", QByteArray()},
-                                      std::pair{"big.py", big}}) {
+    for (const auto& [name, bytes] : {std::pair{"plain.py", QByteArray("print(1)\n")},
+                                      std::pair{"empty.py", QByteArray()}, std::pair{"big.py", big}}) {
         QFile file(pathOf(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
@@ -48,8 +47,8 @@ TEST(FileReader, ReadsRegularFilesOnlyAndNeverWaits)
 
     struct Case {
         QString path;
-        QByteArray bytes;   // when read
-        QString reason;     // when refused
+        QByteArray bytes; // when read
+        QString reason;   // when refused
         int code = 0;
     };
     const Case cases[] = {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "platform/ExtendedAttributes.h"
 #include "platform/FileWriter.h"
+#include "platform/ExtendedAttributes.h"
 #include "tests/harness/SmallDisk.h"
 
 #include <QDir>
@@ -23,25 +23,22 @@ using namespace platform;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writePlain(const QString& path, const QByteArray& data)
-{
+bool writePlain(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
-QStringList namesIn(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
-mode_t modeOf(const QString& path)
-{
+mode_t modeOf(const QString& path) {
     struct stat info {};
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 07777;
@@ -51,8 +48,7 @@ mode_t modeOf(const QString& path)
 
 // Whichever step fails, the old file keeps its bytes, no temporary file stays, and the error
 // is the system's: its errno, its text, and the file's path.
-TEST(FileWriter, AFailureAtAnyStepLeavesTheOldFileWholeAndNothingBehind)
-{
+TEST(FileWriter, AFailureAtAnyStepLeavesTheOldFileWholeAndNothingBehind) {
     const QByteArray big(3 * 1024 * 1024 + 600 * 1024, 'x'); // written in several pieces
     struct Case {
         const char* name;
@@ -75,7 +71,8 @@ TEST(FileWriter, AFailureAtAnyStepLeavesTheOldFileWholeAndNothingBehind)
         const QString path = dir.filePath(QStringLiteral("small.py"));
         ASSERT_TRUE(writePlain(path, "old\n"));
         int calls = 0;
-        ScopedFileWriteFault fault([&](FileWriteStep step) { return step == c.step && ++calls == c.failingCall ? c.error : 0; });
+        ScopedFileWriteFault fault(
+            [&](FileWriteStep step) { return step == c.step && ++calls == c.failingCall ? c.error : 0; });
         const Result<void> written = writeFileAtomically(path, c.bytes);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.error().code, c.error);
@@ -87,8 +84,7 @@ TEST(FileWriter, AFailureAtAnyStepLeavesTheOldFileWholeAndNothingBehind)
 }
 
 // A full disk for real: a file of 3.6 MB on a disk of 1 MB.
-TEST(FileWriter, AFullDiskSaysSoAndKeepsTheOldFile)
-{
+TEST(FileWriter, AFullDiskSaysSoAndKeepsTheOldFile) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("disk"));
     korvane::testing::SmallDisk disk(folder, 1024 * 1024);
@@ -113,8 +109,7 @@ TEST(FileWriter, AFullDiskSaysSoAndKeepsTheOldFile)
 // A file larger than the process may write (ulimit -f): the signal that would end the process,
 // unsaved text and all, is caught; the write fails with the system's reason and the old file
 // stays whole.
-TEST(FileWriter, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
-{
+TEST(FileWriter, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.py"));
     ASSERT_TRUE(writePlain(path, "old\n"));
@@ -135,8 +130,7 @@ TEST(FileWriter, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess)
 
 // The new file is the old one with other bytes: its mode, its attributes, and a link to it
 // stays a link.
-TEST(FileWriter, TheNewFileKeepsWhatTheOldOneHadBesidesItsBytes)
-{
+TEST(FileWriter, TheNewFileKeepsWhatTheOldOneHadBesidesItsBytes) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tool.py"));
     ASSERT_TRUE(writePlain(path, "old\n"));
@@ -146,20 +140,25 @@ TEST(FileWriter, TheNewFileKeepsWhatTheOldOneHadBesidesItsBytes)
     EXPECT_EQ(readFile(path), QByteArray("new\n"));
     EXPECT_EQ(modeOf(path), mode_t(0751));
     if (attributes)
-        EXPECT_EQ(readExtendedAttribute(path, TextEncodingAttributeName).value(), QByteArray("windows-1252;1280"));
+        EXPECT_EQ(readExtendedAttribute(path, TextEncodingAttributeName).value(),
+                  QByteArray("windows-1252;1280"));
 
     // Attributes given with the write go on the new file.
     if (attributes) {
         FileWriteOptions options;
         options.attributes.insert(TextEncodingAttributeName, "utf-8;134217984");
         ASSERT_TRUE(writeFileAtomically(path, "newer\n", options).ok());
-        EXPECT_EQ(readExtendedAttribute(path, TextEncodingAttributeName).value(), QByteArray("utf-8;134217984"));
+        EXPECT_EQ(readExtendedAttribute(path, TextEncodingAttributeName).value(),
+                  QByteArray("utf-8;134217984"));
     }
 
     // Links, absolute and relative, lead the write to their file and stay links.
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("lib"))));
-    ASSERT_EQ(::symlink("../tool.py", QFile::encodeName(dir.filePath(QStringLiteral("lib/relative.py"))).constData()), 0);
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("lib/relative.py")), dir.filePath(QStringLiteral("absolute.py"))));
+    ASSERT_EQ(::symlink("../tool.py",
+                        QFile::encodeName(dir.filePath(QStringLiteral("lib/relative.py"))).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("lib/relative.py")),
+                            dir.filePath(QStringLiteral("absolute.py"))));
     ASSERT_TRUE(writeFileAtomically(dir.filePath(QStringLiteral("absolute.py")), "through links\n").ok());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("absolute.py"))).isSymLink());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("lib/relative.py"))).isSymLink());
@@ -175,8 +174,7 @@ TEST(FileWriter, TheNewFileKeepsWhatTheOldOneHadBesidesItsBytes)
 
 // A read-only file keeps its mode when the process may write it anyway (as root), and is left
 // alone with the system's reason when it may not; a folder or a pipe is never replaced.
-TEST(FileWriter, FilesThatMayNotBeWrittenAreLeftAlone)
-{
+TEST(FileWriter, FilesThatMayNotBeWrittenAreLeftAlone) {
     QTemporaryDir dir;
     const QString readOnly = dir.filePath(QStringLiteral("locked.py"));
     ASSERT_TRUE(writePlain(readOnly, "old\n"));

@@ -12,45 +12,38 @@
 
 using platform::FontCatalog;
 
-TEST(FontCatalog, CarriesThePlatformFacesOntoTheDejaVuFamilies)
-{
+TEST(FontCatalog, CarriesThePlatformFacesOntoTheDejaVuFamilies) {
     const struct {
         const char* name;
         const char* machine;
     } rows[] = {
-        {"Menlo", "DejaVu Sans Mono"},
-        {"Monaco", "DejaVu Sans Mono"},
-        {"menlo", "DejaVu Sans Mono"},
-        {"Helvetica", "DejaVu Sans"},
-        {"Times New Roman", "DejaVu Serif"},
-        {"DejaVu Serif", "DejaVu Serif"},
+        {"Menlo", "DejaVu Sans Mono"},  {"Monaco", "DejaVu Sans Mono"},      {"menlo", "DejaVu Sans Mono"},
+        {"Helvetica", "DejaVu Sans"},   {"Times New Roman", "DejaVu Serif"}, {"DejaVu Serif", "DejaVu Serif"},
         {"Courier New", "Courier New"},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(FontCatalog::machineFamily(QString::fromLatin1(row.name)), QString::fromLatin1(row.machine)) << row.name;
+        EXPECT_EQ(FontCatalog::machineFamily(QString::fromLatin1(row.name)), QString::fromLatin1(row.machine))
+            << row.name;
         if (QString::fromLatin1(row.machine).startsWith(QLatin1StringView("DejaVu"))) {
             EXPECT_TRUE(FontCatalog::hasFamily(QString::fromLatin1(row.name))) << row.name;
         }
     }
 }
 
-TEST(FontCatalog, KnowsOnlyInstalledFamilies)
-{
+TEST(FontCatalog, KnowsOnlyInstalledFamilies) {
     EXPECT_FALSE(FontCatalog::hasFamily(QStringLiteral("No Such Family Anywhere")));
     EXPECT_FALSE(FontCatalog::hasFamily(QString()));
     EXPECT_FALSE(FontCatalog::font(QStringLiteral("No Such Family Anywhere"), QString(), 12).has_value());
 }
 
-TEST(FontCatalog, FixedPitchFamilyIsAnInstalledFixedPitchFamily)
-{
+TEST(FontCatalog, FixedPitchFamilyIsAnInstalledFixedPitchFamily) {
     const QString family = FontCatalog::fixedPitchFamily();
     EXPECT_EQ(family, QStringLiteral("DejaVu Sans Mono"));
     EXPECT_TRUE(FontCatalog::hasFamily(family));
     EXPECT_TRUE(QFontDatabase::isFixedPitch(family));
 }
 
-TEST(FontCatalog, MakesFontsOfFamilyFaceAndSize)
-{
+TEST(FontCatalog, MakesFontsOfFamilyFaceAndSize) {
     const struct {
         const char* family;
         const char* face;
@@ -70,7 +63,8 @@ TEST(FontCatalog, MakesFontsOfFamilyFaceAndSize)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.family) + " / " + row.face);
-        const auto font = FontCatalog::font(QString::fromLatin1(row.family), QString::fromLatin1(row.face), row.size);
+        const auto font =
+            FontCatalog::font(QString::fromLatin1(row.family), QString::fromLatin1(row.face), row.size);
         ASSERT_TRUE(font.has_value());
         EXPECT_EQ(font->family(), QString::fromLatin1(row.machine));
         EXPECT_EQ(font->bold(), row.bold);
@@ -84,8 +78,7 @@ TEST(FontCatalog, MakesFontsOfFamilyFaceAndSize)
     }
 }
 
-TEST(FontCatalog, KeepsSizesWithinWhatAFontCanTake)
-{
+TEST(FontCatalog, KeepsSizesWithinWhatAFontCanTake) {
     const struct {
         double size;
         int pixelSize;
@@ -103,8 +96,7 @@ TEST(FontCatalog, KeepsSizesWithinWhatAFontCanTake)
     }
 }
 
-TEST(FontCatalog, AFaceTheFamilyLacksGivesItsRegularFace)
-{
+TEST(FontCatalog, AFaceTheFamilyLacksGivesItsRegularFace) {
     const QString family = QStringLiteral("DejaVu Math TeX Gyre");
     if (!QFontDatabase::hasFamily(family) || QFontDatabase::styles(family).size() != 1)
         GTEST_SKIP() << "needs a family with a single face";

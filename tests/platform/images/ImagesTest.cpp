@@ -6,12 +6,20 @@
 
 using namespace platform;
 
-TEST(Images, EveryNamedImageOfTheProgramIsThere)
-{
-    const char* names[] = {"PyDoc", "flat_tab_normal", "flat_tab_selected", "flat_tab_non_main_normal",
-                           "flat_tab_hover", "flat_overflow_normal", "flat_overflow_non_main",
-                           "flat_overflow_pressed", "close_button", "close_button_pressed", "default_favicon",
-                           "location_field_progress_indicator_rounded", "combo_field_progress_indicator",
+TEST(Images, EveryNamedImageOfTheProgramIsThere) {
+    const char* names[] = {"PyDoc",
+                           "flat_tab_normal",
+                           "flat_tab_selected",
+                           "flat_tab_non_main_normal",
+                           "flat_tab_hover",
+                           "flat_overflow_normal",
+                           "flat_overflow_non_main",
+                           "flat_overflow_pressed",
+                           "close_button",
+                           "close_button_pressed",
+                           "default_favicon",
+                           "location_field_progress_indicator_rounded",
+                           "combo_field_progress_indicator",
                            "korvanedoc"};
     for (const char* name : names) {
         const QPixmap image = imageNamed(QString::fromLatin1(name));
@@ -22,8 +30,7 @@ TEST(Images, EveryNamedImageOfTheProgramIsThere)
     EXPECT_EQ(imageNamed(QStringLiteral("PyDoc.png")).size(), imageNamed(QStringLiteral("PyDoc")).size());
 }
 
-TEST(Images, UnknownNamesGiveNoImage)
-{
+TEST(Images, UnknownNamesGiveNoImage) {
     for (const char* name : {"", "nothing", "pydoc", "../images/PyDoc", "PyDoc.svg"}) {
         EXPECT_TRUE(imageNamed(QString::fromLatin1(name)).isNull()) << name;
         EXPECT_TRUE(imageResourcePath(QString::fromLatin1(name)).isEmpty()) << name;

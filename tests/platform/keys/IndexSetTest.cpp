@@ -7,8 +7,7 @@
 using namespace platform;
 
 namespace {
-IndexSet of(std::initializer_list<IndexSet::Index> indexes)
-{
+IndexSet of(std::initializer_list<IndexSet::Index> indexes) {
     IndexSet set;
     for (auto i : indexes)
         set.add(i);
@@ -17,8 +16,7 @@ IndexSet of(std::initializer_list<IndexSet::Index> indexes)
 using V = std::vector<IndexSet::Index>;
 } // namespace
 
-TEST(IndexSet, AddingAndRemovingKeepsDisjointSortedRuns)
-{
+TEST(IndexSet, AddingAndRemovingKeepsDisjointSortedRuns) {
     IndexSet set;
     EXPECT_TRUE(set.isEmpty());
     EXPECT_EQ(set.firstIndex(), IndexSet::None);
@@ -46,8 +44,7 @@ TEST(IndexSet, AddingAndRemovingKeepsDisjointSortedRuns)
     EXPECT_EQ(set, of({4, 5}));
 }
 
-TEST(IndexSet, NeighboursOfAnIndex)
-{
+TEST(IndexSet, NeighboursOfAnIndex) {
     const IndexSet set = of({2, 3, 8});
     struct Case {
         IndexSet::Index at;
@@ -55,12 +52,8 @@ TEST(IndexSet, NeighboursOfAnIndex)
     };
     const IndexSet::Index none = IndexSet::None;
     const Case cases[] = {
-        {0, 2, 2, none, none},
-        {2, 3, 2, none, 2},
-        {3, 8, 3, 2, 3},
-        {5, 8, 8, 3, 3},
-        {8, none, 8, 3, 8},
-        {100, none, none, 8, 8},
+        {0, 2, 2, none, none}, {2, 3, 2, none, 2}, {3, 8, 3, 2, 3},
+        {5, 8, 8, 3, 3},       {8, none, 8, 3, 8}, {100, none, none, 8, 8},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(set.indexGreaterThan(c.at), c.greater) << c.at;
@@ -72,24 +65,23 @@ TEST(IndexSet, NeighboursOfAnIndex)
     EXPECT_EQ(set.lastIndex(), 8u);
 }
 
-TEST(IndexSet, ShiftingMovesTheTailAndDropsWhatItPassesOver)
-{
+TEST(IndexSet, ShiftingMovesTheTailAndDropsWhatItPassesOver) {
     struct Case {
         IndexSet::Index start;
         std::int64_t delta;
         V expected;
     };
     const Case cases[] = {
-        {4, 2, {1, 2, 7, 8, 10}},   // an insertion of two before index 4
-        {0, 1, {2, 3, 6, 7, 9}},
-        {5, -1, {1, 2, 4, 5, 7}},   // index 4 is passed over (none there)
-        {6, -2, {1, 2, 4, 6}},      // 5 is dropped, 6 → 4, 8 → 6
-        {2, -5, {0, 1, 3}},         // below zero is dropped: 2 → -3 gone, 5 → 0, 6 → 1, 8 → 3
-        {9, 3, {1, 2, 5, 6, 8}},    // nothing at or above 9
+        {4, 2, {1, 2, 7, 8, 10}},                           // an insertion of two before index 4
+        {0, 1, {2, 3, 6, 7, 9}},  {5, -1, {1, 2, 4, 5, 7}}, // index 4 is passed over (none there)
+        {6, -2, {1, 2, 4, 6}},                              // 5 is dropped, 6 → 4, 8 → 6
+        {2, -5, {0, 1, 3}},      // below zero is dropped: 2 → -3 gone, 5 → 0, 6 → 1, 8 → 3
+        {9, 3, {1, 2, 5, 6, 8}}, // nothing at or above 9
     };
     for (const Case& c : cases) {
         IndexSet set = of({1, 2, 5, 6, 8});
         set.shiftIndexesStartingAtIndex(c.start, c.delta);
-        EXPECT_EQ(set.toVector(), c.expected) << c.start << " by " << c.delta << " gives " << qPrintable(set.description());
+        EXPECT_EQ(set.toVector(), c.expected)
+            << c.start << " by " << c.delta << " gives " << qPrintable(set.description());
     }
 }

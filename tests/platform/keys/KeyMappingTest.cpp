@@ -8,8 +8,7 @@
 
 using namespace platform;
 
-TEST(KeyMapping, ModifiersFollowQtsMapping)
-{
+TEST(KeyMapping, ModifiersFollowQtsMapping) {
     struct Case {
         Qt::KeyboardModifiers qt;
         std::uint32_t flags;
@@ -31,8 +30,7 @@ TEST(KeyMapping, ModifiersFollowQtsMapping)
     EXPECT_EQ(static_cast<std::uint32_t>(CommandKeyMask), 1u << 20);
 }
 
-TEST(KeyMapping, KeysGiveThePlatformKeyCodes)
-{
+TEST(KeyMapping, KeysGiveThePlatformKeyCodes) {
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;

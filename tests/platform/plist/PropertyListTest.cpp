@@ -22,18 +22,18 @@ using namespace platform;
 
 namespace {
 
-QVariantMap projectLikeDictionary()
-{
+QVariantMap projectLikeDictionary() {
     const QVariantMap breakpoint{{QStringLiteral("type"), QStringLiteral("line")},
                                  {QStringLiteral("file"), QStringLiteral("main.py")},
                                  {QStringLiteral("name"), QString()},
                                  {QStringLiteral("lineNumber"), 12},
                                  {QStringLiteral("enabled"), true}};
-    const QVariantMap runAction{{QStringLiteral("commandString"), QStringLiteral("$(PROJECT_SOURCE_DIR)/main.py")},
-                                {QStringLiteral("pythonExePath"), QStringLiteral("/usr/bin/python3")},
-                                {QStringLiteral("environmentVariables"),
-                                 QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("A&B")},
-                                                          {QStringLiteral("value"), QStringLiteral("<x> \"y\" 'z'")}}}}};
+    const QVariantMap runAction{
+        {QStringLiteral("commandString"), QStringLiteral("$(PROJECT_SOURCE_DIR)/main.py")},
+        {QStringLiteral("pythonExePath"), QStringLiteral("/usr/bin/python3")},
+        {QStringLiteral("environmentVariables"),
+         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("A&B")},
+                                  {QStringLiteral("value"), QStringLiteral("<x> \"y\" 'z'")}}}}};
     return {
         {QStringLiteral("version"), 2},
         {QStringLiteral("breakpoints"), QVariantMap{{QStringLiteral("all"), QVariantList{breakpoint}}}},
@@ -41,23 +41,26 @@ QVariantMap projectLikeDictionary()
         {QStringLiteral("sourceDirName"), QStringLiteral("source")},
         {QStringLiteral("targets"),
          QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Default")},
-                                  {QStringLiteral("schemes"), QVariantList{QVariantMap{{QStringLiteral("runAction"), runAction}}}}}}},
+                                  {QStringLiteral("schemes"),
+                                   QVariantList{QVariantMap{{QStringLiteral("runAction"), runAction}}}}}}},
         {QStringLiteral("selectedTargetName"), QStringLiteral("Défault ✓ 𝄞")},
         {QStringLiteral("tabs"), QVariantList{}},
         {QStringLiteral("empty"), QVariantMap{}},
         {QStringLiteral("selectedTabIndex"), QVariant::fromValue<qint64>(9223372036854775807LL)},
         {QStringLiteral("ratio"), 0.1},
         {QStringLiteral("negative"), -42},
-        {QStringLiteral("stamp"), QVariant::fromValue(PropertyListDate::fromDateTime(QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc())))},
-        {QStringLiteral("blob"), QByteArray("\x00\x01\xfe\xff", 4) + QByteArray(" binary and long enough to wrap over more than one line of base64 text")},
+        {QStringLiteral("stamp"), QVariant::fromValue(PropertyListDate::fromDateTime(
+                                      QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc())))},
+        {QStringLiteral("blob"),
+         QByteArray("\x00\x01\xfe\xff", 4) +
+             QByteArray(" binary and long enough to wrap over more than one line of base64 text")},
         {QStringLiteral("lineEnds"), QStringLiteral("a\r\nb\rc\n")},
     };
 }
 
 } // namespace
 
-TEST(PropertyList, ProjectLikeDictionaryRoundTripsAndIsWellFormed)
-{
+TEST(PropertyList, ProjectLikeDictionaryRoundTripsAndIsWellFormed) {
     const QVariantMap original = projectLikeDictionary();
     const Result<QByteArray> data = propertyListToXml(original);
     ASSERT_TRUE(data.ok()) << qPrintable(data.error().failureReason);
@@ -82,8 +85,7 @@ TEST(PropertyList, ProjectLikeDictionaryRoundTripsAndIsWellFormed)
     EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().constData();
 }
 
-TEST(PropertyList, WritesTheUsualLayout)
-{
+TEST(PropertyList, WritesTheUsualLayout) {
     const QVariantMap value{{QStringLiteral("b"), QVariantList{true, QStringLiteral("x")}},
                             {QStringLiteral("a"), QVariantMap{}},
                             {QStringLiteral("c"), QVariantList{}}};
@@ -108,16 +110,17 @@ TEST(PropertyList, WritesTheUsualLayout)
     EXPECT_EQ(data.value(), expected);
 }
 
-TEST(PropertyList, ReadsScalarsOfEveryKind)
-{
+TEST(PropertyList, ReadsScalarsOfEveryKind) {
     struct Case {
         const char* body;
         QVariant expected;
     };
     const Case cases[] = {
         {"<integer> 17 </integer>", QVariant::fromValue<qint64>(17)},
-        {"<integer>-9223372036854775808</integer>", QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())},
-        {"<integer>18446744073709551615</integer>", QVariant::fromValue<quint64>(std::numeric_limits<quint64>::max())},
+        {"<integer>-9223372036854775808</integer>",
+         QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())},
+        {"<integer>18446744073709551615</integer>",
+         QVariant::fromValue<quint64>(std::numeric_limits<quint64>::max())},
         {"<integer>0x1F</integer>", QVariant::fromValue<qint64>(31)},
         {"<real>2.5</real>", QVariant(2.5)},
         {"<real>-infinity</real>", QVariant(-std::numeric_limits<double>::infinity())},
@@ -128,10 +131,12 @@ TEST(PropertyList, ReadsScalarsOfEveryKind)
         {"<data>AAEC\n  /w==</data>", QVariant(QByteArray("\x00\x01\x02\xff", 4))},
         {"<date>2001-01-01T00:00:00Z</date>", QVariant::fromValue(PropertyListDate(0))},
         {"<date>0001-01-01T00:00:00Z</date>", QVariant::fromValue(PropertyListDate(-63113904000.0))},
-        {"<!-- a comment --><array><string>x</string><!-- more --></array>", QVariant(QVariantList{QStringLiteral("x")})},
+        {"<!-- a comment --><array><string>x</string><!-- more --></array>",
+         QVariant(QVariantList{QStringLiteral("x")})},
     };
     for (const Case& c : cases) {
-        const QByteArray doc = QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">") + c.body + "</plist>";
+        const QByteArray doc =
+            QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">") + c.body + "</plist>";
         const Result<QVariant> value = propertyListFromXml(doc);
         ASSERT_TRUE(value.ok()) << c.body << ": " << qPrintable(value.error().failureReason);
         EXPECT_EQ(value.value(), c.expected) << c.body;
@@ -148,8 +153,7 @@ TEST(PropertyList, ReadsScalarsOfEveryKind)
     }
 }
 
-TEST(PropertyList, RefusesMalformedInputWithItsPosition)
-{
+TEST(PropertyList, RefusesMalformedInputWithItsPosition) {
     struct Case {
         const char* what;
         QByteArray doc;
@@ -184,14 +188,15 @@ TEST(PropertyList, RefusesMalformedInputWithItsPosition)
         ASSERT_FALSE(value.ok()) << c.what;
         const Error& error = value.error();
         EXPECT_EQ(error.domain, PropertyListErrorDomain) << c.what;
-        EXPECT_EQ(error.userInfo.value(QStringLiteral("line")).toLongLong(), c.line) << c.what << ": " << qPrintable(error.failureReason);
+        EXPECT_EQ(error.userInfo.value(QStringLiteral("line")).toLongLong(), c.line)
+            << c.what << ": " << qPrintable(error.failureReason);
         EXPECT_GE(error.userInfo.value(QStringLiteral("column")).toLongLong(), 0) << c.what;
-        EXPECT_TRUE(error.failureReason.contains(QStringLiteral("line %1, column").arg(c.line))) << qPrintable(error.failureReason);
+        EXPECT_TRUE(error.failureReason.contains(QStringLiteral("line %1, column").arg(c.line)))
+            << qPrintable(error.failureReason);
     }
 }
 
-TEST(PropertyList, RefusesToWriteWhatCannotBeReadBack)
-{
+TEST(PropertyList, RefusesToWriteWhatCannotBeReadBack) {
     struct Case {
         const char* what;
         QVariant value;
@@ -200,7 +205,8 @@ TEST(PropertyList, RefusesToWriteWhatCannotBeReadBack)
         {"no value", QVariant()},
         {"a control character", QVariant(QStringLiteral("bell\x07"))},
         {"an unpaired surrogate", QVariant(QString(QChar(0xD800)))},
-        {"a nested unsupported type", QVariant(QVariantMap{{QStringLiteral("a"), QVariant::fromValue(QSize(1, 2))}})},
+        {"a nested unsupported type",
+         QVariant(QVariantMap{{QStringLiteral("a"), QVariant::fromValue(QSize(1, 2))}})},
         {"a control character in a key", QVariant(QVariantMap{{QStringLiteral("a\x01"), 1}})},
     };
     for (const Case& c : cases) {
@@ -212,8 +218,7 @@ TEST(PropertyList, RefusesToWriteWhatCannotBeReadBack)
 
 namespace {
 
-QByteArray binaryPlist(const QByteArray& objects, const QByteArray& offsets, quint64 count, quint64 top)
-{
+QByteArray binaryPlist(const QByteArray& objects, const QByteArray& offsets, quint64 count, quint64 top) {
     QByteArray data = "bplist00" + objects;
     const quint64 tableAt = static_cast<quint64>(data.size());
     data += offsets;
@@ -228,17 +233,17 @@ QByteArray binaryPlist(const QByteArray& objects, const QByteArray& offsets, qui
 
 } // namespace
 
-TEST(PropertyList, ReadsTheBinaryFormatThatOtherWritersProduce)
-{
+TEST(PropertyList, ReadsTheBinaryFormatThatOtherWritersProduce) {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
-                  QStringLiteral("import plistlib, sys, datetime\n"
-                                 "value = {'version': 2, 'name': 'D\\u00e9mo \\u2713', 'ascii': 'plain', 'ratio': 0.5,\n"
-                                 "         'big': 2**63 + 5, 'negative': -3, 'enabled': True, 'off': False,\n"
-                                 "         'blob': b'\\x00\\x01', 'when': datetime.datetime(2026, 12, 15, 5, 31, 48),\n"
-                                 "         'targets': [{'name': 'Default'}, [], {}], 'long': 'x' * 40}\n"
-                                 "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n")});
+                  QStringLiteral(
+                      "import plistlib, sys, datetime\n"
+                      "value = {'version': 2, 'name': 'D\\u00e9mo \\u2713', 'ascii': 'plain', 'ratio': 0.5,\n"
+                      "         'big': 2**63 + 5, 'negative': -3, 'enabled': True, 'off': False,\n"
+                      "         'blob': b'\\x00\\x01', 'when': datetime.datetime(2026, 12, 15, 5, 31, 48),\n"
+                      "         'targets': [{'name': 'Default'}, [], {}], 'long': 'x' * 40}\n"
+                      "sys.stdout.buffer.write(plistlib.dumps(value, fmt=plistlib.FMT_BINARY))\n")});
     ASSERT_TRUE(python.waitForFinished(30000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
     const QByteArray data = python.readAllStandardOutput();
@@ -254,7 +259,8 @@ TEST(PropertyList, ReadsTheBinaryFormatThatOtherWritersProduce)
     EXPECT_EQ(map.value(QStringLiteral("enabled")), QVariant(true));
     EXPECT_EQ(map.value(QStringLiteral("off")), QVariant(false));
     EXPECT_EQ(map.value(QStringLiteral("blob")).toByteArray(), QByteArray("\x00\x01", 2));
-    EXPECT_EQ(map.value(QStringLiteral("when")).toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc()));
+    EXPECT_EQ(map.value(QStringLiteral("when")).toDateTime(),
+              QDateTime(QDate(2026, 12, 15), QTime(5, 31, 48), QTimeZone::utc()));
     EXPECT_EQ(map.value(QStringLiteral("long")).toString(), QString(40, QLatin1Char('x')));
     const QVariantList targets = map.value(QStringLiteral("targets")).toList();
     ASSERT_EQ(targets.size(), 3);
@@ -264,28 +270,30 @@ TEST(PropertyList, ReadsTheBinaryFormatThatOtherWritersProduce)
     EXPECT_TRUE(propertyListFromData("<plist><true/></plist>").ok());
 }
 
-TEST(PropertyList, RefusesMalformedBinaryData)
-{
+TEST(PropertyList, RefusesMalformedBinaryData) {
     struct Case {
         const char* what;
         QByteArray data;
     };
     const Case cases[] = {
         {"too short", QByteArray("bplist00")},
-        {"an array that contains itself", binaryPlist(QByteArray("\xA1\x00", 2), QByteArray("\x08", 1), 1, 0)},
+        {"an array that contains itself",
+         binaryPlist(QByteArray("\xA1\x00", 2), QByteArray("\x08", 1), 1, 0)},
         {"a reference out of range", binaryPlist(QByteArray("\xA1\x05", 2), QByteArray("\x08", 1), 1, 0)},
         {"an offset out of range", binaryPlist(QByteArray("\x09", 1), QByteArray("\x60", 1), 1, 0)},
         {"a string past the end", binaryPlist(QByteArray("\x5F\x10\x7F", 3), QByteArray("\x08", 1), 1, 0)},
         {"a top object out of range", binaryPlist(QByteArray("\x09", 1), QByteArray("\x08", 1), 1, 4)},
         {"an unknown marker", binaryPlist(QByteArray("\x70", 1), QByteArray("\x08", 1), 1, 0)},
-        {"a number as a key", binaryPlist(QByteArray("\xD1\x01\x01\x10\x07", 5), QByteArray("\x08\x0b", 2), 2, 0)},
+        {"a number as a key",
+         binaryPlist(QByteArray("\xD1\x01\x01\x10\x07", 5), QByteArray("\x08\x0b", 2), 2, 0)},
     };
     for (const Case& c : cases) {
         const Result<QVariant> value = propertyListFromData(c.data);
         ASSERT_FALSE(value.ok()) << c.what;
         EXPECT_TRUE(value.error().userInfo.contains(QStringLiteral("offset"))) << c.what;
     }
-    EXPECT_EQ(propertyListFromBinary(binaryPlist(QByteArray("\x09", 1), QByteArray("\x08", 1), 1, 0)).value(), QVariant(true));
+    EXPECT_EQ(propertyListFromBinary(binaryPlist(QByteArray("\x09", 1), QByteArray("\x08", 1), 1, 0)).value(),
+              QVariant(true));
 }
 
 namespace {
@@ -294,8 +302,7 @@ namespace {
 // them), offsets of the same width, the top object `top`; `tableAt` replaces the offset
 // table's true position when given.
 QByteArray binaryPlistOf(const QList<QByteArray>& objects, int width, quint64 top,
-                         std::optional<quint64> tableAt = std::nullopt)
-{
+                         std::optional<quint64> tableAt = std::nullopt) {
     const auto number = [](quint64 v, int bytes) {
         QByteArray out;
         for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
@@ -311,18 +318,17 @@ QByteArray binaryPlistOf(const QList<QByteArray>& objects, int width, quint64 to
     const quint64 table = static_cast<quint64>(data.size());
     data += offsets;
     data += QByteArray(6, '\0') + char(width) + char(width);
-    data += number(static_cast<quint64>(objects.size()), 8) + number(top, 8) + number(tableAt.value_or(table), 8);
+    data +=
+        number(static_cast<quint64>(objects.size()), 8) + number(top, 8) + number(tableAt.value_or(table), 8);
     return data;
 }
 
-QByteArray ref2(quint64 n)
-{
+QByteArray ref2(quint64 n) {
     return QByteArray(1, char((n >> 8) & 0xFF)) + char(n & 0xFF);
 }
 
 // Arrays nested `depth` deep around one true: "<array><array>…<true/>…</array></array>".
-QByteArray nestedXml(int depth, const char* open = "<array>", const char* close = "</array>")
-{
+QByteArray nestedXml(int depth, const char* open = "<array>", const char* close = "</array>") {
     QByteArray doc = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
     for (int i = 0; i < depth; ++i)
         doc += open;
@@ -334,10 +340,10 @@ QByteArray nestedXml(int depth, const char* open = "<array>", const char* close 
 
 } // namespace
 
-TEST(PropertyList, DeepNestingIsRefusedWithAClearErrorInBothFormats)
-{
+TEST(PropertyList, DeepNestingIsRefusedWithAClearErrorInBothFormats) {
     // 30,000 levels overflowed the stack; the limit is 512 containers.
-    for (const QByteArray& doc : {nestedXml(30000), nestedXml(30000, "<dict><key>k</key>", "</dict>"), nestedXml(513)}) {
+    for (const QByteArray& doc :
+         {nestedXml(30000), nestedXml(30000, "<dict><key>k</key>", "</dict>"), nestedXml(513)}) {
         const Result<QVariant> value = propertyListFromData(doc);
         ASSERT_FALSE(value.ok());
         EXPECT_TRUE(value.error().failureReason.contains(QStringLiteral("nested more than 512 deep")))
@@ -360,8 +366,7 @@ TEST(PropertyList, DeepNestingIsRefusedWithAClearErrorInBothFormats)
     EXPECT_TRUE(binary.error().failureReason.contains(QStringLiteral("nested more than 512 deep")));
 }
 
-TEST(PropertyList, SharedBinaryReferencesAreDecodedOnceAndCapped)
-{
+TEST(PropertyList, SharedBinaryReferencesAreDecodedOnceAndCapped) {
     // Object k is an array of two references to object k - 1: each level doubles what the
     // list expands to. 40 levels would be 2^40 values; the list is a few hundred bytes.
     const auto diamonds = [](int levels) {
@@ -388,14 +393,15 @@ TEST(PropertyList, SharedBinaryReferencesAreDecodedOnceAndCapped)
     EXPECT_EQ(leaf, QVariant(true));
 
     // An array may hold more references than the list has objects, all to one value.
-    const Result<QVariant> repeated = propertyListFromData(
-        binaryPlistOf({QByteArray("\x09", 1), QByteArray("\xAF\x10\x05", 3) + ref2(0) + ref2(0) + ref2(0) + ref2(0) + ref2(0)}, 2, 1));
+    const Result<QVariant> repeated =
+        propertyListFromData(binaryPlistOf({QByteArray("\x09", 1), QByteArray("\xAF\x10\x05", 3) + ref2(0) +
+                                                                       ref2(0) + ref2(0) + ref2(0) + ref2(0)},
+                                           2, 1));
     ASSERT_TRUE(repeated.ok()) << qPrintable(repeated.error().failureReason);
     EXPECT_EQ(repeated.value().toList(), QVariantList(5, true));
 }
 
-TEST(PropertyList, BinaryTrailersWhoseSumsWouldWrapAroundAreRefused)
-{
+TEST(PropertyList, BinaryTrailersWhoseSumsWouldWrapAroundAreRefused) {
     const QList<QByteArray> objects{QByteArray("\x09", 1), QByteArray("\x08", 1)};
     struct Case {
         const char* what;
@@ -405,31 +411,36 @@ TEST(PropertyList, BinaryTrailersWhoseSumsWouldWrapAroundAreRefused)
         // table + count * size wrapped past 2^64 to a small number and passed the bound check.
         {"an offset table at the top of the address range", binaryPlistOf(objects, 2, 0, ~quint64(0))},
         {"an offset table just past the objects' end", binaryPlistOf(objects, 2, 0, ~quint64(0) - 2)},
-        {"a huge object count", [&] {
+        {"a huge object count",
+         [&] {
              QByteArray data = binaryPlistOf(objects, 2, 0);
              data.replace(data.size() - 24, 8, QByteArray::fromHex("7fffffffffffffff"));
              return data;
          }()},
-        {"a length of 2^63", binaryPlistOf({QByteArray::fromHex("5f13") + QByteArray::fromHex("8000000000000000")}, 2, 0)},
-        {"a UTF-16 length that doubles past 2^64", binaryPlistOf({QByteArray::fromHex("6f13") + QByteArray::fromHex("8000000000000001")}, 2, 0)},
-        {"an array length of 2^62", binaryPlistOf({QByteArray::fromHex("af13") + QByteArray::fromHex("4000000000000000")}, 2, 0)},
+        {"a length of 2^63",
+         binaryPlistOf({QByteArray::fromHex("5f13") + QByteArray::fromHex("8000000000000000")}, 2, 0)},
+        {"a UTF-16 length that doubles past 2^64",
+         binaryPlistOf({QByteArray::fromHex("6f13") + QByteArray::fromHex("8000000000000001")}, 2, 0)},
+        {"an array length of 2^62",
+         binaryPlistOf({QByteArray::fromHex("af13") + QByteArray::fromHex("4000000000000000")}, 2, 0)},
         {"a date beyond any calendar", binaryPlistOf({QByteArray::fromHex("337fefffffffffffff")}, 2, 0)},
     };
     for (const Case& c : cases) {
         const Result<QVariant> value = propertyListFromData(c.data);
         ASSERT_FALSE(value.ok()) << c.what;
-        EXPECT_TRUE(value.error().failureReason.startsWith(QStringLiteral("The binary property list is malformed at byte")))
+        EXPECT_TRUE(value.error().failureReason.startsWith(
+            QStringLiteral("The binary property list is malformed at byte")))
             << c.what << ": " << qPrintable(value.error().failureReason);
     }
 }
 
-TEST(PropertyList, ExternalEntitiesAreRefusedAndExpansionIsBounded)
-{
+TEST(PropertyList, ExternalEntitiesAreRefusedAndExpansionIsBounded) {
     const QByteArray external =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>\n"
         "<plist><string>a&secret;b</string></plist>";
     const Result<QVariant> refused = propertyListFromXml(external);
-    ASSERT_FALSE(refused.ok()) << "the reference was dropped and read as " << qPrintable(refused.value().toString());
+    ASSERT_FALSE(refused.ok()) << "the reference was dropped and read as "
+                               << qPrintable(refused.value().toString());
     EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("external entity \"secret\"")))
         << qPrintable(refused.error().failureReason);
 
@@ -451,14 +462,12 @@ TEST(PropertyList, ExternalEntitiesAreRefusedAndExpansionIsBounded)
 namespace {
 
 // A binary list of one object.
-QByteArray binaryPlistOfOne(const QByteArray& object)
-{
+QByteArray binaryPlistOfOne(const QByteArray& object) {
     return binaryPlistOf({object}, 1, 0);
 }
 
 // A 16-byte integer object holding `high` and `low` halves.
-QByteArray wideInteger(quint64 high, quint64 low)
-{
+QByteArray wideInteger(quint64 high, quint64 low) {
     QByteArray object("\x14", 1);
     for (quint64 half : {high, low})
         for (int shift = 56; shift >= 0; shift -= 8)
@@ -466,8 +475,7 @@ QByteArray wideInteger(quint64 high, quint64 low)
     return object;
 }
 
-QByteArray binaryDate(double seconds)
-{
+QByteArray binaryDate(double seconds) {
     quint64 bits;
     std::memcpy(&bits, &seconds, sizeof bits);
     QByteArray object("\x33", 1);
@@ -476,15 +484,13 @@ QByteArray binaryDate(double seconds)
     return object;
 }
 
-QByteArray xmlPlist(const QByteArray& body)
-{
+QByteArray xmlPlist(const QByteArray& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body;
 }
 
 } // namespace
 
-TEST(PropertyList, BinaryIntegersAreReadExactlyOrRefused)
-{
+TEST(PropertyList, BinaryIntegersAreReadExactlyOrRefused) {
     struct Case {
         const char* what;
         QByteArray object;
@@ -497,7 +503,8 @@ TEST(PropertyList, BinaryIntegersAreReadExactlyOrRefused)
         {"128-bit -1", wideInteger(all, all), QVariant::fromValue<qint64>(-1)},
         {"128-bit 2^63", wideInteger(0, sign), QVariant::fromValue<quint64>(sign)},
         {"128-bit 2^64 - 1", wideInteger(0, all), QVariant::fromValue<quint64>(all)},
-        {"128-bit -2^63", wideInteger(all, sign), QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())},
+        {"128-bit -2^63", wideInteger(all, sign),
+         QVariant::fromValue<qint64>(std::numeric_limits<qint64>::min())},
         // These read as their low halves before: 5, 2^64 - 1 and 0.
         {"128-bit 2^64 + 5", wideInteger(1, 5), QVariant()},
         {"128-bit -2^63 - 1", wideInteger(all, sign - 1), QVariant()},
@@ -519,14 +526,14 @@ TEST(PropertyList, BinaryIntegersAreReadExactlyOrRefused)
         EXPECT_EQ(value.value(), c.expected) << c.what;
     }
     const Result<QVariant> refused = propertyListFromBinary(binaryPlistOfOne(wideInteger(1, 5)));
-    EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("does not fit in 64 bits"))) << qPrintable(refused.error().failureReason);
+    EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("does not fit in 64 bits")))
+        << qPrintable(refused.error().failureReason);
 }
 
-TEST(PropertyList, BinaryDatesKeepTheirFractionOfASecond)
-{
+TEST(PropertyList, BinaryDatesKeepTheirFractionOfASecond) {
     struct Case {
         double seconds;
-        const char* xml; // the whole seconds the XML form keeps
+        const char* xml;     // the whole seconds the XML form keeps
         qint64 milliseconds; // of the QDateTime, from 2001-01-01
     };
     const Case cases[] = {
@@ -544,7 +551,8 @@ TEST(PropertyList, BinaryDatesKeepTheirFractionOfASecond)
         EXPECT_EQ(reference.msecsTo(value.value().toDateTime()), c.milliseconds) << c.seconds;
         const Result<QByteArray> xml = propertyListToXml(value.value());
         ASSERT_TRUE(xml.ok());
-        EXPECT_TRUE(xml.value().contains(QByteArray("<date>") + c.xml + "</date>")) << xml.value().constData();
+        EXPECT_TRUE(xml.value().contains(QByteArray("<date>") + c.xml + "</date>"))
+            << xml.value().constData();
     }
     // The years 1 to 9999, which the XML form can name, read; others are refused.
     EXPECT_TRUE(propertyListFromBinary(binaryPlistOfOne(binaryDate(-63113904000.0))).ok());
@@ -552,13 +560,13 @@ TEST(PropertyList, BinaryDatesKeepTheirFractionOfASecond)
     EXPECT_FALSE(propertyListFromBinary(binaryPlistOfOne(binaryDate(252423993600.0))).ok());
     EXPECT_FALSE(propertyListFromBinary(binaryPlistOfOne(binaryDate(-63113904000.5))).ok());
     // A QDateTime is written as the same date.
-    EXPECT_EQ(propertyListToXml(reference.addSecs(1)).value(), propertyListToXml(QVariant::fromValue(PropertyListDate(1.75))).value());
+    EXPECT_EQ(propertyListToXml(reference.addSecs(1)).value(),
+              propertyListToXml(QVariant::fromValue(PropertyListDate(1.75))).value());
 }
 
 // Every input here is refused by CPython's plistlib, run as a black box; each must be refused
 // here too, and the controls, which it reads, must read.
-TEST(PropertyList, RefusesWhatAnotherStrictReaderRefuses)
-{
+TEST(PropertyList, RefusesWhatAnotherStrictReaderRefuses) {
     struct Case {
         const char* what;
         QByteArray data;
@@ -577,7 +585,8 @@ TEST(PropertyList, RefusesWhatAnotherStrictReaderRefuses)
         {"an element after </plist>", xmlPlist("<true/></plist><plist/>"), true},
         {"CDATA after </plist>", xmlPlist("<true/></plist><![CDATA[x]]>"), true},
         {"an entity after </plist>", xmlPlist("<true/></plist>&amp;"), true},
-        {"a document type after </plist>", xmlPlist("<true/></plist>\n<!DOCTYPE plist>"), true}, // read before
+        {"a document type after </plist>", xmlPlist("<true/></plist>\n<!DOCTYPE plist>"),
+         true}, // read before
         {"a second declaration after </plist>", xmlPlist("<true/></plist><?xml version=\"1.0\"?>"), true},
         {"control: a comment after </plist>", xmlPlist("<true/></plist>\n<!-- c -->\n"), false},
         {"control: a processing instruction after </plist>", xmlPlist("<true/></plist><?pi x?>"), false},
@@ -588,10 +597,15 @@ TEST(PropertyList, RefusesWhatAnotherStrictReaderRefuses)
         {"base64 with half its padding", xmlPlist("<data>AAEC/w=</data></plist>"), true},
         {"control: base64 in two lines", xmlPlist("<data>\n\tAAEC\n\t/w==\n</data></plist>"), false},
         {"control: empty data", xmlPlist("<data></data></plist>"), false},
-        {"a document type inside the list", xmlPlist("<array><!DOCTYPE x></array></plist>"), true}, // read before
-        {"a control character in an attribute name", xmlPlist("<string ver\x01sion=\"1\">x</string></plist>"), true}, // read before
-        {"a control character in the document type's name", "<?xml version=\"1.0\"?><!DOCTYPE pl\x0bist><plist><true/></plist>", true}, // read before
-        {"a control character in an entity's name", "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY b\x01 \"y\">]><plist><true/></plist>", true}, // read before
+        {"a document type inside the list", xmlPlist("<array><!DOCTYPE x></array></plist>"),
+         true}, // read before
+        {"a control character in an attribute name", xmlPlist("<string ver\x01sion=\"1\">x</string></plist>"),
+         true}, // read before
+        {"a control character in the document type's name",
+         "<?xml version=\"1.0\"?><!DOCTYPE pl\x0bist><plist><true/></plist>", true}, // read before
+        {"a control character in an entity's name",
+         "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY b\x01 \"y\">]><plist><true/></plist>",
+         true}, // read before
         {"control: an attribute on a value", xmlPlist("<true a=\"1\"/></plist>"), false},
         {"a surrogate by reference", xmlPlist("<string>&#xD800;</string></plist>"), true},
         {"a surrogate in UTF-8", xmlPlist("<string>\xed\xa0\x80</string></plist>"), true},
@@ -618,6 +632,7 @@ TEST(PropertyList, RefusesWhatAnotherStrictReaderRefuses)
         const Case& c = cases[i];
         EXPECT_EQ(verdicts[qsizetype(i)], c.refused ? QByteArray("refused") : QByteArray("read")) << c.what;
         const Result<QVariant> value = propertyListFromData(c.data);
-        EXPECT_EQ(!value.ok(), c.refused) << c.what << (value.ok() ? "" : ": ") << (value.ok() ? "" : qPrintable(value.error().failureReason));
+        EXPECT_EQ(!value.ok(), c.refused) << c.what << (value.ok() ? "" : ": ")
+                                          << (value.ok() ? "" : qPrintable(value.error().failureReason));
     }
 }

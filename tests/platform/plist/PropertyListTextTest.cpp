@@ -8,35 +8,36 @@
 
 using namespace platform;
 
-TEST(PropertyListText, ReadsAProjectFileWrittenByHand)
-{
-    const QByteArray text = "// Hello, as someone typed it\n"
-                            "{\n"
-                            "    version = 2;\n"
-                            "    breakpointsEnabled = 0;\n"
-                            "    sourceDirName = source;   /* bare word */\n"
-                            "    selectedTargetName = \"Default\";\n"
-                            "    \"quoted key\" = 'single \"quotes\"';\n"
-                            "    breakpoints = { all = (); };\n"
-                            "    tabs = (\n"
-                            "        { URLString = main.py; title = \"main.py\"; type = KVTabModelTypeSourceCodeFile; },\n"
-                            "    );\n"
-                            "    targets = ({ name = Default; scheme = { runAction = {\n"
-                            "        commandString = \"$(PROJECT_SOURCE_DIR)/main.py\";\n"
-                            "        pythonExePath = /usr/bin/python3;\n"
-                            "        environmentVariables = ({ name = PATH; value = /usr/local/bin:/usr/bin:/bin; });\n"
-                            "    }; }; });\n"
-                            "    icon = <0001 fe FF>;\n"
-                            "    empty = <>;\n"
-                            "    \"\" = \"\";\n"
-                            "    name = \"Démo ✓ 𝄞\";\n"
-                            "}\n";
+TEST(PropertyListText, ReadsAProjectFileWrittenByHand) {
+    const QByteArray text =
+        "// Hello, as someone typed it\n"
+        "{\n"
+        "    version = 2;\n"
+        "    breakpointsEnabled = 0;\n"
+        "    sourceDirName = source;   /* bare word */\n"
+        "    selectedTargetName = \"Default\";\n"
+        "    \"quoted key\" = 'single \"quotes\"';\n"
+        "    breakpoints = { all = (); };\n"
+        "    tabs = (\n"
+        "        { URLString = main.py; title = \"main.py\"; type = KVTabModelTypeSourceCodeFile; },\n"
+        "    );\n"
+        "    targets = ({ name = Default; scheme = { runAction = {\n"
+        "        commandString = \"$(PROJECT_SOURCE_DIR)/main.py\";\n"
+        "        pythonExePath = /usr/bin/python3;\n"
+        "        environmentVariables = ({ name = PATH; value = /usr/local/bin:/usr/bin:/bin; });\n"
+        "    }; }; });\n"
+        "    icon = <0001 fe FF>;\n"
+        "    empty = <>;\n"
+        "    \"\" = \"\";\n"
+        "    name = \"Démo ✓ 𝄞\";\n"
+        "}\n";
     const QVariantMap runAction{
         {QStringLiteral("commandString"), QStringLiteral("$(PROJECT_SOURCE_DIR)/main.py")},
         {QStringLiteral("pythonExePath"), QStringLiteral("/usr/bin/python3")},
         {QStringLiteral("environmentVariables"),
-         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("PATH")},
-                                  {QStringLiteral("value"), QStringLiteral("/usr/local/bin:/usr/bin:/bin")}}}}};
+         QVariantList{
+             QVariantMap{{QStringLiteral("name"), QStringLiteral("PATH")},
+                         {QStringLiteral("value"), QStringLiteral("/usr/local/bin:/usr/bin:/bin")}}}}};
     const QVariantMap expected{
         {QStringLiteral("version"), QStringLiteral("2")},
         {QStringLiteral("breakpointsEnabled"), QStringLiteral("0")},
@@ -44,12 +45,14 @@ TEST(PropertyListText, ReadsAProjectFileWrittenByHand)
         {QStringLiteral("selectedTargetName"), QStringLiteral("Default")},
         {QStringLiteral("quoted key"), QStringLiteral("single \"quotes\"")},
         {QStringLiteral("breakpoints"), QVariantMap{{QStringLiteral("all"), QVariantList{}}}},
-        {QStringLiteral("tabs"), QVariantList{QVariantMap{{QStringLiteral("URLString"), QStringLiteral("main.py")},
-                                                          {QStringLiteral("title"), QStringLiteral("main.py")},
-                                                          {QStringLiteral("type"), QStringLiteral("KVTabModelTypeSourceCodeFile")}}}},
+        {QStringLiteral("tabs"),
+         QVariantList{QVariantMap{{QStringLiteral("URLString"), QStringLiteral("main.py")},
+                                  {QStringLiteral("title"), QStringLiteral("main.py")},
+                                  {QStringLiteral("type"), QStringLiteral("KVTabModelTypeSourceCodeFile")}}}},
         {QStringLiteral("targets"),
-         QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("Default")},
-                                  {QStringLiteral("scheme"), QVariantMap{{QStringLiteral("runAction"), runAction}}}}}},
+         QVariantList{
+             QVariantMap{{QStringLiteral("name"), QStringLiteral("Default")},
+                         {QStringLiteral("scheme"), QVariantMap{{QStringLiteral("runAction"), runAction}}}}}},
         {QStringLiteral("icon"), QByteArray("\x00\x01\xfe\xff", 4)},
         {QStringLiteral("empty"), QByteArray()},
         {QString(), QString()},
@@ -75,8 +78,7 @@ TEST(PropertyListText, ReadsAProjectFileWrittenByHand)
     EXPECT_EQ(propertyListFromData(xml.value()).value(), QVariant(expected));
 }
 
-TEST(PropertyListText, ReadsTheEscapesOfQuotedStrings)
-{
+TEST(PropertyListText, ReadsTheEscapesOfQuotedStrings) {
     struct Case {
         const char* text;
         QString expected;
@@ -107,8 +109,7 @@ TEST(PropertyListText, ReadsTheEscapesOfQuotedStrings)
               QVariant(QVariantList{QStringLiteral("a"), QVariantList{QStringLiteral("b")}, QVariantMap{}}));
 }
 
-TEST(PropertyListText, RefusesMalformedTextWithItsPosition)
-{
+TEST(PropertyListText, RefusesMalformedTextWithItsPosition) {
     struct Case {
         const char* what;
         QByteArray text;
@@ -151,21 +152,28 @@ TEST(PropertyListText, RefusesMalformedTextWithItsPosition)
         const Error& error = value.error();
         EXPECT_EQ(error.domain, PropertyListErrorDomain) << c.what;
         EXPECT_EQ(error.code, PropertyListReadCorruptError) << c.what;
-        EXPECT_EQ(error.userInfo.value(QStringLiteral("line")).toLongLong(), c.line) << c.what << ": " << qPrintable(error.failureReason);
-        EXPECT_EQ(error.userInfo.value(QStringLiteral("column")).toLongLong(), c.column) << c.what << ": " << qPrintable(error.failureReason);
-        EXPECT_TRUE(error.failureReason.startsWith(QStringLiteral("The property list is malformed at line %1, column %2: ").arg(c.line).arg(c.column)))
+        EXPECT_EQ(error.userInfo.value(QStringLiteral("line")).toLongLong(), c.line)
+            << c.what << ": " << qPrintable(error.failureReason);
+        EXPECT_EQ(error.userInfo.value(QStringLiteral("column")).toLongLong(), c.column)
+            << c.what << ": " << qPrintable(error.failureReason);
+        EXPECT_TRUE(error.failureReason.startsWith(
+            QStringLiteral("The property list is malformed at line %1, column %2: ")
+                .arg(c.line)
+                .arg(c.column)))
             << qPrintable(error.failureReason);
     }
     // The message names the word where the ";" should be, as a reader of the file sees it.
-    const Result<QVariant> missing = propertyListFromText("{\n    sourceDirName = source   /* no ; */\n    tabs = (); }");
+    const Result<QVariant> missing =
+        propertyListFromText("{\n    sourceDirName = source   /* no ; */\n    tabs = (); }");
     ASSERT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().failureReason,
-              QStringLiteral("The property list is malformed at line 3, column 5: unexpected \"tabs\" after the value of "
-                             "\"sourceDirName\", where \";\" was expected."));
+    EXPECT_EQ(
+        missing.error().failureReason,
+        QStringLiteral(
+            "The property list is malformed at line 3, column 5: unexpected \"tabs\" after the value of "
+            "\"sourceDirName\", where \";\" was expected."));
 }
 
-TEST(PropertyListText, DeepNestingIsRefused)
-{
+TEST(PropertyListText, DeepNestingIsRefused) {
     const QByteArray deep = QByteArray(30000, '(') + QByteArray(30000, ')');
     const Result<QVariant> refused = propertyListFromText(deep);
     ASSERT_FALSE(refused.ok());
@@ -180,8 +188,7 @@ TEST(PropertyListText, DeepNestingIsRefused)
     EXPECT_TRUE(deepDictionaries.error().failureReason.contains(QStringLiteral("nested more than 512 deep")));
 }
 
-TEST(PropertyListText, AnyFormatIsToldApartByItsFirstCharacters)
-{
+TEST(PropertyListText, AnyFormatIsToldApartByItsFirstCharacters) {
     struct Case {
         const char* what;
         QByteArray data;
@@ -189,12 +196,14 @@ TEST(PropertyListText, AnyFormatIsToldApartByItsFirstCharacters)
         const char* reasonPart; // when given, the data is refused for this reason
     };
     const Case cases[] = {
-        {"text dictionary", "{ version = 2; }", QVariant(QVariantMap{{QStringLiteral("version"), QStringLiteral("2")}}), nullptr},
+        {"text dictionary", "{ version = 2; }",
+         QVariant(QVariantMap{{QStringLiteral("version"), QStringLiteral("2")}}), nullptr},
         {"text data", "  <48 69>", QVariant(QByteArray("Hi")), nullptr},
         {"text data that is not closed", "<4869", QVariant(), "the data that begins here is not closed"},
         {"text with a leading comment", "/* c */ (x)", QVariant(QVariantList{QStringLiteral("x")}), nullptr},
         {"XML", "<?xml version=\"1.0\"?><plist><true/></plist>", QVariant(true), nullptr},
-        {"XML after white space", "\n  <plist version=\"1.0\"><string>a</string></plist>", QVariant(QStringLiteral("a")), nullptr},
+        {"XML after white space", "\n  <plist version=\"1.0\"><string>a</string></plist>",
+         QVariant(QStringLiteral("a")), nullptr},
         {"XML comment first", "<!-- c --><plist><false/></plist>", QVariant(false), nullptr},
         {"XML with another root", "<dict/>", QVariant(), "the document element is <dict>"},
     };
@@ -202,7 +211,8 @@ TEST(PropertyListText, AnyFormatIsToldApartByItsFirstCharacters)
         const Result<QVariant> value = propertyListFromData(c.data);
         if (c.reasonPart) {
             ASSERT_FALSE(value.ok()) << c.what;
-            EXPECT_TRUE(value.error().failureReason.contains(QString::fromUtf8(c.reasonPart))) << c.what << ": " << qPrintable(value.error().failureReason);
+            EXPECT_TRUE(value.error().failureReason.contains(QString::fromUtf8(c.reasonPart)))
+                << c.what << ": " << qPrintable(value.error().failureReason);
         } else {
             ASSERT_TRUE(value.ok()) << c.what << ": " << qPrintable(value.error().failureReason);
             EXPECT_EQ(value.value(), c.expected) << c.what;

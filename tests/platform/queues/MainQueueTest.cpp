@@ -26,8 +26,7 @@ struct Outcome {
 
 } // namespace
 
-TEST(MainQueue, ZeroDelayJobRunsAfterTheCallReturns)
-{
+TEST(MainQueue, ZeroDelayJobRunsAfterTheCallReturns) {
     bool ran = false;
     runOnMainQueueAfter(0, [&] { ran = true; });
     EXPECT_FALSE(ran);
@@ -39,8 +38,7 @@ TEST(MainQueue, ZeroDelayJobRunsAfterTheCallReturns)
     QTRY_VERIFY_WITH_TIMEOUT(ranNext, 10000);
 }
 
-TEST(MainQueue, DelayedJobNeverRunsEarly)
-{
+TEST(MainQueue, DelayedJobNeverRunsEarly) {
     Outcome outcome;
     QElapsedTimer clock;
     clock.start();
@@ -52,8 +50,7 @@ TEST(MainQueue, DelayedJobNeverRunsEarly)
     EXPECT_GE(outcome.elapsedNs, 150'000'000);
 }
 
-TEST(MainQueue, JobPostedFromSerialQueueRunsOnMainThreadNoEarlier)
-{
+TEST(MainQueue, JobPostedFromSerialQueueRunsOnMainThreadNoEarlier) {
     auto outcome = std::make_shared<Outcome>();
     auto clock = std::make_shared<QElapsedTimer>();
     QThread* mainThread = QCoreApplication::instance()->thread();
@@ -71,8 +68,7 @@ TEST(MainQueue, JobPostedFromSerialQueueRunsOnMainThreadNoEarlier)
     EXPECT_GE(outcome->elapsedNs, 150'000'000);
 }
 
-TEST(MainQueue, JobsOfOneDelayRunInOrder)
-{
+TEST(MainQueue, JobsOfOneDelayRunInOrder) {
     std::vector<int> order;
     for (int i = 0; i < 5; ++i)
         runOnMainQueueAfter(0, [&order, i] { order.push_back(i); });
@@ -80,8 +76,7 @@ TEST(MainQueue, JobsOfOneDelayRunInOrder)
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-TEST(MainQueue, ContextJobIsDroppedWhenContextDies)
-{
+TEST(MainQueue, ContextJobIsDroppedWhenContextDies) {
     bool ran = false;
     bool sentinel = false;
     auto context = std::make_unique<QObject>();
@@ -97,8 +92,7 @@ TEST(MainQueue, ContextJobIsDroppedWhenContextDies)
     QTRY_VERIFY_WITH_TIMEOUT(ranLiving, 10000);
 }
 
-TEST(MainQueue, CancellableJobsCanBeCancelledOneByOneOrPerTarget)
-{
+TEST(MainQueue, CancellableJobsCanBeCancelledOneByOneOrPerTarget) {
     QObject target;
     int runs = 0;
     MainQueueJob first = runOnMainQueueAfterCancellable(0, &target, [&] { ++runs; });
@@ -121,8 +115,7 @@ TEST(MainQueue, CancellableJobsCanBeCancelledOneByOneOrPerTarget)
     EXPECT_EQ(pendingMainQueueJobs(&target), 0);
 }
 
-TEST(MainQueue, CancellableJobOfDestroyedTargetDoesNotRun)
-{
+TEST(MainQueue, CancellableJobOfDestroyedTargetDoesNotRun) {
     bool ran = false;
     bool sentinel = false;
     auto target = std::make_unique<QObject>();
@@ -134,8 +127,7 @@ TEST(MainQueue, CancellableJobOfDestroyedTargetDoesNotRun)
     EXPECT_FALSE(ran);
 }
 
-TEST(MainQueue, GlobalQueueRunsOffTheMainThread)
-{
+TEST(MainQueue, GlobalQueueRunsOffTheMainThread) {
     std::atomic<bool> ran = false;
     std::atomic<bool> offMain = false;
     QThread* mainThread = QThread::currentThread();
@@ -151,13 +143,13 @@ TEST(MainQueue, GlobalQueueRunsOffTheMainThread)
     QTRY_VERIFY_WITH_TIMEOUT(ranLater.load(), 10000);
 }
 
-TEST(MainQueue, DelaysRoundUpToWholeMilliseconds)
-{
+TEST(MainQueue, DelaysRoundUpToWholeMilliseconds) {
     struct Case {
         double seconds;
         int ms;
     };
-    const Case cases[] = {{0, 0}, {-1, 0}, {0.0001, 1}, {0.15, 150}, {0.1501, 151}, {0.8, 800}, {1e12, INT_MAX}};
+    const Case cases[] = {{0, 0},        {-1, 0},    {0.0001, 1},    {0.15, 150},
+                          {0.1501, 151}, {0.8, 800}, {1e12, INT_MAX}};
     for (const Case& c : cases)
         EXPECT_EQ(delayMilliseconds(c.seconds), c.ms) << c.seconds;
     EXPECT_EQ(delayMilliseconds(std::nan("")), 0);

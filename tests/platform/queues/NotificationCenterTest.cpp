@@ -16,8 +16,7 @@ const QString kName = QStringLiteral("KVTestDidHappenNotification");
 const QString kOther = QStringLiteral("KVOtherDidHappenNotification");
 } // namespace
 
-TEST(NotificationCenter, DeliversByNameAndSender)
-{
+TEST(NotificationCenter, DeliversByNameAndSender) {
     NotificationCenter center;
     QObject a;
     QObject b;
@@ -44,8 +43,7 @@ TEST(NotificationCenter, DeliversByNameAndSender)
     }
 }
 
-TEST(NotificationCenter, CarriesUserInfoAndRunsOnThePostingThread)
-{
+TEST(NotificationCenter, CarriesUserInfoAndRunsOnThePostingThread) {
     NotificationCenter center;
     QObject sender;
     Notification seen;
@@ -63,8 +61,7 @@ TEST(NotificationCenter, CarriesUserInfoAndRunsOnThePostingThread)
     EXPECT_EQ(thread, posterId);
 }
 
-TEST(NotificationCenter, RegistrationsEndWithTokenOrContext)
-{
+TEST(NotificationCenter, RegistrationsEndWithTokenOrContext) {
     NotificationCenter center;
     int count = 0;
     {
@@ -81,7 +78,8 @@ TEST(NotificationCenter, RegistrationsEndWithTokenOrContext)
 
     int contextCount = 0;
     auto context = std::make_unique<QObject>();
-    ObserverToken token = center.addObserver(kName, nullptr, context.get(), [&](const Notification&) { ++contextCount; });
+    ObserverToken token =
+        center.addObserver(kName, nullptr, context.get(), [&](const Notification&) { ++contextCount; });
     center.post(kName);
     context.reset();
     center.post(kName);
@@ -89,8 +87,7 @@ TEST(NotificationCenter, RegistrationsEndWithTokenOrContext)
     EXPECT_EQ(center.observerCount(), 0);
 }
 
-TEST(NotificationCenter, ObserversOfADeadSenderHearNothingFromItsSuccessor)
-{
+TEST(NotificationCenter, ObserversOfADeadSenderHearNothingFromItsSuccessor) {
     NotificationCenter center;
     int count = 0;
     auto sender = std::make_unique<QObject>();
@@ -101,12 +98,12 @@ TEST(NotificationCenter, ObserversOfADeadSenderHearNothingFromItsSuccessor)
     EXPECT_EQ(count, 0);
 }
 
-TEST(NotificationCenter, HandlersMayRemoveObserversDuringDelivery)
-{
+TEST(NotificationCenter, HandlersMayRemoveObserversDuringDelivery) {
     NotificationCenter center;
     int second = 0;
     ObserverToken secondToken;
-    ObserverToken first = center.addObserver(kName, nullptr, [&](const Notification&) { secondToken.reset(); });
+    ObserverToken first =
+        center.addObserver(kName, nullptr, [&](const Notification&) { secondToken.reset(); });
     secondToken = center.addObserver(kName, nullptr, [&](const Notification&) { ++second; });
     center.post(kName);
     EXPECT_EQ(second, 0);

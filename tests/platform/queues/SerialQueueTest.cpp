@@ -12,8 +12,7 @@
 
 using namespace platform;
 
-TEST(SerialQueue, RunsJobsInOrderOnOneNamedThread)
-{
+TEST(SerialQueue, RunsJobsInOrderOnOneNamedThread) {
     std::vector<int> order;
     std::vector<std::thread::id> threads;
     std::vector<QString> names;
@@ -37,8 +36,7 @@ TEST(SerialQueue, RunsJobsInOrderOnOneNamedThread)
     EXPECT_TRUE(SerialQueue::currentName().isEmpty());
 }
 
-TEST(SerialQueue, SyncWaitsAndRunsInlineOnItsOwnThread)
-{
+TEST(SerialQueue, SyncWaitsAndRunsInlineOnItsOwnThread) {
     SerialQueue queue(QStringLiteral("CONTROL-THREAD"));
     int value = 0;
     queue.async([&] { value = 1; });
@@ -53,9 +51,9 @@ TEST(SerialQueue, SyncWaitsAndRunsInlineOnItsOwnThread)
     EXPECT_FALSE(queue.isCurrent());
 }
 
-TEST(SerialQueue, AJobMayDestroyItsOwnQueue)
-{
-    auto queue = std::make_shared<std::unique_ptr<SerialQueue>>(std::make_unique<SerialQueue>(QStringLiteral("Q")));
+TEST(SerialQueue, AJobMayDestroyItsOwnQueue) {
+    auto queue =
+        std::make_shared<std::unique_ptr<SerialQueue>>(std::make_unique<SerialQueue>(QStringLiteral("Q")));
     std::atomic<bool> done = false;
     (*queue)->async([queue, &done] {
         queue->reset();

@@ -12,8 +12,7 @@ constexpr double Strict = 1.0;
 const AbbreviationScoreOptions LongFriendly = AbbreviationScoreOption::LongCandidatesPenalisedLess;
 } // namespace
 
-TEST(AbbreviationScorer, EqualStringsScoreOneAndNothingElseDoes)
-{
+TEST(AbbreviationScorer, EqualStringsScoreOneAndNothingElseDoes) {
     EXPECT_EQ(scoreAbbreviation("import", "import", Strict), 1.0);
     EXPECT_EQ(scoreAbbreviation("import", "import", Fuzzy, LongFriendly), 1.0);
     EXPECT_EQ(scoreAbbreviation("", "", Fuzzy), 1.0);
@@ -22,20 +21,18 @@ TEST(AbbreviationScorer, EqualStringsScoreOneAndNothingElseDoes)
     EXPECT_LT(scoreAbbreviation("import", "imports", Fuzzy), 1.0);
 }
 
-TEST(AbbreviationScorer, NoMatchScoresZero)
-{
+TEST(AbbreviationScorer, NoMatchScoresZero) {
     struct Case {
         const char* candidate;
         const char* abbreviation;
         double fuzziness;
     };
     const Case cases[] = {
-        {"define", "xyz", Fuzzy},  // not one character found
-        {"define", "", Fuzzy},     // nothing to match
-        {"", "de", Fuzzy},
-        {"define", "dx", Strict},  // a missing character fails a strict match
-        {"define", "ed", Strict},  // order matters
-        {"define", "dx", 0.0},     // out-of-range fuzziness is strict
+        {"define", "xyz", Fuzzy},                           // not one character found
+        {"define", "", Fuzzy},                              // nothing to match
+        {"", "de", Fuzzy},        {"define", "dx", Strict}, // a missing character fails a strict match
+        {"define", "ed", Strict},                           // order matters
+        {"define", "dx", 0.0},                              // out-of-range fuzziness is strict
         {"define", "dx", 1.5},
     };
     for (const Case& c : cases)
@@ -43,13 +40,11 @@ TEST(AbbreviationScorer, NoMatchScoresZero)
             << c.candidate << " / " << c.abbreviation << " / " << c.fuzziness;
 }
 
-TEST(AbbreviationScorer, PrefixesOfCompletionCandidatesClearTheKeepThreshold)
-{
+TEST(AbbreviationScorer, PrefixesOfCompletionCandidatesClearTheKeepThreshold) {
     // The completion list keeps candidates at 0.5 or more with fuzziness 0.9.
     const char* kept[][2] = {
-        {"define", "de"},    {"__debug__", "de"}, {"isinstance", "isin"},
-        {"os.path", "path"}, {"import", "imprt"}, {"getattr", "get"},
-        {"readLines", "rl"}, {"print", "p"},
+        {"define", "de"},    {"__debug__", "de"}, {"isinstance", "isin"}, {"os.path", "path"},
+        {"import", "imprt"}, {"getattr", "get"},  {"readLines", "rl"},    {"print", "p"},
     };
     for (auto& c : kept) {
         const double score = scoreAbbreviation(c[0], c[1], Fuzzy);
@@ -60,8 +55,7 @@ TEST(AbbreviationScorer, PrefixesOfCompletionCandidatesClearTheKeepThreshold)
     EXPECT_LT(scoreAbbreviation("isinstance", "zq", Fuzzy), 0.5);
 }
 
-TEST(AbbreviationScorer, BetterAbbreviationsScoreHigher)
-{
+TEST(AbbreviationScorer, BetterAbbreviationsScoreHigher) {
     struct Case {
         const char* better[2];
         const char* worse[2];
@@ -83,8 +77,7 @@ TEST(AbbreviationScorer, BetterAbbreviationsScoreHigher)
             << c.why;
 }
 
-TEST(AbbreviationScorer, FuzzinessKeepsMatchesWithMissingCharacters)
-{
+TEST(AbbreviationScorer, FuzzinessKeepsMatchesWithMissingCharacters) {
     const double one = scoreAbbreviation("define", "dxe", Fuzzy);
     EXPECT_GT(one, 0.0);
     EXPECT_EQ(scoreAbbreviation("define", "dxe", Strict), 0.0);
@@ -96,8 +89,7 @@ TEST(AbbreviationScorer, FuzzinessKeepsMatchesWithMissingCharacters)
     EXPECT_GT(scoreAbbreviation("def", "deff", Fuzzy), 0.5);
 }
 
-TEST(AbbreviationScorer, LongCandidateOptionLessensTheLengthPenalty)
-{
+TEST(AbbreviationScorer, LongCandidateOptionLessensTheLengthPenalty) {
     const double plain = scoreAbbreviation("importas", "imp", Fuzzy);
     const double lenient = scoreAbbreviation("importas", "imp", Fuzzy, LongFriendly);
     EXPECT_GT(lenient, plain);
@@ -109,10 +101,13 @@ TEST(AbbreviationScorer, LongCandidateOptionLessensTheLengthPenalty)
     EXPECT_EQ(scoreAbbreviation("importas", "zz", Fuzzy, LongFriendly), 0.0);
 }
 
-TEST(AbbreviationScorer, ScoresStayInRangeForUnusualText)
-{
-    const QString texts[] = {QString(), QStringLiteral("ß"), QStringLiteral("Straße"),
-                             QStringLiteral("ﬁle"), QStringLiteral("😀x😀"), QStringLiteral("a_b_c_d_e_f")};
+TEST(AbbreviationScorer, ScoresStayInRangeForUnusualText) {
+    const QString texts[] = {QString(),
+                             QStringLiteral("ß"),
+                             QStringLiteral("Straße"),
+                             QStringLiteral("ﬁle"),
+                             QStringLiteral("😀x😀"),
+                             QStringLiteral("a_b_c_d_e_f")};
     for (const QString& candidate : texts)
         for (const QString& abbreviation : texts) {
             const double score = scoreAbbreviation(candidate, abbreviation, Fuzzy, LongFriendly);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "platform/PropertyList.h"
 #include "platform/SettingsStore.h"
+#include "platform/PropertyList.h"
 #include "tests/harness/SmallDisk.h"
 #include "tests/platform/support/ReadOnlyFolder.h"
 
@@ -19,29 +19,25 @@ using namespace platform;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
+void writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
 }
 
 QStringList messages;
-void collectMessages(QtMsgType, const QMessageLogContext&, const QString& message)
-{
+void collectMessages(QtMsgType, const QMessageLogContext&, const QString& message) {
     messages.append(message);
 }
 
 } // namespace
 
-TEST(SettingsStore, SettingsSurviveARestartOfTheStore)
-{
+TEST(SettingsStore, SettingsSurviveARestartOfTheStore) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Korvane.plist"));
     {
@@ -49,7 +45,8 @@ TEST(SettingsStore, SettingsSurviveARestartOfTheStore)
         store.setValue(QStringLiteral("LXTabWidth"), 8);
         store.setValue(QStringLiteral("KVPythonExePath"), QStringLiteral("/usr/bin/python3"));
         store.setValue(QStringLiteral("KVEnvironmentVariables"),
-                       QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("A")}, {QStringLiteral("value"), QStringLiteral("1")}}});
+                       QVariantList{QVariantMap{{QStringLiteral("name"), QStringLiteral("A")},
+                                                {QStringLiteral("value"), QStringLiteral("1")}}});
         store.setValue(QStringLiteral("LXSelectedFontSize"), 13.5);
         store.setValue(QStringLiteral("IDEHasRun"), true);
     } // destruction flushes
@@ -62,8 +59,7 @@ TEST(SettingsStore, SettingsSurviveARestartOfTheStore)
     EXPECT_TRUE(propertyListFromXml(readFile(path)).ok());
 }
 
-TEST(SettingsStore, WritesAreCoalescedAndAtomic)
-{
+TEST(SettingsStore, WritesAreCoalescedAndAtomic) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Korvane.plist"));
     SettingsStore store(path);
@@ -75,11 +71,11 @@ TEST(SettingsStore, WritesAreCoalescedAndAtomic)
     const Result<QVariant> written = propertyListFromXml(readFile(path));
     ASSERT_TRUE(written.ok());
     EXPECT_EQ(written.value().toMap().value(QStringLiteral("counter")).toInt(), 19);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Korvane.plist")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Korvane.plist")});
 }
 
-TEST(SettingsStore, ContainsLooksAtTheStoredLayerOnly)
-{
+TEST(SettingsStore, ContainsLooksAtTheStoredLayerOnly) {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("Korvane.plist")));
     store.registerDefaults({{QStringLiteral("IDEHasRun"), true}, {QStringLiteral("LXTabWidth"), 4}});
@@ -104,15 +100,14 @@ TEST(SettingsStore, ContainsLooksAtTheStoredLayerOnly)
     EXPECT_FALSE(store.value(QStringLiteral("nothing")).isValid());
 }
 
-TEST(SettingsStore, ACorruptFileIsSetAsideWithALogLine)
-{
+TEST(SettingsStore, ACorruptFileIsSetAsideWithALogLine) {
     struct Case {
         const char* what;
         QByteArray content;
     };
     // 30,000 nested arrays overflowed the stack at every start.
-    const QByteArray deep = "<plist version=\"1.0\">" + QByteArray("<array>").repeated(30000)
-                            + QByteArray("</array>").repeated(30000) + "</plist>";
+    const QByteArray deep = "<plist version=\"1.0\">" + QByteArray("<array>").repeated(30000) +
+                            QByteArray("</array>").repeated(30000) + "</plist>";
     const Case cases[] = {
         {"broken XML", "<?xml version=\"1.0\"?><plist><dict><key>a</key>"},
         {"not a dictionary", "<plist version=\"1.0\"><array/></plist>"},
@@ -133,7 +128,9 @@ TEST(SettingsStore, ACorruptFileIsSetAsideWithALogLine)
 
         EXPECT_TRUE(store.userValues().isEmpty()) << c.what;
         EXPECT_FALSE(QFile::exists(path)) << c.what;
-        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("Korvane.plist.corrupt-*")}, QDir::AllEntries | QDir::System);
+        const QStringList aside =
+            QDir(dir.path())
+                .entryList({QStringLiteral("Korvane.plist.corrupt-*")}, QDir::AllEntries | QDir::System);
         ASSERT_EQ(aside.size(), 1) << c.what;
         if (!fifo) {
             EXPECT_EQ(readFile(dir.filePath(aside.first())), c.content) << c.what;
@@ -152,8 +149,7 @@ TEST(SettingsStore, ACorruptFileIsSetAsideWithALogLine)
     }
 }
 
-TEST(SettingsStore, SignalsEveryChangeOfAValue)
-{
+TEST(SettingsStore, SignalsEveryChangeOfAValue) {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("Korvane.plist")));
     QSignalSpy keys(&store, &SettingsStore::valueChanged);
@@ -162,7 +158,7 @@ TEST(SettingsStore, SignalsEveryChangeOfAValue)
     store.registerDefaults({{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}});
     store.registerDefaults({{QStringLiteral("a"), 1}}); // no change
     store.setValue(QStringLiteral("a"), 5);
-    store.setValue(QStringLiteral("a"), 5); // no change
+    store.setValue(QStringLiteral("a"), 5);          // no change
     store.setValue(QStringLiteral("b"), QVariant()); // absent already
     store.remove(QStringLiteral("a"));
     store.setValue(QStringLiteral("c"), QStringLiteral("x"));
@@ -171,13 +167,12 @@ TEST(SettingsStore, SignalsEveryChangeOfAValue)
     QStringList seen;
     for (const auto& args : keys)
         seen.append(args.at(0).toString());
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("a"),
-                                 QStringLiteral("c"), QStringLiteral("c")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("a"),
+                                 QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("c")}));
     EXPECT_EQ(changes.size(), 5);
 }
 
-TEST(SettingsStore, CanBeRepointedAndReplaced)
-{
+TEST(SettingsStore, CanBeRepointedAndReplaced) {
     QTemporaryDir dir;
     const QString first = dir.filePath(QStringLiteral("first.plist"));
     const QString second = dir.filePath(QStringLiteral("second.plist"));
@@ -195,7 +190,8 @@ TEST(SettingsStore, CanBeRepointedAndReplaced)
     EXPECT_EQ(keys.size(), 1);
     {
         SettingsStore check(first);
-        EXPECT_EQ(check.stringValue(QStringLiteral("where")), QStringLiteral("first")); // flushed before moving
+        EXPECT_EQ(check.stringValue(QStringLiteral("where")),
+                  QStringLiteral("first")); // flushed before moving
     }
 
     auto replacement = std::make_unique<SettingsStore>(first);
@@ -207,15 +203,13 @@ TEST(SettingsStore, CanBeRepointedAndReplaced)
     EXPECT_EQ(SettingsStore::instance().filePath(), SettingsStore::defaultFilePath());
 }
 
-TEST(SettingsStore, TheSharedStoreLivesInTheConfigFolder)
-{
+TEST(SettingsStore, TheSharedStoreLivesInTheConfigFolder) {
     const QString path = SettingsStore::defaultFilePath();
     EXPECT_TRUE(path.endsWith(QStringLiteral("/Korvane/Korvane.plist")));
     EXPECT_TRUE(path.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME"))) << qPrintable(path);
 }
 
-TEST(SettingsStore, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver)
-{
+TEST(SettingsStore, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QDir().mkpath(folder);
@@ -237,8 +231,7 @@ TEST(SettingsStore, ADamagedFileThatCannotBeSetAsideIsNeverWrittenOver)
     EXPECT_EQ(readFile(path), damaged);
 }
 
-TEST(SettingsStore, AFailedWriteKeepsTheValuesAndTheOldFile)
-{
+TEST(SettingsStore, AFailedWriteKeepsTheValuesAndTheOldFile) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("locked"));
     QDir().mkpath(folder);
@@ -265,8 +258,7 @@ TEST(SettingsStore, AFailedWriteKeepsTheValuesAndTheOldFile)
 
 // A full disk: the settings file keeps its old bytes (never emptied), the flush says it
 // failed, and the values stay to be written once there is room.
-TEST(SettingsStore, AFullDiskKeepsTheOldFileAndTheValuesToWrite)
-{
+TEST(SettingsStore, AFullDiskKeepsTheOldFileAndTheValuesToWrite) {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("disk"));
     korvane::testing::SmallDisk disk(folder, 256 * 1024);
@@ -285,7 +277,8 @@ TEST(SettingsStore, AFullDiskKeepsTheOldFileAndTheValuesToWrite)
     EXPECT_FALSE(store.flush());
     EXPECT_TRUE(store.hasPendingWrite());
     EXPECT_EQ(readFile(path), before);
-    EXPECT_EQ(SettingsStore(path).integerValue(QStringLiteral("a")), 1) << "the next start reads the old file";
+    EXPECT_EQ(SettingsStore(path).integerValue(QStringLiteral("a")), 1)
+        << "the next start reads the old file";
     disk.free();
     EXPECT_TRUE(store.flush());
     EXPECT_EQ(SettingsStore(path).integerValue(QStringLiteral("a")), 2);

@@ -13,8 +13,7 @@
 namespace platform::testing {
 
 namespace {
-bool setImmutable(const QString& path, bool on)
-{
+bool setImmutable(const QString& path, bool on) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return false;
@@ -28,8 +27,7 @@ bool setImmutable(const QString& path, bool on)
     return ok;
 }
 
-bool canCreateIn(const QString& path)
-{
+bool canCreateIn(const QString& path) {
     const QByteArray probe = QFile::encodeName(path + QStringLiteral("/.probe"));
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
@@ -40,17 +38,14 @@ bool canCreateIn(const QString& path)
 }
 } // namespace
 
-ReadOnlyFolder::ReadOnlyFolder(const QString& path)
-    : m_path(path)
-{
+ReadOnlyFolder::ReadOnlyFolder(const QString& path) : m_path(path) {
     ::chmod(QFile::encodeName(path).constData(), 0555);
     if (::geteuid() == 0)
         m_immutable = setImmutable(path, true);
     m_effective = !canCreateIn(path);
 }
 
-ReadOnlyFolder::~ReadOnlyFolder()
-{
+ReadOnlyFolder::~ReadOnlyFolder() {
     if (m_immutable)
         setImmutable(m_path, false);
     ::chmod(QFile::encodeName(m_path).constData(), 0755);

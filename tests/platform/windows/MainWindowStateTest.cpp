@@ -20,8 +20,7 @@ struct Notice {
     bool operator==(const Notice&) const = default;
 };
 
-void activate(QWidget* window)
-{
+void activate(QWidget* window) {
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window);
@@ -29,15 +28,15 @@ void activate(QWidget* window)
 
 } // namespace
 
-TEST(MainWindowState, ActivationChangesBecomeMainNotices)
-{
+TEST(MainWindowState, ActivationChangesBecomeMainNotices) {
     installMainWindowNotices();
     std::vector<Notice> notices;
     ObserverTokens tokens;
     for (const QString& name : {WindowDidBecomeMainNotification, WindowDidResignMainNotification}) {
-        tokens.add(NotificationCenter::instance().addObserver(name, nullptr, [&notices](const Notification& n) {
-            notices.push_back({n.name, n.object});
-        }));
+        tokens.add(
+            NotificationCenter::instance().addObserver(name, nullptr, [&notices](const Notification& n) {
+                notices.push_back({n.name, n.object});
+            }));
     }
 
     QWidget first;
@@ -76,8 +75,7 @@ TEST(MainWindowState, ActivationChangesBecomeMainNotices)
         EXPECT_NE(notice.window, &dialog);
 }
 
-TEST(MainWindowState, DialogsBelongToTheirOwnersWindow)
-{
+TEST(MainWindowState, DialogsBelongToTheirOwnersWindow) {
     QWidget owner;
     QWidget inner(&owner);
     QDialog dialog(&inner);

@@ -13,14 +13,12 @@ using namespace platform;
 
 namespace {
 
-QRect available()
-{
+QRect available() {
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
 // Shows a window kept on the screen, as the application's windows are.
-void showAndWait(QWidget& window)
-{
+void showAndWait(QWidget& window) {
     keepWindowOnScreen(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -28,8 +26,7 @@ void showAndWait(QWidget& window)
 
 } // namespace
 
-TEST(WindowPlacement, FramesAreMovedAndShrunkOnlyAsFarAsNeeded)
-{
+TEST(WindowPlacement, FramesAreMovedAndShrunkOnlyAsFarAsNeeded) {
     const QRect screen(0, 0, 1000, 1000);
     struct Case {
         const char* what;
@@ -49,19 +46,17 @@ TEST(WindowPlacement, FramesAreMovedAndShrunkOnlyAsFarAsNeeded)
     EXPECT_EQ(rectFittedInside({0, 0, 600, 400}, QRect(0, 32, 1000, 968)), QRect(0, 32, 600, 400));
 }
 
-TEST(WindowPlacement, AWindowLargerThanTheScreenOpensInsideIt)
-{
+TEST(WindowPlacement, AWindowLargerThanTheScreenOpensInsideIt) {
     QWidget window;
     // A project window's size on a smaller screen.
     window.resize(available().width() + 300, available().height() + 150);
     showAndWait(window);
-    EXPECT_TRUE(available().contains(window.frameGeometry())) << window.frameGeometry().x() << ","
-                                                              << window.frameGeometry().y();
+    EXPECT_TRUE(available().contains(window.frameGeometry()))
+        << window.frameGeometry().x() << "," << window.frameGeometry().y();
     EXPECT_EQ(window.frameGeometry().size(), available().size());
 }
 
-TEST(WindowPlacement, AWindowPlacedPartlyOffTheScreenIsMovedIn)
-{
+TEST(WindowPlacement, AWindowPlacedPartlyOffTheScreenIsMovedIn) {
     QWidget window;
     const QRect screen = available();
     window.resize(screen.width() / 2, screen.height() - 100);
@@ -74,8 +69,7 @@ TEST(WindowPlacement, AWindowPlacedPartlyOffTheScreenIsMovedIn)
     EXPECT_EQ(frame.bottom(), screen.bottom());
 }
 
-TEST(WindowPlacement, UnplacedWindowsAreCentredAndDoNotCoverEachOther)
-{
+TEST(WindowPlacement, UnplacedWindowsAreCentredAndDoNotCoverEachOther) {
     QWidget first;
     QWidget second;
     first.resize(300, 200);
@@ -89,8 +83,7 @@ TEST(WindowPlacement, UnplacedWindowsAreCentredAndDoNotCoverEachOther)
     EXPECT_NE(second.frameGeometry().topLeft(), first.frameGeometry().topLeft());
 }
 
-TEST(WindowPlacement, AStoredFrameIsBroughtBackOnTheScreen)
-{
+TEST(WindowPlacement, AStoredFrameIsBroughtBackOnTheScreen) {
     QWidget window;
     const QRect screen = available();
     // Stored on a larger monitor that is not attached any more.

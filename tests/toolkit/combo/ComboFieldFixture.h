@@ -27,12 +27,10 @@ public:
 
     Operations answeredOperations() const override { return completes ? CompletedString : Operations(); }
     std::uint64_t numberOfItemsInComboField(ZRComboField&) override { return items.size(); }
-    QString comboFieldObjectAtIndex(ZRComboField&, std::uint64_t index) override
-    {
+    QString comboFieldObjectAtIndex(ZRComboField&, std::uint64_t index) override {
         return index < std::uint64_t(items.size()) ? items[qsizetype(index)] : QString();
     }
-    std::optional<QString> comboFieldCompletedString(ZRComboField&, const QString& text) override
-    {
+    std::optional<QString> comboFieldCompletedString(ZRComboField&, const QString& text) override {
         if (log)
             log->append(QStringLiteral("complete ") + text);
         for (const QString& item : std::as_const(items)) {
@@ -51,8 +49,7 @@ public:
     QStringList* log = nullptr;
 
     Operations answeredOperations() const override { return operations; }
-    bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data) override
-    {
+    bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data) override {
         note("write");
         if (writes)
             data.setText(field.stringValue());
@@ -65,8 +62,7 @@ public:
     void controlTextDidEndEditing(ZRComboField&) override { note("end"); }
 
 private:
-    void note(const char* what)
-    {
+    void note(const char* what) {
         if (log)
             log->append(QString::fromLatin1(what));
     }
@@ -81,8 +77,7 @@ public:
     QString lastText;
 
 protected:
-    void beginImageDrag(const QImage& image, std::unique_ptr<QMimeData> data, const QPointF&) override
-    {
+    void beginImageDrag(const QImage& image, std::unique_ptr<QMimeData> data, const QPointF&) override {
         ++drags;
         lastImage = image;
         lastText = data->text();
@@ -92,8 +87,7 @@ protected:
 // A shown window of 400 by 200 with a 300 by 22 field at (10, 10).
 class ComboFieldTest : public ::testing::Test {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         source.log = &log;
         delegate.log = &log;
         window = std::make_unique<QWidget>();
@@ -106,8 +100,7 @@ public:
         QCoreApplication::processEvents();
         log.clear();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (field)
             field->setDelegate(nullptr);
         window.reset();

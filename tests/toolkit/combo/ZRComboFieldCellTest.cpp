@@ -13,15 +13,13 @@
 namespace combotest {
 namespace {
 
-QPixmap icon16()
-{
+QPixmap icon16() {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
     return pixmap;
 }
 
-TEST(ComboFieldCell, FramesMakeRoomForTheIconAndTheButtons)
-{
+TEST(ComboFieldCell, FramesMakeRoomForTheIconAndTheButtons) {
     struct Case {
         const char* name;
         bool image;
@@ -52,8 +50,7 @@ TEST(ComboFieldCell, FramesMakeRoomForTheIconAndTheButtons)
     }
 }
 
-TEST(ComboFieldCell, ACopySharesTheImageAndTheDragImageFadesIt)
-{
+TEST(ComboFieldCell, ACopySharesTheImageAndTheDragImageFadesIt) {
     ZRComboFieldCell cell;
     cell.setImage(icon16());
     EXPECT_EQ(cell.copy()->image().cacheKey(), cell.image().cacheKey());
@@ -75,8 +72,7 @@ TEST(ComboFieldCell, ACopySharesTheImageAndTheDragImageFadesIt)
     EXPECT_TRUE(cell.imageForDraggingWithFrame(QRectF(), QStringLiteral("x"), font).isNull());
 }
 
-TEST_F(ComboFieldTest, TrailingButtonsLineUpFromTheRightAndNarrowTheEditor)
-{
+TEST_F(ComboFieldTest, TrailingButtonsLineUpFromTheRightAndNarrowTheEditor) {
     EXPECT_TRUE(field->buttonFrame().isEmpty());
     const int editorWidthWithout = editor()->width();
     QPushButton* first = field->addButtonWithSize(QSize(16, 16));
@@ -96,15 +92,13 @@ TEST_F(ComboFieldTest, TrailingButtonsLineUpFromTheRightAndNarrowTheEditor)
     EXPECT_EQ(field->buttonFrame(), QRectF(338, 3, 20, 16));
 }
 
-TEST_F(ComboFieldTest, TheFieldShowsTheDefaultIconOnceInAWindow)
-{
+TEST_F(ComboFieldTest, TheFieldShowsTheDefaultIconOnceInAWindow) {
     EXPECT_FALSE(field->image().isNull());
     EXPECT_EQ(field->image().cacheKey(), platform::imageNamed(QStringLiteral("default_favicon")).cacheKey());
     EXPECT_EQ(editor()->x(), 18); // 16 of icon and 2
 }
 
-TEST_F(ComboFieldTest, TheProgressBarIsDrawnOnlyAboveATenth)
-{
+TEST_F(ComboFieldTest, TheProgressBarIsDrawnOnlyAboveATenth) {
     field->awakeFromNib();
     ASSERT_FALSE(field->progressImage().isNull());
     field->setProgress(0);
@@ -118,8 +112,7 @@ TEST_F(ComboFieldTest, TheProgressBarIsDrawnOnlyAboveATenth)
     EXPECT_EQ(field->progressClipRectForBounds(QRectF(field->rect())), QRectF(0, 0, 300, 21));
 }
 
-TEST_F(ComboFieldTest, ClickingTheIconSelectsAllAndDraggingAsksTheDelegate)
-{
+TEST_F(ComboFieldTest, ClickingTheIconSelectsAllAndDraggingAsksTheDelegate) {
     field->setStringValue(QStringLiteral("http://a"));
     const QPoint onIcon(10, 11);
     struct Case {
@@ -161,8 +154,7 @@ TEST_F(ComboFieldTest, ClickingTheIconSelectsAllAndDraggingAsksTheDelegate)
     EXPECT_EQ(field->drags, 0);
 }
 
-TEST(ComboFieldRows, LabelsAndHighlightShapesFollowThePositionInTheList)
-{
+TEST(ComboFieldRows, LabelsAndHighlightShapesFollowThePositionInTheList) {
     ZRComboFieldListItem row;
     row.setLabelMarginLeft(16);
     EXPECT_EQ(row.labelRectForBounds(QRectF(0, 0, 300, 20)), QRectF(21, 2, 274, 16));
@@ -183,8 +175,7 @@ TEST(ComboFieldRows, LabelsAndHighlightShapesFollowThePositionInTheList)
     }
 }
 
-TEST(ComboFieldRows, ASelectedRowIsHighlightedWithWhiteTextAndLongLabelsAreCut)
-{
+TEST(ComboFieldRows, ASelectedRowIsHighlightedWithWhiteTextAndLongLabelsAreCut) {
     ZRComboFieldListView panel(QRect(0, 0, 120, 20));
     auto* row = new ZRComboFieldListItem(&panel);
     row->setGeometry(0, 0, 120, 20);
@@ -208,8 +199,7 @@ TEST(ComboFieldRows, ASelectedRowIsHighlightedWithWhiteTextAndLongLabelsAreCut)
 namespace combotest {
 namespace {
 
-TEST_F(ComboFieldTest, AChangedImageIsAnnouncedOnce)
-{
+TEST_F(ComboFieldTest, AChangedImageIsAnnouncedOnce) {
     int changes = 0;
     QObject::connect(field, &ZRComboField::imageChanged, field, [&] { ++changes; });
     const QPixmap icon = icon16();

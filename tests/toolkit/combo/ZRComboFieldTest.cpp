@@ -12,8 +12,7 @@
 namespace combotest {
 namespace {
 
-QStringList without(const QStringList& log, const QString& prefix)
-{
+QStringList without(const QStringList& log, const QString& prefix) {
     QStringList kept;
     for (const QString& line : log) {
         if (!line.startsWith(prefix))
@@ -22,8 +21,7 @@ QStringList without(const QStringList& log, const QString& prefix)
     return kept;
 }
 
-TEST_F(ComboFieldTest, TypingCompletesInlineAndOpensTwoRowsTwoPixelsBelow)
-{
+TEST_F(ComboFieldTest, TypingCompletesInlineAndOpensTwoRowsTwoPixelsBelow) {
     QTest::keyClick(editor(), Qt::Key_H);
     EXPECT_EQ(field->stringValue(), QStringLiteral("http://a"));
     EXPECT_EQ(editor()->selectedText(), QStringLiteral("ttp://a"));
@@ -56,8 +54,7 @@ TEST_F(ComboFieldTest, TypingCompletesInlineAndOpensTwoRowsTwoPixelsBelow)
     EXPECT_EQ(editor()->selectedText(), QStringLiteral("tp://a"));
 }
 
-TEST_F(ComboFieldTest, UpAndDownMoveThroughTheRowsAndStopAtTheEnds)
-{
+TEST_F(ComboFieldTest, UpAndDownMoveThroughTheRowsAndStopAtTheEnds) {
     QTest::keyClick(editor(), Qt::Key_H);
     struct Step {
         Qt::Key key;
@@ -79,8 +76,7 @@ TEST_F(ComboFieldTest, UpAndDownMoveThroughTheRowsAndStopAtTheEnds)
     }
 }
 
-TEST_F(ComboFieldTest, EscapeClosesAndDropsTheCompletionThenTellsTheDelegate)
-{
+TEST_F(ComboFieldTest, EscapeClosesAndDropsTheCompletionThenTellsTheDelegate) {
     QTest::keyClick(editor(), Qt::Key_H);
     log.clear();
     QTest::keyClick(editor(), Qt::Key_Escape);
@@ -99,8 +95,7 @@ TEST_F(ComboFieldTest, EscapeClosesAndDropsTheCompletionThenTellsTheDelegate)
     EXPECT_EQ(field->listWindow()->height(), 40);
 }
 
-TEST_F(ComboFieldTest, TheDropDownClosesOnEveryWayOut)
-{
+TEST_F(ComboFieldTest, TheDropDownClosesOnEveryWayOut) {
     struct Case {
         const char* name;
         std::function<void(ComboFieldTest&)> act;
@@ -131,8 +126,7 @@ TEST_F(ComboFieldTest, TheDropDownClosesOnEveryWayOut)
     }
 }
 
-TEST_F(ComboFieldTest, ADelegateThatDoesNotListenIsNotTold)
-{
+TEST_F(ComboFieldTest, ADelegateThatDoesNotListenIsNotTold) {
     delegate.operations = {};
     QTest::keyClick(editor(), Qt::Key_H);
     QTest::keyClick(editor(), Qt::Key_Escape);
@@ -140,8 +134,7 @@ TEST_F(ComboFieldTest, ADelegateThatDoesNotListenIsNotTold)
     EXPECT_EQ(without(log, QStringLiteral("complete")), QStringList());
 }
 
-TEST_F(ComboFieldTest, NoSuggestionsStillAttachesAZeroHeightDropDown)
-{
+TEST_F(ComboFieldTest, NoSuggestionsStillAttachesAZeroHeightDropDown) {
     source.items.clear();
     QTest::keyClick(editor(), Qt::Key_X);
     EXPECT_EQ(field->stringValue(), QStringLiteral("x"));
@@ -152,8 +145,7 @@ TEST_F(ComboFieldTest, NoSuggestionsStillAttachesAZeroHeightDropDown)
     EXPECT_EQ(field->stringValue(), QStringLiteral("x"));
 }
 
-TEST_F(ComboFieldTest, AnEmptyRowIsSelectedButLeavesTheTypedText)
-{
+TEST_F(ComboFieldTest, AnEmptyRowIsSelectedButLeavesTheTypedText) {
     source.items = {QStringLiteral("http://a"), QString()};
     QTest::keyClick(editor(), Qt::Key_H);
     QTest::keyClick(editor(), Qt::Key_Down);
@@ -162,8 +154,7 @@ TEST_F(ComboFieldTest, AnEmptyRowIsSelectedButLeavesTheTypedText)
     EXPECT_FALSE(editor()->hasSelectedText());
 }
 
-TEST_F(ComboFieldTest, ASuggestionListThatShrankUnderTheSelectionNamesNoRow)
-{
+TEST_F(ComboFieldTest, ASuggestionListThatShrankUnderTheSelectionNamesNoRow) {
     QTest::keyClick(editor(), Qt::Key_H);
     QTest::keyClick(editor(), Qt::Key_Down); // row 1
     source.items = {QStringLiteral("http://a")};
@@ -171,8 +162,7 @@ TEST_F(ComboFieldTest, ASuggestionListThatShrankUnderTheSelectionNamesNoRow)
     EXPECT_EQ(field->stringValue(), QStringLiteral("http://b"));
 }
 
-TEST_F(ComboFieldTest, DeselectingClearsTheWholeSelection)
-{
+TEST_F(ComboFieldTest, DeselectingClearsTheWholeSelection) {
     field->listView()->setSelectionIndexes(ZRIndexSet{1});
     field->deselectItemAtIndex(42);
     EXPECT_EQ(field->indexOfSelectedItem(), ZRNotFoundIndex);
@@ -180,8 +170,7 @@ TEST_F(ComboFieldTest, DeselectingClearsTheWholeSelection)
     EXPECT_EQ(field->indexOfSelectedItem(), ZRNotFoundIndex);
 }
 
-TEST_F(ComboFieldTest, TheDropDownGeometryFollowsTheSuggestionCount)
-{
+TEST_F(ComboFieldTest, TheDropDownGeometryFollowsTheSuggestionCount) {
     source.items = {"1", "2", "3", "4"};
     const QRectF bounds(0, 0, 300, 22);
     EXPECT_EQ(field->listViewRectForBounds(bounds), QRectF(0, 0, 300, 80));
@@ -189,8 +178,7 @@ TEST_F(ComboFieldTest, TheDropDownGeometryFollowsTheSuggestionCount)
     EXPECT_EQ(field->listWindowRectForBounds(bounds), QRectF(10, 34, 300, 80));
 }
 
-TEST_F(ComboFieldTest, GoingAwayWithAnOpenDropDownTellsTheDelegate)
-{
+TEST_F(ComboFieldTest, GoingAwayWithAnOpenDropDownTellsTheDelegate) {
     QTest::keyClick(editor(), Qt::Key_H);
     log.clear();
     delete field;
@@ -205,8 +193,7 @@ TEST_F(ComboFieldTest, GoingAwayWithAnOpenDropDownTellsTheDelegate)
 namespace combotest {
 namespace {
 
-TEST_F(ComboFieldTest, TheDropDownNeverTakesTheFocusEvenWhenClicked)
-{
+TEST_F(ComboFieldTest, TheDropDownNeverTakesTheFocusEvenWhenClicked) {
     window->activateWindow();
     editor()->setFocus();
     if (!QTest::qWaitForWindowActive(window.get()) || !editor()->hasFocus())
@@ -222,8 +209,7 @@ TEST_F(ComboFieldTest, TheDropDownNeverTakesTheFocusEvenWhenClicked)
     EXPECT_EQ(field->stringValue(), QStringLiteral("http://a"));
 }
 
-TEST_F(ComboFieldTest, InsertedTextIsCompletedLikeTypedText)
-{
+TEST_F(ComboFieldTest, InsertedTextIsCompletedLikeTypedText) {
     editor()->insertText(QStringLiteral("http://b"));
     EXPECT_EQ(field->stringValue(), QStringLiteral("http://b"));
     EXPECT_FALSE(editor()->hasSelectedText()); // nothing was added
@@ -240,8 +226,7 @@ TEST_F(ComboFieldTest, InsertedTextIsCompletedLikeTypedText)
 namespace combotest {
 namespace {
 
-TEST_F(ComboFieldTest, EndingTheEditTellsTheDelegateBeforeTheDropDownCloses)
-{
+TEST_F(ComboFieldTest, EndingTheEditTellsTheDelegateBeforeTheDropDownCloses) {
     QTest::keyClick(editor(), Qt::Key_H);
     log.clear();
     QTest::keyClick(editor(), Qt::Key_Return);

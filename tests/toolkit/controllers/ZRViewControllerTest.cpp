@@ -19,26 +19,23 @@ public:
     bool callBaseRegistration = true;
     std::function<void()> onDidLoad;
 
-    void registerForNotifications() override
-    {
+    void registerForNotifications() override {
         calls << QStringLiteral("register");
         if (callBaseRegistration)
             ZRViewController::registerForNotifications();
     }
-    void viewDidLoad() override
-    {
-        calls << (isViewLoaded() ? QStringLiteral("didLoad(loaded=true)") : QStringLiteral("didLoad(loaded=false)"));
+    void viewDidLoad() override {
+        calls << (isViewLoaded() ? QStringLiteral("didLoad(loaded=true)")
+                                 : QStringLiteral("didLoad(loaded=false)"));
         if (onDidLoad)
             onDidLoad();
     }
-    void viewWillMoveToSuperview(QWidget* s) override
-    {
+    void viewWillMoveToSuperview(QWidget* s) override {
         lastSuperview = s;
         calls << QStringLiteral("willSuper");
     }
     void viewDidMoveToSuperview() override { calls << QStringLiteral("didSuper"); }
-    void viewWillMoveToWindow(QWidget* w) override
-    {
+    void viewWillMoveToWindow(QWidget* w) override {
         lastWindow = w;
         calls << QStringLiteral("willWindow");
     }
@@ -47,21 +44,20 @@ public:
 
 } // namespace
 
-TEST(ZRViewControllerTest, LoadingMarksTheViewRegistersThenCallsDidLoad)
-{
+TEST(ZRViewControllerTest, LoadingMarksTheViewRegistersThenCallsDidLoad) {
     RecordingController controller;
     EXPECT_FALSE(controller.isViewLoaded());
     QWidget* view = controller.view();
     ASSERT_NE(view, nullptr);
     EXPECT_NE(qobject_cast<ZRViewControllerView*>(view), nullptr);
     EXPECT_TRUE(controller.isViewLoaded());
-    EXPECT_EQ(controller.calls, (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
+    EXPECT_EQ(controller.calls,
+              (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
     EXPECT_EQ(controller.view(), view) << "loaded once";
     EXPECT_EQ(controller.calls.size(), 2);
 }
 
-TEST(ZRViewControllerTest, SettingTheViewDecidesTheLoadedFlag)
-{
+TEST(ZRViewControllerTest, SettingTheViewDecidesTheLoadedFlag) {
     RecordingController controller;
     controller.view();
     controller.setView(nullptr);
@@ -77,11 +73,11 @@ TEST(ZRViewControllerTest, SettingTheViewDecidesTheLoadedFlag)
     // Asked again, the view is loaded, registered and announced again.
     controller.calls.clear();
     controller.view();
-    EXPECT_EQ(controller.calls, (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
+    EXPECT_EQ(controller.calls,
+              (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
 }
 
-TEST(ZRViewControllerTest, MovesOfTheViewReachTheHooksInOrder)
-{
+TEST(ZRViewControllerTest, MovesOfTheViewReachTheHooksInOrder) {
     QWidget window;
     RecordingController controller;
     controller.view();
@@ -99,8 +95,7 @@ TEST(ZRViewControllerTest, MovesOfTheViewReachTheHooksInOrder)
         << "removal has no will-hooks";
 }
 
-TEST(ZRViewControllerTest, AViewPlacedInsideDidLoadAlreadyReachesTheHooks)
-{
+TEST(ZRViewControllerTest, AViewPlacedInsideDidLoadAlreadyReachesTheHooks) {
     QWidget window;
     RecordingController controller;
     controller.onDidLoad = [&] { controller.view()->setParent(&window); };
@@ -108,8 +103,7 @@ TEST(ZRViewControllerTest, AViewPlacedInsideDidLoadAlreadyReachesTheHooks)
     EXPECT_TRUE(controller.calls.contains(QStringLiteral("didWindow")));
 }
 
-TEST(ZRViewControllerTest, ControllersHearOnlyTheirOwnView)
-{
+TEST(ZRViewControllerTest, ControllersHearOnlyTheirOwnView) {
     QWidget window;
     RecordingController first;
     RecordingController second;
@@ -122,17 +116,16 @@ TEST(ZRViewControllerTest, ControllersHearOnlyTheirOwnView)
     EXPECT_TRUE(second.calls.isEmpty());
 }
 
-TEST(ZRViewControllerTest, OverridingTheRegistrationWithoutTheBaseLosesTheMoveHooks)
-{
+TEST(ZRViewControllerTest, OverridingTheRegistrationWithoutTheBaseLosesTheMoveHooks) {
     QWidget window;
     RecordingController controller;
     controller.callBaseRegistration = false;
     controller.view()->setParent(&window);
-    EXPECT_EQ(controller.calls, (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
+    EXPECT_EQ(controller.calls,
+              (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
 }
 
-TEST(ZRViewControllerTest, AViewOtherThanAControllerViewBringsNoMoveHooks)
-{
+TEST(ZRViewControllerTest, AViewOtherThanAControllerViewBringsNoMoveHooks) {
     class PlainViewController : public RecordingController {
     protected:
         std::unique_ptr<QWidget> newView() override { return std::make_unique<QWidget>(); }
@@ -140,11 +133,11 @@ TEST(ZRViewControllerTest, AViewOtherThanAControllerViewBringsNoMoveHooks)
     QWidget window;
     PlainViewController controller;
     controller.view()->setParent(&window);
-    EXPECT_EQ(controller.calls, (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
+    EXPECT_EQ(controller.calls,
+              (QStringList{QStringLiteral("register"), QStringLiteral("didLoad(loaded=true)")}));
 }
 
-TEST(ZRViewControllerTest, AViewInsideAParentOutlivesItsController)
-{
+TEST(ZRViewControllerTest, AViewInsideAParentOutlivesItsController) {
     QWidget window;
     QPointer<QWidget> view;
     {
@@ -161,8 +154,7 @@ TEST(ZRViewControllerTest, AViewInsideAParentOutlivesItsController)
     EXPECT_TRUE(loose.isNull());
 }
 
-TEST(ZRViewControllerTest, TitleIsObservable)
-{
+TEST(ZRViewControllerTest, TitleIsObservable) {
     ZRViewController controller;
     int changes = 0;
     QObject::connect(&controller, &ZRViewController::titleChanged, &controller, [&] { ++changes; });
@@ -172,15 +164,13 @@ TEST(ZRViewControllerTest, TitleIsObservable)
     EXPECT_EQ(changes, 1);
 }
 
-TEST(ZRViewControllerTest, AContainerViewThatOverridesAMoveHookStillAnnouncesIt)
-{
+TEST(ZRViewControllerTest, AContainerViewThatOverridesAMoveHookStillAnnouncesIt) {
     class ContainerView : public ZRViewControllerView {
     public:
         int moves = 0;
 
     protected:
-        void viewDidMoveToWindow() override
-        {
+        void viewDidMoveToWindow() override {
             ++moves;
             ZRViewControllerView::viewDidMoveToWindow();
         }
@@ -190,8 +180,7 @@ TEST(ZRViewControllerTest, AContainerViewThatOverridesAMoveHookStillAnnouncesIt)
         ContainerView* container = nullptr;
 
     protected:
-        std::unique_ptr<QWidget> newView() override
-        {
+        std::unique_ptr<QWidget> newView() override {
             auto view = std::make_unique<ContainerView>();
             container = view.get();
             return view;

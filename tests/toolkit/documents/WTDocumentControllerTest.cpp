@@ -29,8 +29,7 @@ public:
     platform::Document* makeDocument(const QString&) override { return new WindowedDocument; }
 };
 
-void activate(QWidget* window)
-{
+void activate(QWidget* window) {
     window->show();
     window->activateWindow();
     QApplication::setActiveWindow(window);
@@ -39,15 +38,13 @@ void activate(QWidget* window)
 // Each test gets settings of its own and is the application's only document controller.
 class WTDocumentControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_previous = platform::SettingsStore::exchangeInstance(
             std::make_unique<platform::SettingsStore>(m_dir.filePath(QStringLiteral("settings.plist"))));
         m_controller = std::make_unique<TestController>();
         ASSERT_EQ(platform::DocumentController::instance(), m_controller.get());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_controller.reset();
         QCoreApplication::processEvents();
         platform::SettingsStore::exchangeInstance(std::move(m_previous));
@@ -60,14 +57,12 @@ protected:
 
 } // namespace
 
-TEST_F(WTDocumentControllerTest, InstanceIsTheSharedControllerOfEachLayer)
-{
+TEST_F(WTDocumentControllerTest, InstanceIsTheSharedControllerOfEachLayer) {
     EXPECT_EQ(WTDocumentController::instance(), m_controller.get());
     EXPECT_EQ(IDEDocumentController::instance(), m_controller.get());
 }
 
-TEST(IDEDocumentControllerInstance, IsNoneWhenTheSharedControllerIsPlain)
-{
+TEST(IDEDocumentControllerInstance, IsNoneWhenTheSharedControllerIsPlain) {
     if (platform::DocumentController::instance())
         GTEST_SKIP() << "another controller is shared";
     platform::DocumentController plain;
@@ -75,8 +70,7 @@ TEST(IDEDocumentControllerInstance, IsNoneWhenTheSharedControllerIsPlain)
     EXPECT_EQ(WTDocumentController::instance(), nullptr);
 }
 
-TEST_F(WTDocumentControllerTest, FrontWindowControllerFollowsWindowOrder)
-{
+TEST_F(WTDocumentControllerTest, FrontWindowControllerFollowsWindowOrder) {
     EXPECT_EQ(m_controller->frontWindowController(), nullptr);
 
     auto* bare = new WTDocument;
@@ -94,8 +88,7 @@ TEST_F(WTDocumentControllerTest, FrontWindowControllerFollowsWindowOrder)
     EXPECT_EQ(m_controller->frontWindowController(), first->windowControllers().first());
 }
 
-TEST_F(WTDocumentControllerTest, FullScreenHooksSetAndClearTheFlag)
-{
+TEST_F(WTDocumentControllerTest, FullScreenHooksSetAndClearTheFlag) {
     struct Step {
         void (IDEDocumentController::*hook)();
         bool fullScreenAfter;
@@ -109,7 +102,8 @@ TEST_F(WTDocumentControllerTest, FullScreenHooksSetAndClearTheFlag)
         {&IDEDocumentController::didExitFullScreenMode, false},
     };
     int changes = 0;
-    QObject::connect(m_controller.get(), &IDEDocumentController::fullScreenChanged, m_controller.get(), [&](bool) { ++changes; });
+    QObject::connect(m_controller.get(), &IDEDocumentController::fullScreenChanged, m_controller.get(),
+                     [&](bool) { ++changes; });
     EXPECT_FALSE(m_controller->isFullScreen());
     for (const Step& step : steps) {
         (m_controller.get()->*step.hook)();
@@ -120,8 +114,7 @@ TEST_F(WTDocumentControllerTest, FullScreenHooksSetAndClearTheFlag)
 
 // Close Tab reaching the controller closes a key window that is not the front document's, and
 // leaves the front document's own window alone.
-TEST_F(WTDocumentControllerTest, CloseTabClosesOnlyAKeyWindowOtherThanTheFront)
-{
+TEST_F(WTDocumentControllerTest, CloseTabClosesOnlyAKeyWindowOtherThanTheFront) {
     platform::Document* doc = m_controller->openUntitledDocument(true);
     ASSERT_TRUE(doc);
     platform::WindowController* front = m_controller->frontWindowController();
@@ -146,8 +139,7 @@ TEST_F(WTDocumentControllerTest, CloseTabClosesOnlyAKeyWindowOtherThanTheFront)
 
 // The key window closes as if its close button were pressed: an edited document asks first, and
 // Cancel keeps it open.
-TEST_F(WTDocumentControllerTest, CloseTabAsksAnEditedDocumentFirst)
-{
+TEST_F(WTDocumentControllerTest, CloseTabAsksAnEditedDocumentFirst) {
     platform::ScopedRecordingPresenter presenter;
     platform::Document* back = m_controller->openUntitledDocument(true);
     platform::Document* frontDoc = m_controller->openUntitledDocument(true);

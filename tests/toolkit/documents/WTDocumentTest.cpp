@@ -13,14 +13,12 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& data)
-{
+void writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(data);
@@ -33,8 +31,7 @@ public:
 
 } // namespace
 
-TEST(WTDocument, DescriptionNamesClassAddressAndDisplayName)
-{
+TEST(WTDocument, DescriptionNamesClassAddressAndDisplayName) {
     WTDocument doc;
     doc.setFilePath(QStringLiteral("/tmp/Demo.korvane"));
     const QString text = doc.description();
@@ -42,8 +39,7 @@ TEST(WTDocument, DescriptionNamesClassAddressAndDisplayName)
     EXPECT_EQ(text, QStringLiteral("<WTDocument 0x%1 Demo.korvane>").arg(address));
 }
 
-TEST(WTDocument, NamesNoTypeAndMakesNoWindow)
-{
+TEST(WTDocument, NamesNoTypeAndMakesNoWindow) {
     EXPECT_TRUE(WTDocument::defaultType().isNull());
     EXPECT_TRUE(WTDocument::windowNibName().isNull());
     WTDocument doc;
@@ -53,8 +49,7 @@ TEST(WTDocument, NamesNoTypeAndMakesNoWindow)
 
 // A plain tabbed document has no file format: it cannot be read, and a save fails instead of
 // replacing a file with nothing.
-TEST(WTDocument, NeitherReadsNorWritesAFile)
-{
+TEST(WTDocument, NeitherReadsNorWritesAFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.txt"));
     writeFile(path, "keep me");
@@ -65,10 +60,11 @@ TEST(WTDocument, NeitherReadsNorWritesAFile)
 
     bool called = false;
     doc.updateChangeCount(platform::Document::ChangeDone);
-    doc.saveToPath(path, QStringLiteral("text"), platform::Document::SaveOperationSave, [&](const platform::Result<void>& saved) {
-        called = true;
-        EXPECT_FALSE(saved.ok());
-    });
+    doc.saveToPath(path, QStringLiteral("text"), platform::Document::SaveOperationSave,
+                   [&](const platform::Result<void>& saved) {
+                       called = true;
+                       EXPECT_FALSE(saved.ok());
+                   });
     EXPECT_TRUE(called);
     EXPECT_TRUE(doc.isDocumentEdited());
     EXPECT_EQ(readFile(path), QByteArray("keep me"));

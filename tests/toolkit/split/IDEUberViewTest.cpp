@@ -268,8 +268,8 @@ TEST(IDEUberView, SizesAreStoredUnderTheAutosaveNameOnceAfterABurstOfResizes) {
         settle();
         // Opening lays the rows out: the open states are stored, but a size only once the
         // user has dragged a divider.
-        QTRY_COMPARE_WITH_TIMEOUT(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")), QVariant(true),
-                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.value(QStringLiteral("inner-IDEUberViewIsBottomViewOpen")),
+                                  QVariant(true), 10000);
         EXPECT_FALSE(store.contains(heightKey));
         EXPECT_FALSE(store.contains(QStringLiteral("IDEUberViewIsBottomViewOpen")));
 

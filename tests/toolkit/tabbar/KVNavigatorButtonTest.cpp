@@ -15,29 +15,25 @@
 
 namespace {
 
-QImage blank()
-{
+QImage blank() {
     QImage image(28, 22, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QRgb opaque(const QImage& image, int x, int y)
-{
+QRgb opaque(const QImage& image, int x, int y) {
     return image.pixel(x, y) & 0xFFFFFF;
 }
 
 // Whether a pixel is the colour within a rounding step or two per channel.
-bool near(QRgb pixel, std::uint32_t rgb)
-{
+bool near(QRgb pixel, std::uint32_t rgb) {
     const QColor a = QColor::fromRgb(pixel);
     const QColor b = QColor::fromRgb(QRgb(rgb));
     return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
            std::abs(a.blue() - b.blue()) <= 3;
 }
 
-TEST(NavigatorItems, ButtonsCarryNoTextButTheTitleAsToolTipAndAre28Wide)
-{
+TEST(NavigatorItems, ButtonsCarryNoTextButTheTitleAsToolTipAndAre28Wide) {
     auto item = KVNavTabBarItem::makeNavigatorItem(QStringLiteral("Files"),
                                                    std::make_unique<KVTabBarFilesystemButtonCell>());
     EXPECT_EQ(item->title(), QStringLiteral("Files"));
@@ -61,8 +57,7 @@ TEST(NavigatorItems, ButtonsCarryNoTextButTheTitleAsToolTipAndAre28Wide)
     EXPECT_EQ(items[0]->button()->x(), 57);
 }
 
-TEST(NavigatorItems, TheButtonDrawsNoTitleText)
-{
+TEST(NavigatorItems, TheButtonDrawsNoTitleText) {
     // The same cell with and without a title on the button paints the same pixels.
     auto item = KVNavTabBarItem::makeNavigatorItem(QStringLiteral("Files"),
                                                    std::make_unique<KVTabBarFilesystemButtonCell>());
@@ -72,8 +67,7 @@ TEST(NavigatorItems, TheButtonDrawsNoTitleText)
     EXPECT_EQ(item->button()->grab().toImage(), withButtonTitle);
 }
 
-TEST(NavigatorCells, IconColoursFollowTheWindowAndHighlight)
-{
+TEST(NavigatorCells, IconColoursFollowTheWindowAndHighlight) {
     struct Case {
         bool main, highlighted;
         std::uint32_t start, end, stroke;
@@ -101,8 +95,7 @@ TEST(NavigatorCells, IconColoursFollowTheWindowAndHighlight)
     }
 }
 
-TEST(NavigatorCells, FolderAndShadeGeometryForAStandardButton)
-{
+TEST(NavigatorCells, FolderAndShadeGeometryForAStandardButton) {
     QImage image = blank();
     QPainter painter(&image);
     const auto shape = KVTabBarFilesystemButtonCell::folderShapeForFrame(painter, QRectF(0, 0, 28, 22));
@@ -114,8 +107,7 @@ TEST(NavigatorCells, FolderAndShadeGeometryForAStandardButton)
     EXPECT_DOUBLE_EQ(KVTabBarButtonCell::rightOvalRectForBounds(f).center().x(), 28.5);
 }
 
-TEST(NavigatorCells, TheBezelIsDrawnOnlyWhenOnInTheWindowsColours)
-{
+TEST(NavigatorCells, TheBezelIsDrawnOnlyWhenOnInTheWindowsColours) {
     KVTabBarFilesystemButtonCell cell;
     {
         QImage off = blank();
@@ -154,8 +146,7 @@ TEST(NavigatorCells, TheBezelIsDrawnOnlyWhenOnInTheWindowsColours)
     EXPECT_NEAR(qRed(otherImage.pixel(14, 11)) * 255 / qAlpha(otherImage.pixel(14, 11)), 0xCC, 4);
 }
 
-TEST(NavigatorCells, TheFolderIsStrokedInTheInactiveColourWhateverTheHighlight)
-{
+TEST(NavigatorCells, TheFolderIsStrokedInTheInactiveColourWhateverTheHighlight) {
     KVTabBarFilesystemButtonCell cell;
     for (bool highlighted : {false, true}) {
         cell.setHighlighted(highlighted);
@@ -169,8 +160,7 @@ TEST(NavigatorCells, TheFolderIsStrokedInTheInactiveColourWhateverTheHighlight)
     }
 }
 
-TEST(NavigatorCells, TheSelectedNavigatorButtonShowsTheBezelAndTheHighlight)
-{
+TEST(NavigatorCells, TheSelectedNavigatorButtonShowsTheBezelAndTheHighlight) {
     ZRTabBarController controller;
     std::vector<std::unique_ptr<ZRViewController>> panes;
     QList<ZRViewController*> list;
@@ -202,8 +192,7 @@ TEST(NavigatorCells, TheSelectedNavigatorButtonShowsTheBezelAndTheHighlight)
 
 namespace {
 
-TEST(NavigatorItems, APressedButtonDrawsHighlightedUntilReleased)
-{
+TEST(NavigatorItems, APressedButtonDrawsHighlightedUntilReleased) {
     auto item = KVNavTabBarItem::makeNavigatorItem(QStringLiteral("Files"),
                                                    std::make_unique<KVTabBarFilesystemButtonCell>());
     ZRTabBarButton* button = item->button();

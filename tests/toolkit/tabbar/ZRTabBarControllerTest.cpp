@@ -30,8 +30,7 @@ public:
     QWidget* container = nullptr;
 
 private:
-    void note(const char* hook)
-    {
+    void note(const char* hook) {
         const bool placed = isViewLoaded() && container && view()->parentWidget() == container;
         m_log->append(QStringLiteral("%1 %2 %3").arg(title(), QLatin1String(hook), placed ? "in" : "out"));
     }
@@ -42,17 +41,14 @@ class RecordingDelegate : public ZRTabBarControllerDelegate {
 public:
     explicit RecordingDelegate(QStringList* log) : m_log(log) {}
     Operations answeredOperations() const override { return m_operations; }
-    bool tabBarControllerShouldSelectViewController(ZRTabBarController&, ZRViewController* c) override
-    {
+    bool tabBarControllerShouldSelectViewController(ZRTabBarController&, ZRViewController* c) override {
         m_log->append(QStringLiteral("should %1").arg(c ? c->title() : QStringLiteral("none")));
         return allow;
     }
-    void tabBarControllerWillSelectViewController(ZRTabBarController&, ZRViewController* c) override
-    {
+    void tabBarControllerWillSelectViewController(ZRTabBarController&, ZRViewController* c) override {
         m_log->append(QStringLiteral("will %1").arg(c ? c->title() : QStringLiteral("none")));
     }
-    void tabBarControllerDidSelectViewController(ZRTabBarController&, ZRViewController* c) override
-    {
+    void tabBarControllerDidSelectViewController(ZRTabBarController&, ZRViewController* c) override {
         m_log->append(QStringLiteral("did %1").arg(c ? c->title() : QStringLiteral("none")));
     }
 
@@ -65,8 +61,7 @@ private:
 
 class TabBarControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         controller = std::make_unique<ZRTabBarController>();
         window.resize(300, 200);
         controller->view()->setParent(&window);
@@ -78,8 +73,7 @@ protected:
         }
     }
 
-    QList<ZRViewController*> list() const
-    {
+    QList<ZRViewController*> list() const {
         QList<ZRViewController*> result;
         for (const auto& child : children)
             result.append(child.get());
@@ -92,16 +86,14 @@ protected:
     std::unique_ptr<ZRTabBarController> controller;
 };
 
-TEST_F(TabBarControllerTest, SelectedIndexStartsWithEveryBitSet)
-{
+TEST_F(TabBarControllerTest, SelectedIndexStartsWithEveryBitSet) {
     ZRTabBarController fresh;
     EXPECT_EQ(fresh.selectedIndex(), UINT64_MAX);
     EXPECT_NE(fresh.selectedIndex(), ZRNotFoundIndex);
     EXPECT_EQ(fresh.selectedViewController(), nullptr);
 }
 
-TEST_F(TabBarControllerTest, ChildrenWithoutItemsGetItemsTaggedInOrderAndTheFirstIsShown)
-{
+TEST_F(TabBarControllerTest, ChildrenWithoutItemsGetItemsTaggedInOrderAndTheFirstIsShown) {
     window.show();
     controller->setViewControllers(list());
     QCoreApplication::processEvents(); // the deferred layouts
@@ -130,8 +122,7 @@ TEST_F(TabBarControllerTest, ChildrenWithoutItemsGetItemsTaggedInOrderAndTheFirs
     EXPECT_EQ(controller->tabBarItems().size(), 3);
 }
 
-TEST_F(TabBarControllerTest, OnlyChildrenWithoutTheirOwnItemCountTowardsMadeTags)
-{
+TEST_F(TabBarControllerTest, OnlyChildrenWithoutTheirOwnItemCountTowardsMadeTags) {
     auto own0 = std::make_shared<ZRTabBarItem>(QStringLiteral("A"), QPixmap(), 7);
     auto own2 = std::make_shared<ZRTabBarItem>(QStringLiteral("C"), QPixmap(), 9);
     children[0]->setTabBarItem(own0);
@@ -144,8 +135,7 @@ TEST_F(TabBarControllerTest, OnlyChildrenWithoutTheirOwnItemCountTowardsMadeTags
     EXPECT_EQ(children[1]->tabBarItem(), nullptr); // the made item stays the controller's
 }
 
-TEST_F(TabBarControllerTest, AClickSwapsTheChildrenWithHooksAroundTheViewSwap)
-{
+TEST_F(TabBarControllerTest, AClickSwapsTheChildrenWithHooksAroundTheViewSwap) {
     RecordingDelegate delegate(&log);
     controller->setViewControllers(list());
     controller->setDelegate(&delegate);
@@ -170,8 +160,7 @@ TEST_F(TabBarControllerTest, AClickSwapsTheChildrenWithHooksAroundTheViewSwap)
     EXPECT_NE(children[0]->view()->parentWidget(), controller->containerView());
 }
 
-TEST_F(TabBarControllerTest, ARealClickOnAButtonSelectsItsChild)
-{
+TEST_F(TabBarControllerTest, ARealClickOnAButtonSelectsItsChild) {
     controller->setViewControllers(list());
     window.show();
     QTest::mouseClick(controller->tabBarItems()[1]->button(), Qt::LeftButton);
@@ -181,8 +170,7 @@ TEST_F(TabBarControllerTest, ARealClickOnAButtonSelectsItsChild)
     EXPECT_FALSE(controller->tabBarItems()[0]->button()->isChecked());
 }
 
-TEST_F(TabBarControllerTest, ARefusingDelegateKeepsTheShownChild)
-{
+TEST_F(TabBarControllerTest, ARefusingDelegateKeepsTheShownChild) {
     RecordingDelegate delegate(&log);
     delegate.allow = false;
     controller->setViewControllers(list());
@@ -204,8 +192,7 @@ TEST_F(TabBarControllerTest, ARefusingDelegateKeepsTheShownChild)
     EXPECT_EQ(controller->tabBarItems()[2]->button()->state(), 0);
 }
 
-TEST_F(TabBarControllerTest, ADelegateIsAskedOnlyWhatItAnswers)
-{
+TEST_F(TabBarControllerTest, ADelegateIsAskedOnlyWhatItAnswers) {
     RecordingDelegate delegate(&log);
     delegate.m_operations = ZRTabBarControllerDelegate::DidSelectViewController;
     delegate.allow = false; // would refuse if it were asked
@@ -218,8 +205,7 @@ TEST_F(TabBarControllerTest, ADelegateIsAskedOnlyWhatItAnswers)
     EXPECT_FALSE(log.contains(QStringLiteral("should Stack")));
 }
 
-TEST_F(TabBarControllerTest, DisappearingDeselectsAndAClickSelectsAgain)
-{
+TEST_F(TabBarControllerTest, DisappearingDeselectsAndAClickSelectsAgain) {
     controller->setViewControllers(list());
     controller->viewDidDisappear(false);
     EXPECT_EQ(controller->selectedViewController(), nullptr);
@@ -229,8 +215,7 @@ TEST_F(TabBarControllerTest, DisappearingDeselectsAndAClickSelectsAgain)
     EXPECT_EQ(controller->selectedViewController(), children[0].get());
 }
 
-TEST_F(TabBarControllerTest, IndexesOutsideTheListAndEmptyListsLeaveNothingBroken)
-{
+TEST_F(TabBarControllerTest, IndexesOutsideTheListAndEmptyListsLeaveNothingBroken) {
     controller->setViewControllers(list());
     controller->setSelectedIndex(7);
     EXPECT_EQ(controller->selectedIndex(), 0u);
@@ -242,8 +227,7 @@ TEST_F(TabBarControllerTest, IndexesOutsideTheListAndEmptyListsLeaveNothingBroke
     EXPECT_EQ(controller->tabBar()->findChildren<QAbstractButton*>().size(), 0);
 }
 
-TEST_F(TabBarControllerTest, ReplacingTheChildrenTakesTheOldButtonsOffTheBar)
-{
+TEST_F(TabBarControllerTest, ReplacingTheChildrenTakesTheOldButtonsOffTheBar) {
     controller->setViewControllers(list());
     controller->setViewControllers(QList<ZRViewController*>{children[1].get()});
     EXPECT_EQ(controller->tabBar()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly).size(), 1);
@@ -263,8 +247,7 @@ struct LayoutCase {
     QList<QRect> frames;
 };
 
-TEST(TabBarLayout, ButtonsAreCentredAsATouchingGroup)
-{
+TEST(TabBarLayout, ButtonsAreCentredAsATouchingGroup) {
     const LayoutCase cases[] = {
         {"three icon buttons",
          200,
@@ -289,8 +272,7 @@ TEST(TabBarLayout, ButtonsAreCentredAsATouchingGroup)
     }
 }
 
-TEST(TabBarLayout, TheRealFontMeasuresTitlesWithinTheBar)
-{
+TEST(TabBarLayout, TheRealFontMeasuresTitlesWithinTheBar) {
     ZRTabBar bar;
     const double w = bar.titleWidth(QStringLiteral("Breakpoints"), 22);
     EXPECT_GT(w, 20);
@@ -298,8 +280,7 @@ TEST(TabBarLayout, TheRealFontMeasuresTitlesWithinTheBar)
     EXPECT_EQ(ZRTabBar::defaultButtonTitleAttributes().pixelSize(), 13);
 }
 
-TEST(TabBarItems, TitleImageTagAndEnabledReachTheButton)
-{
+TEST(TabBarItems, TitleImageTagAndEnabledReachTheButton) {
     ZRTabBarItem item(QStringLiteral("Files"), QPixmap(), 3);
     EXPECT_TRUE(item.isEnabled());
     EXPECT_EQ(item.button()->text(), QStringLiteral("Files"));
@@ -321,8 +302,7 @@ TEST(TabBarItems, TitleImageTagAndEnabledReachTheButton)
     EXPECT_TRUE(button.isNull()); // the button left the bar with its item
 }
 
-TEST(TabBarMasks, PredicatesHoldForTheirSetsOnly)
-{
+TEST(TabBarMasks, PredicatesHoldForTheirSetsOnly) {
     const std::vector<std::uint64_t> low{1, 3, 7, 9, 13, 15};
     const std::vector<std::uint64_t> high{5, 6, 11, 12, 17, 18};
     for (std::uint64_t n = 0; n < 25; ++n) {

@@ -20,16 +20,14 @@ using namespace tabstriptest;
 
 namespace {
 
-QImage render(QWidget& widget)
-{
+QImage render(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32);
     image.fill(Qt::magenta);
     widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
-bool activate(QWidget& w)
-{
+bool activate(QWidget& w) {
     if (!QTest::qWaitForWindowExposed(&w, 10000))
         return false;
     w.activateWindow();
@@ -44,8 +42,7 @@ struct FlatStripWindow {
     FakeTabsDelegate delegate;
     WTTabsListViewController controller;
 
-    explicit FlatStripWindow(int tabs)
-    {
+    explicit FlatStripWindow(int tabs) {
         delegate.addTabs(tabs);
         controller.setDelegate(&delegate);
         controller.useStyleNamed(QStringLiteral("Flat"));
@@ -61,8 +58,7 @@ struct FlatStripWindow {
 
 } // namespace
 
-TEST(WTTabListItemTest, FlatGeometry)
-{
+TEST(WTTabListItemTest, FlatGeometry) {
     FlatStripWindow strip(1);
     WTTabListItem* item = strip.item(0);
     ASSERT_NE(item, nullptr);
@@ -83,8 +79,7 @@ TEST(WTTabListItemTest, FlatGeometry)
     EXPECT_EQ(loose.reuseIdentifier(), QStringLiteral("WTTabListItem"));
 }
 
-TEST(WTTabListItemTest, CloseButtonIsMadeOnceAndLaidOut)
-{
+TEST(WTTabListItemTest, CloseButtonIsMadeOnceAndLaidOut) {
     FlatStripWindow strip(1);
     WTTabListItem* item = strip.item(0);
     QAbstractButton* button = item->closeButton();
@@ -95,8 +90,7 @@ TEST(WTTabListItemTest, CloseButtonIsMadeOnceAndLaidOut)
     EXPECT_EQ(button->geometry(), QRect(5, 5, 12, 13));
 }
 
-TEST(WTTabListItemTest, FlatLooksFollowTheWindowAndTheSelection)
-{
+TEST(WTTabListItemTest, FlatLooksFollowTheWindowAndTheSelection) {
     FlatStripWindow strip(3);
     strip.delegate.models[0]->setSelected(true);
     strip.controller.updateAllTabModels();
@@ -122,14 +116,12 @@ TEST(WTTabListItemTest, FlatLooksFollowTheWindowAndTheSelection)
     ASSERT_TRUE(activate(other_window));
     EXPECT_EQ(QColor(render(*strip.item(0)).pixel(100, 0)), ZRColorFromRGBValue(0xAAAAAA));
     EXPECT_EQ(close->image().cacheKey(), close->nonMainNormalImage().cacheKey());
-    auto* overflow =
-        qobject_cast<WTTabListItemFlatStyleOverflowButton*>(strip.controller.overflowButton());
+    auto* overflow = qobject_cast<WTTabListItemFlatStyleOverflowButton*>(strip.controller.overflowButton());
     ASSERT_NE(overflow, nullptr);
     EXPECT_EQ(overflow->image().cacheKey(), overflow->nonMainNormalImage().cacheKey());
 }
 
-TEST(WTTabListItemTest, TheLastCellOfASquishedStripHasNoSeparator)
-{
+TEST(WTTabListItemTest, TheLastCellOfASquishedStripHasNoSeparator) {
     FlatStripWindow strip(1);
     WTTabListItem* item = strip.item(0);
     item->resize(100, 21);
@@ -142,8 +134,7 @@ TEST(WTTabListItemTest, TheLastCellOfASquishedStripHasNoSeparator)
     EXPECT_TRUE(line == ZRColorFromRGBValue(0xAAAAAA) || line == ZRColorFromRGBValue(0x7A7A7A));
 }
 
-TEST(WTTabListItemTest, ACloseButtonOutsideAWindowKeepsItsImage)
-{
+TEST(WTTabListItemTest, ACloseButtonOutsideAWindowKeepsItsImage) {
     WTTabListItemFlatStyleCloseButton button;
     const qint64 before = button.image().cacheKey();
     button.setSelected(true);
@@ -151,15 +142,13 @@ TEST(WTTabListItemTest, ACloseButtonOutsideAWindowKeepsItsImage)
     EXPECT_EQ(before, button.normalImage().cacheKey());
 }
 
-TEST(WTTabListItemTest, ChangeNotificationsRedrawOnlyTheCellOfThatContent)
-{
+TEST(WTTabListItemTest, ChangeNotificationsRedrawOnlyTheCellOfThatContent) {
     class CountingItem : public WTTabListItem {
     public:
         int paints = 0;
 
     protected:
-        void paintEvent(QPaintEvent* e) override
-        {
+        void paintEvent(QPaintEvent* e) override {
             ++paints;
             WTTabListItem::paintEvent(e);
         }
@@ -189,8 +178,7 @@ TEST(WTTabListItemTest, ChangeNotificationsRedrawOnlyTheCellOfThatContent)
     owner.takeRepresentedObject();
 }
 
-TEST(WTTabsListViewTest, TopBorderFollowsTheMainState)
-{
+TEST(WTTabsListViewTest, TopBorderFollowsTheMainState) {
     QWidget window;
     window.resize(200, 21);
     auto* list = new WTTabsListView(&window);
@@ -209,8 +197,7 @@ TEST(WTTabsListViewTest, TopBorderFollowsTheMainState)
     EXPECT_EQ(QColor(render(*list).pixel(50, 0)), ZRColorFromRGBValue(0xAAAAAA));
 }
 
-TEST(WTTabListItemTest, FlatLookTable)
-{
+TEST(WTTabListItemTest, FlatLookTable) {
     const struct {
         bool main, selected;
         std::uint32_t start, end, line;
@@ -233,8 +220,7 @@ TEST(WTTabListItemTest, FlatLookTable)
     }
 }
 
-TEST(WTTabListItemTest, AStyleWithoutCloseButtonsGivesNone)
-{
+TEST(WTTabListItemTest, AStyleWithoutCloseButtonsGivesNone) {
     class NoCloseStyle : public WTTabListItemStyle {
     public:
         bool wantsCloseButton() const override { return false; }
@@ -265,8 +251,7 @@ TEST(WTTabListItemTest, AStyleWithoutCloseButtonsGivesNone)
     EXPECT_EQ(plain->parentWidget(), &loose);
 }
 
-TEST(WTTabListItemTest, ALongTitleIsCutAtTheEnd)
-{
+TEST(WTTabListItemTest, ALongTitleIsCutAtTheEnd) {
     FlatStripWindow strip(1);
     strip.delegate.models[0]->setTitle(QString(200, QLatin1Char('W')));
     strip.controller.updateAllTabModels();

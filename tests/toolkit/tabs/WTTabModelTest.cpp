@@ -22,8 +22,7 @@ public:
 // A subclass that records every URL it is given, as the application's tab model does.
 class RecordingTabModel : public WTTabModel {
 public:
-    void setURLString(const QString& URLString) override
-    {
+    void setURLString(const QString& URLString) override {
         recorded.append(URLString);
         WTTabModel::setURLString(URLString);
     }
@@ -34,15 +33,13 @@ protected:
 };
 
 // An equal string that shares no data with `s`.
-QString distinctCopy(const QString& s)
-{
+QString distinctCopy(const QString& s) {
     return QString(s.constData(), s.size());
 }
 
 } // namespace
 
-TEST(WTTabModelTest, PlainModelHoldsNothing)
-{
+TEST(WTTabModelTest, PlainModelHoldsNothing) {
     WTTabModel model;
     EXPECT_TRUE(model.URLString().isNull());
     EXPECT_TRUE(model.type().isNull());
@@ -53,8 +50,7 @@ TEST(WTTabModelTest, PlainModelHoldsNothing)
     EXPECT_FALSE(model.isSelected());
 }
 
-TEST(WTTabModelTest, TitleIsTheLastPathComponentOfTheURLString)
-{
+TEST(WTTabModelTest, TitleIsTheLastPathComponentOfTheURLString) {
     const struct {
         const char* URLString;
         const char* title;
@@ -70,14 +66,14 @@ TEST(WTTabModelTest, TitleIsTheLastPathComponentOfTheURLString)
     };
     for (const auto& c : cases) {
         WTTabModel model;
-        model.initWithURLStringType(QString::fromUtf8(c.URLString), QStringLiteral("KVTabModelTypeSourceCodeFile"));
+        model.initWithURLStringType(QString::fromUtf8(c.URLString),
+                                    QStringLiteral("KVTabModelTypeSourceCodeFile"));
         EXPECT_EQ(model.title(), QString::fromUtf8(c.title)) << c.URLString;
         EXPECT_EQ(model.type(), QStringLiteral("KVTabModelTypeSourceCodeFile"));
     }
 }
 
-TEST(WTTabModelTest, SettingTheHeldStringAgainKeepsAnEditedTitle)
-{
+TEST(WTTabModelTest, SettingTheHeldStringAgainKeepsAnEditedTitle) {
     WTTabModel model;
     model.setURLString(QStringLiteral("a/b/c.py"));
     model.setTitle(QStringLiteral("edited"));
@@ -94,8 +90,7 @@ TEST(WTTabModelTest, SettingTheHeldStringAgainKeepsAnEditedTitle)
     EXPECT_TRUE(model.title().isNull());
 }
 
-TEST(WTTabModelTest, ObserversHearOfURLAndTitleChanges)
-{
+TEST(WTTabModelTest, ObserversHearOfURLAndTitleChanges) {
     WTTabModel model;
     QSignalSpy urlSpy(&model, &WTTabModel::URLStringChanged);
     QSignalSpy titleSpy(&model, &WTTabModel::titleChanged);
@@ -110,12 +105,11 @@ TEST(WTTabModelTest, ObserversHearOfURLAndTitleChanges)
     EXPECT_EQ(titleSpy.count(), 2);
 
     model.setURLString(distinctCopy(model.URLString()));
-    EXPECT_EQ(urlSpy.count(), 1);  // the same text
+    EXPECT_EQ(urlSpy.count(), 1);   // the same text
     EXPECT_EQ(titleSpy.count(), 3); // title derived again
 }
 
-TEST(WTTabModelTest, InitialisersGoThroughTheOverridableSetter)
-{
+TEST(WTTabModelTest, InitialisersGoThroughTheOverridableSetter) {
     RecordingTabModel made;
     made.initWithURLStringType(QStringLiteral("a.py"), QStringLiteral("T"));
     EXPECT_EQ(made.recorded, QStringList{QStringLiteral("a.py")});
@@ -132,10 +126,10 @@ TEST(WTTabModelTest, InitialisersGoThroughTheOverridableSetter)
     EXPECT_EQ(recordingCopy->recorded, QStringList{QStringLiteral("a.py")});
 }
 
-TEST(WTTabModelTest, CodingKeepsTypeURLIndexAndSelectionOnly)
-{
+TEST(WTTabModelTest, CodingKeepsTypeURLIndexAndSelectionOnly) {
     WTTabModel model;
-    model.initWithURLStringType(QStringLiteral("src/pkg/mod.py"), QStringLiteral("KVTabModelTypeSourceCodeFile"));
+    model.initWithURLStringType(QStringLiteral("src/pkg/mod.py"),
+                                QStringLiteral("KVTabModelTypeSourceCodeFile"));
     model.setTitle(QStringLiteral("edited"));
     model.setIndex(5);
     model.setSelected(true);
@@ -144,9 +138,8 @@ TEST(WTTabModelTest, CodingKeepsTypeURLIndexAndSelectionOnly)
 
     QVariantMap coder;
     model.encodeWithCoder(coder);
-    EXPECT_EQ(QStringList(coder.keys()),
-              (QStringList{QStringLiteral("URLString"), QStringLiteral("index"), QStringLiteral("selected"),
-                           QStringLiteral("type")}));
+    EXPECT_EQ(QStringList(coder.keys()), (QStringList{QStringLiteral("URLString"), QStringLiteral("index"),
+                                                      QStringLiteral("selected"), QStringLiteral("type")}));
 
     WTTabModel decoded;
     decoded.initWithCoder(coder);
@@ -159,12 +152,12 @@ TEST(WTTabModelTest, CodingKeepsTypeURLIndexAndSelectionOnly)
     EXPECT_EQ(decoded.representedObject(), nullptr);
 }
 
-TEST(WTTabModelTest, CopyCarriesTitleAndContentButStartsUnplaced)
-{
+TEST(WTTabModelTest, CopyCarriesTitleAndContentButStartsUnplaced) {
     ASSERT_EQ(CopyableContent::alive, 0);
     {
         WTTabModel model;
-        model.initWithURLStringType(QStringLiteral("a/main.py"), QStringLiteral("KVTabModelTypeSourceCodeFile"));
+        model.initWithURLStringType(QStringLiteral("a/main.py"),
+                                    QStringLiteral("KVTabModelTypeSourceCodeFile"));
         model.setTitle(QStringLiteral("main.py (copy)"));
         model.setIndex(3);
         model.setSelected(true);
@@ -192,8 +185,7 @@ TEST(WTTabModelTest, CopyCarriesTitleAndContentButStartsUnplaced)
     EXPECT_EQ(CopyableContent::alive, 0) << "models delete the content they own";
 }
 
-TEST(WTTabModelTest, ContentDeletedElsewhereOrTakenBackIsNotDeletedAgain)
-{
+TEST(WTTabModelTest, ContentDeletedElsewhereOrTakenBackIsNotDeletedAgain) {
     WTTabModel model;
     auto* gone = new CopyableContent(1);
     model.setRepresentedObject(gone);
@@ -209,8 +201,7 @@ TEST(WTTabModelTest, ContentDeletedElsewhereOrTakenBackIsNotDeletedAgain)
     delete kept;
 }
 
-TEST(WTTabModelTest, DescriptionNamesTheTitle)
-{
+TEST(WTTabModelTest, DescriptionNamesTheTitle) {
     WTTabModel model;
     EXPECT_TRUE(model.description().startsWith(QStringLiteral("<WTTabModel 0x")));
     EXPECT_TRUE(model.description().endsWith(QStringLiteral(" (null)>")));

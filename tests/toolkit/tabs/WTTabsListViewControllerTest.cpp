@@ -21,13 +21,13 @@ namespace {
 // A style with fixed metrics, for the extent arithmetic.
 class MetricsStyle : public WTTabListItemStyle {
 public:
-    MetricsStyle(double extent, double minimum, bool squish) : m_extent(extent), m_minimum(minimum), m_squish(squish) {}
+    MetricsStyle(double extent, double minimum, bool squish)
+        : m_extent(extent), m_minimum(minimum), m_squish(squish) {}
     double tabItemExtentForScrollSizeIsPortrait(QSizeF, bool) const override { return m_extent; }
     double tabItemMinimumExtent() const override { return m_minimum; }
     bool wantsSquishedItems() const override { return m_squish; }
     bool wantsOverflowButton() const override { return true; }
-    std::unique_ptr<QAbstractButton> newOverflowButtonWithFrame(const QRect& frame) const override
-    {
+    std::unique_ptr<QAbstractButton> newOverflowButtonWithFrame(const QRect& frame) const override {
         return WTTabListItemStyleFlat().newOverflowButtonWithFrame(frame);
     }
 
@@ -41,8 +41,7 @@ struct Strip {
     FakeTabsDelegate delegate;
     WTTabsListViewController controller;
 
-    Strip(const QString& style, int tabs, int width)
-    {
+    Strip(const QString& style, int tabs, int width) {
         delegate.addTabs(tabs);
         controller.setDelegate(&delegate);
         controller.useStyleNamed(style);
@@ -54,8 +53,7 @@ struct Strip {
         controller.updateAllTabModels();
     }
 
-    std::vector<double> extents()
-    {
+    std::vector<double> extents() {
         std::vector<double> result;
         for (std::uint64_t i = 0; i < delegate.models.size(); ++i)
             result.push_back(controller.listViewExtentForItemAtIndex(*controller.listView(), i));
@@ -63,20 +61,18 @@ struct Strip {
     }
 };
 
-void registerMetricsStyles()
-{
-    WTTabsListViewController::registerStyleClassForName([] { return std::make_unique<MetricsStyle>(120, 120, true); },
-                                                        QStringLiteral("Test120"));
-    WTTabsListViewController::registerStyleClassForName([] { return std::make_unique<MetricsStyle>(120, 120, false); },
-                                                        QStringLiteral("Test120NoSquish"));
+void registerMetricsStyles() {
+    WTTabsListViewController::registerStyleClassForName(
+        [] { return std::make_unique<MetricsStyle>(120, 120, true); }, QStringLiteral("Test120"));
+    WTTabsListViewController::registerStyleClassForName(
+        [] { return std::make_unique<MetricsStyle>(120, 120, false); }, QStringLiteral("Test120NoSquish"));
     WTTabsListViewController::registerStyleClassForName([] { return std::make_unique<WTTabListItemStyle>(); },
                                                         QStringLiteral("Abstract"));
 }
 
 } // namespace
 
-TEST(WTTabsListViewControllerTest, SqueezedTabsFillTheStripExactly)
-{
+TEST(WTTabsListViewControllerTest, SqueezedTabsFillTheStripExactly) {
     registerMetricsStyles();
     {
         Strip strip(QStringLiteral("Test120"), 8, 530);
@@ -92,17 +88,18 @@ TEST(WTTabsListViewControllerTest, SqueezedTabsFillTheStripExactly)
     }
 }
 
-TEST(WTTabsListViewControllerTest, ExtentsWithoutSqueezing)
-{
+TEST(WTTabsListViewControllerTest, ExtentsWithoutSqueezing) {
     registerMetricsStyles();
     {
         Strip strip(QStringLiteral("Test120NoSquish"), 8, 530);
-        EXPECT_EQ(strip.extents(), std::vector<double>(8, 120.0)) << "the style's extent even when tabs overflow";
+        EXPECT_EQ(strip.extents(), std::vector<double>(8, 120.0))
+            << "the style's extent even when tabs overflow";
         EXPECT_TRUE(strip.controller.needsOverflowButton());
     }
     {
         Strip strip(QStringLiteral("Test120"), 1, 100);
-        EXPECT_EQ(strip.extents(), std::vector<double>{100.0}) << "one tab wider than the strip gets the strip";
+        EXPECT_EQ(strip.extents(), std::vector<double>{100.0})
+            << "one tab wider than the strip gets the strip";
     }
     {
         Strip strip(QStringLiteral("Test120"), 4, 480);
@@ -115,8 +112,7 @@ TEST(WTTabsListViewControllerTest, ExtentsWithoutSqueezing)
     }
 }
 
-TEST(WTTabsListViewControllerTest, WithoutAUsableStyleEveryTabIsVisibleAndNoneSqueezed)
-{
+TEST(WTTabsListViewControllerTest, WithoutAUsableStyleEveryTabIsVisibleAndNoneSqueezed) {
     registerMetricsStyles();
     for (const QString& style : {QStringLiteral("Abstract"), QStringLiteral("NoSuchStyle")}) {
         Strip strip(style, 6, 200);
@@ -130,16 +126,15 @@ TEST(WTTabsListViewControllerTest, WithoutAUsableStyleEveryTabIsVisibleAndNoneSq
     Strip unnamed(QStringLiteral("NoSuchStyle"), 1, 200);
     EXPECT_EQ(unnamed.controller.listItemStyle(), nullptr);
     EXPECT_EQ(unnamed.controller.overflowButton(), nullptr);
-    EXPECT_TRUE(unnamed.controller.overflowButtonContainerView()->isHidden()) << "no empty area over the last tab";
+    EXPECT_TRUE(unnamed.controller.overflowButtonContainerView()->isHidden())
+        << "no empty area over the last tab";
 }
 
-TEST(WTTabsListViewControllerTest, TheFlatStyleIsRegisteredAtStartUp)
-{
+TEST(WTTabsListViewControllerTest, TheFlatStyleIsRegisteredAtStartUp) {
     EXPECT_TRUE(WTTabsListViewController::isStyleRegistered(QStringLiteral("Flat")));
 }
 
-TEST(WTTabsListViewControllerTest, OverflowMenuListsTheHiddenTabsAndSelectsOne)
-{
+TEST(WTTabsListViewControllerTest, OverflowMenuListsTheHiddenTabsAndSelectsOne) {
     Strip strip(QStringLiteral("Flat"), 10, 250); // room for 4 tabs of 60
     ASSERT_NE(strip.controller.overflowButton(), nullptr);
     EXPECT_EQ(strip.controller.lastVisibleTabIndex(), 3u);
@@ -164,8 +159,7 @@ TEST(WTTabsListViewControllerTest, OverflowMenuListsTheHiddenTabsAndSelectsOne)
     EXPECT_TRUE(strip.controller.newOverflowMenu()->actions().isEmpty());
 }
 
-TEST(WTTabsListViewControllerTest, CellsAreFilledFromTheTabModels)
-{
+TEST(WTTabsListViewControllerTest, CellsAreFilledFromTheTabModels) {
     Strip strip(QStringLiteral("Flat"), 3, 700);
     strip.delegate.models[1]->setSelected(true);
     auto content = std::make_unique<QObject>();
@@ -193,12 +187,12 @@ TEST(WTTabsListViewControllerTest, CellsAreFilledFromTheTabModels)
     strip.controller.listViewEmptyAreaWasDoubleClicked(*strip.controller.listView());
     EXPECT_EQ(strip.delegate.closed, (std::vector<std::uint64_t>{1, 2}));
     EXPECT_EQ(strip.delegate.newTabRequests, 1);
-    EXPECT_EQ(strip.controller.listViewContextMenuForItemsAtIndexes(*strip.controller.listView(), ZRIndexSet{0}),
-              &strip.delegate.contextMenu);
+    EXPECT_EQ(
+        strip.controller.listViewContextMenuForItemsAtIndexes(*strip.controller.listView(), ZRIndexSet{0}),
+        &strip.delegate.contextMenu);
 }
 
-TEST(WTTabsListViewControllerTest, RenamingShowsLineFeedsAsSpacesAndStoresTheEdit)
-{
+TEST(WTTabsListViewControllerTest, RenamingShowsLineFeedsAsSpacesAndStoresTheEdit) {
     Strip strip(QStringLiteral("Flat"), 2, 600);
     strip.delegate.models[1]->setTitle(QStringLiteral("two\nlines"));
     strip.controller.updateAllTabModels();
@@ -218,8 +212,7 @@ TEST(WTTabsListViewControllerTest, RenamingShowsLineFeedsAsSpacesAndStoresTheEdi
     EXPECT_EQ(strip.delegate.models[1]->title(), QStringLiteral("renamed.py"));
 }
 
-TEST(WTTabsListViewControllerTest, DoubleClickOnATitleStartsRenamingOnlyWhenAllowed)
-{
+TEST(WTTabsListViewControllerTest, DoubleClickOnATitleStartsRenamingOnlyWhenAllowed) {
     QWidget window;
     Strip strip(QStringLiteral("Flat"), 2, 600);
     strip.controller.view()->setParent(&window);
@@ -243,13 +236,12 @@ TEST(WTTabsListViewControllerTest, DoubleClickOnATitleStartsRenamingOnlyWhenAllo
     EXPECT_EQ(strip.controller.editingIndex(), 1u);
 }
 
-TEST(WTTabsListViewControllerTest, ClickingATabSelectsItThroughTheDelegate)
-{
+TEST(WTTabsListViewControllerTest, ClickingATabSelectsItThroughTheDelegate) {
     // A delegate that reloads the strip on selection, as the tabbed window does.
     struct ReloadingDelegate : FakeTabsDelegate {
         WTTabsListViewController* strip = nullptr;
-        void tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController& c, std::uint64_t index) override
-        {
+        void tabsViewControllerDidSelectTabModelAtIndex(WTTabsListViewController& c,
+                                                        std::uint64_t index) override {
             FakeTabsDelegate::tabsViewControllerDidSelectTabModelAtIndex(c, index);
             for (std::uint64_t i = 0; i < models.size(); ++i)
                 models[i]->setSelected(i == index);

@@ -24,8 +24,7 @@
 
 namespace {
 
-QVariantMap projectLikeDictionary()
-{
+QVariantMap projectLikeDictionary() {
     return QVariantMap{
         {QStringLiteral("version"), 2},
         {QStringLiteral("sourceDirName"), QStringLiteral("src & <more>")},
@@ -36,22 +35,21 @@ QVariantMap projectLikeDictionary()
                       QVariantList{QVariantMap{{QStringLiteral("file"), QStringLiteral("main.py")},
                                                {QStringLiteral("lineNumber"), 12},
                                                {QStringLiteral("enabled"), false}}}}}},
-        {QStringLiteral("tabs"), QVariantList{QVariantMap{{QStringLiteral("URLString"), QStringLiteral("main.py")},
-                                                          {QStringLiteral("title"), QStringLiteral("main.py ✓")}}}},
+        {QStringLiteral("tabs"),
+         QVariantList{QVariantMap{{QStringLiteral("URLString"), QStringLiteral("main.py")},
+                                  {QStringLiteral("title"), QStringLiteral("main.py ✓")}}}},
         {QStringLiteral("ratio"), 0.25},
     };
 }
 
-bool writeFile(const QString& path, const QByteArray& data)
-{
+bool writeFile(const QString& path, const QByteArray& data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 } // namespace
 
-TEST(KVUtilitiesTest, PropertyListRoundTripIsWellFormedXml)
-{
+TEST(KVUtilitiesTest, PropertyListRoundTripIsWellFormedXml) {
     platform::Error error;
     const QByteArray data = KVPlistDataFromObject(projectLikeDictionary(), &error);
     ASSERT_FALSE(data.isEmpty()) << qPrintable(error.failureReason);
@@ -71,11 +69,13 @@ TEST(KVUtilitiesTest, PropertyListRoundTripIsWellFormedXml)
     EXPECT_EQ(map.value(QStringLiteral("version")).toLongLong(), 2);
     EXPECT_TRUE(map.value(QStringLiteral("breakpointsEnabled")).toBool());
     EXPECT_EQ(map.value(QStringLiteral("ratio")).toDouble(), 0.25);
-    const QVariantList all = map.value(QStringLiteral("breakpoints")).toMap().value(QStringLiteral("all")).toList();
+    const QVariantList all =
+        map.value(QStringLiteral("breakpoints")).toMap().value(QStringLiteral("all")).toList();
     ASSERT_EQ(all.size(), 1);
     EXPECT_EQ(all.first().toMap().value(QStringLiteral("lineNumber")).toLongLong(), 12);
-    EXPECT_EQ(map.value(QStringLiteral("tabs")).toList().first().toMap().value(QStringLiteral("title")).toString(),
-              QStringLiteral("main.py ✓"));
+    EXPECT_EQ(
+        map.value(QStringLiteral("tabs")).toList().first().toMap().value(QStringLiteral("title")).toString(),
+        QStringLiteral("main.py ✓"));
 
     // What comes back is made of QVariantMap and QVariantList all the way down, so it can be
     // changed in place, through the variants themselves, and written again.
@@ -85,25 +85,34 @@ TEST(KVUtilitiesTest, PropertyListRoundTripIsWellFormedXml)
     ASSERT_EQ(breakpoints.typeId(), QMetaType::QVariantMap);
     QVariant& allBreakpoints = (*static_cast<QVariantMap*>(breakpoints.data()))[QStringLiteral("all")];
     ASSERT_EQ(allBreakpoints.typeId(), QMetaType::QVariantList);
-    static_cast<QVariantList*>(allBreakpoints.data())->append(QVariantMap{{QStringLiteral("file"), QStringLiteral("b.py")}});
+    static_cast<QVariantList*>(allBreakpoints.data())
+        ->append(QVariantMap{{QStringLiteral("file"), QStringLiteral("b.py")}});
     root->insert(QStringLiteral("extra"), 1);
     const QVariant again = KVPlistObjectFromData(KVPlistDataFromObject(back, &error), &error);
     ASSERT_TRUE(again.isValid()) << qPrintable(error.failureReason);
     EXPECT_EQ(again, back);
-    EXPECT_EQ(again.toMap().value(QStringLiteral("breakpoints")).toMap().value(QStringLiteral("all")).toList().size(), 2);
+    EXPECT_EQ(again.toMap()
+                  .value(QStringLiteral("breakpoints"))
+                  .toMap()
+                  .value(QStringLiteral("all"))
+                  .toList()
+                  .size(),
+              2);
     EXPECT_EQ(again.toMap().value(QStringLiteral("extra")).toLongLong(), 1);
     // The value first read is not touched by changes to the second.
-    EXPECT_EQ(map.value(QStringLiteral("breakpoints")).toMap().value(QStringLiteral("all")).toList().size(), 1);
+    EXPECT_EQ(map.value(QStringLiteral("breakpoints")).toMap().value(QStringLiteral("all")).toList().size(),
+              1);
 }
 
-TEST(KVUtilitiesTest, PropertyListsOfTheBinaryFormatReadToo)
-{
+TEST(KVUtilitiesTest, PropertyListsOfTheBinaryFormatReadToo) {
     platform::Error error;
-    const QByteArray binary = binaryFormOfPropertyList(KVPlistDataFromObject(projectLikeDictionary(), &error));
+    const QByteArray binary =
+        binaryFormOfPropertyList(KVPlistDataFromObject(projectLikeDictionary(), &error));
     ASSERT_TRUE(binary.startsWith("bplist00"));
     const QVariant value = KVPlistObjectFromData(binary, &error);
     ASSERT_TRUE(value.isValid()) << qPrintable(error.failureReason);
-    EXPECT_EQ(value.toMap(), KVPlistObjectFromData(KVPlistDataFromObject(projectLikeDictionary(), &error), &error).toMap());
+    EXPECT_EQ(value.toMap(),
+              KVPlistObjectFromData(KVPlistDataFromObject(projectLikeDictionary(), &error), &error).toMap());
 
     // A damaged binary list reports where.
     error = {};
@@ -111,14 +120,13 @@ TEST(KVUtilitiesTest, PropertyListsOfTheBinaryFormatReadToo)
     EXPECT_TRUE(error.userInfo.contains(QStringLiteral("offset")));
 }
 
-TEST(KVUtilitiesTest, MalformedPropertyListsAreRefusedWithTheirPosition)
-{
+TEST(KVUtilitiesTest, MalformedPropertyListsAreRefusedWithTheirPosition) {
     const QByteArray header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
     const QByteArray cases[] = {
         header + "<dict>\n\t<key>a</key>\n\t<string>x</dict>\n</plist>\n", // mismatched tag
-        header + "<dict>\n\t<key>a</key>\n</dict>\n</plist>\n",             // key without value
-        header + "<array><integer>12x</integer></array></plist>",            // not a number
-        header + "<dict>",                                                   // truncated
+        header + "<dict>\n\t<key>a</key>\n</dict>\n</plist>\n",            // key without value
+        header + "<array><integer>12x</integer></array></plist>",          // not a number
+        header + "<dict>",                                                 // truncated
         QByteArray("not xml at all"),
     };
     for (const QByteArray& data : cases) {
@@ -135,8 +143,7 @@ TEST(KVUtilitiesTest, MalformedPropertyListsAreRefusedWithTheirPosition)
     EXPECT_FALSE(error.failureReason.isEmpty());
 }
 
-TEST(KVUtilitiesTest, ExtendedAttributesReadAsText)
-{
+TEST(KVUtilitiesTest, ExtendedAttributesReadAsText) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.py"));
     ASSERT_TRUE(writeFile(path, "print(1)\n"));
@@ -154,7 +161,8 @@ TEST(KVUtilitiesTest, ExtendedAttributesReadAsText)
     EXPECT_TRUE(missing.isNull());
     EXPECT_EQ(error.code, 0);
     EXPECT_FALSE(error.domain.isEmpty());
-    EXPECT_TRUE(error.failureReason.startsWith(QStringLiteral("Couldn't get extended attribute of %1: ").arg(path)))
+    EXPECT_TRUE(
+        error.failureReason.startsWith(QStringLiteral("Couldn't get extended attribute of %1: ").arg(path)))
         << qPrintable(error.failureReason);
     EXPECT_TRUE(KVGetExtendedAttributeString(path, QStringLiteral("com.example.Missing"), nullptr).isNull());
 
@@ -169,20 +177,22 @@ TEST(KVUtilitiesTest, ExtendedAttributesReadAsText)
     for (const auto& c : unreadable) {
         ASSERT_EQ(::setxattr(file.constData(), c.name, c.bytes.constData(), c.bytes.size(), 0), 0);
         platform::Error none;
-        EXPECT_TRUE(KVGetExtendedAttributeString(path, QString::fromLatin1(c.name), &none).isNull()) << c.name;
+        EXPECT_TRUE(KVGetExtendedAttributeString(path, QString::fromLatin1(c.name), &none).isNull())
+            << c.name;
         EXPECT_TRUE(none.failureReason.isEmpty()) << c.name << ": only a missing attribute is reported";
     }
     EXPECT_TRUE(KVGetExtendedAttributeString(path, QStringLiteral("user.exactly"), nullptr).isNull());
-    ASSERT_TRUE(KVSetExtendedAttributeString(path, QStringLiteral("exactly"), QString(128, QLatin1Char('y')), nullptr));
-    EXPECT_EQ(KVGetExtendedAttributeString(path, QStringLiteral("exactly"), nullptr), QString(128, QLatin1Char('y')));
+    ASSERT_TRUE(KVSetExtendedAttributeString(path, QStringLiteral("exactly"), QString(128, QLatin1Char('y')),
+                                             nullptr));
+    EXPECT_EQ(KVGetExtendedAttributeString(path, QStringLiteral("exactly"), nullptr),
+              QString(128, QLatin1Char('y')));
 
     EXPECT_FALSE(KVSetExtendedAttributeString(dir.filePath(QStringLiteral("gone.py")), QStringLiteral("x"),
                                               QStringLiteral("v"), &error));
     EXPECT_FALSE(error.failureReason.isEmpty());
 }
 
-TEST(KVUtilitiesTest, URLWithTitleGoesOnTheClipboardInThreeForms)
-{
+TEST(KVUtilitiesTest, URLWithTitleGoesOnTheClipboardInThreeForms) {
     std::unique_ptr<QMimeData> mime(KVNewURLWithTitleMimeData(QStringLiteral("https://docs.python.org/3/"),
                                                               QStringLiteral("Python docs"), false));
     EXPECT_EQ(mime->text(), QStringLiteral("https://docs.python.org/3/"));
@@ -192,7 +202,8 @@ TEST(KVUtilitiesTest, URLWithTitleGoesOnTheClipboardInThreeForms)
     EXPECT_EQ(form.toList(), (QVariantList{QVariantList{QStringLiteral("https://docs.python.org/3/")},
                                            QVariantList{QStringLiteral("Python docs")}}));
 
-    std::unique_ptr<QMimeData> webOnly(KVNewURLWithTitleMimeData(QStringLiteral("a"), QStringLiteral("b"), true));
+    std::unique_ptr<QMimeData> webOnly(
+        KVNewURLWithTitleMimeData(QStringLiteral("a"), QStringLiteral("b"), true));
     EXPECT_EQ(webOnly->formats(), QStringList{KVWebURLsWithTitlesPboardType});
 
     KVWriteURLWithTitleToPasteboard(QStringLiteral("https://example.org/"), QStringLiteral("Example"));
@@ -201,8 +212,7 @@ TEST(KVUtilitiesTest, URLWithTitleGoesOnTheClipboardInThreeForms)
     EXPECT_EQ(onClipboard->text(), QStringLiteral("https://example.org/"));
 }
 
-TEST(KVUtilitiesTest, FileIconsAndTheirDarkenedCache)
-{
+TEST(KVUtilitiesTest, FileIconsAndTheirDarkenedCache) {
     const QPixmap pyDoc = platform::imageNamed(QStringLiteral("PyDoc"));
     const QIcon pyIcon = KVIconForFilePath(QStringLiteral("/tmp/x/a.py"));
     if (!pyDoc.isNull()) {
@@ -217,7 +227,8 @@ TEST(KVUtilitiesTest, FileIconsAndTheirDarkenedCache)
     EXPECT_EQ(first.cacheKey(), second.cacheKey()) << "one darkened icon per extension";
 
     if (!pyDoc.isNull()) {
-        const QImage darkened = KVDarkenedIconForFilePath(QStringLiteral("b.py")).pixmap(pyDoc.size()).toImage();
+        const QImage darkened =
+            KVDarkenedIconForFilePath(QStringLiteral("b.py")).pixmap(pyDoc.size()).toImage();
         const QImage plain = pyDoc.toImage();
         // Find an opaque pixel of the original: it is darker in the copy; clear pixels stay clear.
         for (int y = 0; y < plain.height(); ++y) {
@@ -232,8 +243,7 @@ TEST(KVUtilitiesTest, FileIconsAndTheirDarkenedCache)
     }
 }
 
-TEST(KVUtilitiesTest, ColourSwatchShowsAWedgeOnlyForSeeThroughColours)
-{
+TEST(KVUtilitiesTest, ColourSwatchShowsAWedgeOnlyForSeeThroughColours) {
     const auto render = [](const QColor& colour) {
         QImage image(20, 20, QImage::Format_ARGB32);
         image.fill(Qt::white);
@@ -247,21 +257,19 @@ TEST(KVUtilitiesTest, ColourSwatchShowsAWedgeOnlyForSeeThroughColours)
     EXPECT_LT(qGray(half.pixel(15, 14)), qGray(half.pixel(5, 5))) << "the wedge darkens the lower right half";
 }
 
-TEST(KVUtilitiesTest, BreakpointArrowFillsItsOutline)
-{
+TEST(KVUtilitiesTest, BreakpointArrowFillsItsOutline) {
     QImage image(40, 20, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    KVDrawBreakpointArrow(painter, ZRGradient(Qt::blue, Qt::blue), Qt::black, std::nullopt, 0, 0, QRectF(0, 0, 40, 20),
-                          3, 0, 3, 0);
+    KVDrawBreakpointArrow(painter, ZRGradient(Qt::blue, Qt::blue), Qt::black, std::nullopt, 0, 0,
+                          QRectF(0, 0, 40, 20), 3, 0, 3, 0);
     painter.end();
     EXPECT_EQ(image.pixel(20, 10), QColor(Qt::blue).rgb());
     EXPECT_EQ(image.pixel(20, 1), QColor(Qt::white).rgb()) << "above the top inset";
     EXPECT_EQ(image.pixel(39, 4), QColor(Qt::white).rgb()) << "outside the point";
 }
 
-TEST(KVUtilitiesTest, RectangleHelpers)
-{
+TEST(KVUtilitiesTest, RectangleHelpers) {
     constexpr double maxFloat = std::numeric_limits<float>::max();
     EXPECT_TRUE(KVSizeIsMaxFloat(maxFloat, maxFloat));
     EXPECT_FALSE(KVSizeIsMaxFloat(maxFloat, 1));

@@ -16,8 +16,7 @@
 namespace {
 
 // A 30 × 6 image: columns 0-9 red, 10-19 green, 20-29 blue; rows 0-3 full, 4-5 half alpha.
-QImage bandedImage()
-{
+QImage bandedImage() {
     QImage image(30, 6, QImage::Format_ARGB32);
     for (int y = 0; y < 6; ++y) {
         for (int x = 0; x < 30; ++x) {
@@ -29,8 +28,7 @@ QImage bandedImage()
     return image;
 }
 
-QImage canvas(int w, int h)
-{
+QImage canvas(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(Qt::white);
     return image;
@@ -38,12 +36,11 @@ QImage canvas(int w, int h)
 
 } // namespace
 
-TEST(ZRImageAdditionsTest, NinePartStretchKeepsTheSideSlices)
-{
+TEST(ZRImageAdditionsTest, NinePartStretchKeepsTheSideSlices) {
     QImage target = canvas(200, 6);
     QPainter painter(&target);
-    drawStretchableInRectEdgeInsetsOperationFraction(painter, bandedImage(), QRectF(0, 0, 200, 6), {0, 10, 0, 10},
-                                                     QPainter::CompositionMode_Source, 1.0);
+    drawStretchableInRectEdgeInsetsOperationFraction(painter, bandedImage(), QRectF(0, 0, 200, 6),
+                                                     {0, 10, 0, 10}, QPainter::CompositionMode_Source, 1.0);
     painter.end();
     EXPECT_EQ(QColor(target.pixel(0, 0)), QColor(Qt::red));
     EXPECT_EQ(QColor(target.pixel(9, 0)), QColor(Qt::red));
@@ -53,15 +50,14 @@ TEST(ZRImageAdditionsTest, NinePartStretchKeepsTheSideSlices)
     EXPECT_EQ(QColor(target.pixel(199, 0)), QColor(Qt::blue));
 }
 
-TEST(ZRImageAdditionsTest, NinePartRowsArePairedUpsideDown)
-{
+TEST(ZRImageAdditionsTest, NinePartRowsArePairedUpsideDown) {
     // Top inset 4, bottom 2: the image's top 4 rows (opaque) go to the 2-row band at the top
     // on screen, its bottom 2 rows (half alpha) are stretched over the 4 rows at the bottom.
     QImage target(30, 12, QImage::Format_ARGB32);
     target.fill(Qt::transparent);
     QPainter painter(&target);
-    drawStretchableInRectEdgeInsetsOperationFraction(painter, bandedImage(), QRectF(0, 0, 30, 12), {4, 0, 2, 0},
-                                                     QPainter::CompositionMode_Source, 1.0);
+    drawStretchableInRectEdgeInsetsOperationFraction(painter, bandedImage(), QRectF(0, 0, 30, 12),
+                                                     {4, 0, 2, 0}, QPainter::CompositionMode_Source, 1.0);
     painter.end();
     EXPECT_EQ(qAlpha(target.pixel(5, 0)), 255);
     EXPECT_EQ(qAlpha(target.pixel(5, 1)), 255);
@@ -69,13 +65,12 @@ TEST(ZRImageAdditionsTest, NinePartRowsArePairedUpsideDown)
     EXPECT_EQ(qAlpha(target.pixel(5, 11)), 128);
 }
 
-TEST(ZRImageAdditionsTest, TwentyFivePartStretchIgnoresTheCentreOrigin)
-{
+TEST(ZRImageAdditionsTest, TwentyFivePartStretchIgnoresTheCentreOrigin) {
     const auto draw = [](QRectF centre) {
         QImage target = canvas(90, 30);
         QPainter painter(&target);
-        drawStretchableInRectEdgeInsetsCenterRectOperationFraction(painter, bandedImage(), QRectF(0, 0, 90, 30),
-                                                                   {1, 5, 1, 5}, centre,
+        drawStretchableInRectEdgeInsetsCenterRectOperationFraction(painter, bandedImage(),
+                                                                   QRectF(0, 0, 90, 30), {1, 5, 1, 5}, centre,
                                                                    QPainter::CompositionMode_SourceOver, 1.0);
         return target;
     };
@@ -84,8 +79,7 @@ TEST(ZRImageAdditionsTest, TwentyFivePartStretchIgnoresTheCentreOrigin)
     EXPECT_EQ(QColor(atOrigin.pixel(45, 15)), QColor(Qt::green)) << "the centre piece stays centred";
 }
 
-TEST(ZRImageAdditionsTest, ScaledCopies)
-{
+TEST(ZRImageAdditionsTest, ScaledCopies) {
     const QImage scaled = scaledImageOfSize(bandedImage(), QSize(60, 60));
     EXPECT_EQ(scaled.size(), QSize(60, 60));
     EXPECT_EQ(QColor(scaled.pixel(5, 5)).red(), 255);
@@ -93,15 +87,15 @@ TEST(ZRImageAdditionsTest, ScaledCopies)
     const QImage faint = scaledImageOfSizeAlpha(bandedImage(), QSize(30, 6), 0.5);
     EXPECT_NEAR(qAlpha(faint.pixel(5, 0)), 128, 2);
 
-    const QImage rounded = scaledImageOfSizeAlphaHiRezCornerRadius(bandedImage(), QSize(40, 40), 1.0, true, 10);
+    const QImage rounded =
+        scaledImageOfSizeAlphaHiRezCornerRadius(bandedImage(), QSize(40, 40), 1.0, true, 10);
     EXPECT_EQ(qAlpha(rounded.pixel(0, 0)), 0) << "the corner is clipped away";
     EXPECT_GT(qAlpha(rounded.pixel(20, 10)), 0);
 
     EXPECT_TRUE(imageNamedInBundleForClass(QStringLiteral("no_such_image_anywhere"), "Test").isNull());
 }
 
-TEST(ZRBezierPathAdditionsTest, RadiiAreClampedAndCornersChosenByMask)
-{
+TEST(ZRBezierPathAdditionsTest, RadiiAreClampedAndCornersChosenByMask) {
     const QRectF rect(0, 0, 20, 8);
     const QPainterPath plain = bezierPathWithRoundRectXRadiusYRadiusCorners(rect, 6, 6, 0);
     EXPECT_EQ(plain.elementAt(0).x, 0.0);
@@ -121,17 +115,18 @@ TEST(ZRBezierPathAdditionsTest, RadiiAreClampedAndCornersChosenByMask)
     EXPECT_TRUE(top.contains(QPointF(19.5, 7.5)));
 }
 
-TEST(ZREventAdditionsTest, MouseEventKinds)
-{
+TEST(ZREventAdditionsTest, MouseEventKinds) {
     const QPointF p(1, 1);
     const QMouseEvent press(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    const QMouseEvent doubleClick(QEvent::MouseButtonDblClick, p, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    const QMouseEvent doubleClick(QEvent::MouseButtonDblClick, p, p, Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
     const QMouseEvent release(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     const QMouseEvent moved(QEvent::MouseMove, p, p, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     const QMouseEvent dragged(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     const QMouseEvent middle(QEvent::MouseButtonPress, p, p, Qt::MiddleButton, Qt::MiddleButton,
                              Qt::ControlModifier | Qt::ShiftModifier);
-    const QWheelEvent wheel(p, p, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::AltModifier, Qt::NoScrollPhase, false);
+    const QWheelEvent wheel(p, p, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::AltModifier, Qt::NoScrollPhase,
+                            false);
 
     EXPECT_TRUE(isMouseDown(&press));
     EXPECT_TRUE(isMouseDown(&doubleClick));
@@ -153,8 +148,7 @@ TEST(ZREventAdditionsTest, MouseEventKinds)
     EXPECT_FALSE(isZKeyDown(&press)) << "no key code is read from a mouse event";
 }
 
-TEST(ZREventAdditionsTest, KeyTestsByPlatformKeyCode)
-{
+TEST(ZREventAdditionsTest, KeyTestsByPlatformKeyCode) {
     const struct {
         int key;
         Qt::KeyboardModifiers modifiers;

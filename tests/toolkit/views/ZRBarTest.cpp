@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "toolkit/utils/ZRUtilities.h"
 #include "toolkit/views/ZRBar.h"
+#include "toolkit/utils/ZRUtilities.h"
 #include "toolkit/views/ZRDraggableBar.h"
 
 #include <QApplication>
@@ -23,23 +23,20 @@ public:
     bool shouldDrawTopBorder() const override { return topBorder; }
 
 protected:
-    void paintEvent(QPaintEvent* e) override
-    {
+    void paintEvent(QPaintEvent* e) override {
         ++paints;
         ZRBar::paintEvent(e);
     }
 };
 
-QImage renderBar(ZRBar& bar)
-{
+QImage renderBar(ZRBar& bar) {
     QImage image(bar.size(), QImage::Format_ARGB32);
     image.fill(Qt::magenta);
     bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 
-QRgb rgb(std::uint32_t packed)
-{
+QRgb rgb(std::uint32_t packed) {
     return ZRColorFromRGBValue(packed).rgb();
 }
 
@@ -50,8 +47,7 @@ struct TwoWindows {
     HighlightedBar* firstBar = new HighlightedBar(&first);
     HighlightedBar* secondBar = new HighlightedBar(&second);
 
-    TwoWindows()
-    {
+    TwoWindows() {
         for (QWidget* w : {&first, &second}) {
             w->resize(200, 40);
             new QVBoxLayout(w);
@@ -65,8 +61,7 @@ struct TwoWindows {
         second.show();
     }
 
-    static bool activate(QWidget& w)
-    {
+    static bool activate(QWidget& w) {
         if (!QTest::qWaitForWindowExposed(&w, 10000))
             return false;
         w.activateWindow();
@@ -78,8 +73,7 @@ struct TwoWindows {
 
 } // namespace
 
-TEST(ZRBarTest, StandardLookHasGradientAndBorderButNoBevels)
-{
+TEST(ZRBarTest, StandardLookHasGradientAndBorderButNoBevels) {
     ZRBar bar;
     bar.awakeFromNib();
     ASSERT_TRUE(bar.mainBgGradient().has_value());
@@ -93,8 +87,7 @@ TEST(ZRBarTest, StandardLookHasGradientAndBorderButNoBevels)
     EXPECT_FALSE(ZRBar().mainBgGradient().has_value()) << "a bar made in code starts bare";
 }
 
-TEST(ZRBarTest, DrawsTheNonMainLookOutsideTheMainWindow)
-{
+TEST(ZRBarTest, DrawsTheNonMainLookOutsideTheMainWindow) {
     ZRBar bar;
     bar.awakeFromNib();
     bar.resize(100, 22);
@@ -104,8 +97,7 @@ TEST(ZRBarTest, DrawsTheNonMainLookOutsideTheMainWindow)
     EXPECT_EQ(image.pixel(50, 21), rgb(0xF4F4F4)) << "no bottom bevel";
 }
 
-TEST(ZRBarTest, RowsOfBorderAndBevels)
-{
+TEST(ZRBarTest, RowsOfBorderAndBevels) {
     ZRBar bar;
     bar.resize(100, 22);
     bar.setNonMainTopBorderColor(Qt::red);
@@ -127,8 +119,7 @@ TEST(ZRBarTest, RowsOfBorderAndBevels)
     EXPECT_EQ(image.pixel(50, 1), QColor(Qt::green).rgb());
 }
 
-TEST(ZRBarTest, SwitchesLooksWithTheWindowsMainState)
-{
+TEST(ZRBarTest, SwitchesLooksWithTheWindowsMainState) {
     TwoWindows windows;
     ASSERT_TRUE(TwoWindows::activate(windows.first));
     EXPECT_TRUE(windows.firstBar->isInMainWindow());
@@ -139,7 +130,8 @@ TEST(ZRBarTest, SwitchesLooksWithTheWindowsMainState)
     windows.firstBar->highlighted = true;
     const QRgb highlightedTop = renderBar(*windows.firstBar).pixel(50, 3);
     windows.firstBar->highlighted = false;
-    EXPECT_NE(highlightedTop, renderBar(*windows.firstBar).pixel(50, 3)) << "the highlighted gradient while main";
+    EXPECT_NE(highlightedTop, renderBar(*windows.firstBar).pixel(50, 3))
+        << "the highlighted gradient while main";
 
     QCoreApplication::processEvents();
     const int paintsBefore = windows.firstBar->paints;
@@ -154,8 +146,7 @@ TEST(ZRBarTest, SwitchesLooksWithTheWindowsMainState)
     EXPECT_EQ(renderBar(*windows.firstBar).pixel(50, 10), rgb(0xF4F4F4));
 }
 
-TEST(ZRBarTest, DraggingTheBarMovesItsWindow)
-{
+TEST(ZRBarTest, DraggingTheBarMovesItsWindow) {
     QWidget window;
     window.resize(200, 60);
     window.move(100, 100);

@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZRHintViewTest, TextRectangleFollowsTheMetrics)
-{
+TEST(ZRHintViewTest, TextRectangleFollowsTheMetrics) {
     ZRHintView view;
     view.setHintText(QStringLiteral("Drop files here"));
     const QRectF text = view.hintTextRectForBounds(QRectF(0, 0, 300, 100));
@@ -28,8 +27,7 @@ TEST(ZRHintViewTest, TextRectangleFollowsTheMetrics)
     EXPECT_EQ(ZRHintView().hintTextRectForBounds(QRectF(0, 0, 300, 100)).height(), 0.0) << "no text";
 }
 
-TEST(ZRHintViewTest, PillIsBoundedAndKeptInside)
-{
+TEST(ZRHintViewTest, PillIsBoundedAndKeptInside) {
     const QString longHint(400, QLatin1Char('w'));
     const QSizeF small(100, 200);
     const QRectF viewText = ZRHintTextRect(ZRHintView::metrics(), longHint, small, 0);
@@ -44,8 +42,7 @@ TEST(ZRHintViewTest, PillIsBoundedAndKeptInside)
     EXPECT_EQ(buttonPill.height(), std::floor(buttonText.height() + 28));
 }
 
-TEST(ZRHintViewTest, WithoutTextOnlyTheColourIsDrawn)
-{
+TEST(ZRHintViewTest, WithoutTextOnlyTheColourIsDrawn) {
     ZRHintView view;
     view.resize(200, 60);
     view.setColor(Qt::red);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "toolkit/views/ZRView.h"
 #include "toolkit/views/ZRColorView.h"
 #include "toolkit/views/ZRFlippedView.h"
-#include "toolkit/views/ZRView.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -17,8 +17,7 @@ namespace {
 class CountingView : public ZRView {
 public:
     using ZRView::ZRView;
-    void layoutSubviews() override
-    {
+    void layoutSubviews() override {
         ++layouts;
         if (externalLayouts)
             ++*externalLayouts;
@@ -28,16 +27,19 @@ public:
     QStringList moves;
 
 protected:
-    void viewWillMoveToSuperview(QWidget* s) override { moves << (s ? QStringLiteral("willSuper") : QStringLiteral("willSuper(none)")); }
+    void viewWillMoveToSuperview(QWidget* s) override {
+        moves << (s ? QStringLiteral("willSuper") : QStringLiteral("willSuper(none)"));
+    }
     void viewDidMoveToSuperview() override { moves << QStringLiteral("didSuper"); }
-    void viewWillMoveToWindow(QWidget* w) override { moves << (w ? QStringLiteral("willWindow") : QStringLiteral("willWindow(none)")); }
+    void viewWillMoveToWindow(QWidget* w) override {
+        moves << (w ? QStringLiteral("willWindow") : QStringLiteral("willWindow(none)"));
+    }
     void viewDidMoveToWindow() override { moves << QStringLiteral("didWindow"); }
 };
 
 } // namespace
 
-TEST(ZRViewTest, EachLayoutRequestRunsOnceOnALaterTurn)
-{
+TEST(ZRViewTest, EachLayoutRequestRunsOnceOnALaterTurn) {
     CountingView view;
     view.setNeedsLayout();
     view.setNeedsLayout();
@@ -47,8 +49,7 @@ TEST(ZRViewTest, EachLayoutRequestRunsOnceOnALaterTurn)
     EXPECT_EQ(view.layouts, 2);
 }
 
-TEST(ZRViewTest, AViewDeletedWithRequestsPendingGetsNoLayout)
-{
+TEST(ZRViewTest, AViewDeletedWithRequestsPendingGetsNoLayout) {
     int deletedLayouts = 0;
     auto view = std::make_unique<CountingView>();
     view->externalLayouts = &deletedLayouts;
@@ -60,8 +61,7 @@ TEST(ZRViewTest, AViewDeletedWithRequestsPendingGetsNoLayout)
     EXPECT_EQ(deletedLayouts, 0);
 }
 
-TEST(ZRViewTest, AResizeLaysOutAtOnce)
-{
+TEST(ZRViewTest, AResizeLaysOutAtOnce) {
     CountingView view;
     view.resize(50, 20);
     view.show();
@@ -70,13 +70,13 @@ TEST(ZRViewTest, AResizeLaysOutAtOnce)
     EXPECT_EQ(view.layouts, before + 1);
 }
 
-TEST(ZRViewTest, MovesReachTheHooksOfTheViewAndOfItsDescendants)
-{
+TEST(ZRViewTest, MovesReachTheHooksOfTheViewAndOfItsDescendants) {
     QWidget window1;
     QWidget window2;
     QWidget container;
     auto* view = new CountingView(&container);
-    EXPECT_EQ(view->hostWindow(), &container) << "a view under a parentless widget is in that widget's window";
+    EXPECT_EQ(view->hostWindow(), &container)
+        << "a view under a parentless widget is in that widget's window";
     EXPECT_TRUE(view->moves.isEmpty()) << "the hooks of a view made with a parent wait for the next turn";
     QCoreApplication::processEvents();
     EXPECT_EQ(view->moves, (QStringList{QStringLiteral("willSuper"), QStringLiteral("didSuper"),
@@ -106,8 +106,7 @@ TEST(ZRViewTest, MovesReachTheHooksOfTheViewAndOfItsDescendants)
     delete view;
 }
 
-TEST(ZRViewTest, ColourViewsFillWithTheirColourOnly)
-{
+TEST(ZRViewTest, ColourViewsFillWithTheirColourOnly) {
     ZRColorView view;
     view.resize(10, 10);
     QImage image(10, 10, QImage::Format_ARGB32);

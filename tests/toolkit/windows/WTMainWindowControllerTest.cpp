@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "tests/toolkit/windows/WindowsFixture.h"
 
+#include "tests/harness/MainQueueTurns.h"
 #include "toolkit/tabs/WTTabsListViewController.h"
 #include "toolkit/windows/WTMainWindow.h"
-#include "tests/harness/MainQueueTurns.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -17,8 +17,7 @@ using korvane::testing::DesktopFolders;
 
 namespace {
 
-QStringList names(const QList<KVDesktopApplication>& applications)
-{
+QStringList names(const QList<KVDesktopApplication>& applications) {
     QStringList all;
     for (const KVDesktopApplication& application : applications)
         all << application.name;
@@ -27,16 +26,18 @@ QStringList names(const QList<KVDesktopApplication>& applications)
 
 } // namespace
 
-TEST(KVDesktopApplications, TheDefaultComesFirstThenTheRegisteredOnesLessTheRemovedAndHidden)
-{
+TEST(KVDesktopApplications, TheDefaultComesFirstThenTheRegisteredOnesLessTheRemovedAndHidden) {
     DesktopFolders desktop;
     // The user's own entries, then the system's; a subfolder makes part of the ID.
-    desktop.entry(DesktopFolders::User, "alpha.desktop", "Name=Alpha Editor\nMimeType=text/plain;\nExec=alpha %f\n");
+    desktop.entry(DesktopFolders::User, "alpha.desktop",
+                  "Name=Alpha Editor\nMimeType=text/plain;\nExec=alpha %f\n");
     desktop.entry(DesktopFolders::System, "sub/beta.desktop",
                   "Name=Beta\nName[xx]=Beta in xx\nMimeType=text/x-python;text/plain;\nExec=beta %U\n");
     desktop.entry(DesktopFolders::System, "zeta.desktop", "Name=Zeta\nExec=zeta %f\n");
-    desktop.entry(DesktopFolders::System, "omega.desktop", "Name=Omega\nMimeType=text/plain;\nExec=omega %f\n");
-    desktop.entry(DesktopFolders::System, "hidden.desktop", "Name=Hidden\nHidden=true\nMimeType=text/plain;\nExec=h %f\n");
+    desktop.entry(DesktopFolders::System, "omega.desktop",
+                  "Name=Omega\nMimeType=text/plain;\nExec=omega %f\n");
+    desktop.entry(DesktopFolders::System, "hidden.desktop",
+                  "Name=Hidden\nHidden=true\nMimeType=text/plain;\nExec=h %f\n");
     desktop.entry(DesktopFolders::System, "tried.desktop",
                   "Name=Tried\nTryExec=/nonexistent/program\nMimeType=text/plain;\nExec=t %f\n");
     desktop.entry(DesktopFolders::System, "kde-only.desktop",
@@ -52,8 +53,8 @@ TEST(KVDesktopApplications, TheDefaultComesFirstThenTheRegisteredOnesLessTheRemo
                      "[Removed Associations]\ntext/plain=omega.desktop;\n");
 
     const KVDesktopApplications applications(desktop.folders({"xfce"}));
-    const QList<KVDesktopApplication> found =
-        applications.applicationsForMimeTypes({QStringLiteral("text/x-python"), QStringLiteral("text/plain")});
+    const QList<KVDesktopApplication> found = applications.applicationsForMimeTypes(
+        {QStringLiteral("text/x-python"), QStringLiteral("text/plain")});
     EXPECT_EQ(names(found), (QStringList{"Beta", "Zeta", "Alpha Editor"}));
     ASSERT_FALSE(found.isEmpty());
     EXPECT_EQ(found.first().identifier, QStringLiteral("sub-beta.desktop"));
@@ -64,11 +65,11 @@ TEST(KVDesktopApplications, TheDefaultComesFirstThenTheRegisteredOnesLessTheRemo
               (QStringList{"Zeta", "Alpha Editor", "Beta"}));
     EXPECT_TRUE(applications.applicationsForMimeTypes({QStringLiteral("image/png")}).isEmpty());
     // A Python file is a text file too.
-    EXPECT_TRUE(KVDesktopApplications::mimeTypesOfFile(desktop.file("a.py")).contains(QStringLiteral("text/plain")));
+    EXPECT_TRUE(
+        KVDesktopApplications::mimeTypesOfFile(desktop.file("a.py")).contains(QStringLiteral("text/plain")));
 }
 
-TEST(KVDesktopApplications, TheExecLineBecomesArgumentsWithTheFileAsOneOfThem)
-{
+TEST(KVDesktopApplications, TheExecLineBecomesArgumentsWithTheFileAsOneOfThem) {
     const QString path = QStringLiteral("/tmp/my dir/it's \"$HOME\" 100%.py");
     const QString url = QStringLiteral("file:///tmp/my%20dir/it's%20%22$HOME%22%20100%25.py");
     struct Case {
@@ -78,10 +79,12 @@ TEST(KVDesktopApplications, TheExecLineBecomesArgumentsWithTheFileAsOneOfThem)
     const Case cases[] = {
         {"edit %f", QStringList{"edit", path}},
         {"edit --file=%f --line 1", QStringList{"edit", "--file=" + path, "--line", "1"}},
-        {"\"/opt/my editor/bin/edit\" \"two words\" %U", QStringList{"/opt/my editor/bin/edit", "two words", url}},
+        {"\"/opt/my editor/bin/edit\" \"two words\" %U",
+         QStringList{"/opt/my editor/bin/edit", "two words", url}},
         {"edit \"a \\\"b\\\" \\$c \\\\d\"", QStringList{"edit", "a \"b\" $c \\d", path}},
         {"edit", QStringList{"edit", path}},
-        {"edit %i %c %k 50%% %F", QStringList{"edit", "--icon", "ed", "Editor", "/e/edit.desktop", "50%", path}},
+        {"edit %i %c %k 50%% %F",
+         QStringList{"edit", "--icon", "ed", "Editor", "/e/edit.desktop", "50%", path}},
         {"edit %d %n %m %F", QStringList{"edit", path}},
         {"edit \"unterminated %f", std::nullopt},
         {"edit %z", std::nullopt},
@@ -99,8 +102,7 @@ TEST(KVDesktopApplications, TheExecLineBecomesArgumentsWithTheFileAsOneOfThem)
     }
 }
 
-TEST(KVDesktopApplications, LaunchingRunsTheProgramWithTheFileAndNoShell)
-{
+TEST(KVDesktopApplications, LaunchingRunsTheProgramWithTheFileAndNoShell) {
     DesktopFolders desktop;
     const QString record = desktop.recorder();
     const QString file = desktop.file("odd $(touch pwned) `name`; 'x'.py");
@@ -110,8 +112,8 @@ TEST(KVDesktopApplications, LaunchingRunsTheProgramWithTheFileAndNoShell)
     QString error;
     ASSERT_TRUE(KVDesktopApplications::launch(application, file, &error)) << error.toStdString();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(desktop.recorded()), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.recordedLines(), (QStringList{"--open", file, QFileInfo(file).canonicalPath()}),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.recordedLines(),
+                              (QStringList{"--open", file, QFileInfo(file).canonicalPath()}), 20000);
     EXPECT_FALSE(QFile::exists(QDir(QFileInfo(file).absolutePath()).filePath(QStringLiteral("pwned"))));
 
     application.exec = QStringLiteral("/nonexistent/editor %f");

@@ -31,8 +31,7 @@ public:
     QString startupId;
 
 public Q_SLOTS:
-    void ShowItems(const QStringList& uris, const QString& startup)
-    {
+    void ShowItems(const QStringList& uris, const QString& startup) {
         shown += uris;
         startupId = startup;
     }
@@ -40,21 +39,22 @@ public Q_SLOTS:
 
 class KVFileManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         ASSERT_FALSE(daemon.isEmpty()) << "dbus-daemon is missing (scripts/install-deps installs it)";
         // A bus that starts no services of its own and lets its clients talk freely.
         const QString config = dir.filePath(QStringLiteral("bus.conf"));
         QFile file(config);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
-                                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                  "<busconfig><type>session</type><listen>unix:dir=%1</listen><policy context=\"default\">"
-                                  "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                  "<allow own=\"*\"/></policy></busconfig>\n")
-                       .arg(dir.path())
-                       .toUtf8());
+        file.write(
+            QStringLiteral(
+                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig><type>session</type><listen>unix:dir=%1</listen><policy context=\"default\">"
+                "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                "<allow own=\"*\"/></policy></busconfig>\n")
+                .arg(dir.path())
+                .toUtf8());
         file.close();
         bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                            QStringLiteral("--print-address=1")});
@@ -65,8 +65,7 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("project")));
         QFile(item()).open(QIODevice::WriteOnly);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         QDBusConnection::disconnectFromBus(QStringLiteral("file-manager"));
         QDBusConnection::disconnectFromBus(QStringLiteral("korvane"));
         bus.terminate();
@@ -83,8 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(KVFileManagerTest, TheFileManagerSelectsTheItem)
-{
+TEST_F(KVFileManagerTest, TheFileManagerSelectsTheItem) {
     FakeFileManager manager;
     QDBusConnection service = connect(QStringLiteral("file-manager"));
     ASSERT_TRUE(service.isConnected());
@@ -102,8 +100,7 @@ TEST_F(KVFileManagerTest, TheFileManagerSelectsTheItem)
     EXPECT_TRUE(opened.urls.isEmpty());
 }
 
-TEST_F(KVFileManagerTest, WithoutAFileManagerTheFolderOpens)
-{
+TEST_F(KVFileManagerTest, WithoutAFileManagerTheFolderOpens) {
     const QUrl folder = QUrl::fromLocalFile(dir.filePath(QStringLiteral("project")));
 
     // Nobody owns the name on the bus: the call fails and the folder opens instead.

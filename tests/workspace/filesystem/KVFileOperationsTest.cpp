@@ -18,23 +18,20 @@
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
-{
+void write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray read(const QString& path)
-{
+QByteArray read(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The link's target as stored (QFile::symLinkTarget makes it absolute).
-QString storedTarget(const QString& path)
-{
+QString storedTarget(const QString& path) {
     char target[4096];
     const ssize_t length = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
     return length < 0 ? QString() : QFile::decodeName(QByteArray(target, int(length)));
@@ -49,8 +46,7 @@ protected:
 
 } // namespace
 
-TEST_F(KVFileOperationsTest, ACopyKeepsLinksAsLinksToTheSameTargetsAndTheOriginalUntouched)
-{
+TEST_F(KVFileOperationsTest, ACopyKeepsLinksAsLinksToTheSameTargetsAndTheOriginalUntouched) {
     write(at("pkg/a.py"), "a");
     ASSERT_TRUE(QFile::link(QStringLiteral("a.py"), at("pkg/alias.py")));
     ASSERT_TRUE(QFile::link(QStringLiteral("."), at("pkg/self"))); // followed, it never ends
@@ -60,8 +56,9 @@ TEST_F(KVFileOperationsTest, ACopyKeepsLinksAsLinksToTheSameTargetsAndTheOrigina
     ASSERT_TRUE(KVFileOperations::copyItem(at("pkg"), at("copy")));
     ASSERT_TRUE(KVFileOperations::copyItem(at("top.py"), at("pkg/top.py")));
     EXPECT_EQ(read(at("copy/a.py")), QByteArray("a"));
-    for (const auto& [link, target] : {std::pair{"copy/alias.py", "a.py"}, std::pair{"copy/self", "."},
-                                       std::pair{"copy/gone.py", "missing.py"}, std::pair{"pkg/top.py", "pkg/a.py"}}) {
+    for (const auto& [link, target] :
+         {std::pair{"copy/alias.py", "a.py"}, std::pair{"copy/self", "."},
+          std::pair{"copy/gone.py", "missing.py"}, std::pair{"pkg/top.py", "pkg/a.py"}}) {
         EXPECT_TRUE(QFileInfo(at(QString::fromLatin1(link))).isSymLink()) << link;
         EXPECT_EQ(storedTarget(at(QString::fromLatin1(link))), QString::fromLatin1(target)) << link;
     }
@@ -70,8 +67,7 @@ TEST_F(KVFileOperationsTest, ACopyKeepsLinksAsLinksToTheSameTargetsAndTheOrigina
     EXPECT_TRUE(QFileInfo(at("pkg/self")).isSymLink());
 }
 
-TEST_F(KVFileOperationsTest, NothingTakesThePlaceOfAnItemOfTheSameName)
-{
+TEST_F(KVFileOperationsTest, NothingTakesThePlaceOfAnItemOfTheSameName) {
     write(at("a.py"), "new");
     write(at("pkg/a.py"), "old");
     write(at("b/pkg/keep.py"), "kept");
@@ -94,7 +90,8 @@ TEST_F(KVFileOperationsTest, NothingTakesThePlaceOfAnItemOfTheSameName)
     };
     for (const Case& c : cases) {
         const auto operation = c.copy ? &KVFileOperations::copyItem : &KVFileOperations::moveItem;
-        const platform::Result<void> done = operation(at(QString::fromLatin1(c.from)), at(QString::fromLatin1(c.to)));
+        const platform::Result<void> done =
+            operation(at(QString::fromLatin1(c.from)), at(QString::fromLatin1(c.to)));
         ASSERT_FALSE(done) << c.name;
         EXPECT_EQ(done.error().code, c.code) << c.name;
         EXPECT_FALSE(done.error().failureReason.isEmpty()) << c.name;
@@ -107,8 +104,7 @@ TEST_F(KVFileOperationsTest, NothingTakesThePlaceOfAnItemOfTheSameName)
     EXPECT_EQ(storedTarget(at("d/a.py")), QStringLiteral("nowhere"));
 }
 
-TEST_F(KVFileOperationsTest, AnItemIsNeverMovedOntoOrIntoItself)
-{
+TEST_F(KVFileOperationsTest, AnItemIsNeverMovedOntoOrIntoItself) {
     write(at("pkg/mod.py"), "m");
     write(at("a.py"), "a");
     struct Case {
@@ -125,7 +121,8 @@ TEST_F(KVFileOperationsTest, AnItemIsNeverMovedOntoOrIntoItself)
     };
     for (const Case& c : cases) {
         for (const auto operation : {&KVFileOperations::moveItem, &KVFileOperations::copyItem}) {
-            const platform::Result<void> done = operation(at(QString::fromLatin1(c.from)), at(QString::fromLatin1(c.to)));
+            const platform::Result<void> done =
+                operation(at(QString::fromLatin1(c.from)), at(QString::fromLatin1(c.to)));
             ASSERT_FALSE(done) << c.from << " " << c.to;
             EXPECT_EQ(done.error().code, c.code) << c.from << " " << c.to;
         }
@@ -139,8 +136,7 @@ TEST_F(KVFileOperationsTest, AnItemIsNeverMovedOntoOrIntoItself)
     EXPECT_FALSE(QFileInfo::exists(at("pkg")));
 }
 
-TEST_F(KVFileOperationsTest, AReadOnlyFolderRefusesEveryChangeAndLosesNothing)
-{
+TEST_F(KVFileOperationsTest, AReadOnlyFolderRefusesEveryChangeAndLosesNothing) {
     const QString locked = at("locked");
     write(at("a.py"), "a");
     // Root ignores permissions: there the folder is a disk of its own, mounted read-only.
@@ -177,8 +173,7 @@ TEST_F(KVFileOperationsTest, AReadOnlyFolderRefusesEveryChangeAndLosesNothing)
         ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 
-TEST_F(KVFileOperationsTest, ANewFolderTakesTheFirstFreeUntitledNameAndIsAPackage)
-{
+TEST_F(KVFileOperationsTest, ANewFolderTakesTheFirstFreeUntitledNameAndIsAPackage) {
     EXPECT_EQ(KVFileOperations::untitledFolderPath(dir.path()), at("Untitled Folder"));
     ASSERT_TRUE(KVFileOperations::newFolder(at("Untitled Folder")));
     // A link of the next name counts as taken, even one that leads nowhere.

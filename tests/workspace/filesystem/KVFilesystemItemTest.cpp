@@ -12,15 +12,13 @@
 
 namespace {
 
-void touch(const QString& path)
-{
+void touch(const QString& path) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-QStringList names(const KVFilesystemItemList& items)
-{
+QStringList names(const KVFilesystemItemList& items) {
     QStringList result;
     for (const KVFilesystemItemRef& item : items)
         result.append(item->relativePath());
@@ -30,8 +28,7 @@ QStringList names(const KVFilesystemItemList& items)
 
 class KVFilesystemItemTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         KVFilesystemItem::clearCache();
         KVUserDefaults::instance().setExcludeFilePatternString(QString());
         touch(dir.filePath(QStringLiteral(".git/config")));
@@ -48,11 +45,10 @@ protected:
 
 } // namespace
 
-TEST_F(KVFilesystemItemTest, ListingLeavesOutDotEntriesAndExcludedNames)
-{
+TEST_F(KVFilesystemItemTest, ListingLeavesOutDotEntriesAndExcludedNames) {
     KVFilesystemItemRef root = KVFilesystemItem::itemWithFullPath(dir.path());
-    EXPECT_EQ(names(root->children()),
-              (QStringList{QStringLiteral("empty"), QStringLiteral("main.py"), QStringLiteral("main.pyc"), QStringLiteral("pkg")}));
+    EXPECT_EQ(names(root->children()), (QStringList{QStringLiteral("empty"), QStringLiteral("main.py"),
+                                                    QStringLiteral("main.pyc"), QStringLiteral("pkg")}));
 
     KVUserDefaults::instance().setExcludeFilePatternString(QStringLiteral("*.pyc, empty"));
     root->reloadChildren();
@@ -60,8 +56,7 @@ TEST_F(KVFilesystemItemTest, ListingLeavesOutDotEntriesAndExcludedNames)
 }
 
 // Rows come in a stable order: folders first, then names without regard to case.
-TEST_F(KVFilesystemItemTest, ChildrenComeFoldersFirstThenByNameIgnoringCase)
-{
+TEST_F(KVFilesystemItemTest, ChildrenComeFoldersFirstThenByNameIgnoringCase) {
     touch(dir.filePath(QStringLiteral("b.py")));
     touch(dir.filePath(QStringLiteral("A.py")));
     touch(dir.filePath(QStringLiteral("README")));
@@ -71,24 +66,24 @@ TEST_F(KVFilesystemItemTest, ChildrenComeFoldersFirstThenByNameIgnoringCase)
     QStringList listed;
     for (const KVFilesystemItemRef& item : root->children())
         listed.append(item->relativePath());
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("alpha"), QStringLiteral("empty"), QStringLiteral("pkg"),
-                                   QStringLiteral("Zoo"), QStringLiteral("A.py"), QStringLiteral("b.py"),
-                                   QStringLiteral("main.py"), QStringLiteral("main.pyc"), QStringLiteral("README")}));
+    EXPECT_EQ(listed,
+              (QStringList{QStringLiteral("alpha"), QStringLiteral("empty"), QStringLiteral("pkg"),
+                           QStringLiteral("Zoo"), QStringLiteral("A.py"), QStringLiteral("b.py"),
+                           QStringLiteral("main.py"), QStringLiteral("main.pyc"), QStringLiteral("README")}));
 }
 
-TEST_F(KVFilesystemItemTest, FoldersEmptyOrNotAreExpandableAndFilesAreLeaves)
-{
+TEST_F(KVFilesystemItemTest, FoldersEmptyOrNotAreExpandableAndFilesAreLeaves) {
     KVFilesystemItemRef empty = KVFilesystemItem::itemWithFullPath(dir.filePath(QStringLiteral("empty")));
     EXPECT_FALSE(empty->isLeaf());
     EXPECT_EQ(empty->numberOfChildren(), 0);
     KVFilesystemItemRef file = KVFilesystemItem::itemWithFullPath(dir.filePath(QStringLiteral("main.py")));
     EXPECT_TRUE(file->isLeaf());
     EXPECT_EQ(file->numberOfChildren(), -1);
-    EXPECT_EQ(KVFilesystemItem::itemWithFullPath(dir.filePath(QStringLiteral("missing")))->numberOfChildren(), -1);
+    EXPECT_EQ(KVFilesystemItem::itemWithFullPath(dir.filePath(QStringLiteral("missing")))->numberOfChildren(),
+              -1);
 }
 
-TEST_F(KVFilesystemItemTest, TheCacheGivesOneItemPerPathExceptForTheProjectSettingsPage)
-{
+TEST_F(KVFilesystemItemTest, TheCacheGivesOneItemPerPathExceptForTheProjectSettingsPage) {
     const QString path = dir.filePath(QStringLiteral("main.py"));
     KVFilesystemItemRef first = KVFilesystemItem::itemWithFullPath(path);
     EXPECT_EQ(first, KVFilesystemItem::itemWithFullPath(path));
@@ -105,11 +100,11 @@ TEST_F(KVFilesystemItemTest, TheCacheGivesOneItemPerPathExceptForTheProjectSetti
     EXPECT_NE(page, KVFilesystemItem::itemWithFullPath(KVFilesystemItem::ProjectSettingsPath));
     EXPECT_EQ(page->relativePath(), KVFilesystemItem::ProjectSettingsPath);
     EXPECT_TRUE(page->isLeaf());
-    EXPECT_EQ(KVFilesystemItem::itemWithFullPath(QStringLiteral("~/x"))->fullPath(), QDir::homePath() + QStringLiteral("/x"));
+    EXPECT_EQ(KVFilesystemItem::itemWithFullPath(QStringLiteral("~/x"))->fullPath(),
+              QDir::homePath() + QStringLiteral("/x"));
 }
 
-TEST_F(KVFilesystemItemTest, DescendantsAreFoundByWholeNamesBelowTheItem)
-{
+TEST_F(KVFilesystemItemTest, DescendantsAreFoundByWholeNamesBelowTheItem) {
     const QString base = dir.path();
     KVFilesystemItemRef root = KVFilesystemItem::itemWithFullPath(base);
     const struct {
@@ -119,8 +114,8 @@ TEST_F(KVFilesystemItemTest, DescendantsAreFoundByWholeNamesBelowTheItem)
         {base, base},
         {base + QStringLiteral("/pkg/mod.py"), base + QStringLiteral("/pkg/mod.py")},
         {base + QStringLiteral("/pkg"), base + QStringLiteral("/pkg")},
-        {base + QStringLiteral("/"), QString()},           // the only piece is empty
-        {base + QStringLiteral("x/pkg"), QString()},       // prefix passes, no child "x…"
+        {base + QStringLiteral("/"), QString()},     // the only piece is empty
+        {base + QStringLiteral("x/pkg"), QString()}, // prefix passes, no child "x…"
         {base + QStringLiteral("/pkg/none.py"), QString()},
         {QStringLiteral("/elsewhere"), QString()},
         {base + QStringLiteral("/.git/config"), QString()}, // not listed
@@ -137,8 +132,7 @@ TEST_F(KVFilesystemItemTest, DescendantsAreFoundByWholeNamesBelowTheItem)
     }
 }
 
-TEST_F(KVFilesystemItemTest, ArchivedItemsComeBackAsFreeStandingItemsWithTheirPaths)
-{
+TEST_F(KVFilesystemItemTest, ArchivedItemsComeBackAsFreeStandingItemsWithTheirPaths) {
     KVFilesystemItemList items{KVFilesystemItem::itemWithFullPath(dir.filePath(QStringLiteral("main.py"))),
                                KVFilesystemItem::itemWithFullPath(dir.filePath(QStringLiteral("pkg")))};
     const QByteArray data = KVFilesystemItem::archiveItems(items);
@@ -151,8 +145,7 @@ TEST_F(KVFilesystemItemTest, ArchivedItemsComeBackAsFreeStandingItemsWithTheirPa
     EXPECT_EQ(KVFilesystemItem::pasteboardType(), QStringLiteral("KVFilesystemItem"));
 }
 
-TEST_F(KVFilesystemItemTest, ReloadReadsTheDiskAgainButKeepsIdentities)
-{
+TEST_F(KVFilesystemItemTest, ReloadReadsTheDiskAgainButKeepsIdentities) {
     KVFilesystemItemRef root = KVFilesystemItem::itemWithFullPath(dir.path());
     KVFilesystemItemRef pkg = root->descendantAtFullPath(dir.filePath(QStringLiteral("pkg")));
     ASSERT_NE(pkg, nullptr);

@@ -4,8 +4,8 @@
 
 #include "tests/workspace/filesystem/DesktopFolders.h"
 
-#include "platform/Presenter.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/Presenter.h"
 #include "toolkit/tabbar/ZRTabBarItem.h"
 #include "toolkit/utils/KVUtilities.h"
 #include "toolkit/utils/ZRUtilities.h"
@@ -13,8 +13,8 @@
 #include "workspace/filesystem/KVFilesystemItemCell.h"
 #include "workspace/filesystem/KVFilesystemNavBar.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
-#include "workspace/filesystem/KVNavigatorOutlineView.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
+#include "workspace/filesystem/KVNavigatorOutlineView.h"
 
 #include "OpenedUrls.h"
 
@@ -39,62 +39,58 @@ public:
     QString projectFile;
     QStringList calls;
 
-    QString projectFilePathForFilesystemViewController(KVFilesystemViewController*) override { return projectFile; }
-    void filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController*, const QString& dir) override
-    {
+    QString projectFilePathForFilesystemViewController(KVFilesystemViewController*) override {
+        return projectFile;
+    }
+    void filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController*,
+                                                       const QString& dir) override {
         calls.append(QStringLiteral("newFile ") + dir);
     }
-    void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController*, const QString& path) override
-    {
+    void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController*,
+                                                       const QString& path) override {
         calls.append(QStringLiteral("activate ") + path);
     }
     void filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(KVFilesystemViewController*,
                                                                           const QString& deleted,
-                                                                          const QString& activated) override
-    {
+                                                                          const QString& activated) override {
         calls.append(QStringLiteral("delete ") + deleted + QStringLiteral(" -> ") + activated);
     }
     void filesystemViewControllerWillCopyItemFromPathToPath(KVFilesystemViewController*, const QString& from,
-                                                            const QString& to) override
-    {
+                                                            const QString& to) override {
         calls.append(QStringLiteral("willCopy ") + from + QStringLiteral(" ") + to);
     }
     void filesystemViewControllerDidCopyItemFromPathToPath(KVFilesystemViewController*, const QString& from,
-                                                           const QString& to) override
-    {
+                                                           const QString& to) override {
         calls.append(QStringLiteral("didCopy ") + from + QStringLiteral(" ") + to);
     }
     void filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController*, const QString& from,
-                                                            const QString& to) override
-    {
+                                                            const QString& to) override {
         calls.append(QStringLiteral("willMove ") + from + QStringLiteral(" ") + to);
     }
     void filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController*, const QString& from,
-                                                           const QString& to) override
-    {
+                                                           const QString& to) override {
         calls.append(QStringLiteral("didMove ") + from + QStringLiteral(" ") + to);
     }
-    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*, const QString&) override { return false; }
+    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*, const QString&) override {
+        return false;
+    }
 };
 
-void touch(const QString& path, const QByteArray& bytes = QByteArray())
-{
+void touch(const QString& path, const QByteArray& bytes = QByteArray()) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray fileText(const QString& path)
-{
+QByteArray fileText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class KVFilesystemViewControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         KVFilesystemItem::clearCache();
         src = dir.filePath(QStringLiteral("src"));
         touch(src + QStringLiteral("/main.py"));
@@ -109,12 +105,14 @@ protected:
     }
 
     QString at(const char* relative) const { return src + QLatin1Char('/') + QString::fromLatin1(relative); }
-    KVFilesystemItemRef item(const char* relative) { return controller.sourceDirItem()->descendantAtFullPath(at(relative)); }
-    void select(const KVFilesystemItemRef& target)
-    {
+    KVFilesystemItemRef item(const char* relative) {
+        return controller.sourceDirItem()->descendantAtFullPath(at(relative));
+    }
+    void select(const KVFilesystemItemRef& target) {
         const QModelIndex index = controller.model()->indexForItem(target);
         ASSERT_TRUE(index.isValid());
-        controller.outlineView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        controller.outlineView()->selectionModel()->setCurrentIndex(index,
+                                                                    QItemSelectionModel::ClearAndSelect);
     }
 
     platform::ScopedRecordingPresenter presenter;
@@ -126,30 +124,30 @@ protected:
 
 } // namespace
 
-TEST(KVPathIsInsideFolder, ComparesWholePathComponents)
-{
+TEST(KVPathIsInsideFolder, ComparesWholePathComponents) {
     const struct {
         const char* path;
         const char* folder;
         bool inside;
     } cases[] = {
-        {"/p/src", "/p/src", true},         {"/p/src/a.py", "/p/src", true},   {"/p/src/", "/p/src", true},
-        {"/p/src2/a.py", "/p/src", false},  {"/p/src/../x", "/p/src", false},  {"/p", "/p/src", false},
+        {"/p/src", "/p/src", true},         {"/p/src/a.py", "/p/src", true},  {"/p/src/", "/p/src", true},
+        {"/p/src2/a.py", "/p/src", false},  {"/p/src/../x", "/p/src", false}, {"/p", "/p/src", false},
         {"relative/a.py", "/p/src", false}, {"/p/src/a.py", "/p/src/", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KVPathIsInsideFolder(QString::fromLatin1(c.path), QString::fromLatin1(c.folder)), c.inside) << c.path;
+        EXPECT_EQ(KVPathIsInsideFolder(QString::fromLatin1(c.path), QString::fromLatin1(c.folder)), c.inside)
+            << c.path;
 }
 
-TEST_F(KVFilesystemViewControllerTest, SelectingAFileOrTheProjectRowActivatesItAndAFolderOnlySelects)
-{
-    EXPECT_EQ(controller.model()->data(controller.model()->indexForItem(controller.sourceDirItem()), Qt::DisplayRole),
+TEST_F(KVFilesystemViewControllerTest, SelectingAFileOrTheProjectRowActivatesItAndAFolderOnlySelects) {
+    EXPECT_EQ(controller.model()->data(controller.model()->indexForItem(controller.sourceDirItem()),
+                                       Qt::DisplayRole),
               QStringLiteral("Demo"));
     select(item("util.py"));
     select(item("pkg"));
     select(controller.sourceDirItem());
-    EXPECT_EQ(window.calls,
-              (QStringList{QStringLiteral("activate ") + at("util.py"), QStringLiteral("activate korvane://Project Settings")}));
+    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("activate ") + at("util.py"),
+                                         QStringLiteral("activate korvane://Project Settings")}));
 
     // Showing a file from the window selects its row without reporting back.
     window.calls.clear();
@@ -158,8 +156,7 @@ TEST_F(KVFilesystemViewControllerTest, SelectingAFileOrTheProjectRowActivatesItA
     EXPECT_TRUE(window.calls.isEmpty());
 }
 
-TEST_F(KVFilesystemViewControllerTest, ADoubleClickOpensAFileWithoutRenamingItAndASlowClickRenames)
-{
+TEST_F(KVFilesystemViewControllerTest, ADoubleClickOpensAFileWithoutRenamingItAndASlowClickRenames) {
     auto* outline = qobject_cast<KVNavigatorOutlineView*>(controller.outlineView());
     ASSERT_NE(outline, nullptr);
     QWidget* top = controller.view()->window();
@@ -229,14 +226,13 @@ TEST_F(KVFilesystemViewControllerTest, ADoubleClickOpensAFileWithoutRenamingItAn
     top->hide();
 }
 
-TEST_F(KVFilesystemViewControllerTest, DraggingAFileOpensOnlyThatFileAndStartsADrag)
-{
+TEST_F(KVFilesystemViewControllerTest, DraggingAFileOpensOnlyThatFileAndStartsADrag) {
     // The window returns the navigator to the source folder whenever it opens a file.
     struct ReturningWindow : FakeWindow {
         KVFilesystemViewController* navigator = nullptr;
         QString source;
-        void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* c, const QString& path) override
-        {
+        void filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController* c,
+                                                           const QString& path) override {
             FakeWindow::filesystemViewControllerDidActivateItemAtPath(c, path);
             navigator->changeDir(source);
         }
@@ -271,8 +267,7 @@ TEST_F(KVFilesystemViewControllerTest, DraggingAFileOpensOnlyThatFileAndStartsAD
     top->hide();
 }
 
-TEST_F(KVFilesystemViewControllerTest, NewFoldersAreNumberedAndArePythonPackages)
-{
+TEST_F(KVFilesystemViewControllerTest, NewFoldersAreNumberedAndArePythonPackages) {
     // Each new folder starts selected for renaming; with the selection cleared the next one goes
     // beside it.
     for (int i = 0; i < 3; ++i) {
@@ -289,14 +284,16 @@ TEST_F(KVFilesystemViewControllerTest, NewFoldersAreNumberedAndArePythonPackages
     EXPECT_TRUE(QFileInfo(at("pkg/Untitled Folder")).isDir());
 }
 
-TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrentFolder)
-{
+TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrentFolder) {
     const struct {
         QString name;
         bool accepted;
     } cases[] = {
-        {QString(), false}, {QStringLiteral("a/b.py"), false}, {QStringLiteral(".."), false},
-        {QStringLiteral("."), false}, {QStringLiteral("main.py"), false}, // name clash
+        {QString(), false},
+        {QStringLiteral("a/b.py"), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral("main.py"), false}, // name clash
         {QStringLiteral("tools.py"), true},
     };
     for (const auto& c : cases) {
@@ -307,15 +304,18 @@ TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrent
     }
     EXPECT_TRUE(QFileInfo::exists(at("tools.py")));
     EXPECT_FALSE(QFileInfo::exists(at("util.py")));
-    EXPECT_TRUE(window.calls.contains(QStringLiteral("didMove ") + at("util.py") + QStringLiteral(" ") + at("tools.py")));
+    EXPECT_TRUE(window.calls.contains(QStringLiteral("didMove ") + at("util.py") + QStringLiteral(" ") +
+                                      at("tools.py")));
     QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
     EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("File already exists."));
     EXPECT_EQ(presenter->alerts[0].alert.informativeText,
-              QStringLiteral("“util.py” couldn’t be moved to “src” because an item with the same name already exists."));
+              QStringLiteral(
+                  "“util.py” couldn’t be moved to “src” because an item with the same name already exists."));
 
     // The project row and the project file are not offered for renaming.
     EXPECT_FALSE(controller.outlineViewShouldEditItem(controller.sourceDirItem().get(), false));
-    EXPECT_FALSE(controller.outlineViewShouldEditItem(KVFilesystemItem::itemWithFullPath(window.projectFile).get(), false));
+    EXPECT_FALSE(controller.outlineViewShouldEditItem(
+        KVFilesystemItem::itemWithFullPath(window.projectFile).get(), false));
     // A double click on a folder toggles it instead.
     EXPECT_FALSE(controller.outlineViewShouldEditItem(item("pkg").get(), true));
 
@@ -325,8 +325,7 @@ TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrent
     EXPECT_TRUE(QFileInfo::exists(at("main.py")));
 }
 
-TEST_F(KVFilesystemViewControllerTest, CopyAndMoveNeverLeaveTheCurrentFolder)
-{
+TEST_F(KVFilesystemViewControllerTest, CopyAndMoveNeverLeaveTheCurrentFolder) {
     const QString outside = dir.filePath(QStringLiteral("src2/outside.py"));
     EXPECT_FALSE(controller.moveItem(at("util.py"), dir.filePath(QStringLiteral("src2/util.py"))));
     EXPECT_FALSE(controller.moveItem(outside, at("outside.py")));
@@ -341,38 +340,41 @@ TEST_F(KVFilesystemViewControllerTest, CopyAndMoveNeverLeaveTheCurrentFolder)
     EXPECT_TRUE(controller.copyItem(at("pkg"), at("pkg2")));
     EXPECT_TRUE(QFileInfo::exists(at("pkg2/mod.py")));
     EXPECT_TRUE(controller.moveItem(at("util.py"), at("pkg/util.py")));
-    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("willCopy ") + at("pkg") + QStringLiteral(" ") + at("pkg2"),
-                                         QStringLiteral("didCopy ") + at("pkg") + QStringLiteral(" ") + at("pkg2"),
-                                         QStringLiteral("willMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py"),
-                                         QStringLiteral("didMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py")}));
+    EXPECT_EQ(
+        window.calls,
+        (QStringList{QStringLiteral("willCopy ") + at("pkg") + QStringLiteral(" ") + at("pkg2"),
+                     QStringLiteral("didCopy ") + at("pkg") + QStringLiteral(" ") + at("pkg2"),
+                     QStringLiteral("willMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py"),
+                     QStringLiteral("didMove ") + at("util.py") + QStringLiteral(" ") + at("pkg/util.py")}));
 }
 
-TEST_F(KVFilesystemViewControllerTest, CopyingAFolderKeepsTheLinksInItAsLinks)
-{
+TEST_F(KVFilesystemViewControllerTest, CopyingAFolderKeepsTheLinksInItAsLinks) {
     touch(at("lib/a.py"), "a");
     const struct {
         const char* name;
         const char* target;
     } links[] = {{"self", "."}, {"alias.py", "a.py"}, {"gone.py", "missing.py"}, {"up", "../pkg"}};
     for (const auto& link : links)
-        ASSERT_TRUE(QFile::link(QString::fromLatin1(link.target), at("lib/") + QString::fromLatin1(link.name)));
+        ASSERT_TRUE(
+            QFile::link(QString::fromLatin1(link.target), at("lib/") + QString::fromLatin1(link.name)));
 
     EXPECT_TRUE(controller.copyItem(at("lib"), at("lib copy")));
     EXPECT_EQ(fileText(at("lib copy/a.py")), QByteArray("a"));
     for (const auto& link : links) {
         const QString copied = at("lib copy/") + QString::fromLatin1(link.name);
         EXPECT_TRUE(QFileInfo(copied).isSymLink()) << link.name;
-        EXPECT_EQ(QFile::symLinkTarget(copied), QFileInfo(at("lib copy/") + QString::fromLatin1(link.target)).absoluteFilePath())
+        EXPECT_EQ(QFile::symLinkTarget(copied),
+                  QFileInfo(at("lib copy/") + QString::fromLatin1(link.target)).absoluteFilePath())
             << link.name;
     }
     EXPECT_TRUE(QFileInfo(at("lib/self")).isSymLink());
 }
 
-TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUntilTheFirstClash)
-{
+TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUntilTheFirstClash) {
     EXPECT_FALSE(KVFilesystemOutlineModel::canDragItems({item("util.py"), item("main.py")}));
     EXPECT_EQ(controller.model()->mimeData({controller.model()->indexForItem(item("main.py"))}), nullptr);
-    std::unique_ptr<QMimeData> data(controller.model()->mimeData({controller.model()->indexForItem(item("util.py"))}));
+    std::unique_ptr<QMimeData> data(
+        controller.model()->mimeData({controller.model()->indexForItem(item("util.py"))}));
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->hasFormat(QStringLiteral("KVFilesystemItem")));
 
@@ -380,8 +382,7 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
     touch(at("pkg/b.py"), "clash");
     touch(at("c.py"), "c");
     controller.reloadData();
-    const QByteArray archive =
-        KVFilesystemItem::archiveItems({item("util.py"), item("b.py"), item("c.py")});
+    const QByteArray archive = KVFilesystemItem::archiveItems({item("util.py"), item("b.py"), item("c.py")});
     EXPECT_FALSE(controller.acceptDrop(archive, item("pkg").get(), false));
     EXPECT_TRUE(QFileInfo::exists(at("pkg/util.py")));
     EXPECT_TRUE(QFileInfo::exists(at("b.py")));
@@ -389,7 +390,8 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
     QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
 
     // An Alt drop copies; a drop on a file is refused by the model.
-    EXPECT_TRUE(controller.acceptDrop(KVFilesystemItem::archiveItems({item("c.py")}), item("pkg").get(), true));
+    EXPECT_TRUE(
+        controller.acceptDrop(KVFilesystemItem::archiveItems({item("c.py")}), item("pkg").get(), true));
     EXPECT_TRUE(QFileInfo::exists(at("c.py")));
     EXPECT_TRUE(QFileInfo::exists(at("pkg/c.py")));
     QMimeData drop;
@@ -398,8 +400,7 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
                                                      controller.model()->indexForItem(item("main.py"))));
 }
 
-TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsTheNextFile)
-{
+TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsTheNextFile) {
     touch(at("zz.py"));
     controller.reloadData();
     select(item("pkg/mod.py"));
@@ -419,7 +420,8 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
               QStringList{QStringLiteral("delete ") + at("pkg/mod.py") + QStringLiteral(" -> ")});
     const QString trash = QDir::homePath() + QStringLiteral("/.local/share/Trash/files/mod.py");
     EXPECT_TRUE(QFileInfo::exists(trash) ||
-                !QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files"))
+                !QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                      QStringLiteral("/Trash/files"))
                      .entryList({QStringLiteral("mod*.py")})
                      .isEmpty());
 
@@ -437,7 +439,8 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
     controller.menuDelete();
     EXPECT_FALSE(QFileInfo::exists(victimPath));
     ASSERT_EQ(window.calls.filter(QStringLiteral("delete ")).size(), 1);
-    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete "))[0].startsWith(QStringLiteral("delete ") + victimPath));
+    EXPECT_TRUE(
+        window.calls.filter(QStringLiteral("delete "))[0].startsWith(QStringLiteral("delete ") + victimPath));
 
     // A folder is reported too.
     select(item("pkg"));
@@ -446,8 +449,8 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
     controller.menuDelete();
     EXPECT_FALSE(QFileInfo::exists(at("pkg")));
     ASSERT_EQ(window.calls.filter(QStringLiteral("delete ")).size(), 1);
-    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete "))[0].startsWith(QStringLiteral("delete ") + at("pkg") +
-                                                                              QStringLiteral(" -> ")));
+    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete "))[0].startsWith(
+        QStringLiteral("delete ") + at("pkg") + QStringLiteral(" -> ")));
 
     // A file that cannot go to the trash (it vanished behind the navigator's back) is not
     // reported: an alert says so.
@@ -461,11 +464,11 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
     controller.menuDelete();
     EXPECT_TRUE(window.calls.filter(QStringLiteral("delete ")).isEmpty());
     ASSERT_EQ(presenter->alerts.size(), alertsBefore + 2);
-    EXPECT_EQ(presenter->alerts.back().alert.messageText, QStringLiteral("“keep.py” couldn’t be moved to the trash."));
+    EXPECT_EQ(presenter->alerts.back().alert.messageText,
+              QStringLiteral("“keep.py” couldn’t be moved to the trash."));
 }
 
-TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)
-{
+TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection) {
     auto visible = [&] {
         controller.actionPopUpButtonMenuNeedsUpdate(controller.actionPopUpButtonMenu());
         QStringList titles;
@@ -477,8 +480,8 @@ TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)
     controller.outlineView()->clearSelection();
     EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder")}));
     select(controller.sourceDirItem());
-    EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder"), QStringLiteral("Open"),
-                                      QStringLiteral("Show in File Manager")}));
+    EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder"),
+                                      QStringLiteral("Open"), QStringLiteral("Show in File Manager")}));
     select(item("pkg"));
     EXPECT_FALSE(visible().contains(QStringLiteral("Open With")));
     EXPECT_TRUE(visible().contains(QStringLiteral("Delete")));
@@ -487,8 +490,8 @@ TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection)
     EXPECT_TRUE(visible().contains(QStringLiteral("Rename")));
 }
 
-TEST_F(KVFilesystemViewControllerTest, OpenWithListsTheDesktopsApplicationsDefaultFirstAndOpensWithTheChosenOne)
-{
+TEST_F(KVFilesystemViewControllerTest,
+       OpenWithListsTheDesktopsApplicationsDefaultFirstAndOpensWithTheChosenOne) {
     korvane::testing::DesktopFolders desktop;
     const QString record = desktop.recorder();
     const QByteArray exec = "Exec=\"" + record.toUtf8() + "\" ";
@@ -496,7 +499,8 @@ TEST_F(KVFilesystemViewControllerTest, OpenWithListsTheDesktopsApplicationsDefau
                   "Name=Alpha\nMimeType=text/plain;\n" + exec + "--alpha %f\n");
     desktop.entry(korvane::testing::DesktopFolders::System, "beta.desktop",
                   "Name=Beta\nMimeType=text/x-python;\n" + exec + "--beta %u\n");
-    desktop.mimeapps(korvane::testing::DesktopFolders::Config, "[Default Applications]\ntext/plain=alpha.desktop;\n");
+    desktop.mimeapps(korvane::testing::DesktopFolders::Config,
+                     "[Default Applications]\ntext/plain=alpha.desktop;\n");
     desktop.useAsEnvironment();
 
     select(item("util.py"));
@@ -515,12 +519,12 @@ TEST_F(KVFilesystemViewControllerTest, OpenWithListsTheDesktopsApplicationsDefau
 
     openWith->actions().last()->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(desktop.recordedLines().value(0), QStringLiteral("--beta"), 20000);
-    EXPECT_EQ(desktop.recordedLines().value(1), QUrl::fromLocalFile(at("util.py")).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(desktop.recordedLines().value(1),
+              QUrl::fromLocalFile(at("util.py")).toString(QUrl::FullyEncoded));
     EXPECT_TRUE(presenter->alerts.empty());
 }
 
-TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsDeselects)
-{
+TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsDeselects) {
     controller.view()->resize(300, 400);
     controller.view()->show();
     QTreeView* outline = controller.outlineView();
@@ -537,8 +541,7 @@ TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsD
     controller.actionPopUpButtonMenu()->hide();
 }
 
-TEST_F(KVFilesystemViewControllerTest, TheOutlineFillsThePaneWhileTheStatusBarIsHidden)
-{
+TEST_F(KVFilesystemViewControllerTest, TheOutlineFillsThePaneWhileTheStatusBarIsHidden) {
     auto* container = qobject_cast<KVFilesystemContainerView*>(controller.view());
     ASSERT_NE(container, nullptr);
     container->resize(200, 300);
@@ -546,13 +549,13 @@ TEST_F(KVFilesystemViewControllerTest, TheOutlineFillsThePaneWhileTheStatusBarIs
         KVUserDefaults::instance().setStatusBarVisible(visible);
         container->layoutSubviews();
         EXPECT_EQ(container->scrollView()->geometry(), QRect(0, 0, 200, visible ? 282 : 300)) << visible;
-        EXPECT_EQ(container->statusBarRectForBounds(container->rect()), QRect(0, visible ? 282 : 300, 200, visible ? 18 : 0));
+        EXPECT_EQ(container->statusBarRectForBounds(container->rect()),
+                  QRect(0, visible ? 282 : 300, 200, visible ? 18 : 0));
     }
     EXPECT_EQ(controller.tabBarItem()->button()->toolTip(), QStringLiteral("Project"));
 }
 
-TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShowingAFileReturnsToTheSource)
-{
+TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShowingAFileReturnsToTheSource) {
     auto entryWithTag = [&](int tag) -> QAction* {
         for (QAction* action : controller.navPopUpButtonMenu()->actions())
             if (action->property("tag").toInt() == tag)
@@ -578,8 +581,7 @@ TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShow
     EXPECT_EQ(controller.navPopUpButton()->text(), QStringLiteral("Computer"));
 }
 
-TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpensTheItemsFolder)
-{
+TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpensTheItemsFolder) {
     // The tests have no session bus, as a desktop without one: the folder that holds the item
     // opens instead (the selection through the file manager is KVFileManagerTest's).
     OpenedUrls opened;
@@ -598,16 +600,17 @@ TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpens
 
 // Where the desktop has nothing to open an item with (no file manager, no application for
 // the file), the user is told so instead of nothing happening.
-TEST_F(KVFilesystemViewControllerTest, OpenAndShowSayWhyWhenTheDesktopHasNothingForTheItem)
-{
+TEST_F(KVFilesystemViewControllerTest, OpenAndShowSayWhyWhenTheDesktopHasNothingForTheItem) {
     struct Case {
         const char* item;
         void (KVFilesystemViewController::*command)();
         const char* message;
     };
     const Case cases[] = {
-        {"pkg/mod.py", &KVFilesystemViewController::menuOpenWith, "“mod.py” can’t be opened in another application."},
-        {"pkg/mod.py", &KVFilesystemViewController::menuRevealInFinder, "“mod.py” can’t be shown in a file manager."},
+        {"pkg/mod.py", &KVFilesystemViewController::menuOpenWith,
+         "“mod.py” can’t be opened in another application."},
+        {"pkg/mod.py", &KVFilesystemViewController::menuRevealInFinder,
+         "“mod.py” can’t be shown in a file manager."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -620,8 +623,7 @@ TEST_F(KVFilesystemViewControllerTest, OpenAndShowSayWhyWhenTheDesktopHasNothing
     }
 }
 
-TEST_F(KVFilesystemViewControllerTest, ExpandedFoldersComeBackInTheNextNavigatorAndVanishedOnesAreSkipped)
-{
+TEST_F(KVFilesystemViewControllerTest, ExpandedFoldersComeBackInTheNextNavigatorAndVanishedOnesAreSkipped) {
     touch(at("pkg/sub/deep.py"));
     touch(at("gone/x.py"));
     controller.reloadData();
@@ -645,8 +647,7 @@ TEST_F(KVFilesystemViewControllerTest, ExpandedFoldersComeBackInTheNextNavigator
     EXPECT_EQ(next.itemForPersistentObject(QVariantMap{{QStringLiteral("fullPath"), at("gone")}}), nullptr);
 }
 
-TEST(KVNavigatorOutlineView, SelectionColoursFollowTheWindowAndTheFocus)
-{
+TEST(KVNavigatorOutlineView, SelectionColoursFollowTheWindowAndTheFocus) {
     const struct {
         bool key, focus;
         QRgb top, bottom, line;
@@ -657,15 +658,15 @@ TEST(KVNavigatorOutlineView, SelectionColoursFollowTheWindowAndTheFocus)
         {false, false, 0xC2C2C2, 0x9C9C9C, 0xA8A8A8},
     };
     for (const auto& c : cases) {
-        const KVNavigatorOutlineView::SelectionColors colors = KVNavigatorOutlineView::selectionColors(c.key, c.focus);
+        const KVNavigatorOutlineView::SelectionColors colors =
+            KVNavigatorOutlineView::selectionColors(c.key, c.focus);
         EXPECT_EQ(colors.top.rgb() & 0xFFFFFF, c.top);
         EXPECT_EQ(colors.bottom.rgb() & 0xFFFFFF, c.bottom);
         EXPECT_EQ(colors.line.rgb() & 0xFFFFFF, c.line);
     }
 }
 
-TEST_F(KVFilesystemViewControllerTest, ASelectedRowIsPaintedWithTheSelectionGradient)
-{
+TEST_F(KVFilesystemViewControllerTest, ASelectedRowIsPaintedWithTheSelectionGradient) {
     controller.view()->resize(300, 400);
     controller.view()->show();
     controller.selectItemAtPath(at("util.py"));
@@ -674,7 +675,8 @@ TEST_F(KVFilesystemViewControllerTest, ASelectedRowIsPaintedWithTheSelectionGrad
     const QImage image = outline->viewport()->grab().toImage();
     // Near the right edge, away from the text: the gradient's colours (inactive window here).
     const QColor colour = image.pixelColor(outline->viewport()->width() - 3, row.center().y());
-    const KVNavigatorOutlineView::SelectionColors colors = KVNavigatorOutlineView::selectionColors(false, false);
+    const KVNavigatorOutlineView::SelectionColors colors =
+        KVNavigatorOutlineView::selectionColors(false, false);
     EXPECT_LE(colour.red(), colors.top.red());
     EXPECT_GE(colour.red(), colors.bottom.red());
     EXPECT_EQ(colour.red(), colour.green()); // grey, not the style's own highlight
@@ -684,16 +686,15 @@ namespace {
 class DirtyWindow : public FakeWindow {
 public:
     QString dirtyPath;
-    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller, const QString& path) override
-    {
+    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller,
+                                                   const QString& path) override {
         EXPECT_EQ(controller, nullptr); // the row asks on its own
         return path == dirtyPath;
     }
 };
 } // namespace
 
-TEST_F(KVFilesystemViewControllerTest, RowsEditOnlyTheNameAndDarkenTheIconOfUnsavedFiles)
-{
+TEST_F(KVFilesystemViewControllerTest, RowsEditOnlyTheNameAndDarkenTheIconOfUnsavedFiles) {
     DirtyWindow dirty;
     dirty.projectFile = window.projectFile;
     dirty.dirtyPath = at("util.py");
@@ -705,7 +706,10 @@ TEST_F(KVFilesystemViewControllerTest, RowsEditOnlyTheNameAndDarkenTheIconOfUnsa
     const QImage plain = KVIconForFilePath(at("util.py")).pixmap(16).toImage();
     const QImage shown = model->data(util, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
     EXPECT_NE(plain, shown);
-    const QImage other = model->data(model->indexForItem(item("main.py")), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    const QImage other = model->data(model->indexForItem(item("main.py")), Qt::DecorationRole)
+                             .value<QIcon>()
+                             .pixmap(16)
+                             .toImage();
     EXPECT_EQ(KVIconForFilePath(at("main.py")).pixmap(16).toImage(), other);
 
     // An edit through the model renames on disk.
@@ -715,8 +719,7 @@ TEST_F(KVFilesystemViewControllerTest, RowsEditOnlyTheNameAndDarkenTheIconOfUnsa
     controller.setDelegate(&window);
 }
 
-TEST(KVFilesystemItemCell, PlacesIconsAndNamesForFileAndProjectRows)
-{
+TEST(KVFilesystemItemCell, PlacesIconsAndNamesForFileAndProjectRows) {
     const QRect row(10, 20, 200, 28);
     struct Case {
         const char* name;
@@ -741,8 +744,7 @@ TEST(KVFilesystemItemCell, PlacesIconsAndNamesForFileAndProjectRows)
 namespace {
 
 // The row of `index` drawn by the navigator's cell on white, `width` wide.
-QImage drawnRow(const QModelIndex& index, int height)
-{
+QImage drawnRow(const QModelIndex& index, int height) {
     QImage image(240, height, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -754,8 +756,7 @@ QImage drawnRow(const QModelIndex& index, int height)
 }
 
 // The columns of `image` within [from, to) that hold anything but white.
-int inkedColumns(const QImage& image, int from, int to)
-{
+int inkedColumns(const QImage& image, int from, int to) {
     int count = 0;
     for (int x = from; x < to; ++x)
         for (int y = 0; y < image.height(); ++y)
@@ -768,8 +769,7 @@ int inkedColumns(const QImage& image, int from, int to)
 
 } // namespace
 
-TEST_F(KVFilesystemViewControllerTest, RowsDrawTheirIconBeforeTheirNameAndTheProjectRowTheProjectsIcon)
-{
+TEST_F(KVFilesystemViewControllerTest, RowsDrawTheirIconBeforeTheirNameAndTheProjectRowTheProjectsIcon) {
     KVFilesystemOutlineModel* model = controller.model();
     const QModelIndex project = model->indexForItem(controller.sourceDirItem());
     EXPECT_EQ(model->data(project, KVFilesystemItemCell::ObjectValueRole), QStringLiteral("Demo"));
@@ -802,8 +802,7 @@ TEST_F(KVFilesystemViewControllerTest, RowsDrawTheirIconBeforeTheirNameAndThePro
     EXPECT_EQ(editor->geometry().left(), rect.left() + 23);
 }
 
-TEST_F(KVFilesystemViewControllerTest, TheTopBarShowsTheCurrentFolderAndOffersTheActionMenu)
-{
+TEST_F(KVFilesystemViewControllerTest, TheTopBarShowsTheCurrentFolderAndOffersTheActionMenu) {
     KVFilesystemNavBar* bar = controller.navBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->mainBgGradient(), ZRGradientFromRGBValues(0xEEEEEE, 0xCCCCCC));

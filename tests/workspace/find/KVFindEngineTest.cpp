@@ -20,14 +20,12 @@
 namespace {
 
 KVFindParameters params(const QString& search, bool matchCase = false, bool regex = false,
-                        const QString& replace = QString(), const QString& root = QString())
-{
-    return KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(root, search, replace,
-                                                                                              matchCase, regex);
+                        const QString& replace = QString(), const QString& root = QString()) {
+    return KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
+        root, search, replace, matchCase, regex);
 }
 
-QStringList previews(const QList<KVFileLocation>& hits)
-{
+QStringList previews(const QList<KVFileLocation>& hits) {
     QStringList result;
     for (const KVFileLocation& hit : hits)
         result.append(hit.preview().text);
@@ -35,21 +33,18 @@ QStringList previews(const QList<KVFileLocation>& hits)
 }
 
 // The characters of a preview that the match covers (drawn bold).
-QString boldPart(const KVFileLocation& hit)
-{
+QString boldPart(const KVFileLocation& hit) {
     return hit.preview().text.mid(hit.preview().matchStart, hit.preview().matchLength);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
@@ -57,23 +52,31 @@ QByteArray readFile(const QString& path)
 
 } // namespace
 
-TEST(KVFindEngine, MatchCaseDecidesWhetherOtherCasesAreFound)
-{
+TEST(KVFindEngine, MatchCaseDecidesWhetherOtherCasesAreFound) {
     const QString text = QStringLiteral("def a\nDef b\nDEF c\n");
-    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("def")), QStringLiteral("/p.py"), text).size(), 3);
-    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("def"), true), QStringLiteral("/p.py"), text).size(), 1);
-    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("d.f"), true, true), QStringLiteral("/p.py"), text).size(), 1);
-    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("d.f"), false, true), QStringLiteral("/p.py"), text).size(), 3);
+    EXPECT_EQ(KVFindEngine::hitsInText(params(QStringLiteral("def")), QStringLiteral("/p.py"), text).size(),
+              3);
+    EXPECT_EQ(
+        KVFindEngine::hitsInText(params(QStringLiteral("def"), true), QStringLiteral("/p.py"), text).size(),
+        1);
+    EXPECT_EQ(
+        KVFindEngine::hitsInText(params(QStringLiteral("d.f"), true, true), QStringLiteral("/p.py"), text)
+            .size(),
+        1);
+    EXPECT_EQ(
+        KVFindEngine::hitsInText(params(QStringLiteral("d.f"), false, true), QStringLiteral("/p.py"), text)
+            .size(),
+        3);
 }
 
-TEST(KVFindEngine, HitsCarryLineNumberRangePreviewAndBoldMatch)
-{
+TEST(KVFindEngine, HitsCarryLineNumberRangePreviewAndBoldMatch) {
     QString text;
     for (int line = 1; line < 12; ++line)
         text += QStringLiteral("x\n");
     const qsizetype line12 = text.size();
     text += QStringLiteral("find me and find\n    \tindented find\r\nlast find");
-    const QList<KVFileLocation> hits = KVFindEngine::hitsInText(params(QStringLiteral("find")), QStringLiteral("/a.py"), text);
+    const QList<KVFileLocation> hits =
+        KVFindEngine::hitsInText(params(QStringLiteral("find")), QStringLiteral("/a.py"), text);
     ASSERT_EQ(hits.size(), 4);
     EXPECT_EQ(hits[0].lineNumber(), 12u);
     EXPECT_EQ(hits[0].selectedRange(), (platform::Range{quint64(line12), 4}));
@@ -83,17 +86,17 @@ TEST(KVFindEngine, HitsCarryLineNumberRangePreviewAndBoldMatch)
     EXPECT_EQ(hits[2].lineNumber(), 13u);
     EXPECT_EQ(hits[3].lineNumber(), 14u);
     // Two hits on one line share the line but each bolds its own match.
-    EXPECT_EQ(previews(hits), (QStringList{QStringLiteral(" 12: find me and find\n"),
-                                           QStringLiteral(" 12: find me and find\n"),
-                                           QStringLiteral(" 13: indented find\r\n"), QStringLiteral(" 14: last find")}));
+    EXPECT_EQ(
+        previews(hits),
+        (QStringList{QStringLiteral(" 12: find me and find\n"), QStringLiteral(" 12: find me and find\n"),
+                     QStringLiteral(" 13: indented find\r\n"), QStringLiteral(" 14: last find")}));
     EXPECT_EQ(boldPart(hits[0]), QStringLiteral("find"));
     EXPECT_EQ(hits[0].preview().prefixLength, 5);
     EXPECT_EQ(hits[0].preview().matchStart, 5);
     EXPECT_EQ(hits[1].preview().matchStart, 5 + 12);
 }
 
-TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndReplaceKeepsTheLineEnds)
-{
+TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndReplaceKeepsTheLineEnds) {
     // An editor holds each "\r\n" as one line end: the hits count characters as it does.
     const QString text = QStringLiteral("x = 1\r\ny = 2\r\ndef handler():\r\n\r\n    handler = 1\r\n");
     const QString inEditor = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -106,8 +109,9 @@ TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndRep
         QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/crlf.py"), text);
         ASSERT_EQ(hits.size(), 2) << c.regex;
         for (const KVFileLocation& hit : hits)
-            EXPECT_EQ(inEditor.mid(qsizetype(hit.selectedRange().location), qsizetype(hit.selectedRange().length)),
-                      QStringLiteral("handler"))
+            EXPECT_EQ(
+                inEditor.mid(qsizetype(hit.selectedRange().location), qsizetype(hit.selectedRange().length)),
+                QStringLiteral("handler"))
                 << c.regex;
         EXPECT_EQ(hits[0].lineNumber(), 3u);
         EXPECT_EQ(hits[1].lineNumber(), 5u);
@@ -120,8 +124,7 @@ TEST(KVFindEngine, HitsInAFileWithWindowsLineEndsSelectTheMatchInTheEditorAndRep
     }
 }
 
-TEST(KVFindEngine, HitsInAFileWithAByteOrderMarkSelectTheMatchInTheEditorAndReplaceKeepsTheMark)
-{
+TEST(KVFindEngine, HitsInAFileWithAByteOrderMarkSelectTheMatchInTheEditorAndReplaceKeepsTheMark) {
     // An editor holds the text after the mark: the hits count characters as it does, the
     // first one too, and a replace writes the mark back first.
     const QString mark(QChar(0xFEFF));
@@ -129,20 +132,21 @@ TEST(KVFindEngine, HitsInAFileWithAByteOrderMarkSelectTheMatchInTheEditorAndRepl
     const QString inEditor = QStringLiteral("handler = 1\nhandler()\n");
     for (const bool regex : {false, true}) {
         SCOPED_TRACE(regex);
-        const KVFindParameters p = params(regex ? QStringLiteral("h\\w+r") : QStringLiteral("handler"), false, regex,
-                                          QStringLiteral("worker"));
+        const KVFindParameters p = params(regex ? QStringLiteral("h\\w+r") : QStringLiteral("handler"), false,
+                                          regex, QStringLiteral("worker"));
         const QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/marked.py"), text);
         ASSERT_EQ(hits.size(), 2);
         EXPECT_EQ(hits[0].selectedRange(), (platform::Range{0, 7}));
         for (const KVFileLocation& hit : hits)
-            EXPECT_EQ(inEditor.mid(qsizetype(hit.selectedRange().location), qsizetype(hit.selectedRange().length)),
-                      QStringLiteral("handler"));
-        EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), mark + QStringLiteral("worker = 1\r\nworker()\n"));
+            EXPECT_EQ(
+                inEditor.mid(qsizetype(hit.selectedRange().location), qsizetype(hit.selectedRange().length)),
+                QStringLiteral("handler"));
+        EXPECT_EQ(KVFindEngine::replacedText(p, text, hits),
+                  mark + QStringLiteral("worker = 1\r\nworker()\n"));
     }
 }
 
-TEST(KVFindEngine, LineNumberFieldWidthIsFixedByTheFilesFirstHit)
-{
+TEST(KVFindEngine, LineNumberFieldWidthIsFixedByTheFilesFirstHit) {
     const struct {
         int firstLine;
         int laterLine;
@@ -156,30 +160,30 @@ TEST(KVFindEngine, LineNumberFieldWidthIsFixedByTheFilesFirstHit)
     for (const auto& c : cases) {
         QString text;
         for (int line = 1; line <= c.laterLine; ++line)
-            text += (line == c.firstLine || line == c.laterLine) ? QStringLiteral("hit\n") : QStringLiteral("no\n");
-        const QList<KVFileLocation> hits = KVFindEngine::hitsInText(params(QStringLiteral("hit")), QStringLiteral("/f"), text);
+            text += (line == c.firstLine || line == c.laterLine) ? QStringLiteral("hit\n")
+                                                                 : QStringLiteral("no\n");
+        const QList<KVFileLocation> hits =
+            KVFindEngine::hitsInText(params(QStringLiteral("hit")), QStringLiteral("/f"), text);
         ASSERT_EQ(hits.size(), 2) << c.firstLine;
         EXPECT_TRUE(hits[0].preview().text.startsWith(c.firstPrefix)) << hits[0].preview().text.toStdString();
         EXPECT_TRUE(hits[1].preview().text.startsWith(c.laterPrefix)) << hits[1].preview().text.toStdString();
     }
 }
 
-TEST(KVFindEngine, RegexThatMatchesEmptyFindsOnlyNonEmptyMatchesAndEnds)
-{
-    const QList<KVFileLocation> hits =
-        KVFindEngine::hitsInText(params(QStringLiteral("a*"), false, true), QStringLiteral("/f"), QStringLiteral("baab\naxa"));
+TEST(KVFindEngine, RegexThatMatchesEmptyFindsOnlyNonEmptyMatchesAndEnds) {
+    const QList<KVFileLocation> hits = KVFindEngine::hitsInText(
+        params(QStringLiteral("a*"), false, true), QStringLiteral("/f"), QStringLiteral("baab\naxa"));
     ASSERT_EQ(hits.size(), 3);
     EXPECT_EQ(hits[0].selectedRange(), (platform::Range{1, 2}));
     EXPECT_EQ(hits[2].selectedRange(), (platform::Range{7, 1}));
     platform::Error error;
-    EXPECT_TRUE(KVFindEngine::hitsInText(params(QStringLiteral("(unclosed"), false, true), QStringLiteral("/f"),
-                                         QStringLiteral("(unclosed"), &error)
+    EXPECT_TRUE(KVFindEngine::hitsInText(params(QStringLiteral("(unclosed"), false, true),
+                                         QStringLiteral("/f"), QStringLiteral("(unclosed"), &error)
                     .isEmpty());
     EXPECT_FALSE(error.failureReason.isEmpty());
 }
 
-TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReportsUnreadableFiles)
-{
+TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReportsUnreadableFiles) {
     QTemporaryDir dir;
     const QString root = dir.path();
     writeFile(root + QStringLiteral("/a/z.py"), "needle\n");
@@ -202,7 +206,8 @@ TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReports
         QMutexLocker lock(&askedMutex);
         asked.append(QFileInfo(path).fileName());
         if (path.endsWith(QStringLiteral("broken.py"))) {
-            platform::setError(error, platform::Error{QStringLiteral("test"), 1, QStringLiteral("unreadable"), {}, {}});
+            platform::setError(
+                error, platform::Error{QStringLiteral("test"), 1, QStringLiteral("unreadable"), {}, {}});
             return std::nullopt;
         }
         return QString::fromUtf8(readFile(path));
@@ -211,10 +216,12 @@ TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReports
         delivered[QDir(root).relativeFilePath(path)] = int(hits.size());
         order.append(QDir(root).relativeFilePath(path));
     };
-    KVFindEngine::search(params(QStringLiteral("needle"), false, false, QString(), root), excludes, callbacks);
+    KVFindEngine::search(params(QStringLiteral("needle"), false, false, QString(), root), excludes,
+                         callbacks);
 
-    EXPECT_EQ(delivered, (QMap<QString, int>{{QStringLiteral("a/z.py"), 1}, {QStringLiteral("a/b.py"), 2},
-                                              {QStringLiteral("a/sub/c.py"), 1}}));
+    EXPECT_EQ(delivered, (QMap<QString, int>{{QStringLiteral("a/z.py"), 1},
+                                             {QStringLiteral("a/b.py"), 2},
+                                             {QStringLiteral("a/sub/c.py"), 1}}));
     EXPECT_FALSE(asked.contains(QStringLiteral("d.py")));
     EXPECT_FALSE(asked.contains(QStringLiteral("e.pyc")));
     // Depth first: everything under a/ arrives together.
@@ -225,17 +232,18 @@ TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReports
 
     // A file root searches just that file; a missing root nothing.
     delivered.clear();
-    KVFindEngine::search(params(QStringLiteral("needle"), false, false, QString(), root + QStringLiteral("/a/b.py")), {},
-                         callbacks);
+    KVFindEngine::search(
+        params(QStringLiteral("needle"), false, false, QString(), root + QStringLiteral("/a/b.py")), {},
+        callbacks);
     EXPECT_EQ(delivered.keys(), QStringList{QStringLiteral("a/b.py")});
     delivered.clear();
-    KVFindEngine::search(params(QStringLiteral("needle"), false, false, QString(), root + QStringLiteral("/missing")), {},
-                         callbacks);
+    KVFindEngine::search(
+        params(QStringLiteral("needle"), false, false, QString(), root + QStringLiteral("/missing")), {},
+        callbacks);
     EXPECT_TRUE(delivered.isEmpty());
 }
 
-TEST(KVFindEngine, LiteralReplaceChangesOnlyCheckedHitsThatStillHoldTheSearchText)
-{
+TEST(KVFindEngine, LiteralReplaceChangesOnlyCheckedHitsThatStillHoldTheSearchText) {
     const QString text = QStringLiteral("foo Foo FOO foo");
     const KVFindParameters p = params(QStringLiteral("foo"), false, false, QStringLiteral("barbar"));
     QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), text);
@@ -249,9 +257,9 @@ TEST(KVFindEngine, LiteralReplaceChangesOnlyCheckedHitsThatStillHoldTheSearchTex
     EXPECT_EQ(KVFindEngine::replacedText(p, changed, hits), QStringLiteral("xoo Foo"));
 }
 
-TEST(KVFindEngine, RegexReplaceChangesTheTickedMatchesWithGroups)
-{
-    const KVFindParameters p = params(QStringLiteral("(\\w+)=(\\d)"), true, true, QStringLiteral("$2:$1 \\$"));
+TEST(KVFindEngine, RegexReplaceChangesTheTickedMatchesWithGroups) {
+    const KVFindParameters p =
+        params(QStringLiteral("(\\w+)=(\\d)"), true, true, QStringLiteral("$2:$1 \\$"));
     const QString text = QStringLiteral("a=1, bb=2, c$\\=3");
     QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), text);
     ASSERT_EQ(hits.size(), 2);
@@ -263,14 +271,14 @@ TEST(KVFindEngine, RegexReplaceChangesTheTickedMatchesWithGroups)
     EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), text);
     // With Windows line ends the hits' ranges count "\r\n" as one character.
     const QString crlf = QStringLiteral("x=1\r\ny=2\r\n");
-    QList<KVFileLocation> crlfHits = KVFindEngine::hitsInText(p, QStringLiteral("/f"), QStringLiteral("x=1\ny=2\n"));
+    QList<KVFileLocation> crlfHits =
+        KVFindEngine::hitsInText(p, QStringLiteral("/f"), QStringLiteral("x=1\ny=2\n"));
     ASSERT_EQ(crlfHits.size(), 2);
     crlfHits[0].setSelected(false);
     EXPECT_EQ(KVFindEngine::replacedText(p, crlf, crlfHits), QStringLiteral("x=1\r\n2:y $\r\n"));
 }
 
-TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCannotRead)
-{
+TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCannotRead) {
     QTemporaryDir dir;
     const KVFindParameters p = params(QStringLiteral("name"), false, false, QStringLiteral("näme"));
     const struct {
@@ -281,7 +289,8 @@ TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCann
         {"utf-8", platform::UTF8StringEncoding, QByteArray()},
         {"utf-8 with mark", platform::UTF8StringEncoding, QByteArray("\xEF\xBB\xBF")},
         // The file's first bytes end inside a four-byte character.
-        {"utf-8 cut early", platform::UTF8StringEncoding, QByteArray("# caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x98\x80\n")},
+        {"utf-8 cut early", platform::UTF8StringEncoding,
+         QByteArray("# caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x98\x80\n")},
         {"utf-16le with mark", 0x94000100, QByteArray()},
     };
     for (const auto& c : encodings) {
@@ -294,7 +303,8 @@ TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCann
         writeFile(path, c.prefix + encoded.value());
         // The text the search saw: decoded as the window decodes it, in the detected encoding.
         const platform::StringEncoding detected =
-            KVFileEncodingDetector::instance().stringEncodingForDataFromPath(c.prefix + encoded.value(), path);
+            KVFileEncodingDetector::instance().stringEncodingForDataFromPath(c.prefix + encoded.value(),
+                                                                             path);
         const QString decoded = KVDecodeText(c.prefix + encoded.value(), detected).value();
         const QList<KVFileLocation> hits = KVFindEngine::hitsInText(p, path, decoded);
         ASSERT_EQ(hits.size(), 2) << c.label;
@@ -303,7 +313,8 @@ TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCann
         ASSERT_TRUE(done) << c.label << " " << done.error().description().toStdString();
         EXPECT_TRUE(done.value());
         const QByteArray after = readFile(path);
-        EXPECT_TRUE(after.startsWith(c.prefix + (c.encoding == 0x94000100 ? QByteArray("\xFF\xFE") : QByteArray())))
+        EXPECT_TRUE(
+            after.startsWith(c.prefix + (c.encoding == 0x94000100 ? QByteArray("\xFF\xFE") : QByteArray())))
             << c.label;
         const QString expected = QString(decoded).replace(QStringLiteral("name"), QStringLiteral("näme"));
         EXPECT_EQ(KVDecodeText(after, detected).value(), expected) << c.label;
@@ -313,19 +324,20 @@ TEST(KVFindEngine, ReplaceInFileKeepsEncodingAndByteOrderMarkAndSkipsFilesItCann
     const QString latin = dir.filePath(QStringLiteral("latin.py"));
     const QByteArray latinBytes("name = '\xE9\xFF\xFE'\n");
     writeFile(latin, latinBytes);
-    const QList<KVFileLocation> latinHits = KVFindEngine::hitsInText(p, latin, QString::fromLatin1(latinBytes));
+    const QList<KVFileLocation> latinHits =
+        KVFindEngine::hitsInText(p, latin, QString::fromLatin1(latinBytes));
     const platform::Result<bool> refused = KVFindEngine::replaceInFile(p, latin, latinHits);
     EXPECT_FALSE(refused);
     EXPECT_EQ(readFile(latin), latinBytes);
 }
 
-TEST(KVFindEngine, ReplaceInFileThatCannotTakeTheNewTextLeavesItUnchanged)
-{
+TEST(KVFindEngine, ReplaceInFileThatCannotTakeTheNewTextLeavesItUnchanged) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("latin1.py"));
     const QByteArray bytes("caf\xE9 = 1\n");
     writeFile(path, bytes);
-    ASSERT_TRUE(platform::writeExtendedAttribute(path, platform::TextEncodingAttributeName, "iso-8859-1;513"));
+    ASSERT_TRUE(
+        platform::writeExtendedAttribute(path, platform::TextEncodingAttributeName, "iso-8859-1;513"));
     const QString text = KVDecodeText(bytes, 5).value();
 
     // "€" has no place in ISO 8859-1: the file stays as it was.
@@ -336,7 +348,8 @@ TEST(KVFindEngine, ReplaceInFileThatCannotTakeTheNewTextLeavesItUnchanged)
     EXPECT_EQ(readFile(path), bytes);
 
     // A replacement it can hold is written in ISO 8859-1 and the attribute survives.
-    const KVFindParameters okLatin = params(QStringLiteral("caf"), true, false, QString::fromLatin1("th\xE9"));
+    const KVFindParameters okLatin =
+        params(QStringLiteral("caf"), true, false, QString::fromLatin1("th\xE9"));
     const platform::Result<bool> done =
         KVFindEngine::replaceInFile(okLatin, path, KVFindEngine::hitsInText(okLatin, path, text));
     ASSERT_TRUE(done) << done.error().description().toStdString();
@@ -350,8 +363,7 @@ TEST(KVFindEngine, ReplaceInFileThatCannotTakeTheNewTextLeavesItUnchanged)
 // over without changing what is found (a file in UTF-16 still is searched, letters beyond
 // ASCII still fold onto ASCII ones); a Python file in the encoding its coding line names is
 // searched in it, and a file that cannot be decoded is said to have been skipped.
-TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSaysWhatItSkipped)
-{
+TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSaysWhatItSkipped) {
     QTemporaryDir dir;
     const QString root = dir.path();
     for (int i = 0; i < 40; ++i) {
@@ -366,7 +378,8 @@ TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSay
     for (QChar c : QStringLiteral("x = 'needle'\n"))
         utf16 += char(c.unicode()), utf16 += '\0';
     writeFile(root + QStringLiteral("/wide.py"), utf16);
-    writeFile(root + QStringLiteral("/kelvin.py"), "\xe2\x84\xaa" "elvin = 1\n"); // the Kelvin sign
+    writeFile(root + QStringLiteral("/kelvin.py"), "\xe2\x84\xaa"
+                                                   "elvin = 1\n"); // the Kelvin sign
     writeFile(root + QStringLiteral("/none.py"), "nothing here\n");
 
     struct Outcome {
@@ -410,7 +423,8 @@ TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSay
             QString reason;
             const std::optional<QString> text = KVFindEngine::searchableText(readFile(path), path, &reason);
             ASSERT_TRUE(text) << reason.toStdString();
-            EXPECT_EQ(previews(KVFindEngine::hitsInText(p, path, *text)), it.value()) << it.key().toStdString();
+            EXPECT_EQ(previews(KVFindEngine::hitsInText(p, path, *text)), it.value())
+                << it.key().toStdString();
         }
     }
     // A letter beyond ASCII that may fold onto an ASCII one: the file is searched as its text.
@@ -418,7 +432,8 @@ TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSay
     const bool folds = !KVFindEngine::hitsInText(params(QStringLiteral("kelvin"), false), kelvin,
                                                  QString::fromUtf8(readFile(kelvin)))
                             .isEmpty();
-    EXPECT_EQ(run(params(QStringLiteral("kelvin"), false, false, QString(), root), 2).order.contains(QStringLiteral("kelvin.py")),
+    EXPECT_EQ(run(params(QStringLiteral("kelvin"), false, false, QString(), root), 2)
+                  .order.contains(QStringLiteral("kelvin.py")),
               folds);
     // A literal beyond ASCII, and a regular expression.
     EXPECT_EQ(run(params(QStringLiteral("café"), true, false, QString(), root), 3).order,
@@ -427,8 +442,7 @@ TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSay
 }
 
 // A cancelled search stops handing on files.
-TEST(KVFindEngine, CancelledSearchDeliversNothingMore)
-{
+TEST(KVFindEngine, CancelledSearchDeliversNothingMore) {
     QTemporaryDir dir;
     for (int i = 0; i < 50; ++i)
         writeFile(dir.path() + QStringLiteral("/f%1.py").arg(i), "needle\n");
@@ -450,15 +464,15 @@ TEST(KVFindEngine, CancelledSearchDeliversNothingMore)
 // wrong: a byte-order mark, Windows and old Mac line ends (some across the sixteen-byte blocks
 // the scan takes), a paragraph separator, characters of two, three and four bytes, tabs and a
 // match that spans a line end.
-TEST(KVFindEngine, HitsFoundInUtf8BytesAreTheHitsOfTheDecodedText)
-{
+TEST(KVFindEngine, HitsFoundInUtf8BytesAreTheHitsOfTheDecodedText) {
     QTemporaryDir dir;
     const QString root = dir.path();
     const QByteArray files[] = {
-        "\xEF\xBB\xBF" "needle = 1\r\nx = 'caf\xC3\xA9 needle'\r\n",
+        "\xEF\xBB\xBF"
+        "needle = 1\r\nx = 'caf\xC3\xA9 needle'\r\n",
         "a\rneedle\r\n\xE2\x80\xA9needle \xF0\x9F\x98\x80 Needle\n\t\tneedle\xE2\x80\xA9tail",
-        QByteArray("0123456789abcd\r\n").repeated(5) + "0123456789abcde\r\nneedle\r\n" + QByteArray("x\r\n").repeated(7) +
-            "needle at the end",
+        QByteArray("0123456789abcd\r\n").repeated(5) + "0123456789abcde\r\nneedle\r\n" +
+            QByteArray("x\r\n").repeated(7) + "needle at the end",
         QByteArray(" \t  NEEDLE in caps, needle\nand NeEdLe\n").repeated(30),
         "no hit here, but caf\xC3\xA9\n",
         "x = 1\r\ny = 2\r\n",
@@ -485,9 +499,9 @@ TEST(KVFindEngine, HitsFoundInUtf8BytesAreTheHitsOfTheDecodedText)
         bool matchCase;
         bool regex;
     } searches[] = {
-        {QStringLiteral("needle"), true, false},  {QStringLiteral("needle"), false, false},
-        {QStringLiteral("café n"), true, false},  {QStringLiteral("1\r\nx"), true, false},
-        {QStringLiteral("\r\nn"), true, false},   {QStringLiteral("n[e]+dle"), false, true},
+        {QStringLiteral("needle"), true, false},   {QStringLiteral("needle"), false, false},
+        {QStringLiteral("café n"), true, false},   {QStringLiteral("1\r\nx"), true, false},
+        {QStringLiteral("\r\nn"), true, false},    {QStringLiteral("n[e]+dle"), false, true},
         {QStringLiteral("le\\s+\\S"), true, true},
     };
     for (const auto& s : searches) {
@@ -495,7 +509,9 @@ TEST(KVFindEngine, HitsFoundInUtf8BytesAreTheHitsOfTheDecodedText)
         const KVFindParameters p = params(s.text, s.matchCase, s.regex, QString(), root);
         QMap<QString, QList<Hit>> found;
         KVFindEngine::SearchCallbacks callbacks;
-        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) { found[path] = describe(hits); };
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+            found[path] = describe(hits);
+        };
         KVFindEngine::search(p, {}, callbacks);
         qsizetype total = 0;
         for (std::size_t i = 0; i < std::size(files); ++i) {
@@ -521,14 +537,14 @@ TEST(KVFindEngine, HitsFoundInUtf8BytesAreTheHitsOfTheDecodedText)
 
 // Folders are walked without following a link to a folder (it could lead out of the project or
 // loop); a link to a file is searched like the file.
-TEST(KVFindEngine, SearchFollowsLinksToFilesButNotToFolders)
-{
+TEST(KVFindEngine, SearchFollowsLinksToFilesButNotToFolders) {
     QTemporaryDir dir;
     QTemporaryDir outside;
     writeFile(outside.filePath(QStringLiteral("far.py")), "needle\n");
     writeFile(dir.filePath(QStringLiteral("real.py")), "needle\n");
     ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("away"))));
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real.py")), dir.filePath(QStringLiteral("alias.py"))));
+    ASSERT_TRUE(
+        QFile::link(dir.filePath(QStringLiteral("real.py")), dir.filePath(QStringLiteral("alias.py"))));
     QStringList delivered;
     KVFindEngine::SearchCallbacks callbacks;
     callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) {
@@ -542,8 +558,7 @@ TEST(KVFindEngine, SearchFollowsLinksToFilesButNotToFolders)
 // Bytes that are not strict UTF-8 are never searched as if they were: an overlong form, a
 // surrogate, a value past U+10FFFF or a sequence cut by the end of the file has the file said to
 // be skipped, by a literal search and a regular expression alike.
-TEST(KVFindEngine, FilesThatAreNotStrictUtf8AreSkippedNotSearched)
-{
+TEST(KVFindEngine, FilesThatAreNotStrictUtf8AreSkippedNotSearched) {
     QTemporaryDir dir;
     const QByteArray faults[] = {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"};
     for (std::size_t i = 0; i < std::size(faults); ++i)
@@ -554,15 +569,19 @@ TEST(KVFindEngine, FilesThatAreNotStrictUtf8AreSkippedNotSearched)
         QStringList delivered;
         QStringList skipped;
         KVFindEngine::SearchCallbacks callbacks;
-        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) { delivered.append(path); };
-        callbacks.skipped = [&](const QString& path, const QString&) { skipped.append(QFileInfo(path).fileName()); };
-        KVFindEngine::search(params(regex ? QStringLiteral("ne+dle") : QStringLiteral("needle"), true, regex, QString(),
-                                    dir.path()),
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) {
+            delivered.append(path);
+        };
+        callbacks.skipped = [&](const QString& path, const QString&) {
+            skipped.append(QFileInfo(path).fileName());
+        };
+        KVFindEngine::search(params(regex ? QStringLiteral("ne+dle") : QStringLiteral("needle"), true, regex,
+                                    QString(), dir.path()),
                              {}, callbacks);
         skipped.sort();
         EXPECT_TRUE(delivered.isEmpty()) << delivered.join(u' ').toStdString();
-        EXPECT_EQ(skipped, (QStringList{QStringLiteral("f0.py"), QStringLiteral("f1.py"), QStringLiteral("f2.py"),
-                                        QStringLiteral("f3.py")}));
+        EXPECT_EQ(skipped, (QStringList{QStringLiteral("f0.py"), QStringLiteral("f1.py"),
+                                        QStringLiteral("f2.py"), QStringLiteral("f3.py")}));
     }
 }
 
@@ -570,22 +589,25 @@ TEST(KVFindEngine, FilesThatAreNotStrictUtf8AreSkippedNotSearched)
 // not searched, inside a folder or as the one file searched. A NUL byte makes a file binary,
 // whatever its length and wherever the NUL lies, and a binary file gives no hits and is not
 // listed; text in UTF-16 or UTF-32, marked or named by its attribute, holds NULs and is searched.
-TEST(KVFindEngine, SpecialFilesAreNeverOpenedAndBinaryFilesGiveNoHits)
-{
+TEST(KVFindEngine, SpecialFilesAreNeverOpenedAndBinaryFilesGiveNoHits) {
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe.py"));
     ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     writeFile(dir.filePath(QStringLiteral("text.py")), "needle\n");
     writeFile(dir.filePath(QStringLiteral("small.pyc")), QByteArray("needle\n\0needle\n", 15));
     writeFile(dir.filePath(QStringLiteral("late.bin")), QByteArray("needle\n").repeated(20000) + '\0');
-    writeFile(dir.filePath(QStringLiteral("early.so")), QByteArray("\x7f" "ELF\0", 5) + QByteArray("needle\n").repeated(20000));
+    writeFile(dir.filePath(QStringLiteral("early.so")), QByteArray("\x7f"
+                                                                   "ELF\0",
+                                                                   5) +
+                                                            QByteArray("needle\n").repeated(20000));
     QByteArray utf16;
     for (QChar c : QStringLiteral("x = 'needle'\n"))
         utf16 += char(c.unicode()), utf16 += '\0';
     writeFile(dir.filePath(QStringLiteral("marked16.py")), "\xff\xfe" + utf16);
     const QString named = dir.filePath(QStringLiteral("named16.py"));
     writeFile(named, utf16);
-    const bool attributes = platform::writeExtendedAttribute(named, platform::TextEncodingAttributeName, "utf-16le").ok();
+    const bool attributes =
+        platform::writeExtendedAttribute(named, platform::TextEncodingAttributeName, "utf-16le").ok();
 
     struct Case {
         QString root;
@@ -603,10 +625,14 @@ TEST(KVFindEngine, SpecialFilesAreNeverOpenedAndBinaryFilesGiveNoHits)
         QStringList delivered;
         QStringList skipped;
         KVFindEngine::SearchCallbacks callbacks;
-        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) { delivered.append(QFileInfo(path).fileName()); };
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>&) {
+            delivered.append(QFileInfo(path).fileName());
+        };
         callbacks.skipped = [&](const QString& path, const QString& reason) {
             skipped.append(QFileInfo(path).fileName());
-            EXPECT_EQ(reason, QStringLiteral("“%1” was not searched: it is a named pipe, not a regular file.").arg(path));
+            EXPECT_EQ(
+                reason,
+                QStringLiteral("“%1” was not searched: it is a named pipe, not a regular file.").arg(path));
         };
         KVFindEngine::search(params(QStringLiteral("needle"), true, false, QString(), c.root), {}, callbacks);
         delivered.sort();
@@ -618,8 +644,7 @@ TEST(KVFindEngine, SpecialFilesAreNeverOpenedAndBinaryFilesGiveNoHits)
 // A literal search finds what QString::indexOf finds, place for place, with and without case:
 // letters beyond ASCII that fold onto ASCII ones (the Kelvin sign, the long s), surrogate pairs,
 // matches at either end and overlapping candidates.
-TEST(KVFindEngine, LiteralHitsAreThePlacesIndexOfFinds)
-{
+TEST(KVFindEngine, LiteralHitsAreThePlacesIndexOfFinds) {
     const QString texts[] = {
         QStringLiteral("Kelvin \u212Aelvin kELVIN kelvi"),
         QStringLiteral("\u017Fself SELF self\U0001F600self s\u0130lf"),
@@ -627,18 +652,21 @@ TEST(KVFindEngine, LiteralHitsAreThePlacesIndexOfFinds)
         QStringLiteral("xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxSELF\nself"),
         QStringLiteral("\U0001F600k\U0001F600K\U0001F600\u212A"),
     };
-    const QString needles[] = {QStringLiteral("kelvin"), QStringLiteral("self"), QStringLiteral("aa"), QStringLiteral("k"),
-                               QStringLiteral("s"), QStringLiteral("f\nself")};
+    const QString needles[] = {QStringLiteral("kelvin"), QStringLiteral("self"), QStringLiteral("aa"),
+                               QStringLiteral("k"),      QStringLiteral("s"),    QStringLiteral("f\nself")};
     for (const QString& text : texts) {
         for (const QString& needle : needles) {
             for (const bool matchCase : {true, false}) {
-                SCOPED_TRACE(QStringLiteral("%1 in %2, match case %3").arg(needle, text).arg(matchCase).toStdString());
+                SCOPED_TRACE(
+                    QStringLiteral("%1 in %2, match case %3").arg(needle, text).arg(matchCase).toStdString());
                 QList<quint64> expected;
                 const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-                for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0; at = text.indexOf(needle, at + needle.size(), cs))
+                for (qsizetype at = text.indexOf(needle, 0, cs); at >= 0;
+                     at = text.indexOf(needle, at + needle.size(), cs))
                     expected.append(quint64(at));
                 QList<quint64> found;
-                for (const KVFileLocation& hit : KVFindEngine::hitsInText(params(needle, matchCase), QStringLiteral("/t.py"), text))
+                for (const KVFileLocation& hit :
+                     KVFindEngine::hitsInText(params(needle, matchCase), QStringLiteral("/t.py"), text))
                     found.append(hit.selectedRange().location);
                 EXPECT_EQ(found, expected);
             }
@@ -652,18 +680,19 @@ TEST(KVFindEngine, LiteralHitsAreThePlacesIndexOfFinds)
 // places where the leading text is but the expression fails, candidates that overlap, matches
 // that look behind their start or span a line end, and characters of two to four bytes before
 // the hits.
-TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds)
-{
+TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds) {
     QTemporaryDir dir;
     const QByteArray files[] = {
         "def f(): pass\ndef _g(x):\n    undef _h(\n\xF0\x9F\x98\x80 def  _caf\xC3\xA9(y)\r\ndef\r\n_split(\n",
-        "\xEF\xBB\xBF" "aaaab aab ab b\n\xE2\x80\xA9 aaab ababac\n",
-        "x_def def xdef _def\n\xC3\xA9" "def self.selfie self.x\n",
+        "\xEF\xBB\xBF"
+        "aaaab aab ab b\n\xE2\x80\xA9 aaab ababac\n",
+        "x_def def xdef _def\n\xC3\xA9"
+        "def self.selfie self.x\n",
     };
     const QString expressions[] = {
         QStringLiteral("def\\s+_\\w+\\("), QStringLiteral("aa+b"),     QStringLiteral("\\bdef\\b"),
-        QStringLiteral("def(?<=_def)"),   QStringLiteral("^def \\w"), QStringLiteral("self\\.\\w+"),
-        QStringLiteral("def\\r\\n_"),   QStringLiteral("aba(?=c)"),
+        QStringLiteral("def(?<=_def)"),    QStringLiteral("^def \\w"), QStringLiteral("self\\.\\w+"),
+        QStringLiteral("def\\r\\n_"),      QStringLiteral("aba(?=c)"),
     };
     for (std::size_t i = 0; i < std::size(files); ++i)
         writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), files[i]);
@@ -686,15 +715,17 @@ TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds)
         const KVFindParameters p = params(expression, true, true, QString(), dir.path());
         QMap<QString, QList<Hit>> searched;
         KVFindEngine::SearchCallbacks callbacks;
-        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) { searched[path] = describe(hits); };
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+            searched[path] = describe(hits);
+        };
         KVFindEngine::search(p, {}, callbacks);
         for (std::size_t i = 0; i < std::size(files); ++i) {
             SCOPED_TRACE(i);
             const QString path = dir.filePath(QStringLiteral("f%1.py").arg(i));
             const std::optional<QString> text = KVFindEngine::searchableText(files[i], path, nullptr);
             ASSERT_TRUE(text);
-            const QList<Hit> expected =
-                describe(KVFindEngine::hitsInText(params(QStringLiteral("(?:%1)").arg(expression), true, true), path, *text));
+            const QList<Hit> expected = describe(KVFindEngine::hitsInText(
+                params(QStringLiteral("(?:%1)").arg(expression), true, true), path, *text));
             total += expected.size();
             EXPECT_TRUE(describe(KVFindEngine::hitsInText(p, path, *text)) == expected);
             EXPECT_TRUE(searched.value(path) == expected);

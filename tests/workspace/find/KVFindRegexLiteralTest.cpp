@@ -6,8 +6,7 @@
 
 // The leading text is what every match must begin with; anything that could let a match begin
 // otherwise gives none, so that no match is ever passed over.
-TEST(KVFindRegexLiteral, LeadingTextIsWhatEveryMatchBeginsWith)
-{
+TEST(KVFindRegexLiteral, LeadingTextIsWhatEveryMatchBeginsWith) {
     const struct {
         QString expression;
         bool matchCase;
@@ -18,8 +17,8 @@ TEST(KVFindRegexLiteral, LeadingTextIsWhatEveryMatchBeginsWith)
         {QStringLiteral("a\\.b\\(c\\)"), true, QStringLiteral("a.b(c)")},
         {QStringLiteral("^import \\w"), true, QStringLiteral("import ")},
         {QStringLiteral("\\bself\\b"), true, QStringLiteral("self")},
-        {QStringLiteral("ne+dle"), true, QStringLiteral("ne")},       // repeated: what follows may come later
-        {QStringLiteral("nee*dle"), true, QStringLiteral("ne")},      // perhaps there no times
+        {QStringLiteral("ne+dle"), true, QStringLiteral("ne")},  // repeated: what follows may come later
+        {QStringLiteral("nee*dle"), true, QStringLiteral("ne")}, // perhaps there no times
         {QStringLiteral("colou?r"), true, QStringLiteral("colo")},
         {QStringLiteral("ab{0,2}c"), true, QStringLiteral("a")},
         {QStringLiteral("caf\u00E9 au lait"), true, QStringLiteral("caf")}, // ASCII alone
@@ -28,12 +27,12 @@ TEST(KVFindRegexLiteral, LeadingTextIsWhatEveryMatchBeginsWith)
         {QStringLiteral("[dD]ef"), true, QString()},
         {QStringLiteral("(?i)def"), true, QString()},
         {QStringLiteral("(def|class) "), true, QString()},
-        {QStringLiteral("def|class"), true, QString()},               // an alternative anywhere
+        {QStringLiteral("def|class"), true, QString()}, // an alternative anywhere
         {QStringLiteral("def\\|x"), true, QString()},
         {QStringLiteral("\\x41BC"), true, QString()},
         {QStringLiteral("\\Qa.b\\E"), true, QString()},
         {QStringLiteral(".def"), true, QString()},
-        {QStringLiteral("def"), false, QString()},                    // a folded letter may be no ASCII
+        {QStringLiteral("def"), false, QString()}, // a folded letter may be no ASCII
         {QString(), true, QString()},
     };
     for (const auto& c : cases)

@@ -44,22 +44,26 @@ public:
 
     QString searchDirPathForFindViewController(KVFindViewController&) override { return dir; }
     QString searchFilePathForFindViewController(KVFindViewController&) override { return file; }
-    void findViewControllerWillSearch(KVFindViewController&) override { calls.append(QStringLiteral("willSearch")); }
-    void findViewControllerDidSearch(KVFindViewController&) override { calls.append(QStringLiteral("didSearch")); }
-    bool findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&) override
-    {
+    void findViewControllerWillSearch(KVFindViewController&) override {
+        calls.append(QStringLiteral("willSearch"));
+    }
+    void findViewControllerDidSearch(KVFindViewController&) override {
+        calls.append(QStringLiteral("didSearch"));
+    }
+    bool findViewControllerWillStartReplacingInFiles(KVFindViewController&, const QStringList&) override {
         calls.append(QStringLiteral("willReplace"));
         return mayReplace;
     }
-    void findViewControllerDidFinishReplacingInFiles(KVFindViewController&, const QStringList& paths) override
-    {
+    void findViewControllerDidFinishReplacingInFiles(KVFindViewController&,
+                                                     const QStringList& paths) override {
         calls.append(QStringLiteral("didReplace"));
         finishedFiles = paths;
     }
-    void findViewControllerDidSkipFiles(KVFindViewController&, const QStringList& reasons) override { skipped = reasons; }
+    void findViewControllerDidSkipFiles(KVFindViewController&, const QStringList& reasons) override {
+        skipped = reasons;
+    }
     std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController&, const QString& path,
-                                                                  platform::Error* error) override
-    {
+                                                                  platform::Error* error) override {
         ++sourceRequests;
         if (sourceDelayMs)
             QThread::msleep(sourceDelayMs);
@@ -71,30 +75,31 @@ public:
         const QByteArray bytes = f.readAll();
         const platform::StringEncoding encoding =
             KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes, path);
-        platform::Result<QString> text = KVDecodeText(bytes, encoding ? encoding : platform::UTF8StringEncoding);
+        platform::Result<QString> text =
+            KVDecodeText(bytes, encoding ? encoding : platform::UTF8StringEncoding);
         if (!text) {
             platform::setError(error, text.error());
             return std::nullopt;
         }
         return LXSource(text.value(), encoding);
     }
-    void findViewControllerDidActivateFileLocation(KVFindViewController&, const KVFileLocation& location) override
-    {
+    void findViewControllerDidActivateFileLocation(KVFindViewController&,
+                                                   const KVFileLocation& location) override {
         activated.append(location);
     }
-    void findViewControllerDidDismiss(KVFindViewController&) override { calls.append(QStringLiteral("dismiss")); }
+    void findViewControllerDidDismiss(KVFindViewController&) override {
+        calls.append(QStringLiteral("dismiss"));
+    }
 };
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
@@ -102,8 +107,7 @@ QByteArray readFile(const QString& path)
 
 class KVFindViewControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         window.dir = dir.path();
         writeFile(dir.filePath(QStringLiteral("a/z.py")), "def one():\n    return 1\n");
         writeFile(dir.filePath(QStringLiteral("a/b.py")), "def two():\n    Def = 2\n  DEF three\n");
@@ -116,8 +120,7 @@ protected:
         controller.view()->resize(600, 400);
     }
 
-    void searchFor(const QString& text)
-    {
+    void searchFor(const QString& text) {
         controller.setSearchText(text);
         controller.search();
         QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
@@ -133,8 +136,7 @@ protected:
 
 } // namespace
 
-TEST_F(KVFindViewControllerTest, SearchListsFilesSortedWithTheirHitsAndCountsThem)
-{
+TEST_F(KVFindViewControllerTest, SearchListsFilesSortedWithTheirHitsAndCountsThem) {
     searchFor(QStringLiteral("def"));
     EXPECT_EQ(window.calls, (QStringList{QStringLiteral("willSearch"), QStringLiteral("didSearch")}));
     EXPECT_EQ(controller.searchResultFilenames(), (QStringList{path("a/b.py"), path("a/z.py")}));
@@ -158,16 +160,14 @@ TEST_F(KVFindViewControllerTest, SearchListsFilesSortedWithTheirHitsAndCountsThe
     EXPECT_EQ(controller.searchTextHistory(), (QStringList{QStringLiteral("absent"), QStringLiteral("def")}));
 }
 
-TEST_F(KVFindViewControllerTest, CurrentFileScopeSearchesOnlyThatFile)
-{
+TEST_F(KVFindViewControllerTest, CurrentFileScopeSearchesOnlyThatFile) {
     window.file = path("a/z.py");
     controller.setSearchEntireProject(false);
     searchFor(QStringLiteral("def"));
     EXPECT_EQ(controller.searchResultFilenames(), QStringList{path("a/z.py")});
 }
 
-TEST_F(KVFindViewControllerTest, EmptySearchOrSearchWhileBusyBeeps)
-{
+TEST_F(KVFindViewControllerTest, EmptySearchOrSearchWhileBusyBeeps) {
     controller.setSearchText(QString());
     controller.search();
     EXPECT_EQ(presenter->beeps, 1);
@@ -183,8 +183,7 @@ TEST_F(KVFindViewControllerTest, EmptySearchOrSearchWhileBusyBeeps)
     QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 10000);
 }
 
-TEST_F(KVFindViewControllerTest, LiteralReplaceChangesCheckedHitsOnlyAndIsThenRefusedUntilTheNextSearch)
-{
+TEST_F(KVFindViewControllerTest, LiteralReplaceChangesCheckedHitsOnlyAndIsThenRefusedUntilTheNextSearch) {
     searchFor(QStringLiteral("def"));
     controller.setHitSelected(path("a/b.py"), 1, false); // "Def = 2"
     controller.setReplaceText(QStringLiteral("fn"));
@@ -194,7 +193,8 @@ TEST_F(KVFindViewControllerTest, LiteralReplaceChangesCheckedHitsOnlyAndIsThenRe
     EXPECT_EQ(readFile(path("a/b.py")), QByteArray("fn two():\n    Def = 2\n  fn three\n"));
     EXPECT_EQ(readFile(path("a/z.py")), QByteArray("fn one():\n    return 1\n"));
     EXPECT_EQ(readFile(path("c.txt")), QByteArray("nothing here\n"));
-    EXPECT_EQ(window.calls.mid(2), (QStringList{QStringLiteral("willReplace"), QStringLiteral("didReplace")}));
+    EXPECT_EQ(window.calls.mid(2),
+              (QStringList{QStringLiteral("willReplace"), QStringLiteral("didReplace")}));
     EXPECT_EQ(window.finishedFiles, (QStringList{path("a/b.py"), path("a/z.py")}));
     EXPECT_EQ(controller.replaceTextHistory(), QStringList{QStringLiteral("fn")});
     EXPECT_FALSE(controller.canReplace());
@@ -207,8 +207,7 @@ TEST_F(KVFindViewControllerTest, LiteralReplaceChangesCheckedHitsOnlyAndIsThenRe
     EXPECT_EQ(presenter->beeps, beeps + 1);
 }
 
-TEST_F(KVFindViewControllerTest, ReplaceIsRefusedWithAnEmptyReplacementOrAfterAnEdit)
-{
+TEST_F(KVFindViewControllerTest, ReplaceIsRefusedWithAnEmptyReplacementOrAfterAnEdit) {
     searchFor(QStringLiteral("def"));
     controller.setReplaceText(QString());
     controller.replace();
@@ -230,8 +229,7 @@ TEST_F(KVFindViewControllerTest, ReplaceIsRefusedWithAnEmptyReplacementOrAfterAn
     EXPECT_EQ(readFile(path("a/z.py")), QByteArray("def one():\n    return 1\n"));
 }
 
-TEST_F(KVFindViewControllerTest, RegexReplaceChangesTheTickedMatchesWithGroupsAndReportsFilesItSkips)
-{
+TEST_F(KVFindViewControllerTest, RegexReplaceChangesTheTickedMatchesWithGroupsAndReportsFilesItSkips) {
     KVUserDefaults::instance().setFindInProjectUseRegex(true);
     KVUserDefaults::instance().setFindInProjectMatchCase(true);
     searchFor(QStringLiteral("[dD][eE][fF] (\\w+)"));
@@ -255,8 +253,7 @@ TEST_F(KVFindViewControllerTest, RegexReplaceChangesTheTickedMatchesWithGroupsAn
     EXPECT_GE(presenter->beeps, 1);
 }
 
-TEST_F(KVFindViewControllerTest, AnInvalidRegularExpressionOrReplacementIsShownNotReportedAsNoResults)
-{
+TEST_F(KVFindViewControllerTest, AnInvalidRegularExpressionOrReplacementIsShownNotReportedAsNoResults) {
     KVUserDefaults::instance().setFindInProjectUseRegex(true);
     searchFor(QStringLiteral("def"));
     ASSERT_TRUE(controller.canReplace());
@@ -281,8 +278,7 @@ TEST_F(KVFindViewControllerTest, AnInvalidRegularExpressionOrReplacementIsShownN
     EXPECT_TRUE(controller.resultCountLabel()->toolTip().contains(QStringLiteral("$7")));
 }
 
-TEST_F(KVFindViewControllerTest, NextAndPreviousStepThroughHitsWithAndWithoutWrapAround)
-{
+TEST_F(KVFindViewControllerTest, NextAndPreviousStepThroughHitsWithAndWithoutWrapAround) {
     searchFor(QStringLiteral("def"));
     KVFindOutlineView* outline = controller.outlineView();
     // Rows: 0 b.py, 1-3 its hits, 4 z.py, 5 its hit.
@@ -292,7 +288,7 @@ TEST_F(KVFindViewControllerTest, NextAndPreviousStepThroughHitsWithAndWithoutWra
         bool forward;
         int expectedRow;
     } cases[] = {
-        {false, -1, true, 1}, {false, 1, true, 2}, {false, 3, true, 5}, {false, 5, true, 5},
+        {false, -1, true, 1}, {false, 1, true, 2}, {false, 3, true, 5},  {false, 5, true, 5},
         {true, 5, true, 1},   {true, 1, false, 5}, {false, 1, false, 1}, {true, 5, false, 3},
     };
     for (const auto& c : cases) {
@@ -317,15 +313,15 @@ TEST_F(KVFindViewControllerTest, NextAndPreviousStepThroughHitsWithAndWithoutWra
     EXPECT_EQ(outline->selectedRow(), -1);
 }
 
-TEST_F(KVFindViewControllerTest, ChoosingAHitOpensItOnceAndEscapeDismisses)
-{
+TEST_F(KVFindViewControllerTest, ChoosingAHitOpensItOnceAndEscapeDismisses) {
     controller.view()->show();
     searchFor(QStringLiteral("def"));
     KVFindOutlineView* outline = controller.outlineView();
     const QRect hitRect = outline->visualItemRect(outline->itemAtRow(2));
     QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, hitRect.center());
     QTRY_VERIFY_WITH_TIMEOUT(!window.activated.isEmpty(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0, 30000); // no second opening on its way
+    QTRY_COMPARE_WITH_TIMEOUT(platform::pendingMainQueueJobs(&controller), 0,
+                              30000); // no second opening on its way
     ASSERT_EQ(window.activated.size(), 1);
     EXPECT_EQ(window.activated.first().lineNumber(), 2u);
 
@@ -342,8 +338,7 @@ TEST_F(KVFindViewControllerTest, ChoosingAHitOpensItOnceAndEscapeDismisses)
     EXPECT_EQ(window.calls.count(QStringLiteral("dismiss")), 2);
 }
 
-TEST(KVFindViewControllerLifetime, APaneThatGoesDuringASearchNeverCallsItsWindowAgain)
-{
+TEST(KVFindViewControllerLifetime, APaneThatGoesDuringASearchNeverCallsItsWindowAgain) {
     QTemporaryDir dir;
     for (int i = 0; i < 40; ++i)
         writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), "needle\n");
@@ -362,8 +357,7 @@ TEST(KVFindViewControllerLifetime, APaneThatGoesDuringASearchNeverCallsItsWindow
     EXPECT_FALSE(window->calls.contains(QStringLiteral("didSearch")));
 }
 
-TEST_F(KVFindViewControllerTest, ReplaceDoesNotWriteThroughALinkThatLeadsOutOfTheProject)
-{
+TEST_F(KVFindViewControllerTest, ReplaceDoesNotWriteThroughALinkThatLeadsOutOfTheProject) {
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath(QStringLiteral("outside.py"));
     writeFile(outside, "def outside():\n");
@@ -379,8 +373,7 @@ TEST_F(KVFindViewControllerTest, ReplaceDoesNotWriteThroughALinkThatLeadsOutOfTh
     EXPECT_TRUE(window.skipped.first().contains(path("linked.py")));
 }
 
-TEST(KVFindViewControllerLargeProject, TheSearchEndsOnlyAfterEveryFilesHitsAreShown)
-{
+TEST(KVFindViewControllerLargeProject, TheSearchEndsOnlyAfterEveryFilesHitsAreShown) {
     // Many files with many hits: the main thread is busy showing them while the search goes on.
     QTemporaryDir dir;
     QByteArray body;
@@ -413,8 +406,7 @@ TEST(KVFindViewControllerLargeProject, TheSearchEndsOnlyAfterEveryFilesHitsAreSh
     EXPECT_EQ(controller.outlineView()->numberOfRows(), 2);
 }
 
-TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryTheirCheckBox)
-{
+TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryTheirCheckBox) {
     const QString home = QDir::homePath() + QStringLiteral("/findrows");
     QDir(home).removeRecursively();
     writeFile(home + QStringLiteral("/x.py"), "needle\n");
@@ -445,7 +437,8 @@ TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryThe
         if (range.format.font().bold())
             bold.append(preview.text.mid(range.start, range.length));
         else if (range.start == 0) {
-            EXPECT_EQ(range.format.font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+            EXPECT_EQ(range.format.font().family(),
+                      QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
         }
     }
     EXPECT_EQ(bold, QStringList{QStringLiteral("needle")});
@@ -474,8 +467,7 @@ TEST(KVFindViewControllerRows, FileRowsAbbreviateTheHomeFolderAndHitRowsCarryThe
     QDir(home).removeRecursively();
 }
 
-TEST_F(KVFindViewControllerTest, FilesThatCannotBeDecodedAreSaidAndACodingLineIsHonoured)
-{
+TEST_F(KVFindViewControllerTest, FilesThatCannotBeDecodedAreSaidAndACodingLineIsHonoured) {
     writeFile(path("latin1.py"), "# -*- coding: latin-1 -*-\nname = 'caf\xe9'  # def\n");
     writeFile(path("undeclared.py"), "def f(): return 'caf\xe9'\n");
     searchFor(QStringLiteral("def"));
@@ -493,8 +485,7 @@ TEST_F(KVFindViewControllerTest, FilesThatCannotBeDecodedAreSaidAndACodingLineIs
 
 // A named pipe in the folder never holds the search up: it ends with the other files' hits and
 // says that the pipe was not searched.
-TEST_F(KVFindViewControllerTest, ANamedPipeInTheFolderIsSaidNotSearchedAndTheSearchEnds)
-{
+TEST_F(KVFindViewControllerTest, ANamedPipeInTheFolderIsSaidNotSearchedAndTheSearchEnds) {
     ASSERT_EQ(mkfifo(QFile::encodeName(path("a/pipe.py")).constData(), 0600), 0);
     searchFor(QStringLiteral("def"));
     EXPECT_EQ(controller.searchResultFilenames(), (QStringList{path("a/b.py"), path("a/z.py")}));
@@ -504,9 +495,9 @@ TEST_F(KVFindViewControllerTest, ANamedPipeInTheFolderIsSaidNotSearchedAndTheSea
 
 // A Python file in the encoding its coding line names: the search reads it in that encoding,
 // and so does the replace, which writes it back in it with only the matched text changed.
-TEST_F(KVFindViewControllerTest, AReplaceInAFileOfItsCodingLinesEncodingKeepsThatEncoding)
-{
-    writeFile(path("latin1.py"), "# -*- coding: latin-1 -*-\r\nname = 'caf\xe9'\r\nother = 'caf\xe9 au lait'\r\n");
+TEST_F(KVFindViewControllerTest, AReplaceInAFileOfItsCodingLinesEncodingKeepsThatEncoding) {
+    writeFile(path("latin1.py"),
+              "# -*- coding: latin-1 -*-\r\nname = 'caf\xe9'\r\nother = 'caf\xe9 au lait'\r\n");
     searchFor(QStringLiteral("caf\u00e9"));
     ASSERT_EQ(controller.searchResults().value(path("latin1.py")).size(), 2);
     controller.setReplaceText(QStringLiteral("th\u00e9"));
@@ -522,8 +513,7 @@ namespace {
 
 // The strongest contrast between the row's background and any pixel of the columns [from, to)
 // of the row: how well its text reads there.
-double inkContrast(const QImage& image, const QRect& row, int from, int to)
-{
+double inkContrast(const QImage& image, const QRect& row, int from, int to) {
     const QColor background = image.pixelColor(row.right() - 3, row.center().y());
     double best = 1;
     for (int x = from; x < to; ++x)
@@ -534,8 +524,7 @@ double inkContrast(const QImage& image, const QRect& row, int from, int to)
 
 } // namespace
 
-TEST_F(KVFindViewControllerTest, ASelectedHitReadsInTheLightAndTheDarkPaletteWithOrWithoutTheFocus)
-{
+TEST_F(KVFindViewControllerTest, ASelectedHitReadsInTheLightAndTheDarkPaletteWithOrWithoutTheFocus) {
     writeFile(path("long.py"), "    label = 'some words before the match and then needle'\n");
     searchFor(QStringLiteral("needle"));
     KVFindOutlineView* outline = controller.outlineView();
@@ -576,6 +565,7 @@ TEST_F(KVFindViewControllerTest, ASelectedHitReadsInTheLightAndTheDarkPaletteWit
         // Unselected, the row reads on the list's own base colour.
         outline->clearSelection();
         const QImage plain = outline->viewport()->grab().toImage();
-        EXPECT_GE(inkContrast(plain, title, title.left(), title.left() + 150), 3.0) << p.name << " unselected row";
+        EXPECT_GE(inkContrast(plain, title, title.left(), title.left() + 150), 3.0)
+            << p.name << " unselected row";
     }
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "workspace/find/KVFindResultsCell.h"
 #include "workspace/find/KVFindView.h"
+#include "workspace/find/KVFindResultsCell.h"
 
 #include <QCheckBox>
 #include <QTreeWidget>
@@ -24,8 +24,7 @@ struct FindViewControls {
     QPushButton* previous = new QPushButton(&view);
     QPushButton* next = new QPushButton(&view);
 
-    FindViewControls()
-    {
+    FindViewControls() {
         view.setSearchComboBox(search);
         view.setReplaceComboBox(replace);
         view.setScrollView(scroll);
@@ -37,8 +36,7 @@ struct FindViewControls {
         view.setNextPreviousButtons(previous, next);
         view.setBusy(true);
     }
-    void layOut(int width)
-    {
+    void layOut(int width) {
         view.resize(width, 300);
         view.layoutSubviews();
     }
@@ -46,15 +44,14 @@ struct FindViewControls {
 
 } // namespace
 
-TEST(KVFindView, ControlsGiveWayOneByOneAsThePaneNarrows)
-{
+TEST(KVFindView, ControlsGiveWayOneByOneAsThePaneNarrows) {
     FindViewControls c;
     const struct {
         int width;
         bool label, spinner, replaceButton, scope, searchButton, nextPrevious;
     } cases[] = {
-        {400, true, true, true, true, true, true},      {300, false, true, true, true, true, true},
-        {270, false, true, false, true, true, true},    {250, false, false, false, false, true, true},
+        {400, true, true, true, true, true, true},       {300, false, true, true, true, true, true},
+        {270, false, true, false, true, true, true},     {250, false, false, false, false, true, true},
         {170, false, false, false, false, false, false},
     };
     for (const auto& k : cases) {
@@ -87,8 +84,7 @@ TEST(KVFindView, ControlsGiveWayOneByOneAsThePaneNarrows)
 
 // With the option check boxes the bottom strip never overlaps itself or leaves the pane, and
 // its controls go from the right end first.
-TEST(KVFindView, TheOptionBoxesShareTheBottomStripWithoutOverlapping)
-{
+TEST(KVFindView, TheOptionBoxesShareTheBottomStripWithoutOverlapping) {
     FindViewControls c;
     auto* matchCase = new QCheckBox(QStringLiteral("Match Case"), &c.view);
     auto* useRegex = new QCheckBox(QStringLiteral("Regular Expression"), &c.view);
@@ -123,8 +119,7 @@ TEST(KVFindView, TheOptionBoxesShareTheBottomStripWithoutOverlapping)
     }
 }
 
-TEST(KVFindResultsCell, PythonPathsGetAnIconInTheIndentationAndAShiftedTitle)
-{
+TEST(KVFindResultsCell, PythonPathsGetAnIconInTheIndentationAndAShiftedTitle) {
     const QRect bounds(100, 20, 200, 18);
     const struct {
         QString text;

@@ -49,8 +49,7 @@ struct ContentWindow {
     QWidget* strip = new QWidget;
     QWidget* middle = new QWidget;
 
-    ContentWindow()
-    {
+    ContentWindow() {
         window.setWindowController(&controller);
         container->setUberView(content);
         content->setTabsListView(strip);
@@ -68,12 +67,9 @@ struct ContentWindow {
 class SettingsRestorer {
 public:
     SettingsRestorer()
-        : m_tabs(KVUserDefaults::instance().tabsListViewVisible())
-        , m_status(KVUserDefaults::instance().statusBarVisible())
-    {
-    }
-    ~SettingsRestorer()
-    {
+        : m_tabs(KVUserDefaults::instance().tabsListViewVisible()),
+          m_status(KVUserDefaults::instance().statusBarVisible()) {}
+    ~SettingsRestorer() {
         KVUserDefaults::instance().setTabsListViewVisible(m_tabs);
         KVUserDefaults::instance().setStatusBarVisible(m_status);
     }
@@ -83,8 +79,7 @@ private:
     bool m_status;
 };
 
-bool isSeparatorColour(QRgb pixel)
-{
+bool isSeparatorColour(QRgb pixel) {
     const QRgb main = KVTabbedContentView::mainSeparatorColor().rgb();
     const QRgb other = KVTabbedContentView::nonMainSeparatorColor().rgb();
     return (pixel & 0xFFFFFF) == (main & 0xFFFFFF) || (pixel & 0xFFFFFF) == (other & 0xFFFFFF);
@@ -92,8 +87,7 @@ bool isSeparatorColour(QRgb pixel)
 
 } // namespace
 
-TEST(TabbedContentView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn)
-{
+TEST(TabbedContentView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn) {
     SettingsRestorer restore;
     struct Case {
         int tabs;
@@ -102,11 +96,8 @@ TEST(TabbedContentView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn)
         int contentTop;
     };
     const Case cases[] = {
-        {1, true, false, 0},
-        {2, false, false, 0},
-        {0, true, false, 0},
-        {2, true, true, 25},
-        {5, true, true, 25},
+        {1, true, false, 0}, {2, false, false, 0}, {0, true, false, 0},
+        {2, true, true, 25}, {5, true, true, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "tabs " << c.tabs << " setting " << c.setting);
@@ -134,8 +125,7 @@ TEST(TabbedContentView, TabStripShowsOnlyWithTwoTabsAndTheSettingOn)
     }
 }
 
-TEST(TabbedContentView, WithoutAControllerTheStripStaysHidden)
-{
+TEST(TabbedContentView, WithoutAControllerTheStripStaysHidden) {
     SettingsRestorer restore;
     KVUserDefaults::instance().setTabsListViewVisible(true);
     KVTabbedContentView content;
@@ -147,8 +137,7 @@ TEST(TabbedContentView, WithoutAControllerTheStripStaysHidden)
     content.setTabsListView(nullptr);
 }
 
-TEST(TabbedContentView, ASecondTabAndTheVisibilityNoticeLayTheStripOutAgain)
-{
+TEST(TabbedContentView, ASecondTabAndTheVisibilityNoticeLayTheStripOutAgain) {
     SettingsRestorer restore;
     KVUserDefaults::instance().setTabsListViewVisible(true);
     ContentWindow w;
@@ -165,8 +154,7 @@ TEST(TabbedContentView, ASecondTabAndTheVisibilityNoticeLayTheStripOutAgain)
     QCoreApplication::processEvents();
 }
 
-TEST(MidContainerView, StatusBarSettingGivesItsRowsToTheInnerContainer)
-{
+TEST(MidContainerView, StatusBarSettingGivesItsRowsToTheInnerContainer) {
     SettingsRestorer restore;
     for (const bool visible : {true, false}) {
         SCOPED_TRACE(visible);
@@ -183,15 +171,15 @@ TEST(MidContainerView, StatusBarSettingGivesItsRowsToTheInnerContainer)
         const int statusHeight = visible ? 18 : 0;
         EXPECT_EQ(bar->geometry(), QRect(0, 0, 300, 22));
         EXPECT_EQ(uber->geometry(), QRect(0, 22, 300, 200 - 22 - statusHeight));
-        EXPECT_EQ(mid.statusBarRectForBounds(QRectF(0, 0, 300, 200)), QRectF(0, 200 - statusHeight, 300, statusHeight));
+        EXPECT_EQ(mid.statusBarRectForBounds(QRectF(0, 0, 300, 200)),
+                  QRectF(0, 200 - statusHeight, 300, statusHeight));
         if (visible) {
             EXPECT_EQ(status->geometry(), QRect(0, 182, 300, 18));
         }
     }
 }
 
-TEST(MidContainerView, TurningTheStatusBarOffRelaysOutOnTheNotice)
-{
+TEST(MidContainerView, TurningTheStatusBarOffRelaysOutOnTheNotice) {
     SettingsRestorer restore;
     KVUserDefaults::instance().setStatusBarVisible(true);
     KVMidContainerView mid;
@@ -207,8 +195,7 @@ TEST(MidContainerView, TurningTheStatusBarOffRelaysOutOnTheNotice)
     EXPECT_EQ(uber->y(), 22);
 }
 
-TEST(StatusBars, ControlBarDrawsNoTopBorderAndStatusBarDoes)
-{
+TEST(StatusBars, ControlBarDrawsNoTopBorderAndStatusBarDoes) {
     KVMidControlBar control;
     control.awakeFromNib();
     control.resize(100, 22);
@@ -226,8 +213,7 @@ TEST(StatusBars, ControlBarDrawsNoTopBorderAndStatusBarDoes)
     EXPECT_EQ(KVMidControlBar::defaultHeight(), 22);
 }
 
-TEST(MainWindow, WebPageCannotTakeTheFocusFromTheFindBarWhileTyping)
-{
+TEST(MainWindow, WebPageCannotTakeTheFocusFromTheFindBarWhileTyping) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     FakeWindowController controller;

@@ -19,26 +19,23 @@ public:
 
     bool busy() const override { return m_busy; }
     QString statusText() const override { return m_status; }
-    void setStatusText(const QString& text) override
-    {
+    void setStatusText(const QString& text) override {
         m_status = text;
         m_statusRelay.setObjectName(text);
     }
     bool canStop() const override { return m_canStop; }
-    void setBusy(bool busy)
-    {
+    void setBusy(bool busy) {
         m_busy = busy;
         m_busyRelay.setObjectName(busy ? QStringLiteral("yes") : QStringLiteral("no"));
     }
 
-    QMetaObject::Connection observeBusy(QObject* context, std::function<void(bool)> observer) override
-    {
-        return QObject::connect(&m_busyRelay, &QObject::objectNameChanged, context,
-                                [observer](const QString& value) { observer(value == QLatin1String("yes")); });
+    QMetaObject::Connection observeBusy(QObject* context, std::function<void(bool)> observer) override {
+        return QObject::connect(
+            &m_busyRelay, &QObject::objectNameChanged, context,
+            [observer](const QString& value) { observer(value == QLatin1String("yes")); });
     }
     QMetaObject::Connection observeStatusText(QObject* context,
-                                              std::function<void(const QString&)> observer) override
-    {
+                                              std::function<void(const QString&)> observer) override {
         return QObject::connect(&m_statusRelay, &QObject::objectNameChanged, context, std::move(observer));
     }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "tests/workspace/toolbar/FakeToolbarController.h"
 #include "platform/Document.h"
 #include "platform/WindowController.h"
+#include "tests/workspace/toolbar/FakeToolbarController.h"
 #include "toolkit/windows/IDEMainWindow.h"
 #include "workspace/toolbar/KVToolbarButton.h"
 #include "workspace/toolbar/KVToolbarButtonCell.h"
@@ -35,8 +35,7 @@ struct ToolbarWindow {
     KVToolbarProgressItem* progressItem = new KVToolbarProgressItem(toolbar);
     KVToolbarStatusItem* statusItem = new KVToolbarStatusItem(toolbar);
 
-    ToolbarWindow()
-    {
+    ToolbarWindow() {
         window.setWindowController(&controller);
         window.addToolBar(toolbar);
         progressItem->awakeFromNib();
@@ -56,8 +55,7 @@ const QString kRunning = QStringLiteral("Running…");
 
 } // namespace
 
-TEST(ToolbarProgressView, ABriefBusySpellShowsNoSpinnerAndSaysWhetherTheRunGoesOn)
-{
+TEST(ToolbarProgressView, ABriefBusySpellShowsNoSpinnerAndSaysWhetherTheRunGoesOn) {
     for (const bool canStop : {true, false}) {
         SCOPED_TRACE(canStop);
         ToolbarWindow w;
@@ -75,8 +73,7 @@ TEST(ToolbarProgressView, ABriefBusySpellShowsNoSpinnerAndSaysWhetherTheRunGoesO
     }
 }
 
-TEST(ToolbarProgressView, ALongerBusySpellSaysTheInterpreterStartsAndSpins)
-{
+TEST(ToolbarProgressView, ALongerBusySpellSaysTheInterpreterStartsAndSpins) {
     ToolbarWindow w;
     w.controller.m_canStop = true;
     QSignalSpy busySpy(w.progress(), &KVToolbarProgressView::busyChanged);
@@ -96,8 +93,7 @@ TEST(ToolbarProgressView, ALongerBusySpellSaysTheInterpreterStartsAndSpins)
     EXPECT_EQ(busySpy.count(), 2);
 }
 
-TEST(ToolbarProgressView, TheSpinnerIsCentredAndAViewOutsideTheWindowIsNotBound)
-{
+TEST(ToolbarProgressView, TheSpinnerIsCentredAndAViewOutsideTheWindowIsNotBound) {
     ToolbarWindow w;
     KVToolbarProgressView* view = w.progress();
     EXPECT_EQ(view->progressIndicatorRectForBounds(QRectF(0, 0, 100, 40)), QRectF(41, 11, 18, 18));
@@ -119,8 +115,7 @@ TEST(ToolbarProgressView, TheSpinnerIsCentredAndAViewOutsideTheWindowIsNotBound)
     w.controller.setBusy(false);
 }
 
-TEST(ToolbarStatusView, FollowsTheControllersTextAndCutsALongOneAtItsEnd)
-{
+TEST(ToolbarStatusView, FollowsTheControllersTextAndCutsALongOneAtItsEnd) {
     ToolbarWindow w;
     w.controller.m_status = QStringLiteral("Stopped.");
     // A view placed afterwards starts from the controller's current text.
@@ -141,16 +136,14 @@ TEST(ToolbarStatusView, FollowsTheControllersTextAndCutsALongOneAtItsEnd)
     EXPECT_TRUE(longText.startsWith(shown.chopped(1).trimmed()));
 }
 
-TEST(ToolbarStatusView, BoxLeavesRoomAtTheRightAndKeepsTextInside)
-{
+TEST(ToolbarStatusView, BoxLeavesRoomAtTheRightAndKeepsTextInside) {
     KVToolbarStatusView view(QRect(0, 0, 500, 30));
     const QRectF box = view.statusRectForBounds(QRectF(0, 0, 500, 30));
     EXPECT_EQ(box, QRectF(2, 1, 413, 28));
     EXPECT_EQ(view.statusTextRectForStatusRect(box), QRectF(12, 8, 393, 14));
 }
 
-TEST(ToolbarStatusView, EmptyTextDrawsOnlyTheBoxInTheWindowsColours)
-{
+TEST(ToolbarStatusView, EmptyTextDrawsOnlyTheBoxInTheWindowsColours) {
     auto darkPixelsInText = [](const QImage& image, const QRect& area) {
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -159,7 +152,8 @@ TEST(ToolbarStatusView, EmptyTextDrawsOnlyTheBoxInTheWindowsColours)
         return dark;
     };
     KVToolbarStatusView view(QRect(0, 0, 500, 30));
-    const QRect textArea = view.statusTextRectForStatusRect(view.statusRectForBounds(QRectF(0, 0, 500, 30))).toRect();
+    const QRect textArea =
+        view.statusTextRectForStatusRect(view.statusRectForBounds(QRectF(0, 0, 500, 30))).toRect();
     QImage empty = view.grab().toImage();
     EXPECT_EQ(darkPixelsInText(empty, textArea), 0);
     // Outside a main window: the light grey fill, no shadow left of the box.
@@ -187,8 +181,7 @@ TEST(ToolbarStatusView, EmptyTextDrawsOnlyTheBoxInTheWindowsColours)
     view.setParent(nullptr);
 }
 
-TEST(ToolbarButtonItem, OnlyTheBreakpointsItemTogglesAndEachButtonTriggersItsItem)
-{
+TEST(ToolbarButtonItem, OnlyTheBreakpointsItemTogglesAndEachButtonTriggersItsItem) {
     QToolBar toolbar;
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::red);
@@ -216,8 +209,7 @@ TEST(ToolbarButtonItem, OnlyTheBreakpointsItemTogglesAndEachButtonTriggersItsIte
     }
 }
 
-TEST(ToolbarButtonCell, BreakpointsArrowIsWhiteWhenOnAndGreyWhenOff)
-{
+TEST(ToolbarButtonCell, BreakpointsArrowIsWhiteWhenOnAndGreyWhenOff) {
     auto render = [](int tag, bool on, bool main) {
         QImage image(28, 23, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -247,8 +239,7 @@ TEST(ToolbarButtonCell, BreakpointsArrowIsWhiteWhenOnAndGreyWhenOff)
     EXPECT_EQ(qAlpha(blank.pixel(14, 11)), 0);
 }
 
-TEST(ToolbarButton, TheBreakpointsToggleShowsTheWhiteArrowOnlyWhileOn)
-{
+TEST(ToolbarButton, TheBreakpointsToggleShowsTheWhiteArrowOnlyWhileOn) {
     KVToolbarButtonItem item(KVToolbarButtonCell::BreakpointsTag);
     item.awakeFromNib();
     KVToolbarButton* button = item.button();

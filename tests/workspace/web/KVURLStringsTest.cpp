@@ -143,9 +143,10 @@ TEST(DocumentationURLs, TheSearchPageJoinsTheHomeWithOneSlash) {
         {"file:///usr/share/doc/python3/html/index.html", "file:///usr/share/doc/python3/html/search.html"},
     };
     for (const auto& c : cases) {
-        const QString address =
-            KVDocumentationURLs::documentationSearchURLString(QString::fromLatin1(c.home), QStringLiteral("len"));
-        EXPECT_EQ(address, QString::fromLatin1(c.search) + QStringLiteral("?q=len&check_keywords=yes&area=default"))
+        const QString address = KVDocumentationURLs::documentationSearchURLString(QString::fromLatin1(c.home),
+                                                                                  QStringLiteral("len"));
+        EXPECT_EQ(address,
+                  QString::fromLatin1(c.search) + QStringLiteral("?q=len&check_keywords=yes&area=default"))
             << c.home;
     }
 }

@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineHistory>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 
 #include <unistd.h>
@@ -358,7 +358,8 @@ TEST_F(WebViewControllerTest, AnAddressThatCannotBeReachedStaysNamedLoadFailed) 
     // There is no network here: the host is never found, and the engine shows its own error
     // page, whose title may arrive after the failure.
     auto controller = openOn(QStringLiteral("http://docs.example.invalid/3/"), QStringLiteral("print"));
-    QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("Load Failed"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->busy() && controller->title() == QStringLiteral("Load Failed"),
+                             kWait);
     EXPECT_TRUE(controller->initialFindPanelTerm().isEmpty());
     EXPECT_FALSE(controller->isFindPanelVisible());
     QWebEnginePage* page = controller->webView()->page();
@@ -372,10 +373,12 @@ TEST_F(WebViewControllerTest, AnAddressThatCannotBeReachedStaysNamedLoadFailed) 
 }
 
 TEST_F(WebViewControllerTest, BackAndForwardButtonsStepThroughThePageHistory) {
-    const QString one = writePage(QStringLiteral("one.html"),
-                                  QStringLiteral("<html><head><title>one</title></head><body>1</body></html>"));
-    const QString two = writePage(QStringLiteral("two.html"),
-                                  QStringLiteral("<html><head><title>two</title></head><body>2</body></html>"));
+    const QString one =
+        writePage(QStringLiteral("one.html"),
+                  QStringLiteral("<html><head><title>one</title></head><body>1</body></html>"));
+    const QString two =
+        writePage(QStringLiteral("two.html"),
+                  QStringLiteral("<html><head><title>two</title></head><body>2</body></html>"));
     auto controller = openOn(one);
     KVBackForwardPopUpButton* back = controller->backButton();
     KVBackForwardPopUpButton* forward = controller->forwardButton();
@@ -394,11 +397,13 @@ TEST_F(WebViewControllerTest, BackAndForwardButtonsStepThroughThePageHistory) {
     EXPECT_EQ(back->webView(), controller->webView());
 
     QTest::mouseClick(back, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(controller->URLString() == one && controller->title() == QStringLiteral("one"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->URLString() == one && controller->title() == QStringLiteral("one"),
+                             kWait);
     QTRY_VERIFY_WITH_TIMEOUT(forward->isEnabled() && !back->isEnabled(), kWait);
 
     QTest::mouseClick(forward, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(controller->URLString() == two && controller->title() == QStringLiteral("two"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->URLString() == two && controller->title() == QStringLiteral("two"),
+                             kWait);
     QTRY_VERIFY_WITH_TIMEOUT(back->isEnabled() && !forward->isEnabled(), kWait);
 }
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-using korvane::testing::ProjectWindow;
 using korvane::testing::addTab;
+using korvane::testing::ProjectWindow;
 using korvane::testing::textOf;
 using korvane::testing::typeAtEnd;
 
@@ -26,8 +26,7 @@ constexpr int kWait = 60000; // only catches a hang
 // Unsaved source text counts in the close question, which names the files; the answer decides
 // what reaches the disk. The close button and Quit (which closes every window) send a close
 // event; the Close command asks through performClose.
-TEST(ProjectWindowClosing, TheCloseQuestionNamesTheUnsavedFilesAndItsAnswerDecides)
-{
+TEST(ProjectWindowClosing, TheCloseQuestionNamesTheUnsavedFilesAndItsAnswerDecides) {
     struct Case {
         const char* name;
         int answer;
@@ -48,7 +47,8 @@ TEST(ProjectWindowClosing, TheCloseQuestionNamesTheUnsavedFilesAndItsAnswerDecid
         const std::uint64_t other = addTab(window, project.sourcePath(QStringLiteral("pkg/a.py")));
         typeAtEnd(project.editorAt(other), QStringLiteral("more\n"));
         window->removeTabModelAtIndex(other);
-        EXPECT_EQ(window->unsavedItemNames(), (QStringList{QStringLiteral("main.py"), QStringLiteral("pkg/a.py")}));
+        EXPECT_EQ(window->unsavedItemNames(),
+                  (QStringList{QStringLiteral("main.py"), QStringLiteral("pkg/a.py")}));
 
         platform::ScopedRecordingPresenter presenter;
         presenter->answers = {c.answer};
@@ -60,8 +60,10 @@ TEST(ProjectWindowClosing, TheCloseQuestionNamesTheUnsavedFilesAndItsAnswerDecid
 
         ASSERT_EQ(presenter->alerts.size(), 1u);
         const platform::Alert& asked = presenter->alerts[0].alert;
-        EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("main.py"))) << asked.informativeText.toStdString();
-        EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("pkg/a.py"))) << asked.informativeText.toStdString();
+        EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("main.py")))
+            << asked.informativeText.toStdString();
+        EXPECT_TRUE(asked.informativeText.contains(QStringLiteral("pkg/a.py")))
+            << asked.informativeText.toStdString();
         ASSERT_EQ(asked.buttons.size(), 3u);
 
         const bool saved = c.answer == platform::AlertFirstButtonReturn;
@@ -75,13 +77,13 @@ TEST(ProjectWindowClosing, TheCloseQuestionNamesTheUnsavedFilesAndItsAnswerDecid
             // The window keeps the text, and a later Save writes it.
             EXPECT_EQ(textOf(project.editorAt(0)), QStringLiteral("m\ntyped\n"));
             window->saveAllDirtyFiles();
-            EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("pkg/a.py"))), QByteArray("a\nmore\n"));
+            EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("pkg/a.py"))),
+                      QByteArray("a\nmore\n"));
         }
     }
 }
 
-TEST(ProjectWindowClosing, AWindowWithNothingUnsavedClosesWithoutAQuestion)
-{
+TEST(ProjectWindowClosing, AWindowWithNothingUnsavedClosesWithoutAQuestion) {
     ProjectWindow project;
     ASSERT_TRUE(project.open());
     platform::ScopedRecordingPresenter presenter;
@@ -92,8 +94,7 @@ TEST(ProjectWindowClosing, AWindowWithNothingUnsavedClosesWithoutAQuestion)
 }
 
 // A file that cannot be written keeps the window open and says why; its text stays.
-TEST(ProjectWindowClosing, SaveThatCannotWriteAFileKeepsTheWindowOpen)
-{
+TEST(ProjectWindowClosing, SaveThatCannotWriteAFileKeepsTheWindowOpen) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}});
     ASSERT_TRUE(project.open());
     typeAtEnd(project.editorAt(0), QStringLiteral("typed\n"));
@@ -113,8 +114,7 @@ TEST(ProjectWindowClosing, SaveThatCannotWriteAFileKeepsTheWindowOpen)
 
 // Deleting a folder from the navigator closes the tabs of the files in it and forgets their
 // unsaved text: no later save brings a file back.
-TEST(ProjectWindowClosing, AFileDeletedWithItsFolderIsNotRecreatedByALaterSave)
-{
+TEST(ProjectWindowClosing, AFileDeletedWithItsFolderIsNotRecreatedByALaterSave) {
     korvane::testing::PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(true);
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
@@ -143,7 +143,8 @@ TEST(ProjectWindowClosing, AFileDeletedWithItsFolderIsNotRecreatedByALaterSave)
     QStringList shown;
     for (const WTTabModel* tab : window->tabModels())
         shown.append(window->absolutePathForTabModel(tab));
-    EXPECT_FALSE(shown.join(QLatin1Char(' ')).contains(QStringLiteral("pkg"))) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(shown.join(QLatin1Char(' ')).contains(QStringLiteral("pkg")))
+        << shown.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(window->unsavedItemNames().isEmpty());
 
     window->saveAllDirtyFiles();
@@ -153,8 +154,7 @@ TEST(ProjectWindowClosing, AFileDeletedWithItsFolderIsNotRecreatedByALaterSave)
 }
 
 // A rename that fails leaves the unsaved text where it was: nothing is written under the new name.
-TEST(ProjectWindowClosing, AFailedRenameKeepsTheUnsavedTextUnderTheOldPath)
-{
+TEST(ProjectWindowClosing, AFailedRenameKeepsTheUnsavedTextUnderTheOldPath) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("a.py"), "a\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -173,8 +173,7 @@ TEST(ProjectWindowClosing, AFailedRenameKeepsTheUnsavedTextUnderTheOldPath)
 // A file the user reached through a link in the source folder is saved where it really is,
 // the link kept; a file outside the source folder is never written, and the user's Save of it
 // says so instead of passing over it.
-TEST(ProjectWindowClosing, SavesThroughALinkedFolderWriteTheRealFileAndFilesOutsideAreRefusedAloud)
-{
+TEST(ProjectWindowClosing, SavesThroughALinkedFolderWriteTheRealFileAndFilesOutsideAreRefusedAloud) {
     QTemporaryDir outside;
     ASSERT_TRUE(ProjectWindow::writeFile(outside.filePath(QStringLiteral("x.py")), "x\n"));
     ASSERT_TRUE(ProjectWindow::writeFile(outside.filePath(QStringLiteral("away.py")), "away\n"));
@@ -204,6 +203,7 @@ TEST(ProjectWindowClosing, SavesThroughALinkedFolderWriteTheRealFileAndFilesOuts
     EXPECT_TRUE(window->isFileDirtyAtPath(away));
     ASSERT_EQ(presenter->alerts.size(), 1u);
     EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“away.py” couldn’t be saved."));
-    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("outside the project")))
+    EXPECT_TRUE(
+        presenter->alerts.front().alert.informativeText.contains(QStringLiteral("outside the project")))
         << presenter->alerts.front().alert.informativeText.toStdString();
 }

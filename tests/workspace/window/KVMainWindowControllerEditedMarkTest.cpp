@@ -25,15 +25,13 @@ protected:
     void SetUp() override { ASSERT_TRUE(project.open()); }
 
     // The window title as the window manager shows it.
-    QString shownTitle() const
-    {
+    QString shownTitle() const {
         const QWidget* window = project.controller->window();
         return window->windowTitle().replace(QStringLiteral("[*]"),
                                              window->isWindowModified() ? QStringLiteral("*") : QString());
     }
     // The title the strip draws for the tab at `index`.
-    QString tabTitle(std::uint64_t index) const
-    {
+    QString tabTitle(std::uint64_t index) const {
         WTTabsListViewController* strip = project.controller->tabsListViewController();
         auto* item = strip && strip->listView()
                          ? qobject_cast<WTTabListItem*>(strip->listView()->itemAtIndex(index))
@@ -42,22 +40,19 @@ protected:
     }
     LXTextView* mainView() const { return project.editorAt(0)->textView(); }
     // Keys as the user presses them, each in a turn of its own (an undo step each).
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         LXTextView* view = mainView();
         view->setSelectedRange({std::uint64_t(view->string().size()), 0});
         QTest::keyClicks(view, text);
         QCoreApplication::processEvents();
     }
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
-    {
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(mainView(), key, modifiers);
         QCoreApplication::processEvents();
     }
     void undo() { press(Qt::Key_Z, Qt::ControlModifier); }
     void redo() { press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
-    void expectEdited(bool edited)
-    {
+    void expectEdited(bool edited) {
         EXPECT_EQ(shownTitle(), edited ? QStringLiteral("Project.korvane — main.py*")
                                        : QStringLiteral("Project.korvane — main.py"));
         EXPECT_EQ(tabTitle(0), edited ? QStringLiteral("*main.py") : QStringLiteral("main.py"));
@@ -69,8 +64,7 @@ protected:
 
 } // namespace
 
-TEST_F(EditedMark, TypingMarksTheTabAndTheTitleAndUndoingBackToTheTextOnDiskClearsThem)
-{
+TEST_F(EditedMark, TypingMarksTheTabAndTheTitleAndUndoingBackToTheTextOnDiskClearsThem) {
     expectEdited(false);
     type(QStringLiteral("x"));
     expectEdited(true);
@@ -113,8 +107,7 @@ TEST_F(EditedMark, TypingMarksTheTabAndTheTitleAndUndoingBackToTheTextOnDiskClea
 }
 
 // The close question follows the mark: a file undone back to its text on disk is not asked about.
-TEST_F(EditedMark, AFileUndoneBackToItsTextClosesWithoutAQuestion)
-{
+TEST_F(EditedMark, AFileUndoneBackToItsTextClosesWithoutAQuestion) {
     type(QStringLiteral("print('more')"));
     undo();
     expectEdited(false);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "tests/workspace/window/ProjectWindowFixture.h"
 #include "tests/harness/BinaryPropertyList.h"
+#include "tests/workspace/window/ProjectWindowFixture.h"
 
 #include "editor/textview/LXTextView.h"
 #include "model/tabs/KVTabModel.h"
@@ -20,9 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using korvane::testing::ProjectWindow;
 using korvane::testing::addTab;
 using korvane::testing::openSourceTab;
+using korvane::testing::ProjectWindow;
 using korvane::testing::textOf;
 using korvane::testing::typeAtEnd;
 
@@ -32,8 +32,7 @@ constexpr int kWait = 60000; // only catches a hang
 
 } // namespace
 
-TEST(ProjectWindowFiles, MovingAShownFileMovesEveryTabOfItAndNeverWritesTheOldPath)
-{
+TEST(ProjectWindowFiles, MovingAShownFileMovesEveryTabOfItAndNeverWritesTheOldPath) {
     // Which tab is selected when the file moves: the one typed in, or the other tab of the file.
     for (const bool typedTabSelected : {true, false}) {
         SCOPED_TRACE(typedTabSelected);
@@ -62,14 +61,15 @@ TEST(ProjectWindowFiles, MovingAShownFileMovesEveryTabOfItAndNeverWritesTheOldPa
     }
 }
 
-TEST(ProjectWindowFiles, CaretsComeBackWithTheProjectAndUnmovedOnesLeaveItsFileAlone)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "a = 1\nb = 2\nc = 3\n"}, {QStringLiteral("other.py"), "x\ny\n"}},
-                          {QStringLiteral("main.py"), QStringLiteral("other.py")});
+TEST(ProjectWindowFiles, CaretsComeBackWithTheProjectAndUnmovedOnesLeaveItsFileAlone) {
+    ProjectWindow project(
+        {{QStringLiteral("main.py"), "a = 1\nb = 2\nc = 3\n"}, {QStringLiteral("other.py"), "x\ny\n"}},
+        {QStringLiteral("main.py"), QStringLiteral("other.py")});
     ASSERT_TRUE(project.open());
     const QByteArray untouched = ProjectWindow::readFile(project.projectFilePath);
     project.close();
-    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), untouched) << "nothing moved, nothing written";
+    EXPECT_EQ(ProjectWindow::readFile(project.projectFilePath), untouched)
+        << "nothing moved, nothing written";
 
     ASSERT_TRUE(project.open());
     ASSERT_EQ(project.controller->numberOfTabs(), 2u);
@@ -92,8 +92,7 @@ TEST(ProjectWindowFiles, CaretsComeBackWithTheProjectAndUnmovedOnesLeaveItsFileA
     EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("other.py"))), QByteArray("x\ny\n"));
 }
 
-TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt)
-{
+TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("pkg/a.py"), "a\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -104,7 +103,8 @@ TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt)
     window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
     ASSERT_TRUE(QDir().rename(from, to));
     window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
-    EXPECT_EQ(window->absolutePathForTabModel(window->tabModelAtIndex(index)), project.sourcePath(QStringLiteral("lib/a.py")));
+    EXPECT_EQ(window->absolutePathForTabModel(window->tabModelAtIndex(index)),
+              project.sourcePath(QStringLiteral("lib/a.py")));
     EXPECT_EQ(window->tabModelAtIndex(index)->URLString(), QStringLiteral("lib/a.py"));
 
     // Typing and saving writes the file where it is now; the old folder does not come back.
@@ -115,8 +115,7 @@ TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt)
     EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("lib/a.py"))), QByteArray("a\nb\n"));
 }
 
-TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncoding)
-{
+TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncoding) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
                            {QStringLiteral("mixed.py"), "# plain ascii start\nname = 'caf\xe9'\n"}});
     ASSERT_TRUE(project.open());
@@ -128,18 +127,20 @@ TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncodi
 
     openSourceTab(window, path);
     QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
-    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5);
+    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(
+        window->fileEncodingDialogController(), 5);
     QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
-    EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("# plain ascii start\nname = 'café'\n"));
+    EXPECT_EQ(textOf(window->selectedSourceViewController()),
+              QStringLiteral("# plain ascii start\nname = 'café'\n"));
     window->saveAllDirtyFiles();
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("# plain ascii start\nname = 'caf\xe9'\n"));
 }
 
-TEST(ProjectWindowFiles, TheWindowTakesTheKeyboardBackWhenTheEncodingSheetEnds)
-{
+TEST(ProjectWindowFiles, TheWindowTakesTheKeyboardBackWhenTheEncodingSheetEnds) {
     for (const bool chosen : {true, false}) {
         SCOPED_TRACE(chosen);
-        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("latin.py"), "caf\xe9\n"}});
+        ProjectWindow project(
+            {{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("latin.py"), "caf\xe9\n"}});
         ASSERT_TRUE(project.open());
         KVMainWindowController* window = project.controller;
         window->window()->activateWindow();
@@ -157,8 +158,7 @@ TEST(ProjectWindowFiles, TheWindowTakesTheKeyboardBackWhenTheEncodingSheetEnds)
     }
 }
 
-TEST(ProjectWindowFiles, AProjectReopenedWithoutTheCanvasKeepsTheNavigatorAtItsWidth)
-{
+TEST(ProjectWindowFiles, AProjectReopenedWithoutTheCanvasKeepsTheNavigatorAtItsWidth) {
     // The settings page shows no canvas; a source tab shows none with the canvas turned off.
     struct Case {
         const char* name;
@@ -171,21 +171,22 @@ TEST(ProjectWindowFiles, AProjectReopenedWithoutTheCanvasKeepsTheNavigatorAtItsW
         KVUserDefaults::instance().setNavigatorViewVisible(true);
         KVUserDefaults::instance().setCanvasViewVisible(c.canvasVisible);
         platform::SettingsStore::instance().setValue(QStringLiteral("outer-IDEUberViewLeftViewWidth"), 300.0);
-        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}}, {QStringLiteral("main.py"), KVProjectSettingsURLString},
-                              c.selectedTab);
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}},
+                              {QStringLiteral("main.py"), KVProjectSettingsURLString}, c.selectedTab);
         ASSERT_TRUE(project.open());
         IDEUberView* outer = project.controller->outerUberView();
         project.controller->window()->resize(1400, 900);
         QCoreApplication::processEvents();
         EXPECT_EQ(outer->leftSuperview()->width(), 300);
         EXPECT_GT(outer->midSuperview()->width(), 1000);
-        EXPECT_EQ(platform::SettingsStore::instance().value(QStringLiteral("outer-IDEUberViewLeftViewWidth")).toDouble(),
+        EXPECT_EQ(platform::SettingsStore::instance()
+                      .value(QStringLiteral("outer-IDEUberViewLeftViewWidth"))
+                      .toDouble(),
                   300.0);
     }
 }
 
-TEST(ProjectWindowFiles, AnEditChangesOnDiskOnlyTheBytesTheUserTouched)
-{
+TEST(ProjectWindowFiles, AnEditChangesOnDiskOnlyTheBytesTheUserTouched) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -195,8 +196,18 @@ TEST(ProjectWindowFiles, AnEditChangesOnDiskOnlyTheBytesTheUserTouched)
     const Case cases[] = {
         {"CR line ends", "a = 1\rb = 2\rc = 3\r", 7, "a = 1\rbx = 2\rc = 3\r"},
         {"mixed line ends", "a = 1\r\nb = 2\nc = 3\rd = 4\r\n", 13, "a = 1\r\nb = 2\ncx = 3\rd = 4\r\n"},
-        {"a no-break space", "s = 'a\xc2\xa0" "b'\nt = 2\n", 0, "xs = 'a\xc2\xa0" "b'\nt = 2\n"},
-        {"a line separator", "s = 'a\xe2\x80\xa8" "b'\nt = 2\n", 11, "s = 'a\xe2\x80\xa8" "b'\ntx = 2\n"},
+        {"a no-break space",
+         "s = 'a\xc2\xa0"
+         "b'\nt = 2\n",
+         0,
+         "xs = 'a\xc2\xa0"
+         "b'\nt = 2\n"},
+        {"a line separator",
+         "s = 'a\xe2\x80\xa8"
+         "b'\nt = 2\n",
+         11,
+         "s = 'a\xe2\x80\xa8"
+         "b'\ntx = 2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,8 +226,7 @@ TEST(ProjectWindowFiles, AnEditChangesOnDiskOnlyTheBytesTheUserTouched)
 
 // A project file in the binary format, as other tools write it, opens its window with its
 // tabs and selection, and opening it writes nothing.
-TEST(ProjectWindowFiles, ABinaryProjectFileOpensItsWindowWithItsTabs)
-{
+TEST(ProjectWindowFiles, ABinaryProjectFileOpensItsWindowWithItsTabs) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("b.py"), "b = 1\n"}},
                           {QStringLiteral("main.py"), QStringLiteral("b.py")}, 1);
     const QByteArray binary = binaryFormOfPropertyList(ProjectWindow::readFile(project.projectFilePath));
@@ -236,12 +246,14 @@ TEST(ProjectWindowFiles, ABinaryProjectFileOpensItsWindowWithItsTabs)
 
 // Restoring the saved tabs is no edit: the project file keeps every byte, also a key this
 // version does not know. A tab the user adds saves the project, and the key stays.
-TEST(ProjectWindowFiles, OpeningAProjectWritesNothingAndALaterSaveKeepsKeysItDoesNotKnow)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("b.py"), "b\n"}, {QStringLiteral("c.py"), "c\n"}},
+TEST(ProjectWindowFiles, OpeningAProjectWritesNothingAndALaterSaveKeepsKeysItDoesNotKnow) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("b.py"), "b\n"},
+                           {QStringLiteral("c.py"), "c\n"}},
                           {QStringLiteral("main.py"), QStringLiteral("b.py")}, 0);
     QByteArray before = ProjectWindow::readFile(project.projectFilePath);
-    before.replace("<key>breakpoints</key>", "<key>aFutureKey</key>\n\t<string>kept</string>\n\t<key>breakpoints</key>");
+    before.replace("<key>breakpoints</key>",
+                   "<key>aFutureKey</key>\n\t<string>kept</string>\n\t<key>breakpoints</key>");
     ASSERT_TRUE(ProjectWindow::writeFile(project.projectFilePath, before));
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -252,7 +264,8 @@ TEST(ProjectWindowFiles, OpeningAProjectWritesNothingAndALaterSaveKeepsKeysItDoe
     EXPECT_FALSE(project.document->isDocumentEdited());
 
     addTab(window, project.sourcePath(QStringLiteral("c.py")));
-    const QVariantMap saved = platform::propertyListFromXml(ProjectWindow::readFile(project.projectFilePath)).value().toMap();
+    const QVariantMap saved =
+        platform::propertyListFromXml(ProjectWindow::readFile(project.projectFilePath)).value().toMap();
     EXPECT_EQ(saved.value(QStringLiteral("aFutureKey")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(saved.value(QStringLiteral("tabs")).toList().size(), 3);
     EXPECT_EQ(saved.value(QStringLiteral("selectedTabIndex")).toLongLong(), 2);
@@ -260,8 +273,7 @@ TEST(ProjectWindowFiles, OpeningAProjectWritesNothingAndALaterSaveKeepsKeysItDoe
 
 // A saved tab whose file is gone is not restored; the user is told which file it was, and no
 // encoding is asked for. The project file is left as it was until the user changes something.
-TEST(ProjectWindowFiles, ATabWhoseFileIsGoneIsNotRestoredAndTheUserIsToldWhichFile)
-{
+TEST(ProjectWindowFiles, ATabWhoseFileIsGoneIsNotRestoredAndTheUserIsToldWhichFile) {
     platform::ScopedRecordingPresenter presenter;
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("util.py"), "u\n"}},
                           {QStringLiteral("main.py"), QStringLiteral("util.py")}, 1);
@@ -289,8 +301,7 @@ TEST(ProjectWindowFiles, ATabWhoseFileIsGoneIsNotRestoredAndTheUserIsToldWhichFi
 // decoded asks for an encoding. What is no regular file is never read: a named pipe in the
 // project would block the window until some program wrote to it, a device would be read
 // without end; the window answers at once.
-TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEncoding)
-{
+TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEncoding) {
     struct Case {
         const char* name;
         std::function<bool(const QString&)> make; // puts it in place of the file written
@@ -299,12 +310,20 @@ TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEnco
     };
     const Case cases[] = {
         {"gone.py", [](const QString& path) { return QFile::remove(path); }, "can’t be found", ""},
-        {"locked.py", [](const QString& path) { return geteuid() != 0 && QFile::setPermissions(path, QFileDevice::WriteOwner); },
+        {"locked.py",
+         [](const QString& path) {
+             return geteuid() != 0 && QFile::setPermissions(path, QFileDevice::WriteOwner);
+         },
          "couldn’t be opened", "Permission denied"},
         {"pipe.py",
-         [](const QString& path) { return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+         [](const QString& path) {
+             return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         },
          "couldn’t be opened", "it is a named pipe, not a regular file"},
-        {"zero.py", [](const QString& path) { return QFile::remove(path) && QFile::link(QStringLiteral("/dev/zero"), path); },
+        {"zero.py",
+         [](const QString& path) {
+             return QFile::remove(path) && QFile::link(QStringLiteral("/dev/zero"), path);
+         },
          "couldn’t be opened", "it is a device, not a regular file"},
     };
     for (const Case& c : cases) {
@@ -316,12 +335,15 @@ TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEnco
         const QString path = project.sourcePath(QString::fromLatin1(c.name));
         if (!c.make(path))
             continue; // root reads every file
-        window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
+        window->navigateToFileLocationInCurrentTab(
+            KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
         QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
         const platform::Alert& alert = presenter->alerts.front().alert;
-        EXPECT_TRUE(alert.messageText.contains(QString::fromUtf8(c.expected))) << alert.messageText.toStdString();
+        EXPECT_TRUE(alert.messageText.contains(QString::fromUtf8(c.expected)))
+            << alert.messageText.toStdString();
         EXPECT_TRUE(alert.messageText.contains(QString::fromLatin1(c.name)));
-        EXPECT_TRUE(alert.informativeText.contains(QString::fromUtf8(c.reason))) << alert.informativeText.toStdString();
+        EXPECT_TRUE(alert.informativeText.contains(QString::fromUtf8(c.reason)))
+            << alert.informativeText.toStdString();
         EXPECT_FALSE(window->fileEncodingDialogController());
         // The tab shows no text it could write over the file, and the window goes on.
         LXViewController* editor = window->selectedSourceViewController();
@@ -334,8 +356,7 @@ TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEnco
 
 // A file changed by another program: a tab without unsaved changes shows the new text at once
 // (its caret kept); a tab with unsaved changes asks, and its answer decides what is saved.
-TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNeverLostSilently)
-{
+TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNeverLostSilently) {
     platform::ScopedRecordingPresenter presenter;
     ProjectWindow project({{QStringLiteral("main.py"), "first = 1\nsecond = 2\n"}});
     ASSERT_TRUE(project.open());
@@ -378,8 +399,7 @@ TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNever
 // Another program writes the file a moment before the user saves, before its watch has said
 // so: the save does not put the window's text over it in silence, but asks as for any change
 // of another program, and the answer decides.
-TEST(ProjectWindowFiles, ASaveRightAfterAnotherProgramsWriteAsksInsteadOfWritingOverIt)
-{
+TEST(ProjectWindowFiles, ASaveRightAfterAnotherProgramsWriteAsksInsteadOfWritingOverIt) {
     platform::ScopedRecordingPresenter presenter;
     ProjectWindow project({{QStringLiteral("main.py"), "first = 1\n"}});
     ASSERT_TRUE(project.open());
@@ -396,7 +416,8 @@ TEST(ProjectWindowFiles, ASaveRightAfterAnotherProgramsWriteAsksInsteadOfWriting
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
     EXPECT_TRUE(window->isFileDirtyAtPath(path));
     ASSERT_EQ(presenter->alerts.size(), 1u);
-    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“main.py” was changed by another program."));
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("“main.py” was changed by another program."));
 
     // Kept (the answer comes on a later turn): the next Save writes the user's text.
     QCoreApplication::processEvents();
@@ -408,8 +429,7 @@ TEST(ProjectWindowFiles, ASaveRightAfterAnotherProgramsWriteAsksInsteadOfWriting
 
 // A file deleted by another program while its tab is open: the user is told, and the tab's
 // text counts as unsaved, so that it is not lost without a question.
-TEST(ProjectWindowFiles, AFileDeletedWhileOpenIsReportedAndItsTextKeptAsUnsaved)
-{
+TEST(ProjectWindowFiles, AFileDeletedWhileOpenIsReportedAndItsTextKeptAsUnsaved) {
     platform::ScopedRecordingPresenter presenter;
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("gone.py"), "kept = 1\n"}});
     ASSERT_TRUE(project.open());

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-using korvane::testing::ProjectWindow;
 using korvane::testing::addTab;
+using korvane::testing::ProjectWindow;
 using korvane::testing::typeAtEnd;
 
 namespace {
@@ -27,7 +27,8 @@ constexpr int kLines = 100000;
 QByteArray largeFile() {
     QByteArray bytes;
     for (int i = 0; i < kLines; ++i)
-        bytes += "value_" + QByteArray::number(i) + " = (" + QByteArray::number(i) + ")" + (i % 7 == 3 ? "\r\n" : "\n");
+        bytes += "value_" + QByteArray::number(i) + " = (" + QByteArray::number(i) + ")" +
+                 (i % 7 == 3 ? "\r\n" : "\n");
     return bytes;
 }
 
@@ -108,7 +109,8 @@ TEST(ProjectWindowLargeFile, ALocationPastWhatHasComeInIsShownOnceItIs) {
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
     const QString path = project.sourcePath(QStringLiteral("big.py"));
-    window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 90000));
+    window->navigateToFileLocationInCurrentTab(
+        KVFileLocation::fileLocationWithURLStringLineNumber(path, 90000));
     LXViewController* editor = window->selectedSourceViewController();
     ASSERT_TRUE(editor);
     QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoadingText(), kWait);

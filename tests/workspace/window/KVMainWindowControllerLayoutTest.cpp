@@ -11,25 +11,23 @@
 
 #include <gtest/gtest.h>
 
+using korvane::testing::addTab;
 using korvane::testing::PaneSettingsRestorer;
 using korvane::testing::ProjectWindow;
-using korvane::testing::addTab;
 
 namespace {
 
 constexpr int kWait = 60000; // only catches a hang
 
 // Lets the layouts that opening and closing panes leave for the next turns run.
-void settle()
-{
+void settle() {
     for (int i = 0; i < 4; ++i)
         QCoreApplication::processEvents();
 }
 
 } // namespace
 
-TEST(ProjectWindowLayout, SwitchingTabsNeverNarrowsTheEditor)
-{
+TEST(ProjectWindowLayout, SwitchingTabsNeverNarrowsTheEditor) {
     PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(true);
     KVUserDefaults::instance().setConsoleViewVisible(true);
@@ -59,8 +57,7 @@ TEST(ProjectWindowLayout, SwitchingTabsNeverNarrowsTheEditor)
 
 // A size a resize squeezed is not the user's: only a divider drag stores one, so the sizes the
 // user chose come back at the next launch.
-TEST(ProjectWindowLayout, AResizeThenARelaunchRestoresTheSizesTheUserChose)
-{
+TEST(ProjectWindowLayout, AResizeThenARelaunchRestoresTheSizesTheUserChose) {
     PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(true);
     KVUserDefaults::instance().setConsoleViewVisible(true);
@@ -109,8 +106,7 @@ TEST(ProjectWindowLayout, AResizeThenARelaunchRestoresTheSizesTheUserChose)
     EXPECT_EQ(relaunched.controller->innerUberView()->bottomSuperview()->height(), 260);
 }
 
-TEST(ProjectWindowLayout, ResetLayoutPutsThePanesBackToTheirPreferredSizes)
-{
+TEST(ProjectWindowLayout, ResetLayoutPutsThePanesBackToTheirPreferredSizes) {
     PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(true);
     KVUserDefaults::instance().setConsoleViewVisible(true);
@@ -124,13 +120,13 @@ TEST(ProjectWindowLayout, ResetLayoutPutsThePanesBackToTheirPreferredSizes)
     window->resetLayout();
     settle();
     EXPECT_EQ(window->outerUberView()->leftSuperview()->width(), 220);
-    EXPECT_FALSE(platform::SettingsStore::instance().contains(QStringLiteral("outer-IDEUberViewLeftViewWidth")));
+    EXPECT_FALSE(
+        platform::SettingsStore::instance().contains(QStringLiteral("outer-IDEUberViewLeftViewWidth")));
 }
 
 // The canvas column has a maximum: a drag of its divider sizes it instead of putting it at the
 // window's edge.
-TEST(ProjectWindowLayout, TheCanvasColumnCanBeSizedByItsDivider)
-{
+TEST(ProjectWindowLayout, TheCanvasColumnCanBeSizedByItsDivider) {
     PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(false);
     KVUserDefaults::instance().setCanvasViewVisible(true);
@@ -152,8 +148,7 @@ TEST(ProjectWindowLayout, TheCanvasColumnCanBeSizedByItsDivider)
 // The tab strip lies over the editor's column only: the navigator runs to the top of the
 // window beside it, and the strip's left edge follows the navigator when it is widened. With
 // one tab the strip is hidden, leaving nothing drawn above the navigator or the editor.
-TEST(ProjectWindowLayout, TheTabStripSpansTheEditorColumnAndFollowsTheNavigatorsWidth)
-{
+TEST(ProjectWindowLayout, TheTabStripSpansTheEditorColumnAndFollowsTheNavigatorsWidth) {
     PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(true);
     KVUserDefaults::instance().setTabsListViewVisible(true);
@@ -190,5 +185,6 @@ TEST(ProjectWindowLayout, TheTabStripSpansTheEditorColumnAndFollowsTheNavigators
     window->removeTabModel(window->tabModelAtIndex(1));
     settle();
     EXPECT_FALSE(strip->isVisible());
-    EXPECT_EQ(window->midContainerView()->mapTo(top, QPoint(0, 0)).y(), outer->leftSuperview()->mapTo(top, QPoint(0, 0)).y());
+    EXPECT_EQ(window->midContainerView()->mapTo(top, QPoint(0, 0)).y(),
+              outer->leftSuperview()->mapTo(top, QPoint(0, 0)).y());
 }

@@ -12,15 +12,13 @@ using korvane::testing::ProjectWindow;
 
 namespace {
 
-QRect availableFor(const QWidget* window)
-{
+QRect availableFor(const QWidget* window) {
     return window->screen()->availableGeometry();
 }
 
 } // namespace
 
-TEST(ProjectWindowPlacement, TheWindowOpensInsideTheScreen)
-{
+TEST(ProjectWindowPlacement, TheWindowOpensInsideTheScreen) {
     ProjectWindow project;
     ASSERT_TRUE(project.open());
     const QWidget* window = project.controller->window();
@@ -30,9 +28,10 @@ TEST(ProjectWindowPlacement, TheWindowOpensInsideTheScreen)
         << window->frameGeometry().width() << "x" << window->frameGeometry().height();
 }
 
-TEST(ProjectWindowPlacement, ARelaunchBringsBackTheFrameAndTheSelectedTab)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("a.py"), "a\n"}, {QStringLiteral("b.py"), "b\n"}},
+TEST(ProjectWindowPlacement, ARelaunchBringsBackTheFrameAndTheSelectedTab) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("a.py"), "a\n"},
+                           {QStringLiteral("b.py"), "b\n"}},
                           {QStringLiteral("main.py"), QStringLiteral("a.py"), QStringLiteral("b.py")}, 0);
     ASSERT_TRUE(project.open());
     const QRect screen = availableFor(project.controller->window());

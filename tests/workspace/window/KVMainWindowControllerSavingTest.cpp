@@ -31,9 +31,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using korvane::testing::ProjectWindow;
 using korvane::testing::addTab;
 using korvane::testing::openSourceTab;
+using korvane::testing::ProjectWindow;
 using korvane::testing::textOf;
 using korvane::testing::typeAtEnd;
 
@@ -45,14 +45,12 @@ constexpr int kWait = 60000; // only catches a hang
 const QByteArray kWindowsBytes = "x = 1\nprint(\x93hello\x94, \x80 5)\n";
 const QString kWindowsText = QStringLiteral("x = 1\nprint(\u201chello\u201d, \u20ac 5)\n");
 
-QPushButton* sheetButton(KVFileEncodingDialogController* sheet, const char* name)
-{
+QPushButton* sheetButton(KVFileEncodingDialogController* sheet, const char* name) {
     return sheet->window()->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
 // The user's Save: the project file, then the selected tab's file.
-void save(ProjectWindow& project)
-{
+void save(ProjectWindow& project) {
     project.document->saveDocument([](const platform::Result<void>&) {});
 }
 
@@ -60,20 +58,22 @@ void save(ProjectWindow& project)
 
 // A file whose text was never read (its encoding is unknown and the sheet was cancelled) shows
 // no text, takes no typing, and no save of any kind writes it; a click or a key asks again.
-TEST(ProjectWindowSaving, ACancelledEncodingSheetLeavesATabThatCanNeverWriteTheFile)
-{
+TEST(ProjectWindowSaving, ACancelledEncodingSheetLeavesATabThatCanNeverWriteTheFile) {
     for (const bool restored : {false, true}) {
         SCOPED_TRACE(restored ? "a tab restored with the project" : "a file opened from the navigator");
         ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("w2.py"), kWindowsBytes}},
-                              restored ? QStringList{QStringLiteral("w2.py")} : QStringList{QStringLiteral("main.py")});
+                              restored ? QStringList{QStringLiteral("w2.py")}
+                                       : QStringList{QStringLiteral("main.py")});
         platform::ScopedRecordingPresenter presenter;
         ASSERT_TRUE(project.open());
         KVMainWindowController* window = project.controller;
         const QString path = project.sourcePath(QStringLiteral("w2.py"));
         if (!restored)
-            window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
+            window->navigateToFileLocationInCurrentTab(
+                KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
         QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
-        QTest::mouseClick(sheetButton(window->fileEncodingDialogController(), "cancelButton"), Qt::LeftButton);
+        QTest::mouseClick(sheetButton(window->fileEncodingDialogController(), "cancelButton"),
+                          Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
 
         LXViewController* editor = window->selectedSourceViewController();
@@ -93,15 +93,15 @@ TEST(ProjectWindowSaving, ACancelledEncodingSheetLeavesATabThatCanNeverWriteTheF
         EXPECT_EQ(ProjectWindow::readFile(path), kWindowsBytes);
         EXPECT_FALSE(window->isFileDirtyAtPath(path));
         EXPECT_TRUE(window->unsavedItemNames().isEmpty());
-        EXPECT_TRUE(presenter->alerts.empty()) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(presenter->alerts.empty())
+            << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
     }
 }
 
 // OK on an encoding that does not read the file keeps the sheet up, says where the file does
 // not fit it, and selects one that reads it; Windows-1252 then shows the quotes and the euro
 // sign, keeps the bytes of an edit elsewhere, and is what the file opens in next time.
-TEST(ProjectWindowSaving, AWindowsFileIsExplainedReadRightSavedByteForByteAndRemembered)
-{
+TEST(ProjectWindowSaving, AWindowsFileIsExplainedReadRightSavedByteForByteAndRemembered) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("w2.py"), kWindowsBytes}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -113,14 +113,15 @@ TEST(ProjectWindowSaving, AWindowsFileIsExplainedReadRightSavedByteForByteAndRem
 
     // UTF-8 chosen by hand: the sheet stays, and says why.
     QTableWidget* table = sheet->tableView();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(0, 0)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(table->item(0, 0)).center());
     ASSERT_EQ(sheet->selectedIndex(), 0u);
     QTest::mouseClick(sheetButton(sheet, "okButton"), Qt::LeftButton);
     waitPastMainQueueJobsDueWithin();
     ASSERT_EQ(window->fileEncodingDialogController(), sheet);
     EXPECT_TRUE(sheet->window()->isVisible());
-    EXPECT_TRUE(sheet->failureText().startsWith(
-        QStringLiteral("The file is not valid UTF-8 text: line 2 holds a byte (0x93) that UTF-8 cannot read.")))
+    EXPECT_TRUE(sheet->failureText().startsWith(QStringLiteral(
+        "The file is not valid UTF-8 text: line 2 holds a byte (0x93) that UTF-8 cannot read.")))
         << sheet->failureText().toStdString();
     EXPECT_EQ(sheet->objectValueForRow(int(sheet->selectedIndex())), QStringLiteral("Windows-1252"));
 
@@ -146,14 +147,14 @@ TEST(ProjectWindowSaving, AWindowsFileIsExplainedReadRightSavedByteForByteAndRem
     EXPECT_FALSE(project.controller->fileEncodingDialogController());
     bool shown = false;
     for (std::uint64_t i = 0; i < project.controller->numberOfTabs(); ++i)
-        shown |= textOf(project.editorAt(i)) == QStringLiteral("x = 10\nprint(\u201chello\u201d, \u20ac 5)\n");
+        shown |=
+            textOf(project.editorAt(i)) == QStringLiteral("x = 10\nprint(\u201chello\u201d, \u20ac 5)\n");
     EXPECT_TRUE(shown);
 }
 
 // Where the file's attribute cannot keep the choice (a file system without user attributes),
 // the settings keep it: the file opens in it, and an attribute set later speaks for itself.
-TEST(ProjectWindowSaving, AnEncodingKeptInTheSettingsOpensTheFileWithoutAsking)
-{
+TEST(ProjectWindowSaving, AnEncodingKeptInTheSettingsOpensTheFileWithoutAsking) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("w2.py"), kWindowsBytes}});
     const QString path = project.sourcePath(QStringLiteral("w2.py"));
     KVChosenFileEncodings::remember(path, platform::WindowsCP1252StringEncoding);
@@ -169,11 +170,13 @@ TEST(ProjectWindowSaving, AnEncodingKeptInTheSettingsOpensTheFileWithoutAsking)
     // The newest choices are kept, the oldest go; one for a file that is valid UTF-8 gives way
     // to its bytes.
     for (int i = 0; i < KVChosenFileEncodings::MaximumCount; ++i)
-        KVChosenFileEncodings::remember(QStringLiteral("/elsewhere/%1.py").arg(i), platform::ISOLatin1StringEncoding);
+        KVChosenFileEncodings::remember(QStringLiteral("/elsewhere/%1.py").arg(i),
+                                        platform::ISOLatin1StringEncoding);
     EXPECT_EQ(KVChosenFileEncodings::encodingForPath(path), 0u);
     EXPECT_EQ(KVChosenFileEncodings::encodingForPath(QStringLiteral("/elsewhere/0.py")),
               platform::ISOLatin1StringEncoding);
-    KVChosenFileEncodings::remember(project.sourcePath(QStringLiteral("main.py")), platform::UTF16StringEncoding);
+    KVChosenFileEncodings::remember(project.sourcePath(QStringLiteral("main.py")),
+                                    platform::UTF16StringEncoding);
     ASSERT_TRUE(project.open());
     EXPECT_EQ(textOf(project.editorAt(0)), QStringLiteral("m\n"));
     project.close();
@@ -182,8 +185,7 @@ TEST(ProjectWindowSaving, AnEncodingKeptInTheSettingsOpensTheFileWithoutAsking)
 
 // The byte-order mark of a UTF-8 file is its encoding's mark: text typed at the very start
 // goes after it on disk, where Python expects it.
-TEST(ProjectWindowSaving, AByteOrderMarkStaysFirstOnDisk)
-{
+TEST(ProjectWindowSaving, AByteOrderMarkStaysFirstOnDisk) {
     ProjectWindow project({{QStringLiteral("main.py"), "\xEF\xBB\xBFprint(1)\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -199,8 +201,7 @@ TEST(ProjectWindowSaving, AByteOrderMarkStaysFirstOnDisk)
 
 // A read-only file keeps its mode when it may be written (as root), and is otherwise refused
 // with an alert that gives the system's reason, the text kept unsaved.
-TEST(ProjectWindowSaving, AReadOnlyFileKeepsItsModeOrIsRefusedAloud)
-{
+TEST(ProjectWindowSaving, AReadOnlyFileKeepsItsModeOrIsRefusedAloud) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("locked.py"), "old\n"}});
     const QString path = project.sourcePath(QStringLiteral("locked.py"));
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
@@ -222,15 +223,15 @@ TEST(ProjectWindowSaving, AReadOnlyFileKeepsItsModeOrIsRefusedAloud)
     EXPECT_TRUE(window->isFileDirtyAtPath(path));
     ASSERT_EQ(presenter->alerts.size(), 1u);
     EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“locked.py” couldn’t be saved."));
-    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("Permission denied")));
+    EXPECT_TRUE(
+        presenter->alerts.front().alert.informativeText.contains(QStringLiteral("Permission denied")));
 }
 
 // Replacing in files works on the files on disk. A file whose unsaved text the search could
 // not save (the disk was full) is never replaced over, and the user is told why nothing was
 // replaced; a replace that cannot write some files (the disk fills as it goes) writes the
 // others and names each file it left unchanged, with the system's reason.
-TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFilesItLeft)
-{
+TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFilesItLeft) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
                            {QStringLiteral("a.py"), "told = 1\n"},
                            {QStringLiteral("b.py"), "told = 2\n"},
@@ -250,9 +251,8 @@ TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFil
     find->setReplaceText(QStringLiteral("said"));
     {
         // The search saves every file first: on a full disk a.py keeps its old bytes.
-        platform::ScopedFileWriteFault full([](platform::FileWriteStep step) {
-            return step == platform::FileWriteStep::Write ? ENOSPC : 0;
-        });
+        platform::ScopedFileWriteFault full(
+            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
         find->search();
     }
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
@@ -262,12 +262,14 @@ TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFil
     presenter->alerts.clear();
     find->replace();
     EXPECT_FALSE(find->busy());
-    for (const auto& [path, bytes] : {std::pair{a, QByteArray("told = 1\n")}, std::pair{b, QByteArray("told = 2\n")},
-                                      std::pair{c, QByteArray("told = 3\n")}})
+    for (const auto& [path, bytes] :
+         {std::pair{a, QByteArray("told = 1\n")}, std::pair{b, QByteArray("told = 2\n")},
+          std::pair{c, QByteArray("told = 3\n")}})
         EXPECT_EQ(ProjectWindow::readFile(path), bytes) << path.toStdString();
     EXPECT_EQ(textOf(project.editorAt(tab)), QStringLiteral("told = 1\nmine = 5\n"));
     ASSERT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“a.py” has changes that are not saved."));
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("“a.py” has changes that are not saved."));
     EXPECT_FALSE(find->canReplace());
 
     // With room again the search saves a.py; then the disk fills while b.py is written.
@@ -290,7 +292,8 @@ TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFil
     ASSERT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
     const platform::Alert& alert = presenter->alerts.front().alert;
     EXPECT_EQ(alert.messageText, QStringLiteral("1 file was left unchanged."));
-    EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("The file “%1” couldn’t be written: No space left on device").arg(b)))
+    EXPECT_TRUE(alert.informativeText.contains(
+        QStringLiteral("The file “%1” couldn’t be written: No space left on device").arg(b)))
         << alert.informativeText.toStdString();
     EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("The replacement was made in 2 other files.")))
         << alert.informativeText.toStdString();

@@ -21,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
-using korvane::testing::ProjectWindow;
 using korvane::testing::addTab;
+using korvane::testing::ProjectWindow;
 using korvane::testing::textOf;
 using korvane::testing::typeAtEnd;
 
@@ -30,23 +30,20 @@ namespace {
 
 constexpr int kWait = 60000; // only catches a hang
 
-QStringList titles(const KVMainWindowController* window)
-{
+QStringList titles(const KVMainWindowController* window) {
     QStringList all;
     for (const WTTabModel* tab : window->tabModels())
         all << tab->title();
     return all;
 }
 
-KVFileLocation lineOne(const QString& path)
-{
+KVFileLocation lineOne(const QString& path) {
     return KVFileLocation::fileLocationWithURLStringLineNumber(path, 1);
 }
 
 // main.py changed in the project's window ("a = 1") and in a copy of its tab moved to a second
 // window ("b = 2"), each window holding its own unsaved text.
-void changeInTwoWindows(ProjectWindow& project, KVMainWindowController** second)
-{
+void changeInTwoWindows(ProjectWindow& project, KVMainWindowController** second) {
     KVMainWindowController* first = project.controller;
     first->duplicateTab();
     typeAtEnd(first->selectedSourceViewController(), QStringLiteral("a = 1\n"));
@@ -59,9 +56,9 @@ void changeInTwoWindows(ProjectWindow& project, KVMainWindowController** second)
 
 } // namespace
 
-TEST(ProjectWindowTabCommands, ADuplicatedSourceTabIsASecondEditorOnItsFileThatOutlivesTheOriginal)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "print('hello')\n"}, {QStringLiteral("keys.py"), "k = 1\n"}});
+TEST(ProjectWindowTabCommands, ADuplicatedSourceTabIsASecondEditorOnItsFileThatOutlivesTheOriginal) {
+    ProjectWindow project(
+        {{QStringLiteral("main.py"), "print('hello')\n"}, {QStringLiteral("keys.py"), "k = 1\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
     typeAtEnd(project.editorAt(0), QStringLiteral("x = 1\n"));
@@ -97,17 +94,18 @@ TEST(ProjectWindowTabCommands, ADuplicatedSourceTabIsASecondEditorOnItsFileThatO
     window->removeTabModelAtIndex(0);
     ASSERT_EQ(window->numberOfTabs(), 1u);
     EXPECT_EQ(titles(window), QStringList{"main.py"});
-    EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("print('hello')\nx = 1\ny = 2\n"));
+    EXPECT_EQ(textOf(window->selectedSourceViewController()),
+              QStringLiteral("print('hello')\nx = 1\ny = 2\n"));
     window->navigateToFileLocationInCurrentTab(lineOne(project.sourcePath(QStringLiteral("keys.py"))));
     EXPECT_EQ(titles(window), QStringList{"keys.py"});
     EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("k = 1\n"));
     EXPECT_TRUE(window->unsavedItemNames().contains(QStringLiteral("main.py")));
 }
 
-TEST(ProjectWindowTabCommands, AMovedTabOpensInASecondWindowOfTheSameProjectWithItsUnsavedText)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "print('hello')\n"}, {QStringLiteral("keys.py"), "k = 1\n"}},
-                          {QStringLiteral("main.py"), QStringLiteral("keys.py")});
+TEST(ProjectWindowTabCommands, AMovedTabOpensInASecondWindowOfTheSameProjectWithItsUnsavedText) {
+    ProjectWindow project(
+        {{QStringLiteral("main.py"), "print('hello')\n"}, {QStringLiteral("keys.py"), "k = 1\n"}},
+        {QStringLiteral("main.py"), QStringLiteral("keys.py")});
     ASSERT_TRUE(project.open());
     KVMainWindowController* first = project.controller;
     first->setSelectedTabIndex(0);
@@ -149,14 +147,15 @@ TEST(ProjectWindowTabCommands, AMovedTabOpensInASecondWindowOfTheSameProjectWith
     QTRY_VERIFY_WITH_TIMEOUT(closed.isNull(), kWait);
     EXPECT_EQ(first->unsavedItemNames(), QStringList{"main.py"});
     addTab(first, project.sourcePath(QStringLiteral("main.py")));
-    EXPECT_EQ(textOf(first->selectedSourceViewController()), QStringLiteral("print('hello')\nx = 1\ny = 2\n"));
-    EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))), QByteArray("print('hello')\n"));
+    EXPECT_EQ(textOf(first->selectedSourceViewController()),
+              QStringLiteral("print('hello')\nx = 1\ny = 2\n"));
+    EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))),
+              QByteArray("print('hello')\n"));
 }
 
 // The panes shown are what the View menu says, whatever the tabs went through: an interpreter
 // tab keeps the tab strip and the navigator, and so does the tab made after closing the others.
-TEST(ProjectWindowTabCommands, AfterNewReplAndCloseOtherTabsThePanesAreWhatViewSays)
-{
+TEST(ProjectWindowTabCommands, AfterNewReplAndCloseOtherTabsThePanesAreWhatViewSays) {
     korvane::testing::PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(true);
     KVUserDefaults::instance().setTabsListViewVisible(true);
@@ -218,8 +217,7 @@ TEST(ProjectWindowTabCommands, AfterNewReplAndCloseOtherTabsThePanesAreWhatViewS
 }
 
 // Both windows hold unsaved text of a file: closing one cannot keep both, so it asks.
-TEST(ProjectWindowTabCommands, ClosingOneOfTwoWindowsThatBothChangedAFileAsksWhichTextStays)
-{
+TEST(ProjectWindowTabCommands, ClosingOneOfTwoWindowsThatBothChangedAFileAsksWhichTextStays) {
     platform::ScopedRecordingPresenter presenter;
     ProjectWindow project({{QStringLiteral("main.py"), "m = 0\n"}});
     ASSERT_TRUE(project.open());
@@ -244,8 +242,7 @@ TEST(ProjectWindowTabCommands, ClosingOneOfTwoWindowsThatBothChangedAFileAsksWhi
 
 // Both windows hold unsaved text of a file and one saves it: the other, which keeps its own
 // changes, says where the new text on disk came from instead of blaming another program.
-TEST(ProjectWindowTabCommands, ASaveInOneWindowIsNamedInTheOtherThatHoldsChangesOfTheFile)
-{
+TEST(ProjectWindowTabCommands, ASaveInOneWindowIsNamedInTheOtherThatHoldsChangesOfTheFile) {
     platform::ScopedRecordingPresenter presenter;
     ProjectWindow project({{QStringLiteral("main.py"), "m = 0\n"}});
     ASSERT_TRUE(project.open());

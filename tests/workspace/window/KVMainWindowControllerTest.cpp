@@ -6,9 +6,9 @@
 #include "debug/console/KVConsoleStrategy.h"
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "debug/navigators/KVStackTraceViewController.h"
-#include "debug/views/KVShellTextView.h"
 #include "debug/views/KVConsoleViewController.h"
 #include "debug/views/KVReplViewController.h"
+#include "debug/views/KVShellTextView.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/SettingsStore.h"
 #include "toolkit/split/IDEUberView.h"
@@ -27,9 +27,9 @@
 
 #include <gtest/gtest.h>
 
+using korvane::testing::addTab;
 using korvane::testing::PaneSettingsRestorer;
 using korvane::testing::ProjectWindow;
-using korvane::testing::addTab;
 using korvane::testing::textOf;
 using korvane::testing::typeAtEnd;
 
@@ -39,8 +39,7 @@ constexpr int kWait = 60000; // only catches a hang
 
 } // namespace
 
-TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
-{
+TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab) {
     PaneSettingsRestorer restore;
     KVUserDefaults::instance().setConsoleViewVisible(true);
     KVUserDefaults::instance().setNavigatorViewVisible(true);
@@ -93,8 +92,11 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
 
     // The debugger's listing commands go to the echo strategy.
     for (const char* word : {"l", "list", "w", "where", "h", "help"})
-        EXPECT_EQ(window->runCoordinator()->strategies().strategyForCommand(QString::fromLatin1(word)), &window->runCoordinator()->strategies().echoConsoleStrategy()) << word;
-    EXPECT_EQ(window->runCoordinator()->strategies().strategyForCommand(QStringLiteral("n")), &window->runCoordinator()->strategies().filterConsoleStrategy());
+        EXPECT_EQ(window->runCoordinator()->strategies().strategyForCommand(QString::fromLatin1(word)),
+                  &window->runCoordinator()->strategies().echoConsoleStrategy())
+            << word;
+    EXPECT_EQ(window->runCoordinator()->strategies().strategyForCommand(QStringLiteral("n")),
+              &window->runCoordinator()->strategies().filterConsoleStrategy());
 
     EXPECT_FALSE(window->breakpointsEnabledToolbarItem()->isChecked());
     EXPECT_EQ(project.newProjectSheets, 0);
@@ -102,11 +104,12 @@ TEST(ProjectWindow, LoadsItsPanesNavigatorsConsoleAndSavedTab)
 
 // The New Project sheet, whose confirmation moves the project file, follows only a new untitled
 // project; an opened project without tabs stays where it is.
-TEST(ProjectWindow, OnlyANewUntitledProjectGetsTheNewProjectSheet)
-{
+TEST(ProjectWindow, OnlyANewUntitledProjectGetsTheNewProjectSheet) {
     ProjectWindow project({{QStringLiteral("main.py"), "\n"}}, {});
     QList<KVMainWindowController*> asked;
-    KVMainWindowController::hooks().editProject = [&asked](KVMainWindowController& window) { asked.append(&window); };
+    KVMainWindowController::hooks().editProject = [&asked](KVMainWindowController& window) {
+        asked.append(&window);
+    };
     ASSERT_TRUE(project.open());
     EXPECT_EQ(project.controller->numberOfTabs(), 0u);
 
@@ -126,8 +129,7 @@ TEST(ProjectWindow, OnlyANewUntitledProjectGetsTheNewProjectSheet)
     delete untitled;
 }
 
-TEST(ProjectWindow, FirstWindowEverCoversTheScreenLessTwoAndAHalfPercentEachSide)
-{
+TEST(ProjectWindow, FirstWindowEverCoversTheScreenLessTwoAndAHalfPercentEachSide) {
     platform::SettingsStore::instance().remove(IDEMainWindowController::HasRunKey);
     ProjectWindow project;
     ASSERT_TRUE(project.open());
@@ -138,8 +140,7 @@ TEST(ProjectWindow, FirstWindowEverCoversTheScreenLessTwoAndAHalfPercentEachSide
     EXPECT_TRUE(platform::SettingsStore::instance().contains(IDEMainWindowController::HasRunKey));
 }
 
-TEST(ProjectWindow, ViewingModeHidesAndShowsAgainExactlyThePanesThatWereShown)
-{
+TEST(ProjectWindow, ViewingModeHidesAndShowsAgainExactlyThePanesThatWereShown) {
     PaneSettingsRestorer restore;
     KVUserDefaults& settings = KVUserDefaults::instance();
     settings.setTabsListViewVisible(false);
@@ -165,8 +166,7 @@ TEST(ProjectWindow, ViewingModeHidesAndShowsAgainExactlyThePanesThatWereShown)
     EXPECT_FALSE(settings.canvasViewVisible());
 }
 
-TEST(ProjectWindow, RestoredNavigatorIndexIsUsedOnlyWhenItNamesANavigator)
-{
+TEST(ProjectWindow, RestoredNavigatorIndexIsUsedOnlyWhenItNamesANavigator) {
     ProjectWindow project;
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -181,8 +181,9 @@ TEST(ProjectWindow, RestoredNavigatorIndexIsUsedOnlyWhenItNamesANavigator)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index.toString().toStdString());
-        const QVariantMap coder{{QStringLiteral("KVMainWindowController"),
-                                 QVariantMap{{QStringLiteral("navigatorTabBarController.selectedIndex"), c.index}}}};
+        const QVariantMap coder{
+            {QStringLiteral("KVMainWindowController"),
+             QVariantMap{{QStringLiteral("navigatorTabBarController.selectedIndex"), c.index}}}};
         window->restoreStateWithCoder(coder);
         EXPECT_EQ(window->navigatorTabBarController()->selectedIndex(), c.expected);
     }
@@ -200,8 +201,7 @@ TEST(ProjectWindow, RestoredNavigatorIndexIsUsedOnlyWhenItNamesANavigator)
     EXPECT_EQ(project.controller->navigatorTabBarController()->selectedIndex(), 1u);
 }
 
-TEST(ProjectWindow, EnabledBreakpointsPlistDistinguishesNoBreakpointsFromNoneEnabled)
-{
+TEST(ProjectWindow, EnabledBreakpointsPlistDistinguishesNoBreakpointsFromNoneEnabled) {
     ProjectWindow project;
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -214,13 +214,13 @@ TEST(ProjectWindow, EnabledBreakpointsPlistDistinguishesNoBreakpointsFromNoneEna
 
     breakpoints->addBreakpoint(LXBreakpoint(0, QStringLiteral("main.py"), QString(), 4, true));
     ASSERT_EQ(window->allEnabledBreakpointsPlist()->size(), 1);
-    EXPECT_EQ(window->allEnabledBreakpointsPlist()->first().toMap().value(QStringLiteral("lineNumber")).toInt(), 4);
+    EXPECT_EQ(
+        window->allEnabledBreakpointsPlist()->first().toMap().value(QStringLiteral("lineNumber")).toInt(), 4);
 }
 
 // ---- Layout per tab type -------------------------------------------------------------------
 
-TEST(ProjectWindowTabs, EachTabTypeLaysOutItsPanes)
-{
+TEST(ProjectWindowTabs, EachTabTypeLaysOutItsPanes) {
     PaneSettingsRestorer restore;
     KVUserDefaults& settings = KVUserDefaults::instance();
     settings.setNavigatorViewVisible(true);
@@ -267,8 +267,7 @@ TEST(ProjectWindowTabs, EachTabTypeLaysOutItsPanes)
     EXPECT_EQ(inner->bottomView(), nullptr);
 }
 
-TEST(ProjectWindowTabs, AnInterpreterTabFillsTheWindowsMiddleAlone)
-{
+TEST(ProjectWindowTabs, AnInterpreterTabFillsTheWindowsMiddleAlone) {
     PaneSettingsRestorer restore;
     KVUserDefaults& settings = KVUserDefaults::instance();
     settings.setNavigatorViewVisible(true);
@@ -295,28 +294,28 @@ TEST(ProjectWindowTabs, AnInterpreterTabFillsTheWindowsMiddleAlone)
     EXPECT_TRUE(window->outerUberView()->isLeftTopViewOpen());
 }
 
-TEST(ProjectWindowTabs, TheNavigatorFollowsItsSettingWhenLoadingEndsOnAnInterpreterTab)
-{
+TEST(ProjectWindowTabs, TheNavigatorFollowsItsSettingWhenLoadingEndsOnAnInterpreterTab) {
     PaneSettingsRestorer restore;
     for (const bool shown : {true, false}) {
         SCOPED_TRACE(shown);
         KVUserDefaults::instance().setNavigatorViewVisible(shown);
-        ProjectWindow project({{QStringLiteral("main.py"), "\n"}}, {QStringLiteral("main.py"), QStringLiteral("REPL")}, 1);
+        ProjectWindow project({{QStringLiteral("main.py"), "\n"}},
+                              {QStringLiteral("main.py"), QStringLiteral("REPL")}, 1);
         ASSERT_TRUE(project.open());
         ASSERT_EQ(project.controller->selectedTabModel()->type(), KVTabModelTypeREPL);
         EXPECT_EQ(project.controller->outerUberView()->isLeftTopViewOpen(), shown);
     }
 }
 
-TEST(ProjectWindowTabs, SourceTabsStorePathsInsideTheSourceFolderRelativeToIt)
-{
+TEST(ProjectWindowTabs, SourceTabsStorePathsInsideTheSourceFolderRelativeToIt) {
     ProjectWindow project({{QStringLiteral("main.py"), "\n"}, {QStringLiteral("pkg/util.py"), "x = 1\n"}});
     ASSERT_TRUE(project.open());
     QTemporaryDir elsewhere;
     const QString outside = QDir(elsewhere.path()).canonicalPath() + QStringLiteral("/notes.py");
     ASSERT_TRUE(ProjectWindow::writeFile(outside, "# notes\n"));
 
-    const std::uint64_t inside = addTab(project.controller, project.sourcePath(QStringLiteral("pkg/util.py")));
+    const std::uint64_t inside =
+        addTab(project.controller, project.sourcePath(QStringLiteral("pkg/util.py")));
     EXPECT_EQ(project.controller->tabModelAtIndex(inside)->URLString(), QStringLiteral("pkg/util.py"));
     EXPECT_EQ(project.controller->tabModelAtIndex(inside)->title(), QStringLiteral("util.py"));
     EXPECT_EQ(project.controller->absolutePathForTabModel(project.controller->tabModelAtIndex(inside)),
@@ -333,8 +332,7 @@ TEST(ProjectWindowTabs, SourceTabsStorePathsInsideTheSourceFolderRelativeToIt)
 
 // ---- Unsaved text --------------------------------------------------------------------------
 
-TEST(ProjectWindowTabs, TwoTabsOnOneFileShareTheUnsavedText)
-{
+TEST(ProjectWindowTabs, TwoTabsOnOneFileShareTheUnsavedText) {
     ProjectWindow project({{QStringLiteral("main.py"), "a = 1\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -357,8 +355,7 @@ TEST(ProjectWindowTabs, TwoTabsOnOneFileShareTheUnsavedText)
     EXPECT_FALSE(window->isFileDirtyAtPath(path));
 }
 
-TEST(ProjectWindowTabs, SavingWritesTheLatestTextWhateverTheTabOrder)
-{
+TEST(ProjectWindowTabs, SavingWritesTheLatestTextWhateverTheTabOrder) {
     ProjectWindow project({{QStringLiteral("main.py"), "a = 1\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -371,8 +368,7 @@ TEST(ProjectWindowTabs, SavingWritesTheLatestTextWhateverTheTabOrder)
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("a = 1\nc = 3\n"));
 }
 
-TEST(ProjectWindowTabs, TextTypedInATabThatMovedOnIsSavedOverTheOlderTextOfAnotherTab)
-{
+TEST(ProjectWindowTabs, TextTypedInATabThatMovedOnIsSavedOverTheOlderTextOfAnotherTab) {
     // Two tabs on main.py; the user types in the second, then opens other.py in it: the
     // first tab still holds the text from before the typing.
     for (const bool saveAll : {true, false}) {
@@ -383,8 +379,8 @@ TEST(ProjectWindowTabs, TextTypedInATabThatMovedOnIsSavedOverTheOlderTextOfAnoth
         const QString path = project.sourcePath(QStringLiteral("main.py"));
         const std::uint64_t typed = addTab(window, path);
         typeAtEnd(project.editorAt(typed), QStringLiteral("b = 2\n"));
-        window->navigateToFileLocationInCurrentTab(
-            KVFileLocation::fileLocationWithURLStringLineNumber(project.sourcePath(QStringLiteral("other.py")), 1));
+        window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(
+            project.sourcePath(QStringLiteral("other.py")), 1));
         ASSERT_EQ(textOf(project.editorAt(0)), QStringLiteral("a = 1\n"));
 
         if (saveAll) {
@@ -402,8 +398,7 @@ TEST(ProjectWindowTabs, TextTypedInATabThatMovedOnIsSavedOverTheOlderTextOfAnoth
     }
 }
 
-TEST(ProjectWindowTabs, ClosingTheOnlyTabOfAnUnsavedFileKeepsItsTextUntilSaveAll)
-{
+TEST(ProjectWindowTabs, ClosingTheOnlyTabOfAnUnsavedFileKeepsItsTextUntilSaveAll) {
     ProjectWindow project({{QStringLiteral("main.py"), "main\n"}, {QStringLiteral("other.py"), "old\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -430,8 +425,7 @@ TEST(ProjectWindowTabs, ClosingTheOnlyTabOfAnUnsavedFileKeepsItsTextUntilSaveAll
     EXPECT_TRUE(window->dirtySet().isEmpty());
 }
 
-TEST(ProjectWindowTabs, FilesOutsideTheSourceFolderAreNeverWritten)
-{
+TEST(ProjectWindowTabs, FilesOutsideTheSourceFolderAreNeverWritten) {
     QTemporaryDir elsewhere;
     const QString outside = QDir(elsewhere.path()).canonicalPath() + QStringLiteral("/notes.py");
     ProjectWindow project;
@@ -464,8 +458,7 @@ TEST(ProjectWindowTabs, FilesOutsideTheSourceFolderAreNeverWritten)
 
 // ---- Opening a location in the current tab -------------------------------------------------
 
-TEST(ProjectWindowTabs, OpeningALocationPlacesTheSelection)
-{
+TEST(ProjectWindowTabs, OpeningALocationPlacesTheSelection) {
     QByteArray text;
     for (int i = 1; i <= 200; ++i)
         text += "line" + QByteArray::number(i) + " = " + QByteArray::number(i) + "   \n";
@@ -482,7 +475,8 @@ TEST(ProjectWindowTabs, OpeningALocationPlacesTheSelection)
     // A line number alone puts the caret after the line's last non-blank character.
     window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 3));
     EXPECT_EQ(view->selectedRange(), (platform::Range{std::uint64_t(view->rangeOfLine(3).location + 9), 0}));
-    window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 201));
+    window->navigateToFileLocationInCurrentTab(
+        KVFileLocation::fileLocationWithURLStringLineNumber(path, 201));
     EXPECT_EQ(view->selectedRange(), (platform::Range{length - 2, 0}));
     const int scrolledToEnd = view->verticalScrollBar()->value();
     EXPECT_GT(scrolledToEnd, 0);
@@ -511,8 +505,7 @@ TEST(ProjectWindowTabs, OpeningALocationPlacesTheSelection)
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
 
-TEST(ProjectWindowTabs, TheExtensionChoosesTheHighlighting)
-{
+TEST(ProjectWindowTabs, TheExtensionChoosesTheHighlighting) {
     ProjectWindow project({{QStringLiteral("main.py"), "x = 1\n"},
                            {QStringLiteral("api.h"), "int f(void);\n"},
                            {QStringLiteral("notes.txt"), "plain\n"}});
@@ -530,8 +523,8 @@ TEST(ProjectWindowTabs, TheExtensionChoosesTheHighlighting)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        window->navigateToFileLocationInCurrentTab(
-            KVFileLocation::fileLocationWithURLStringLineNumber(project.sourcePath(QString::fromLatin1(c.file)), 1));
+        window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(
+            project.sourcePath(QString::fromLatin1(c.file)), 1));
         EXPECT_EQ(window->selectedTabModel()->URLString(), QString::fromLatin1(c.file));
         EXPECT_EQ(editor->useDefaultAttributes(), c.plain);
         if (!c.plain) {
@@ -540,13 +533,14 @@ TEST(ProjectWindowTabs, TheExtensionChoosesTheHighlighting)
     }
 }
 
-TEST(ProjectWindowTabs, LeavingAFileRemembersWhereItWasAndMovesTheHistory)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "one\ntwo\nthree\n"}, {QStringLiteral("b.py"), "b\n"}});
+TEST(ProjectWindowTabs, LeavingAFileRemembersWhereItWasAndMovesTheHistory) {
+    ProjectWindow project(
+        {{QStringLiteral("main.py"), "one\ntwo\nthree\n"}, {QStringLiteral("b.py"), "b\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
     const QString mainPath = project.sourcePath(QStringLiteral("main.py"));
-    window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(mainPath, 2));
+    window->navigateToFileLocationInCurrentTab(
+        KVFileLocation::fileLocationWithURLStringLineNumber(mainPath, 2));
     EXPECT_FALSE(window->canGoBack());
     window->navigateToFileLocationInCurrentTab(
         KVFileLocation::fileLocationWithURLStringLineNumber(project.sourcePath(QStringLiteral("b.py")), 1));
@@ -557,16 +551,17 @@ TEST(ProjectWindowTabs, LeavingAFileRemembersWhereItWasAndMovesTheHistory)
 
 // ---- Text from disk and the encoding sheet -------------------------------------------------
 
-TEST(ProjectWindowTabs, UndetectableEncodingAsksAndRetriesUntilTheTextDecodes)
-{
-    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("latin.py"), "caf\xe9 = 1\n"}});
+TEST(ProjectWindowTabs, UndetectableEncodingAsksAndRetriesUntilTheTextDecodes) {
+    ProjectWindow project(
+        {{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("latin.py"), "caf\xe9 = 1\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
     const QString path = project.sourcePath(QStringLiteral("latin.py"));
 
     platform::Error error;
     EXPECT_FALSE(window->loadSourceFromDiskForFileAtPathError(path, &error));
-    EXPECT_EQ(error.failureReason, QStringLiteral("Could not detect text encoding for script file:\n\n «%1»").arg(path));
+    EXPECT_EQ(error.failureReason,
+              QStringLiteral("Could not detect text encoding for script file:\n\n «%1»").arg(path));
     EXPECT_EQ(error.code, 0);
 
     // The tab opens empty and the sheet follows.
@@ -591,15 +586,16 @@ TEST(ProjectWindowTabs, UndetectableEncodingAsksAndRetriesUntilTheTextDecodes)
     KVFileEncodingDialogController* first = window->fileEncodingDialogController();
     window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(first, 1); // ASCII
     EXPECT_EQ(window->fileEncodingDialogController(), first);
-    EXPECT_TRUE(first->failureText().contains(QStringLiteral("line 1"))) << first->failureText().toStdString();
-    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(window->fileEncodingDialogController(), 5); // Latin-1
+    EXPECT_TRUE(first->failureText().contains(QStringLiteral("line 1")))
+        << first->failureText().toStdString();
+    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(
+        window->fileEncodingDialogController(), 5); // Latin-1
     QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
     EXPECT_EQ(textOf(project.editorAt(index)), QStringLiteral("café = 1\n"));
     EXPECT_EQ(project.editorAt(index)->sourceStringEncoding(), 5u);
 }
 
-TEST(ProjectWindowTabs, AFailedWriteKeepsTheUnsavedText)
-{
+TEST(ProjectWindowTabs, AFailedWriteKeepsTheUnsavedText) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("latin.py"), "caf\xe9\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -613,8 +609,7 @@ TEST(ProjectWindowTabs, AFailedWriteKeepsTheUnsavedText)
     EXPECT_EQ(window->dirtySourceForFilePath(path)->text(), QStringLiteral("caf\u00e9 \u20ac\n"));
 }
 
-TEST(ProjectWindowTabs, TextHandedInGoesToTheFilesTabOrIsKeptForIt)
-{
+TEST(ProjectWindowTabs, TextHandedInGoesToTheFilesTabOrIsKeptForIt) {
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("b.py"), "b\n"}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
@@ -637,8 +632,7 @@ TEST(ProjectWindowTabs, TextHandedInGoesToTheFilesTabOrIsKeptForIt)
     EXPECT_FALSE(window->isFileDirtyAtPath(QStringLiteral("relative.py")));
 }
 
-TEST(ProjectWindowTabs, AddingAndRemovingTabsSavesTheProjectsTabList)
-{
+TEST(ProjectWindowTabs, AddingAndRemovingTabsSavesTheProjectsTabList) {
     ProjectWindow project({{QStringLiteral("main.py"), "\n"}, {QStringLiteral("b.py"), "\n"}});
     ASSERT_TRUE(project.open());
     const std::uint64_t index = addTab(project.controller, project.sourcePath(QStringLiteral("b.py")));
@@ -647,14 +641,13 @@ TEST(ProjectWindowTabs, AddingAndRemovingTabsSavesTheProjectsTabList)
     EXPECT_FALSE(ProjectWindow::readFile(project.projectFilePath).contains("<string>b.py</string>"));
 }
 
-TEST(ProjectWindowTabs, TabContentFollowsTheTabType)
-{
+TEST(ProjectWindowTabs, TabContentFollowsTheTabType) {
     ProjectWindow project;
     ASSERT_TRUE(project.open());
     platform::Error error;
     // A web tab without an address opens the documentation home.
-    std::unique_ptr<QObject> web =
-        project.controller->newRepresentedObjectWithContentsOfURLString(QString(), KVTabModelTypeWebLocation, &error);
+    std::unique_ptr<QObject> web = project.controller->newRepresentedObjectWithContentsOfURLString(
+        QString(), KVTabModelTypeWebLocation, &error);
     auto* page = qobject_cast<KVWebViewController*>(web.get());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->initialURLString(), KVUserDefaults::instance().documentationHomeURLString());
@@ -663,8 +656,8 @@ TEST(ProjectWindowTabs, TabContentFollowsTheTabType)
     EXPECT_EQ(qobject_cast<KVWebViewController*>(address.get())->initialURLString(),
               QStringLiteral("https://docs.python.org/3/"));
 
-    std::unique_ptr<QObject> repl =
-        project.controller->newRepresentedObjectWithContentsOfURLString(QStringLiteral("REPL"), KVTabModelTypeREPL, &error);
+    std::unique_ptr<QObject> repl = project.controller->newRepresentedObjectWithContentsOfURLString(
+        QStringLiteral("REPL"), KVTabModelTypeREPL, &error);
     ASSERT_TRUE(qobject_cast<KVReplViewController*>(repl.get()));
     EXPECT_EQ(qobject_cast<KVReplViewController*>(repl.get())->delegate(), project.controller);
 
@@ -677,6 +670,6 @@ TEST(ProjectWindowTabs, TabContentFollowsTheTabType)
     EXPECT_EQ(source->grammarName(), QStringLiteral("py"));
     EXPECT_EQ(source->textView()->listDataSource(), project.controller);
 
-    EXPECT_FALSE(project.controller->newRepresentedObjectWithContentsOfURLString(QStringLiteral("x"),
-                                                                                  QStringLiteral("Unknown"), &error));
+    EXPECT_FALSE(project.controller->newRepresentedObjectWithContentsOfURLString(
+        QStringLiteral("x"), QStringLiteral("Unknown"), &error));
 }

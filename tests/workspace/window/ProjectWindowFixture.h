@@ -46,14 +46,12 @@ public:
 // The pane settings a window reads, put back as they were when the test ends.
 class PaneSettingsRestorer {
 public:
-    PaneSettingsRestorer()
-    {
+    PaneSettingsRestorer() {
         KVUserDefaults& s = KVUserDefaults::instance();
-        m_values = {s.tabsListViewVisible(), s.statusBarVisible(), s.navigatorViewVisible(), s.canvasViewVisible(),
-                    s.consoleViewVisible(), s.debugLocalVariablesVisible()};
+        m_values = {s.tabsListViewVisible(), s.statusBarVisible(),   s.navigatorViewVisible(),
+                    s.canvasViewVisible(),   s.consoleViewVisible(), s.debugLocalVariablesVisible()};
     }
-    ~PaneSettingsRestorer()
-    {
+    ~PaneSettingsRestorer() {
         KVUserDefaults& s = KVUserDefaults::instance();
         s.setTabsListViewVisible(m_values[0]);
         s.setStatusBarVisible(m_values[1]);
@@ -73,11 +71,11 @@ class ProjectWindow {
 public:
     // `files`: path below the source folder → contents. `tabs`: the saved tabs' URL strings
     // (source files relative to the source folder), `selectedTab` the saved selection.
-    explicit ProjectWindow(const QMap<QString, QByteArray>& files = {{QStringLiteral("main.py"), "print('hello')\n"}},
+    explicit ProjectWindow(const QMap<QString, QByteArray>& files = {{QStringLiteral("main.py"),
+                                                                      "print('hello')\n"}},
                            const QStringList& tabs = {QStringLiteral("main.py")}, int selectedTab = 0,
                            bool breakpointsEnabled = false)
-        : m_previousEditProject(KVMainWindowController::hooks().editProject)
-    {
+        : m_previousEditProject(KVMainWindowController::hooks().editProject) {
         if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         root = QDir(m_dir.path()).canonicalPath();
@@ -90,8 +88,7 @@ public:
         KVMainWindowController::hooks().editProject = [this](KVMainWindowController&) { ++newProjectSheets; };
     }
 
-    ~ProjectWindow()
-    {
+    ~ProjectWindow() {
         close();
         KVMainWindowController::hooks().editProject = m_previousEditProject;
         KVDocument::setWindowControllerFactory(m_previousFactory);
@@ -101,8 +98,7 @@ public:
     ProjectWindow& operator=(const ProjectWindow&) = delete;
 
     // Reads the project and shows its window; false when either fails.
-    bool open()
-    {
+    bool open() {
         KVDocument::setWindowControllerFactory([] { return new TestableMainWindowController; });
         document = new KVDocument;
         if (!document->readFromFile(projectFilePath, KVDocument::ProjectFileType).ok())
@@ -117,8 +113,7 @@ public:
     }
 
     // Closes the window without the close question and lets the document go.
-    void close()
-    {
+    void close() {
         if (controller)
             controller->close();
         controller = nullptr;
@@ -128,23 +123,21 @@ public:
 
     QString sourcePath(const QString& name) const { return sourceDir + name; }
 
-    static bool writeFile(const QString& path, const QByteArray& data)
-    {
+    static bool writeFile(const QString& path, const QByteArray& data) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
     }
 
-    static QByteArray readFile(const QString& path)
-    {
+    static QByteArray readFile(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The editor of the tab at `index`, or none.
-    LXViewController* editorAt(std::uint64_t index) const
-    {
-        return controller ? KVMainWindowController::sourceViewControllerOfTabModel(controller->tabModelAtIndex(index))
+    LXViewController* editorAt(std::uint64_t index) const {
+        return controller ? KVMainWindowController::sourceViewControllerOfTabModel(
+                                controller->tabModelAtIndex(index))
                           : nullptr;
     }
 
@@ -156,8 +149,7 @@ public:
     int newProjectSheets = 0;
 
 private:
-    static QByteArray projectPlist(const QStringList& tabs, int selectedTab, bool breakpointsEnabled)
-    {
+    static QByteArray projectPlist(const QStringList& tabs, int selectedTab, bool breakpointsEnabled) {
         QByteArray tabEntries;
         for (qsizetype i = 0; i < tabs.size(); ++i) {
             const QString& tab = tabs.at(i);
@@ -168,13 +160,14 @@ private:
                 type = KVTabModelTypeREPL;
             else if (tab.startsWith(QLatin1String("http")))
                 type = KVTabModelTypeWebLocation;
-            tabEntries += "\t\t<dict>\n\t\t\t<key>URLString</key>\n\t\t\t<string>" + tab.toHtmlEscaped().toUtf8() +
-                          "</string>\n\t\t\t<key>index</key>\n\t\t\t<integer>" + QByteArray::number(i) +
-                          "</integer>\n\t\t\t<key>selected</key>\n\t\t\t<" + (i == selectedTab ? "true" : "false") +
-                          "/>\n\t\t\t<key>title</key>\n\t\t\t<string>" +
-                          QFileInfo(tab).fileName().toHtmlEscaped().toUtf8() +
-                          "</string>\n\t\t\t<key>type</key>\n\t\t\t<string>" + type.toUtf8() +
-                          "</string>\n\t\t</dict>\n";
+            tabEntries +=
+                "\t\t<dict>\n\t\t\t<key>URLString</key>\n\t\t\t<string>" + tab.toHtmlEscaped().toUtf8() +
+                "</string>\n\t\t\t<key>index</key>\n\t\t\t<integer>" + QByteArray::number(i) +
+                "</integer>\n\t\t\t<key>selected</key>\n\t\t\t<" + (i == selectedTab ? "true" : "false") +
+                "/>\n\t\t\t<key>title</key>\n\t\t\t<string>" +
+                QFileInfo(tab).fileName().toHtmlEscaped().toUtf8() +
+                "</string>\n\t\t\t<key>type</key>\n\t\t\t<string>" + type.toUtf8() +
+                "</string>\n\t\t</dict>\n";
         }
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -197,7 +190,8 @@ private:
                "\t\t\t<key>scheme</key>\n\t\t\t<dict>\n"
                "\t\t\t\t<key>name</key>\n\t\t\t\t<string>default</string>\n"
                "\t\t\t\t<key>runAction</key>\n\t\t\t\t<dict>\n"
-               "\t\t\t\t\t<key>commandString</key>\n\t\t\t\t\t<string>$(PROJECT_SOURCE_DIR)/main.py</string>\n"
+               "\t\t\t\t\t<key>commandString</key>\n\t\t\t\t\t<string>$(PROJECT_SOURCE_DIR)/main.py</"
+               "string>\n"
                "\t\t\t\t\t<key>environmentVariables</key>\n\t\t\t\t\t<array/>\n"
                "\t\t\t\t\t<key>pythonExePath</key>\n\t\t\t\t\t<string>/usr/bin/python3</string>\n"
                "\t\t\t\t</dict>\n"
@@ -214,30 +208,26 @@ private:
 };
 
 // An editor's text, or a marker when there is no editor.
-inline QString textOf(LXViewController* editor)
-{
+inline QString textOf(LXViewController* editor) {
     return editor ? editor->sourceString() : QStringLiteral("<no editor>");
 }
 
 // Types at the end of the editor's text, as the user would.
-inline void typeAtEnd(LXViewController* editor, const QString& text)
-{
+inline void typeAtEnd(LXViewController* editor, const QString& text) {
     LXTextView* view = editor->textView();
     view->setSelectedRange({std::uint64_t(view->string().size()), 0});
     view->insertText(text);
 }
 
 // Opens a source tab of the file, which may fail to decode, and answers the selected tab's index.
-inline std::uint64_t openSourceTab(KVMainWindowController* controller, const QString& path)
-{
+inline std::uint64_t openSourceTab(KVMainWindowController* controller, const QString& path) {
     platform::Error error;
     controller->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
     return controller->selectedTabIndex();
 }
 
 // Opens a source tab of a readable file and answers the selected tab's index.
-inline std::uint64_t addTab(KVMainWindowController* controller, const QString& path)
-{
+inline std::uint64_t addTab(KVMainWindowController* controller, const QString& path) {
     platform::Error error;
     EXPECT_TRUE(controller->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error))
         << error.description().toStdString();

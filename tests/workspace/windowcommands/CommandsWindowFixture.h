@@ -34,8 +34,7 @@ class CommandsWindowFixture : public ::testing::Test {
 protected:
     static constexpr int kWait = 60000;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         // The web engine refuses to start as root with its sandbox on.
         if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -44,14 +43,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_projectDir + QStringLiteral("/source")));
         auto& defaults = KVUserDefaults::instance();
         // Web tabs open a local page: no test reaches the network.
-        defaults.setDocumentationHomeURLString(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("docs"))).toString());
+        defaults.setDocumentationHomeURLString(
+            QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("docs"))).toString());
         defaults.setNavigatorViewVisible(true);
         defaults.setConsoleViewVisible(true);
         writeSource(QStringLiteral("main.py"), "print('main')\n");
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_document) {
             m_document->close();
             QCoreApplication::processEvents();
@@ -64,8 +63,7 @@ protected:
     QString sourceDir() const { return m_projectDir + QStringLiteral("/source/"); }
     QString sourcePath(const QString& name) const { return sourceDir() + name; }
 
-    void writeSource(const QString& name, const QByteArray& text)
-    {
+    void writeSource(const QString& name, const QByteArray& text) {
         const QString path = sourcePath(name);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile file(path);
@@ -73,18 +71,17 @@ protected:
         file.write(text);
     }
 
-    static QByteArray readFile(const QString& path)
-    {
+    static QByteArray readFile(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // Saves a new project Demo.korvane and opens it in a loaded window, without tabs.
-    void openProject()
-    {
+    void openProject() {
         m_document = std::make_unique<KVDocument>();
         m_document->setSourceDirName(QStringLiteral("source"));
-        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(QStringLiteral("/usr/bin/python3"));
+        m_document->selectedTarget()->scheme()->runAction()->setPythonExePath(
+            QStringLiteral("/usr/bin/python3"));
         bool saved = false;
         m_document->moveToPath(m_projectDir + QStringLiteral("/Demo.korvane"),
                                [&saved](const platform::Result<void>& result) { saved = result.ok(); });
@@ -97,23 +94,21 @@ protected:
     }
 
     // Adds a tab of that type (a source file named relative to the source folder).
-    void addTab(const QString& urlString, const QString& type = KVTabModelTypeSourceCodeFile)
-    {
+    void addTab(const QString& urlString, const QString& type = KVTabModelTypeSourceCodeFile) {
         platform::Error error;
         const QString address = type == KVTabModelTypeSourceCodeFile ? sourcePath(urlString) : urlString;
-        ASSERT_TRUE(m_window->addTabWithContentsOfURLString(address, type, &error)) << qPrintable(error.description());
+        ASSERT_TRUE(m_window->addTabWithContentsOfURLString(address, type, &error))
+            << qPrintable(error.description());
         QCoreApplication::processEvents();
     }
 
     LXViewController* editor() const { return m_window->selectedSourceViewController(); }
     LXTextView* textView() const { return editor() ? editor()->textView() : nullptr; }
-    QString selectedPath() const
-    {
+    QString selectedPath() const {
         return m_window->selectedTabModel() ? m_window->absolutePathForTabModel(m_window->selectedTabModel())
                                             : QString();
     }
-    QStringList tabPaths() const
-    {
+    QStringList tabPaths() const {
         QStringList paths;
         for (const WTTabModel* model : m_window->tabModels())
             paths << m_window->absolutePathForTabModel(model);

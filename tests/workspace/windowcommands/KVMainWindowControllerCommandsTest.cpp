@@ -3,9 +3,9 @@
 #include "CommandsWindowFixture.h"
 #include "workspace/window/KVRunCoordinator.h"
 
-#include "model/breakpoints/KVBreakpointCollection.h"
 #include "debug/views/KVConsoleViewController.h"
 #include "debug/views/KVShellTextView.h"
+#include "model/breakpoints/KVBreakpointCollection.h"
 #include "model/project/KVEnvironmentVariable.h"
 #include "toolkit/split/IDEUberView.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
@@ -27,8 +27,7 @@ namespace {
 class WindowCommands : public CommandsWindowFixture {
 protected:
     // A menu item of that command, as the main menu makes it.
-    static std::unique_ptr<QAction> item(const char* command, int tag = -1)
-    {
+    static std::unique_ptr<QAction> item(const char* command, int tag = -1) {
         auto action = std::make_unique<QAction>();
         action->setObjectName(QLatin1String(command));
         if (tag >= 0)
@@ -38,8 +37,7 @@ protected:
 
     bool validates(const char* command) { return m_window->validateMenuItem(item(command).get()); }
 
-    quint64 historyCursor() const
-    {
+    quint64 historyCursor() const {
         const auto* tab = m_window->selectedKVTabModel();
         return tab && tab->history() ? tab->history()->cursor() : 0;
     }
@@ -47,8 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(WindowCommands, MenuItemsFollowTheSelectedTabAndTheRunState)
-{
+TEST_F(WindowCommands, MenuItemsFollowTheSelectedTabAndTheRunState) {
     openProject();
     addTab(QStringLiteral("main.py"));
     struct Case {
@@ -56,9 +53,12 @@ TEST_F(WindowCommands, MenuItemsFollowTheSelectedTabAndTheRunState)
         bool inSourceTab;
     };
     const Case sourceCases[] = {
-        {"run:", true},           {"stop:", false},         {"contine:", false},       {"next:", false},
-        {"step:", false},         {"up:", false},           {"goBack:", false},         {"goForward:", false},
-        {"findInProject:", true}, {"findAndReplaceInProject:", true}, {"findInFile:", true}, {"newTab:", true},
+        {"run:", true},           {"stop:", false},
+        {"contine:", false},      {"next:", false},
+        {"step:", false},         {"up:", false},
+        {"goBack:", false},       {"goForward:", false},
+        {"findInProject:", true}, {"findAndReplaceInProject:", true},
+        {"findInFile:", true},    {"newTab:", true},
     };
     for (const Case& c : sourceCases)
         EXPECT_EQ(validates(c.command), c.inSourceTab) << c.command;
@@ -91,8 +91,7 @@ TEST_F(WindowCommands, MenuItemsFollowTheSelectedTabAndTheRunState)
     EXPECT_NE(m_window->innerUberView()->bottomView(), m_window->findViewController()->view());
 }
 
-TEST_F(WindowCommands, BreakpointsItemTitleFollowsTheDocument)
-{
+TEST_F(WindowCommands, BreakpointsItemTitleFollowsTheDocument) {
     openProject();
     auto toggle = item("toggleBreakpointsEnabled:");
     m_document->setBreakpointsEnabled(false);
@@ -104,8 +103,7 @@ TEST_F(WindowCommands, BreakpointsItemTitleFollowsTheDocument)
     EXPECT_EQ(toggle->text(), QStringLiteral("Deactivate Breakpoints"));
 }
 
-TEST_F(WindowCommands, GoBackMovesAsManyStepsAsTheSendersTag)
-{
+TEST_F(WindowCommands, GoBackMovesAsManyStepsAsTheSendersTag) {
     const QStringList names = {QStringLiteral("a.py"), QStringLiteral("b.py"), QStringLiteral("c.py"),
                                QStringLiteral("d.py")};
     for (const QString& name : names)
@@ -113,7 +111,8 @@ TEST_F(WindowCommands, GoBackMovesAsManyStepsAsTheSendersTag)
     openProject();
     addTab(QStringLiteral("main.py"));
     for (const QString& name : names)
-        m_window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(sourcePath(name), 1));
+        m_window->navigateToFileLocationInCurrentTab(
+            KVFileLocation::fileLocationWithURLStringLineNumber(sourcePath(name), 1));
     ASSERT_EQ(selectedPath(), sourcePath(QStringLiteral("d.py")));
     ASSERT_TRUE(m_window->canGoBack());
     EXPECT_TRUE(validates("goBack:"));
@@ -133,8 +132,7 @@ TEST_F(WindowCommands, GoBackMovesAsManyStepsAsTheSendersTag)
     EXPECT_FALSE(validates("goForward:"));
 }
 
-TEST_F(WindowCommands, ActivatingTheShownFileKeepsHistoryAndText)
-{
+TEST_F(WindowCommands, ActivatingTheShownFileKeepsHistoryAndText) {
     writeSource(QStringLiteral("lib.py"), "def helper():\n    return 1\n");
     openProject();
     addTab(QStringLiteral("main.py"));
@@ -145,25 +143,24 @@ TEST_F(WindowCommands, ActivatingTheShownFileKeepsHistoryAndText)
     m_window->updateCurrentFileLocationInHistory();
     const quint64 cursor = historyCursor();
 
-    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
-                                                            sourcePath(QStringLiteral("main.py")));
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(
+        m_window->filesystemViewController(), sourcePath(QStringLiteral("main.py")));
     EXPECT_EQ(historyCursor(), cursor);
     EXPECT_EQ(textView()->string(), edited);
     EXPECT_EQ(textView()->selectedRange(), (platform::Range{2, 4}));
 
     // Another file is a new history entry.
-    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
-                                                            sourcePath(QStringLiteral("lib.py")));
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(
+        m_window->filesystemViewController(), sourcePath(QStringLiteral("lib.py")));
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("lib.py")));
     EXPECT_EQ(historyCursor(), cursor + 1);
     // The project row opens the settings page.
-    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(m_window->filesystemViewController(),
-                                                            KVProjectSettingsURLString);
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(
+        m_window->filesystemViewController(), KVProjectSettingsURLString);
     EXPECT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeProjectSettings);
 }
 
-TEST_F(WindowCommands, DeletingAFileClosesItsBackgroundTabsAndShowsTheNextFile)
-{
+TEST_F(WindowCommands, DeletingAFileClosesItsBackgroundTabsAndShowsTheNextFile) {
     writeSource(QStringLiteral("gone.py"), "x = 1\n");
     writeSource(QStringLiteral("next.py"), "y = 2\n");
     openProject();
@@ -176,8 +173,10 @@ TEST_F(WindowCommands, DeletingAFileClosesItsBackgroundTabsAndShowsTheNextFile)
     ASSERT_TRUE(QFile::remove(sourcePath(QStringLiteral("gone.py"))));
 
     m_window->navigatorAdapter().filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
-        m_window->filesystemViewController(), sourcePath(QStringLiteral("gone.py")), sourcePath(QStringLiteral("next.py")));
-    EXPECT_EQ(tabPaths(), (QStringList{sourcePath(QStringLiteral("main.py")), sourcePath(QStringLiteral("next.py"))}));
+        m_window->filesystemViewController(), sourcePath(QStringLiteral("gone.py")),
+        sourcePath(QStringLiteral("next.py")));
+    EXPECT_EQ(tabPaths(),
+              (QStringList{sourcePath(QStringLiteral("main.py")), sourcePath(QStringLiteral("next.py"))}));
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("next.py")));
     EXPECT_EQ(textView()->string(), QStringLiteral("y = 2\n"));
     EXPECT_TRUE(m_document->breakpoints()->breakpointsForFile(QStringLiteral("gone.py")).isEmpty());
@@ -196,8 +195,7 @@ TEST_F(WindowCommands, DeletingAFileClosesItsBackgroundTabsAndShowsTheNextFile)
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
 }
 
-TEST_F(WindowCommands, MovingAFileNoTabShowsMovesItsBreakpointsOnly)
-{
+TEST_F(WindowCommands, MovingAFileNoTabShowsMovesItsBreakpointsOnly) {
     writeSource(QStringLiteral("lib.py"), "a = 1\nb = 2\n");
     openProject();
     addTab(QStringLiteral("main.py"));
@@ -208,9 +206,11 @@ TEST_F(WindowCommands, MovingAFileNoTabShowsMovesItsBreakpointsOnly)
     const QString to = sourcePath(QStringLiteral("pkg/util.py"));
     ASSERT_TRUE(QDir().mkpath(sourcePath(QStringLiteral("pkg"))));
 
-    m_window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(
+        m_window->filesystemViewController(), from, to);
     ASSERT_TRUE(QFile::rename(from, to));
-    m_window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(
+        m_window->filesystemViewController(), from, to);
 
     const auto& breakpoints = *m_document->breakpoints();
     EXPECT_TRUE(breakpoints.breakpointsForFile(QStringLiteral("lib.py")).isEmpty());
@@ -220,8 +220,7 @@ TEST_F(WindowCommands, MovingAFileNoTabShowsMovesItsBreakpointsOnly)
     EXPECT_EQ(tabPaths(), before);
 }
 
-TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText)
-{
+TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText) {
     writeSource(QStringLiteral("lib.py"), "a = 1\n");
     openProject();
     addTab(QStringLiteral("main.py"));
@@ -231,9 +230,11 @@ TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText)
     const QString from = sourcePath(QStringLiteral("lib.py"));
     const QString to = sourcePath(QStringLiteral("renamed.py"));
 
-    m_window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(
+        m_window->filesystemViewController(), from, to);
     ASSERT_TRUE(QFile::rename(from, to));
-    m_window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(m_window->filesystemViewController(), from, to);
+    m_window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(
+        m_window->filesystemViewController(), from, to);
 
     EXPECT_EQ(tabPaths(), (QStringList{sourcePath(QStringLiteral("main.py")), to}));
     EXPECT_EQ(selectedPath(), to);
@@ -244,8 +245,7 @@ TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText)
     EXPECT_FALSE(QFile::exists(from)); // the old path is not written again
 }
 
-TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared)
-{
+TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared) {
     writeSource(QStringLiteral("lib.py"), "old = 1\n");
     openProject();
     addTab(QStringLiteral("lib.py"));
@@ -255,7 +255,8 @@ TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared)
     // The find pane has rewritten the file on disk.
     writeSource(QStringLiteral("lib.py"), "new = 1\n");
 
-    m_window->findPaneAdapter().findViewControllerDidFinishReplacingInFiles(*m_window->findViewController(), {path});
+    m_window->findPaneAdapter().findViewControllerDidFinishReplacingInFiles(*m_window->findViewController(),
+                                                                            {path});
     // Every tab of the file takes the new text: one left with the old text would write it
     // back over the replacement at its next save.
     for (std::uint64_t index : {0u, 1u}) {
@@ -272,8 +273,7 @@ TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared)
     EXPECT_EQ(textView()->string(), QStringLiteral("new = 1\n"));
 }
 
-TEST_F(WindowCommands, ShowingANavigatorTurnsItsSettingOnFirst)
-{
+TEST_F(WindowCommands, ShowingANavigatorTurnsItsSettingOnFirst) {
     openProject();
     addTab(QStringLiteral("main.py"));
     auto& defaults = KVUserDefaults::instance();
@@ -298,8 +298,7 @@ TEST_F(WindowCommands, ShowingANavigatorTurnsItsSettingOnFirst)
     }
 }
 
-TEST_F(WindowCommands, ActivatingTheConsoleTakesTheBottomPaneBackFromFind)
-{
+TEST_F(WindowCommands, ActivatingTheConsoleTakesTheBottomPaneBackFromFind) {
     openProject();
     addTab(QStringLiteral("main.py"));
     m_window->findInProject(nullptr);
@@ -314,8 +313,7 @@ TEST_F(WindowCommands, ActivatingTheConsoleTakesTheBottomPaneBackFromFind)
     EXPECT_TRUE(m_window->innerUberView()->isBottomViewOpen());
 }
 
-TEST_F(WindowCommands, FindNextSearchesTheFindPanesTextInTheEditor)
-{
+TEST_F(WindowCommands, FindNextSearchesTheFindPanesTextInTheEditor) {
     writeSource(QStringLiteral("lib.py"), "spam = 1\neggs = spam\n");
     openProject();
     addTab(QStringLiteral("lib.py"));
@@ -341,8 +339,7 @@ TEST_F(WindowCommands, FindNextSearchesTheFindPanesTextInTheEditor)
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
 }
 
-TEST_F(WindowCommands, InterpreterTabsRunTheProjectsInterpreterInItsEnvironment)
-{
+TEST_F(WindowCommands, InterpreterTabsRunTheProjectsInterpreterInItsEnvironment) {
     openProject();
     auto action = m_document->selectedTarget()->scheme()->runAction();
     action->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("A"), QStringLiteral("1")),
@@ -359,8 +356,7 @@ TEST_F(WindowCommands, InterpreterTabsRunTheProjectsInterpreterInItsEnvironment)
     EXPECT_EQ(m_window->pythonExePathForRepl(nullptr), QStringLiteral("/opt/python"));
 }
 
-TEST_F(WindowCommands, SearchingTheCurrentFileShowsItsFirstHitOrTheOneAskedFor)
-{
+TEST_F(WindowCommands, SearchingTheCurrentFileShowsItsFirstHitOrTheOneAskedFor) {
     writeSource(QStringLiteral("lib.py"), "spam = 1\neggs = spam\nham = spam\n");
     openProject();
     addTab(QStringLiteral("lib.py"));
@@ -383,8 +379,7 @@ TEST_F(WindowCommands, SearchingTheCurrentFileShowsItsFirstHitOrTheOneAskedFor)
 
 // The pane's own controls: the option check boxes, Search, Replace and the previous and next
 // buttons. Replacing leaves the open tab of the file unmarked, with the new text.
-TEST_F(WindowCommands, ACaseSensitiveRegexSearchAndReplaceWorkFromThePanesControls)
-{
+TEST_F(WindowCommands, ACaseSensitiveRegexSearchAndReplaceWorkFromThePanesControls) {
     auto& defaults = KVUserDefaults::instance();
     const bool matchCase = defaults.findInProjectMatchCase();
     const bool useRegex = defaults.findInProjectUseRegex();
@@ -417,8 +412,8 @@ TEST_F(WindowCommands, ACaseSensitiveRegexSearchAndReplaceWorkFromThePanesContro
     find->replaceComboBox()->setEditText(QStringLiteral("B$1"));
     QTRY_VERIFY_WITH_TIMEOUT(find->replaceButton()->isEnabled(), kWait);
     QTest::mouseClick(find->replaceButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(sourcePath(QStringLiteral("lib.py"))), QByteArray("Boo = 1\nfoo = 2\nBooo = 3"),
-                              kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(sourcePath(QStringLiteral("lib.py"))),
+                              QByteArray("Boo = 1\nfoo = 2\nBooo = 3"), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(textView()->string(), QStringLiteral("Boo = 1\nfoo = 2\nBooo = 3"), kWait);
     EXPECT_FALSE(m_window->isFileDirtyAtPath(sourcePath(QStringLiteral("lib.py"))));
     defaults.setFindInProjectMatchCase(matchCase);
@@ -427,8 +422,7 @@ TEST_F(WindowCommands, ACaseSensitiveRegexSearchAndReplaceWorkFromThePanesContro
 
 // The back and forward buttons of the centre control bar move through the file history and
 // follow whether it can go that way.
-TEST_F(WindowCommands, TheBackAndForwardButtonsMoveThroughTheFileHistory)
-{
+TEST_F(WindowCommands, TheBackAndForwardButtonsMoveThroughTheFileHistory) {
     writeSource(QStringLiteral("lib.py"), "a = 1\n");
     openProject();
     addTab(QStringLiteral("main.py"));
@@ -458,8 +452,7 @@ TEST_F(WindowCommands, TheBackAndForwardButtonsMoveThroughTheFileHistory)
 
 // Going through the results: a click on a hit in another file opens that file at the hit, and
 // the find pane stays at the bottom with its results for the next click or the next button.
-TEST_F(WindowCommands, OpeningHitsInOtherFilesKeepsTheFindPaneAndItsResults)
-{
+TEST_F(WindowCommands, OpeningHitsInOtherFilesKeepsTheFindPaneAndItsResults) {
     writeSource(QStringLiteral("a.py"), "spam = 1\n");
     writeSource(QStringLiteral("b.py"), "x = 0\nham = spam\n");
     writeSource(QStringLiteral("c.py"), "spam()\n");
@@ -497,8 +490,7 @@ TEST_F(WindowCommands, OpeningHitsInOtherFilesKeepsTheFindPaneAndItsResults)
 
 // With the debug area hidden, Find in Project still shows the find pane (its search field has
 // the focus), and dismissing it leaves the debug area hidden.
-TEST_F(WindowCommands, TheFindPaneShowsWhileTheDebugAreaIsHiddenAndGoesWithIt)
-{
+TEST_F(WindowCommands, TheFindPaneShowsWhileTheDebugAreaIsHiddenAndGoesWithIt) {
     KVUserDefaults::instance().setConsoleViewVisible(false);
     openProject();
     addTab(QStringLiteral("main.py"));

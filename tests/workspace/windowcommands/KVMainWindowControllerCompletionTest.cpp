@@ -31,14 +31,12 @@ public:
 
 class WindowCompletion : public CommandsWindowFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CommandsWindowFixture::SetUp();
         m_fuzzyBefore = platform::SettingsStore::instance().boolValue(FuzzyKey);
         platform::SettingsStore::instance().setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setFuzzy(m_fuzzyBefore);
         CommandsWindowFixture::TearDown();
     }
@@ -47,8 +45,7 @@ protected:
     static void setFuzzy(bool on) { platform::SettingsStore::instance().setValue(FuzzyKey, on); }
 
     // Puts the text in the selected editor with the caret at its end.
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         ASSERT_NE(editor(), nullptr);
         editor()->setSourceString(text, platform::UTF8StringEncoding, true);
         textView()->setSelectedRange({std::uint64_t(text.size()), 0});
@@ -58,8 +55,7 @@ protected:
 
     // main.py holding "import os" with the caret after it, the window active (its deactivation
     // closes the list) and the editor focused, as a user is before typing; null if not so.
-    LXCompletionTextView* focusedEditorAfterImportingOs()
-    {
+    LXCompletionTextView* focusedEditorAfterImportingOs() {
         openProject();
         addTab(QStringLiteral("main.py"));
         type(QStringLiteral("import os\n"));
@@ -74,8 +70,7 @@ protected:
     }
 
     // The provider's answer for the prefix at the caret, once the interpreter's part is in.
-    LXCompletionAnswer answerFor(const QString& prefix)
-    {
+    LXCompletionAnswer answerFor(const QString& prefix) {
         LXCompletionAnswer answer = provider().textViewAnswerForPrefix(textView(), prefix);
         if (answer == LXCompletionAnswer::Later) {
             QSignalSpy arrived(&provider(), &KVCompletionProvider::interpreterCandidatesArrived);
@@ -86,8 +81,7 @@ protected:
     }
 
     // Jedi's candidates at the range, once they are in.
-    std::optional<QList<LXTrigger>> jediCandidates(const QString& prefix, platform::Range range)
-    {
+    std::optional<QList<LXTrigger>> jediCandidates(const QString& prefix, platform::Range range) {
         KVCompletionProvider::InterpreterCandidates candidates =
             provider().textViewJediFilteredDataForPrefixGivenRange(textView(), prefix, range);
         if (candidates.pending) {
@@ -99,22 +93,19 @@ protected:
         return candidates.triggers;
     }
 
-    QStringList listRows() const
-    {
+    QStringList listRows() const {
         QStringList rows;
         auto* view = qobject_cast<LXCompletionTextView*>(textView());
         for (int i = 0; view && i < view->listView()->count(); ++i)
             rows << view->listView()->item(i)->text();
         return rows;
     }
-    bool listShown() const
-    {
+    bool listShown() const {
         auto* view = qobject_cast<LXCompletionTextView*>(textView());
         return view && view->isListShown();
     }
 
-    static QStringList specifiersOf(const QList<LXTrigger>& triggers)
-    {
+    static QStringList specifiersOf(const QList<LXTrigger>& triggers) {
         QStringList specifiers;
         for (const LXTrigger& trigger : triggers)
             specifiers << trigger.specifier();
@@ -126,13 +117,12 @@ protected:
 
 } // namespace
 
-TEST(WindowSnippets, TableHoldsTheThirtySixPythonSnippetsInOrder)
-{
+TEST(WindowSnippets, TableHoldsTheThirtySixPythonSnippetsInOrder) {
     const QStringList specifiers = {
-        "dir",   "def",     "function", "def",   "method",  "init",     "del",   "cmp",    "getattr",
-        "setattr", "hash",  "repr",     "str",   "unicode", "file",     "builtins", "package", "class",
-        "bases", "dict",    "name",     "main",  "debug",   "main",     "class", "range",  "forin",
-        "forin", "if",      "elif",     "else",  "while",   "from",     "import", "importas", "print"};
+        "dir",     "def",  "function", "def",  "method",  "init", "del",      "cmp",      "getattr",
+        "setattr", "hash", "repr",     "str",  "unicode", "file", "builtins", "package",  "class",
+        "bases",   "dict", "name",     "main", "debug",   "main", "class",    "range",    "forin",
+        "forin",   "if",   "elif",     "else", "while",   "from", "import",   "importas", "print"};
     const QList<LXTrigger>& table = KVCompletionProvider::pythonTriggers();
     ASSERT_EQ(table.size(), 36);
     EXPECT_EQ(&KVCompletionProvider::allTriggers(), &table);
@@ -148,7 +138,9 @@ TEST(WindowSnippets, TableHoldsTheThirtySixPythonSnippetsInOrder)
         const char* string;
         qsizetype ranges;
     };
-    const Case cases[] = {{0, "dir()", 1}, {1, "def function(arg):", 3}, {23, "if __name__ == '__main__':", 1},
+    const Case cases[] = {{0, "dir()", 1},
+                          {1, "def function(arg):", 3},
+                          {23, "if __name__ == '__main__':", 1},
                           {35, "print(value)", 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(table.at(c.index).string(), QString::fromUtf8(c.string)) << c.index;
@@ -156,8 +148,7 @@ TEST(WindowSnippets, TableHoldsTheThirtySixPythonSnippetsInOrder)
     }
 }
 
-TEST(WindowSnippets, ScoreOfAPrivateNameIsLowered)
-{
+TEST(WindowSnippets, ScoreOfAPrivateNameIsLowered) {
     LXTrigger plain = LXTrigger::triggerWithStringRanges(QStringLiteral("name"), {});
     LXTrigger dunder = LXTrigger::triggerWithStringRanges(QStringLiteral("__name__"), {});
     KVCompletionProvider::setScoreOnTrigger(0.8, plain);
@@ -166,15 +157,15 @@ TEST(WindowSnippets, ScoreOfAPrivateNameIsLowered)
     EXPECT_DOUBLE_EQ(dunder.score(), 0.79);
 }
 
-TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff)
-{
+TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff) {
     openProject();
     addTab(QStringLiteral("main.py"));
     KVCompletionProvider& window = provider();
     setFuzzy(true);
     EXPECT_FALSE(window.customFilteredDataForPrefixIncludeDomainSpecific(QString(), true).has_value());
     // Exact-match snippets need two characters.
-    EXPECT_TRUE(window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("d"), true)->isEmpty());
+    EXPECT_TRUE(
+        window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("d"), true)->isEmpty());
 
     auto fuzzy = window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("de"), true);
     ASSERT_TRUE(fuzzy.has_value());
@@ -202,29 +193,31 @@ TEST_F(WindowCompletion, SnippetsForAPrefixWithFuzzyMatchingOnAndOff)
     ASSERT_EQ(answerFor(QStringLiteral("de")), LXCompletionAnswer::Candidates);
     const auto completed = window.inlineCompletion();
     ASSERT_TRUE(completed.has_value());
-    const auto first = std::find_if(window.filteredData().begin(), window.filteredData().end(),
-                                    [](const LXTrigger& t) { return t.specifier().startsWith(QStringLiteral("de")); });
+    const auto first =
+        std::find_if(window.filteredData().begin(), window.filteredData().end(),
+                     [](const LXTrigger& t) { return t.specifier().startsWith(QStringLiteral("de")); });
     ASSERT_NE(first, window.filteredData().end());
     EXPECT_EQ(*completed, first->string());
     // A single letter offers snippets without fuzzy matching.
-    EXPECT_FALSE(window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("d"), true)->isEmpty());
+    EXPECT_FALSE(
+        window.customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("d"), true)->isEmpty());
 }
 
-TEST_F(WindowCompletion, APrefixLongerThanASpecifierNeverMatchesIt)
-{
+TEST_F(WindowCompletion, APrefixLongerThanASpecifierNeverMatchesIt) {
     openProject();
     for (const bool fuzzy : {true, false}) {
         setFuzzy(fuzzy);
-        const auto matches = provider().customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("importx"), true);
+        const auto matches =
+            provider().customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("importx"), true);
         ASSERT_TRUE(matches.has_value());
         EXPECT_FALSE(specifiersOf(*matches).contains(QStringLiteral("import"))) << fuzzy;
-        const auto longer = provider().customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("import"), true);
+        const auto longer =
+            provider().customFilteredDataForPrefixIncludeDomainSpecific(QStringLiteral("import"), true);
         EXPECT_TRUE(specifiersOf(*longer).contains(QStringLiteral("importas"))) << fuzzy;
     }
 }
 
-TEST_F(WindowCompletion, ObjectPastTheEndIsNone)
-{
+TEST_F(WindowCompletion, ObjectPastTheEndIsNone) {
     openProject();
     addTab(QStringLiteral("main.py"));
     setFuzzy(true);
@@ -237,12 +230,12 @@ TEST_F(WindowCompletion, ObjectPastTheEndIsNone)
     EXPECT_FALSE(m_window->textViewObjectAtIndex(textView(), std::uint64_t(-1)).has_value());
 }
 
-TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates)
-{
+TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates) {
     openProject();
     addTab(QStringLiteral("main.py"));
     setFuzzy(true);
-    const QString text = QStringLiteral("import os\n\ndef greet_user(name):\n    return name\n\nvalue = 1\ngreet_u");
+    const QString text =
+        QStringLiteral("import os\n\ndef greet_user(name):\n    return name\n\nvalue = 1\ngreet_u");
     type(text);
     const platform::Range caret{std::uint64_t(text.size()), 0};
 
@@ -276,8 +269,7 @@ TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates)
     EXPECT_FALSE(none.triggers.has_value());
 }
 
-TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt)
-{
+TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt) {
     writeSource(QStringLiteral("helpers.py"), "# helpers\n\ndef shout(text):\n    return text.upper()\n");
     openProject();
     addTab(QStringLiteral("main.py"));
@@ -302,8 +294,7 @@ TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt)
     EXPECT_EQ(textView()->lineNumberForGlyphAtIndex(textView()->selectedRange().location), 3u);
 }
 
-TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
-{
+TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
     openProject();
     addTab(QStringLiteral("main.py"));
     type(QStringLiteral("a&b"));
@@ -318,7 +309,8 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
     QString folder = KVUserDefaults::instance().documentationHomeURLString();
     if (folder.endsWith(QStringLiteral("/index.html")))
         folder.chop(int(qstrlen("/index.html")));
-    EXPECT_EQ(tab->URLString(), folder + QStringLiteral("/search.html?q=a%26b%23c&check_keywords=yes&area=default"));
+    EXPECT_EQ(tab->URLString(),
+              folder + QStringLiteral("/search.html?q=a%26b%23c&check_keywords=yes&area=default"));
 
     // Only the selected source tab's text view asks.
     const std::uint64_t tabs = m_window->numberOfTabs();
@@ -326,8 +318,7 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded)
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
 }
 
-TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow)
-{
+TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow) {
     openProject();
     addTab(QStringLiteral("main.py"));
     QCoreApplication::processEvents();
@@ -337,8 +328,7 @@ TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNo
     EXPECT_TRUE(provider().hasInterpreter());
 }
 
-TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestionsAnswer)
-{
+TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestionsAnswer) {
     setFuzzy(true);
     auto* view = focusedEditorAfterImportingOs();
     ASSERT_NE(view, nullptr);
@@ -367,8 +357,7 @@ TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestio
     EXPECT_EQ(textView()->string(), QStringLiteral("import os\nos.path.isdir(s)"));
 }
 
-TEST_F(WindowCompletion, AFileShownAgainInTheTabOpensNoListOnlyTypingDoes)
-{
+TEST_F(WindowCompletion, AFileShownAgainInTheTabOpensNoListOnlyTypingDoes) {
     writeSource("main.py", "import time\n");
     writeSource("other.py", "x = 1\n");
     openProject();
@@ -380,8 +369,10 @@ TEST_F(WindowCompletion, AFileShownAgainInTheTabOpensNoListOnlyTypingDoes)
     ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
 
     // Another file in the tab, then back: the caret comes back after "time".
-    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(nullptr, sourcePath("other.py"));
-    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(nullptr, sourcePath("main.py"));
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(nullptr,
+                                                                               sourcePath("other.py"));
+    m_window->navigatorAdapter().filesystemViewControllerDidActivateItemAtPath(nullptr,
+                                                                               sourcePath("main.py"));
     view = qobject_cast<LXCompletionTextView*>(textView());
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->string(), QStringLiteral("import time\n"));
@@ -398,11 +389,11 @@ TEST_F(WindowCompletion, AFileShownAgainInTheTabOpensNoListOnlyTypingDoes)
     // Typing opens it.
     view->setSelectedRange({12, 0});
     QTest::keyClicks(view, QStringLiteral("time.sle"));
-    QTRY_VERIFY_WITH_TIMEOUT(listShown() && !listRows().filter(QRegularExpression("^sleep")).isEmpty(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(listShown() && !listRows().filter(QRegularExpression("^sleep")).isEmpty(),
+                             kWait);
 }
 
-TEST_F(WindowCompletion, ClosingTheWindowDoesNotWaitForAQuestionJediIsStillAnswering)
-{
+TEST_F(WindowCompletion, ClosingTheWindowDoesNotWaitForAQuestionJediIsStillAnswering) {
     openProject();
     addTab(QStringLiteral("main.py"));
     type(QStringLiteral("import os\nos.pa"));
@@ -439,8 +430,7 @@ TEST_F(WindowCompletion, ClosingTheWindowDoesNotWaitForAQuestionJediIsStillAnswe
     QTRY_VERIFY_WITH_TIMEOUT(slowEnded->load(), kWait);
 }
 
-TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped)
-{
+TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped) {
     writeSource(QStringLiteral("helpers.py"), "def shout(text):\n    return text.upper()\n");
     writeSource(QStringLiteral("other.py"), "x = 1\n");
     openProject();
@@ -459,24 +449,27 @@ TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped)
 // "os.pa" lists the names that begin with "pa" first ("path" among them), then the others,
 // public names before private ones: the "__package__" snippet, whose specifier "package"
 // matches exactly, comes after them.
-TEST_F(WindowCompletion, NamesThatBeginWithTheTypedTextComeFirstAndPublicBeforePrivate)
-{
+TEST_F(WindowCompletion, NamesThatBeginWithTheTypedTextComeFirstAndPublicBeforePrivate) {
     setFuzzy(true);
     auto* view = focusedEditorAfterImportingOs();
     ASSERT_NE(view, nullptr);
 
     QTest::keyClicks(view, QStringLiteral("os.pa"));
-    QTRY_VERIFY_WITH_TIMEOUT(listShown() && !view->isAwaitingCandidates() && listRows().contains(QStringLiteral("path")),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        listShown() && !view->isAwaitingCandidates() && listRows().contains(QStringLiteral("path")), kWait);
     const QStringList rows = listRows();
     ASSERT_TRUE(rows.contains(QStringLiteral("__package__"))) << qPrintable(rows.join(u' '));
     EXPECT_LT(rows.indexOf(QStringLiteral("path")), rows.indexOf(QStringLiteral("__package__")));
     const auto group = [](const QString& row) {
-        return (row.startsWith(QStringLiteral("pa")) ? 0 : row.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive) ? 1 : 2) * 2 +
+        return (row.startsWith(QStringLiteral("pa"))                        ? 0
+                : row.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive) ? 1
+                                                                            : 2) *
+                   2 +
                (row.startsWith(u'_') ? 1 : 0);
     };
     for (qsizetype i = 1; i < rows.size(); ++i)
-        EXPECT_LE(group(rows.at(i - 1)), group(rows.at(i))) << qPrintable(rows.at(i - 1)) << " before " << qPrintable(rows.at(i));
+        EXPECT_LE(group(rows.at(i - 1)), group(rows.at(i)))
+            << qPrintable(rows.at(i - 1)) << " before " << qPrintable(rows.at(i));
     EXPECT_TRUE(rows.first().startsWith(QStringLiteral("pa"))) << qPrintable(rows.first());
 
     // A typed underscore asks for private names: they are no longer put last.
@@ -488,15 +481,15 @@ TEST_F(WindowCompletion, NamesThatBeginWithTheTypedTextComeFirstAndPublicBeforeP
 
 // Look Up in Documentation takes the word at the caret (or the selected one) to the search
 // page, as an Alt+click on it does; it beeps where there is no word.
-TEST_F(WindowCompletion, LookUpInDocumentationSearchesForTheWordAtTheCaret)
-{
+TEST_F(WindowCompletion, LookUpInDocumentationSearchesForTheWordAtTheCaret) {
     openProject();
     addTab(QStringLiteral("main.py"));
     QString folder = KVUserDefaults::instance().documentationHomeURLString();
     if (folder.endsWith(QStringLiteral("/index.html")))
         folder.chop(int(qstrlen("/index.html")));
     const auto searchPage = [&folder](const char* word) {
-        return folder + QStringLiteral("/search.html?q=%1&check_keywords=yes&area=default").arg(QLatin1String(word));
+        return folder +
+               QStringLiteral("/search.html?q=%1&check_keywords=yes&area=default").arg(QLatin1String(word));
     };
     const struct {
         platform::Range selection;

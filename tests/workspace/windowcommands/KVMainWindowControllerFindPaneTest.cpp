@@ -23,16 +23,14 @@ namespace {
 
 class FindPane : public CommandsWindowFixture {
 protected:
-    KVFindViewController* openFindPane()
-    {
+    KVFindViewController* openFindPane() {
         m_window->findInProject(nullptr);
         KVFindViewController* find = m_window->findViewController();
         find->view()->resize(900, 300);
         return find;
     }
     // The text of every row of the results, as the rows show it.
-    static QStringList rows(KVFindViewController* find)
-    {
+    static QStringList rows(KVFindViewController* find) {
         QStringList shown;
         KVFindOutlineView* outline = find->outlineView();
         for (int row = 0; QTreeWidgetItem* item = outline->itemAtRow(row); ++row) {
@@ -47,8 +45,7 @@ protected:
 
 // After Replace the rows and the count show what the files hold now: the replaced hits are gone,
 // the one left unticked is still listed, and the label says how many were replaced.
-TEST_F(FindPane, AfterAReplaceTheResultsShowWhatTheFilesHoldNow)
-{
+TEST_F(FindPane, AfterAReplaceTheResultsShowWhatTheFilesHoldNow) {
     writeSource(QStringLiteral("lib.py"), "old = 1\nprint(old)\nkeep_old = 3\n");
     writeSource(QStringLiteral("main.py"), "import lib\nold = lib.old\n");
     openProject();
@@ -76,8 +73,7 @@ TEST_F(FindPane, AfterAReplaceTheResultsShowWhatTheFilesHoldNow)
 }
 
 // Escape closes the pane as its close button does, wherever the keyboard is in it.
-TEST_F(FindPane, EscapeClosesThePaneFromItsFieldsResultsAndControls)
-{
+TEST_F(FindPane, EscapeClosesThePaneFromItsFieldsResultsAndControls) {
     writeSource(QStringLiteral("lib.py"), "old = 1\n");
     openProject();
     addTab(QStringLiteral("lib.py"));

@@ -35,8 +35,7 @@ protected:
     // Generous: a real interpreter starts, and the machine may be busy.
     static constexpr int kWait = 60000;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_variablesWereVisible = KVUserDefaults::instance().debugLocalVariablesVisible();
         KVUserDefaults::instance().setDebugLocalVariablesVisible(true);
@@ -47,8 +46,7 @@ protected:
         runAction()->setPythonExePath(QStringLiteral("/usr/bin/python3"));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_document) {
             m_document->close();
             QCoreApplication::processEvents();
@@ -61,8 +59,7 @@ protected:
     // The source folder, ending with "/".
     QString sourceDir() const { return m_projectDir + QStringLiteral("/source/"); }
 
-    void writeSource(const QString& name, const QByteArray& text)
-    {
+    void writeSource(const QString& name, const QByteArray& text) {
         QFile file(sourceDir() + name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
@@ -71,8 +68,7 @@ protected:
     // Saves the new project (made in SetUp; it runs main.py with /usr/bin/python3) as
     // Demo.korvane, opens it in a loaded window, and shows main.py in a tab when `openMain` is
     // set.
-    void openProject(bool openMain = true)
-    {
+    void openProject(bool openMain = true) {
         bool saved = false;
         m_document->moveToPath(m_projectDir + QStringLiteral("/Demo.korvane"),
                                [&saved](const platform::Result<void>& result) { saved = result.ok(); });
@@ -85,45 +81,44 @@ protected:
         if (openMain) {
             platform::Error error;
             ASSERT_TRUE(m_window->addTabWithContentsOfURLString(sourceDir() + QStringLiteral("main.py"),
-                                                               KVTabModelTypeSourceCodeFile, &error))
+                                                                KVTabModelTypeSourceCodeFile, &error))
                 << qPrintable(error.description());
             QCoreApplication::processEvents();
         }
     }
 
-    std::shared_ptr<KVRunAction> runAction() const
-    {
+    std::shared_ptr<KVRunAction> runAction() const {
         return m_document->selectedTarget()->scheme()->runAction();
     }
 
-    void addBreakpoint(quint64 line, bool enabled = true)
-    {
-        m_document->breakpoints()->addBreakpoint(LXBreakpoint(0, QStringLiteral("main.py"), QString(), line, enabled));
+    void addBreakpoint(quint64 line, bool enabled = true) {
+        m_document->breakpoints()->addBreakpoint(
+            LXBreakpoint(0, QStringLiteral("main.py"), QString(), line, enabled));
         m_document->setBreakpointsEnabled(true);
     }
 
     KVConsoleViewController* console() const { return m_window->consoleViewController(); }
-    QString consoleText() const
-    {
+    QString consoleText() const {
         return console() && console()->textView() ? console()->textView()->toPlainText() : QString();
     }
     LXViewController* editor() const { return m_window->selectedSourceViewController(); }
     // The line the debugger's mark is on in the selected editor; 0 for none.
-    quint64 markedLine() const
-    {
+    quint64 markedLine() const {
         return editor() && editor()->gutterView() ? editor()->gutterView()->highlightedLineNumber() : 0;
     }
-    bool isIdle() const { return m_window->runCoordinator()->canRun() && !m_window->canStop() && !m_window->busy(); }
+    bool isIdle() const {
+        return m_window->runCoordinator()->canRun() && !m_window->canStop() && !m_window->busy();
+    }
     // Paused at a stop with the stack and the local variables gathered.
-    bool isPausedAndGathered() const
-    {
-        return m_window->statusText() == QStringLiteral("Paused…") && m_window->canStop() && m_window->runCoordinator()->canRun()
-               && !m_window->busy() && console()->debugInfo().has_value()
-               && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy();
+    bool isPausedAndGathered() const {
+        return m_window->statusText() == QStringLiteral("Paused…") && m_window->canStop() &&
+               m_window->runCoordinator()->canRun() && !m_window->busy() &&
+               console()->debugInfo().has_value() &&
+               m_window->runCoordinator()->currentConsoleStrategy() ==
+                   &m_window->runCoordinator()->strategies().filterConsoleStrategy();
     }
     // The value shown for a local variable in the console's list; none when it is not shown.
-    std::optional<QString> localValue(const QString& name) const
-    {
+    std::optional<QString> localValue(const QString& name) const {
         if (!console()->debugInfo())
             return std::nullopt;
         for (const QVariantMap& row : *console()->debugInfo()) {
@@ -134,8 +129,7 @@ protected:
     }
 
     // Types the line where the caret goes at the end of the transcript, and presses Return.
-    static void typeLine(LXTextView* view, const QString& line)
-    {
+    static void typeLine(LXTextView* view, const QString& line) {
         view->setFocus();
         QTextCursor cursor = view->textCursor();
         cursor.movePosition(QTextCursor::End);
@@ -144,9 +138,9 @@ protected:
         QTest::keyClick(view, Qt::Key_Return);
     }
     // The debugger waits at its prompt, shown at the console's end.
-    bool debuggerWaits() const
-    {
-        return m_window->runCoordinator()->state() == KVRunState::AtPrompt && consoleText().endsWith("(Pdb) ");
+    bool debuggerWaits() const {
+        return m_window->runCoordinator()->state() == KVRunState::AtPrompt &&
+               consoleText().endsWith("(Pdb) ");
     }
 
     QTemporaryDir m_dir;

@@ -19,11 +19,11 @@ const QByteArray kLoopScript = "for i in range(3):\n"
 
 } // namespace
 
-TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAway)
-{
+TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAway) {
     writeSource("main.py", kLoopScript);
     openProject();
-    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(
+        gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 2, true));
     m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && localValue("i") == QStringLiteral("0"), kWait);
 
@@ -38,8 +38,8 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
     // away at once and the loop runs through.
     m_window->toggleBreakpointsEnabled();
     m_window->runCoordinator()->run();
-    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 2u && isPausedAndGathered() && localValue("i") == QStringLiteral("0"),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        markedLine() == 2u && isPausedAndGathered() && localValue("i") == QStringLiteral("0"), kWait);
     m_window->breakpointSync().gutterViewDidToggleBreakpoint(
         gutter(), m_window->breakpointSync().breakpointsForGutterView(gutter())->value(2));
     m_window->runCoordinator()->contine();
@@ -47,8 +47,7 @@ TEST_F(BreakpointSync, DeactivatingDuringADebugRunTakesTheDebuggersBreakpointsAw
     EXPECT_TRUE(consoleText().contains(QStringLiteral("looped 4")));
 }
 
-TEST_F(BreakpointSync, ABreakpointAddedWhileTheScriptRunsIsSetAtTheDebuggersNextPrompt)
-{
+TEST_F(BreakpointSync, ABreakpointAddedWhileTheScriptRunsIsSetAtTheDebuggersNextPrompt) {
     // Breakpoints are on but the project has none yet: the run is still a debugger run. The
     // breakpoint added while the script runs goes in at the debugger's next prompt, here the
     // one Interrupt brings.
@@ -61,13 +60,15 @@ TEST_F(BreakpointSync, ABreakpointAddedWhileTheScriptRunsIsSetAtTheDebuggersNext
     m_window->toggleBreakpointsEnabled();
     ASSERT_TRUE(m_window->projectDocument()->breakpointsEnabled());
     m_window->runCoordinator()->run();
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("looping")) && m_window->canInterrupt(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QStringLiteral("looping")) && m_window->canInterrupt(),
+                             kWait);
     EXPECT_FALSE(m_window->runCoordinator()->canStep()); // a step pressed while the script runs is refused
     m_window->breakpointSync().captureBreakpointsForUndoInGutterView(gutter());
-    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(),
-                                                      LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(
+        gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
     m_window->interrupt();
-    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && consoleText().endsWith(QStringLiteral("(Pdb) ")), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && consoleText().endsWith(QStringLiteral("(Pdb) ")),
+                             kWait);
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 5u && isPausedAndGathered(), kWait);
     m_window->runCoordinator()->stop();

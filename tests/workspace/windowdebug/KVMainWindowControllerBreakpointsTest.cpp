@@ -33,23 +33,22 @@ namespace {
 
 class BreakpointEditing : public DebugWindowFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DebugWindowFixture::SetUp();
         m_observer = platform::NotificationCenter::instance().addObserver(
-            KVBreakpointsDidChangeNotification, nullptr, [this](const platform::Notification&) { ++m_announced; });
+            KVBreakpointsDidChangeNotification, nullptr,
+            [this](const platform::Notification&) { ++m_announced; });
     }
 
     LXGutterView& gutter() const { return *editor()->gutterView(); }
     // A click on an empty line of the gutter, as the gutter reports it.
-    void clickToAdd(quint64 line)
-    {
+    void clickToAdd(quint64 line) {
         m_window->breakpointSync().gutterViewDidAddBreakpoint(
-            gutter(), LXBreakpoint(0, m_window->breakpointSync().filePathForGutterView(gutter()), QString(), line, true));
+            gutter(), LXBreakpoint(0, m_window->breakpointSync().filePathForGutterView(gutter()), QString(),
+                                   line, true));
     }
     // The breakpoint rows the list shows, as "file:line".
-    QStringList listedBreakpoints() const
-    {
+    QStringList listedBreakpoints() const {
         QStringList rows;
         QTreeWidget* outline = m_window->breakpointListViewController()->outlineView();
         for (int i = 0; i < outline->topLevelItemCount(); ++i) {
@@ -72,8 +71,7 @@ const QByteArray kLoopScript = "for i in range(3):\n"
 
 } // namespace
 
-TEST_F(BreakpointEditing, TheFirstBreakpointActivatesBreakpointsAndTheToolbarButton)
-{
+TEST_F(BreakpointEditing, TheFirstBreakpointActivatesBreakpointsAndTheToolbarButton) {
     writeSource("main.py", kLoopScript);
     openProject();
     ASSERT_FALSE(m_document->breakpointsEnabled());
@@ -107,13 +105,13 @@ TEST_F(BreakpointEditing, TheFirstBreakpointActivatesBreakpointsAndTheToolbarBut
     EXPECT_EQ(m_announced, 4);
 }
 
-TEST_F(BreakpointEditing, AddingInATabThatIsNoPythonFileStoresNothing)
-{
+TEST_F(BreakpointEditing, AddingInATabThatIsNoPythonFileStoresNothing) {
     writeSource("main.py", kLoopScript);
     writeSource("notes.txt", "one\ntwo\nthree\n");
     openProject(false);
     platform::Error error;
-    ASSERT_TRUE(m_window->addTabWithContentsOfURLString(sourceDir() + "notes.txt", KVTabModelTypeSourceCodeFile, &error));
+    ASSERT_TRUE(m_window->addTabWithContentsOfURLString(sourceDir() + "notes.txt",
+                                                        KVTabModelTypeSourceCodeFile, &error));
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(m_window->breakpointSync().filePathForGutterView(gutter()), QStringLiteral("notes.txt"));
 
@@ -123,8 +121,7 @@ TEST_F(BreakpointEditing, AddingInATabThatIsNoPythonFileStoresNothing)
     EXPECT_EQ(m_announced, 0);
 }
 
-TEST_F(BreakpointEditing, UndoPutsTheFormerCollectionBackAndTheListShowsIt)
-{
+TEST_F(BreakpointEditing, UndoPutsTheFormerCollectionBackAndTheListShowsIt) {
     writeSource("main.py", kLoopScript);
     openProject();
     clickToAdd(1);
@@ -144,21 +141,19 @@ TEST_F(BreakpointEditing, UndoPutsTheFormerCollectionBackAndTheListShowsIt)
     EXPECT_EQ(listedBreakpoints(), (QStringList{"main.py:1", "main.py:3"}));
 }
 
-TEST_F(BreakpointEditing, ActivatingAListedBreakpointShowsItsLine)
-{
+TEST_F(BreakpointEditing, ActivatingAListedBreakpointShowsItsLine) {
     writeSource("main.py", kLoopScript);
     writeSource("other.py", "a = 1\nb = 2\nc = 3\n");
     openProject();
-    m_window->breakpointListViewControllerDidActivateFileAtPathLineNumber(m_window->breakpointListViewController(),
-                                                                        QStringLiteral("other.py"), 3);
+    m_window->breakpointListViewControllerDidActivateFileAtPathLineNumber(
+        m_window->breakpointListViewController(), QStringLiteral("other.py"), 3);
     EXPECT_EQ(m_window->selectedTabModel()->URLString(), QStringLiteral("other.py"));
     EXPECT_EQ(editor()->textView()->textCursor().blockNumber(), 2);
 }
 
 // The user selects a breakpoint in the list and presses Delete: it is gone from the list, the
 // gutter and the project, and the next run does not stop there.
-TEST_F(BreakpointEditing, DeleteInTheListRemovesTheBreakpointAndTheNextRunPassesIt)
-{
+TEST_F(BreakpointEditing, DeleteInTheListRemovesTheBreakpointAndTheNextRunPassesIt) {
     writeSource("main.py", kLoopScript);
     addBreakpoint(2);
     addBreakpoint(3);
@@ -194,14 +189,14 @@ class EditingAroundBreakpoints : public BreakpointEditing {
 public:
     LXTextView& text() const { return *editor()->textView(); }
     // Places the caret (or a selection) by text offsets.
-    void select(std::uint64_t location, std::uint64_t length = 0) const { text().setSelectedRange({location, length}); }
+    void select(std::uint64_t location, std::uint64_t length = 0) const {
+        text().setSelectedRange({location, length});
+    }
     std::uint64_t offsetOfLine(quint64 line) const { return text().rangeOfLine(line).location; }
-    QList<quint64> breakpointLines() const
-    {
+    QList<quint64> breakpointLines() const {
         return m_document->breakpoints()->breakpointsDictionaryForFile(QStringLiteral("main.py")).keys();
     }
-    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(&text(), k, modifiers);
         QCoreApplication::processEvents(); // each key a turn of its own, as a user types
     }
@@ -211,8 +206,7 @@ const QByteArray kSixLines = "l1\nl2\nl3\nl4\nl5\nl6\n";
 
 } // namespace
 
-TEST_F(EditingAroundBreakpoints, TypingPastingAndAThemeChangeWithoutBreakpointsLeaveTheProjectAlone)
-{
+TEST_F(EditingAroundBreakpoints, TypingPastingAndAThemeChangeWithoutBreakpointsLeaveTheProjectAlone) {
     writeSource("main.py", kSixLines);
     openProject();
     ASSERT_FALSE(m_document->isDocumentEdited());
@@ -246,8 +240,7 @@ TEST_F(EditingAroundBreakpoints, TypingPastingAndAThemeChangeWithoutBreakpointsL
     EXPECT_FALSE(m_document->isDocumentEdited());
 }
 
-TEST_F(EditingAroundBreakpoints, BreakpointsGoWhereTheirLinesGoAndOneUndoBringsThemBack)
-{
+TEST_F(EditingAroundBreakpoints, BreakpointsGoWhereTheirLinesGoAndOneUndoBringsThemBack) {
     struct Case {
         const char* name;
         std::function<void(EditingAroundBreakpoints&)> edit;
@@ -308,8 +301,7 @@ TEST_F(EditingAroundBreakpoints, BreakpointsGoWhereTheirLinesGoAndOneUndoBringsT
     }
 }
 
-TEST_F(EditingAroundBreakpoints, UndoTakesBackTypingAndAGutterClickInTheOrderTheyCame)
-{
+TEST_F(EditingAroundBreakpoints, UndoTakesBackTypingAndAGutterClickInTheOrderTheyCame) {
     writeSource("main.py", kSixLines);
     openProject();
     editor()->renderGutterNow();
@@ -341,17 +333,17 @@ TEST_F(EditingAroundBreakpoints, UndoTakesBackTypingAndAGutterClickInTheOrderThe
 namespace {
 
 // What the screen shows of a widget: the pixels its window last put out, not a fresh paint.
-QImage shownOnScreen(QWidget& widget, const QRect& rect)
-{
+QImage shownOnScreen(QWidget& widget, const QRect& rect) {
     QWidget* window = widget.window();
     const QPoint origin = widget.mapTo(window, rect.topLeft());
-    return window->screen()->grabWindow(window->winId(), origin.x(), origin.y(), rect.width(), rect.height()).toImage();
+    return window->screen()
+        ->grabWindow(window->winId(), origin.x(), origin.y(), rect.width(), rect.height())
+        .toImage();
 }
 
 } // namespace
 
-TEST_F(EditingAroundBreakpoints, UndoOfAGutterClickTakesTheMarkerOffTheScreen)
-{
+TEST_F(EditingAroundBreakpoints, UndoOfAGutterClickTakesTheMarkerOffTheScreen) {
     QByteArray twelveLines;
     for (int i = 1; i <= 12; ++i)
         twelveLines += "x" + QByteArray::number(i) + " = " + QByteArray::number(i) + "\n";
@@ -388,8 +380,7 @@ namespace {
 // The colour painted at the character at `offset` of a text view, as the user sees it: at the
 // middle of its cell, or `fromTop` pixels under the top of its line box (above the ink of a
 // lower-case letter, where a line band shows).
-QColor paintedBehindCharacter(LXTextView& view, int offset, std::optional<int> fromTop = std::nullopt)
-{
+QColor paintedBehindCharacter(LXTextView& view, int offset, std::optional<int> fromTop = std::nullopt) {
     QTextCursor cursor(view.document());
     cursor.setPosition(offset);
     const QRect before = view.cursorRect(cursor);
@@ -397,14 +388,14 @@ QColor paintedBehindCharacter(LXTextView& view, int offset, std::optional<int> f
     const QRect after = view.cursorRect(cursor);
     const QImage image = view.viewport()->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
-    const QPoint point((before.left() + after.left()) / 2, fromTop ? before.top() + *fromTop : before.center().y());
+    const QPoint point((before.left() + after.left()) / 2,
+                       fromTop ? before.top() + *fromTop : before.center().y());
     return image.pixelColor(QPoint(int(point.x() * ratio), int(point.y() * ratio)));
 }
 
 } // namespace
 
-TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFollowTheTheme)
-{
+TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFollowTheTheme) {
     writeSource("main.py", "def f():\n    return 1\n");
     openProject();
     KVConsoleViewController* console = m_window->consoleViewController();
@@ -426,7 +417,8 @@ TEST_F(EditingAroundBreakpoints, AfterASwitchToMidnightTheGutterAndTheConsoleFol
     text().setHighlightedLineNumber(2);
     const QColor band = paintedBehindCharacter(text(), int(offsetOfLine(2)) + 1, 3);
     EXPECT_NE(band, background);
-    EXPECT_EQ(paintedBehindCharacter(text(), int(offsetOfLine(2)) + 5, 3), band) << "behind the \"e\" of \"return\"";
+    EXPECT_EQ(paintedBehindCharacter(text(), int(offsetOfLine(2)) + 5, 3), band)
+        << "behind the \"e\" of \"return\"";
     text().setHighlightedLineNumber(0);
     LXTextView* consoleText = console->textView();
     ASSERT_NE(consoleText, nullptr);
@@ -458,8 +450,7 @@ struct Ink {
     int rows = 0;
     QColor strongest;
 };
-Ink inkIn(const QImage& image, const QRect& area, const QColor& background)
-{
+Ink inkIn(const QImage& image, const QRect& area, const QColor& background) {
     Ink ink;
     ink.strongest = background;
     for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y) {
@@ -480,8 +471,7 @@ Ink inkIn(const QImage& image, const QRect& area, const QColor& background)
 
 // At 16 points in the dark theme the line numbers grow with the text and stand out from the
 // gutter, and the variables list's header reads in the theme's colours.
-TEST_F(EditingAroundBreakpoints, AtALargerFontTheGutterFollowsTheTextAndReadsInTheDarkTheme)
-{
+TEST_F(EditingAroundBreakpoints, AtALargerFontTheGutterFollowsTheTextAndReadsInTheDarkTheme) {
     writeSource("main.py", kSixLines);
     openProject();
     QWidget* window = m_window->window();

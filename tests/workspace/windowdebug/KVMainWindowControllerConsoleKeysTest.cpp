@@ -22,21 +22,18 @@ namespace {
 class ConsoleKeys : public DebugWindowFixture {
 protected:
     static void endOfInput(LXTextView* view) { QTest::keyClick(view, Qt::Key_D, Qt::ControlModifier); }
-    static void typeIntoFocus(const QString& text)
-    {
+    static void typeIntoFocus(const QString& text) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         QTest::keyClicks(focused, text);
     }
-    void activateWindow()
-    {
+    void activateWindow() {
         QWidget* window = m_window->window();
         window->activateWindow();
         QApplication::setActiveWindow(window);
         QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kWait);
     }
-    KVReplViewController* openRepl()
-    {
+    KVReplViewController* openRepl() {
         m_window->newREPLTab();
         auto* repl = qobject_cast<KVReplViewController*>(m_window->selectedTabModel()->representedObject());
         EXPECT_NE(repl, nullptr);
@@ -46,8 +43,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConsoleKeys, CtrlDEndsTheProgramsInputInAPlainRunAndADebugRun)
-{
+TEST_F(ConsoleKeys, CtrlDEndsTheProgramsInputInAPlainRunAndADebugRun) {
     writeSource("main.py", "import sys\n"
                            "print('go', flush=True)\n"
                            "data = sys.stdin.read()\n"
@@ -64,13 +60,13 @@ TEST_F(ConsoleKeys, CtrlDEndsTheProgramsInputInAPlainRunAndADebugRun)
         typeLine(view, QStringLiteral("two"));
         endOfInput(view);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
-        EXPECT_TRUE(consoleText().contains("go\none\ntwo\ngot 'one\\ntwo\\n'\n")) << qPrintable(consoleText());
+        EXPECT_TRUE(consoleText().contains("go\none\ntwo\ngot 'one\\ntwo\\n'\n"))
+            << qPrintable(consoleText());
         EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running.")) << qPrintable(consoleText());
     }
 }
 
-TEST_F(ConsoleKeys, CtrlDAtTheDebuggersPromptQuitsItAndWithTypedInputOnlyBeeps)
-{
+TEST_F(ConsoleKeys, CtrlDAtTheDebuggersPromptQuitsItAndWithTypedInputOnlyBeeps) {
     writeSource("main.py", "x = 1\nprint('never')\n");
     addBreakpoint(1);
     openProject();
@@ -95,8 +91,7 @@ TEST_F(ConsoleKeys, CtrlDAtTheDebuggersPromptQuitsItAndWithTypedInputOnlyBeeps)
     EXPECT_EQ(markedLine(), 0u);
 }
 
-TEST_F(ConsoleKeys, WhenARunStartsAfterANavigatorClickTheConsoleTakesTheKeys)
-{
+TEST_F(ConsoleKeys, WhenARunStartsAfterANavigatorClickTheConsoleTakesTheKeys) {
     const QByteArray script = "s = input('name? ')\nprint('got[' + s + ']')\n";
     writeSource("main.py", script);
     openProject();
@@ -114,7 +109,8 @@ TEST_F(ConsoleKeys, WhenARunStartsAfterANavigatorClickTheConsoleTakesTheKeys)
         m_window->runCoordinator()->run();
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("name? "), kWait);
         EXPECT_EQ(QApplication::focusWidget(), console()->textView())
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "no widget");
         typeIntoFocus(QStringLiteral("abc"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
@@ -123,8 +119,7 @@ TEST_F(ConsoleKeys, WhenARunStartsAfterANavigatorClickTheConsoleTakesTheKeys)
     }
 }
 
-TEST_F(ConsoleKeys, AfterExitOrCtrlDTheReplsNextCommandStartsAFreshInterpreter)
-{
+TEST_F(ConsoleKeys, AfterExitOrCtrlDTheReplsNextCommandStartsAFreshInterpreter) {
     openProject(false);
     KVReplViewController* repl = openRepl();
     ASSERT_NE(repl, nullptr);
@@ -152,8 +147,7 @@ TEST_F(ConsoleKeys, AfterExitOrCtrlDTheReplsNextCommandStartsAFreshInterpreter)
     }
 }
 
-TEST_F(ConsoleKeys, TypingWithTheTranscriptSelectedTypesAtTheInput)
-{
+TEST_F(ConsoleKeys, TypingWithTheTranscriptSelectedTypesAtTheInput) {
     writeSource("main.py", "print('first line')\n"
                            "s = input('name? ')\n"
                            "print('got[' + s + ']')\n");
@@ -183,8 +177,7 @@ TEST_F(ConsoleKeys, TypingWithTheTranscriptSelectedTypesAtTheInput)
     EXPECT_TRUE(consoleText().startsWith("first line\nname? Bo\ngot[Bo]\n")) << qPrintable(consoleText());
 }
 
-TEST_F(ConsoleKeys, TypingWithTheReplsTranscriptSelectedTypesAtItsPrompt)
-{
+TEST_F(ConsoleKeys, TypingWithTheReplsTranscriptSelectedTypesAtItsPrompt) {
     openProject(false);
     KVReplViewController* repl = openRepl();
     ASSERT_NE(repl, nullptr);

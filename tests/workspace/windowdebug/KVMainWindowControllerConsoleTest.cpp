@@ -15,10 +15,10 @@
 #include <QHeaderView>
 #include <QScopeGuard>
 #include <QTest>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
+#include <QTreeWidget>
 
 using namespace korvane::testing;
 
@@ -31,8 +31,7 @@ const QByteArray kAskScript = "name = input('Your name? ')\n"
 
 } // namespace
 
-TEST_F(ConsoleRoads, APlainRunShowsOutputWhileItRunsAndStopKeepsIt)
-{
+TEST_F(ConsoleRoads, APlainRunShowsOutputWhileItRunsAndStopKeepsIt) {
     writeSource("main.py", "import time\nprint('A', flush=True)\ntime.sleep(3)\nprint('B')\n");
     openProject();
     m_window->runCoordinator()->run();
@@ -48,21 +47,20 @@ TEST_F(ConsoleRoads, APlainRunShowsOutputWhileItRunsAndStopKeepsIt)
     EXPECT_FALSE(consoleText().contains("B"));
 }
 
-TEST_F(ConsoleRoads, LinesPrintedOneByOneKeepTheirLineEndsRepeatsAndBlankLines)
-{
+TEST_F(ConsoleRoads, LinesPrintedOneByOneKeepTheirLineEndsRepeatsAndBlankLines) {
     // The child pauses after each line, so that each comes as its own piece of output.
-    writeSource("main.py", "import time\n"
-                           "for line in ['tick 0', 'tick 1', 'tick 2', 'same', 'same', 'same', '', '', 'end']:\n"
-                           "    print(line, flush=True)\n"
-                           "    time.sleep(0.2)\n");
+    writeSource("main.py",
+                "import time\n"
+                "for line in ['tick 0', 'tick 1', 'tick 2', 'same', 'same', 'same', '', '', 'end']:\n"
+                "    print(line, flush=True)\n"
+                "    time.sleep(0.2)\n");
     openProject();
     m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_EQ(consoleText(), "tick 0\ntick 1\ntick 2\nsame\nsame\nsame\n\n\nend\nExit status: 0");
 }
 
-TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun)
-{
+TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun) {
     writeSource("main.py", kAskScript);
     for (const bool debug : {false, true}) {
         SCOPED_TRACE(debug);
@@ -76,13 +74,13 @@ TEST_F(ConsoleRoads, InputIsAnsweredInAPlainRunAndADebugRun)
         QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Running…"), kWait);
         typeLine(console()->textView(), QStringLiteral("Bob  (Pdb) x"));
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
-        EXPECT_TRUE(consoleText().contains("Your name? Bob  (Pdb) x\ngot[Bob  (Pdb) x]")) << qPrintable(consoleText());
+        EXPECT_TRUE(consoleText().contains("Your name? Bob  (Pdb) x\ngot[Bob  (Pdb) x]"))
+            << qPrintable(consoleText());
         EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running.")) << qPrintable(consoleText());
     }
 }
 
-TEST_F(ConsoleRoads, EveryDebuggerStopEndsAtAPromptThatTakesACommand)
-{
+TEST_F(ConsoleRoads, EveryDebuggerStopEndsAtAPromptThatTakesACommand) {
     KVUserDefaults::instance().setDebugLocalVariablesVisible(false);
     writeSource("main.py", "import json, textwrap\n"
                            "x = 1\n"
@@ -110,15 +108,14 @@ TEST_F(ConsoleRoads, EveryDebuggerStopEndsAtAPromptThatTakesACommand)
 
     // A post-mortem inside the standard library shows the project's frame that called it.
     m_window->runCoordinator()->contine();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…") && debuggerWaits(),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_window->statusText() == QStringLiteral("Post Mortem Debugging…") && debuggerWaits(), kWait);
     EXPECT_EQ(markedLine(), 4u);
     m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
-TEST_F(ConsoleRoads, InterruptStopsADebuggedScriptAtThePrompt)
-{
+TEST_F(ConsoleRoads, InterruptStopsADebuggedScriptAtThePrompt) {
     writeSource("main.py", "print('looping', flush=True)\nwhile True:\n    pass\n");
     m_document->setBreakpointsEnabled(true);
     openProject();
@@ -133,8 +130,7 @@ TEST_F(ConsoleRoads, InterruptStopsADebuggedScriptAtThePrompt)
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
-TEST_F(ConsoleRoads, ADebuggerRunEndsWithItsScriptAndItsExitStatus)
-{
+TEST_F(ConsoleRoads, ADebuggerRunEndsWithItsScriptAndItsExitStatus) {
     writeSource("main.py", "import sys\nprint('bye')\nsys.exit(3)\n");
     m_document->setBreakpointsEnabled(true);
     openProject();
@@ -146,8 +142,7 @@ TEST_F(ConsoleRoads, ADebuggerRunEndsWithItsScriptAndItsExitStatus)
     EXPECT_TRUE(isIdle());
 }
 
-TEST_F(ConsoleRoads, TheReplAnswersInputAndInterrupt)
-{
+TEST_F(ConsoleRoads, TheReplAnswersInputAndInterrupt) {
     openProject(false);
     m_window->newREPLTab();
     auto* repl = qobject_cast<KVReplViewController*>(m_window->selectedTabModel()->representedObject());
@@ -172,8 +167,7 @@ TEST_F(ConsoleRoads, TheReplAnswersInputAndInterrupt)
     QTRY_VERIFY_WITH_TIMEOUT(text().endsWith("42\n>>> "), kWait);
 }
 
-TEST_F(ConsoleRoads, TheVariablesButtonFollowsTheSettingAndTheListSortsByName)
-{
+TEST_F(ConsoleRoads, TheVariablesButtonFollowsTheSettingAndTheListSortsByName) {
     openProject(false);
     const bool before = KVUserDefaults::instance().debugLocalVariablesVisible();
     console()->variablesButton()->click();
@@ -197,12 +191,12 @@ TEST_F(ConsoleRoads, TheVariablesButtonFollowsTheSettingAndTheListSortsByName)
     EXPECT_EQ(names(), (QStringList{"d", "c"}));
 }
 
-TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAnswers)
-{
+TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAnswers) {
     const qint64 limit = KVUserDefaults::instance().consoleScrollbackLines();
     EXPECT_EQ(limit, 100000); // the default
     KVUserDefaults::instance().setConsoleScrollbackLines(1000);
-    const auto restore = qScopeGuard([limit] { KVUserDefaults::instance().setConsoleScrollbackLines(limit); });
+    const auto restore =
+        qScopeGuard([limit] { KVUserDefaults::instance().setConsoleScrollbackLines(limit); });
     writeSource("main.py", "i = 0\nwhile True:\n    print('line', i)\n    i += 1\n");
     openProject();
     m_window->runCoordinator()->run();
@@ -220,16 +214,17 @@ TEST_F(ConsoleRoads, AProgramThatPrintsWithoutEndKeepsTheConsoleBoundedAndStopAn
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Stopped."));
 }
 
-TEST_F(ConsoleRoads, ARunEndedByASignalSaysWhichAfterItsNumber)
-{
+TEST_F(ConsoleRoads, ARunEndedByASignalSaysWhichAfterItsNumber) {
     struct Case {
         const char* code;
         const char* line;
     };
     const Case cases[] = {
-        {"import os, resource\nprint('start')\nresource.setrlimit(resource.RLIMIT_CORE, (0, 0))\nos.kill(os.getpid(), 11)\n",
+        {"import os, resource\nprint('start')\nresource.setrlimit(resource.RLIMIT_CORE, (0, "
+         "0))\nos.kill(os.getpid(), 11)\n",
          "Exit status: -11 (Segmentation fault)"},
-        {"import os, signal\nprint('start')\nsignal.signal(signal.SIGINT, signal.SIG_DFL)\nos.kill(os.getpid(), 2)\n",
+        {"import os, signal\nprint('start')\nsignal.signal(signal.SIGINT, "
+         "signal.SIG_DFL)\nos.kill(os.getpid(), 2)\n",
          "Exit status: -2 (Interrupt)"},
     };
     for (const Case& c : cases) {
@@ -245,8 +240,7 @@ TEST_F(ConsoleRoads, ARunEndedByASignalSaysWhichAfterItsNumber)
     }
 }
 
-TEST_F(ConsoleRoads, OutputWithoutALineEndShowsAsItComesInRowsAndStopAnswers)
-{
+TEST_F(ConsoleRoads, OutputWithoutALineEndShowsAsItComesInRowsAndStopAnswers) {
     // 50 MB without a line end, then a mark; then the script waits for its input.
     writeSource("main.py", "import sys\n"
                            "for _ in range(50):\n"
@@ -289,8 +283,7 @@ TEST_F(ConsoleRoads, OutputWithoutALineEndShowsAsItComesInRowsAndStopAnswers)
     EXPECT_TRUE(isIdle());
 }
 
-TEST_F(ConsoleRoads, StopAnswersWhileOutputWithoutALineEndStreams)
-{
+TEST_F(ConsoleRoads, StopAnswersWhileOutputWithoutALineEndStreams) {
     writeSource("main.py", "import sys\nwhile True:\n    sys.stdout.write('y' * 65536)\n");
     openProject();
     m_window->runCoordinator()->run();
@@ -298,5 +291,6 @@ TEST_F(ConsoleRoads, StopAnswersWhileOutputWithoutALineEndStreams)
     m_window->runCoordinator()->stop();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Stopped."), kWait);
     EXPECT_TRUE(isIdle());
-    EXPECT_TRUE(consoleText().startsWith(QString(KVShellViewController::longestRow, QLatin1Char('y')) + "\n"));
+    EXPECT_TRUE(
+        consoleText().startsWith(QString(KVShellViewController::longestRow, QLatin1Char('y')) + "\n"));
 }

@@ -3,8 +3,8 @@
 // Running and debugging a real /usr/bin/python3 child from a project window: stops at
 // breakpoints with their stack and variables, tracebacks of a plain run, Stop, repeated
 // commands and outer frames.
-#include "tests/workspace/windowdebug/DebugWindowFixture.h"
 #include "tests/harness/MainQueueTurns.h"
+#include "tests/workspace/windowdebug/DebugWindowFixture.h"
 #include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
@@ -34,8 +34,7 @@ const QByteArray kAddScript = "def add(a, b):\n"
 
 } // namespace
 
-TEST_F(RunAndDebug, ABreakpointStopShowsTheLineStackAndVariablesAndQuitFinishes)
-{
+TEST_F(RunAndDebug, ABreakpointStopShowsTheLineStackAndVariablesAndQuitFinishes) {
     writeSource("main.py", kAddScript);
     addBreakpoint(2);
     openProject();
@@ -82,8 +81,7 @@ TEST_F(RunAndDebug, ABreakpointStopShowsTheLineStackAndVariablesAndQuitFinishes)
     EXPECT_EQ(seen.last(), QStringLiteral("Finished Running."));
 }
 
-TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails)
-{
+TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails) {
     writeSource("main.py", "print('before')\n"
                            "def boom():\n"
                            "    raise ValueError('bad')\n"
@@ -109,29 +107,29 @@ TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails)
     EXPECT_FALSE(m_window->stackTraceViewController()->debugInfo().has_value());
 }
 
-TEST_F(RunAndDebug, AnUncaughtExceptionUnderTheDebuggerIsAPostMortemStop)
-{
+TEST_F(RunAndDebug, AnUncaughtExceptionUnderTheDebuggerIsAPostMortemStop) {
     writeSource("main.py", "def boom():\n"
                            "    raise ValueError('bad')\n"
                            "boom()\n");
     m_document->setBreakpointsEnabled(true); // under the debugger, without any breakpoint
     openProject();
     m_window->runCoordinator()->run();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…")
-                                 && console()->debugInfo().has_value()
-                                 && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy(),
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…") &&
+                                 console()->debugInfo().has_value() &&
+                                 m_window->runCoordinator()->currentConsoleStrategy() ==
+                                     &m_window->runCoordinator()->strategies().filterConsoleStrategy(),
                              kWait);
     EXPECT_EQ(markedLine(), 2u);
     EXPECT_TRUE(m_window->canStop());
     EXPECT_TRUE(m_window->runCoordinator()->canRun());
     EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());
-    EXPECT_FALSE(consoleText().contains(QStringLiteral("will restart the program"))) << qPrintable(consoleText());
+    EXPECT_FALSE(consoleText().contains(QStringLiteral("will restart the program")))
+        << qPrintable(consoleText());
     m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
-TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
-{
+TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives) {
     writeSource("main.py", kAddScript);
     addBreakpoint(3);
     openProject();
@@ -145,7 +143,8 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
 
     m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
-    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid();
+    const pid_t child =
+        dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid();
     ASSERT_GT(child, 0);
 
     m_window->runCoordinator()->stop();
@@ -168,7 +167,8 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     // Running again while paused stops the paused run first.
     m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
-    ZRCoprocessCodeRunner* first = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner());
+    ZRCoprocessCodeRunner* first =
+        dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner());
     ASSERT_NE(first, nullptr);
     const pid_t firstChild = first->childPid();
     m_window->runCoordinator()->run();
@@ -182,17 +182,18 @@ TEST_F(RunAndDebug, StopEndsTheRunAndNothingMoreArrives)
     m_window->runCoordinator()->stop();
 }
 
-TEST_F(RunAndDebug, StoppingAScriptThatHasPrintedNothingSaysStoppedAndEndsItsChild)
-{
+TEST_F(RunAndDebug, StoppingAScriptThatHasPrintedNothingSaysStoppedAndEndsItsChild) {
     writeSource("main.py", "import time\n"
                            "while True:\n"
                            "    time.sleep(0.05)\n");
     openProject();
     m_window->runCoordinator()->run();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->runCoordinator()->codeRunner()
-                                 && dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid() > 0,
-                             kWait);
-    const pid_t child = dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_window->runCoordinator()->codeRunner() &&
+            dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid() > 0,
+        kWait);
+    const pid_t child =
+        dynamic_cast<ZRCoprocessCodeRunner*>(m_window->runCoordinator()->codeRunner())->childPid();
     // A plain run runs from the start: no "Initializing" while nothing has been printed.
     EXPECT_FALSE(m_window->busy());
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Running…"));
@@ -203,8 +204,7 @@ TEST_F(RunAndDebug, StoppingAScriptThatHasPrintedNothingSaysStoppedAndEndsItsChi
     QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, kWait);
 }
 
-TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt)
-{
+TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt) {
     writeSource("main.py", kAddScript);
     addBreakpoint(2);
     openProject();
@@ -230,8 +230,7 @@ TEST_F(RunAndDebug, ABlankCommandRepeatsTheLastOneAndShowsIt)
     EXPECT_EQ(m_window->runCoordinator()->lastCommand(), QStringLiteral("n"));
 }
 
-TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn)
-{
+TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn) {
     writeSource("main.py", kAddScript);
     addBreakpoint(2);
     openProject();
@@ -249,7 +248,8 @@ TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn)
     QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith(QStringLiteral("(Pdb) p a + b\n5\n(Pdb) ")), kWait)
         << qPrintable(consoleText());
     type(QStringLiteral("p nothing"));
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith(QStringLiteral("(Pdb) p nothing\n*** NameError: name 'nothing' is not defined\n(Pdb) ")),
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith(QStringLiteral(
+                                 "(Pdb) p nothing\n*** NameError: name 'nothing' is not defined\n(Pdb) ")),
                              kWait)
         << qPrintable(consoleText());
     type(QStringLiteral("n"));
@@ -258,8 +258,7 @@ TEST_F(RunAndDebug, TypedCommandsAndTheirAnswersStandOnLinesOfTheirOwn)
     m_window->runCoordinator()->stop();
 }
 
-TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
-{
+TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops) {
     writeSource("main.py", "def inner(x):\n"
                            "    y = x + 1\n"
                            "    return y\n"
@@ -288,11 +287,14 @@ TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
     QTRY_VERIFY_WITH_TIMEOUT(localValue("o").has_value(), kWait);
     EXPECT_EQ(localValue("o"), QStringLiteral("4"));
     EXPECT_FALSE(localValue("x"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->runCoordinator()->currentConsoleStrategy() ==
+                                 &m_window->runCoordinator()->strategies().filterConsoleStrategy(),
+                             kWait);
 
     // Stop reports are ignored while an outer frame is selected.
     const quint64 marked = markedLine();
-    m_window->runCoordinator()->consoleStrategyDidBreakInFileLineNumberPostMortem(nullptr, sourceDir() + "main.py", 5, false);
+    m_window->runCoordinator()->consoleStrategyDidBreakInFileLineNumberPostMortem(
+        nullptr, sourceDir() + "main.py", 5, false);
     EXPECT_EQ(markedLine(), marked);
 
     // Next clears the frame choice; the debugger, back in the innermost frame, steps there.
@@ -302,8 +304,7 @@ TEST_F(RunAndDebug, AnOuterFrameShowsItsVariablesAndHoldsOffStops)
     EXPECT_EQ(localValue("y"), QStringLiteral("51"));
 }
 
-TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
-{
+TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown) {
     // One value whose repr raises must not hide the others, nor leave the console without
     // its prompt.
     writeSource("main.py", "class Half:\n"
@@ -334,11 +335,14 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
     for (const auto& c : cases)
         EXPECT_EQ(localValue(c.name), c.value) << c.name;
     // A repr holding a line end keeps it (as the terminal writes it).
-    EXPECT_EQ(localValue("lines").value_or(QString()).remove(QLatin1Char('\r')), QStringLiteral("two\nlines"));
+    EXPECT_EQ(localValue("lines").value_or(QString()).remove(QLatin1Char('\r')),
+              QStringLiteral("two\nlines"));
     ASSERT_TRUE(localValue("half").has_value());
-    EXPECT_TRUE(localValue("half")->contains(QStringLiteral("AttributeError"))) << qPrintable(*localValue("half"));
+    EXPECT_TRUE(localValue("half")->contains(QStringLiteral("AttributeError")))
+        << qPrintable(*localValue("half"));
     ASSERT_TRUE(localValue("big").has_value());
-    EXPECT_TRUE(localValue("big")->startsWith(QStringLiteral("[0, 1, 2"))) << qPrintable(localValue("big")->left(80));
+    EXPECT_TRUE(localValue("big")->startsWith(QStringLiteral("[0, 1, 2")))
+        << qPrintable(localValue("big")->left(80));
     // A very large value is shown cut short; many long ones, over one read together, all whole.
     EXPECT_TRUE(localValue("big")->endsWith(QStringLiteral("...")));
     EXPECT_LT(localValue("big")->size(), 2000);
@@ -348,23 +352,22 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown)
     m_window->runCoordinator()->stop();
 }
 
-TEST_F(RunAndDebug, WithTheVariablesHiddenOnlyTheStackIsGathered)
-{
+TEST_F(RunAndDebug, WithTheVariablesHiddenOnlyTheStackIsGathered) {
     writeSource("main.py", kAddScript);
     addBreakpoint(2);
     openProject();
     KVUserDefaults::instance().setDebugLocalVariablesVisible(false);
     m_window->runCoordinator()->run();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->stackTraceViewController()->debugInfo().has_value()
-                                 && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy(),
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->stackTraceViewController()->debugInfo().has_value() &&
+                                 m_window->runCoordinator()->currentConsoleStrategy() ==
+                                     &m_window->runCoordinator()->strategies().filterConsoleStrategy(),
                              kWait);
     EXPECT_EQ(markedLine(), 2u);
     EXPECT_FALSE(console()->debugInfo().has_value());
     m_window->runCoordinator()->stop();
 }
 
-TEST_F(RunAndDebug, ARunWithoutARunActionBeepsAndDoesNotStart)
-{
+TEST_F(RunAndDebug, ARunWithoutARunActionBeepsAndDoesNotStart) {
     writeSource("main.py", kAddScript);
     openProject();
     platform::ScopedRecordingPresenter presenter;
@@ -381,8 +384,7 @@ TEST_F(RunAndDebug, ARunWithoutARunActionBeepsAndDoesNotStart)
     EXPECT_EQ(presenter->beeps, 2);
 }
 
-TEST_F(RunAndDebug, ThePathsOfTheCommandStringAreEvaluated)
-{
+TEST_F(RunAndDebug, ThePathsOfTheCommandStringAreEvaluated) {
     openProject(false);
     const QString source = sourceDir();
     const QString root = m_projectDir;
@@ -398,11 +400,11 @@ TEST_F(RunAndDebug, ThePathsOfTheCommandStringAreEvaluated)
         {"$(PROJECT_ROOT_DIR) $(PROJECT_ROOT_DIR)", root + " " + root},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(m_window->runCoordinator()->evaluatedCommandString(c.command), c.evaluated) << qPrintable(c.command);
+        EXPECT_EQ(m_window->runCoordinator()->evaluatedCommandString(c.command), c.evaluated)
+            << qPrintable(c.command);
 }
 
-TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre)
-{
+TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre) {
     // The script's folder name would end a quoted shell word and start a command.
     const QString odd = QStringLiteral("it's $(echo x) \"here\"");
     ASSERT_TRUE(QDir().mkpath(sourceDir() + odd));
@@ -414,7 +416,8 @@ TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre)
     // arguments after the script are split at blanks outside quotes.
     runAction()->setCommandString(QStringLiteral("'$(PROJECT_SOURCE_DIR)/it'\\''s $(echo x) \"here\"/s.py'"
                                                  " --verbose 'two words' x"));
-    runAction()->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hi"))});
+    runAction()->setEnvironmentVariables(
+        {KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hi"))});
     m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("argv ['--verbose', 'two words', 'x'] ran True")))
@@ -423,13 +426,14 @@ TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre)
     EXPECT_TRUE(consoleText().contains(QStringLiteral("env hi False"))) << qPrintable(consoleText());
 }
 
-TEST_F(RunAndDebug, ABareInterpreterNameIsFoundOnTheRunsPath)
-{
+TEST_F(RunAndDebug, ABareInterpreterNameIsFoundOnTheRunsPath) {
     writeSource("main.py", "import sys\nprint('ran by', sys.executable)\n");
     openProject(false);
     runAction()->setPythonExePath(QStringLiteral("\"python3\""));
-    runAction()->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("PATH"), QStringLiteral("/usr/bin"))});
+    runAction()->setEnvironmentVariables(
+        {KVEnvironmentVariable(QStringLiteral("PATH"), QStringLiteral("/usr/bin"))});
     m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
-    EXPECT_TRUE(consoleText().contains(QStringLiteral("ran by /usr/bin/python3"))) << qPrintable(consoleText());
+    EXPECT_TRUE(consoleText().contains(QStringLiteral("ran by /usr/bin/python3")))
+        << qPrintable(consoleText());
 }

@@ -19,16 +19,16 @@ class FrameAgreement : public DebugWindowFixture {
 protected:
     KVStackTraceViewController* stack() const { return m_window->stackTraceViewController(); }
     // The stack list's selected row, as the view shows it; -1 for none.
-    int selectedRow() const
-    {
+    int selectedRow() const {
         QTreeWidget* outline = stack()->outlineView();
         const QList<QTreeWidgetItem*> selected = outline->selectedItems();
         return selected.size() == 1 ? outline->indexOfTopLevelItem(selected.first()) : -1;
     }
-    QVariantMap row(int index) const { return stack()->debugInfo().value_or(QVariantList()).value(index).toMap(); }
+    QVariantMap row(int index) const {
+        return stack()->debugInfo().value_or(QVariantList()).value(index).toMap();
+    }
     // The row of the first frame (innermost first) whose function is `function`; -1 for none.
-    int rowOfFunction(const QString& function) const
-    {
+    int rowOfFunction(const QString& function) const {
         const QVariantList rows = stack()->debugInfo().value_or(QVariantList());
         for (int i = 0; i < rows.size(); ++i) {
             if (rows.at(i).toMap().value("funcName").toString() == function)
@@ -36,10 +36,10 @@ protected:
         }
         return -1;
     }
-    bool debuggerWaitsWithVariables() const
-    {
-        return debuggerWaits() && console()->debugInfo().has_value()
-               && m_window->runCoordinator()->currentConsoleStrategy() == &m_window->runCoordinator()->strategies().filterConsoleStrategy();
+    bool debuggerWaitsWithVariables() const {
+        return debuggerWaits() && console()->debugInfo().has_value() &&
+               m_window->runCoordinator()->currentConsoleStrategy() ==
+                   &m_window->runCoordinator()->strategies().filterConsoleStrategy();
     }
 };
 
@@ -52,14 +52,13 @@ const QByteArray kLibraryCrash = "import json\n"
 
 } // namespace
 
-TEST_F(FrameAgreement, APostMortemInALibraryShowsSelectsAndListsTheProjectsFrame)
-{
+TEST_F(FrameAgreement, APostMortemInALibraryShowsSelectsAndListsTheProjectsFrame) {
     writeSource("main.py", kLibraryCrash);
     m_document->setBreakpointsEnabled(true); // under the debugger, without any breakpoint
     openProject();
     m_window->runCoordinator()->run();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…")
-                                 && debuggerWaitsWithVariables(),
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->statusText() == QStringLiteral("Post Mortem Debugging…") &&
+                                 debuggerWaitsWithVariables(),
                              kWait);
     // The editor marks the project's line that called the library; the stack list selects
     // that frame, below the library's frames; the variables are that frame's.
@@ -88,8 +87,7 @@ TEST_F(FrameAgreement, APostMortemInALibraryShowsSelectsAndListsTheProjectsFrame
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
-TEST_F(FrameAgreement, AClickInTheStackListMovesTheMarkTheSelectionAndTheVariablesTogether)
-{
+TEST_F(FrameAgreement, AClickInTheStackListMovesTheMarkTheSelectionAndTheVariablesTogether) {
     writeSource("main.py", "import textwrap\n"
                            "def inner(v):\n"
                            "    w = textwrap.dedent(v)\n"
@@ -131,8 +129,9 @@ TEST_F(FrameAgreement, AClickInTheStackListMovesTheMarkTheSelectionAndTheVariabl
     // Step into the library and Up back out: the debugger's frame is then the caller, and a
     // click on the innermost project frame lists that frame's variables, not a frame further up.
     m_window->runCoordinator()->step();
-    QTRY_VERIFY_WITH_TIMEOUT(debuggerWaitsWithVariables() && m_window->statusText() == QStringLiteral("Paused…")
-                                 && row(0).value("absPath").toString().endsWith("textwrap.py"),
+    QTRY_VERIFY_WITH_TIMEOUT(debuggerWaitsWithVariables() &&
+                                 m_window->statusText() == QStringLiteral("Paused…") &&
+                                 row(0).value("absPath").toString().endsWith("textwrap.py"),
                              kWait);
     EXPECT_EQ(selectedRow(), 0);
     m_window->runCoordinator()->up();

@@ -9,7 +9,6 @@
 
 #include "debug/navigators/KVStackTraceViewController.h"
 
-
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -21,27 +20,23 @@ namespace {
 
 class RunRoads : public DebugWindowFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DebugWindowFixture::SetUp();
         m_consoleWasVisible = KVUserDefaults::instance().consoleViewVisible();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DebugWindowFixture::TearDown();
         KVUserDefaults::instance().setConsoleViewVisible(m_consoleWasVisible);
     }
 
     // Types where the keys go now, as a person does without clicking anywhere first.
-    static void typeIntoFocus(const QString& text)
-    {
+    static void typeIntoFocus(const QString& text) {
         QWidget* focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
         QTest::keyClicks(focused, text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
-    void activateWindow()
-    {
+    void activateWindow() {
         QWidget* window = m_window->window();
         window->activateWindow();
         QApplication::setActiveWindow(window);
@@ -53,8 +48,7 @@ protected:
 
 } // namespace
 
-TEST_F(RunRoads, ARunShowsTheConsoleAndItsKeysAnswerTheProgramNotTheEditor)
-{
+TEST_F(RunRoads, ARunShowsTheConsoleAndItsKeysAnswerTheProgramNotTheEditor) {
     // The script reads before it prints anything: the empty console takes the answer.
     const QByteArray script = "s = input()\nprint('got[' + s + ']')\n";
     writeSource("main.py", script);
@@ -79,8 +73,7 @@ TEST_F(RunRoads, ARunShowsTheConsoleAndItsKeysAnswerTheProgramNotTheEditor)
     EXPECT_EQ(file.readAll(), script);
 }
 
-TEST_F(RunRoads, EveryLineTheProgramPrintsBeforeADebuggerStopIsShown)
-{
+TEST_F(RunRoads, EveryLineTheProgramPrintsBeforeADebuggerStopIsShown) {
     writeSource("main.py", "print('first')\n"
                            "print()\n"
                            "print()\n"
@@ -109,25 +102,26 @@ TEST_F(RunRoads, EveryLineTheProgramPrintsBeforeADebuggerStopIsShown)
     EXPECT_EQ(consoleText(), "first\n\n\n(Pdb) n\n(Pdb) n\n\n(Pdb) n\n\n(Pdb) n\ntail\n(Pdb) ");
     EXPECT_EQ(localValue("x"), QStringLiteral("1"));
     ASSERT_TRUE(m_window->stackTraceViewController()->debugInfo());
-    EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("lineNum").toString(), "8");
+    EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("lineNum").toString(),
+              "8");
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_TRUE(consoleText().contains("(Pdb) c\ndone\n")) << qPrintable(consoleText());
 }
 
-TEST_F(RunRoads, AProgressLineThatReturnsToItsStartStaysOneLine)
-{
+TEST_F(RunRoads, AProgressLineThatReturnsToItsStartStaysOneLine) {
     // Pieces arrive one by one: a carriage return at the start of a piece and at its end.
-    writeSource("main.py", "import sys, time\n"
-                           "print('start')\n"
-                           "for i in range(5):\n"
-                           "    sys.stdout.write('\\rstep %d of 4' % i); sys.stdout.flush(); time.sleep(0.05)\n"
-                           "print()\n"
-                           "for i in range(3, -1, -1):\n"
-                           "    sys.stdout.write('down %d\\r' % i); sys.stdout.flush(); time.sleep(0.05)\n"
-                           "print('finished')\n"
-                           "sys.stdout.write('abcdef\\rXY\\n')\n"
-                           "print('end')\n");
+    writeSource("main.py",
+                "import sys, time\n"
+                "print('start')\n"
+                "for i in range(5):\n"
+                "    sys.stdout.write('\\rstep %d of 4' % i); sys.stdout.flush(); time.sleep(0.05)\n"
+                "print()\n"
+                "for i in range(3, -1, -1):\n"
+                "    sys.stdout.write('down %d\\r' % i); sys.stdout.flush(); time.sleep(0.05)\n"
+                "print('finished')\n"
+                "sys.stdout.write('abcdef\\rXY\\n')\n"
+                "print('end')\n");
     openProject();
     m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
@@ -135,11 +129,11 @@ TEST_F(RunRoads, AProgressLineThatReturnsToItsStartStaysOneLine)
     EXPECT_EQ(consoleText(), "start\nstep 4 of 4\nfinished\nXYcdef\nend\nExit status: 0");
 }
 
-TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine)
-{
+TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine) {
     // A breakpoint the loop never reaches keeps the debugger tracing while the script runs;
     // the script waits in a call, as a program mostly does when the user interrupts it.
-    writeSource("main.py", "import time\nprint('looping', flush=True)\nwhile True:\n    time.sleep(0.01)\nx = 1\n");
+    writeSource("main.py",
+                "import time\nprint('looping', flush=True)\nwhile True:\n    time.sleep(0.01)\nx = 1\n");
     addBreakpoint(5);
     openProject();
     m_window->runCoordinator()->run();
@@ -154,16 +148,15 @@ TEST_F(RunRoads, InterruptWithBreakpointsStopsAtTheScriptsOwnLine)
     EXPECT_FALSE(consoleText().contains("--Call--")) << qPrintable(consoleText());
     // Next steps on in the script.
     m_window->runCoordinator()->next();
-    QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered() && debuggerWaits() && (markedLine() == 3u || markedLine() == 4u),
-                             kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        isPausedAndGathered() && debuggerWaits() && (markedLine() == 3u || markedLine() == 4u), kWait);
     EXPECT_EQ(m_window->stackTraceViewController()->debugInfo()->first().toMap().value("absPath").toString(),
               sourceDir() + QStringLiteral("main.py"));
     m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
 
-TEST_F(RunRoads, InASmallWindowTheTranscriptKeepsMostOfTheConsolesWidth)
-{
+TEST_F(RunRoads, InASmallWindowTheTranscriptKeepsMostOfTheConsolesWidth) {
     openProject(false);
     QWidget* window = m_window->window();
     QWidget* variables = console()->varsContainerView();
@@ -182,8 +175,7 @@ TEST_F(RunRoads, InASmallWindowTheTranscriptKeepsMostOfTheConsolesWidth)
     QTRY_VERIFY_WITH_TIMEOUT(variables->width() == 360, kWait) << variables->width();
 }
 
-TEST_F(RunRoads, AfterContinueTheKeysAnswerTheProgramEvenWhenTheEditorHadThem)
-{
+TEST_F(RunRoads, AfterContinueTheKeysAnswerTheProgramEvenWhenTheEditorHadThem) {
     const QByteArray script = "x = 1\n"
                               "s = input('name? ')\n"
                               "print('got[' + s + ']')\n";
@@ -209,8 +201,7 @@ TEST_F(RunRoads, AfterContinueTheKeysAnswerTheProgramEvenWhenTheEditorHadThem)
     EXPECT_EQ(file.readAll(), script);
 }
 
-TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns)
-{
+TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns) {
     // The comment on the first line: the debugger's own first stop, on line 2, is that
     // breakpoint's stop.
     writeSource("main.py", "# a header\n"
