@@ -19,6 +19,7 @@
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
+#include "model/settings/KVUserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -532,6 +533,8 @@ int main(int argc, char** argv) {
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     QApplication app(argc, argv);
+    // The settings' defaults (the editor's font among them), as the application registers them.
+    KVUserDefaults::setUpUserDefaults();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
