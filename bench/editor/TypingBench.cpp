@@ -10,22 +10,30 @@
 // the event loop for a large text): the time until the whole text is in, the longest turn of the
 // main thread meanwhile, the keys typed afterwards and the process's peak memory; and the keys
 // that look at the text around the caret (a quote, a bracket, word moves) deep in a large file.
+// And what the window pays for a key: keys typed through the window at line 25,000 of 50,000
+// lines of the standard library's own code, each timed (wall and CPU) until the repaint it
+// causes is done, with the area each part of the editor repainted.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXContainerView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
+#include "model/settings/KVUserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -117,6 +125,136 @@ void BM_KeyToRepaint50kLines(benchmark::State& state) {
     state.counters["key_p50_ms"] = percentile(key, 0.50);
     state.counters["events_p50_ms"] = percentile(events, 0.50);
     state.counters["repaint_p50_ms"] = percentile(paint, 0.50);
+}
+
+// The first `lines` lines of the standard library's modules, read one after another in the
+// order of their names: real code, as a user's file is.
+QString standardLibraryLines(int lines) {
+    QStringList names = QDir(QStringLiteral("/usr/lib/python3.11"))
+                            .entryList({QStringLiteral("*.py")}, QDir::Files, QDir::Name);
+    QStringList out;
+    for (const QString& name : names) {
+        QFile file(QStringLiteral("/usr/lib/python3.11/") + name);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+            out.append(line);
+            if (out.size() == lines)
+                return out.join(u'\n') + u'\n';
+        }
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+double processCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The area repainted in each part of an editor: its text, its gutter, and the rest of it (the
+// frame, the scroll bars, the container).
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(LXViewController& editor) : m_editor(editor) { qApp->installEventFilter(this); }
+    ~PaintedArea() override { qApp->removeEventFilter(this); }
+    double text = 0;
+    double gutter = 0;
+    double other = 0;
+    int paints = 0;
+    void clear() { text = gutter = other = 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_editor.view()->window())
+            return false;
+        double area = 0;
+        for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+            area += double(rect.width()) * double(rect.height());
+        ++paints;
+        if (widget == m_editor.textView()->viewport())
+            text += area;
+        else if (widget == m_editor.gutterView())
+            gutter += area;
+        else
+            other += area;
+        return false;
+    }
+
+private:
+    LXViewController& m_editor;
+};
+
+// Runs the event loop until two turns in a row paint nothing: a turn's deferred work may ask
+// for a repaint that the next turn does.
+void settleTurns(const PaintedArea& painted) {
+    for (int quiet = 0; quiet < 2;) {
+        const int before = painted.paints;
+        QCoreApplication::processEvents();
+        quiet = painted.paints == before ? quiet + 1 : 0;
+    }
+}
+
+// One key through the window and everything it causes, repaints included (a function of its
+// own, so a profiler can be told to look at it alone).
+[[gnu::noinline]] void typeThroughWindow(QWindow* window, char key, const PaintedArea& painted) {
+    if (key == '\b')
+        QTest::keyClick(window, Qt::Key_Backspace);
+    else
+        QTest::keyClick(window, key);
+    settleTurns(painted);
+}
+
+// Keys typed through the window (as the window system hands them over, shortcuts looked at
+// first) at the end of line 25,000 of 50,000 lines of real code; each key is timed until the
+// turns it causes are over and the last repaint they asked for is done. Nothing else repaints:
+// what the counters show is what the window pays for the key (the styles, too, come from the
+// theme manager, as the window's do).
+void BM_KeyInWindow50kLines(benchmark::State& state) {
+    LXViewController editor;
+    editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &KVThemeManager::instance());
+    editor.view()->resize(1000, 800);
+    editor.setSourceString(standardLibraryLines(50000), 4);
+    editor.view()->show();
+    while (editor.isLoadingText())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    LXTextView* textView = editor.textView();
+    QTextCursor cursor(textView->document()->findBlockByNumber(24999));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    textView->setTextCursor(cursor);
+    textView->centerCursor();
+    textView->setFocus();
+    QWindow* window = editor.view()->windowHandle();
+    PaintedArea painted(editor);
+    settleTurns(painted);
+    std::vector<double> wall, cpu, text, gutter, other;
+    int i = 0;
+    for (auto _ : state) {
+        painted.clear();
+        // Twenty letters, then twenty backspaces: the line keeps about its length, as a line
+        // being edited does, and never becomes the text's widest.
+        const bool letter = i % 40 < 20;
+        const char key = char('a' + (i++ % 20));
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = processCpuMilliseconds();
+        typeThroughWindow(window, letter ? key : '\b', painted);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(processCpuMilliseconds() - cpuBefore);
+        text.push_back(painted.text);
+        gutter.push_back(painted.gutter);
+        other.push_back(painted.other);
+    }
+    state.counters["p50_ms"] = percentile(wall, 0.50);
+    state.counters["p95_ms"] = percentile(wall, 0.95);
+    state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
+    state.counters["cpu_p95_ms"] = percentile(cpu, 0.95);
+    state.counters["text_px_p50"] = percentile(text, 0.50);
+    state.counters["gutter_px_p50"] = percentile(gutter, 0.50);
+    state.counters["other_px_p50"] = percentile(other, 0.50);
 }
 
 // Resident memory of the process, in bytes.
@@ -385,6 +523,7 @@ BENCHMARK(BM_OpenTenMegabytesOnOneLine)->Iterations(1)->Unit(benchmark::kMillise
 BENCHMARK(BM_OpenThreeHundredThousandCharactersOnOneLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenHundredThousandNestedBrackets)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToRepaint50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInWindow50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -394,6 +533,8 @@ int main(int argc, char** argv) {
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
     QApplication app(argc, argv);
+    // The settings' defaults (the editor's font among them), as the application registers them.
+    KVUserDefaults::setUpUserDefaults();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

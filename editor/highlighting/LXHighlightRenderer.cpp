@@ -40,6 +40,7 @@ void LXHighlightRenderer::render(std::uint64_t base, std::uint64_t start, std::u
     qsizetype runIndex = 0;
     const qsizetype runCount = runs.size();
     QList<QTextLayout::FormatRange> formats;
+    QList<QTextLayout::FormatRange> tails;
     for (QTextBlock block = m_document->findBlock(int(start)); block.isValid(); block = block.next()) {
         const auto blockStart = std::uint64_t(block.position());
         if (blockStart >= end)
@@ -50,7 +51,9 @@ void LXHighlightRenderer::render(std::uint64_t base, std::uint64_t start, std::u
         QTextLayout* layout = block.layout();
         const QList<QTextLayout::FormatRange> old = layout->formats();
         formats.clear();
-        // The block's styles outside the re-styled stretch stay.
+        tails.clear();
+        // The block's styles outside the re-styled stretch stay: those before it, the new ones,
+        // then those after it, so that a block's ranges in order stay in order.
         for (const QTextLayout::FormatRange& range : old) {
             const auto a = std::uint64_t(range.start);
             const auto b = a + std::uint64_t(range.length);
@@ -63,7 +66,7 @@ void LXHighlightRenderer::render(std::uint64_t base, std::uint64_t start, std::u
                 QTextLayout::FormatRange tail = range;
                 tail.start = int(std::max(a, to));
                 tail.length = int(b - std::max(a, to));
-                formats.append(tail);
+                tails.append(tail);
             }
         }
         while (runIndex < runCount && base + runs.offsetAt(runIndex) + runs.lengthAt(runIndex) <= blockStart)
@@ -91,8 +94,12 @@ void LXHighlightRenderer::render(std::uint64_t base, std::uint64_t start, std::u
             range.format = formatFor(i);
             formats.append(range);
         }
-        std::sort(formats.begin(), formats.end(),
-                  [](const auto& x, const auto& y) { return x.start < y.start; });
+        formats.append(tails);
+        // Sorting a long line's thousands of ranges at every key cost more than styling them;
+        // only ranges drawn over others (appended after them) leave the order to be put right.
+        const auto byStart = [](const auto& x, const auto& y) { return x.start < y.start; };
+        if (!std::is_sorted(formats.begin(), formats.end(), byStart))
+            std::stable_sort(formats.begin(), formats.end(), byStart);
         if (generation && from == 0 && to + 1 >= std::uint64_t(block.length()))
             block.setUserState(*generation);
         if (formats == old) {

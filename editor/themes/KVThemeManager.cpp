@@ -79,6 +79,16 @@ LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSynta
         return fallbackStyles();
     const QString family = KVUserDefaults::instance().selectedFontFamily();
     const double size = KVUserDefaults::instance().selectedFontSize();
+    if (m_stylesWithFont && m_stylesWithFont->theme == m_selectedTheme &&
+        m_stylesWithFont->family == family && m_stylesWithFont->size == size &&
+        m_stylesWithFont->styles == m_selectedTheme->attributes())
+        return m_stylesWithFont->styles;
+    LXThemeStyles styles = stylesWithFont(family, size);
+    m_stylesWithFont = StylesWithFont{m_selectedTheme, family, size, styles};
+    return styles;
+}
+
+LXThemeStyles KVThemeManager::stylesWithFont(const QString& family, double size) {
     const KVInstalledThemeFonts& fonts = KVInstalledThemeFonts::shared();
     LXTextStyle base;
     if (!fonts.setFont(base, family, QString(), size))

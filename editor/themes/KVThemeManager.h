@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Finds, reads and caches the colour themes (one stylesheet per theme in the theme folder),
 // keeps the selected one, lists them for the Themes pane, and serves every highlighter the
 // selected theme's styles with the user's editor font put in.
@@ -56,7 +58,9 @@ public:
 
     // The selected theme's styles, every one with the user's editor font at the user's size
     // (its face kept where the family has it); the same for every grammar. The selected
-    // theme's own styles are updated, so every reader of them sees the font.
+    // theme's own styles are updated, so every reader of them sees the font. Worked out once for
+    // a theme, font and size: finding a font family asks the font configuration each time, and
+    // every re-highlight (every key) asks for the styles.
     LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter& highlighter,
                                                              const QString& grammarName) override;
 
@@ -75,6 +79,17 @@ public:
 
 private:
     static bool isThemeName(const QString& name);
+    LXThemeStyles stylesWithFont(const QString& family, double size);
+
+    // The styles last worked out, and what they were worked out for; a theme whose styles were
+    // set anew since (an edit in the Themes pane) is worked out again.
+    struct StylesWithFont {
+        KVThemePtr theme;
+        QString family;
+        double size = 0;
+        LXThemeStyles styles;
+    };
+    std::optional<StylesWithFont> m_stylesWithFont;
 
     QString m_themeDirPath;
     KVThemePtr m_selectedTheme;

@@ -5,6 +5,7 @@
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/support/LXEditorFunctions.h"
+#include "editor/textview/LXLongLineDocumentLayout.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXContainerView.h"
 #include "editor/viewcontroller/LXTextPieceLoader.h"
@@ -35,6 +36,7 @@ constexpr std::uint64_t kBackOff = 800;
 constexpr std::uint64_t kWholeTextStyleLimit = 200000;
 // The most characters one re-highlight styles.
 constexpr std::uint64_t kLongestStretch = 20000;
+constexpr std::uint64_t kLongLineStretch = 4000;
 
 // Used while no grammar is set: the fixed-pitch font at 11 points, black on white, and the
 // platform's selection colours.
@@ -476,13 +478,16 @@ void LXViewController::refresh() {
     }
     m_refreshScope = LXRefreshScope::Visible;
     end = std::min(end, n);
-    if (end - std::min(start, end) > kLongestStretch && n > kWholeTextStyleLimit) {
+    // In a very long line a few screens' width around the caret is all the view can show.
+    const std::uint64_t stretch =
+        LXLongLineDocumentLayout::isLongLine(firstCaretBlock) ? kLongLineStretch : kLongestStretch;
+    if (end - std::min(start, end) > stretch && (n > kWholeTextStyleLimit || stretch == kLongLineStretch)) {
         // Visible lines longer than a stretch: the part around the caret (or the first visible
         // character) is styled, so one key costs the same whatever the line's length.
         const std::uint64_t anchor =
             selection.location >= start && selection.location < end ? selection.location : start;
-        start = std::max(start, anchor - std::min(anchor, kLongestStretch / 2));
-        end = std::min(end, start + kLongestStretch);
+        start = std::max(start, anchor - std::min(anchor, stretch / 2));
+        end = std::min(end, start + stretch);
     }
     if (start >= end)
         return;

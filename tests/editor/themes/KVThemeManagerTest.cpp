@@ -187,6 +187,48 @@ TEST(KVThemeManager, ProvidesTheSelectedStylesWithTheUsersFont) {
     EXPECT_EQ(unchanged.value(QStringLiteral("keyword"))->font->family(), QStringLiteral("DejaVu Serif"));
 }
 
+TEST(KVThemeManager, StylesAskedForAgainFollowANewSizeThemeOrEditOfTheTheme) {
+    // Every key asks for the styles, so they are worked out once; what they hang on still shows
+    // at the next question.
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("Default.css")), themeText("#000000"));
+    writeFile(dir.filePath(QStringLiteral("Other.css")), themeText("#00ff00"));
+    KVUserDefaults::instance().setSelectedThemeName(QStringLiteral("Default"));
+    KVUserDefaults::instance().setSelectedFontFamily(QStringLiteral("Times New Roman"));
+    KVUserDefaults::instance().setSelectedFontSize(15);
+    KVThemeManager manager(dir.path());
+    LXSyntaxHighlighter highlighter;
+    const auto ask = [&] {
+        return manager.syntaxHighlighterAttributesForGrammarNamed(highlighter, QStringLiteral("py"));
+    };
+    const auto colourOf = [](const LXThemeStyles& styles, const char* selector) {
+        return LXQColorOf(styles.value(QLatin1String(selector))->foregroundColor).value_or(QColor());
+    };
+    const LXThemeStyles first = ask();
+    EXPECT_EQ(ask(), first);
+
+    KVUserDefaults::instance().setSelectedFontSize(18);
+    const LXThemeStyles larger = ask();
+    EXPECT_EQ(larger.value(QStringLiteral("keyword"))->font->pixelSize(), 18);
+    EXPECT_TRUE(larger.value(QStringLiteral("keyword"))->font->bold());
+
+    // The Themes pane sets an edited rule as a new style of the theme.
+    LXThemeStyles edited = manager.selectedTheme()->attributes();
+    auto keyword = std::make_shared<LXTextStyle>(*edited.value(QStringLiteral("keyword")));
+    keyword->foregroundColor = LXColorOf(QColor(Qt::red));
+    edited.insert(QStringLiteral("keyword"), keyword);
+    manager.selectedTheme()->setAttributes(edited);
+    const LXThemeStyles afterEdit = ask();
+    EXPECT_EQ(colourOf(afterEdit, "keyword"), QColor(Qt::red));
+    EXPECT_EQ(afterEdit.value(QStringLiteral("keyword"))->font->pixelSize(), 18);
+
+    manager.setSelectedTheme(manager.themeNamed(QStringLiteral("Other")));
+    const LXThemeStyles other = ask();
+    EXPECT_EQ(colourOf(other, ".default"), QColor(0, 255, 0));
+    EXPECT_EQ(other.value(QStringLiteral(".default"))->font->pixelSize(), 18);
+}
+
 TEST(KVThemeManager, TheShippedThemesDefineEverySelectorTheEditorReads) {
     SettingsGuard guard;
     KVUserDefaults::instance().setSelectedThemeName(QStringLiteral("Default"));

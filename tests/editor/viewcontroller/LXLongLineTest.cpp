@@ -128,6 +128,23 @@ TEST_F(LongLineTest, TypingInTheLineShowsAtTheCaretAndSavesOnlyWhatWasTyped) {
     EXPECT_EQ(saved(), expected);
 }
 
+TEST_F(LongLineTest, AWordTypedFarIntoTheLineTakesItsColoursAndTheLineAroundKeepsTheirs) {
+    // A key colours only the characters around the caret: what was typed, and what shows
+    // beside it a screen's width either way, still read in their own colours.
+    const std::uint64_t at = longStart() + 150000; // "x = |1; "
+    ASSERT_EQ(text().textInRange({at, 2}), QStringLiteral("1;"));
+    text().setSelectedRange({at, 0});
+    QTest::keyClicks(&text(), QStringLiteral("not "));
+    ASSERT_EQ(text().textInRange({at - 4, 10}), QStringLiteral("x = not 1;"));
+    EXPECT_EQ(controller->styleSelectorAtIndex(at), QStringLiteral("keyword"));
+    EXPECT_EQ(controller->styleSelectorAtIndex(at + 4), QStringLiteral("number"));
+    for (const std::uint64_t number : {at - 7 * 40, at + 4 + 7 * 40}) {
+        EXPECT_EQ(text().textInRange({number, 1}), QStringLiteral("1"));
+        EXPECT_EQ(controller->styleSelectorAtIndex(number), QStringLiteral("number"));
+        EXPECT_EQ(controller->styleSelectorAtIndex(number - 4), QStringLiteral("identifier"));
+    }
+}
+
 TEST_F(LongLineTest, ASelectionInTheLineIsCopiedAsItsText) {
     const std::uint64_t at = longStart() + 200000;
     text().setSelectedRange({at, 0});
