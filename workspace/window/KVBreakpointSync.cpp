@@ -11,24 +11,26 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/UndoManager.h"
-#include "workspace/window/KVMainWindowController.h"
+#include "workspace/toolbar/KVToolbarButton.h"
 #include "workspace/window/KVRunCoordinator.h"
+#include "workspace/window/KVSourceTabsHost.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileInfo>
 
 KVDocument* KVBreakpointSync::document() const {
-    KVDocument* document = m_window.projectDocument();
+    KVDocument* document = m_host.projectDocument();
     return document && document->breakpoints() ? document : nullptr;
 }
 
 WTTabModel* KVBreakpointSync::tabModelOfGutter(LXGutterView& gutter) const {
-    for (WTTabModel* tab : m_window.tabModels()) {
-        const LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
+    for (WTTabModel* tab : m_host.tabModels()) {
+        const LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(tab);
         if (editor && editor->gutterView() == &gutter)
             return tab;
     }
-    return m_window.selectedTabModel();
+    return m_host.selectedTabModel();
 }
 
 // --- LXGutterViewDelegate ---
@@ -53,7 +55,7 @@ void KVBreakpointSync::gutterViewDidAddBreakpoint(LXGutterView& gutter, const LX
     captureBreakpointsForUndoInGutterView(gutter);
     doc->breakpoints()->addBreakpoint(breakpoint);
     doc->setBreakpointsEnabled(true);
-    m_window.updateBreakpointsEnabledToolbarItem();
+    updateToolbarItem();
     fireBreakpointsDidChange();
 }
 
@@ -96,7 +98,7 @@ std::optional<QMap<quint64, LXBreakpoint>> KVBreakpointSync::breakpointsForGutte
 }
 
 bool KVBreakpointSync::breakpointsEnabledForGutterView(LXGutterView&) {
-    const KVDocument* doc = m_window.projectDocument();
+    const KVDocument* doc = m_host.projectDocument();
     return doc && doc->breakpointsEnabled();
 }
 
@@ -122,40 +124,40 @@ void KVBreakpointSync::gutterViewDidChangeLines(LXGutterView& gutter, const LXLi
 // --- Commands and notifications ---
 
 void KVBreakpointSync::toggleBreakpointsEnabled(QObject* sender) {
-    KVDocument* doc = m_window.projectDocument();
+    KVDocument* doc = m_host.projectDocument();
     if (!doc)
         return;
     doc->setBreakpointsEnabled(!doc->breakpointsEnabled());
     // The pressed button shows the new state; the toolbar item always does.
     if (auto* button = qobject_cast<QAbstractButton*>(sender); button && button->isCheckable())
         button->setChecked(doc->breakpointsEnabled());
-    m_window.updateBreakpointsEnabledToolbarItem();
+    updateToolbarItem();
     fireBreakpointsDidChange();
 }
 
 void KVBreakpointSync::fireBreakpointsDidChange() {
-    if (KVDocument* doc = m_window.projectDocument())
+    if (KVDocument* doc = m_host.projectDocument())
         platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, doc);
 }
 
 void KVBreakpointSync::breakpointsDidChange() {
-    KVDocument* doc = m_window.projectDocument();
-    if (KVCodeRunner* runner = m_window.runCoordinator()->codeRunner(); runner && doc) {
+    KVDocument* doc = m_host.projectDocument();
+    if (KVCodeRunner* runner = m_runCoordinator ? m_runCoordinator->codeRunner() : nullptr; runner && doc) {
         runner->setAllBreakpointsIdentifier(doc->breakpointsEnabled() ? allEnabledBreakpointsPlist()
                                                                       : std::optional<QVariantList>(),
-                                            m_window.identifier());
+                                            m_runCoordinator->runIdentifier());
     }
-    if (LXViewController* editor = m_window.selectedSourceViewController(); editor && editor->gutterView())
+    if (LXViewController* editor = m_host.selectedSourceViewController(); editor && editor->gutterView())
         editor->gutterView()->update();
 }
 
 void KVBreakpointSync::didSetBreakpoints() {
-    KVDocument* doc = m_window.projectDocument();
+    KVDocument* doc = m_host.projectDocument();
     if (!doc)
         return;
-    if (KVBreakpointListViewController* list = m_window.breakpointListViewController()) {
-        list->setCollection(doc->breakpoints().get());
-        list->reloadData();
+    if (m_list) {
+        m_list->setCollection(doc->breakpoints().get());
+        m_list->reloadData();
     }
     // An Undo or Redo puts a whole collection back without announcing a change: what shows the
     // breakpoints and the running debugger learn of it here.
@@ -177,4 +179,33 @@ std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlist() const
             enabled.append(breakpoint.asPlist());
     }
     return enabled;
+}
+
+void KVBreakpointSync::setToolbarItem(KVToolbarButtonItem* item) {
+    m_toolbarItem = item;
+    updateToolbarItem();
+}
+
+void KVBreakpointSync::updateToolbarItem() {
+    const KVDocument* doc = m_host.projectDocument();
+    if (!m_toolbarItem || !doc)
+        return;
+    m_toolbarItem->setChecked(doc->breakpointsEnabled());
+    if (KVToolbarButton* button = m_toolbarItem->button())
+        button->setChecked(doc->breakpointsEnabled());
+}
+
+// --- KVBreakpointListViewControllerDelegate ---
+
+void KVBreakpointSync::breakpointListViewControllerDidActivateFileAtPathLineNumber(
+    KVBreakpointListViewController*, const QString& path, quint64 lineNumber) {
+    const QString file =
+        QDir::isAbsolutePath(path) ? path : QDir::cleanPath(m_host.sourceDirPath() + QLatin1Char('/') + path);
+    m_host.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+        KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber), true, true);
+    m_host.showFindIndicatorForLineNumber(lineNumber);
+}
+
+QString KVBreakpointSync::absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) {
+    return m_host.absoluteSourceFilePath(path);
 }

@@ -2,24 +2,37 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "debug/navigators/KVBreakpointListViewControllerDelegate.h"
 #include "editor/gutter/LXGutterViewDelegate.h"
+#include "workspace/toolbar/KVToolbarButtonItem.h"
 
+#include <QPointer>
 #include <QVariantList>
 
 #include <optional>
 
+class KVBreakpointListViewController;
 class KVDocument;
-class KVMainWindowController;
+class KVRunCoordinator;
+class KVSourceTabsHost;
 class WTTabModel;
 
 // Keeps the project's breakpoints and what shows them in step: it answers every source editor's
 // gutter from the project document, applies the gutter's edits and the line changes of text
 // edits to the document's collection (each undoably, and only when a breakpoint really moves or
 // goes), announces each change, and hands the running debugger the enabled set again after it.
-// The project window owns one and forwards its breakpoint commands to it.
-class KVBreakpointSync : public LXGutterViewDelegate {
+// It is also the breakpoint list's delegate (a row opens its line) and keeps the toolbar's
+// Breakpoints button showing whether they are active. The project window owns one and lends it
+// its tabs through KVSourceTabsHost.
+class KVBreakpointSync : public LXGutterViewDelegate, public KVBreakpointListViewControllerDelegate {
 public:
-    explicit KVBreakpointSync(KVMainWindowController& window) : m_window(window) {}
+    explicit KVBreakpointSync(KVSourceTabsHost& host) : m_host(host) {}
+
+    // What shows the breakpoints besides the gutters, and the run that is handed them; none of
+    // them is owned.
+    void setListViewController(KVBreakpointListViewController* list) { m_list = list; }
+    void setToolbarItem(KVToolbarButtonItem* item);
+    void setRunCoordinator(const KVRunCoordinator* coordinator) { m_runCoordinator = coordinator; }
 
     // LXGutterViewDelegate; a gutter's file is the file of the tab whose editor it belongs to.
     void captureBreakpointsForUndoInGutterView(LXGutterView& gutter) override;
@@ -31,6 +44,11 @@ public:
     bool breakpointsEnabledForGutterView(LXGutterView& gutter) override;
     LXTextStylePtr defaultAttributesForGutterView(LXGutterView& gutter) override;
     void gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change) override;
+
+    // KVBreakpointListViewControllerDelegate
+    void breakpointListViewControllerDidActivateFileAtPathLineNumber(
+        KVBreakpointListViewController* controller, const QString& path, quint64 lineNumber) override;
+    QString absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) override;
 
     // Activate/Deactivate Breakpoints: flips the project's flag; a checkable `sender` button
     // shows the new state, and so does the toolbar's.
@@ -44,11 +62,16 @@ public:
     // None when the collection holds no breakpoint at all; otherwise the property-list forms
     // of the enabled ones (possibly none).
     std::optional<QVariantList> allEnabledBreakpointsPlist() const;
+    // The toolbar's Breakpoints button shows whether the project's breakpoints are active.
+    void updateToolbarItem();
 
 private:
     KVDocument* document() const;
     // The tab whose editor shows `gutter`; the selected tab when none does.
     WTTabModel* tabModelOfGutter(LXGutterView& gutter) const;
 
-    KVMainWindowController& m_window;
+    KVSourceTabsHost& m_host;
+    KVBreakpointListViewController* m_list = nullptr;
+    QPointer<KVToolbarButtonItem> m_toolbarItem;
+    const KVRunCoordinator* m_runCoordinator = nullptr;
 };

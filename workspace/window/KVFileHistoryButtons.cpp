@@ -2,13 +2,12 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/window/KVFileHistoryButtons.h"
 
-#include "workspace/window/KVMainWindowController.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStyle>
 
-KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidget* bar) : m_window(window) {
+KVFileHistoryButtons::KVFileHistoryButtons(QWidget* bar, History history, Move move)
+    : m_history(std::move(history)), m_move(std::move(move)) {
     m_back = new KVBackForwardButton(bar);
     m_forward = new KVBackForwardButton(bar);
     m_back->setGoesBack(true);
@@ -26,8 +25,6 @@ KVFileHistoryButtons::KVFileHistoryButtons(KVMainWindowController& window, QWidg
         button->setEnabled(false);
         x += 24;
     }
-    QObject::connect(&window, &KVMainWindowController::canGoBackChanged, m_back, &QWidget::setEnabled);
-    QObject::connect(&window, &KVMainWindowController::canGoForwardChanged, m_forward, &QWidget::setEnabled);
 }
 
 KVFileHistoryButtons::~KVFileHistoryButtons() {
@@ -38,9 +35,10 @@ KVFileHistoryButtons::~KVFileHistoryButtons() {
 }
 
 const KVHistory<KVFileLocation>* KVFileHistoryButtons::currentHistory() {
-    return m_window.currentHistory();
+    return m_history ? m_history() : nullptr;
 }
 
 void KVFileHistoryButtons::backForwardButtonPerformAction(KVBackForwardButton&, bool back, quint64 steps) {
-    m_window.goBackOrForwardBy(back, steps);
+    if (m_move)
+        m_move(back, steps);
 }

@@ -6,15 +6,21 @@
 
 #include <QPointer>
 
-class KVMainWindowController;
+#include <functional>
+
 class QWidget;
 
 // The back and forward buttons of the window's centre control bar: they move through the
 // selected tab's history of file locations, are enabled while it can go that way, and a press
-// held on them opens the history menu.
+// held on them opens the history menu. The window hands it the selected tab's history and
+// the move through it, and enables each button while its way is open.
 class KVFileHistoryButtons : public KVBackForwardButtonDelegate {
 public:
-    KVFileHistoryButtons(KVMainWindowController& window, QWidget* bar);
+    // The selected tab's history (none outside a source tab), and the move by `steps` locations.
+    using History = std::function<const KVHistory<KVFileLocation>*()>;
+    using Move = std::function<void(bool back, quint64 steps)>;
+
+    KVFileHistoryButtons(QWidget* bar, History history, Move move);
     ~KVFileHistoryButtons() override;
 
     KVBackForwardButton* backButton() const { return m_back; }
@@ -24,7 +30,8 @@ public:
     void backForwardButtonPerformAction(KVBackForwardButton& button, bool back, quint64 steps) override;
 
 private:
-    KVMainWindowController& m_window;
+    History m_history;
+    Move m_move;
     QPointer<KVBackForwardButton> m_back;
     QPointer<KVBackForwardButton> m_forward;
 };

@@ -8,7 +8,8 @@
 #include "model/tabs/KVTabModel.h"
 #include "platform/Presenter.h"
 #include "workspace/find/KVFindViewController.h"
-#include "workspace/window/KVMainWindowController.h"
+#include "workspace/window/KVNavigatorHost.h"
+#include "workspace/window/KVSourceFileStore.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,28 +22,28 @@ Q_LOGGING_CATEGORY(findPaneLog, "korvane.workspace.window")
 } // namespace
 
 QString KVFindPaneAdapter::searchDirPathForFindViewController(KVFindViewController&) {
-    return m_window.sourceDirPath();
+    return m_host.sourceDirPath();
 }
 
 QString KVFindPaneAdapter::searchFilePathForFindViewController(KVFindViewController&) {
-    const WTTabModel* selected = m_window.selectedTabModel();
-    return selected ? m_window.absolutePathForTabModel(selected) : QString();
+    const WTTabModel* selected = m_host.selectedTabModel();
+    return selected ? m_host.absolutePathForTabModel(selected) : QString();
 }
 
 void KVFindPaneAdapter::findViewControllerWillSearch(KVFindViewController&) {
     // The search reads the files from the disk.
-    if (KVDocument* document = m_window.projectDocument())
+    if (KVDocument* document = m_host.projectDocument())
         document->saveDocument();
-    m_window.saveAllDirtyFiles();
+    m_host.saveAllDirtyFiles();
 }
 
 void KVFindPaneAdapter::findViewControllerDidSearch(KVFindViewController& controller) {
     if (controller.searchEntireProject())
         return;
-    if (!m_window.selectedSourceViewController())
+    if (!m_host.selectedSourceViewController())
         return;
     const QList<KVFileLocation> results =
-        controller.searchResults().value(m_window.absolutePathForTabModel(m_window.selectedTabModel()));
+        controller.searchResults().value(m_host.absolutePathForTabModel(m_host.selectedTabModel()));
     if (results.isEmpty())
         return;
     KVFileLocation location = results.first();
@@ -52,8 +53,8 @@ void KVFindPaneAdapter::findViewControllerDidSearch(KVFindViewController& contro
     }
     controller.selectResultFileLocation(location);
     findViewControllerDidActivateFileLocation(controller, location);
-    if (LXViewController* shown = m_window.selectedSourceViewController())
-        m_window.makeFirstResponder(shown->textView());
+    if (LXViewController* shown = m_host.selectedSourceViewController())
+        m_host.makeFirstResponder(shown->textView());
 }
 
 bool KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewController&,
@@ -62,7 +63,7 @@ bool KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewCo
     // unsaved text did not reach the disk when the search saved it would lose that text.
     QStringList unsaved;
     for (const QString& path : paths) {
-        if (m_window.isFileDirtyAtPath(path))
+        if (m_sourceFiles.isFileDirtyAtPath(path))
             unsaved.append(QFileInfo(path).fileName());
     }
     if (unsaved.isEmpty())
@@ -77,7 +78,7 @@ bool KVFindPaneAdapter::findViewControllerWillStartReplacingInFiles(KVFindViewCo
            "your changes, search again, and replace then.") +
         (unsaved.size() == 1 ? QString() : QStringLiteral("\n\n") + unsaved.join(QLatin1Char('\n')));
     alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+    platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
     return false;
 }
 
@@ -85,27 +86,27 @@ void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewCo
                                                                     const QStringList& paths) {
     m_replacedFileCount = paths.size();
     for (const QString& path : paths) {
-        if (!m_window.lastModifiedTabModelForAbsolutePath(path))
+        if (!m_host.lastModifiedTabModelForAbsolutePath(path))
             continue;
         // Typed while the replace ran: the tab keeps the text, and the window asks about the
         // file that changed on disk under it, as for any other program's change.
-        if (m_window.isFileDirtyAtPath(path))
+        if (m_sourceFiles.isFileDirtyAtPath(path))
             continue;
         platform::Error error;
-        const std::optional<LXSource> source = m_window.loadSourceFromDiskForFileAtPathError(path, &error);
+        const std::optional<LXSource> source = m_sourceFiles.loadSourceFromDiskForFileAtPath(path, &error);
         if (!source) {
             qCWarning(findPaneLog, "%s", qUtf8Printable(error.description()));
             continue;
         }
         // Every tab of the file takes the new text, so none writes the old one back later.
-        for (WTTabModel* model : m_window.tabModels()) {
+        for (WTTabModel* model : m_host.tabModels()) {
             auto* tab = qobject_cast<KVTabModel*>(model);
             if (!tab || tab->type() != KVTabModelTypeSourceCodeFile ||
-                m_window.absolutePathForTabModel(tab) != path)
+                m_host.absolutePathForTabModel(tab) != path)
                 continue;
             // Text from the disk is no edit of the user's: the tab stays unmarked.
-            m_window.setEditorSource(KVMainWindowController::sourceViewControllerOfTabModel(tab),
-                                     source->text(), source->encoding(), true);
+            m_host.setEditorSource(KVSourceTabsHost::sourceViewControllerOfTabModel(tab), source->text(),
+                                   source->encoding(), true);
         }
     }
 }
@@ -123,35 +124,34 @@ void KVFindPaneAdapter::findViewControllerDidSkipFiles(KVFindViewController&, co
                                : tr("The replacement was made in %1 other files.").arg(m_replacedFileCount);
     alert.informativeText = reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + others;
     alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+    platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }
 
 std::optional<LXSource> KVFindPaneAdapter::findViewControllerSourceForFileAtPath(KVFindViewController&,
                                                                                  const QString& path,
                                                                                  platform::Error* error) {
-    return m_window.loadSourceFromDiskForFileAtPathError(path, error);
+    return m_sourceFiles.loadSourceFromDiskForFileAtPath(path, error);
 }
 
 void KVFindPaneAdapter::findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController&,
                                                                        const LXSource& source,
                                                                        const QString& path) {
-    m_window.storeInMemorySourceForFileAtPath(source, path);
+    m_sourceFiles.storeInMemorySourceForFileAtPath(source, path);
 }
 
 void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewController&,
                                                                   const KVFileLocation& location) {
-    if (!m_window.selectedSourceViewController()) {
+    if (!m_host.selectedSourceViewController()) {
         const QString& path = location.URLString();
-        m_window.selectTabWithPath(QFileInfo(path).isAbsolute() ? path
-                                                                : m_window.absoluteSourceFilePath(path));
+        m_host.selectTabWithPath(QFileInfo(path).isAbsolute() ? path : m_host.absoluteSourceFilePath(path));
     }
-    if (!m_window.selectedSourceViewController())
+    if (!m_host.selectedSourceViewController())
         return;
-    m_window.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, false);
-    if (LXViewController* editor = m_window.selectedSourceViewController())
+    m_host.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, false);
+    if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->textView()->showFindIndicatorForRange(editor->textView()->selectedRange());
 }
 
 void KVFindPaneAdapter::findViewControllerDidDismiss(KVFindViewController&) {
-    m_window.hideFindView(nullptr);
+    m_host.hideFindView(nullptr);
 }

@@ -8,17 +8,20 @@
 
 #include <optional>
 
-class KVMainWindowController;
+class KVNavigatorHost;
+class KVSourceFileStore;
 
 // The project window's answers to its find pane: where to search, the files' text (from the
 // disk, as the search runs off the main thread), showing a hit in the current tab, and the
 // open tabs of files a replace rewrote, and what the user is told when a replace cannot go on
-// or leaves files unchanged. The window owns it and sets it as the pane's delegate.
+// or leaves files unchanged. The window owns it, sets it as the pane's delegate and lends it its tabs through
+// KVNavigatorHost; the files' text comes from the source-file store.
 class KVFindPaneAdapter : public KVFindViewControllerDelegate {
     Q_DECLARE_TR_FUNCTIONS(KVFindPaneAdapter)
 
 public:
-    explicit KVFindPaneAdapter(KVMainWindowController& window) : m_window(window) {}
+    KVFindPaneAdapter(KVNavigatorHost& host, KVSourceFileStore& sourceFiles)
+        : m_host(host), m_sourceFiles(sourceFiles) {}
 
     QString searchDirPathForFindViewController(KVFindViewController& controller) override;
     QString searchFilePathForFindViewController(KVFindViewController& controller) override;
@@ -46,7 +49,8 @@ public:
     }
 
 private:
-    KVMainWindowController& m_window;
+    KVNavigatorHost& m_host;
+    KVSourceFileStore& m_sourceFiles;
     std::optional<KVFileLocation> m_findNextFileLocation;
     qsizetype m_replacedFileCount = 0; // by the replace that ended last
 };

@@ -6,10 +6,6 @@
 
 #include "workspace/window/KVMainWindowController.h"
 
-#include "model/document/KVDocument.h"
-
-#include <QDir>
-
 void KVMainWindowController::toggleBreakpointsEnabled(QObject* sender) {
     m_breakpointSync.toggleBreakpointsEnabled(sender);
 }
@@ -24,15 +20,4 @@ void KVMainWindowController::didSetBreakpoints() {
 
 std::optional<QVariantList> KVMainWindowController::allEnabledBreakpointsPlist() const {
     return m_breakpointSync.allEnabledBreakpointsPlist();
-}
-
-// --- KVBreakpointListViewControllerDelegate ---
-
-void KVMainWindowController::breakpointListViewControllerDidActivateFileAtPathLineNumber(
-    KVBreakpointListViewController*, const QString& path, quint64 lineNumber) {
-    const QString sourceDir = sourceDirPath();
-    const QString file =
-        QDir::isAbsolutePath(path) ? path : QDir::cleanPath(sourceDir + QLatin1Char('/') + path);
-    navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber));
-    showFindIndicatorForLineNumber(lineNumber);
 }

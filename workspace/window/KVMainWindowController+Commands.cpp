@@ -480,30 +480,3 @@ void KVMainWindowController::replViewControllerTitleDidChange(const platform::No
         tabsListViewController()->updateAllTabModels();
     updateWindowTitle();
 }
-
-// ---- REPL answers ----------------------------------------------------------------------------
-
-QString KVMainWindowController::workingDirectoryPathForRepl(KVReplViewController*) {
-    return sourceDirPath();
-}
-
-QString KVMainWindowController::pythonExePathForRepl(KVReplViewController*) {
-    if (const std::shared_ptr<KVRunAction> action = selectedRunAction();
-        action && !action->pythonExePath().isEmpty())
-        return action->pythonExePath();
-    return KVUserDefaults::instance().pythonExePath();
-}
-
-QMap<QString, QString> KVMainWindowController::environmentVariablesPathForRepl(KVReplViewController*) {
-    if (const std::shared_ptr<KVRunAction> action = selectedRunAction())
-        return envVarsDictFromArray(action->environmentVariables());
-    return {};
-}
-
-QMap<QString, QString>
-KVMainWindowController::envVarsDictFromArray(const QList<KVEnvironmentVariable>& array) {
-    QMap<QString, QString> variables;
-    for (const KVEnvironmentVariable& variable : array)
-        variables.insert(variable.name(), variable.value());
-    return variables;
-}

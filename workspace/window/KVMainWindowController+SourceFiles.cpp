@@ -25,10 +25,6 @@ void KVMainWindowController::putDirtySourceForFilePath(const KVDirtySource& sour
     m_sourceFiles->putDirtySourceForFilePath(source, path);
 }
 
-void KVMainWindowController::removeDirtySourceForFilePath(const QString& path) {
-    m_sourceFiles->removeDirtySourceForFilePath(path);
-}
-
 KVDirtySource KVMainWindowController::dirtySourceForFilePath(const QString& path) const {
     return m_sourceFiles->dirtySourceForFilePath(path);
 }
@@ -53,11 +49,6 @@ void KVMainWindowController::textDidChange() {
         m_findViewController->setCanReplace(false);
 }
 
-void KVMainWindowController::fileDidChangeUnsavedState(const QString& path) {
-    if (m_filesystemViewController)
-        m_filesystemViewController->reloadItemAtPath(path);
-}
-
 void KVMainWindowController::watchFilesOfTabs() {
     m_sourceFiles->watchFilesOfTabs(tabModels());
 }
@@ -79,14 +70,6 @@ void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource& so
 }
 
 // ---- Saving --------------------------------------------------------------------------------
-
-void KVMainWindowController::saveTabModel(KVTabModel* tabModel) {
-    m_sourceFiles->saveTabModel(tabModel);
-}
-
-void KVMainWindowController::saveFileAtPath(const QString& path) {
-    m_sourceFiles->saveFileAtPath(path);
-}
 
 void KVMainWindowController::saveSelectedTabModel() {
     // A window of the project keeping its tab list is no Save of the user's, in whichever
@@ -164,11 +147,6 @@ void KVMainWindowController::discardUnsavedItems() {
 void KVMainWindowController::presentFileEncodingDialogForFileAtPath(const platform::Error& error,
                                                                     const QString& path) {
     m_sourceFiles->presentFileEncodingDialogForFileAtPath(error, path);
-}
-
-void KVMainWindowController::presentLoadFailureForFileAtPath(const platform::Error& error,
-                                                             const QString& path) {
-    m_sourceFiles->presentLoadFailureForFileAtPath(error, path);
 }
 
 bool KVMainWindowController::isFileOfTabModelMissing(const WTTabModel* tabModel) const {

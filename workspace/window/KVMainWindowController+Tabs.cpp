@@ -14,6 +14,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/MainQueue.h"
+#include "toolkit/tabs/WTTabsListViewController.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
@@ -59,11 +60,6 @@ QString KVMainWindowController::sourceDirPath() const {
     return dir;
 }
 
-QString KVMainWindowController::mainSourceFilePath() const {
-    const QString dir = sourceDirPath();
-    return dir.isEmpty() ? QString() : dir + QStringLiteral("main.py");
-}
-
 QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabModel) const {
     if (!tabModel)
         return {};
@@ -73,27 +69,7 @@ QString KVMainWindowController::absolutePathForTabModel(const WTTabModel* tabMod
     return absoluteSourceFilePath(URLString);
 }
 
-QString KVMainWindowController::absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) {
-    return absoluteSourceFilePath(path);
-}
-
-QString KVMainWindowController::absoluteSourceFilePath(const QString& path) const {
-    if (path == KVProjectSettingsURLString)
-        return path;
-    return sourceDirPath() + path;
-}
-
-QString KVMainWindowController::relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const {
-    return path.mid(sourceDirPath().size());
-}
-
 // ---- Tab lookups ---------------------------------------------------------------------------
-
-LXViewController* KVMainWindowController::sourceViewControllerOfTabModel(const WTTabModel* tabModel) {
-    if (!tabModel || tabModel->type() != KVTabModelTypeSourceCodeFile)
-        return nullptr;
-    return qobject_cast<LXViewController*>(tabModel->representedObject());
-}
 
 LXViewController* KVMainWindowController::selectedSourceViewController() const {
     return sourceViewControllerOfTabModel(selectedTabModel());
@@ -148,6 +124,30 @@ void KVMainWindowController::selectTabWithPath(const QString& path) {
     platform::Error error;
     if (!addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error))
         qCWarning(windowTabsLog, "%s", qPrintable(error.description()));
+}
+
+bool KVMainWindowController::addSourceTabOfFile(const QString& path, platform::Error* error) {
+    return addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, error);
+}
+
+WTTabModel* KVMainWindowController::replaceTabWithTabOfFile(const WTTabModel* tab, const QString& path) {
+    const std::uint64_t index = indexOfTabModel(tab);
+    platform::Error error;
+    std::unique_ptr<WTTabModel> replacement =
+        newTabModelWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
+    if (!error.domain.isEmpty() || error.code != 0)
+        qCWarning(windowTabsLog, "%s", qPrintable(error.description()));
+    if (!replacement)
+        return nullptr;
+    removeTabModel(tab);
+    std::shared_ptr<WTTabModel> added(std::move(replacement));
+    addTabModelAtIndex(added, index);
+    return added.get();
+}
+
+void KVMainWindowController::reloadTabTitles() {
+    if (tabsListViewController())
+        tabsListViewController()->updateAllTabModels();
 }
 
 // ---- Tab content ---------------------------------------------------------------------------
@@ -208,7 +208,7 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
     }
     if (type == KVTabModelTypeREPL) {
         auto repl = std::make_unique<KVReplViewController>();
-        repl->setDelegate(this);
+        repl->setDelegate(&m_replAdapter);
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVReplViewControllerTitleDidChangeNotification, repl.get(), this,
             [this](const platform::Notification& notification) {

@@ -13,6 +13,7 @@
 #include "platform/Presenter.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebTab.h"
+#include "workspace/window/KVTabTransfer.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -38,14 +39,6 @@ void KVMainWindowController::fileWasWritten(const QString& path) {
         if (other && other != this && !other->m_tearingDown)
             other->m_sourceFiles->fileWasWrittenByAnotherWindow(path);
     }
-}
-
-bool KVMainWindowController::hasTabOfFile(const QString& path) const {
-    for (const WTTabModel* tab : WTMainWindowController::tabModels()) {
-        if (tab->type() == KVTabModelTypeSourceCodeFile && absolutePathForTabModel(tab) == path)
-            return true;
-    }
-    return false;
 }
 
 QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const {
@@ -87,11 +80,12 @@ void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& 
         m_completionProvider->watchTextView(editor->textView());
         editor->gutterView()->setDelegate(&m_breakpointSync);
         if (from)
-            KVTabTransfer::moveUnsavedTextOfFile(absolutePathForTabModel(&model), *from, *this);
+            KVTabTransfer::moveUnsavedTextOfFile(absolutePathForTabModel(&model), *from->m_sourceFiles,
+                                                 *m_sourceFiles);
         return;
     }
     if (auto* repl = qobject_cast<KVReplViewController*>(model.representedObject())) {
-        repl->setDelegate(this);
+        repl->setDelegate(&m_replAdapter);
         if (LXTextView* textView = repl->textView(); textView && textView->listDataSource()) {
             textView->setListDataSource(this);
             textView->setListDelegate(this);
@@ -116,7 +110,7 @@ bool KVMainWindowController::windowShouldClose() {
     KVMainWindowController* other = otherWindowOfProject();
     if (!other)
         return WTMainWindowController::windowShouldClose();
-    const QStringList both = KVTabTransfer::filesWithUnsavedTextInBoth(*this, *other);
+    const QStringList both = KVTabTransfer::filesWithUnsavedTextInBoth(*m_sourceFiles, *other->m_sourceFiles);
     if (both.isEmpty())
         return true;
     // The other window holds unsaved text of these files too: only one text can stay.

@@ -22,6 +22,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
+#include "toolkit/tabbar/ZRTabBarSelectionObserver.h"
 #include "toolkit/tabs/WTTabListItemStyle.h"
 #include "toolkit/tabs/WTTabsListView.h"
 #include "toolkit/tabs/WTTabsListViewController.h"
@@ -34,6 +35,7 @@
 #include "workspace/layout/KVStatusBar.h"
 #include "workspace/toolbar/KVToolbarButtonCell.h"
 #include "workspace/window/KVFileHistoryButtons.h"
+#include "workspace/window/KVTabTransfer.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -90,6 +92,14 @@ void KVMainWindowController::init() {
     m_completionProvider = std::make_unique<KVCompletionProvider>(*this);
     m_runCoordinator = std::make_unique<KVRunCoordinator>(*this);
     connect(m_runCoordinator.get(), &KVRunCoordinator::stateChanged, this, [this] { runStateDidChange(); });
+    m_breakpointSync.setRunCoordinator(m_runCoordinator.get());
+    connect(m_sourceFiles.get(), &KVSourceFileStore::fileUnsavedStateChanged, this,
+            [this](const QString& path) {
+                if (m_filesystemViewController)
+                    m_filesystemViewController->reloadItemAtPath(path);
+            });
+    connect(m_sourceFiles.get(), &KVSourceFileStore::fileWritten, this,
+            &KVMainWindowController::fileWasWritten);
     connect(m_sourceFiles.get(), &KVSourceFileStore::unsavedFilesChanged, this, [this] {
         if (!m_tearingDown)
             updateWindowTitle();
@@ -127,6 +137,7 @@ KVMainWindowController::~KVMainWindowController() {
     m_navigatorTabBarController.reset();
     m_filesystemViewController.reset();
     m_stackTraceViewController.reset();
+    m_breakpointSync.setListViewController(nullptr);
     m_breakpointListViewController.reset();
     m_consoleViewController.reset();
     m_findViewController.reset();
@@ -157,7 +168,13 @@ QWidget* KVMainWindowController::makeWindow() {
     m_midContainerView = new KVMidContainerView(m_windowContainerView);
     auto* controlBar = new KVMidControlBar;
     controlBar->awakeFromNib();
-    m_fileHistoryButtons = std::make_unique<KVFileHistoryButtons>(*this, controlBar);
+    m_fileHistoryButtons = std::make_unique<KVFileHistoryButtons>(
+        controlBar, [this] { return currentHistory(); },
+        [this](bool back, quint64 steps) { moveInHistory(back, steps); });
+    connect(this, &KVMainWindowController::canGoBackChanged, m_fileHistoryButtons->backButton(),
+            &QWidget::setEnabled);
+    connect(this, &KVMainWindowController::canGoForwardChanged, m_fileHistoryButtons->forwardButton(),
+            &QWidget::setEnabled);
     m_midContainerView->setControlBar(controlBar);
     auto* statusBar = new KVStatusBar;
     statusBar->awakeFromNib();
@@ -204,6 +221,7 @@ void KVMainWindowController::setUpToolbar() {
     m_breakpointsEnabledToolbarItem->awakeFromNib();
     connect(m_breakpointsEnabledToolbarItem->button(), &QPushButton::clicked, this,
             [this] { toggleBreakpointsEnabled(m_breakpointsEnabledToolbarItem->button()); });
+    m_breakpointSync.setToolbarItem(m_breakpointsEnabledToolbarItem);
 
     m_progressToolbarItem = new KVToolbarProgressItem(m_toolbar);
     m_progressToolbarItem->awakeFromNib();
@@ -232,7 +250,7 @@ void KVMainWindowController::windowDidLoad() {
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
-    updateBreakpointsEnabledToolbarItem();
+    m_breakpointSync.updateToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();
     setUpInnerUberView();
@@ -323,7 +341,8 @@ void KVMainWindowController::setUpStackTraceView() {
 
 void KVMainWindowController::setUpBreakpointListView() {
     m_breakpointListViewController = std::make_unique<KVBreakpointListViewController>();
-    m_breakpointListViewController->setDelegate(this);
+    m_breakpointListViewController->setDelegate(&m_breakpointSync);
+    m_breakpointSync.setListViewController(m_breakpointListViewController.get());
     if (KVDocument* doc = projectDocument()) {
         m_breakpointListViewController->setDocument(doc);
         m_breakpointListViewController->setCollection(doc->breakpoints().get());
@@ -344,7 +363,9 @@ void KVMainWindowController::setUpFindView() {
 
 void KVMainWindowController::setUpNavigatorTabBarController() {
     m_navigatorTabBarController = std::make_unique<ZRTabBarController>();
-    m_navigatorTabBarController->setDelegate(this);
+    m_navigatorBarObserver =
+        std::make_unique<ZRTabBarSelectionObserver>([this] { invalidateRestorableState(); });
+    m_navigatorTabBarController->setDelegate(m_navigatorBarObserver.get());
     m_outerUberView->setLeftTopView(m_navigatorTabBarController->view());
     m_outerUberView->setMaxLeftSplitWidth(600);
     m_outerUberView->setPreferredLeftSplitWidth(220);
@@ -420,15 +441,6 @@ void KVMainWindowController::syncFilesystemViewWithSelectedTab() {
     m_filesystemViewController->selectItemAtPath(absolutePathForTabModel(selected));
 }
 
-void KVMainWindowController::updateBreakpointsEnabledToolbarItem() {
-    const KVDocument* doc = projectDocument();
-    if (!m_breakpointsEnabledToolbarItem || !doc)
-        return;
-    m_breakpointsEnabledToolbarItem->setChecked(doc->breakpointsEnabled());
-    if (KVToolbarButton* button = m_breakpointsEnabledToolbarItem->button())
-        button->setChecked(doc->breakpointsEnabled());
-}
-
 void KVMainWindowController::updateWindowTitle() {
     bool changed = false;
     for (WTTabModel* tab : tabModels()) {
@@ -500,7 +512,7 @@ void KVMainWindowController::windowWillClose() {
     // interpreters and runs would go on, and its watch on their files would still ask about
     // changes on a window nobody sees.
     if (KVMainWindowController* other = otherWindowOfProject()) {
-        KVTabTransfer::handOverUnsavedText(*this, *other);
+        KVTabTransfer::handOverUnsavedText(*m_sourceFiles, *other->m_sourceFiles);
         deleteLater();
     }
     // The carets come back with the project; after Don't Save the project file stays as it was,
@@ -659,10 +671,6 @@ void KVMainWindowController::invalidateRestorableState() {
     QVariantMap coder;
     encodeRestorableStateWithCoder(coder);
     platform::SettingsStore::instance().setValue(key, coder);
-}
-
-void KVMainWindowController::tabBarControllerDidSelectViewController(ZRTabBarController&, ZRViewController*) {
-    invalidateRestorableState();
 }
 
 // ---- Hooks lent by the application ---------------------------------------------------------

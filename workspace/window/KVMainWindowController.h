@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
-#include "debug/navigators/KVBreakpointListViewControllerDelegate.h"
-#include "debug/views/KVReplViewControllerDelegate.h"
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/triggers/LXTrigger.h"
 #include "model/document/KVDocumentWindowHost.h"
@@ -16,7 +14,6 @@
 #include "platform/NotificationCenter.h"
 #include "toolkit/controllers/ZRViewController.h"
 #include "toolkit/split/IDEUberView.h"
-#include "toolkit/tabbar/ZRTabBarControllerDelegate.h"
 #include "toolkit/windows/WTMainWindowController.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
@@ -31,9 +28,10 @@
 #include "workspace/window/KVBreakpointSync.h"
 #include "workspace/window/KVFindPaneAdapter.h"
 #include "workspace/window/KVNavigatorAdapter.h"
+#include "workspace/window/KVNavigatorHost.h"
+#include "workspace/window/KVReplAdapter.h"
 #include "workspace/window/KVRunHost.h"
 #include "workspace/window/KVSourceFileStore.h"
-#include "workspace/window/KVTabTransfer.h"
 
 #include <QHash>
 #include <QList>
@@ -55,7 +53,6 @@ class KVCompletionProvider;
 class KVConsoleStrategy;
 class KVConsoleViewController;
 class KVDocument;
-class KVEnvironmentVariable;
 class KVFileHistoryButtons;
 class KVFilesystemViewController;
 class KVFindViewController;
@@ -68,14 +65,7 @@ class LXTextView;
 class LXViewController;
 class QAction;
 class ZRTabBarController;
-
-// The tab types of the project window.
-inline const QString KVTabModelTypeSourceCodeFile = QStringLiteral("KVTabModelTypeSourceCodeFile");
-inline const QString KVTabModelTypeProjectSettings = QStringLiteral("KVTabModelTypeProjectSettings");
-inline const QString KVTabModelTypeREPL = QStringLiteral("KVTabModelTypeREPL");
-inline const QString KVTabModelTypeWebLocation = QStringLiteral("KVTabModelTypeWebLocation");
-// The URL string of the project settings tab and of the navigator's project row.
-inline const QString KVProjectSettingsURLString = QStringLiteral("korvane://Project Settings");
+class ZRTabBarControllerDelegate;
 
 // The panes the View menu shows and hides, one setting each.
 enum class KVWindowPane { TabsList, StatusBar, Navigator, Canvas, Console, DebugLocalVariables };
@@ -101,16 +91,16 @@ struct KVMainWindowControllerHooks {
 
 // The controller of the project window: one per open project document. It builds the panes
 // (navigators, editor area, console, find results, toolbar), owns every pane controller for
-// the life of the window, lays the panes out for the kind of tab that is selected, and is the
-// delegate of the panes that have no adapter of their own.
+// the life of the window, lays the panes out for the kind of tab that is selected, and keeps
+// its tabs; the panes' delegates are the parts below, which reach it only through the small
+// interfaces it implements (KVRunHost, KVSourceTabsHost, KVNavigatorHost).
 //
 // The class is large; its implementation is split by area:
 //   KVMainWindowController.cpp              construction, panes, loading, tear-down
 //   KVMainWindowController+Tabs.cpp         tabs: their content, layout and navigation
 //   KVMainWindowController+SourceFiles.cpp  the window's side of its source files
 //
-//   KVMainWindowController+Commands.cpp     commands, notifications, menu validation,
-//                                           REPL answers
+//   KVMainWindowController+Commands.cpp     commands, notifications, menu validation
 //   KVMainWindowController+Completion.cpp   the text views' list requests, handed to the
 //                                           completion provider
 //   KVMainWindowController+Debug.cpp        the window's side of a run: what the run
@@ -120,9 +110,14 @@ struct KVMainWindowControllerHooks {
 //                                           Window), unsaved text between its windows
 //
 // Parts with a job of their own are classes the controller owns:
-//   KVSourceFileStore                       unsaved text, loading, saving, the encoding sheet
-//   KVNavigatorAdapter                      the answers to the file navigator
-//   KVFindPaneAdapter                       the answers to the find pane
+//   KVSourceFileStore                       unsaved text, loading, saving, the encoding sheet,
+//                                           files changed by other programs (KVSourceTabsHost)
+//   KVBreakpointSync                        the gutters', breakpoint list's and Breakpoints
+//                                           button's answers (KVSourceTabsHost)
+//   KVNavigatorAdapter                      the answers to the file navigator (KVNavigatorHost)
+//   KVFindPaneAdapter                       the answers to the find pane (KVNavigatorHost)
+//   KVReplAdapter                           the answers to the interpreter tabs (KVRunHost)
+//   KVFileHistoryButtons                    the back and forward buttons (two functions)
 //   KVTabTransfer                           unsaved text passed between the project's windows
 //   KVCompletionProvider                    completion candidates and look-ups
 //   KVRunCoordinator                        runs and the debugger: the run and debug commands,
@@ -132,13 +127,10 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVDocumentWindowHost,
                                public KVWindowLayoutHost,
                                public KVToolbarHost,
-                               public ZRTabBarControllerDelegate,
                                public KVRunHost,
-                               public KVBreakpointListViewControllerDelegate,
-                               public KVReplViewControllerDelegate,
                                public LXTextViewListDataSource,
                                public LXTextViewListDelegate,
-                               public KVTabTransferHost {
+                               public KVNavigatorHost {
     Q_OBJECT
 
 public:
@@ -175,7 +167,6 @@ public:
     void showFindView();
     void navigateToSourceDir();
     void syncFilesystemViewWithSelectedTab();
-    void updateBreakpointsEnabledToolbarItem();
     // The window's title, and the edited mark of every tab whose file has unsaved text.
     void updateWindowTitle();
     // None when the collection holds no breakpoint at all; otherwise the property-list forms
@@ -204,11 +195,6 @@ public:
     void restoreWindowFrame(const QVariantMap& state);
     void restoreSelectedTab(const QVariantMap& state);
     void invalidateRestorableState();
-
-    // ZRTabBarControllerDelegate
-    Operations answeredOperations() const override { return DidSelectViewController; }
-    void tabBarControllerDidSelectViewController(ZRTabBarController& controller,
-                                                 ZRViewController* selected) override;
 
     // KVDocumentWindowHost (tabModels, selection and absolutePathForTabModel come from the tab
     // layer and +Tabs.cpp)
@@ -298,10 +284,6 @@ public:
     // program's.
     void fileWasWritten(const QString& path);
 
-    // KVTabTransferHost
-    KVSourceFileStore& unsavedText() const override { return *m_sourceFiles; }
-    bool hasTabOfFile(const QString& path) const override;
-
     // The title bar names the project and this window's selected tab.
     QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
     // The title is marked while the project or the selected tab's file has unsaved changes.
@@ -327,16 +309,11 @@ public:
 
     // The project's source folder, ending with "/"; empty while the document has no file.
     QString sourceDirPath() const override;
-    QString mainSourceFilePath() const;
     LXViewController* selectedSourceViewController() const override;
     KVTabModel* selectedKVTabModel() const;
     KVHistory<KVFileLocation>* currentHistory() const;
 
     QString absolutePathForTabModel(const WTTabModel* tabModel) const override;
-    // KVBreakpointListViewControllerDelegate too.
-    QString absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) override;
-    QString absoluteSourceFilePath(const QString& path) const;
-    QString relativeSourceFilePathForAbsoluteSourceFilePath(const QString& path) const;
 
     std::unique_ptr<QObject>
     newRepresentedObjectWithContentsOfURLStringTypeError(const QString& URLString, const QString& type,
@@ -347,50 +324,49 @@ public:
     void navigateToFileLocationInCurrentTab(const KVFileLocation& location);
     void navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location, bool select);
     void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
-                                                                   bool select, bool store);
-    void navigateToProjectSettings();
-    void selectTabWithPath(const QString& path);
-    void showFindIndicatorForLineNumber(quint64 lineNumber);
+                                                                   bool select, bool store) override;
+    void navigateToProjectSettings() override;
+    void selectTabWithPath(const QString& path) override;
+    void showFindIndicatorForLineNumber(quint64 lineNumber) override;
     void updateCurrentFileLocationInHistory();
 
     // The dirty set.
     bool isFileDirtyAtPath(const QString& path) const;
     void putDirtySourceForFilePath(const KVDirtySource& source, const QString& path);
-    void removeDirtySourceForFilePath(const QString& path);
     KVDirtySource dirtySourceForFilePath(const QString& path) const;
     const QMap<QString, KVDirtySource>& dirtySet() const;
-    const QMap<QString, KVFileLocation>& lastFileLocByAbsPath() const { return m_lastFileLocByAbsPath; }
+    const QMap<QString, KVFileLocation>& lastFileLocByAbsPath() const override {
+        return m_lastFileLocByAbsPath;
+    }
 
-    KVTabModel* lastModifiedTabModelForAbsolutePath(const QString& path) const;
+    KVTabModel* lastModifiedTabModelForAbsolutePath(const QString& path) const override;
     std::optional<LXSource> loadSourceForFileAtPathError(const QString& path, platform::Error* error);
     std::optional<LXSource> loadSourceFromDiskForFileAtPathError(const QString& path, platform::Error* error);
     void storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path);
-    void saveTabModel(KVTabModel* tabModel);
-    void saveFileAtPath(const QString& path);
     void saveSelectedTabModel() override;
     void saveAllDirtyFiles() override;
     // The same, answering the errors of the writes that failed (their text stays unsaved).
     QList<platform::Error> writeAllDirtyFiles();
     void textDidChange();
-    // A file's unsaved state changed outside the editor (read again from disk, gone): its
-    // navigator row shows it.
-    void fileDidChangeUnsavedState(const QString& path);
     // The files of the open tabs are watched for changes by other programs.
     void watchFilesOfTabs();
     // Sets an editor's text without it counting as the user's change.
-    void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding, bool clearUndo);
+    void setEditorSource(LXViewController* editor, const QString& text, quint64 encoding,
+                         bool clearUndo) override;
     // Empties an editor whose file could not be read and shows `notice` in it instead.
-    void setEditorTextUnavailable(LXViewController* editor, const QString& notice);
+    void setEditorTextUnavailable(LXViewController* editor, const QString& notice) override;
 
     // The encoding sheet.
     void presentFileEncodingDialogForFileAtPath(const platform::Error& error, const QString& path);
-    // A file that could not be read is reported; one that could not be decoded asks for an encoding.
-    void presentLoadFailureForFileAtPath(const platform::Error& error, const QString& path);
     bool isFileOfTabModelMissing(const WTTabModel* tabModel) const override;
     void didSkipTabsOfMissingFiles(const QStringList& paths) override;
 
-    // The editor of a source tab, or none.
-    static LXViewController* sourceViewControllerOfTabModel(const WTTabModel* tabModel);
+    // KVNavigatorHost (the rest is above)
+    QWidget* sheetWindow() override { return window(); }
+    bool addSourceTabOfFile(const QString& path, platform::Error* error) override;
+    void closeTabModel(const WTTabModel* tab) override { removeTabModel(tab); }
+    WTTabModel* replaceTabWithTabOfFile(const WTTabModel* tab, const QString& path) override;
+    void reloadTabTitles() override;
 
     // A tab model for the file or address, with its content made; also what the navigator
     // remakes a moved file's tab with.
@@ -421,15 +397,13 @@ public:
 
     void goBack(QObject* sender = nullptr);
     void goForward(QObject* sender = nullptr);
-    // Moves the selected tab's history back or forward by `steps` locations.
-    void goBackOrForwardBy(bool back, quint64 steps) { moveInHistory(back, steps); }
     KVFileHistoryButtons* fileHistoryButtons() const { return m_fileHistoryButtons.get(); }
     void editProjectSettings(QObject* sender = nullptr);
     void newREPLTab(QObject* sender = nullptr);
     void newTab(QObject* sender = nullptr) override;
     void newFile(QObject* sender = nullptr);
     void activateConsole(QObject* sender = nullptr);
-    void hideFindView(QObject* sender = nullptr);
+    void hideFindView(QObject* sender = nullptr) override;
     void findInFile(QObject* sender = nullptr);
     void findAndReplaceInFile(QObject* sender = nullptr);
     void findInProject(QObject* sender = nullptr);
@@ -457,18 +431,13 @@ public:
     void webViewControllerTitleDidChange(const platform::Notification& notification);
     void replViewControllerTitleDidChange(const platform::Notification& notification);
 
-    // KVReplViewControllerDelegate
-    QString workingDirectoryPathForRepl(KVReplViewController* controller) override;
-    QString pythonExePathForRepl(KVReplViewController* controller) override;
-    QMap<QString, QString> environmentVariablesPathForRepl(KVReplViewController* controller) override;
-    // Name to value, in array order, so a later variable of the same name wins.
-    static QMap<QString, QString> envVarsDictFromArray(const QList<KVEnvironmentVariable>& array);
-
+    // The answers to the interpreter tabs, their delegate.
+    KVReplAdapter& replAdapter() { return m_replAdapter; }
     // The answers to the file navigator and to the find pane, their delegates.
     KVNavigatorAdapter& navigatorAdapter() const { return *m_navigatorAdapter; }
     KVFindPaneAdapter& findPaneAdapter() const { return *m_findPaneAdapter; }
     // Gives the widget the keyboard focus through the window's rules.
-    void makeFirstResponder(QWidget* responder);
+    void makeFirstResponder(QWidget* responder) override;
 
 protected:
     // The base's version-browser observers, then the window's own.
@@ -524,15 +493,11 @@ public:
     // Breakpoint commands, forwarded to the breakpoint sync (KVMainWindowController+Breakpoints.cpp)
     // ---------------------------------------------------------------------------------------
 
-    // The delegate of every source editor's gutter.
+    // The delegate of every source editor's gutter and of the breakpoint list.
     KVBreakpointSync& breakpointSync() { return m_breakpointSync; }
     void toggleBreakpointsEnabled(QObject* sender = nullptr);
     void breakpointsDidChange(const platform::Notification& notification);
     void didSetBreakpoints() override;
-
-    // KVBreakpointListViewControllerDelegate
-    void breakpointListViewControllerDidActivateFileAtPathLineNumber(
-        KVBreakpointListViewController* controller, const QString& path, quint64 lineNumber) override;
 
 private:
     // ---- Construction, panes, loading (KVMainWindowController.cpp) ----
@@ -623,7 +588,12 @@ private:
     // The parts with a job of their own.
     std::unique_ptr<KVSourceFileStore> m_sourceFiles = std::make_unique<KVSourceFileStore>(*this);
     std::unique_ptr<KVFileHistoryButtons> m_fileHistoryButtons;
-    std::unique_ptr<KVNavigatorAdapter> m_navigatorAdapter = std::make_unique<KVNavigatorAdapter>(*this);
-    std::unique_ptr<KVFindPaneAdapter> m_findPaneAdapter = std::make_unique<KVFindPaneAdapter>(*this);
+    std::unique_ptr<KVNavigatorAdapter> m_navigatorAdapter =
+        std::make_unique<KVNavigatorAdapter>(*this, *m_sourceFiles);
+    std::unique_ptr<KVFindPaneAdapter> m_findPaneAdapter =
+        std::make_unique<KVFindPaneAdapter>(*this, *m_sourceFiles);
     KVBreakpointSync m_breakpointSync{*this};
+    KVReplAdapter m_replAdapter{*this};
+    // Keeps the selected navigator in the restorable state.
+    std::unique_ptr<ZRTabBarControllerDelegate> m_navigatorBarObserver;
 };

@@ -9,8 +9,7 @@
 #include "model/notifications/KVNotifications.h"
 #include "model/support/KVPaths.h"
 #include "model/tabs/KVTabModel.h"
-#include "toolkit/tabs/WTTabsListViewController.h"
-#include "workspace/window/KVMainWindowController.h"
+#include "workspace/window/KVNavigatorHost.h"
 #include "workspace/window/KVSourceFileStore.h"
 
 #include <QFileInfo>
@@ -30,45 +29,45 @@ void logError(const platform::Error& error) {
 } // namespace
 
 QString KVNavigatorAdapter::projectFilePathForFilesystemViewController(KVFilesystemViewController*) {
-    const KVDocument* document = m_window.projectDocument();
+    const KVDocument* document = m_host.projectDocument();
     return document ? document->filePath() : QString();
 }
 
 void KVNavigatorAdapter::filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController*,
                                                                        const QString& dirPath) {
-    m_window.runNewFileSheetWithDirPath(dirPath);
+    m_host.runNewFileSheetWithDirPath(dirPath);
 }
 
 void KVNavigatorAdapter::filesystemViewControllerDidActivateItemAtPath(KVFilesystemViewController*,
                                                                        const QString& path) {
     if (path == KVProjectSettingsURLString) {
-        m_window.navigateToProjectSettings();
+        m_host.navigateToProjectSettings();
         return;
     }
     // Only a source tab can show the file: from the settings page (and from a REPL or web tab)
     // the first source tab takes over, or a new one is made for the file.
-    if (!m_window.selectedSourceViewController()) {
-        const QList<WTTabModel*> models = m_window.tabModels();
+    if (!m_host.selectedSourceViewController()) {
+        const QList<WTTabModel*> models = m_host.tabModels();
         const auto source = std::find_if(models.begin(), models.end(), [](const WTTabModel* model) {
             return model->type() == KVTabModelTypeSourceCodeFile;
         });
         if (source != models.end()) {
-            m_window.setSelectedTabIndex(std::uint64_t(source - models.begin()));
+            m_host.setSelectedTabIndex(std::uint64_t(source - models.begin()));
         } else {
             platform::Error error;
-            if (!m_window.addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error))
+            if (!m_host.addSourceTabOfFile(path, &error))
                 logError(error);
         }
-        if (!m_window.selectedSourceViewController())
+        if (!m_host.selectedSourceViewController())
             return;
     }
-    const QMap<QString, KVFileLocation>& remembered = m_window.lastFileLocByAbsPath();
+    const QMap<QString, KVFileLocation>& remembered = m_host.lastFileLocByAbsPath();
     const KVFileLocation location =
         remembered.contains(path)
             ? remembered.value(path)
             : KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(path, {0, 0}, {0, 0});
-    const bool store = path != m_window.absolutePathForTabModel(m_window.selectedTabModel());
-    m_window.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, store);
+    const bool store = path != m_host.absolutePathForTabModel(m_host.selectedTabModel());
+    m_host.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, store);
 }
 
 void KVNavigatorAdapter::filesystemViewControllerDidDeleteItemAtPathAndActivateItemAtPath(
@@ -77,11 +76,11 @@ void KVNavigatorAdapter::filesystemViewControllerDidDeleteItemAtPathAndActivateI
     const auto isGone = [&deletedPath](const QString& path) {
         return KVPathIsInsideFolder(path, deletedPath);
     };
-    if (KVDocument* document = m_window.projectDocument()) {
+    if (KVDocument* document = m_host.projectDocument()) {
         QSet<QString> files;
         for (const LXBreakpoint& breakpoint : document->breakpoints()->allBreakpoints()) {
             const QString& file = breakpoint.file();
-            if (isGone(QFileInfo(file).isAbsolute() ? file : m_window.absoluteSourceFilePath(file)))
+            if (isGone(QFileInfo(file).isAbsolute() ? file : m_host.absoluteSourceFilePath(file)))
                 files.insert(file);
         }
         if (!files.isEmpty()) {
@@ -94,27 +93,27 @@ void KVNavigatorAdapter::filesystemViewControllerDidDeleteItemAtPathAndActivateI
     }
     // The unsaved text of the deleted files goes first, so that no tab keeps it when it moves
     // on or closes, and no later save brings a file back.
-    KVSourceFileStore& sourceFiles = *m_window.sourceFiles();
+    KVSourceFileStore& sourceFiles = m_sourceFiles;
     sourceFiles.removeDirtySourcesAtOrBelowPath(deletedPath);
 
     const auto showsGoneFile = [&](const WTTabModel* model) {
         return model && model->type() == KVTabModelTypeSourceCodeFile &&
-               isGone(m_window.absolutePathForTabModel(model));
+               isGone(m_host.absolutePathForTabModel(model));
     };
     // The current tab moves on to the file the navigator shows next (the main file without one),
     // or closes when that file does not exist either.
-    if (m_window.selectedSourceViewController() &&
-        (showsGoneFile(m_window.selectedTabModel()) || !activatedPath.isEmpty())) {
-        const QString next = activatedPath.isEmpty() ? m_window.mainSourceFilePath() : activatedPath;
+    if (m_host.selectedSourceViewController() &&
+        (showsGoneFile(m_host.selectedTabModel()) || !activatedPath.isEmpty())) {
+        const QString next = activatedPath.isEmpty() ? m_host.mainSourceFilePath() : activatedPath;
         if (QFileInfo(next).isFile())
-            m_window.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+            m_host.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
                 KVFileLocation::fileLocationWithURLStringLineNumber(next, 1), true, true);
-        else if (showsGoneFile(m_window.selectedTabModel()))
-            m_window.removeTabModel(m_window.selectedTabModel());
+        else if (showsGoneFile(m_host.selectedTabModel()))
+            m_host.closeTabModel(m_host.selectedTabModel());
     }
-    for (const WTTabModel* model : m_window.tabModels()) {
+    for (const WTTabModel* model : m_host.tabModels()) {
         if (showsGoneFile(model))
-            m_window.removeTabModel(model);
+            m_host.closeTabModel(model);
     }
     sourceFiles.removeDirtySourcesAtOrBelowPath(deletedPath);
 }
@@ -129,9 +128,9 @@ void KVNavigatorAdapter::filesystemViewControllerWillMoveItemFromPathToPath(KVFi
                                                                             const QString& from,
                                                                             const QString&) {
     if (QFileInfo(from).isDir()) {
-        if (KVDocument* document = m_window.projectDocument())
+        if (KVDocument* document = m_host.projectDocument())
             document->saveDocument();
-        m_window.saveAllDirtyFiles();
+        m_host.saveAllDirtyFiles();
     }
     // A file's unsaved text follows it only once the move has happened (a failed rename leaves
     // it under the old path).
@@ -145,13 +144,13 @@ void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFil
         return;
     }
     // The unsaved text, still in memory under the old path, goes to the new one.
-    if (m_window.isFileDirtyAtPath(from)) {
-        if (const std::optional<LXSource> kept = m_window.loadSourceForFileAtPathError(from, nullptr))
-            m_window.storeInMemorySourceForFileAtPath(*kept, to);
+    if (m_sourceFiles.isFileDirtyAtPath(from)) {
+        if (const std::optional<LXSource> kept = m_sourceFiles.loadSourceForFileAtPath(from, nullptr))
+            m_sourceFiles.storeInMemorySourceForFileAtPath(*kept, to);
     }
-    if (KVDocument* document = m_window.projectDocument()) {
-        const QString fromFile = LXBreakpoint::fileForPath(from, m_window.sourceDirPath());
-        const QString toFile = LXBreakpoint::fileForPath(to, m_window.sourceDirPath());
+    if (KVDocument* document = m_host.projectDocument()) {
+        const QString fromFile = LXBreakpoint::fileForPath(from, m_host.sourceDirPath());
+        const QString toFile = LXBreakpoint::fileForPath(to, m_host.sourceDirPath());
         const QSet<LXBreakpoint> moved = document->breakpoints()->breakpointsForFile(fromFile);
         if (!moved.isEmpty()) {
             auto breakpoints = std::make_shared<KVBreakpointCollection>(document->breakpoints()->copy());
@@ -165,50 +164,39 @@ void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFil
         }
     }
 
-    const std::optional<LXSource> source = m_window.loadSourceForFileAtPathError(to, nullptr);
-    if (KVTabModel* shown = m_window.lastModifiedTabModelForAbsolutePath(from)) {
+    const std::optional<LXSource> source = m_sourceFiles.loadSourceForFileAtPath(to, nullptr);
+    if (KVTabModel* shown = m_host.lastModifiedTabModelForAbsolutePath(from)) {
         // The file's other tabs follow it first, with its latest text: left on the old path
         // they would write the moved file back there (removing the tab below saves already).
-        const QString stored = m_window.sourceFiles()->isInsideSourceDir(to)
-                                   ? m_window.relativeSourceFilePathForAbsoluteSourceFilePath(to)
+        const QString stored = m_sourceFiles.isInsideSourceDir(to)
+                                   ? m_host.relativeSourceFilePathForAbsoluteSourceFilePath(to)
                                    : to;
-        for (WTTabModel* model : m_window.tabModels()) {
+        for (WTTabModel* model : m_host.tabModels()) {
             auto* tab = qobject_cast<KVTabModel*>(model);
             if (!tab || tab == shown || tab->type() != KVTabModelTypeSourceCodeFile ||
-                m_window.absolutePathForTabModel(tab) != from)
+                m_host.absolutePathForTabModel(tab) != from)
                 continue;
             tab->setURLStringStoreInHistory(stored, false);
             if (source)
-                m_window.setEditorSource(KVMainWindowController::sourceViewControllerOfTabModel(tab),
-                                         source->text(), source->encoding(), true);
+                m_host.setEditorSource(KVSourceTabsHost::sourceViewControllerOfTabModel(tab), source->text(),
+                                       source->encoding(), true);
         }
-        if (m_window.tabsListViewController())
-            m_window.tabsListViewController()->updateAllTabModels();
-        const std::uint64_t index = m_window.indexOfTabModel(shown);
-        platform::Error error;
-        std::unique_ptr<WTTabModel> replacement =
-            m_window.newTabModelWithContentsOfURLString(to, KVTabModelTypeSourceCodeFile, &error);
-        if (!error.domain.isEmpty() || error.code != 0)
-            logError(error);
-        if (replacement) {
-            m_window.removeTabModel(shown);
-            std::shared_ptr<WTTabModel> added(std::move(replacement));
-            m_window.addTabModelAtIndex(added, index);
-            if (LXViewController* editor =
-                    KVMainWindowController::sourceViewControllerOfTabModel(added.get());
+        m_host.reloadTabTitles();
+        if (WTTabModel* added = m_host.replaceTabWithTabOfFile(shown, to)) {
+            if (LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(added);
                 editor && source) {
-                m_window.setEditorSource(editor, source->text(), source->encoding(), true);
-                if (auto* tab = qobject_cast<KVTabModel*>(added.get()))
+                m_host.setEditorSource(editor, source->text(), source->encoding(), true);
+                if (auto* tab = qobject_cast<KVTabModel*>(added))
                     tab->modified();
                 // The new tab holds the moved file's unsaved text from now on.
-                if (m_window.dirtySourceForFilePath(to))
-                    m_window.putDirtySourceForFilePath(std::nullopt, to);
+                if (m_sourceFiles.dirtySourceForFilePath(to))
+                    m_sourceFiles.putDirtySourceForFilePath(std::nullopt, to);
             }
         }
     }
     // The old path is gone: text kept for it must not write it again at the next save.
-    if (!m_window.lastModifiedTabModelForAbsolutePath(from))
-        m_window.removeDirtySourceForFilePath(from);
+    if (!m_host.lastModifiedTabModelForAbsolutePath(from))
+        m_sourceFiles.removeDirtySourceForFilePath(from);
 }
 
 void KVNavigatorAdapter::moveTabsOfFilesInFolder(const QString& from, const QString& to) {
@@ -217,26 +205,26 @@ void KVNavigatorAdapter::moveTabsOfFilesInFolder(const QString& from, const QStr
     const QString oldPrefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
     const QString newPrefix = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
     bool retitled = false;
-    for (WTTabModel* model : m_window.tabModels()) {
+    for (WTTabModel* model : m_host.tabModels()) {
         auto* tab = qobject_cast<KVTabModel*>(model);
         if (!tab || tab->type() != KVTabModelTypeSourceCodeFile)
             continue;
-        const QString path = m_window.absolutePathForTabModel(tab);
+        const QString path = m_host.absolutePathForTabModel(tab);
         if (!path.startsWith(oldPrefix))
             continue;
         const QString moved = newPrefix + path.mid(oldPrefix.size());
-        tab->setURLStringStoreInHistory(m_window.sourceFiles()->isInsideSourceDir(moved)
-                                            ? m_window.relativeSourceFilePathForAbsoluteSourceFilePath(moved)
+        tab->setURLStringStoreInHistory(m_sourceFiles.isInsideSourceDir(moved)
+                                            ? m_host.relativeSourceFilePathForAbsoluteSourceFilePath(moved)
                                             : moved,
                                         false);
         retitled = true;
     }
-    m_window.sourceFiles()->moveDirtySourcesOfFolder(from, to);
-    if (retitled && m_window.tabsListViewController())
-        m_window.tabsListViewController()->updateAllTabModels();
+    m_sourceFiles.moveDirtySourcesOfFolder(from, to);
+    if (retitled)
+        m_host.reloadTabTitles();
 }
 
 bool KVNavigatorAdapter::filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*,
                                                                    const QString& path) {
-    return m_window.isFileDirtyAtPath(path);
+    return m_sourceFiles.isFileDirtyAtPath(path);
 }

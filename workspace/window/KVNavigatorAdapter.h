@@ -4,14 +4,17 @@
 
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 
-class KVMainWindowController;
+class KVNavigatorHost;
+class KVSourceFileStore;
 
 // The project window's answers to its file navigator: opening a row, and keeping the tabs,
 // the unsaved text and the breakpoints true when the navigator deletes or moves files. The
-// window owns it and sets it as the navigator's delegate.
+// window owns it, sets it as the navigator's delegate and lends it its tabs through
+// KVNavigatorHost; the unsaved text is the source-file store's.
 class KVNavigatorAdapter : public KVFilesystemViewControllerDelegate {
 public:
-    explicit KVNavigatorAdapter(KVMainWindowController& window) : m_window(window) {}
+    KVNavigatorAdapter(KVNavigatorHost& host, KVSourceFileStore& sourceFiles)
+        : m_host(host), m_sourceFiles(sourceFiles) {}
 
     QString projectFilePathForFilesystemViewController(KVFilesystemViewController* controller) override;
     void filesystemViewControllerWantsNewFileInDirPath(KVFilesystemViewController* controller,
@@ -37,5 +40,6 @@ private:
     // Points the tabs and unsaved text of the files inside a moved folder at their new paths.
     void moveTabsOfFilesInFolder(const QString& from, const QString& to);
 
-    KVMainWindowController& m_window;
+    KVNavigatorHost& m_host;
+    KVSourceFileStore& m_sourceFiles;
 };

@@ -70,6 +70,10 @@ KVRunCoordinator::KVRunCoordinator(KVRunHost& host) : m_host(host) {
     });
 }
 
+QString KVRunCoordinator::runIdentifier() const {
+    return m_host.runIdentifier();
+}
+
 KVRunCoordinator::~KVRunCoordinator() {
     killCodeRunner();
 }

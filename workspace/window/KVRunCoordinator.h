@@ -79,6 +79,8 @@ public:
     QString evaluatedCommandString(const QString& string) const;
 
     KVCodeRunner* codeRunner() const { return m_codeRunner.get(); }
+    // The name the run's commands carry.
+    QString runIdentifier() const;
     KVConsoleStrategyTable& strategies() { return m_strategies; }
     KVConsoleStrategy* currentConsoleStrategy() const { return m_currentConsoleStrategy; }
     quint64 stackFrameIndex() const { return m_stackFrameIndex; }

@@ -15,7 +15,6 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/web/KVURLStrings.h"
-#include "workspace/window/KVMainWindowController.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -44,7 +43,7 @@ platform::Error openError(const QString& path, const QString& reason) {
 
 } // namespace
 
-KVSourceFileStore::KVSourceFileStore(KVMainWindowController& window) : m_window(window) {
+KVSourceFileStore::KVSourceFileStore(KVSourceTabsHost& host) : m_host(host) {
     connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidChange, this, &KVSourceFileStore::fileDidChangeOnDisk);
     connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidDisappear, this,
             &KVSourceFileStore::fileDidDisappearFromDisk);
@@ -61,7 +60,7 @@ bool KVSourceFileStore::isAbsoluteOrAddress(const QString& path) {
 }
 
 bool KVSourceFileStore::isInsideSourceDir(const QString& path) const {
-    const QString dir = m_window.sourceDirPath();
+    const QString dir = m_host.sourceDirPath();
     if (dir.isEmpty() || !path.startsWith(QLatin1Char('/')))
         return false;
     // The folder itself is not a file inside it. A path the user reached through a link in the
@@ -110,6 +109,13 @@ KVDirtySource KVSourceFileStore::dirtySourceForFilePath(const QString& path) con
     return m_dirtySet.value(path);
 }
 
+bool KVSourceFileStore::hasTabOfFile(const QString& path) const {
+    const QList<WTTabModel*> tabs = m_host.tabModels();
+    return std::any_of(tabs.begin(), tabs.end(), [&](const WTTabModel* tab) {
+        return tab->type() == KVTabModelTypeSourceCodeFile && m_host.absolutePathForTabModel(tab) == path;
+    });
+}
+
 void KVSourceFileStore::removeDirtySourcesAtOrBelowPath(const QString& path) {
     const QStringList kept = m_dirtySet.keys();
     bool removed = false;
@@ -144,8 +150,8 @@ std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString
         const auto kept = m_dirtySet.constFind(path);
         if (kept != m_dirtySet.constEnd() && kept.value())
             return *kept.value();
-        const KVTabModel* latest = m_window.lastModifiedTabModelForAbsolutePath(path);
-        if (LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(latest))
+        const KVTabModel* latest = m_host.lastModifiedTabModelForAbsolutePath(path);
+        if (LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(latest))
             return LXSource(editor->sourceString(), editor->sourceStringEncoding());
     }
     return loadSourceFromDiskForFileAtPath(path, error);
@@ -204,11 +210,11 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
 }
 
 void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path) {
-    const KVTabModel* latest = m_window.lastModifiedTabModelForAbsolutePath(path);
-    if (LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(latest)) {
+    const KVTabModel* latest = m_host.lastModifiedTabModelForAbsolutePath(path);
+    if (LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(latest)) {
         // Unsaved before the editor takes it, so the editor does not count it as the file's.
         putDirtySourceForFilePath(std::nullopt, path);
-        m_window.setEditorSource(editor, source.text(), source.encoding(), true);
+        m_host.setEditorSource(editor, source.text(), source.encoding(), true);
         return;
     }
     putDirtySourceForFilePath(source, path);
@@ -217,8 +223,8 @@ void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source,
 // ---- Saving --------------------------------------------------------------------------------
 
 bool KVSourceFileStore::saveTabModelAskedFor(KVTabModel* tabModel, platform::Error* error) {
-    const QString path = m_window.absolutePathForTabModel(tabModel);
-    if (KVMainWindowController::sourceViewControllerOfTabModel(tabModel) && isFileDirtyAtPath(path) &&
+    const QString path = m_host.absolutePathForTabModel(tabModel);
+    if (KVSourceTabsHost::sourceViewControllerOfTabModel(tabModel) && isFileDirtyAtPath(path) &&
         !isInsideSourceDir(path)) {
         platform::setError(error,
                            platform::Error{QCoreApplication::applicationName(),
@@ -226,7 +232,7 @@ bool KVSourceFileStore::saveTabModelAskedFor(KVTabModel* tabModel, platform::Err
                                            tr("“%1” lies outside the project’s source folder “%2”, and only "
                                               "files in that folder are saved.")
                                                .arg(KVTildeAbbreviatedPath(path),
-                                                    KVTildeAbbreviatedPath(m_window.sourceDirPath())),
+                                                    KVTildeAbbreviatedPath(m_host.sourceDirPath())),
                                            {},
                                            {{QStringLiteral("path"), path}}});
         return false;
@@ -235,11 +241,11 @@ bool KVSourceFileStore::saveTabModelAskedFor(KVTabModel* tabModel, platform::Err
 }
 
 bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* error) {
-    LXViewController* own = KVMainWindowController::sourceViewControllerOfTabModel(tabModel);
+    LXViewController* own = KVSourceTabsHost::sourceViewControllerOfTabModel(tabModel);
     // A tab whose file could not be read holds no text of it, and never writes.
     if (!own || own->isTextUnavailable())
         return true;
-    const QString path = m_window.absolutePathForTabModel(tabModel);
+    const QString path = m_host.absolutePathForTabModel(tabModel);
     // Only changed files are written, so a file whose text could not be read is never
     // replaced by the empty editor that stands for it.
     if (!isInsideSourceDir(path) || !isFileDirtyAtPath(path))
@@ -250,17 +256,17 @@ bool KVSourceFileStore::saveTabModel(KVTabModel* tabModel, platform::Error* erro
         const LXSource source = *kept;
         if (!writeAndForget(path, source.text(), source.encoding(), error))
             return false;
-        for (WTTabModel* tab : m_window.tabModels()) {
-            LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
-            if (editor && m_window.absolutePathForTabModel(tab) == path &&
+        for (WTTabModel* tab : m_host.tabModels()) {
+            LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(tab);
+            if (editor && m_host.absolutePathForTabModel(tab) == path &&
                 editor->sourceString() != source.text())
-                m_window.setEditorSource(editor, source.text(), source.encoding(), true);
+                m_host.setEditorSource(editor, source.text(), source.encoding(), true);
         }
         return true;
     }
     // The latest text of the file is in its most recently changed tab.
-    LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(
-        m_window.lastModifiedTabModelForAbsolutePath(path));
+    LXViewController* editor =
+        KVSourceTabsHost::sourceViewControllerOfTabModel(m_host.lastModifiedTabModelForAbsolutePath(path));
     if (!editor || editor->isTextUnavailable())
         editor = own;
     return writeAndForget(path, editor->sourceString(), editor->sourceStringEncoding(), error);
@@ -307,7 +313,7 @@ bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
     // What is on disk now is the window's own, no change by another program; the project's
     // other windows hear that it came from here.
     m_diskMonitor.noteContentsOnDisk(path);
-    m_window.fileWasWritten(path);
+    Q_EMIT fileWritten(path);
     return true;
 }
 
@@ -350,7 +356,7 @@ void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& e
     alert.messageText = tr("“%1” couldn’t be opened.").arg(QFileInfo(path).fileName());
     alert.informativeText = error.failureReason;
     alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+    platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }
 
 void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failures) {
@@ -385,7 +391,7 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
     alert.addButton(tr("OK"));
     m_presentingSaveFailures = true;
     const QPointer<KVSourceFileStore> self(this);
-    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [self](int) {
+    platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [self](int) {
         if (self)
             self->m_presentingSaveFailures = false;
     });
@@ -400,7 +406,7 @@ void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const 
                 ? tr("“%1” could not be read, so it is not open here.\nClick here to try again.").arg(name)
                 : tr("“%1” is not open here: its text encoding is not known.\nClick here to choose one.")
                       .arg(name);
-        m_window.setEditorTextUnavailable(editor, notice);
+        m_host.setEditorTextUnavailable(editor, notice);
     }
     presentLoadFailureForFileAtPath(error, path);
 }
@@ -408,13 +414,13 @@ void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const 
 void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor) {
     if (!editor || !editor->isTextUnavailable() || m_fileEncodingDialogController)
         return;
-    for (WTTabModel* tab : m_window.tabModels()) {
-        if (KVMainWindowController::sourceViewControllerOfTabModel(tab) != editor)
+    for (WTTabModel* tab : m_host.tabModels()) {
+        if (KVSourceTabsHost::sourceViewControllerOfTabModel(tab) != editor)
             continue;
-        const QString path = m_window.absolutePathForTabModel(tab);
+        const QString path = m_host.absolutePathForTabModel(tab);
         platform::Error error;
         if (const std::optional<LXSource> source = loadSourceFromDiskForFileAtPath(path, &error))
-            m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+            m_host.setEditorSource(editor, source->text(), source->encoding(), true);
         else
             presentLoadFailureForFileAtPath(error, path);
         return;
@@ -440,7 +446,7 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
             tr("These files were deleted or moved outside Korvane:\n%1").arg(shown.join(QLatin1Char('\n')));
     }
     alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+    platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }
 
 // ---- Files changed by other programs -------------------------------------------------------
@@ -448,9 +454,9 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
 void KVSourceFileStore::watchFilesOfTabs(const QList<WTTabModel*>& tabs) {
     QStringList paths;
     for (WTTabModel* tab : tabs) {
-        const QString path = m_window.absolutePathForTabModel(tab);
-        if (KVMainWindowController::sourceViewControllerOfTabModel(tab) &&
-            path.startsWith(QLatin1Char('/')) && !paths.contains(path))
+        const QString path = m_host.absolutePathForTabModel(tab);
+        if (KVSourceTabsHost::sourceViewControllerOfTabModel(tab) && path.startsWith(QLatin1Char('/')) &&
+            !paths.contains(path))
             paths.append(path);
     }
     m_diskMonitor.setWatchedPaths(paths);
@@ -458,9 +464,9 @@ void KVSourceFileStore::watchFilesOfTabs(const QList<WTTabModel*>& tabs) {
 
 QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) const {
     QList<LXViewController*> editors;
-    for (WTTabModel* tab : m_window.tabModels()) {
-        LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(tab);
-        if (editor && m_window.absolutePathForTabModel(tab) == path)
+    for (WTTabModel* tab : m_host.tabModels()) {
+        LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(tab);
+        if (editor && m_host.absolutePathForTabModel(tab) == path)
             editors.append(editor);
     }
     return editors;
@@ -498,7 +504,7 @@ void KVSourceFileStore::fileDidChangeOnDisk(const QString& path) {
     alert.addButton(tr("Keep Changes"));
     alert.addButton(tr("Reload"));
     const QPointer<KVSourceFileStore> self(this);
-    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [self, path](int code) {
+    platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [self, path](int code) {
         if (!self)
             return;
         self->m_askingAboutChange.remove(path);
@@ -518,7 +524,7 @@ void KVSourceFileStore::reloadFromDisk(const QString& path) {
     for (LXViewController* editor : editorsOfFile(path)) {
         // The caret stays where it was, as far as the new text reaches.
         const platform::Range selected = editor->textView()->selectedRange();
-        m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+        m_host.setEditorSource(editor, source->text(), source->encoding(), true);
         const QPointer<LXTextView> textView(editor->textView());
         editor->afterTextLoaded([textView, selected] {
             if (textView)
@@ -526,7 +532,7 @@ void KVSourceFileStore::reloadFromDisk(const QString& path) {
                     {std::min<std::uint64_t>(selected.location, textView->textLength()), 0});
         });
     }
-    m_window.fileDidChangeUnsavedState(path);
+    Q_EMIT fileUnsavedStateChanged(path);
 }
 
 void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
@@ -535,14 +541,14 @@ void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
     // The tabs' text is all that is left of the file: it counts as unsaved, so that closing asks.
     if (!isFileDirtyAtPath(path))
         putDirtySourceForFilePath(std::nullopt, path);
-    m_window.fileDidChangeUnsavedState(path);
+    Q_EMIT fileUnsavedStateChanged(path);
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     alert.messageText = tr("“%1” was deleted or moved by another program.").arg(QFileInfo(path).fileName());
     alert.informativeText =
         tr("Its tab keeps the text; saving writes the file at “%1” again.").arg(KVTildeAbbreviatedPath(path));
     alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_window.window(), [](int) {});
+    platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }
 
 // ---- The encoding sheet --------------------------------------------------------------------
@@ -564,7 +570,7 @@ void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::E
             // The sheet's end goes on after the dialog has finished its own work.
             platform::runOnMainQueueAfter(0, this, [this, code, path] { encodingSheetDidEnd(code, path); });
         });
-        m_fileEncodingDialogController->beginSheetModalForWindow(m_window.window());
+        m_fileEncodingDialogController->beginSheetModalForWindow(m_host.sheetWindow());
     });
 }
 
@@ -574,7 +580,7 @@ void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path)
         m_fileEncodingDialogController.reset();
     }
     // The window takes the keyboard back from the sheet, so its menu shortcuts work again.
-    if (QWidget* projectWindow = m_window.window()) {
+    if (QWidget* projectWindow = m_host.sheetWindow()) {
         projectWindow->raise();
         projectWindow->activateWindow();
     }
@@ -598,14 +604,14 @@ void KVSourceFileStore::encodingSheetDidEnd(int returnCode, const QString& path)
             editors.append(editor);
     }
     if (editors.isEmpty()) {
-        LXViewController* editor = KVMainWindowController::sourceViewControllerOfTabModel(
-            m_window.lastModifiedTabModelForAbsolutePath(path));
+        LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(
+            m_host.lastModifiedTabModelForAbsolutePath(path));
         if (!editor)
-            editor = m_window.selectedSourceViewController();
+            editor = m_host.selectedSourceViewController();
         editors.append(editor);
     }
     for (LXViewController* editor : editors)
-        m_window.setEditorSource(editor, source->text(), source->encoding(), true);
+        m_host.setEditorSource(editor, source->text(), source->encoding(), true);
 }
 
 void KVSourceFileStore::rememberEncodingOfFile(const QString& path, platform::StringEncoding encoding) {

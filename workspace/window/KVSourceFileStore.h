@@ -6,6 +6,7 @@
 #include "model/encoding/LXSource.h"
 #include "platform/Error.h"
 #include "workspace/window/KVDiskFileMonitor.h"
+#include "workspace/window/KVSourceTabsHost.h"
 
 #include <QList>
 #include <QMap>
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class KVMainWindowController;
 class LXViewController;
 class KVTabModel;
 class WTTabModel;
@@ -32,12 +32,12 @@ using KVDirtySource = std::optional<LXSource>;
 // source folder; one reached through a link there is written where it really is), telling the
 // user of every write that failed, and the sheet that asks for an encoding that could not be
 // detected. A tab whose file could not be read shows no text and can write nothing.
-// The window owns it; the tabs and editors it reads stay the window's.
+// The window owns it and lends it its tabs and editors through KVSourceTabsHost.
 class KVSourceFileStore : public QObject, public KVFileEncodingDialogControllerDelegate {
     Q_OBJECT
 
 public:
-    explicit KVSourceFileStore(KVMainWindowController& window);
+    explicit KVSourceFileStore(KVSourceTabsHost& host);
     ~KVSourceFileStore() override;
 
     // An absolute path or an address with a scheme the window opens ("http://…").
@@ -54,6 +54,8 @@ public:
     void removeDirtySourceForFilePath(const QString& path);
     KVDirtySource dirtySourceForFilePath(const QString& path) const;
     const QMap<QString, KVDirtySource>& dirtySet() const { return m_dirtySet; }
+    // Whether one of the window's source tabs shows the file (an absolute path).
+    bool hasTabOfFile(const QString& path) const;
     // The text of an editor of `path` changed (typed, undone, redone): the file is unsaved, or
     // unedited again when every tab of it is back at the text it holds on disk.
     void editorTextDidChange(const QString& path);
@@ -128,6 +130,10 @@ public:
 Q_SIGNALS:
     // A file became unsaved, or saved (or unedited) again.
     void unsavedFilesChanged();
+    // The file's unsaved state changed outside the editor (read again from disk, gone).
+    void fileUnsavedStateChanged(const QString& path);
+    // The window wrote the file (the project's other windows learn that the change is its own).
+    void fileWritten(const QString& path);
 
 private:
     // A file without unsaved changes here is read again into its tabs; one with unsaved
@@ -146,7 +152,7 @@ private:
     bool writeAndForget(const QString& path, const QString& text, platform::StringEncoding encoding,
                         platform::Error* error);
 
-    KVMainWindowController& m_window;
+    KVSourceTabsHost& m_host;
     QMap<QString, KVDirtySource> m_dirtySet;
     quint64 m_userSelectedStringEncoding = 0;
     std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;

@@ -20,32 +20,29 @@ QStringList unsavedFiles(const KVSourceFileStore& store) {
 
 namespace KVTabTransfer {
 
-void moveUnsavedTextOfFile(const QString& path, KVTabTransferHost& source, KVTabTransferHost& destination) {
-    KVSourceFileStore& from = source.unsavedText();
+void moveUnsavedTextOfFile(const QString& path, KVSourceFileStore& from, KVSourceFileStore& destination) {
     if (!from.isFileDirtyAtPath(path))
         return;
     // Kept text or the source's most recently changed tab of the file, never the disk.
     const std::optional<LXSource> text = from.loadSourceForFileAtPath(path, nullptr);
     if (!text)
         return;
-    destination.unsavedText().putDirtySourceForFilePath(*text, path);
-    if (!source.hasTabOfFile(path))
+    destination.putDirtySourceForFilePath(*text, path);
+    if (!from.hasTabOfFile(path))
         from.removeDirtySourceForFilePath(path);
 }
 
-QStringList filesWithUnsavedTextInBoth(const KVTabTransferHost& closing, const KVTabTransferHost& remaining) {
+QStringList filesWithUnsavedTextInBoth(const KVSourceFileStore& closing, const KVSourceFileStore& remaining) {
     QStringList both;
-    for (const QString& path : unsavedFiles(closing.unsavedText())) {
-        if (remaining.unsavedText().isFileDirtyAtPath(path))
+    for (const QString& path : unsavedFiles(closing)) {
+        if (remaining.isFileDirtyAtPath(path))
             both.append(path);
     }
     return both;
 }
 
-QStringList handOverUnsavedText(KVTabTransferHost& closing, KVTabTransferHost& remaining) {
+QStringList handOverUnsavedText(KVSourceFileStore& from, KVSourceFileStore& to) {
     QStringList handed;
-    KVSourceFileStore& from = closing.unsavedText();
-    KVSourceFileStore& to = remaining.unsavedText();
     for (const QString& path : unsavedFiles(from)) {
         if (to.isFileDirtyAtPath(path))
             continue;

@@ -659,7 +659,8 @@ TEST(ProjectWindowTabs, TabContentFollowsTheTabType) {
     std::unique_ptr<QObject> repl = project.controller->newRepresentedObjectWithContentsOfURLString(
         QStringLiteral("REPL"), KVTabModelTypeREPL, &error);
     ASSERT_TRUE(qobject_cast<KVReplViewController*>(repl.get()));
-    EXPECT_EQ(qobject_cast<KVReplViewController*>(repl.get())->delegate(), project.controller);
+    EXPECT_EQ(qobject_cast<KVReplViewController*>(repl.get())->delegate(),
+              &project.controller->replAdapter());
 
     std::unique_ptr<QObject> editor = project.controller->newRepresentedObjectWithContentsOfURLString(
         project.sourcePath(QStringLiteral("main.py")), KVTabModelTypeSourceCodeFile, &error);

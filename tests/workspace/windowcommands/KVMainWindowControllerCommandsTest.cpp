@@ -345,15 +345,15 @@ TEST_F(WindowCommands, InterpreterTabsRunTheProjectsInterpreterInItsEnvironment)
     action->setEnvironmentVariables({KVEnvironmentVariable(QStringLiteral("A"), QStringLiteral("1")),
                                      KVEnvironmentVariable(QStringLiteral("B"), QStringLiteral("2")),
                                      KVEnvironmentVariable(QStringLiteral("A"), QStringLiteral("3"))});
-    EXPECT_EQ(m_window->pythonExePathForRepl(nullptr), QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(m_window->replAdapter().pythonExePathForRepl(nullptr), QStringLiteral("/usr/bin/python3"));
     const QMap<QString, QString> expected{{QStringLiteral("A"), QStringLiteral("3")},
                                           {QStringLiteral("B"), QStringLiteral("2")}};
-    EXPECT_EQ(m_window->environmentVariablesPathForRepl(nullptr), expected);
-    EXPECT_EQ(m_window->workingDirectoryPathForRepl(nullptr), sourceDir());
+    EXPECT_EQ(m_window->replAdapter().environmentVariablesPathForRepl(nullptr), expected);
+    EXPECT_EQ(m_window->replAdapter().workingDirectoryPathForRepl(nullptr), sourceDir());
 
     action->setPythonExePath(QString());
     KVUserDefaults::instance().setPythonExePath(QStringLiteral("/opt/python"));
-    EXPECT_EQ(m_window->pythonExePathForRepl(nullptr), QStringLiteral("/opt/python"));
+    EXPECT_EQ(m_window->replAdapter().pythonExePathForRepl(nullptr), QStringLiteral("/opt/python"));
 }
 
 TEST_F(WindowCommands, SearchingTheCurrentFileShowsItsFirstHitOrTheOneAskedFor) {

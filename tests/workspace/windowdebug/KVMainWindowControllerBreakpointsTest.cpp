@@ -145,8 +145,10 @@ TEST_F(BreakpointEditing, ActivatingAListedBreakpointShowsItsLine) {
     writeSource("main.py", kLoopScript);
     writeSource("other.py", "a = 1\nb = 2\nc = 3\n");
     openProject();
-    m_window->breakpointListViewControllerDidActivateFileAtPathLineNumber(
-        m_window->breakpointListViewController(), QStringLiteral("other.py"), 3);
+    // What the list tells its delegate when the row is activated.
+    KVBreakpointListViewController* list = m_window->breakpointListViewController();
+    list->delegate()->breakpointListViewControllerDidActivateFileAtPathLineNumber(
+        list, QStringLiteral("other.py"), 3);
     EXPECT_EQ(m_window->selectedTabModel()->URLString(), QStringLiteral("other.py"));
     EXPECT_EQ(editor()->textView()->textCursor().blockNumber(), 2);
 }

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/window/KVReplAdapter.h"
+
+#include "model/project/KVEnvironmentVariable.h"
+#include "model/project/KVRunAction.h"
+#include "model/settings/KVUserDefaults.h"
+#include "workspace/window/KVRunHost.h"
+
+QString KVReplAdapter::workingDirectoryPathForRepl(KVReplViewController*) {
+    return m_host.sourceDirPath();
+}
+
+QString KVReplAdapter::pythonExePathForRepl(KVReplViewController*) {
+    if (const std::shared_ptr<KVRunAction> action = m_host.selectedRunAction();
+        action && !action->pythonExePath().isEmpty())
+        return action->pythonExePath();
+    return KVUserDefaults::instance().pythonExePath();
+}
+
+QMap<QString, QString> KVReplAdapter::environmentVariablesPathForRepl(KVReplViewController*) {
+    QMap<QString, QString> variables;
+    if (const std::shared_ptr<KVRunAction> action = m_host.selectedRunAction()) {
+        for (const KVEnvironmentVariable& variable : action->environmentVariables())
+            variables.insert(variable.name(), variable.value());
+    }
+    return variables;
+}
