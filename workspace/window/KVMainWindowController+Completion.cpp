@@ -1,38 +1,28 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// The text views' list requests, answered by the window's completion provider.
+// What the completion provider asks of the window, and the documentation look-up command.
 #include "workspace/window/KVMainWindowController.h"
 
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
+#include "toolkit/tabs/WTTabModel.h"
 #include "workspace/completion/KVCompletionProvider.h"
+#include "workspace/web/KVWebTab.h"
 
-bool KVMainWindowController::textViewCompletedString(LXTextView* view, const QString& prefix) {
-    return m_completionProvider->textViewAnswerForPrefix(view, prefix) == LXCompletionAnswer::Candidates;
+QString KVMainWindowController::selectedTabFilePath() const {
+    return absolutePathForTabModel(selectedTabModel());
 }
 
-LXCompletionAnswer KVMainWindowController::textViewAnswerForPrefix(LXTextView* view, const QString& prefix) {
-    return m_completionProvider->textViewAnswerForPrefix(view, prefix);
-}
-
-std::uint64_t KVMainWindowController::numberOfItemsInTextView(LXTextView*) {
-    return m_completionProvider->numberOfItems();
-}
-
-std::optional<LXTrigger> KVMainWindowController::textViewObjectAtIndex(LXTextView*, std::uint64_t index) {
-    return m_completionProvider->objectAtIndex(index);
-}
-
-void KVMainWindowController::textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                                        platform::Range range) {
-    m_completionProvider->textViewWantsDocumentationForStringInRange(view, word, range);
-}
-
-void KVMainWindowController::textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                                       platform::Range range) {
-    m_completionProvider->textViewWantsHeaderSourceForStringInRange(view, word, range);
+bool KVMainWindowController::openWebTabWithFindTerm(const QString& address, const QString& findTerm,
+                                                    platform::Error* error) {
+    if (!addTabWithContentsOfURLString(address, KVTabModelTypeWebLocation, error))
+        return false;
+    const WTTabModel* selected = selectedTabModel();
+    if (auto* web = selected ? qobject_cast<KVWebTab*>(selected->representedObject()) : nullptr)
+        web->setInitialFindPanelTerm(findTerm);
+    return true;
 }
 
 void KVMainWindowController::lookUpInDocumentation(QObject*) {
@@ -57,7 +47,7 @@ void KVMainWindowController::lookUpInDocumentation(QObject*) {
         platform::Presenter::instance().beep();
         return;
     }
-    textViewWantsDocumentationForStringInRange(view, text, word);
+    m_completionProvider->textViewWantsDocumentationForStringInRange(view, text, word);
 }
 
 QString KVMainWindowController::documentationHomeURLString() const {

@@ -117,8 +117,7 @@ KVMainWindowController::~KVMainWindowController() {
     for (WTTabModel* tab : WTMainWindowController::tabModels()) {
         if (LXViewController* editor = sourceViewControllerOfTabModel(tab)) {
             editor->gutterView()->setDelegate(nullptr);
-            editor->textView()->setListDataSource(nullptr);
-            editor->textView()->setListDelegate(nullptr);
+            KVCompletionProvider::detachTextView(editor->textView());
         }
     }
     if (m_runCoordinator)

@@ -18,6 +18,7 @@
 #include "toolkit/split/IDEUberView.h"
 #include "toolkit/tabbar/ZRTabBarControllerDelegate.h"
 #include "toolkit/windows/WTMainWindowController.h"
+#include "workspace/completion/KVCompletionHost.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 #include "workspace/layout/KVMidContainerView.h"
@@ -124,7 +125,9 @@ struct KVMainWindowControllerHooks {
 //   KVNavigatorAdapter                      the answers to the file navigator
 //   KVFindPaneAdapter                       the answers to the find pane
 //   KVTabTransfer                           unsaved text passed between the project's windows
-//   KVCompletionProvider                    completion candidates and look-ups
+//   KVCompletionProvider                    completion candidates and look-ups: the text
+//                                           views' list source and delegate (through
+//                                           KVCompletionHost)
 //   KVRunCoordinator                        runs and the debugger: the run and debug commands,
 //                                           the runner's, strategies', console's and stack
 //                                           navigator's answers (through KVRunHost)
@@ -136,8 +139,7 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVRunHost,
                                public KVBreakpointListViewControllerDelegate,
                                public KVReplViewControllerDelegate,
-                               public LXTextViewListDataSource,
-                               public LXTextViewListDelegate,
+                               public KVCompletionHost,
                                public KVTabTransferHost {
     Q_OBJECT
 
@@ -344,7 +346,7 @@ public:
     // Gives an editor the grammar "py" with the shared theme manager's styles.
     void updateThemeInViewController(LXViewController* viewController);
 
-    void navigateToFileLocationInCurrentTab(const KVFileLocation& location);
+    void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override;
     void navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location, bool select);
     void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
                                                                    bool select, bool store);
@@ -476,23 +478,17 @@ protected:
 
 public:
     // ---------------------------------------------------------------------------------------
-    // Completion data source and look-ups (KVMainWindowController+Completion.cpp)
+    // Completion host and look-ups (KVMainWindowController+Completion.cpp)
     // ---------------------------------------------------------------------------------------
 
     // The window's text views ask their candidates and look-ups of the completion provider.
     KVCompletionProvider& completionProvider() const { return *m_completionProvider; }
 
-    // LXTextViewListDataSource
-    bool textViewCompletedString(LXTextView* view, const QString& prefix) override;
-    LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix) override;
-    std::uint64_t numberOfItemsInTextView(LXTextView* view) override;
-    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView* view, std::uint64_t index) override;
-
-    // LXTextViewListDelegate
-    void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                   platform::Range range) override;
-    void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                    platform::Range range) override;
+    // KVCompletionHost (selectedSourceViewController and navigateToFileLocationInCurrentTab
+    // are the window's own)
+    QString selectedTabFilePath() const override;
+    bool openWebTabWithFindTerm(const QString& address, const QString& findTerm,
+                                platform::Error* error) override;
 
     QString documentationHomeURLString() const;
 

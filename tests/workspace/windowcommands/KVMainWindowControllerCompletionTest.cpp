@@ -223,11 +223,12 @@ TEST_F(WindowCompletion, ObjectPastTheEndIsNone) {
     setFuzzy(true);
     type(QStringLiteral("wh"));
     answerFor(QStringLiteral("wh"));
-    const std::uint64_t count = m_window->numberOfItemsInTextView(textView());
+    const std::uint64_t count = textView()->listDataSource()->numberOfItemsInTextView(textView());
     ASSERT_GT(count, 0u);
-    EXPECT_TRUE(m_window->textViewObjectAtIndex(textView(), count - 1).has_value());
-    EXPECT_FALSE(m_window->textViewObjectAtIndex(textView(), count).has_value());
-    EXPECT_FALSE(m_window->textViewObjectAtIndex(textView(), std::uint64_t(-1)).has_value());
+    EXPECT_TRUE(textView()->listDataSource()->textViewObjectAtIndex(textView(), count - 1).has_value());
+    EXPECT_FALSE(textView()->listDataSource()->textViewObjectAtIndex(textView(), count).has_value());
+    EXPECT_FALSE(
+        textView()->listDataSource()->textViewObjectAtIndex(textView(), std::uint64_t(-1)).has_value());
 }
 
 TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates) {
@@ -278,16 +279,16 @@ TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt) {
     const int beeps = m_presenter->beeps;
     QSignalSpy ended(&provider(), &KVCompletionProvider::definitionLookUpEnded);
     const qsizetype len = text.indexOf(QStringLiteral("len"));
-    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("len"),
-                                                        {std::uint64_t(len), 3});
+    textView()->listDelegate()->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("len"),
+                                                                          {std::uint64_t(len), 3});
     ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
     EXPECT_EQ(textView()->string(), text);
 
     const qsizetype shout = text.lastIndexOf(QStringLiteral("shout"));
-    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
-                                                        {std::uint64_t(shout), 5});
+    textView()->listDelegate()->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
+                                                                          {std::uint64_t(shout), 5});
     ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("helpers.py")));
@@ -299,7 +300,8 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
     addTab(QStringLiteral("main.py"));
     type(QStringLiteral("a&b"));
     LXTextView* source = textView();
-    m_window->textViewWantsDocumentationForStringInRange(source, QStringLiteral("a&b#c"), {0, 3});
+    source->listDelegate()->textViewWantsDocumentationForStringInRange(source, QStringLiteral("a&b#c"),
+                                                                       {0, 3});
     const WTTabModel* tab = m_window->selectedTabModel();
     ASSERT_EQ(tab->type(), KVTabModelTypeWebLocation);
     auto* web = qobject_cast<KVWebViewController*>(tab->representedObject());
@@ -314,7 +316,7 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
 
     // Only the selected source tab's text view asks.
     const std::uint64_t tabs = m_window->numberOfTabs();
-    m_window->textViewWantsDocumentationForStringInRange(source, QStringLiteral("len"), {0, 3});
+    source->listDelegate()->textViewWantsDocumentationForStringInRange(source, QStringLiteral("len"), {0, 3});
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
 }
 
@@ -439,8 +441,8 @@ TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped) 
     type(text);
     QSignalSpy ended(&provider(), &KVCompletionProvider::definitionLookUpEnded);
     const qsizetype shout = text.lastIndexOf(QStringLiteral("shout"));
-    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
-                                                        {std::uint64_t(shout), 5});
+    textView()->listDelegate()->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
+                                                                          {std::uint64_t(shout), 5});
     addTab(QStringLiteral("other.py")); // before the answer can come: it comes on the main queue
     ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("other.py")));
