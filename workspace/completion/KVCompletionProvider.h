@@ -31,8 +31,9 @@ class QMimeData;
 // "later", the text view keeps its list as it is, and when the answer comes the view is told
 // and asks again, which this provider then answers at once. A question asked while an older
 // one is still on its way replaces it: the older one is skipped when its turn comes, or its
-// answer is dropped when it was already running. The interpreter itself is started when the
-// user first presses a key in a source editor (or at the first question), not with the window.
+// answer is dropped when it was already running. The window starts the interpreter as it
+// loads when it is the only open project; beside other projects it starts when the user first
+// presses a key in a source editor (or at the first question).
 //
 // It is the list data source and delegate of the window's text views; what it needs of the
 // window it asks through KVCompletionHost.

@@ -231,6 +231,7 @@ void KVMainWindowController::windowDidLoad() {
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
+    prepareCompletionAsTheWindowLoads();
     updateBreakpointsEnabledToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();

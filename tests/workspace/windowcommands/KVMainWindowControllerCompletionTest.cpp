@@ -3,17 +3,24 @@
 #include "CommandsWindowFixture.h"
 
 #include "editor/completion/LXCompletionTextView.h"
+#include "platform/Document.h"
+#include "platform/DocumentController.h"
 #include "platform/SettingsStore.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebViewController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -320,7 +327,19 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
 }
 
-TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow) {
+TEST_F(WindowCompletion, TheOnlyOpenProjectStartsTheInterpreterWithItsWindowOthersAtTheFirstKeyPress) {
+    // The only open project: the interpreter starts as the window loads, off the main thread
+    // (which goes on handling events until it is up and jedi's preload is handed in).
+    openProject();
+    ASSERT_TRUE(provider().hasInterpreter());
+    QTRY_VERIFY_WITH_TIMEOUT(provider().runner()->isReady(), kWait);
+    m_document->close();
+    m_document.reset();
+    QCoreApplication::processEvents();
+
+    // Beside another open project: nothing until the user presses a key in a source editor.
+    platform::DocumentController documents;
+    documents.addDocument(new platform::Document); // owned by the controller
     openProject();
     addTab(QStringLiteral("main.py"));
     QCoreApplication::processEvents();
@@ -328,6 +347,75 @@ TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNo
     textView()->setSelectedRange({0, 0});
     QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
     EXPECT_TRUE(provider().hasInterpreter());
+    m_document->close();
+    m_document.reset();
+}
+
+namespace {
+
+// The processes this one started that still run (a killed child that nobody waited for is a
+// zombie: it runs no more).
+QStringList runningChildren() {
+    QStringList running;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& pid : QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            if (text.mid(text.lastIndexOf(')') + 2, 1) != "Z")
+                running << pid;
+        }
+    }
+    return running;
+}
+
+} // namespace
+
+TEST_F(WindowCompletion, AWindowClosedWhileJediWaitsForItsHelperLetsTheApplicationEndAtOnce) {
+    setFuzzy(true);
+    const QStringList before = runningChildren();
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    // A compiled module's names come from jedi's helper process, which is then running.
+    type(QStringLiteral("import math\nmath.fl"));
+    ASSERT_EQ(answerFor(QStringLiteral("fl")), LXCompletionAnswer::Candidates);
+    // The helper stops answering (as one stuck or swapped out would), and the next question,
+    // about another compiled module, waits for it on the interpreter's thread.
+    const QStringList stopped = runningChildren();
+    for (const QString& child : stopped)
+        ::kill(child.toInt(), SIGSTOP);
+    type(QStringLiteral("import cmath\ncmath.ph"));
+    ASSERT_EQ(provider().textViewAnswerForPrefix(textView(), QStringLiteral("ph")),
+              LXCompletionAnswer::Later);
+    m_document->close();
+    m_document.reset();
+
+    // The application's end joins the interpreter's thread, whatever it waits for: this
+    // returns, and every process started since ends.
+    KVPythonInterpreterRunner::finishRunnersLetGo();
+    for (const QString& child : stopped)
+        ::kill(child.toInt(), SIGCONT); // those of other tests, left alone
+    const auto startedSinceRunOn = [&before] {
+        const QStringList running = runningChildren();
+        return std::any_of(running.cbegin(), running.cend(),
+                           [&before](const QString& child) { return !before.contains(child); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!startedSinceRunOn(), kWait);
+
+    // The interpreter stays for the rest of the process: a new window completes as before.
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    type(QStringLiteral("import math\nmath.fl"));
+    ASSERT_EQ(answerFor(QStringLiteral("fl")), LXCompletionAnswer::Candidates);
+    const QList<LXTrigger>& shown = provider().filteredData();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const LXTrigger& trigger) {
+        return trigger.string().startsWith(QStringLiteral("floor("));
+    }));
 }
 
 TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestionsAnswer) {
