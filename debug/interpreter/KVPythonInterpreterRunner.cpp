@@ -24,8 +24,13 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <csignal>
 #include <mutex>
+#include <set>
 #include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +58,48 @@ std::vector<KVPythonInterpreterRunner*>& runnersLetGo() {
     return *runners;
 }
 
+// Processes the interpreter's threads started (jedi's helper, which answers over pipes) whose
+// thread has left since: they stay children of this process, now under another of its threads.
+std::mutex g_helpersMutex;
+std::set<pid_t>& helpersOfLeftThreads() {
+    static auto* helpers = new std::set<pid_t>;
+    return *helpers;
+}
+
+// The processes the thread `tid` of this process started and that still run under it.
+std::vector<pid_t> childrenOfThread(pid_t tid) {
+    std::vector<pid_t> children;
+    if (tid <= 0)
+        return children;
+    QFile file(QStringLiteral("/proc/self/task/%1/children").arg(tid));
+    if (!file.open(QIODevice::ReadOnly))
+        return children;
+    for (const QByteArray& field : file.readAll().split(' ')) {
+        bool ok = false;
+        const long pid = field.trimmed().toLong(&ok);
+        if (ok && pid > 0)
+            children.push_back(pid_t(pid));
+    }
+    return children;
+}
+
+// Whether `pid` is still a child of this process (and not a number reused since).
+bool isChildOfThisProcess(pid_t pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = file.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 && fields.at(1).toLong() == long(::getpid());
+}
+
+// On a thread that is about to leave: remembers the helpers it started.
+void rememberHelpersOfThisThread() {
+    const std::vector<pid_t> children = childrenOfThread(::gettid());
+    std::lock_guard lock(g_helpersMutex);
+    helpersOfLeftThreads().insert(children.begin(), children.end());
+}
+
 void logLine(const QString& line) {
     qCWarning(korvaneDebugLog, "%s", qUtf8Printable(line));
 }
@@ -67,8 +114,8 @@ void printPendingError() {
         logLine(QStringLiteral("The completion module asked the interpreter to exit; ignored"));
         return;
     }
-    if (g_endingRunnersLetGo.load() && PyErr_ExceptionMatches(PyExc_KeyboardInterrupt)) {
-        PyErr_Clear(); // the question the application's end interrupted
+    if (g_endingRunnersLetGo.load()) {
+        PyErr_Clear(); // the question the application's end interrupted, or its helper ended
         return;
     }
     PyErr_Print();
@@ -105,6 +152,10 @@ private:
 };
 
 bool startInterpreter() {
+    // jedi writes its questions to a helper process over a pipe; a helper that has ended (out
+    // of memory, or ended as the application ends) must fail that write, not end the program,
+    // and the interpreter installs no handlers of its own here.
+    std::signal(SIGPIPE, SIG_IGN);
     PyConfig config;
     PyConfig_InitPythonConfig(&config);
     // The program name decides where the standard library is looked for.
@@ -231,6 +282,15 @@ QVariant valueFromPython(PyObject* object) {
         return {};
     }
     return {};
+}
+
+// Tells the completion module, when it is loaded, whether the application is ending: a question
+// whose helper process ended is then given up rather than asked again. The caller holds the
+// interpreter.
+void setApplicationEnds(bool ends) {
+    PyObject* module = PyDict_GetItemString(PyImport_GetModuleDict(), "complete"); // borrowed
+    if (module && PyObject_SetAttrString(module, "application_ends", ends ? Py_True : Py_False) != 0)
+        PyErr_Clear();
 }
 
 // A new reference to the module, or none with the reason logged.
@@ -361,6 +421,7 @@ void KVPythonInterpreterRunner::initializePython() {
     m_thread->performAsyncCompletion(
         [this, folder](std::optional<platform::Error>&) {
             addEnvPathForKey(folder, QStringLiteral("PYTHONPATH"));
+            m_threadTid.store(::gettid());
             m_threadIdent.store(PyThread_get_thread_ident());
             m_started = acquireInterpreter();
             return QVariant();
@@ -377,6 +438,7 @@ void KVPythonInterpreterRunner::finalizePython() {
         if (m_started)
             releaseInterpreter();
         m_started = false;
+        rememberHelpersOfThisThread();
     });
     m_thread->stop();
 }
@@ -393,6 +455,7 @@ void KVPythonInterpreterRunner::endWithoutWaiting(std::unique_ptr<KVPythonInterp
         if (ending->m_started)
             releaseInterpreter();
         ending->m_started = false;
+        rememberHelpersOfThisThread();
         // The thread leaves right after this piece, so the deletion's join is immediate. The
         // application's end may have deleted the runner first.
         if (g_endingRunnersLetGo.load())
@@ -422,14 +485,40 @@ void KVPythonInterpreterRunner::finishRunnersLetGo() {
     if (Py_IsInitialized()) {
         // The question under way ends at its next step instead of running to its end.
         const PyGILState_STATE state = PyGILState_Ensure();
+        setApplicationEnds(true);
         for (KVPythonInterpreterRunner* runner : runners)
             if (const unsigned long ident = runner->m_threadIdent.load())
                 PyThreadState_SetAsyncExc(ident, PyExc_KeyboardInterrupt);
         PyGILState_Release(state);
     }
+    // The interrupt does not reach a thread blocked reading a helper process's answer: the
+    // helpers end, so that read ends too.
+    endHelperProcesses(runners);
     for (KVPythonInterpreterRunner* runner : runners)
         delete runner; // joins its thread
+    if (Py_IsInitialized()) {
+        // The interpreter stays: a runner made after this one asks again as before.
+        const PyGILState_STATE state = PyGILState_Ensure();
+        setApplicationEnds(false);
+        PyGILState_Release(state);
+    }
     g_endingRunnersLetGo.store(false);
+}
+
+void KVPythonInterpreterRunner::endHelperProcesses(const std::vector<KVPythonInterpreterRunner*>& runners) {
+    std::set<pid_t> helpers;
+    for (const KVPythonInterpreterRunner* runner : runners)
+        for (const pid_t child : childrenOfThread(runner->m_threadTid.load()))
+            helpers.insert(child);
+    {
+        std::lock_guard lock(g_helpersMutex);
+        for (const pid_t helper : helpersOfLeftThreads())
+            if (isChildOfThisProcess(helper))
+                helpers.insert(helper);
+        helpersOfLeftThreads().clear();
+    }
+    for (const pid_t helper : helpers)
+        ::kill(helper, SIGKILL);
 }
 
 void KVPythonInterpreterRunner::willRun(const QString& identifier) {
@@ -515,6 +604,11 @@ void KVPythonInterpreterRunner::initializeCompletions() {
                                                              QStringLiteral("jedi.api"), modules);
         if (isNumber(answer) && answer.toLongLong() != 0)
             logLine(QStringLiteral("initialize completions failed"));
+        // The application's completion module too, so that the first question finds it loaded.
+        if (m_started) {
+            InterpreterUse use;
+            PyRef(importModule(QStringLiteral("complete")));
+        }
         return QVariant();
     });
     m_ready = true;

@@ -14,6 +14,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include <sys/types.h>
 
 // A completion question: the text, the caret's line (1-based) and column, the file's path,
 // the start of the caret's line, the start of the word being completed and the caret, the
@@ -64,9 +67,10 @@ public:
     // dropped, and the runner ends its use of the interpreter and is deleted, on the main
     // queue, once the question under way is done.
     static void endWithoutWaiting(std::unique_ptr<KVPythonInterpreterRunner> runner);
-    // Ends every runner let go and not yet deleted, interrupting the question it is answering,
-    // and waits for their threads. The application calls it as it ends (it is registered when
-    // the first runner is let go): a thread still inside the interpreter while the process's
+    // Ends every runner let go and not yet deleted, interrupting the question it is answering
+    // and ending the helper processes the interpreter's threads started (jedi's, whose answer
+    // a thread may be waiting for), and waits for their threads. The application calls it as it ends (it is
+    // registered when the first runner is let go): a thread still inside the interpreter while the process's
     // exit handlers tear down the libraries it uses would crash the exit.
     static void finishRunnersLetGo();
 
@@ -90,7 +94,8 @@ public:
 
     // The modules jedi preloads: "django".
     QStringList completionModules() const { return {QStringLiteral("django")}; }
-    // On the thread, without waiting: jedi's preload of completionModules().
+    // On the thread, without waiting: jedi's preload of completionModules(), then the import of the
+    // completion module.
     void initializeCompletions() override;
 
     QVariant completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
@@ -128,6 +133,9 @@ public:
 
 private:
     void initializePython();
+    // Kills the processes the runners' threads started, and those that threads which have left
+    // started, while they are still this process's children.
+    static void endHelperProcesses(const std::vector<KVPythonInterpreterRunner*>& runners);
     // Whether the interpreter may be used now: it has started, and this is its thread (a use
     // from another thread is a programming error, logged).
     bool isUsableHere() const;
@@ -137,6 +145,7 @@ private:
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     bool m_started = false;                      // on the thread: this runner holds a use of the interpreter
     std::atomic<unsigned long> m_threadIdent{0}; // the interpreter's name for the thread, once started
+    std::atomic<pid_t> m_threadTid{0};           // the system's, once started
     bool m_finalized = false;
     bool m_ready = false;
 };

@@ -225,6 +225,21 @@ def _script(source, path):
     return jedi.Script(_text(source), path=_text(path) or None)
 
 
+# Set by the application while it ends: its questions are given up, not asked again.
+application_ends = False
+
+
+def _asked(question):
+    """The question's answer; asked once more when jedi's helper process had ended (out of
+    memory, or killed as an application ended): jedi starts a new one for the second."""
+    try:
+        return question()
+    except jedi.InternalError:
+        if application_ends:
+            raise
+        return question()
+
+
 def findCompletions(source, line, col, path, lineStartIndex, insertionIndex, selectionIndex):
     """The completion texts at the caret: a list of str."""
     source = _text(source)
@@ -233,7 +248,7 @@ def findCompletions(source, line, col, path, lineStartIndex, insertionIndex, sel
     if position is None:
         return []
     try:
-        completions = _script(source, path).complete(*position)
+        completions = _asked(lambda: _script(source, path).complete(*position))
     except Exception:
         return []
     # The edited file's own functions are read from its text, unless a stub beside it (which
@@ -257,7 +272,7 @@ def findDefinition(source, line, col, path):
     if position is None:
         return None
     try:
-        names = _script(source, path).goto(*position, follow_imports=True)
+        names = _asked(lambda: _script(source, path).goto(*position, follow_imports=True))
     except Exception:
         return None
     for name in names:

@@ -10,10 +10,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
-#include "toolkit/tabs/WTTabModel.h"
 #include "workspace/web/KVDocumentationURLs.h"
-#include "workspace/web/KVWebTab.h"
-#include "workspace/window/KVMainWindowController.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -51,7 +48,7 @@ std::uint64_t interpreterLineNumber(const QString& text, std::uint64_t lineStart
 
 } // namespace
 
-KVCompletionProvider::KVCompletionProvider(KVMainWindowController& window) : m_window(window) {}
+KVCompletionProvider::KVCompletionProvider(KVCompletionHost& host) : m_host(host) {}
 
 KVCompletionProvider::~KVCompletionProvider() {
     // Answers still on their way find this object gone and are dropped.
@@ -62,12 +59,31 @@ KVCompletionProvider::~KVCompletionProvider() {
     KVPythonInterpreterRunner::endWithoutWaiting(std::move(m_runner));
 }
 
+void KVCompletionProvider::attachTextView(LXTextView* view) {
+    if (!view)
+        return;
+    view->setListDataSource(this);
+    view->setListDelegate(this);
+    watchTextView(view);
+}
+
+void KVCompletionProvider::detachTextView(LXTextView* view) {
+    if (!view)
+        return;
+    view->setListDataSource(nullptr);
+    view->setListDelegate(nullptr);
+}
+
 // ---- Data source -----------------------------------------------------------------------------
+
+bool KVCompletionProvider::textViewCompletedString(LXTextView* view, const QString& prefix) {
+    return textViewAnswerForPrefix(view, prefix) == LXCompletionAnswer::Candidates;
+}
 
 LXCompletionAnswer KVCompletionProvider::textViewAnswerForPrefix(LXTextView* view, const QString& prefix) {
     if (!view)
         return LXCompletionAnswer::Nothing;
-    const LXViewController* editor = m_window.selectedSourceViewController();
+    const LXViewController* editor = m_host.selectedSourceViewController();
     const bool isSourceView = editor && editor->textView() == view;
     platform::Range range = view->selectedRange();
     if (!isSourceView && editor) {
@@ -100,7 +116,7 @@ std::optional<QString> KVCompletionProvider::inlineCompletion() const {
     return std::nullopt;
 }
 
-std::optional<LXTrigger> KVCompletionProvider::objectAtIndex(std::uint64_t index) const {
+std::optional<LXTrigger> KVCompletionProvider::textViewObjectAtIndex(LXTextView*, std::uint64_t index) {
     // Past the end there is no candidate; the list shows an empty row for it.
     if (index >= std::uint64_t(m_filteredData.size()))
         return std::nullopt;
@@ -151,8 +167,7 @@ std::optional<KVCompletionQuestion> KVCompletionProvider::questionFor(LXTextView
     question.lineStartIndex = lineStartIndex(question.source, location);
     question.line = interpreterLineNumber(question.source, question.lineStartIndex);
     question.col = location - question.lineStartIndex;
-    const WTTabModel* selected = m_window.selectedTabModel();
-    question.path = selected ? m_window.absolutePathForTabModel(selected) : QString();
+    question.path = m_host.selectedTabFilePath();
     question.insertionIndex = location;
     if (const auto* completing = qobject_cast<const LXCompletionTextView*>(view)) {
         if (!completing->currentCompletionRange().isNotFound())
@@ -335,32 +350,27 @@ bool KVCompletionProvider::textViewWriteDataToPasteboard(LXTextView*, QMimeData&
 
 void KVCompletionProvider::textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
                                                                       platform::Range) {
-    const LXViewController* editor = m_window.selectedSourceViewController();
+    const LXViewController* editor = m_host.selectedSourceViewController();
     if (!view || !editor || editor->textView() != view)
         return;
     // The word goes into the query percent-encoded, so "&" or "#" in it cannot change the address.
     const QString address = KVDocumentationURLs::documentationSearchURLString(
         KVUserDefaults::instance().documentationHomeURLString(), word);
     platform::Error error;
-    if (!m_window.addTabWithContentsOfURLString(address, KVTabModelTypeWebLocation, &error)) {
+    if (!m_host.openWebTabWithFindTerm(address, word, &error))
         qCWarning(completionLog, "%s", qUtf8Printable(error.description()));
-        return;
-    }
-    const WTTabModel* selected = m_window.selectedTabModel();
-    if (auto* web = selected ? qobject_cast<KVWebTab*>(selected->representedObject()) : nullptr)
-        web->setInitialFindPanelTerm(word);
 }
 
 void KVCompletionProvider::textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
                                                                      platform::Range range) {
-    const LXViewController* editor = m_window.selectedSourceViewController();
+    const LXViewController* editor = m_host.selectedSourceViewController();
     if (!view || !editor || editor->textView() != view)
         return;
     searchPythonSourceForInRange(word, range);
 }
 
 void KVCompletionProvider::searchPythonSourceForInRange(const QString& word, platform::Range range) {
-    LXViewController* editor = m_window.selectedSourceViewController();
+    LXViewController* editor = m_host.selectedSourceViewController();
     if (!editor)
         return;
     LXTextView* textView = editor->textView();
@@ -371,7 +381,7 @@ void KVCompletionProvider::searchPythonSourceForInRange(const QString& word, pla
     const std::uint64_t lineStart = lineStartIndex(text, location);
     const std::uint64_t line = interpreterLineNumber(text, lineStart);
     const std::uint64_t column = location - lineStart;
-    const QString path = m_window.absolutePathForTabModel(m_window.selectedTabModel());
+    const QString path = m_host.selectedTabFilePath();
 
     KVPythonInterpreterRunner* interpreter = runner();
     if (!interpreter) {
@@ -389,7 +399,7 @@ void KVCompletionProvider::searchPythonSourceForInRange(const QString& word, pla
 
 void KVCompletionProvider::definitionAnswered(const QPointer<LXTextView>& view, const QString& word,
                                               const QList<KVFileLocation>& locations) {
-    const LXViewController* editor = m_window.selectedSourceViewController();
+    const LXViewController* editor = m_host.selectedSourceViewController();
     if (!view || !editor || editor->textView() != view) {
         emit definitionLookUpEnded(); // the user has moved to another tab since
         return;
@@ -403,7 +413,7 @@ void KVCompletionProvider::definitionAnswered(const QPointer<LXTextView>& view, 
         return;
     }
 
-    m_window.navigateToFileLocationInCurrentTab(*definition);
+    m_host.navigateToFileLocationInCurrentTab(*definition);
     // Once the definition's file is laid out, flash the word on its line.
     const quint64 definitionLine = definition->lineNumber();
     QPointer<LXTextView> shown(view);

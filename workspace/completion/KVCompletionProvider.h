@@ -7,6 +7,7 @@
 #include "editor/textview/LXTextViewDelegate.h"
 #include "editor/triggers/LXTrigger.h"
 #include "platform/NotFound.h"
+#include "workspace/completion/KVCompletionHost.h"
 
 #include <QList>
 #include <QObject>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 
-class KVMainWindowController;
 class LXTextView;
 class QMimeData;
 
@@ -31,22 +31,37 @@ class QMimeData;
 // "later", the text view keeps its list as it is, and when the answer comes the view is told
 // and asks again, which this provider then answers at once. A question asked while an older
 // one is still on its way replaces it: the older one is skipped when its turn comes, or its
-// answer is dropped when it was already running. The interpreter itself is started when the
-// user first presses a key in a source editor (or at the first question), not with the window.
-class KVCompletionProvider : public QObject, public KVIgnoringCodeRunnerDelegate {
+// answer is dropped when it was already running. The window starts the interpreter as it
+// loads when it is the only open project; beside other projects it starts when the user first
+// presses a key in a source editor (or at the first question).
+//
+// It is the list data source and delegate of the window's text views; what it needs of the
+// window it asks through KVCompletionHost.
+class KVCompletionProvider : public QObject,
+                             public KVIgnoringCodeRunnerDelegate,
+                             public LXTextViewListDataSource,
+                             public LXTextViewListDelegate {
     Q_OBJECT
 
 public:
-    explicit KVCompletionProvider(KVMainWindowController& window);
+    explicit KVCompletionProvider(KVCompletionHost& host);
     ~KVCompletionProvider() override;
 
+    // Makes this provider the view's list data source and delegate, and lets the first key
+    // pressed in it start the interpreter; `detachTextView` undoes the first part.
+    void attachTextView(LXTextView* view);
+    static void detachTextView(LXTextView* view);
+
     // ---- The list data source ----
+    bool textViewCompletedString(LXTextView* view, const QString& prefix) override;
     // Recomputes the candidates for the typed prefix; "later" while the interpreter's part is
     // being worked out.
-    LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix);
-    std::uint64_t numberOfItems() const { return std::uint64_t(m_filteredData.size()); }
+    LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix) override;
+    std::uint64_t numberOfItemsInTextView(LXTextView*) override {
+        return std::uint64_t(m_filteredData.size());
+    }
     // None past the end.
-    std::optional<LXTrigger> objectAtIndex(std::uint64_t index) const;
+    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView* view, std::uint64_t index) override;
     const QList<LXTrigger>& filteredData() const { return m_filteredData; }
     // The inline completion of the current candidates for the last prefix: with fuzzy matching
     // the first candidate's text, else the first whose specifier begins with the prefix.
@@ -87,9 +102,9 @@ public:
     bool textViewWriteDataToPasteboard(LXTextView* view, QMimeData& data);
     // Opens the documentation's search page for the word in a web tab.
     void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                    platform::Range range);
+                                                    platform::Range range) override;
     void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                   platform::Range range);
+                                                   platform::Range range) override;
     // Asks the interpreter where the word at the range is defined and, when the answer comes
     // and the same editor is still selected, opens that place; a beep for a built-in, a
     // compiled module or no answer.
@@ -124,7 +139,7 @@ private:
     void definitionAnswered(const QPointer<LXTextView>& view, const QString& word,
                             const QList<KVFileLocation>& locations);
 
-    KVMainWindowController& m_window;
+    KVCompletionHost& m_host;
     std::unique_ptr<KVPythonInterpreterRunner> m_runner;
     QList<LXTrigger> m_filteredData;
     QString m_lastPrefix;

@@ -1,38 +1,42 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// The text views' list requests, answered by the window's completion provider.
+// What the completion provider asks of the window, and the documentation look-up command.
 #include "workspace/window/KVMainWindowController.h"
 
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/DocumentController.h"
 #include "platform/Presenter.h"
+#include "toolkit/tabs/WTTabModel.h"
 #include "workspace/completion/KVCompletionProvider.h"
+#include "workspace/web/KVWebTab.h"
 
-bool KVMainWindowController::textViewCompletedString(LXTextView* view, const QString& prefix) {
-    return m_completionProvider->textViewAnswerForPrefix(view, prefix) == LXCompletionAnswer::Candidates;
+#include <algorithm>
+
+void KVMainWindowController::prepareCompletionAsTheWindowLoads() {
+    // The only open project is the one the user is about to type in: its interpreter starts
+    // now, on its own thread, so the first list does not wait for it. A window opened beside
+    // other projects starts one when it is first used.
+    const platform::DocumentController* documents = platform::DocumentController::instance();
+    const QList<platform::Document*> open = documents ? documents->documents() : QList<platform::Document*>();
+    if (std::all_of(open.cbegin(), open.cend(),
+                    [this](const platform::Document* doc) { return doc == document(); }))
+        m_completionProvider->prepareInterpreter();
 }
 
-LXCompletionAnswer KVMainWindowController::textViewAnswerForPrefix(LXTextView* view, const QString& prefix) {
-    return m_completionProvider->textViewAnswerForPrefix(view, prefix);
+QString KVMainWindowController::selectedTabFilePath() const {
+    return absolutePathForTabModel(selectedTabModel());
 }
 
-std::uint64_t KVMainWindowController::numberOfItemsInTextView(LXTextView*) {
-    return m_completionProvider->numberOfItems();
-}
-
-std::optional<LXTrigger> KVMainWindowController::textViewObjectAtIndex(LXTextView*, std::uint64_t index) {
-    return m_completionProvider->objectAtIndex(index);
-}
-
-void KVMainWindowController::textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                                        platform::Range range) {
-    m_completionProvider->textViewWantsDocumentationForStringInRange(view, word, range);
-}
-
-void KVMainWindowController::textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                                       platform::Range range) {
-    m_completionProvider->textViewWantsHeaderSourceForStringInRange(view, word, range);
+bool KVMainWindowController::openWebTabWithFindTerm(const QString& address, const QString& findTerm,
+                                                    platform::Error* error) {
+    if (!addTabWithContentsOfURLString(address, KVTabModelTypeWebLocation, error))
+        return false;
+    const WTTabModel* selected = selectedTabModel();
+    if (auto* web = selected ? qobject_cast<KVWebTab*>(selected->representedObject()) : nullptr)
+        web->setInitialFindPanelTerm(findTerm);
+    return true;
 }
 
 void KVMainWindowController::lookUpInDocumentation(QObject*) {
@@ -57,7 +61,7 @@ void KVMainWindowController::lookUpInDocumentation(QObject*) {
         platform::Presenter::instance().beep();
         return;
     }
-    textViewWantsDocumentationForStringInRange(view, text, word);
+    m_completionProvider->textViewWantsDocumentationForStringInRange(view, text, word);
 }
 
 QString KVMainWindowController::documentationHomeURLString() const {

@@ -178,9 +178,7 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
         std::unique_ptr<LXViewController> editor = LXViewController::initWithDefaultNib();
         editor->setEnableDefinitionLinking(true);
         editor->gutterView()->setMinimumNumberOfColumns(3);
-        editor->textView()->setListDataSource(this);
-        editor->textView()->setListDelegate(this);
-        m_completionProvider->watchTextView(editor->textView());
+        m_completionProvider->attachTextView(editor->textView());
         updateThemeInViewController(editor.get());
         const QString path =
             KVSourceFileStore::isAbsoluteOrAddress(URLString) ? URLString : absoluteSourceFilePath(URLString);
@@ -368,8 +366,7 @@ void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index) {
     const QString path = absolutePathForTabModel(tab);
     if (isFileDirtyAtPath(path) && lastModifiedTabModelForAbsolutePath(path) == tab)
         putDirtySourceForFilePath(LXSource(editor->sourceString(), editor->sourceStringEncoding()), path);
-    editor->textView()->setListDataSource(nullptr);
-    editor->textView()->setListDelegate(nullptr);
+    KVCompletionProvider::detachTextView(editor->textView());
     if (tab == selectedTabModel())
         disconnect(m_textChangeConnection);
 }

@@ -75,9 +75,7 @@ void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& 
                                                                     WTMainWindowController& source) {
     auto* from = qobject_cast<KVMainWindowController*>(&source);
     if (LXViewController* editor = sourceViewControllerOfTabModel(&model)) {
-        editor->textView()->setListDataSource(this);
-        editor->textView()->setListDelegate(this);
-        m_completionProvider->watchTextView(editor->textView());
+        m_completionProvider->attachTextView(editor->textView());
         editor->gutterView()->setDelegate(&m_breakpointSync);
         if (from)
             KVTabTransfer::moveUnsavedTextOfFile(absolutePathForTabModel(&model), *from->m_sourceFiles,
@@ -87,8 +85,8 @@ void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& 
     if (auto* repl = qobject_cast<KVReplViewController*>(model.representedObject())) {
         repl->setDelegate(&m_replAdapter);
         if (LXTextView* textView = repl->textView(); textView && textView->listDataSource()) {
-            textView->setListDataSource(this);
-            textView->setListDelegate(this);
+            textView->setListDataSource(m_completionProvider.get());
+            textView->setListDelegate(m_completionProvider.get());
         }
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVReplViewControllerTitleDidChangeNotification, repl, this,

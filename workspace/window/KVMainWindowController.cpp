@@ -127,8 +127,7 @@ KVMainWindowController::~KVMainWindowController() {
     for (WTTabModel* tab : WTMainWindowController::tabModels()) {
         if (LXViewController* editor = sourceViewControllerOfTabModel(tab)) {
             editor->gutterView()->setDelegate(nullptr);
-            editor->textView()->setListDataSource(nullptr);
-            editor->textView()->setListDelegate(nullptr);
+            KVCompletionProvider::detachTextView(editor->textView());
         }
     }
     if (m_runCoordinator)
@@ -250,6 +249,7 @@ void KVMainWindowController::windowDidLoad() {
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
+    prepareCompletionAsTheWindowLoads();
     m_breakpointSync.updateToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();

@@ -15,6 +15,7 @@
 #include "toolkit/controllers/ZRViewController.h"
 #include "toolkit/split/IDEUberView.h"
 #include "toolkit/windows/WTMainWindowController.h"
+#include "workspace/completion/KVCompletionHost.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 #include "workspace/layout/KVMidContainerView.h"
@@ -119,7 +120,9 @@ struct KVMainWindowControllerHooks {
 //   KVReplAdapter                           the answers to the interpreter tabs (KVRunHost)
 //   KVFileHistoryButtons                    the back and forward buttons (two functions)
 //   KVTabTransfer                           unsaved text passed between the project's windows
-//   KVCompletionProvider                    completion candidates and look-ups
+//   KVCompletionProvider                    completion candidates and look-ups: the text
+//                                           views' list source and delegate (through
+//                                           KVCompletionHost)
 //   KVRunCoordinator                        runs and the debugger: the run and debug commands,
 //                                           the runner's, strategies', console's and stack
 //                                           navigator's answers (through KVRunHost)
@@ -128,8 +131,7 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVWindowLayoutHost,
                                public KVToolbarHost,
                                public KVRunHost,
-                               public LXTextViewListDataSource,
-                               public LXTextViewListDelegate,
+                               public KVCompletionHost,
                                public KVNavigatorHost {
     Q_OBJECT
 
@@ -321,7 +323,7 @@ public:
     // Gives an editor the grammar "py" with the shared theme manager's styles.
     void updateThemeInViewController(LXViewController* viewController);
 
-    void navigateToFileLocationInCurrentTab(const KVFileLocation& location);
+    void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override;
     void navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location, bool select);
     void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
                                                                    bool select, bool store) override;
@@ -445,23 +447,19 @@ protected:
 
 public:
     // ---------------------------------------------------------------------------------------
-    // Completion data source and look-ups (KVMainWindowController+Completion.cpp)
+    // Completion host and look-ups (KVMainWindowController+Completion.cpp)
     // ---------------------------------------------------------------------------------------
 
     // The window's text views ask their candidates and look-ups of the completion provider.
     KVCompletionProvider& completionProvider() const { return *m_completionProvider; }
+    // Starts the completion interpreter when this is the only open project (windowDidLoad).
+    void prepareCompletionAsTheWindowLoads();
 
-    // LXTextViewListDataSource
-    bool textViewCompletedString(LXTextView* view, const QString& prefix) override;
-    LXCompletionAnswer textViewAnswerForPrefix(LXTextView* view, const QString& prefix) override;
-    std::uint64_t numberOfItemsInTextView(LXTextView* view) override;
-    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView* view, std::uint64_t index) override;
-
-    // LXTextViewListDelegate
-    void textViewWantsHeaderSourceForStringInRange(LXTextView* view, const QString& word,
-                                                   platform::Range range) override;
-    void textViewWantsDocumentationForStringInRange(LXTextView* view, const QString& word,
-                                                    platform::Range range) override;
+    // KVCompletionHost (selectedSourceViewController and navigateToFileLocationInCurrentTab
+    // are the window's own)
+    QString selectedTabFilePath() const override;
+    bool openWebTabWithFindTerm(const QString& address, const QString& findTerm,
+                                platform::Error* error) override;
 
     QString documentationHomeURLString() const;
 

@@ -13,6 +13,7 @@
 #include "platform/SettingsStore.h"
 #include "toolkit/split/IDEUberView.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
+#include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/layout/KVMidContainerView.h"
 #include "workspace/layout/KVWindowContainerView.h"
@@ -669,7 +670,8 @@ TEST(ProjectWindowTabs, TabContentFollowsTheTabType) {
     EXPECT_EQ(source->sourceString(), QStringLiteral("print('hello')\n"));
     EXPECT_TRUE(source->enableDefinitionLinking());
     EXPECT_EQ(source->grammarName(), QStringLiteral("py"));
-    EXPECT_EQ(source->textView()->listDataSource(), project.controller);
+    EXPECT_EQ(source->textView()->listDataSource(), &project.controller->completionProvider());
+    EXPECT_EQ(source->textView()->listDelegate(), &project.controller->completionProvider());
 
     EXPECT_FALSE(project.controller->newRepresentedObjectWithContentsOfURLString(
         QStringLiteral("x"), QStringLiteral("Unknown"), &error));

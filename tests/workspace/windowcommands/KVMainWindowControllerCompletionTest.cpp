@@ -3,17 +3,24 @@
 #include "CommandsWindowFixture.h"
 
 #include "editor/completion/LXCompletionTextView.h"
+#include "platform/Document.h"
+#include "platform/DocumentController.h"
 #include "platform/SettingsStore.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebViewController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -223,11 +230,12 @@ TEST_F(WindowCompletion, ObjectPastTheEndIsNone) {
     setFuzzy(true);
     type(QStringLiteral("wh"));
     answerFor(QStringLiteral("wh"));
-    const std::uint64_t count = m_window->numberOfItemsInTextView(textView());
+    const std::uint64_t count = textView()->listDataSource()->numberOfItemsInTextView(textView());
     ASSERT_GT(count, 0u);
-    EXPECT_TRUE(m_window->textViewObjectAtIndex(textView(), count - 1).has_value());
-    EXPECT_FALSE(m_window->textViewObjectAtIndex(textView(), count).has_value());
-    EXPECT_FALSE(m_window->textViewObjectAtIndex(textView(), std::uint64_t(-1)).has_value());
+    EXPECT_TRUE(textView()->listDataSource()->textViewObjectAtIndex(textView(), count - 1).has_value());
+    EXPECT_FALSE(textView()->listDataSource()->textViewObjectAtIndex(textView(), count).has_value());
+    EXPECT_FALSE(
+        textView()->listDataSource()->textViewObjectAtIndex(textView(), std::uint64_t(-1)).has_value());
 }
 
 TEST_F(WindowCompletion, JediCompletesNamesOfTheFileAndTurnsCallsIntoTemplates) {
@@ -278,16 +286,16 @@ TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt) {
     const int beeps = m_presenter->beeps;
     QSignalSpy ended(&provider(), &KVCompletionProvider::definitionLookUpEnded);
     const qsizetype len = text.indexOf(QStringLiteral("len"));
-    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("len"),
-                                                        {std::uint64_t(len), 3});
+    textView()->listDelegate()->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("len"),
+                                                                          {std::uint64_t(len), 3});
     ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("main.py")));
     EXPECT_EQ(textView()->string(), text);
 
     const qsizetype shout = text.lastIndexOf(QStringLiteral("shout"));
-    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
-                                                        {std::uint64_t(shout), 5});
+    textView()->listDelegate()->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
+                                                                          {std::uint64_t(shout), 5});
     ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("helpers.py")));
@@ -299,7 +307,8 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
     addTab(QStringLiteral("main.py"));
     type(QStringLiteral("a&b"));
     LXTextView* source = textView();
-    m_window->textViewWantsDocumentationForStringInRange(source, QStringLiteral("a&b#c"), {0, 3});
+    source->listDelegate()->textViewWantsDocumentationForStringInRange(source, QStringLiteral("a&b#c"),
+                                                                       {0, 3});
     const WTTabModel* tab = m_window->selectedTabModel();
     ASSERT_EQ(tab->type(), KVTabModelTypeWebLocation);
     auto* web = qobject_cast<KVWebViewController*>(tab->representedObject());
@@ -314,11 +323,23 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
 
     // Only the selected source tab's text view asks.
     const std::uint64_t tabs = m_window->numberOfTabs();
-    m_window->textViewWantsDocumentationForStringInRange(source, QStringLiteral("len"), {0, 3});
+    source->listDelegate()->textViewWantsDocumentationForStringInRange(source, QStringLiteral("len"), {0, 3});
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
 }
 
-TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow) {
+TEST_F(WindowCompletion, TheOnlyOpenProjectStartsTheInterpreterWithItsWindowOthersAtTheFirstKeyPress) {
+    // The only open project: the interpreter starts as the window loads, off the main thread
+    // (which goes on handling events until it is up and jedi's preload is handed in).
+    openProject();
+    ASSERT_TRUE(provider().hasInterpreter());
+    QTRY_VERIFY_WITH_TIMEOUT(provider().runner()->isReady(), kWait);
+    m_document->close();
+    m_document.reset();
+    QCoreApplication::processEvents();
+
+    // Beside another open project: nothing until the user presses a key in a source editor.
+    platform::DocumentController documents;
+    documents.addDocument(new platform::Document); // owned by the controller
     openProject();
     addTab(QStringLiteral("main.py"));
     QCoreApplication::processEvents();
@@ -326,6 +347,75 @@ TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNo
     textView()->setSelectedRange({0, 0});
     QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
     EXPECT_TRUE(provider().hasInterpreter());
+    m_document->close();
+    m_document.reset();
+}
+
+namespace {
+
+// The processes this one started that still run (a killed child that nobody waited for is a
+// zombie: it runs no more).
+QStringList runningChildren() {
+    QStringList running;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& pid : QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            if (text.mid(text.lastIndexOf(')') + 2, 1) != "Z")
+                running << pid;
+        }
+    }
+    return running;
+}
+
+} // namespace
+
+TEST_F(WindowCompletion, AWindowClosedWhileJediWaitsForItsHelperLetsTheApplicationEndAtOnce) {
+    setFuzzy(true);
+    const QStringList before = runningChildren();
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    // A compiled module's names come from jedi's helper process, which is then running.
+    type(QStringLiteral("import math\nmath.fl"));
+    ASSERT_EQ(answerFor(QStringLiteral("fl")), LXCompletionAnswer::Candidates);
+    // The helper stops answering (as one stuck or swapped out would), and the next question,
+    // about another compiled module, waits for it on the interpreter's thread.
+    const QStringList stopped = runningChildren();
+    for (const QString& child : stopped)
+        ::kill(child.toInt(), SIGSTOP);
+    type(QStringLiteral("import cmath\ncmath.ph"));
+    ASSERT_EQ(provider().textViewAnswerForPrefix(textView(), QStringLiteral("ph")),
+              LXCompletionAnswer::Later);
+    m_document->close();
+    m_document.reset();
+
+    // The application's end joins the interpreter's thread, whatever it waits for: this
+    // returns, and every process started since ends.
+    KVPythonInterpreterRunner::finishRunnersLetGo();
+    for (const QString& child : stopped)
+        ::kill(child.toInt(), SIGCONT); // those of other tests, left alone
+    const auto startedSinceRunOn = [&before] {
+        const QStringList running = runningChildren();
+        return std::any_of(running.cbegin(), running.cend(),
+                           [&before](const QString& child) { return !before.contains(child); });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!startedSinceRunOn(), kWait);
+
+    // The interpreter stays for the rest of the process: a new window completes as before.
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    type(QStringLiteral("import math\nmath.fl"));
+    ASSERT_EQ(answerFor(QStringLiteral("fl")), LXCompletionAnswer::Candidates);
+    const QList<LXTrigger>& shown = provider().filteredData();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const LXTrigger& trigger) {
+        return trigger.string().startsWith(QStringLiteral("floor("));
+    }));
 }
 
 TEST_F(WindowCompletion, TypingAsksWithoutWaitingAndTheListShowsTheNewestQuestionsAnswer) {
@@ -439,8 +529,8 @@ TEST_F(WindowCompletion, ADefinitionAnswerForAnEditorNoLongerSelectedIsDropped) 
     type(text);
     QSignalSpy ended(&provider(), &KVCompletionProvider::definitionLookUpEnded);
     const qsizetype shout = text.lastIndexOf(QStringLiteral("shout"));
-    m_window->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
-                                                        {std::uint64_t(shout), 5});
+    textView()->listDelegate()->textViewWantsHeaderSourceForStringInRange(textView(), QStringLiteral("shout"),
+                                                                          {std::uint64_t(shout), 5});
     addTab(QStringLiteral("other.py")); // before the answer can come: it comes on the main queue
     ASSERT_TRUE(ended.wait(kWait));
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("other.py")));
