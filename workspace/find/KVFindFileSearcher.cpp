@@ -6,6 +6,7 @@
 #include "workspace/find/KVFindRegexLiteral.h"
 #include "workspace/find/KVFindTextSearch.h"
 
+#include <bitset>
 #include <cstring>
 
 KVFindFileSearcher::Buffers::~Buffers() {
@@ -18,7 +19,18 @@ KVFindFileSearcher::KVFindFileSearcher(const KVFindParameters& parameters, const
       m_leading(parameters.useRegex()
                     ? KVFindRegexLiteral::leadingLiteral(parameters.searchText(), parameters.matchCase())
                     : QString()),
-      m_filter(parameters, m_leading) {}
+      m_filter(parameters, m_leading) {
+    if (!parameters.useRegex() || !m_leading.isEmpty())
+        return;
+    if (const std::optional<std::bitset<256>> first =
+            KVFindRegexLiteral::firstBytes(parameters.searchText(), parameters.matchCase())) {
+        // A character begins at a byte that is no continuation byte (0x80 to 0xBF) in valid UTF-8.
+        std::array<bool, 256> table{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+            table[byte] = first->test(byte) && (byte < 0x80 || byte >= 0xC0);
+        m_firstBytes = table;
+    }
+}
 
 QList<KVFileLocation> KVFindFileSearcher::searchFile(const QString& path, bool regular, Buffers& buffers,
                                                      QString* reason) const {
@@ -52,11 +64,16 @@ QList<KVFileLocation> KVFindFileSearcher::searchFile(const QString& path, bool r
             if (utf8.isValid() && (m_parameters.matchCase() || utf8.isAscii()))
                 return KVFindTextSearch::literalHitsInUtf8(path, utf8, m_filter.needle(),
                                                            !m_parameters.matchCase(), firstPlace);
-        } else if (m_pattern && !m_leading.isEmpty()) {
+        } else if (m_pattern && (!m_leading.isEmpty() || m_firstBytes)) {
+            // An expression is tried only where its matches can begin: at its leading text, or at
+            // the characters of its leading class.
             KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
-            if (utf8.isValid())
-                return KVFindTextSearch::regexHitsInUtf8(path, utf8, *m_pattern, m_filter.needle(),
-                                                         firstPlace, buffers.utf8, matcher);
+            if (utf8.isValid()) {
+                const KVFindTextSearch::RegexStart begins{m_filter.needle(),
+                                                          m_firstBytes ? &*m_firstBytes : nullptr};
+                return KVFindTextSearch::regexHitsInUtf8(path, utf8, *m_pattern, begins, firstPlace,
+                                                         buffers.utf8, matcher);
+            }
         }
         if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
             return KVFindTextSearch::hitsWithPattern(m_parameters, m_pattern, m_leading, path, reusedText,

@@ -14,7 +14,9 @@
 #include <unicode/regex.h>
 #include <unicode/utext.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 
 // The search of one file of a search: read it, refuse it when binary, pass it over when its
 // bytes cannot hold a hit, and find its hits in its bytes or in its decoded text. One is shared
@@ -50,5 +52,7 @@ private:
     const icu::RegexPattern* m_pattern;
     const SourceForFile m_sourceForFile;
     const QString m_leading; // the text every match of the expression begins with, if any
+    // Without a leading text, the first bytes of the characters a match may begin with.
+    std::optional<std::array<bool, 256>> m_firstBytes;
     const KVFindLiteralFilter m_filter;
 };

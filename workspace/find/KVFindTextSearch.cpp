@@ -27,7 +27,7 @@ QList<KVFileLocation> literalHitsInUtf8(const QString& path, KVFindUtf8Text& tex
 }
 
 QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
-                                      const icu::RegexPattern& pattern, const QByteArray& leading,
+                                      const icu::RegexPattern& pattern, const RegexStart& begins,
                                       std::size_t from, UText*& input,
                                       std::unique_ptr<icu::RegexMatcher>& matcher) {
     UErrorCode status = U_ZERO_ERROR;
@@ -43,7 +43,18 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
         matcher->reset(empty);
     });
     KVFindUtf8Hits maker(path, text);
-    std::size_t at = from;
+    const unsigned char* bytes = text.bytes();
+    const std::size_t size = text.size();
+    // The next place a match may begin at or after `place`.
+    const auto nextStart = [&](std::size_t place) {
+        if (!begins.firstBytes)
+            return text.find(begins.leading, place, false);
+        const std::array<bool, 256>& first = *begins.firstBytes;
+        while (place < size && !first[bytes[place]])
+            ++place;
+        return place < size ? place : KVFindUtf8Text::npos;
+    };
+    std::size_t at = begins.firstBytes ? nextStart(from) : from;
     while (at != KVFindUtf8Text::npos) {
         status = U_ZERO_ERROR;
         const bool found = matcher->lookingAt(int64_t(at), status);
@@ -60,7 +71,7 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
                 next = std::size_t(end);
             }
         }
-        at = text.find(leading, next, false);
+        at = nextStart(next);
     }
     return maker.takeHits();
 }

@@ -13,6 +13,7 @@
 #include <unicode/regex.h>
 #include <unicode/utext.h>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 
@@ -25,12 +26,19 @@ namespace KVFindTextSearch {
 QList<KVFileLocation> literalHitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle,
                                         bool foldAscii, std::size_t from);
 
-// The hits of a regular expression in a file's valid UTF-8 bytes, with `leading` the text (in
-// UTF-8) its every match begins with, first found at the byte `from`: the expression is tried at
-// the places of that text alone, on the bytes as they are. `input` and `matcher` are kept for
-// the next file.
+// Where a regular expression's every match begins: at its leading text (in UTF-8), or, when
+// `firstBytes` is set, at a character whose first byte it holds (never a continuation byte).
+struct RegexStart {
+    QByteArray leading;
+    const std::array<bool, 256>* firstBytes = nullptr;
+};
+
+// The hits of a regular expression in a file's valid UTF-8 bytes, tried at the places where a
+// match may begin alone, on the bytes as they are; the first of them (for a leading text) or the
+// first byte looked at (for first bytes) is `from`. `input` and `matcher` are kept for the next
+// file.
 QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
-                                      const icu::RegexPattern& pattern, const QByteArray& leading,
+                                      const icu::RegexPattern& pattern, const RegexStart& begins,
                                       std::size_t from, UText*& input,
                                       std::unique_ptr<icu::RegexMatcher>& matcher);
 
