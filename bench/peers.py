@@ -8,7 +8,8 @@ them with, in one interleaved run on the same files, all of them real code:
           50,000 lines of the standard library's modules concatenated, _pydecimal.py,
           pydoc_data/topics.py and an empty file
   find    korvane-find, ripgrep (rg -L, which follows links as korvane-find does) and grep -rn,
-          for "import" and the regular expression def\\s+_\\w+\\(, over copies of the standard
+          for "import" and the regular expressions def\\s+_\\w+\\( and [A-Z]\\w+Error (one that
+          begins with a class), over copies of the standard
           library's .py files, of the whole /usr/lib/python3.11 (compiled files, libraries and
           data beside the sources) and of ten copies of that tree, and over an empty folder
           (start-up); the hit counts of korvane-find and rg are compared
@@ -179,7 +180,8 @@ def stdlib_trees(work):
 def bench_find(args, work):
     trees = stdlib_trees(work)
     find = os.path.join(args.build, "tools/korvane-find/korvane-find")
-    patterns = [("\"import\"", "import", False), ("regex def\\s+_\\w+\\(", r"def\s+_\w+\(", True)]
+    patterns = [("\"import\"", "import", False), ("regex def\\s+_\\w+\\(", r"def\s+_\w+\(", True),
+                ("regex [A-Z]\\w+Error", r"[A-Z]\w+Error", True)]
     jobs = []
     for tree, root in trees:
         for name, pattern, regex in patterns:

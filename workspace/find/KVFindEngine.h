@@ -5,6 +5,7 @@
 #include "model/locations/KVFileLocation.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Error.h"
+#include "platform/StringEncodings.h"
 #include "workspace/find/KVFindParameters.h"
 
 #include <QList>
@@ -59,6 +60,12 @@ void search(const KVFindParameters& parameters, const KVPatternList& excludePatt
 // The text of a file's bytes for a search: decoded in the detected encoding, else (a Python
 // file) in the encoding its coding declaration names; none with the reason when neither works.
 std::optional<QString> searchableText(const QByteArray& bytes, const QString& path, QString* reason);
+
+// Python source in another encoding than the detected one says so in its first two lines: the
+// text of such a file in the encoding it names (which goes to `encoding`); none for another
+// file or when the text does not decode in it.
+std::optional<QString> textInDeclaredEncoding(const QByteArray& bytes, const QString& path,
+                                              platform::StringEncoding* encoding = nullptr);
 
 // Rewrites one file with the parameters' replacement: the checked hits for a literal search,
 // every match for a regular expression. The file is read in its own encoding (byte-order mark

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <bitset>
+#include <optional>
+
 // The plain text that every match of a regular expression begins with, read from the
 // expression's first characters, so that a search jumps from one place of that text to the
 // next (and passes over a file without it) instead of trying the expression at every character.
@@ -15,5 +18,13 @@ namespace KVFindRegexLiteral {
 // anywhere, or case is not matched (a folded letter may match characters beyond ASCII). Zero-
 // width assertions in front ("^", "\b") are passed over: the match still begins at the text.
 QString leadingLiteral(const QString& expression, bool matchCase);
+
+// The bytes a match's first character can begin with in UTF-8, for an expression that begins
+// with a class ("[A-Z]", "[_a-z0-9]", "\\w", "\\d", "\\s") that must be there at least once:
+// its ASCII characters (both cases unless case is matched) and, when it may hold any character
+// beyond ASCII, every byte from 0x80. None for any other beginning (a negated or nested class, a
+// group, a property, an optional class) or an alternative anywhere. Zero-width assertions in
+// front are passed over as for the leading text.
+std::optional<std::bitset<256>> firstBytes(const QString& expression, bool matchCase);
 
 } // namespace KVFindRegexLiteral

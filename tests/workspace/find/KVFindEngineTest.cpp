@@ -680,7 +680,10 @@ TEST(KVFindEngine, LiteralHitsAreThePlacesIndexOfFinds) {
 // places where the leading text is but the expression fails, candidates that overlap, matches
 // that look behind their start or span a line end, and characters of two to four bytes before
 // the hits.
-TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds) {
+// An expression is tried only where its matches can begin: at its leading text, or at the
+// characters its leading class holds. Wrapped in a group it is tried everywhere; both must give
+// the same hits.
+TEST(KVFindEngine, RegexTriedWhereItsMatchesCanBeginFindsWhatTheWholeSearchFinds) {
     QTemporaryDir dir;
     const QByteArray files[] = {
         "def f(): pass\ndef _g(x):\n    undef _h(\n\xF0\x9F\x98\x80 def  _caf\xC3\xA9(y)\r\ndef\r\n_split(\n",
@@ -688,11 +691,34 @@ TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds) {
         "aaaab aab ab b\n\xE2\x80\xA9 aaab ababac\n",
         "x_def def xdef _def\n\xC3\xA9"
         "def self.selfie self.x\n",
+        "class KeyError(ValueError): pass\r\n\xC3\x89tatError = \xE2\x84\xAA"
+        "elvinError\n"
+        "  raise TypeError('x')  # 3 errors, 42 _private9 caf\xC3\xA9"
+        "Error\n[x] a-b 7-9 \t\t tab\n",
     };
-    const QString expressions[] = {
-        QStringLiteral("def\\s+_\\w+\\("), QStringLiteral("aa+b"),     QStringLiteral("\\bdef\\b"),
-        QStringLiteral("def(?<=_def)"),    QStringLiteral("^def \\w"), QStringLiteral("self\\.\\w+"),
-        QStringLiteral("def\\r\\n_"),      QStringLiteral("aba(?=c)"),
+    const struct {
+        QString text;
+        bool matchCase;
+    } expressions[] = {
+        {QStringLiteral("def\\s+_\\w+\\("), true},
+        {QStringLiteral("aa+b"), true},
+        {QStringLiteral("\\bdef\\b"), true},
+        {QStringLiteral("def(?<=_def)"), true},
+        {QStringLiteral("^def \\w"), true},
+        {QStringLiteral("self\\.\\w+"), true},
+        {QStringLiteral("def\\r\\n_"), true},
+        {QStringLiteral("aba(?=c)"), true},
+        // Beginning with a class: tried at the characters it holds.
+        {QStringLiteral("[A-Z]\\w+Error"), true},
+        {QStringLiteral("[A-Z]\\w+Error"), false},
+        {QStringLiteral("[k]\\w+"), false}, // the Kelvin sign is a "k" without case
+        {QStringLiteral("\\w+Error"), true},
+        {QStringLiteral("\\b\\d+ \\w"), true},
+        {QStringLiteral("[_a-z]\\w*\\d"), true},
+        {QStringLiteral("\\s+tab"), true},
+        {QStringLiteral("[\\]x-]\\W"), true},
+        {QStringLiteral("[0-9-]+"), true},
+        {QStringLiteral("[\u00C9e]\\w+"), true},
     };
     for (std::size_t i = 0; i < std::size(files); ++i)
         writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), files[i]);
@@ -710,9 +736,10 @@ TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds) {
         return result;
     };
     qsizetype total = 0;
-    for (const QString& expression : expressions) {
-        SCOPED_TRACE(expression.toStdString());
-        const KVFindParameters p = params(expression, true, true, QString(), dir.path());
+    for (const auto& e : expressions) {
+        const QString& expression = e.text;
+        SCOPED_TRACE(expression.toStdString() + (e.matchCase ? " match case" : ""));
+        const KVFindParameters p = params(expression, e.matchCase, true, QString(), dir.path());
         QMap<QString, QList<Hit>> searched;
         KVFindEngine::SearchCallbacks callbacks;
         callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
@@ -725,11 +752,11 @@ TEST(KVFindEngine, RegexTriedAtItsLeadingTextFindsWhatTheWholeSearchFinds) {
             const std::optional<QString> text = KVFindEngine::searchableText(files[i], path, nullptr);
             ASSERT_TRUE(text);
             const QList<Hit> expected = describe(KVFindEngine::hitsInText(
-                params(QStringLiteral("(?:%1)").arg(expression), true, true), path, *text));
+                params(QStringLiteral("(?:%1)").arg(expression), e.matchCase, true), path, *text));
             total += expected.size();
             EXPECT_TRUE(describe(KVFindEngine::hitsInText(p, path, *text)) == expected);
             EXPECT_TRUE(searched.value(path) == expected);
         }
     }
-    EXPECT_GE(total, 12); // the texts give every expression hits to compare
+    EXPECT_GE(total, 40); // the texts give every expression hits to compare
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+#include <optional>
+
 // The leading text is what every match must begin with; anything that could let a match begin
 // otherwise gives none, so that no match is ever passed over.
 TEST(KVFindRegexLiteral, LeadingTextIsWhatEveryMatchBeginsWith) {
@@ -38,4 +41,49 @@ TEST(KVFindRegexLiteral, LeadingTextIsWhatEveryMatchBeginsWith) {
     for (const auto& c : cases)
         EXPECT_EQ(KVFindRegexLiteral::leadingLiteral(c.expression, c.matchCase), c.leading)
             << c.expression.toStdString() << " match case " << c.matchCase;
+}
+
+// The first bytes hold every byte a match can begin with; a beginning that could let a match
+// begin elsewhere gives none.
+TEST(KVFindRegexLiteral, FirstBytesHoldEveryByteAMatchCanBeginWith) {
+    const struct {
+        QString expression;
+        bool matchCase;
+        std::optional<QByteArray> holds; // the ASCII bytes it holds, when it gives first bytes
+        bool beyondAscii = false;        // it holds the bytes from 0x80
+    } cases[] = {
+        {QStringLiteral("[A-C]\\w+Error"), true, QByteArray("ABC")},
+        {QStringLiteral("[a-c]x"), false, QByteArray("abcABC"), true},
+        {QStringLiteral("^[_x0-2]+"), true, QByteArray("_x012")},
+        {QStringLiteral("\\b[\\]\\-]"), true, QByteArray("]-")},
+        {QStringLiteral("[-a]"), true, QByteArray("-a")},
+        {QStringLiteral("[\\d.]"), true, QByteArray("0123456789."), true},
+        {QStringLiteral("\\s"), true, QByteArray(" \t\n\v\f\r"), true},
+        {QStringLiteral("[\u00E9]"), true, QByteArray(), true},
+        {QStringLiteral("[^a]"), true, std::nullopt},
+        {QStringLiteral("[[a-z]&&[^q]]"), true, std::nullopt},
+        {QStringLiteral("[a-z--q]"), true, std::nullopt},
+        {QStringLiteral("[:Letter:]"), true, std::nullopt},
+        {QStringLiteral("[\\p{L}]"), true, std::nullopt},
+        {QStringLiteral("[a-z]*x"), true, std::nullopt}, // perhaps there no times
+        {QStringLiteral("[a-z]?x"), true, std::nullopt},
+        {QStringLiteral("[ab]|c"), true, std::nullopt},
+        {QStringLiteral("(a)"), true, std::nullopt},
+        {QStringLiteral("\\W"), true, std::nullopt},
+        {QStringLiteral("[abc"), true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression.toStdString());
+        const std::optional<std::bitset<256>> bytes =
+            KVFindRegexLiteral::firstBytes(c.expression, c.matchCase);
+        ASSERT_EQ(bytes.has_value(), c.holds.has_value());
+        if (!bytes)
+            continue;
+        std::bitset<256> expected;
+        for (char byte : *c.holds)
+            expected.set((unsigned char)byte);
+        for (unsigned byte = 0x80; c.beyondAscii && byte < 256; ++byte)
+            expected.set(byte);
+        EXPECT_EQ(*bytes, expected);
+    }
 }

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/locations/KVFileLocation.h"
+#include "workspace/find/KVFindEngine.h"
+#include "workspace/find/KVFindLiteralFilter.h"
+#include "workspace/find/KVFindParameters.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <unicode/regex.h>
+#include <unicode/utext.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+// The search of one file of a search: read it, refuse it when binary, pass it over when its
+// bytes cannot hold a hit, and find its hits in its bytes or in its decoded text. One is shared
+// by every searching thread; each thread brings its own buffers.
+class KVFindFileSearcher {
+public:
+    using SourceForFile = decltype(KVFindEngine::SearchCallbacks::sourceForFile);
+
+    // Each searching thread's bytes and text, in memory kept from one file to the next.
+    struct Buffers {
+        QByteArray bytes;
+        QString text;
+        std::unique_ptr<icu::RegexMatcher> matcher; // made for the first file a regular expression searches
+        UText* utf8 = nullptr;                      // a UTF-8 file's bytes as the matcher reads them
+        Buffers() = default;
+        Buffers(const Buffers&) = delete;
+        Buffers& operator=(const Buffers&) = delete;
+        ~Buffers();
+    };
+
+    // `pattern` is the compiled expression of a regex search (it must outlive this); a set
+    // `sourceForFile` gives the text of a file that may hold hits in place of the engine's decoding.
+    KVFindFileSearcher(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
+                       SourceForFile sourceForFile);
+
+    // The file's hits; none, with `reason` set, when it could not be searched. `regular`: the walk
+    // saw a regular file.
+    QList<KVFileLocation> searchFile(const QString& path, bool regular, Buffers& buffers,
+                                     QString* reason) const;
+
+private:
+    const KVFindParameters& m_parameters;
+    const icu::RegexPattern* m_pattern;
+    const SourceForFile m_sourceForFile;
+    const QString m_leading; // the text every match of the expression begins with, if any
+    // Without a leading text, the first bytes of the characters a match may begin with.
+    std::optional<std::array<bool, 256>> m_firstBytes;
+    const KVFindLiteralFilter m_filter;
+};

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#include "workspace/find/KVFindSearchRun.h"
+
+#include "workspace/find/KVFindFileReader.h"
+#include "workspace/find/KVFindTreeWalk.h"
+
+#include <algorithm>
+
+KVFindSearchRun::KVFindSearchRun(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
+                                 const KVFindEngine::SearchCallbacks& callbacks,
+                                 const icu::RegexPattern* pattern)
+    : m_excludePatterns(excludePatterns), m_callbacks(callbacks),
+      m_searcher(parameters, pattern, callbacks.sourceForFile) {}
+
+void KVFindSearchRun::run(const QString& root, bool rootIsDir) {
+    // At most four by default: a file takes little work, and more threads cost more in
+    // hand-offs and in time waiting for a processor than they gain (measured over the
+    // standard library).
+    m_threadLimit = m_callbacks.threads;
+    if (m_threadLimit <= 0)
+        m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    m_workers.reserve(std::size_t(m_threadLimit));
+    if (rootIsDir)
+        KVFindTreeWalk(m_excludePatterns, m_callbacks.cancelled, *this).walk(root);
+    else
+        addFiles({root}, false);
+    {
+        std::lock_guard lock(m_mutex);
+        m_walkDone = true;
+    }
+    m_workAvailable.notify_all();
+    finish();
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+void KVFindSearchRun::addSpecialFile(const QString& path, mode_t type) {
+    std::lock_guard lock(m_mutex);
+    m_files.push_back(File{path, false, false, {}, KVFindFileReader::specialFileReason(path, type)});
+}
+
+void KVFindSearchRun::addFiles(const QStringList& paths, bool regular) {
+    if (paths.isEmpty())
+        return;
+    int start = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const QString& path : paths)
+            m_files.push_back(File{path, regular, false, {}, {}});
+        start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
+    }
+    for (int i = 0; i < start; ++i)
+        m_workers.emplace_back([this] { work(); });
+    if (paths.size() == 1)
+        m_workAvailable.notify_one();
+    else
+        m_workAvailable.notify_all();
+}
+
+void KVFindSearchRun::folderDone() {
+    std::unique_lock lock(m_mutex);
+    handOnLocked(lock);
+}
+
+void KVFindSearchRun::handOnLocked(std::unique_lock<std::mutex>& lock) {
+    while (m_handedOn < m_files.size() && m_files[m_handedOn].done) {
+        File& file = m_files[m_handedOn++];
+        const QString path = std::move(file.path);
+        const QList<KVFileLocation> hits = std::move(file.hits);
+        const QString reason = std::move(file.skipReason);
+        file = File();
+        lock.unlock();
+        if (!hits.isEmpty() && !cancelled())
+            m_callbacks.deliver(path, hits);
+        else if (!reason.isEmpty() && m_callbacks.skipped && !cancelled())
+            m_callbacks.skipped(path, reason);
+        lock.lock();
+    }
+}
+
+void KVFindSearchRun::finish() {
+    KVFindFileSearcher::Buffers buffers;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        handOnLocked(lock);
+        if (m_handedOn == m_files.size())
+            return;
+        if (m_next < m_files.size()) {
+            searchNext(lock, buffers);
+            continue;
+        }
+        m_walkerWaiting = true;
+        m_fileDone.wait(lock, [this] { return m_files[m_handedOn].done; });
+        m_walkerWaiting = false;
+    }
+}
+
+void KVFindSearchRun::searchNext(std::unique_lock<std::mutex>& lock, KVFindFileSearcher::Buffers& buffers) {
+    const std::size_t index = m_next++;
+    const QString path = m_files[index].path;
+    QString reason = m_files[index].skipReason; // set for a file that is not to be opened
+    const bool regular = m_files[index].regular;
+    lock.unlock();
+    QList<KVFileLocation> hits;
+    if (!cancelled() && reason.isEmpty())
+        hits = m_searcher.searchFile(path, regular, buffers, &reason);
+    lock.lock();
+    File& file = m_files[index];
+    file.hits = std::move(hits);
+    file.skipReason = std::move(reason);
+    file.done = true;
+    if (index == m_handedOn && m_walkerWaiting)
+        m_fileDone.notify_one();
+}
+
+void KVFindSearchRun::work() {
+    KVFindFileSearcher::Buffers buffers;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        ++m_idle;
+        m_workAvailable.wait(lock, [this] { return m_next < m_files.size() || m_walkDone; });
+        --m_idle;
+        if (m_next == m_files.size())
+            return;
+        searchNext(lock, buffers);
+    }
+}

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/locations/KVFileLocation.h"
+#include "model/settings/KVUserDefaults.h"
+#include "workspace/find/KVFindEngine.h"
+#include "workspace/find/KVFindFileSearcher.h"
+#include "workspace/find/KVFindParameters.h"
+#include "workspace/find/KVFindTreeWalk.h"
+
+#include <QList>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// One search: the calling thread walks the tree and hands the results on in walk order, while
+// a pool of workers reads and searches the files.
+class KVFindSearchRun : private KVFindTreeWalk::Queue {
+public:
+    // `pattern` is the compiled expression of a regex search; everything given must outlive this.
+    KVFindSearchRun(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
+                    const KVFindEngine::SearchCallbacks& callbacks, const icu::RegexPattern* pattern);
+
+    void run(const QString& root, bool rootIsDir);
+
+private:
+    struct File {
+        QString path;
+        bool regular = false; // the walk saw a regular file
+        bool done = false;
+        QList<KVFileLocation> hits;
+        QString skipReason;
+    };
+
+    bool cancelled() const { return m_callbacks.cancelled && m_callbacks.cancelled->load(); }
+
+    // Queues files, starting more workers while there are more files than idle ones (so that a
+    // search of a few files starts few threads).
+    void addFiles(const QStringList& paths, bool regular) override;
+    // Queues a file that is not searched because it is no regular file, so that it is listed
+    // as skipped in its place in the walk.
+    void addSpecialFile(const QString& path, mode_t type) override;
+    // Delivers the files that are done, in walk order, up to the first that is not.
+    void folderDone() override;
+    void handOnLocked(std::unique_lock<std::mutex>& lock);
+    // Once the walk is done the calling thread searches files too, handing on what is done
+    // between them, and waits only for the last files the workers hold: a worker wakes it
+    // for those alone, not once a file.
+    void finish();
+    // Searches the first file nobody has taken; called and returning with the lock held.
+    void searchNext(std::unique_lock<std::mutex>& lock, KVFindFileSearcher::Buffers& buffers);
+    void work();
+
+    const KVPatternList& m_excludePatterns;
+    const KVFindEngine::SearchCallbacks& m_callbacks;
+    const KVFindFileSearcher m_searcher;
+
+    std::mutex m_mutex;
+    std::condition_variable m_workAvailable;
+    std::condition_variable m_fileDone;
+    std::deque<File> m_files;   // in walk order; a handed-on entry is emptied
+    std::size_t m_next = 0;     // the first file no worker has taken
+    std::size_t m_handedOn = 0; // the first file not delivered
+    bool m_walkDone = false;
+    bool m_walkerWaiting = false; // the calling thread waits for the first file not handed on
+    int m_idle = 0;               // workers waiting for a file
+    int m_threadLimit = 1;
+    std::vector<std::thread> m_workers; // started by the walking thread only
+};

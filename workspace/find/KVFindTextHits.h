@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+#pragma once
+
+#include "model/locations/KVFileLocation.h"
+
+#include <QList>
+#include <QString>
+
+// Builds a decoded text's hits in order, counting lines on from the previous hit. A hit's range
+// counts characters as the editor holds the text: "\r\n" is one line end and a leading
+// byte-order mark no character.
+class KVFindTextHits {
+public:
+    // The path and text must outlive this.
+    KVFindTextHits(const QString& path, const QString& text);
+
+    // A match at [location, location + length) of the text, after the last one added.
+    void add(qsizetype location, qsizetype length);
+    QList<KVFileLocation> takeHits() { return std::move(m_hits); }
+
+    // A text that begins with a byte-order mark: the editor holds the text after it.
+    static bool startsWithByteOrderMark(const QString& text);
+
+private:
+    KVPreviewText preview(qsizetype location, qsizetype length) const;
+
+    const QString& m_path;
+    const QString& m_text;
+    const qsizetype m_mark; // 1 when the text begins with a byte-order mark
+    QList<KVFileLocation> m_hits;
+    quint64 m_line = 1;
+    qsizetype m_pairsBefore = 0;
+    qsizetype m_countedTo = 0;
+    int m_fieldWidth = 0;
+};
