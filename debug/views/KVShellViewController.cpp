@@ -74,14 +74,20 @@ void KVShellViewController::viewDidMoveToWindow() {
     if (m_placed || !m_textView || !zrView || !zrView->hostWindow())
         return;
     m_placed = true;
-    // The window's owner answers completions when it can.
-    QWidget* window = zrView->hostWindow();
-    if (auto* source = dynamic_cast<LXTextViewListDataSource*>(window))
-        m_textView->setListDataSource(source);
-    if (auto* delegate = dynamic_cast<LXTextViewListDelegate*>(window))
-        m_textView->setListDelegate(delegate);
+    m_textView->setListDataSource(m_listDataSource);
+    m_textView->setListDelegate(m_listDelegate);
     setGrammarName(QStringLiteral("py"));
     m_textView->setUndoRedoEnabled(true);
+}
+
+void KVShellViewController::setCompletionPartners(LXTextViewListDataSource* source,
+                                                  LXTextViewListDelegate* delegate) {
+    m_listDataSource = source;
+    m_listDelegate = delegate;
+    if (m_placed && m_textView) {
+        m_textView->setListDataSource(source);
+        m_textView->setListDelegate(delegate);
+    }
 }
 
 void KVShellViewController::setGrammarName(const QString& name) {

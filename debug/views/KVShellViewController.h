@@ -21,6 +21,8 @@
 class KVShellTextView;
 class LXSyntaxHighlighter;
 class LXTextView;
+class LXTextViewListDataSource;
+class LXTextViewListDelegate;
 
 // A line-oriented command shell on an editor text view. The text is a transcript: output is
 // appended at its end and its last line holds a prompt, one blank and the command being typed.
@@ -37,6 +39,10 @@ public:
     void viewDidLoad() override;
     // The first placement in a window finishes the editor: completion source, grammar, undo.
     void viewDidMoveToWindow() override;
+    // The completion list's source and delegate for the editor: the window's completion
+    // provider, given by the window that shows the shell (none to take them away). Kept until
+    // the editor is placed when it is not yet.
+    void setCompletionPartners(LXTextViewListDataSource* source, LXTextViewListDelegate* delegate);
     virtual void selectedThemeDidChange();
 
     // Empties the transcript and starts it with a fresh primary prompt line.
@@ -189,6 +195,8 @@ private:
     std::unique_ptr<LXSyntaxHighlighter> m_highlighter;
     QString m_grammarName;
     bool m_placed = false;
+    LXTextViewListDataSource* m_listDataSource = nullptr;
+    LXTextViewListDelegate* m_listDelegate = nullptr;
     bool m_editingAsOutput = false;
     bool m_placeholdersFound = false;
     // Start of the last line when Return sent its command; cleared by any output.

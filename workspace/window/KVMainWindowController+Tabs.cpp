@@ -207,6 +207,7 @@ std::unique_ptr<QObject> KVMainWindowController::newRepresentedObjectWithContent
     if (type == KVTabModelTypeREPL) {
         auto repl = std::make_unique<KVReplViewController>();
         repl->setDelegate(&m_replAdapter);
+        repl->setCompletionPartners(m_completionProvider.get(), m_completionProvider.get());
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVReplViewControllerTitleDidChangeNotification, repl.get(), this,
             [this](const platform::Notification& notification) {

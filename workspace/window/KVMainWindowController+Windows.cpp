@@ -84,10 +84,7 @@ void KVMainWindowController::rehomeRepresentedObjectOfMovedTabModel(WTTabModel& 
     }
     if (auto* repl = qobject_cast<KVReplViewController*>(model.representedObject())) {
         repl->setDelegate(&m_replAdapter);
-        if (LXTextView* textView = repl->textView(); textView && textView->listDataSource()) {
-            textView->setListDataSource(m_completionProvider.get());
-            textView->setListDelegate(m_completionProvider.get());
-        }
+        repl->setCompletionPartners(m_completionProvider.get(), m_completionProvider.get());
         m_notificationObservers.add(platform::NotificationCenter::instance().addObserver(
             KVReplViewControllerTitleDidChangeNotification, repl, this,
             [this](const platform::Notification& notification) {

@@ -11,6 +11,7 @@
 #include "debug/navigators/KVStackTraceViewController.h"
 #include "debug/runner/KVCodeRunner.h"
 #include "debug/views/KVConsoleViewController.h"
+#include "debug/views/KVReplViewController.h"
 #include "debug/views/KVShellTextView.h"
 #include "editor/gutter/LXGutterView.h"
 #include "editor/viewcontroller/LXViewController.h"
@@ -128,6 +129,8 @@ KVMainWindowController::~KVMainWindowController() {
         if (LXViewController* editor = sourceViewControllerOfTabModel(tab)) {
             editor->gutterView()->setDelegate(nullptr);
             KVCompletionProvider::detachTextView(editor->textView());
+        } else if (auto* repl = qobject_cast<KVReplViewController*>(tab->representedObject())) {
+            repl->setCompletionPartners(nullptr, nullptr);
         }
     }
     if (m_runCoordinator)
@@ -352,6 +355,7 @@ void KVMainWindowController::setUpBreakpointListView() {
 void KVMainWindowController::setUpConsoleView() {
     m_consoleViewController = std::make_unique<KVConsoleViewController>();
     m_consoleViewController->setDelegate(m_runCoordinator.get());
+    m_consoleViewController->setCompletionPartners(m_completionProvider.get(), m_completionProvider.get());
     connectConsoleControlBar();
     showConsoleView();
 }

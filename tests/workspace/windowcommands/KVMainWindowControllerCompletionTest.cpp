@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "CommandsWindowFixture.h"
 
+#include "debug/views/KVReplViewController.h"
 #include "editor/completion/LXCompletionTextView.h"
 #include "platform/Document.h"
 #include "platform/DocumentController.h"
@@ -619,4 +620,31 @@ TEST_F(WindowCompletion, LookUpInDocumentationSearchesForTheWordAtTheCaret) {
     QAction item;
     item.setObjectName(QStringLiteral("lookUpInDocumentation:"));
     EXPECT_FALSE(m_window->validateMenuItem(&item));
+}
+
+// The interpreter tab's editor completes as a source tab's does, from the window's provider.
+TEST_F(WindowCompletion, AnInterpreterTabListsCandidatesForWhatIsTypedAtItsPrompt) {
+    openProject();
+    platform::Error error;
+    ASSERT_TRUE(m_window->addTabWithContentsOfURLString(QStringLiteral("REPL"), KVTabModelTypeREPL, &error));
+    auto* repl = qobject_cast<KVReplViewController*>(m_window->selectedTabModel()->representedObject());
+    ASSERT_NE(repl, nullptr);
+    auto* view = qobject_cast<LXCompletionTextView*>(repl->textView());
+    ASSERT_NE(view, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    view->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(view->string().endsWith(QStringLiteral(">>> ")), kWait);
+
+    QTest::keyClicks(view, QStringLiteral("import jso"));
+    auto rows = [view] {
+        QStringList texts;
+        for (int i = 0; i < view->listView()->count(); ++i)
+            texts << view->listView()->item(i)->text();
+        return texts;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(view->isListShown() && rows().contains(QStringLiteral("json")), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(view->canAcceptCompletion(), kWait);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(view->string().endsWith(QStringLiteral(">>> import json"))) << qPrintable(view->string());
 }
