@@ -293,7 +293,8 @@ TEST_F(ShellTest, DownNearTheEndAndRightBeforeTheLineEndJumpToTheEnd) {
     EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveRight:")));
 }
 
-// A window whose owner answers completions, as the workspace window does.
+// A window that answers completions too: the shell is given it as its list's data source, as the
+// project window gives its shells the completion provider.
 class CompletingWindow : public QWidget, public LXTextViewListDataSource {
 public:
     bool textViewCompletedString(LXTextView*, const QString& prefix) override {
@@ -317,6 +318,7 @@ protected:
         settings.setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
         settings.setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 0.0);
         shell = std::make_unique<TestShell>(QStringList{QStringLiteral(">>>"), QStringLiteral("...")});
+        shell->setCompletionPartners(&window, nullptr);
         shell->view()->setParent(&window);
         window.resize(400, 300);
         window.show();
