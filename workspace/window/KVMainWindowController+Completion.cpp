@@ -6,24 +6,10 @@
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/settings/KVUserDefaults.h"
-#include "platform/DocumentController.h"
 #include "platform/Presenter.h"
 #include "toolkit/tabs/WTTabModel.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebTab.h"
-
-#include <algorithm>
-
-void KVMainWindowController::prepareCompletionAsTheWindowLoads() {
-    // The only open project is the one the user is about to type in: its interpreter starts
-    // now, on its own thread, so the first list does not wait for it. A window opened beside
-    // other projects starts one when it is first used.
-    const platform::DocumentController* documents = platform::DocumentController::instance();
-    const QList<platform::Document*> open = documents ? documents->documents() : QList<platform::Document*>();
-    if (std::all_of(open.cbegin(), open.cend(),
-                    [this](const platform::Document* doc) { return doc == document(); }))
-        m_completionProvider->prepareInterpreter();
-}
 
 QString KVMainWindowController::selectedTabFilePath() const {
     return absolutePathForTabModel(selectedTabModel());

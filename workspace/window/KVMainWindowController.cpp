@@ -252,7 +252,6 @@ void KVMainWindowController::windowDidLoad() {
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
-    prepareCompletionAsTheWindowLoads();
     m_breakpointSync.updateToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();

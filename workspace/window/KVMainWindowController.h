@@ -452,8 +452,6 @@ public:
 
     // The window's text views ask their candidates and look-ups of the completion provider.
     KVCompletionProvider& completionProvider() const { return *m_completionProvider; }
-    // Starts the completion interpreter when this is the only open project (windowDidLoad).
-    void prepareCompletionAsTheWindowLoads();
 
     // KVCompletionHost (selectedSourceViewController and navigateToFileLocationInCurrentTab
     // are the window's own)

@@ -4,8 +4,6 @@
 
 #include "debug/views/KVReplViewController.h"
 #include "editor/completion/LXCompletionTextView.h"
-#include "platform/Document.h"
-#include "platform/DocumentController.h"
 #include "platform/SettingsStore.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebViewController.h"
@@ -328,19 +326,7 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
 }
 
-TEST_F(WindowCompletion, TheOnlyOpenProjectStartsTheInterpreterWithItsWindowOthersAtTheFirstKeyPress) {
-    // The only open project: the interpreter starts as the window loads, off the main thread
-    // (which goes on handling events until it is up and jedi's preload is handed in).
-    openProject();
-    ASSERT_TRUE(provider().hasInterpreter());
-    QTRY_VERIFY_WITH_TIMEOUT(provider().runner()->isReady(), kWait);
-    m_document->close();
-    m_document.reset();
-    QCoreApplication::processEvents();
-
-    // Beside another open project: nothing until the user presses a key in a source editor.
-    platform::DocumentController documents;
-    documents.addDocument(new platform::Document); // owned by the controller
+TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow) {
     openProject();
     addTab(QStringLiteral("main.py"));
     QCoreApplication::processEvents();
@@ -348,8 +334,6 @@ TEST_F(WindowCompletion, TheOnlyOpenProjectStartsTheInterpreterWithItsWindowOthe
     textView()->setSelectedRange({0, 0});
     QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
     EXPECT_TRUE(provider().hasInterpreter());
-    m_document->close();
-    m_document.reset();
 }
 
 namespace {
