@@ -122,9 +122,18 @@ void printPendingError() {
 }
 
 // Holds the interpreter lock for one use, and prints what the use left pending.
+// Set as the application's end is over: the next use of the interpreter, which holds it, tells
+// the completion module that the application no longer ends. The end cannot take the
+// interpreter again itself: a thread it interrupted may have left without handing it back.
+std::atomic<bool> g_applicationEndsToClear{false};
+void setApplicationEnds(bool ends);
+
 class InterpreterUse {
 public:
-    InterpreterUse() : m_lock(host().useMutex), m_state(PyGILState_Ensure()) {}
+    InterpreterUse() : m_lock(host().useMutex), m_state(PyGILState_Ensure()) {
+        if (g_applicationEndsToClear.exchange(false))
+            setApplicationEnds(false);
+    }
     ~InterpreterUse() {
         printPendingError();
         PyGILState_Release(m_state);
@@ -496,12 +505,8 @@ void KVPythonInterpreterRunner::finishRunnersLetGo() {
     endHelperProcesses(runners);
     for (KVPythonInterpreterRunner* runner : runners)
         delete runner; // joins its thread
-    if (Py_IsInitialized()) {
-        // The interpreter stays: a runner made after this one asks again as before.
-        const PyGILState_STATE state = PyGILState_Ensure();
-        setApplicationEnds(false);
-        PyGILState_Release(state);
-    }
+    // The interpreter stays: a runner made after this one asks again as before.
+    g_applicationEndsToClear.store(true);
     g_endingRunnersLetGo.store(false);
 }
 
