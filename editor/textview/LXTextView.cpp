@@ -32,6 +32,24 @@ using namespace LXTextViewCharacters;
 namespace {
 // Above this many lines a change of width lays no line out again.
 constexpr int kRelayoutLineLimit = 20000;
+
+bool isIdentifierCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Whether the text before the caret ends a Python block (a pass or continue statement at its end, or a
+// return statement), so that Return steps the next line out. Whole words only: `compass` is a name.
+bool endsPythonBlock(const QString& p) {
+    const auto endsWithWord = [&p](QStringView word) {
+        return p.endsWith(word) &&
+               (p.size() == word.size() || !isIdentifierCharacter(p.at(p.size() - word.size() - 1)));
+    };
+    if (endsWithWord(u"pass") || endsWithWord(u"continue"))
+        return true;
+    const QString statement = p.trimmed();
+    return statement.startsWith(u"return") &&
+           (statement.size() == 6 || !isIdentifierCharacter(statement.at(6)));
+}
 } // namespace
 
 LXTextView::LXTextView(QWidget* parent) : QPlainTextEdit(parent) {
@@ -649,8 +667,7 @@ void LXTextView::insertNewline() {
     if (!skipIndent) {
         const std::uint64_t lineStart = lineStartOfIndex(loc);
         const QString P = textInRange({lineStart, loc - lineStart});
-        dedent = m_viewController && m_viewController->grammarName() == u"py" &&
-                 (P.endsWith(u"pass") || P.endsWith(u"continue") || P.trimmed().startsWith(u"return "));
+        dedent = m_viewController && m_viewController->grammarName() == u"py" && endsPythonBlock(P);
         const platform::Range open = rangeOfUnterminatedOpenBraceInString(P);
         if (!open.isNotFound()) {
             indentation = QString(qsizetype(open.location + 1), u' ');

@@ -63,6 +63,11 @@ const CommandCase returnCases[] = {
     {"        return x|", "        return x\n    |"},
     {"    pass|", "    pass\n|"},
     {"    while x:\n        continue|", "    while x:\n        continue\n    |"},
+    {"        return|", "        return\n    |"},   // a bare return ends the block too
+    {"    x = compass|", "    x = compass\n    |"}, // a name ending in "pass" is no pass statement
+    {"    total = discontinue|", "    total = discontinue\n    |"},
+    {"    if x: pass|", "    if x: pass\n|"},
+    {"    returned = 1|", "    returned = 1\n    |"},
     {"x = f(a,|", "x = f(a,\n      |"},
     {"x = [1, (2,|", "x = [1, (2,\n         |"},
     {"x = f(a)|", "x = f(a)\n|"},
