@@ -319,10 +319,12 @@ void LXTextView::insertText(const QString& typed) {
                 m_triggerStack.last().incrementNextRangeLocationBy(-1);
             return;
         }
-        // A quote after a letter or digit (an apostrophe, a string prefix being typed), in a
+        // A quote after a letter or digit (an apostrophe in a word), in a
         // comment or a string of the line, or in a string that began on an earlier line (a
-        // docstring, as the highlighter saw it) is typed alone.
-        if (quote && p != c && !p.isLetterOrNumber() &&
+        // docstring, as the highlighter saw it) is typed alone; after a whole string prefix (f, rb)
+        // it opens a string and is paired.
+        if (quote && p != c &&
+            (!p.isLetterOrNumber() || endsWithStringPrefix(text, qsizetype(loc - start))) &&
             !isInCommentOrString(text, loc - start, marker(&LXGrammarMarkers::singleLineComment)) &&
             !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))
             partner = c;

@@ -33,10 +33,6 @@ namespace {
 // Above this many lines a change of width lays no line out again.
 constexpr int kRelayoutLineLimit = 20000;
 
-bool isIdentifierCharacter(QChar c) {
-    return c.isLetterOrNumber() || c == u'_';
-}
-
 // Whether the text before the caret ends a Python block (a pass or continue statement at its end, or a
 // return statement), so that Return steps the next line out. Whole words only: `compass` is a name.
 bool endsPythonBlock(const QString& p) {

@@ -42,6 +42,24 @@ inline bool cIsLower(QChar c) {
     return c.unicode() < 128 ? std::islower(c.unicode()) != 0 : std::iswlower(c.unicode()) != 0;
 }
 
+// A character of a Python name.
+inline bool isIdentifierCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Whether the name that ends at `end` of `text` is a whole string prefix (f, r, b, u, rb, fr, in
+// either case), so that a quote typed there opens a string rather than being an apostrophe.
+inline bool endsWithStringPrefix(const QString& text, qsizetype end) {
+    qsizetype start = end;
+    while (start > 0 && end - start < 3 && isIdentifierCharacter(text.at(start - 1)))
+        --start;
+    if (start == end || (start > 0 && isIdentifierCharacter(text.at(start - 1))))
+        return false;
+    const QString word = text.mid(start, end - start).toLower();
+    return word == u"f" || word == u"r" || word == u"b" || word == u"u" || word == u"rb" || word == u"br" ||
+           word == u"fr" || word == u"rf";
+}
+
 inline std::uint64_t countNewlines(const QString& s) {
     return std::uint64_t(std::count_if(s.begin(), s.end(), isNewline));
 }

@@ -107,7 +107,13 @@ const std::pair<CommandCase, const char*> typingCases[] = {
     // No closing quote after a letter or digit, in a comment or in a string of the line.
     {{"# don|", "# don'|"}, "'"},
     {{"x = 1|", "x = 1'|"}, "'"},
-    {{"x = f|", "x = f\"|"}, "\""},
+    {{"x = fo|", "x = fo\"|"}, "\""},
+    {{"x = if|", "x = if'|"}, "'"},
+    {{"x = self|", "x = self'|"}, "'"},
+    // After a whole string prefix the quote opens a string.
+    {{"x = f|", "x = f\"|\""}, "\""},
+    {{"print(rb|)", "print(rb'|')"}, "'"},
+    {{"x = Fr|", "x = Fr\"|\""}, "\""},
     {{"# say |", "# say '|"}, "'"},
     {{"s = \"it |", "s = \"it '|"}, "'"},
     {{"s = 'a\\' |", "s = 'a\\' '|"}, "'"}, // an escaped quote closes no string
