@@ -547,9 +547,8 @@ void KVRunCoordinator::codeRunnerDidFail(const QString&, const platform::Error& 
         if (KVConsoleViewController* console = m_host.consoleViewController())
             console->append(error.description());
     }
-    if (m_codeRunner)
-        m_codeRunner->stop(m_host.runIdentifier());
-    killCodeRunner();
+    // The finished runner stays, as after a success: it shows what the script left running,
+    // and the next run or the window's end ends that.
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->removePrompt();
     endRun();
