@@ -17,6 +17,7 @@
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/FileReader.h"
 #include "platform/Presenter.h"
 #include "workspace/window/KVRunHost.h"
 
@@ -25,6 +26,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +55,20 @@ QString trimmedOfBlanks(const QString& text) {
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+// Why the script cannot be run, or nothing when it can be read. The debugger would otherwise
+// stop in its own code, which failed to open the script, and show that as the run's stop.
+QString whyScriptCannotBeRead(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return platform::notARegularFileReason(info.st_mode);
+    if (::access(native.constData(), R_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
 }
 
 } // namespace
@@ -207,6 +228,20 @@ void KVRunCoordinator::startRunOnNextTurn() {
     // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
     // a path can change the command.
     const QStringList argumentVector = argumentVectorForRunAction(*action, m_underDebugger);
+    const qsizetype scriptIndex = m_underDebugger ? 3 : 1;
+    if (argumentVector.size() > scriptIndex) {
+        // The child starts in the source folder, where a relative script is looked for.
+        const QString script = QDir(m_host.sourceDirPath()).absoluteFilePath(argumentVector.at(scriptIndex));
+        if (const QString reason = whyScriptCannotBeRead(script); !reason.isEmpty()) {
+            if (KVConsoleViewController* console = m_host.consoleViewController()) {
+                console->removePrompt();
+                console->append(tr("The script “%1” cannot be run: %2.").arg(script, reason));
+            }
+            endRun();
+            m_host.setStatusText(tr("Failed."));
+            return;
+        }
+    }
     m_codeRunner = std::make_unique<ZRCoprocessCodeRunner>(this, QStringList{kPdbPrompt}, QString());
     m_codeRunner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
         argumentVector, m_host.sourceDirPath(), argumentVector.first(), env, m_underDebugger, breakpoints,

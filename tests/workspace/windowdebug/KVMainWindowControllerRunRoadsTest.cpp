@@ -3,16 +3,19 @@
 // What a Python programmer meets running and debugging in the project window, with a real
 // /usr/bin/python3 child: where the keys go when a run starts, every line the program prints
 // shown as a terminal would show it, stops after output without a line end, Interrupt in a
-// script with breakpoints, and the console in a small window.
+// script with breakpoints, the console in a small window, and a script that cannot be read.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
 #include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTextCursor>
+
+#include <sys/stat.h>
 
 using namespace korvane::testing;
 
@@ -230,4 +233,36 @@ TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns) {
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_FALSE(consoleText().contains("Blank or comment")) << qPrintable(consoleText());
+}
+
+TEST_F(RunRoads, AScriptThatCannotBeReadFailsAtOnceAndSaysWhy) {
+    // Under the debugger such a script made the debugger stop in its own code, which had failed
+    // to open it (and a named pipe kept it waiting for a writer); now neither run starts.
+    writeSource("main.py", "print('not this one')\n");
+    ASSERT_TRUE(QDir().mkpath(sourceDir() + QStringLiteral("folder.py")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sourceDir() + QStringLiteral("pipe.py")).constData(), 0600), 0);
+    struct Case {
+        QString script;
+        QString reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("folder.py"), QStringLiteral("it is a folder, not a regular file")},
+        {QStringLiteral("pipe.py"), QStringLiteral("it is a named pipe, not a regular file")},
+        {QStringLiteral("gone.py"), QStringLiteral("No such file or directory")},
+    };
+    openProject(false);
+    for (const bool debug : {false, true}) {
+        for (const Case& c : cases) {
+            m_document->setBreakpointsEnabled(debug);
+            runAction()->setCommandString(QStringLiteral("$(PROJECT_SOURCE_DIR)/") + c.script);
+            m_window->runCoordinator()->run();
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
+            EXPECT_TRUE(isIdle());
+            EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
+            EXPECT_EQ(
+                consoleText(),
+                QStringLiteral("The script “%1” cannot be run: %2.").arg(sourceDir() + c.script, c.reason))
+                << debug;
+        }
+    }
 }
