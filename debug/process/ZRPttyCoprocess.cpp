@@ -440,8 +440,8 @@ int leftBehind() {
 
 pid_t ZRPttyCoprocess::spawnWithError(platform::Error* error) {
     if (m_exePath.isEmpty()) {
-        platform::setError(error,
-                           errorWithFormat(QStringLiteral("could not fork coprocess, no executable given")));
+        platform::setError(
+            error, errorWithFormat(QStringLiteral("nothing was run: no interpreter or program is set")));
         return -1;
     }
 

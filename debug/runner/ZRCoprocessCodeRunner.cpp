@@ -309,6 +309,9 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     }
     if (pid <= 0) {
         qCWarning(korvaneDebugLog, "error while spawning: %s", qUtf8Printable(error.description()));
+        // The reason is the run's only output, so the console says why nothing ran.
+        if (m_debugSync.pauseWithInfo({error.failureReason + QLatin1Char('\n'), false, false, std::nullopt}))
+            m_debugSync.awaitResume();
         m_debugSync.pauseWithInfo({QString(), true, false, -1});
         return;
     }

@@ -138,7 +138,11 @@ TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages) {
         QString exitLine;
     };
     const Case cases[] = {
-        {{}, dir.path(), "\nExit status: -1\n", "\nExit status: -1\n"},
+        {{}, dir.path(), "nothing was run: no interpreter or program is set\n", "\nExit status: -1\n"},
+        {{QString()},
+         dir.path(),
+         "nothing was run: no interpreter or program is set\n",
+         "\nExit status: -1\n"},
         {{dir.path() + "/python"},
          dir.path(),
          "error while execing : `" + dir.path() + "/python`\r\nNo such file or directory\r\n",
@@ -155,7 +159,7 @@ TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages) {
         EXPECT_EQ(session.probe.messages.first(), c.firstMessage);
         EXPECT_EQ(session.probe.messages.last(), c.exitLine);
         EXPECT_EQ(session.probe.failed, 1);
-        EXPECT_EQ(session.runner->childPid() > 0, !c.argv.isEmpty());
+        EXPECT_EQ(session.runner->childPid() > 0, !c.argv.value(0).isEmpty());
     }
 }
 
