@@ -465,6 +465,7 @@ void ZRCoprocessCodeRunner::followLeftBehind(int tty, int statusPipe, ZRHeldOutp
     // What follows comes after the run's end in the console.
     while (!m_endReported && !m_stopRequested && !m_tearingDown)
         ::usleep(500);
+    fireDelegateLeftProcessesRunning(true);
     const auto handOver = [&](qsizetype length) {
         if (length > 0)
             fireDelegateMessageFromStdout(output.take(length, 0), false);
@@ -500,6 +501,14 @@ void ZRCoprocessCodeRunner::followLeftBehind(int tty, int statusPipe, ZRHeldOutp
     output.finish(QString());
     if (!m_stopRequested && !m_tearingDown)
         handOver(output.text().size());
+    fireDelegateLeftProcessesRunning(false);
+}
+
+void ZRCoprocessCodeRunner::fireDelegateLeftProcessesRunning(bool running) {
+    platform::runOnMainQueue([link = m_link, identifier = m_identifier, running] {
+        if (link->delegate)
+            link->delegate->codeRunnerLeftProcessesRunning(identifier, running);
+    });
 }
 
 int ZRCoprocessCodeRunner::waitForChild(pid_t pid) {

@@ -98,6 +98,7 @@ private:
     // start set.
     void fireDelegateMessageFromStdout(const QString& text, bool atPrompt);
     void fireDelegateWantsQuit();
+    void fireDelegateLeftProcessesRunning(bool running);
     void fireDelegateDidTerminate(int status);
     // Any thread.
     void killChildProcess();

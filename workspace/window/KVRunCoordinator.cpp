@@ -29,6 +29,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +97,8 @@ QString KVRunCoordinator::runIdentifier() const {
 }
 
 KVRunCoordinator::~KVRunCoordinator() {
+    // Its window is going: nothing is told any more.
+    blockSignals(true);
     killCodeRunner();
 }
 
@@ -254,6 +257,16 @@ void KVRunCoordinator::startRunOnNextTurn() {
 }
 
 void KVRunCoordinator::stop() {
+    if (m_state == KVRunState::Idle && m_leftProcessesRunning) {
+        // The run has ended; its runner ends what the script left running as it goes.
+        killCodeRunner();
+        if (KVConsoleViewController* console = m_host.consoleViewController()) {
+            const QString line = tr("Stopped the processes that the script left running.");
+            console->append(currentConsoleString().endsWith(QLatin1Char('\n')) ? line
+                                                                               : QLatin1Char('\n') + line);
+        }
+        return;
+    }
     if (m_state == KVRunState::Idle || m_state == KVRunState::Stopping)
         return;
     cancelGatherDebugInfoLater();
@@ -292,6 +305,13 @@ void KVRunCoordinator::killCodeRunner() {
         return;
     m_codeRunner->setDelegate(nullptr);
     m_codeRunner.reset();
+    if (std::exchange(m_leftProcessesRunning, false))
+        Q_EMIT stateChanged(m_state);
+}
+
+void KVRunCoordinator::codeRunnerLeftProcessesRunning(const QString&, bool running) {
+    if (std::exchange(m_leftProcessesRunning, running) != running)
+        Q_EMIT stateChanged(m_state);
 }
 
 void KVRunCoordinator::clear() {
@@ -515,8 +535,11 @@ void KVRunCoordinator::codeRunnerMessageFromStdout(const QString&, const QString
         m_answer += text;
         return;
     }
+    // After the run's end, what its script left running writes begins below the exit-status line.
+    const bool startsLine = m_state != KVRunState::Idle || currentConsoleString().endsWith(QLatin1Char('\n'));
     if (m_currentConsoleStrategy)
-        m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(QString(text), *this);
+        m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(
+            startsLine ? text : QLatin1Char('\n') + text, *this);
     // A run without the debugger takes no commands: a traceback it ends with is shown at once.
     if (!m_underDebugger && m_pendingStop && m_state != KVRunState::Stopping)
         showStopInEditor(*std::exchange(m_pendingStop, std::nullopt));

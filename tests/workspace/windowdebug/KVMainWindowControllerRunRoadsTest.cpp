@@ -3,7 +3,8 @@
 // What a Python programmer meets running and debugging in the project window, with a real
 // /usr/bin/python3 child: where the keys go when a run starts, every line the program prints
 // shown as a terminal would show it, stops after output without a line end, Interrupt in a
-// script with breakpoints, the console in a small window, and a script that cannot be read.
+// script with breakpoints, the console in a small window, a script that cannot be read, and
+// what a script leaves running.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
 #include "workspace/window/KVRunCoordinator.h"
 
@@ -12,8 +13,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextCursor>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -264,5 +269,39 @@ TEST_F(RunRoads, AScriptThatCannotBeReadFailsAtOnceAndSaysWhy) {
                 QStringLiteral("The script “%1” cannot be run: %2.").arg(sourceDir() + c.script, c.reason))
                 << debug;
         }
+    }
+}
+
+TEST_F(RunRoads, WhatTheScriptLeftRunningShowsAfterTheEndAndStopEndsIt) {
+    // A child in a session of its own goes on printing after the script has ended; before, it
+    // lived on unseen and unreachable, even after the window had closed.
+    writeSource("main.py",
+                "import subprocess\n"
+                "p = subprocess.Popen(['/usr/bin/python3', '-c', 'import time\\nwhile True:\\n"
+                "    print(\"tick\", flush=True)\\n    time.sleep(0.05)'], start_new_session=True)\n"
+                "print('left', p.pid, flush=True)\n");
+    openProject(false);
+    for (const bool debug : {false, true}) {
+        m_document->setBreakpointsEnabled(debug);
+        m_window->runCoordinator()->run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+        const QRegularExpressionMatch left =
+            QRegularExpression(QStringLiteral("left (\\d+)")).match(consoleText());
+        ASSERT_TRUE(left.hasMatch()) << qPrintable(consoleText());
+        const pid_t pid = left.captured(1).toInt();
+        const auto cleanUp = qScopeGuard([pid] { ::kill(pid, SIGKILL); });
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().section(QStringLiteral("Exit status: 0"), 1).contains("tick"),
+                                 kWait);
+        EXPECT_TRUE(m_window->canStop()) << debug;
+        EXPECT_TRUE(m_window->runCoordinator()->canRun());
+        EXPECT_EQ(::kill(pid, 0), 0);
+
+        m_window->runCoordinator()->stop();
+        EXPECT_FALSE(m_window->canStop());
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, kWait);
+        EXPECT_TRUE(
+            consoleText().endsWith(QStringLiteral("Stopped the processes that the script left running.")))
+            << qPrintable(consoleText().right(200));
+        EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running."));
     }
 }
