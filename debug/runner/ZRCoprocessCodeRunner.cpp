@@ -434,10 +434,8 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     QString notice;
     if (leftBehind) {
         notice = scriptEnd->leftRunning == 1
-                     ? QStringLiteral("\n1 process that the script started still runs, until it ends or the "
-                                      "next run or closing the window ends it.\n")
-                     : QStringLiteral("\n%1 processes that the script started still run, until they end or "
-                                      "the next run or closing the window ends them.\n")
+                     ? QStringLiteral("\n1 process that the script started still runs.\n")
+                     : QStringLiteral("\n%1 processes that the script started still run.\n")
                            .arg(scriptEnd->leftRunning);
     }
     output.finish(notice);
