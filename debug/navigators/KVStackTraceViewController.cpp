@@ -35,15 +35,17 @@ protected:
 const QString kColumns[] = {QStringLiteral("index"), QStringLiteral("funcName"),
                             QStringLiteral("displayPath")};
 
-// The frame-line pattern, made once: group 2 the path, 3 the line, 4 the function part.
+// The frame-line pattern, made once: group 2 the path, 3 the line, 4 the function part. The
+// path is the shortest that a line number in brackets and a function's name follow, so a
+// folder or file with brackets in its name stays whole, and so does a return value after the
+// function ("<listcomp>()->[(1)]").
 const icu::RegexPattern* framePattern() {
     static std::unique_ptr<icu::RegexPattern> pattern;
     static std::once_flag once;
     std::call_once(once, [] {
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError;
-        const QString text =
-            QStringLiteral("(?:(.*)\\n?>\\s+)?((?:[^\\(]+)(?:/(?:[^.]+\\.py))?)\\((\\d+)\\)(.+)?");
+        const QString text = QStringLiteral("(?:(.*)\\n?>\\s+)?(.+?)\\((\\d+)\\)([<\\w].*)");
         pattern.reset(icu::RegexPattern::compile(
             icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size())),
             UREGEX_DOTALL, parseError, status));

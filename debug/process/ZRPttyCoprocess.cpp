@@ -257,8 +257,14 @@ int children(pid_t* out, int capacity) {
     return count;
 }
 
-void report(int leftRunning) {
-    const ZRPttyCoprocess::StatusRecord record{leftRunning};
+volatile bool reported = false;
+
+// Once only: SIGTERM may come after the script's end was reported.
+void report(int leftRunning, int status) {
+    if (reported)
+        return;
+    reported = true;
+    const ZRPttyCoprocess::StatusRecord record{leftRunning, status};
     ZRPttyCoprocess::writeAll(statusFd, reinterpret_cast<const char*>(&record), sizeof record);
 }
 
@@ -310,11 +316,12 @@ void endTree(int* scriptStatus) {
 void stopRequested(int) {
     int status = scriptStatus;
     endTree(&status);
-    report(0);
+    report(0, status);
     endAs(status);
 }
 
-// After the script's end: the processes it left running, which the guard does not end.
+// After the script's end: the processes it left running, which the guard ends only when it is
+// asked to stop.
 int leftBehind() {
     int status = 0;
     while (::waitpid(-1, &status, WNOHANG) > 0) {
@@ -413,7 +420,19 @@ int leftBehind() {
             break;
     }
     ::sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
-    guard::report(guard::leftBehind());
+    const int left = guard::leftBehind();
+    guard::report(left, status);
+    if (left > 0) {
+        // What the script left running stays below the guard, which reaps each of them as it
+        // ends, until the last has gone or a stop ends them all.
+        ::sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
+        for (;;) {
+            int childStatus = 0;
+            if (::waitpid(-1, &childStatus, 0) < 0 && errno != EINTR)
+                break;
+        }
+        ::sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    }
     guard::endAs(status);
 }
 
@@ -421,8 +440,8 @@ int leftBehind() {
 
 pid_t ZRPttyCoprocess::spawnWithError(platform::Error* error) {
     if (m_exePath.isEmpty()) {
-        platform::setError(error,
-                           errorWithFormat(QStringLiteral("could not fork coprocess, no executable given")));
+        platform::setError(
+            error, errorWithFormat(QStringLiteral("nothing was run: no interpreter or program is set")));
         return -1;
     }
 

@@ -18,9 +18,10 @@
 // The process started is a guard, which starts the program as its own child: the guard leads
 // the terminal's session, is the reaper of every process the program starts (even one that
 // leaves the session), reports the program's end on the status pipe the moment it happens
-// (whoever still holds the terminal), and, sent SIGTERM, ends every process below it. It then
-// ends as the program did, so its wait status is the program's. It lets the terminal's
-// signals (SIGINT and its kin) pass to the program.
+// (whoever still holds the terminal), and, sent SIGTERM, ends every process below it. It
+// lives on while processes the program started still run, so that they can still be ended,
+// and ends once the last of them has; it then ends as the program did, so its wait status is
+// the program's. It lets the terminal's signals (SIGINT and its kin) pass to the program.
 class ZRPttyCoprocess {
 public:
     // An executable path and the argument vector the child sees.
@@ -67,12 +68,13 @@ public:
     // The terminal's master side after a successful start, else -1.
     int tty() const { return m_tty; }
     // The guard's report after a successful start, else -1: one `StatusRecord` when the
-    // program has ended (or SIGTERM has ended the tree), then the end of the pipe. The end
-    // without a record means the guard failed before the program ran (its message is on the
-    // terminal).
+    // program has ended (or SIGTERM has ended the tree), then, once the guard has ended, the
+    // end of the pipe. The end without a record means the guard failed before the program ran
+    // (its message is on the terminal).
     int statusPipe() const { return m_statusPipe; }
     struct StatusRecord {
-        int leftRunning; // processes the program started that still ran when it ended
+        int leftRunning;  // processes the program started that still ran when it ended
+        int scriptStatus; // the program's wait status (-1 when SIGTERM came first)
     };
     const QString& workingDirectory() const { return m_workingDirectory; }
     const QString& exePath() const { return m_exePath; }

@@ -31,6 +31,12 @@ public:
     // The piece just delivered ended at a prompt at which the child waits for a line (the
     // debugger's or the interpreter's, never a program's own output that only looks like one).
     virtual void codeRunnerDidWaitAtPrompt(const QString& identifier) { Q_UNUSED(identifier); }
+    // After the run's end: processes that the script started still run (`running`), or the
+    // last of them has ended. Destroying the runner ends them.
+    virtual void codeRunnerLeftProcessesRunning(const QString& identifier, bool running) {
+        Q_UNUSED(identifier);
+        Q_UNUSED(running);
+    }
     // Error output (the terminal merges both streams, so no runner of this system sends it).
     virtual void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) = 0;
 

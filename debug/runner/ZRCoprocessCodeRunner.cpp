@@ -309,6 +309,9 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
     }
     if (pid <= 0) {
         qCWarning(korvaneDebugLog, "error while spawning: %s", qUtf8Printable(error.description()));
+        // The reason is the run's only output, so the console says why nothing ran.
+        if (m_debugSync.pauseWithInfo({error.failureReason + QLatin1Char('\n'), false, false, std::nullopt}))
+            m_debugSync.awaitResume();
         m_debugSync.pauseWithInfo({QString(), true, false, -1});
         return;
     }
@@ -424,8 +427,12 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
             break;
     }
 
+    // What the script left running goes on below the guard: the run ends with the script, and
+    // their output follows until they end, or until the runner goes (the next run, the window
+    // closing), which ends them.
+    const bool leftBehind = scriptEnd && scriptEnd->leftRunning > 0 && !m_stopRequested && !conversationOver;
     QString notice;
-    if (scriptEnd && scriptEnd->leftRunning > 0 && !m_stopRequested) {
+    if (leftBehind) {
         notice = scriptEnd->leftRunning == 1
                      ? QStringLiteral("\n1 process that the script started still runs.\n")
                      : QStringLiteral("\n%1 processes that the script started still run.\n")
@@ -438,11 +445,68 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
                 {output.take(output.text().size(), clock.elapsed()), false, false, std::nullopt}))
             m_debugSync.awaitResume();
     }
+    if (leftBehind) {
+        m_debugSync.pauseWithInfo({QString(), true, false, scriptEnd->scriptStatus});
+        followLeftBehind(tty, child.statusPipe(), output);
+        killChildProcess();
+        waitForChild(pid);
+        return;
+    }
     if (conversationOver || m_stopRequested)
         killChildProcess();
     // The guard ends as the script did.
     const int status = waitForChild(pid);
     m_debugSync.pauseWithInfo({QString(), true, false, status});
+}
+
+void ZRCoprocessCodeRunner::followLeftBehind(int tty, int statusPipe, ZRHeldOutput& output) {
+    // What follows comes after the run's end in the console.
+    while (!m_endReported && !m_stopRequested && !m_tearingDown)
+        ::usleep(500);
+    fireDelegateLeftProcessesRunning(true);
+    const auto handOver = [&](qsizetype length) {
+        if (length > 0)
+            fireDelegateMessageFromStdout(output.take(length, 0), false);
+    };
+    char buffer[16384];
+    while (!m_stopRequested && !m_tearingDown) {
+        pollfd ready[3] = {{tty, POLLIN, 0}, {statusPipe, POLLIN, 0}, {m_wake.fd, POLLIN, 0}};
+        const int count = ::poll(ready, 3, output.isEmpty() ? -1 : ZRHeldOutput::outputQuietMilliseconds);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 || (ready[2].revents & POLLIN))
+            break;
+        if (count == 0) {
+            handOver(output.text().size());
+            continue;
+        }
+        if (ready[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t got = ::read(tty, buffer, sizeof buffer);
+            if (got > 0) {
+                output.append(QByteArrayView(buffer, got), 0);
+                while (const std::optional<qsizetype> piece = output.pieceOverLimit())
+                    handOver(*piece);
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                tty = -1; // none of them holds the terminal any more; poll leaves it out
+            }
+        }
+        if (ready[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            // The guard has ended: the last of them has.
+            if (::read(statusPipe, buffer, sizeof buffer) <= 0)
+                break;
+        }
+    }
+    output.finish(QString());
+    if (!m_stopRequested && !m_tearingDown)
+        handOver(output.text().size());
+    fireDelegateLeftProcessesRunning(false);
+}
+
+void ZRCoprocessCodeRunner::fireDelegateLeftProcessesRunning(bool running) {
+    platform::runOnMainQueue([link = m_link, identifier = m_identifier, running] {
+        if (link->delegate)
+            link->delegate->codeRunnerLeftProcessesRunning(identifier, running);
+    });
 }
 
 int ZRCoprocessCodeRunner::waitForChild(pid_t pid) {
@@ -528,6 +592,7 @@ void ZRCoprocessCodeRunner::finish(const ZRPauseRecord& record) {
         return;
     m_reportedEnd = true;
     fireDelegateDidTerminate(m_conversation.runStatus(record.status.value_or(-1)));
+    m_endReported = true;
 }
 
 void ZRCoprocessCodeRunner::waitForRoomOnMainQueue() {

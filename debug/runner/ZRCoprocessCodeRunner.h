@@ -27,7 +27,9 @@
 // commands when the child waits at a prompt. The two hand records to each other through
 // one-slot channels. Every report reaches the delegate on the main queue.
 //
-// A runner serves one run. Destroying it ends the child and joins both queues.
+// A runner serves one run. It ends when the script ends; what the script left running is
+// followed until it ends, and destroying the runner ends it. Destroying it ends the child and
+// joins both queues.
 class ZRCoprocessCodeRunner final : public KVCodeRunner {
 public:
     ZRCoprocessCodeRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name);
@@ -85,12 +87,18 @@ private:
     void doRun(const QStringList& argumentVector, const QString& workingDirectory,
                const QMap<QString, QString>& env, bool pausing);
     int waitForChild(pid_t pid);
+    // After the run's end: hands on what the processes the script left running write, until
+    // the last of them has ended, or a stop or the tear-down ends them.
+    void followLeftBehind(int tty, int statusPipe, ZRHeldOutput& output);
     // Control queue.
     void await();
     void deliverHeldBack();
     void finish(const ZRPauseRecord& record);
+    // Also the execute queue's, once the run's end has been reported: it reads only what the
+    // start set.
     void fireDelegateMessageFromStdout(const QString& text, bool atPrompt);
     void fireDelegateWantsQuit();
+    void fireDelegateLeftProcessesRunning(bool running);
     void fireDelegateDidTerminate(int status);
     // Any thread.
     void killChildProcess();
@@ -100,7 +108,8 @@ private:
     void resumeForQueuedInput();
     // Control queue.
     void setControlState(ControlState state);
-    // Waits while too many pieces are on their way to the main queue (control queue).
+    // Waits while too many pieces are on their way to the main queue (the queue that hands
+    // them on).
     void waitForRoomOnMainQueue();
 
     std::shared_ptr<DelegateLink> m_link;
@@ -117,6 +126,8 @@ private:
     bool m_childEnded = false;
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_tearingDown = false;
+    // The run's end has been handed to the main queue (set by the control queue).
+    std::atomic<bool> m_endReported = false;
 
     // Wakes the execute queue's reader at Stop and at tear-down.
     struct WakeFd {

@@ -17,6 +17,7 @@
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/FileReader.h"
 #include "platform/Presenter.h"
 #include "workspace/window/KVRunHost.h"
 
@@ -25,6 +26,13 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,20 @@ QString trimmedOfBlanks(const QString& text) {
     while (end > begin && isBlank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+// Why the script cannot be run, or nothing when it can be read. The debugger would otherwise
+// stop in its own code, which failed to open the script, and show that as the run's stop.
+QString whyScriptCannotBeRead(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return platform::notARegularFileReason(info.st_mode);
+    if (::access(native.constData(), R_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
 }
 
 } // namespace
@@ -75,6 +97,8 @@ QString KVRunCoordinator::runIdentifier() const {
 }
 
 KVRunCoordinator::~KVRunCoordinator() {
+    // Its window is going: nothing is told any more.
+    blockSignals(true);
     killCodeRunner();
 }
 
@@ -207,6 +231,20 @@ void KVRunCoordinator::startRunOnNextTurn() {
     // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
     // a path can change the command.
     const QStringList argumentVector = argumentVectorForRunAction(*action, m_underDebugger);
+    const qsizetype scriptIndex = m_underDebugger ? 3 : 1;
+    if (argumentVector.size() > scriptIndex) {
+        // The child starts in the source folder, where a relative script is looked for.
+        const QString script = QDir(m_host.sourceDirPath()).absoluteFilePath(argumentVector.at(scriptIndex));
+        if (const QString reason = whyScriptCannotBeRead(script); !reason.isEmpty()) {
+            if (KVConsoleViewController* console = m_host.consoleViewController()) {
+                console->removePrompt();
+                console->append(tr("The script “%1” cannot be run: %2.").arg(script, reason));
+            }
+            endRun();
+            m_host.setStatusText(tr("Failed."));
+            return;
+        }
+    }
     m_codeRunner = std::make_unique<ZRCoprocessCodeRunner>(this, QStringList{kPdbPrompt}, QString());
     m_codeRunner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(
         argumentVector, m_host.sourceDirPath(), argumentVector.first(), env, m_underDebugger, breakpoints,
@@ -219,6 +257,16 @@ void KVRunCoordinator::startRunOnNextTurn() {
 }
 
 void KVRunCoordinator::stop() {
+    if (m_state == KVRunState::Idle && m_leftProcessesRunning) {
+        // The run has ended; its runner ends what the script left running as it goes.
+        killCodeRunner();
+        if (KVConsoleViewController* console = m_host.consoleViewController()) {
+            const QString line = tr("Stopped the processes that the script left running.");
+            console->append(currentConsoleString().endsWith(QLatin1Char('\n')) ? line
+                                                                               : QLatin1Char('\n') + line);
+        }
+        return;
+    }
     if (m_state == KVRunState::Idle || m_state == KVRunState::Stopping)
         return;
     cancelGatherDebugInfoLater();
@@ -257,6 +305,13 @@ void KVRunCoordinator::killCodeRunner() {
         return;
     m_codeRunner->setDelegate(nullptr);
     m_codeRunner.reset();
+    if (std::exchange(m_leftProcessesRunning, false))
+        Q_EMIT stateChanged(m_state);
+}
+
+void KVRunCoordinator::codeRunnerLeftProcessesRunning(const QString&, bool running) {
+    if (std::exchange(m_leftProcessesRunning, running) != running)
+        Q_EMIT stateChanged(m_state);
 }
 
 void KVRunCoordinator::clear() {
@@ -480,8 +535,11 @@ void KVRunCoordinator::codeRunnerMessageFromStdout(const QString&, const QString
         m_answer += text;
         return;
     }
+    // After the run's end, what its script left running writes begins below the exit-status line.
+    const bool startsLine = m_state != KVRunState::Idle || currentConsoleString().endsWith(QLatin1Char('\n'));
     if (m_currentConsoleStrategy)
-        m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(QString(text), *this);
+        m_currentConsoleStrategy->handleMessagefromStdoutWithPartner(
+            startsLine ? text : QLatin1Char('\n') + text, *this);
     // A run without the debugger takes no commands: a traceback it ends with is shown at once.
     if (!m_underDebugger && m_pendingStop && m_state != KVRunState::Stopping)
         showStopInEditor(*std::exchange(m_pendingStop, std::nullopt));
@@ -547,9 +605,8 @@ void KVRunCoordinator::codeRunnerDidFail(const QString&, const platform::Error& 
         if (KVConsoleViewController* console = m_host.consoleViewController())
             console->append(error.description());
     }
-    if (m_codeRunner)
-        m_codeRunner->stop(m_host.runIdentifier());
-    killCodeRunner();
+    // The finished runner stays, as after a success: it shows what the script left running,
+    // and the next run or the window's end ends that.
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->removePrompt();
     endRun();

@@ -53,8 +53,9 @@ public:
     void setState(KVRunState state);
     // The Run command: no run, or the debugger waits (Run then starts the script again).
     bool canRun() const { return m_state == KVRunState::Idle || m_state == KVRunState::AtPrompt; }
-    // A run is under way: Stop is enabled.
-    bool canStop() const { return m_state != KVRunState::Idle; }
+    // A run is under way, or what the last run's script left running still runs: Stop is
+    // enabled.
+    bool canStop() const { return m_state != KVRunState::Idle || m_leftProcessesRunning; }
     // The toolbar's activity display: the run is starting.
     bool busy() const { return m_state == KVRunState::Starting; }
     // Continue, Next, Step and Up: only while the debugger waits at its prompt.
@@ -96,6 +97,7 @@ public:
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
     void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
     void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
+    void codeRunnerLeftProcessesRunning(const QString& identifier, bool running) override;
     QString nameForCodeRunner(KVCodeRunner* runner) override;
 
     // KVConsoleStrategyPartner
@@ -174,6 +176,8 @@ private:
 
     KVRunHost& m_host;
     KVRunState m_state = KVRunState::Idle;
+    // The finished run's runner follows processes its script left running.
+    bool m_leftProcessesRunning = false;
     std::unique_ptr<KVCodeRunner> m_codeRunner;
     KVConsoleStrategyTable m_strategies;
     KVConsoleStrategy* m_currentConsoleStrategy = nullptr;

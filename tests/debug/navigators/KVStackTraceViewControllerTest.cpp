@@ -37,6 +37,9 @@ QStringList frameLines() {
         QStringLiteral("/proj/src/pkg/util.py(3)helper(x=1)"),
         QDir::homePath() + QStringLiteral("/lib/m.py(7)f()"),
         QStringLiteral("not a frame line"),
+        // A folder or file name with brackets, and a return value with them.
+        QStringLiteral("/proj/src/odd (1)/a (c).py(2)<module>()"),
+        QStringLiteral("/proj/src/main.py(48)<listcomp>()->[(1), 'x(3)y']"),
     };
 }
 
@@ -51,7 +54,7 @@ TEST(KVStackTraceViewController, FrameLinesBecomeRowsWithPathLineFunctionAndProj
     controller.displayDebugInfo(frameLines());
     ASSERT_TRUE(controller.debugInfo().has_value());
     const QVariantList rows = *controller.debugInfo();
-    ASSERT_EQ(rows.size(), 5);
+    ASSERT_EQ(rows.size(), 7);
 
     struct Expected {
         QString absPath, displayPath, lineNum, funcName;
@@ -65,8 +68,10 @@ TEST(KVStackTraceViewController, FrameLinesBecomeRowsWithPathLineFunctionAndProj
         {home + "/lib/m.py", "~/lib/m.py", "7", "f()", false},
         // A line that is no frame line is used whole for every value.
         {"not a frame line", "not a frame line", "not a frame line", "not a frame line", false},
+        {"/proj/src/odd (1)/a (c).py", "/proj/src/odd (1)/a (c).py", "2", "<module>()", true},
+        {"/proj/src/main.py", "/proj/src/main.py", "48", "<listcomp>()->[(1), 'x(3)y']", true},
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const QVariantMap row = rows.at(i).toMap();
         EXPECT_EQ(row.value("absPath").toString(), expected[i].absPath) << i;
         EXPECT_EQ(row.value("displayPath").toString(), expected[i].displayPath) << i;
@@ -78,7 +83,7 @@ TEST(KVStackTraceViewController, FrameLinesBecomeRowsWithPathLineFunctionAndProj
 
     QTreeWidget* outline = controller.outlineView();
     EXPECT_TRUE(outline->isEnabled());
-    ASSERT_EQ(outline->topLevelItemCount(), 5);
+    ASSERT_EQ(outline->topLevelItemCount(), 7);
     EXPECT_EQ(outline->topLevelItem(0)->text(0), QStringLiteral("0"));
     EXPECT_EQ(outline->topLevelItem(0)->text(1), QStringLiteral("<module>()"));
     EXPECT_EQ(outline->topLevelItem(3)->text(2), QStringLiteral("~/lib/m.py"));
@@ -134,7 +139,7 @@ TEST(KVStackTraceViewController, EmptyListKeepsRowsAndClearingDisablesTheOutline
     controller.setDelegate(&delegate);
     controller.displayDebugInfo(frameLines());
     controller.displayDebugInfo({});
-    EXPECT_EQ(controller.debugInfo()->size(), 5);
+    EXPECT_EQ(controller.debugInfo()->size(), 7);
 
     controller.outlineViewShouldSelectItem(0);
     controller.clearDebugInfo();

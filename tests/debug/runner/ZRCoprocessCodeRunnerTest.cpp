@@ -138,7 +138,11 @@ TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages) {
         QString exitLine;
     };
     const Case cases[] = {
-        {{}, dir.path(), "\nExit status: -1\n", "\nExit status: -1\n"},
+        {{}, dir.path(), "nothing was run: no interpreter or program is set\n", "\nExit status: -1\n"},
+        {{QString()},
+         dir.path(),
+         "nothing was run: no interpreter or program is set\n",
+         "\nExit status: -1\n"},
         {{dir.path() + "/python"},
          dir.path(),
          "error while execing : `" + dir.path() + "/python`\r\nNo such file or directory\r\n",
@@ -155,7 +159,7 @@ TEST(ZRCoprocessCodeRunner, StartFailuresEndTheRunWithTheirMessages) {
         EXPECT_EQ(session.probe.messages.first(), c.firstMessage);
         EXPECT_EQ(session.probe.messages.last(), c.exitLine);
         EXPECT_EQ(session.probe.failed, 1);
-        EXPECT_EQ(session.runner->childPid() > 0, !c.argv.isEmpty());
+        EXPECT_EQ(session.runner->childPid() > 0, !c.argv.value(0).isEmpty());
     }
 }
 
@@ -591,30 +595,76 @@ TEST(ZRCoprocessCodeRunner, StopEndsEvenAProcessThatLeftTheSession) {
     EXPECT_TRUE(RunnerProbe::waitFor([&] { return !processRuns(away); })) << "pid " << away << " still runs";
 }
 
-TEST(ZRCoprocessCodeRunner, TheRunEndsWithTheScriptThoughWhatItStartedHoldsTheTerminal) {
+TEST(ZRCoprocessCodeRunner, WhatTheScriptLeftRunningIsFollowedAndEndedWithTheRunner) {
     // The script starts a process that keeps the terminal open and goes on writing to it,
-    // then ends: the run ends with the script's status and says what is left.
+    // then ends: the run ends with the script's status and says what is left; what is left
+    // still shows, and the runner's end (the next run, the window closing) ends it, also one
+    // that ignores the hang-up and left the terminal's session.
+    const char* const ways[] = {
+        "import os, signal, time\n"
+        "pid = os.fork()\n"
+        "if pid == 0:\n"
+        "    signal.signal(signal.SIGHUP, signal.SIG_IGN)\n"
+        "    time.sleep(0.6)\n"
+        "    while True:\n"
+        "        print('tick', flush=True)\n"
+        "        time.sleep(0.05)\n"
+        "print('left', pid, flush=True)\n"
+        "raise SystemExit(2)\n",
+        "import subprocess\n"
+        "p = subprocess.Popen(['/usr/bin/python3', '-c',"
+        " 'import time\\ntime.sleep(0.6)\\nwhile True:\\n    print(\"tick\", flush=True)\\n    "
+        "time.sleep(0.05)'],"
+        " start_new_session=True)\n"
+        "print('left', p.pid, flush=True)\n"
+        "raise SystemExit(2)\n",
+    };
+    for (const char* code : ways) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("main.py"), code);
+        auto session = std::make_unique<Session>();
+        session->start({python, dir.filePath("main.py")}, dir.path(), false);
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session->probe.ended(); }))
+            << qPrintable(session->probe.all());
+        const pid_t left = printedPid(session->probe, "left");
+        const auto cleanUp = qScopeGuard([left] {
+            if (left > 0)
+                ::kill(left, SIGKILL);
+        });
+        ASSERT_GT(left, 0) << qPrintable(session->probe.all());
+        EXPECT_EQ(session->probe.failed, 1);
+        EXPECT_EQ(session->probe.messages.last(), "\nExit status: 2\n");
+        EXPECT_TRUE(session->probe.all().contains("1 process that the script started still runs"))
+            << qPrintable(session->probe.all());
+        // Its output after the end, later than the reading of the script's last output lasts.
+        ASSERT_TRUE(RunnerProbe::waitFor([&] {
+            return session->probe.all().section(QStringLiteral("Exit status: 2"), 1).contains("tick\r\n");
+        })) << qPrintable(session->probe.all());
+        EXPECT_TRUE(processRuns(left));
+        session.reset();
+        EXPECT_TRUE(RunnerProbe::waitFor([&] { return !processRuns(left); }))
+            << "pid " << left << " still runs";
+    }
+}
+
+TEST(ZRCoprocessCodeRunner, WhatTheScriptLeftRunningEndsOnItsOwnAndItsLastOutputShows) {
     QTemporaryDir dir;
-    writeFile(dir.filePath("main.py"),
-              "import subprocess\n"
-              "p = subprocess.Popen(['/usr/bin/python3', '-c',"
-              " 'import time\\nwhile True:\\n    print(\"tick\", flush=True)\\n    time.sleep(0.05)'],"
-              " start_new_session=True)\n"
-              "print('left', p.pid, flush=True)\n");
+    writeFile(dir.filePath("main.py"), "import os, time\n"
+                                       "if os.fork() == 0:\n"
+                                       "    time.sleep(0.7)\n"
+                                       "    print('from the grandchild', flush=True)\n"
+                                       "    os._exit(0)\n"
+                                       "print('parent done', flush=True)\n");
     Session session;
     session.start({python, dir.filePath("main.py")}, dir.path(), false);
-    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }))
-        << qPrintable(session.probe.all());
-    const pid_t left = printedPid(session.probe, "left");
-    const auto cleanUp = qScopeGuard([left] {
-        if (left > 0)
-            ::kill(left, SIGKILL);
-    });
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
     EXPECT_EQ(session.probe.succeeded, 1);
-    EXPECT_EQ(session.probe.messages.last(), "\nExit status: 0\n");
-    EXPECT_TRUE(session.probe.all().contains("1 process that the script started still runs."))
-        << qPrintable(session.probe.all());
-    ASSERT_GT(left, 0);
+    ASSERT_TRUE(RunnerProbe::waitFor([&] {
+        return session.probe.all().endsWith(QStringLiteral("Exit status: 0\nfrom the grandchild\r\n"));
+    })) << qPrintable(session.probe.all());
+    // The guard, and with it the terminal, end with the last process below it.
+    const pid_t guard = session.runner->childPid();
+    EXPECT_TRUE(RunnerProbe::waitFor([&] { return !processRuns(guard); }));
 }
 
 TEST(ZRCoprocessCodeRunner, AProgramAskingWithTheDebuggersPromptGetsItsOwnAnswer) {

@@ -93,7 +93,6 @@ TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails) {
     m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
     EXPECT_TRUE(isIdle());
-    EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
     // The last File clause's line stays marked after the failure.
     EXPECT_EQ(markedLine(), 3u);
     QStringList seen;

@@ -3,16 +3,24 @@
 // What a Python programmer meets running and debugging in the project window, with a real
 // /usr/bin/python3 child: where the keys go when a run starts, every line the program prints
 // shown as a terminal would show it, stops after output without a line end, Interrupt in a
-// script with breakpoints, and the console in a small window.
+// script with breakpoints, the console in a small window, a script that cannot be read, and
+// what a script leaves running.
 #include "tests/workspace/windowdebug/DebugWindowFixture.h"
 #include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextCursor>
+
+#include <csignal>
+
+#include <sys/stat.h>
 
 using namespace korvane::testing;
 
@@ -230,4 +238,70 @@ TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns) {
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_FALSE(consoleText().contains("Blank or comment")) << qPrintable(consoleText());
+}
+
+TEST_F(RunRoads, AScriptThatCannotBeReadFailsAtOnceAndSaysWhy) {
+    // Under the debugger such a script made the debugger stop in its own code, which had failed
+    // to open it (and a named pipe kept it waiting for a writer); now neither run starts.
+    writeSource("main.py", "print('not this one')\n");
+    ASSERT_TRUE(QDir().mkpath(sourceDir() + QStringLiteral("folder.py")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sourceDir() + QStringLiteral("pipe.py")).constData(), 0600), 0);
+    struct Case {
+        QString script;
+        QString reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("folder.py"), QStringLiteral("it is a folder, not a regular file")},
+        {QStringLiteral("pipe.py"), QStringLiteral("it is a named pipe, not a regular file")},
+        {QStringLiteral("gone.py"), QStringLiteral("No such file or directory")},
+    };
+    openProject(false);
+    for (const bool debug : {false, true}) {
+        for (const Case& c : cases) {
+            m_document->setBreakpointsEnabled(debug);
+            runAction()->setCommandString(QStringLiteral("$(PROJECT_SOURCE_DIR)/") + c.script);
+            m_window->runCoordinator()->run();
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
+            EXPECT_TRUE(isIdle());
+            EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
+            EXPECT_EQ(
+                consoleText(),
+                QStringLiteral("The script “%1” cannot be run: %2.").arg(sourceDir() + c.script, c.reason))
+                << debug;
+        }
+    }
+}
+
+TEST_F(RunRoads, WhatTheScriptLeftRunningShowsAfterTheEndAndStopEndsIt) {
+    // A child in a session of its own goes on printing after the script has ended; before, it
+    // lived on unseen and unreachable, even after the window had closed.
+    writeSource("main.py",
+                "import subprocess\n"
+                "p = subprocess.Popen(['/usr/bin/python3', '-c', 'import time\\nwhile True:\\n"
+                "    print(\"tick\", flush=True)\\n    time.sleep(0.05)'], start_new_session=True)\n"
+                "print('left', p.pid, flush=True)\n");
+    openProject(false);
+    for (const bool debug : {false, true}) {
+        m_document->setBreakpointsEnabled(debug);
+        m_window->runCoordinator()->run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+        const QRegularExpressionMatch left =
+            QRegularExpression(QStringLiteral("left (\\d+)")).match(consoleText());
+        ASSERT_TRUE(left.hasMatch()) << qPrintable(consoleText());
+        const pid_t pid = left.captured(1).toInt();
+        const auto cleanUp = qScopeGuard([pid] { ::kill(pid, SIGKILL); });
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().section(QStringLiteral("Exit status: 0"), 1).contains("tick"),
+                                 kWait);
+        EXPECT_TRUE(m_window->canStop()) << debug;
+        EXPECT_TRUE(m_window->runCoordinator()->canRun());
+        EXPECT_EQ(::kill(pid, 0), 0);
+
+        m_window->runCoordinator()->stop();
+        EXPECT_FALSE(m_window->canStop());
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid, 0) != 0, kWait);
+        EXPECT_TRUE(
+            consoleText().endsWith(QStringLiteral("Stopped the processes that the script left running.")))
+            << qPrintable(consoleText().right(200));
+        EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running."));
+    }
 }
