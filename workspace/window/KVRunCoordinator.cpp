@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -804,14 +805,28 @@ void KVRunCoordinator::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrat
         gatherLocalVarsDebugInfo();
         return;
     }
-    QList<QVariantMap> rows;
-    for (const QString& part : text.split(QStringLiteral("___SEP___"))) {
+    // A part whose text before its "=" is no name belongs to the value before it: that value's repr
+    // held the separator itself.
+    const QString separator = QStringLiteral("___SEP___");
+    const auto isName = [](QStringView text) {
+        return !text.isEmpty() && !text.front().isDigit() &&
+               std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+    };
+    QList<std::pair<QString, QString>> variables;
+    for (const QString& part : text.split(separator)) {
         const QString trimmed = part.trimmed();
         const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        rows.append({{QStringLiteral("name"), trimmed.left(equals)},
-                     {QStringLiteral("value"), trimmed.mid(equals + 1)}});
+        if (equals >= 0 && isName(QStringView(trimmed).left(equals)))
+            variables.append({trimmed.left(equals), part.mid(part.indexOf(QLatin1Char('=')) + 1)});
+        else if (!variables.isEmpty())
+            variables.last().second += separator + part;
+    }
+    QList<QVariantMap> rows;
+    for (auto& [name, value] : variables) {
+        while (!value.isEmpty() && value.back().isSpace())
+            value.chop(1);
+        rows.append({{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
     }
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->displayDebugInfo(rows);

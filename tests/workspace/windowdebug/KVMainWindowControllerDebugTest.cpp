@@ -318,18 +318,20 @@ TEST_F(RunAndDebug, LocalVariablesWithOddReprsAreAllShown) {
                            "big = list(range(1000000))\n"
                            "globals().update({'v%d' % i: 'y' * 900 for i in range(100)})\n"
                            "word = 'caf\\u00e9'\n"
+                           "sep = 'a___SEP___b = ___SEP___ c'\n"
                            "x = 1\n");
-    addBreakpoint(13);
+    addBreakpoint(14);
     openProject();
     m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(isPausedAndGathered(), kWait);
-    EXPECT_EQ(markedLine(), 13u);
+    EXPECT_EQ(markedLine(), 14u);
     const struct {
         const char* name;
         QString value;
     } cases[] = {
         {"pair", QStringLiteral("{'k': 'a=b'}")},
         {"word", QStringLiteral("'caf\u00e9'")},
+        {"sep", QStringLiteral("'a___SEP___b = ___SEP___ c'")}, // the list's own separator in a value
     };
     for (const auto& c : cases)
         EXPECT_EQ(localValue(c.name), c.value) << c.name;
