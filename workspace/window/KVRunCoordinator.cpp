@@ -151,11 +151,8 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
     interpreter = ZRPttyCoprocess::standardizedPath(ZRPttyCoprocess::trimmedOfQuotes(interpreter));
     // A bare interpreter name is looked up as a shell would: on the run's PATH, else on ours.
     if (!interpreter.isEmpty() && !interpreter.contains(QLatin1Char('/'))) {
-        QString searchPath = qEnvironmentVariable("PATH");
-        for (const KVEnvironmentVariable& variable : action.environmentVariables()) {
-            if (variable.name() == QLatin1String("PATH"))
-                searchPath = variable.value();
-        }
+        const QString searchPath = KVEnvironmentVariable::envVarsDictFromArray(action.environmentVariables())
+                                       .value(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
         const QString found = QStandardPaths::findExecutable(
             interpreter, searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts));
         if (!found.isEmpty())
@@ -200,9 +197,8 @@ void KVRunCoordinator::startRunOnNextTurn() {
         m_underDebugger
             ? std::optional<QVariantList>(m_host.allEnabledBreakpointsPlist().value_or(QVariantList()))
             : std::optional<QVariantList>();
-    QMap<QString, QString> env;
-    for (const KVEnvironmentVariable& variable : action->environmentVariables())
-        env.insert(variable.name(), variable.value());
+    const QMap<QString, QString> env =
+        KVEnvironmentVariable::envVarsDictFromArray(action->environmentVariables());
 
     // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
     // a path can change the command.
