@@ -462,10 +462,6 @@ void KVRunCoordinator::showPrompt() {
 
 // --- The runner's reports ---
 
-void KVRunCoordinator::codeRunnerDidStartup(const QString&) {}
-
-void KVRunCoordinator::codeRunnerDidUpdate(const QString&, const QVariant&) {}
-
 QString KVRunCoordinator::nameForCodeRunner(KVCodeRunner*) {
     return QStringLiteral("COMPLETION");
 }
@@ -509,11 +505,6 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt(const QString&) {
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     showPrompt();
     setState(KVRunState::AtPrompt);
-}
-
-void KVRunCoordinator::codeRunnerMessageFromStderr(const QString&, const QString& text) {
-    if (KVConsoleViewController* console = m_host.consoleViewController())
-        console->append(text);
 }
 
 void KVRunCoordinator::consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy*, const QString& text) {
@@ -576,11 +567,6 @@ void KVRunCoordinator::codeRunnerWantsQuit(const QString&) {
 
 QString KVRunCoordinator::currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) {
     return currentConsoleString();
-}
-
-QString KVRunCoordinator::projectDirPathForConsoleStrategy(KVConsoleStrategy*) {
-    KVDocument* document = m_host.projectDocument();
-    return document ? QFileInfo(document->filePath()).path() : QString();
 }
 
 QString KVRunCoordinator::sourceDirPathForConsoleStrategy(KVConsoleStrategy*) {
