@@ -370,10 +370,6 @@ platform::Result<void> KVDocument::revertToContentsOfFile(const QString& path, c
     return reverted;
 }
 
-void KVDocument::printDocument(QObject*) {
-    platform::Presenter::instance().beep();
-}
-
 platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platform::Error& error) {
     platform::Alert alert;
     alert.style = platform::Alert::Critical;

@@ -233,13 +233,6 @@ TEST(KVDocument, HidesTheFileMenuItemsAProjectDoesNotOffer) {
     EXPECT_FALSE(doc.shouldShowAutosaveButtonForWindow(nullptr));
 }
 
-TEST(KVDocument, PrintingBeeps) {
-    platform::ScopedRecordingPresenter presenter;
-    KVDocument doc;
-    doc.printDocument(nullptr);
-    EXPECT_EQ(presenter->beeps, 1);
-}
-
 TEST(KVDocument, StopsObservingWhenItGoes) {
     const int before = platform::NotificationCenter::instance().observerCount();
     auto doc = std::make_unique<KVDocument>();
