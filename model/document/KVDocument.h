@@ -165,11 +165,8 @@ public:
     void setTempSelectedTabIndex(std::uint64_t index) { m_tempSelectedTabIndex = index; }
 
 Q_SIGNALS:
-    void breakpointsWillChange();
     void breakpointsChanged();
-    void breakpointsEnabledWillChange();
     void breakpointsEnabledChanged();
-    void selectedTargetNameWillChange();
     void selectedTargetNameChanged();
 
 private:
