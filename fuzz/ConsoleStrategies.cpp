@@ -17,9 +17,6 @@ public:
     QString console;
 
     QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) override { return console; }
-    QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override {
-        return QStringLiteral("/work/Demo");
-    }
     QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override {
         return QStringLiteral("/work/Demo/source/");
     }

@@ -182,7 +182,7 @@ void DocumentController::noteNewRecentDocumentPath(const QString& path) {
     QStringList paths = recentDocumentPaths();
     paths.removeAll(canonical);
     paths.prepend(canonical);
-    while (paths.size() > m_maximumRecent)
+    while (paths.size() > MaximumRecentDocumentCount)
         paths.removeLast();
     SettingsStore::instance().setValue(RecentDocumentsKey, paths);
     Q_EMIT recentDocumentsChanged();
@@ -191,40 +191,6 @@ void DocumentController::noteNewRecentDocumentPath(const QString& path) {
 void DocumentController::clearRecentDocuments() {
     SettingsStore::instance().remove(RecentDocumentsKey);
     Q_EMIT recentDocumentsChanged();
-}
-
-void DocumentController::setMaximumRecentDocumentCount(int count) {
-    m_maximumRecent = qMax(0, count);
-    QStringList paths = recentDocumentPaths();
-    if (paths.size() > m_maximumRecent) {
-        paths = paths.mid(0, m_maximumRecent);
-        SettingsStore::instance().setValue(RecentDocumentsKey, paths);
-        Q_EMIT recentDocumentsChanged();
-    }
-}
-
-bool DocumentController::reviewUnsavedDocumentsBeforeQuit() {
-    // What the user chose not to save is forgotten only once the quit goes ahead.
-    QList<Document*> dropped;
-    for (Document* doc : documents()) {
-        const QString pathBefore = doc->filePath();
-        QWidget* window =
-            doc->windowControllers().isEmpty() ? nullptr : doc->windowControllers().first()->window();
-        switch (doc->reviewUnsavedChanges(window)) {
-        case Document::ReviewAnswer::Cancel:
-            return false;
-        case Document::ReviewAnswer::DontSave:
-            dropped.append(doc);
-            break;
-        case Document::ReviewAnswer::Saved:
-            if (pathBefore.isEmpty() && !doc->filePath().isEmpty())
-                noteNewRecentDocumentPath(doc->filePath());
-            break;
-        }
-    }
-    for (Document* doc : dropped)
-        doc->discardUnsavedChanges();
-    return true;
 }
 
 void DocumentController::rememberDocumentsOpenAtQuit() {

@@ -4,15 +4,14 @@
 
 // The application's documents: opening (an already open file's window is brought forward,
 // matched by canonical path), untitled documents, the recent-documents list kept in the
-// settings, the review of edited documents before quitting, the documents open at quit for
-// reopening at the next launch, and arguments handed over by a second process.
+// settings, the documents open at quit for reopening at the next launch, and arguments handed
+// over by a second process. Each window reviews its own edited document as it closes.
 //
 //   class AppDocumentController : public platform::DocumentController {
 //       platform::Document* makeDocument(const QString& type) override { return new ProjectDocument; }
 //   };
 //   auto doc = controller.openDocumentWithContentsOfPath(path, true);
 //   if (!doc) presenter.runModalAlert(...doc.error()...);
-//   if (!controller.reviewUnsavedDocumentsBeforeQuit()) return; // the user cancelled
 //
 // The first controller made becomes the shared one (instance()).
 
@@ -71,16 +70,12 @@ public:
     void openDocumentWithContentsOfPath(const QString& path, bool display,
                                         const std::function<void(Document*, bool, const Error*)>& completion);
 
-    // Recent documents: most recent first, at most maximumRecentDocumentCount().
+    // Recent documents: most recent first, at most MaximumRecentDocumentCount.
+    static constexpr int MaximumRecentDocumentCount = 10;
     QStringList recentDocumentPaths() const;
     void noteNewRecentDocumentPath(const QString& path);
     void clearRecentDocuments();
-    int maximumRecentDocumentCount() const { return m_maximumRecent; }
-    void setMaximumRecentDocumentCount(int count);
 
-    // Asks about each edited document (Save / Don't Save / Cancel). False when the user
-    // cancelled or a save failed: the quit must not go on.
-    bool reviewUnsavedDocumentsBeforeQuit();
     // Stores the paths of the documents open now, for reopening at the next launch.
     void rememberDocumentsOpenAtQuit();
     // The paths stored at the last quit, when "NSQuitAlwaysKeepsWindows" is on; else none.
@@ -109,7 +104,6 @@ private:
     QString m_defaultType;
     QList<QPointer<Document>> m_documents;
     int m_untitledCount = 0;
-    int m_maximumRecent = 10;
     InstanceChannel* m_channel = nullptr;
     ObserverToken m_mainObserver;
 };

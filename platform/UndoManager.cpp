@@ -147,8 +147,6 @@ void UndoManager::undo() {
     Group group = std::move(m_undoStack.back());
     m_undoStack.pop_back();
     const bool changesDocument = group.changesDocument();
-    if (changesDocument)
-        Q_EMIT willUndoChange();
     runGroup(std::move(group), true);
     endTextMerging(nullptr);
     if (changesDocument)
@@ -171,8 +169,6 @@ void UndoManager::redo() {
     Group group = std::move(m_redoStack.back());
     m_redoStack.pop_back();
     const bool changesDocument = group.changesDocument();
-    if (changesDocument)
-        Q_EMIT willRedoChange();
     runGroup(std::move(group), false);
     endTextMerging(nullptr);
     if (changesDocument)

@@ -85,9 +85,7 @@ Q_SIGNALS:
     // A group of fresh changes was closed, or a group undone or redone, that changes more than
     // joined text documents (the document counts these as its changes).
     void didCloseUndoGroup();
-    void willUndoChange();
     void didUndoChange();
-    void willRedoChange();
     void didRedoChange();
     // Any change of the stacks or names; menus revalidate.
     void stateChanged();

@@ -25,7 +25,6 @@ public:
     QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) override {
         return QStringLiteral("(Pdb) c\n");
     }
-    QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("/p"); }
     QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("/p/src/"); }
     QString promptForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("(Pdb)"); }
     void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString&, quint64,

@@ -14,8 +14,6 @@ public:
 
     // The console's whole current text.
     virtual QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy* strategy) = 0;
-    // The folder that holds the project file.
-    virtual QString projectDirPathForConsoleStrategy(KVConsoleStrategy* strategy) = 0;
     // The project's source folder, ending with "/".
     virtual QString sourceDirPathForConsoleStrategy(KVConsoleStrategy* strategy) = 0;
     // "(Pdb)".

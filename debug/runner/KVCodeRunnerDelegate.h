@@ -15,10 +15,6 @@ class KVCodeRunnerDelegate {
 public:
     virtual ~KVCodeRunnerDelegate() = default;
 
-    // The runner has started (no runner of this system sends it).
-    virtual void codeRunnerDidStartup(const QString& identifier) = 0;
-    // Progress (no runner of this system sends it).
-    virtual void codeRunnerDidUpdate(const QString& identifier, const QVariant& object) = 0;
     // The child ended with status 0; `result` is always empty.
     virtual void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) = 0;
     // The child ended with any other status, or did not start.
@@ -26,7 +22,8 @@ public:
     // The runner asks its owner to quit the debugger: the script has ended and the debugger
     // would only start it again.
     virtual void codeRunnerWantsQuit(const QString& identifier) = 0;
-    // A delivered piece of the child's output, or the exit-status line.
+    // A delivered piece of the child's output (the terminal merges the error output into it),
+    // or the exit-status line.
     virtual void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) = 0;
     // The piece just delivered ended at a prompt at which the child waits for a line (the
     // debugger's or the interpreter's, never a program's own output that only looks like one).
@@ -37,8 +34,6 @@ public:
         Q_UNUSED(identifier);
         Q_UNUSED(running);
     }
-    // Error output (the terminal merges both streams, so no runner of this system sends it).
-    virtual void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) = 0;
 
     // A name for the runner's thread; empty when the delegate gives none.
     virtual QString nameForCodeRunner(KVCodeRunner* runner) {
@@ -51,11 +46,8 @@ public:
 // the runner's thread or listen to one report.
 class KVIgnoringCodeRunnerDelegate : public KVCodeRunnerDelegate {
 public:
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
     void codeRunnerDidSucceed(const QString&, const QVariant&) override {}
     void codeRunnerDidFail(const QString&, const platform::Error&) override {}
     void codeRunnerWantsQuit(const QString&) override {}
     void codeRunnerMessageFromStdout(const QString&, const QString&) override {}
-    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
 };

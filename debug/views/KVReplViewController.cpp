@@ -180,8 +180,3 @@ void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier
             view->setFocus();
     });
 }
-
-void KVReplViewController::codeRunnerMessageFromStderr(const QString& identifier, const QString& text) {
-    Q_UNUSED(identifier);
-    append(text);
-}

@@ -52,14 +52,11 @@ public:
     void setTitle(const QString& title);
 
     // KVCodeRunnerDelegate.
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
     // The interpreter has ended: a fresh prompt takes the next command, which starts a new one.
     void codeRunnerDidSucceed(const QString&, const QVariant&) override { interpreterDidEnd(); }
     void codeRunnerDidFail(const QString&, const platform::Error&) override { interpreterDidEnd(); }
     void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
-    void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
 
     // The executable path with surrounding single and double quotes trimmed.
     static QString trimmedExePath(const QString& path);

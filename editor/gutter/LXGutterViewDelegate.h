@@ -31,8 +31,6 @@ public:
     virtual std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView& gutter) = 0;
     // Whether breakpoints are active for the project.
     virtual bool breakpointsEnabledForGutterView(LXGutterView& gutter) = 0;
-    // A base text style (the theme's ".default"); the gutter does not ask for it.
-    virtual LXTextStylePtr defaultAttributesForGutterView(LXGutterView& gutter) = 0;
     // An edit of the gutter's text renumbered its lines (`change`): the breakpoints of its file
     // follow. Called for edits the user makes, not for undo and redo, which restore the
     // breakpoints they changed themselves.

@@ -370,10 +370,6 @@ platform::Result<void> KVDocument::revertToContentsOfFile(const QString& path, c
     return reverted;
 }
 
-void KVDocument::printDocument(QObject*) {
-    platform::Presenter::instance().beep();
-}
-
 platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platform::Error& error) {
     platform::Alert alert;
     alert.style = platform::Alert::Critical;
@@ -438,7 +434,6 @@ KVDocumentWindowHost* KVDocument::frontWindowHost() const {
 void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoints) {
     if (breakpoints == m_breakpoints)
         return;
-    Q_EMIT breakpointsWillChange();
     // The undo puts back a copy, so later edits in place of the new collection cannot reach it.
     std::shared_ptr<KVBreakpointCollection> previous =
         m_breakpoints ? std::make_shared<KVBreakpointCollection>(m_breakpoints->copy()) : nullptr;
@@ -456,7 +451,6 @@ void KVDocument::setBreakpoints(std::shared_ptr<KVBreakpointCollection> breakpoi
 void KVDocument::setBreakpointsEnabled(bool enabled) {
     if (enabled == m_breakpointsEnabled)
         return;
-    Q_EMIT breakpointsEnabledWillChange();
     m_breakpointsEnabled = enabled;
     updateChangeCount(ChangeDone);
     Q_EMIT breakpointsEnabledChanged();
@@ -465,7 +459,6 @@ void KVDocument::setBreakpointsEnabled(bool enabled) {
 void KVDocument::setSelectedTargetName(const QString& name) {
     if (name == m_selectedTargetName && name.isNull() == m_selectedTargetName.isNull())
         return;
-    Q_EMIT selectedTargetNameWillChange();
     m_selectedTargetName = name;
     updateChangeCount(ChangeDone);
     Q_EMIT selectedTargetNameChanged();

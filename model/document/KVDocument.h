@@ -116,9 +116,6 @@ public:
     // The window's tabs are not rebuilt.
     platform::Result<void> revertToContentsOfFile(const QString& path, const QString& type) override;
 
-    // A project cannot be printed: beeps.
-    void printDocument(QObject* sender);
-
     // What the user is shown when opening the project file at `path` failed with `error`:
     // "The project “name” could not be opened." with the reason (the parse error's line and
     // column) as informative text; a file that is no project file and is not named as one is
@@ -168,11 +165,8 @@ public:
     void setTempSelectedTabIndex(std::uint64_t index) { m_tempSelectedTabIndex = index; }
 
 Q_SIGNALS:
-    void breakpointsWillChange();
     void breakpointsChanged();
-    void breakpointsEnabledWillChange();
     void breakpointsEnabledChanged();
-    void selectedTargetNameWillChange();
     void selectedTargetNameChanged();
 
 private:

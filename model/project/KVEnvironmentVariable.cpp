@@ -25,3 +25,11 @@ QVariantMap KVEnvironmentVariable::asPlist() const {
         {QStringLiteral("value"), m_value.isNull() ? QStringLiteral("") : m_value},
     };
 }
+
+QMap<QString, QString>
+KVEnvironmentVariable::envVarsDictFromArray(const QList<KVEnvironmentVariable>& variables) {
+    QMap<QString, QString> dictionary;
+    for (const KVEnvironmentVariable& variable : variables)
+        dictionary.insert(variable.name(), variable.value());
+    return dictionary;
+}

@@ -4,6 +4,8 @@
 
 #include "model/support/KVModel.h"
 
+#include <QList>
+#include <QMap>
 #include <QString>
 
 // One variable of a run action's environment, which is the whole environment of the child.
@@ -17,6 +19,10 @@ public:
     // Reads "name" and "value"; absent ones stay null.
     static KVEnvironmentVariable fromPlist(const QVariantMap& plist);
     QVariantMap asPlist() const override;
+
+    // The environment a list of variables gives a child, name to value, filled in list order so
+    // a later variable of the same name wins: what a run and an interpreter tab both start with.
+    static QMap<QString, QString> envVarsDictFromArray(const QList<KVEnvironmentVariable>& variables);
 
     const QString& name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }

@@ -17,8 +17,7 @@ class ZRComboField;
 class ZRComboFieldDataSource {
 public:
     enum Operation : unsigned {
-        IndexOfItemWithStringValue = 1u << 0,
-        CompletedString = 1u << 1,
+        CompletedString = 1u << 0,
     };
     Q_DECLARE_FLAGS(Operations, Operation)
 
@@ -28,10 +27,6 @@ public:
 
     virtual std::uint64_t numberOfItemsInComboField(ZRComboField& field) = 0;
     virtual QString comboFieldObjectAtIndex(ZRComboField& field, std::uint64_t index) = 0;
-    // Offered to data sources; the field never asks it.
-    virtual std::uint64_t comboFieldIndexOfItemWithStringValue(ZRComboField&, const QString&) {
-        return static_cast<std::uint64_t>(platform::NotFound);
-    }
     // The completion of the whole text typed so far, or none.
     virtual std::optional<QString> comboFieldCompletedString(ZRComboField&, const QString&) {
         return std::nullopt;

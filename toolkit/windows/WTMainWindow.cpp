@@ -9,25 +9,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <algorithm>
-
 namespace {
 
 bool isKeyEventKind(const QEvent* event) {
     return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-}
-
-// The character a go-to-tab key stands for: its text when that is one character, else the
-// digit or colon of its key (Ctrl often leaves no text).
-int goToTabCharacter(const QKeyEvent* key) {
-    const QString text = key->text();
-    if (text.size() == 1 && text.at(0).unicode() >= 32)
-        return text.at(0).unicode();
-    if (key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9)
-        return '1' + (key->key() - Qt::Key_1);
-    if (key->key() == Qt::Key_Colon)
-        return ':';
-    return -1;
 }
 
 } // namespace
@@ -87,20 +72,6 @@ bool WTMainWindow::handleNextPrevTab(QEvent* event) {
             else
                 controller->selectNextTab(this);
         }
-    }
-    return true;
-}
-
-bool WTMainWindow::handleGoToTabNumber(QEvent* event) {
-    if (!event || !isKeyEventKind(event) || !isCommandKeyPressed(event))
-        return false;
-    const int c = goToTabCharacter(static_cast<QKeyEvent*>(event));
-    if (c < '1' || c > ':')
-        return false;
-    WTMainWindowController* controller = mainWindowController();
-    if (event->type() == QEvent::KeyPress && controller && controller->numberOfTabs() > 0) {
-        const std::uint64_t wanted = static_cast<std::uint64_t>(c - '1');
-        controller->setSelectedTabIndex(std::min(wanted, controller->numberOfTabs() - 1));
     }
     return true;
 }

@@ -21,9 +21,6 @@ public:
     bool handleEvent(QEvent* event);
     // Command-Option with the left or right arrow.
     bool handleNextPrevTab(QEvent* event);
-    // Command with one of "1" to "9" or ":" selects that tab (the last one when there are
-    // fewer). Offered for menus and subclasses; not part of the window's own key handling.
-    bool handleGoToTabNumber(QEvent* event);
 
     WTMainWindowController* mainWindowController() const;
 

@@ -291,7 +291,6 @@ void WTMainWindowController::setSelectedTabIndex(std::uint64_t index) {
         return;
     if (!isTabIndex(index))
         index = 0;
-    Q_EMIT selectedTabIndexWillChangeNotice();
     if (m_selectedTabIndex != WTNoTabIndex)
         selectedTabIndexWillChange();
     if (m_selectedTabModel)

@@ -139,8 +139,7 @@ public:
     void tabsViewControllerWantsNewTab(WTTabsListViewController& controller) override;
 
 Q_SIGNALS:
-    // Around every selection that is not ignored.
-    void selectedTabIndexWillChangeNotice();
+    // After every selection that is not ignored.
     void selectedTabIndexChanged(quint64 index);
 
 protected:

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <csignal>
 
@@ -290,14 +289,6 @@ void RunnerTool::codeRunnerDidWaitAtPrompt(const QString&) {
         return; // the window's own questions after a stop
     m_waiting = Waiting::Prompt;
     answer();
-}
-
-void RunnerTool::codeRunnerMessageFromStderr(const QString&, const QString& text) {
-    write(text);
-}
-
-QString RunnerTool::projectDirPathForConsoleStrategy(KVConsoleStrategy*) {
-    return QFileInfo(QDir::cleanPath(m_options.workingDirectory)).path();
 }
 
 void RunnerTool::consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,

@@ -45,18 +45,14 @@ public:
     int exitCode() const { return m_exitCode; }
 
     // KVCodeRunnerDelegate
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
     void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) override;
     void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override;
     void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
     void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
-    void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
 
     // KVConsoleStrategyPartner
     QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) override { return m_console; }
-    QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override;
     QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override { return m_sourceDir; }
     QString promptForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("(Pdb)"); }
     void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,

@@ -61,11 +61,6 @@ void KVRecentURLController::checkForOverTheLimit() {
         m_recentURLs.remove(0, kRecentURLTrimCount);
 }
 
-void KVRecentURLController::removeRecentURL(const QString& string) {
-    if (!string.isEmpty())
-        m_recentURLs.removeAll(string);
-}
-
 void KVRecentURLController::addMatchingRecentURL(const QString& string) {
     if (string.isEmpty() || m_matchingRecentURLs.contains(string))
         return;

@@ -22,7 +22,6 @@ public:
     void addBaseURLForURLString(const QString& string);
     // Drops the 30 oldest entries once the list holds 801.
     void checkForOverTheLimit();
-    void removeRecentURL(const QString& string);
     // Keeps the matching list sorted case-insensitively and free of duplicates.
     void addMatchingRecentURL(const QString& string);
     // The lists are not stored.

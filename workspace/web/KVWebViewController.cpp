@@ -372,7 +372,7 @@ void KVWebViewController::mouseDidMoveOverLink(const QString& urlString, bool op
 }
 
 ZRComboFieldDataSource::Operations KVWebViewController::answeredOperations() const {
-    return ZRComboFieldDataSource::IndexOfItemWithStringValue | ZRComboFieldDataSource::CompletedString;
+    return ZRComboFieldDataSource::CompletedString;
 }
 
 std::uint64_t KVWebViewController::numberOfItemsInComboField(ZRComboField&) {
@@ -384,13 +384,6 @@ QString KVWebViewController::comboFieldObjectAtIndex(ZRComboField&, std::uint64_
     const QStringList& list = m_displayingMatchingRecentURLs ? matchingRecentURLs() : recentURLs();
     return index < static_cast<std::uint64_t>(list.size()) ? list.at(static_cast<qsizetype>(index))
                                                            : QString();
-}
-
-std::uint64_t KVWebViewController::comboFieldIndexOfItemWithStringValue(ZRComboField&,
-                                                                        const QString& string) {
-    const QStringList& list = m_displayingMatchingRecentURLs ? matchingRecentURLs() : recentURLs();
-    const qsizetype index = list.indexOf(string);
-    return index < 0 ? static_cast<std::uint64_t>(platform::NotFound) : static_cast<std::uint64_t>(index);
 }
 
 std::optional<QString> KVWebViewController::comboFieldCompletedString(ZRComboField&, const QString&) {

@@ -78,7 +78,6 @@ public:
     ZRComboFieldDataSource::Operations answeredOperations() const override;
     std::uint64_t numberOfItemsInComboField(ZRComboField& field) override;
     QString comboFieldObjectAtIndex(ZRComboField& field, std::uint64_t index) override;
-    std::uint64_t comboFieldIndexOfItemWithStringValue(ZRComboField& field, const QString& string) override;
     std::optional<QString> comboFieldCompletedString(ZRComboField& field, const QString& string) override;
     bool comboFieldWriteDataToPasteboard(ZRComboField& field, QMimeData& data);
     void comboFieldWillDismissPopUp(ZRComboField&) {}

@@ -5,7 +5,6 @@
 #include "debug/navigators/KVBreakpointListViewController.h"
 #include "debug/runner/KVCodeRunner.h"
 #include "editor/gutter/LXGutterView.h"
-#include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
 #include "model/notifications/KVNotifications.h"
@@ -100,11 +99,6 @@ std::optional<QMap<quint64, LXBreakpoint>> KVBreakpointSync::breakpointsForGutte
 bool KVBreakpointSync::breakpointsEnabledForGutterView(LXGutterView&) {
     const KVDocument* doc = m_host.projectDocument();
     return doc && doc->breakpointsEnabled();
-}
-
-LXTextStylePtr KVBreakpointSync::defaultAttributesForGutterView(LXGutterView&) {
-    const KVThemePtr& theme = KVThemeManager::instance().selectedTheme();
-    return theme ? theme->attributes().value(QStringLiteral(".default")) : LXTextStylePtr();
 }
 
 void KVBreakpointSync::gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change) {

@@ -42,7 +42,6 @@ public:
     QString filePathForGutterView(LXGutterView& gutter) override;
     std::optional<QMap<quint64, LXBreakpoint>> breakpointsForGutterView(LXGutterView& gutter) override;
     bool breakpointsEnabledForGutterView(LXGutterView& gutter) override;
-    LXTextStylePtr defaultAttributesForGutterView(LXGutterView& gutter) override;
     void gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change) override;
 
     // KVBreakpointListViewControllerDelegate

@@ -60,11 +60,6 @@ std::optional<LXSource> KVMainWindowController::loadSourceForFileAtPathError(con
     return m_sourceFiles->loadSourceForFileAtPath(path, error);
 }
 
-std::optional<LXSource> KVMainWindowController::loadSourceFromDiskForFileAtPathError(const QString& path,
-                                                                                     platform::Error* error) {
-    return m_sourceFiles->loadSourceFromDiskForFileAtPath(path, error);
-}
-
 void KVMainWindowController::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path) {
     m_sourceFiles->storeInMemorySourceForFileAtPath(source, path);
 }

@@ -545,11 +545,6 @@ void KVMainWindowController::navigateToFileLocationInCurrentTab(const KVFileLoca
     navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, true);
 }
 
-void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location,
-                                                                         bool select) {
-    navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, select, true);
-}
-
 void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
     const KVFileLocation& location, bool select, bool store) {
     const QString dir = sourceDirPath();

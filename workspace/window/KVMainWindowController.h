@@ -324,7 +324,6 @@ public:
     void updateThemeInViewController(LXViewController* viewController);
 
     void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override;
-    void navigateToFileLocationInCurrentTabAndSelect(const KVFileLocation& location, bool select);
     void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
                                                                    bool select, bool store) override;
     void navigateToProjectSettings() override;
@@ -343,7 +342,6 @@ public:
 
     KVTabModel* lastModifiedTabModelForAbsolutePath(const QString& path) const override;
     std::optional<LXSource> loadSourceForFileAtPathError(const QString& path, platform::Error* error);
-    std::optional<LXSource> loadSourceFromDiskForFileAtPathError(const QString& path, platform::Error* error);
     void storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path);
     void saveSelectedTabModel() override;
     void saveAllDirtyFiles() override;

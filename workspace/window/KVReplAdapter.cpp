@@ -19,10 +19,7 @@ QString KVReplAdapter::pythonExePathForRepl(KVReplViewController*) {
 }
 
 QMap<QString, QString> KVReplAdapter::environmentVariablesPathForRepl(KVReplViewController*) {
-    QMap<QString, QString> variables;
-    if (const std::shared_ptr<KVRunAction> action = m_host.selectedRunAction()) {
-        for (const KVEnvironmentVariable& variable : action->environmentVariables())
-            variables.insert(variable.name(), variable.value());
-    }
-    return variables;
+    if (const std::shared_ptr<KVRunAction> action = m_host.selectedRunAction())
+        return KVEnvironmentVariable::envVarsDictFromArray(action->environmentVariables());
+    return {};
 }

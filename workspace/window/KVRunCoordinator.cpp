@@ -176,11 +176,8 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
     interpreter = ZRPttyCoprocess::standardizedPath(ZRPttyCoprocess::trimmedOfQuotes(interpreter));
     // A bare interpreter name is looked up as a shell would: on the run's PATH, else on ours.
     if (!interpreter.isEmpty() && !interpreter.contains(QLatin1Char('/'))) {
-        QString searchPath = qEnvironmentVariable("PATH");
-        for (const KVEnvironmentVariable& variable : action.environmentVariables()) {
-            if (variable.name() == QLatin1String("PATH"))
-                searchPath = variable.value();
-        }
+        const QString searchPath = KVEnvironmentVariable::envVarsDictFromArray(action.environmentVariables())
+                                       .value(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
         const QString found = QStandardPaths::findExecutable(
             interpreter, searchPath.split(QLatin1Char(':'), Qt::SkipEmptyParts));
         if (!found.isEmpty())
@@ -225,9 +222,8 @@ void KVRunCoordinator::startRunOnNextTurn() {
         m_underDebugger
             ? std::optional<QVariantList>(m_host.allEnabledBreakpointsPlist().value_or(QVariantList()))
             : std::optional<QVariantList>();
-    QMap<QString, QString> env;
-    for (const KVEnvironmentVariable& variable : action->environmentVariables())
-        env.insert(variable.name(), variable.value());
+    const QMap<QString, QString> env =
+        KVEnvironmentVariable::envVarsDictFromArray(action->environmentVariables());
 
     // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
     // a path can change the command.
@@ -522,10 +518,6 @@ void KVRunCoordinator::showPrompt() {
 
 // --- The runner's reports ---
 
-void KVRunCoordinator::codeRunnerDidStartup(const QString&) {}
-
-void KVRunCoordinator::codeRunnerDidUpdate(const QString&, const QVariant&) {}
-
 QString KVRunCoordinator::nameForCodeRunner(KVCodeRunner*) {
     return QStringLiteral("COMPLETION");
 }
@@ -572,11 +564,6 @@ void KVRunCoordinator::codeRunnerDidWaitAtPrompt(const QString&) {
     m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
     showPrompt();
     setState(KVRunState::AtPrompt);
-}
-
-void KVRunCoordinator::codeRunnerMessageFromStderr(const QString&, const QString& text) {
-    if (KVConsoleViewController* console = m_host.consoleViewController())
-        console->append(text);
 }
 
 void KVRunCoordinator::consoleStrategyPrintProgramOutputToConsole(KVConsoleStrategy*, const QString& text) {
@@ -638,11 +625,6 @@ void KVRunCoordinator::codeRunnerWantsQuit(const QString&) {
 
 QString KVRunCoordinator::currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) {
     return currentConsoleString();
-}
-
-QString KVRunCoordinator::projectDirPathForConsoleStrategy(KVConsoleStrategy*) {
-    KVDocument* document = m_host.projectDocument();
-    return document ? QFileInfo(document->filePath()).path() : QString();
 }
 
 QString KVRunCoordinator::sourceDirPathForConsoleStrategy(KVConsoleStrategy*) {

@@ -89,20 +89,16 @@ public:
     bool hasHitInitialBreakPoint() const { return m_hasHitInitialBreakPoint; }
 
     // KVCodeRunnerDelegate
-    void codeRunnerDidStartup(const QString& identifier) override;
-    void codeRunnerDidUpdate(const QString& identifier, const QVariant& object) override;
     void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) override;
     void codeRunnerDidFail(const QString& identifier, const platform::Error& error) override;
     void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
-    void codeRunnerMessageFromStderr(const QString& identifier, const QString& text) override;
     void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
     void codeRunnerLeftProcessesRunning(const QString& identifier, bool running) override;
     QString nameForCodeRunner(KVCodeRunner* runner) override;
 
     // KVConsoleStrategyPartner
     QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy* strategy) override;
-    QString projectDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
     QString sourceDirPathForConsoleStrategy(KVConsoleStrategy* strategy) override;
     QString promptForConsoleStrategy(KVConsoleStrategy* strategy) override;
     void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy* strategy, const QString& file,

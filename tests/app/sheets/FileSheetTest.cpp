@@ -5,6 +5,7 @@
 #include "app/sheets/KVFileWindowController.h"
 #include "app/sheets/KVProjectSheetsController.h"
 #include "platform/Presenter.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -30,8 +31,7 @@ protected:
         KVFileWindowController* sheet = sheets.fileWindowController();
         EXPECT_NE(sheet, nullptr);
         // The caret goes in front of ".py" on the next turn.
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        waitPastMainQueueJobsDueWithin(0);
         return sheet;
     }
 };

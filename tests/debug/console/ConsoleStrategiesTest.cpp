@@ -38,7 +38,6 @@ public:
     QStringList localVars;
 
     QString currentConsoleStringForConsoleStrategy(KVConsoleStrategy*) override { return console; }
-    QString projectDirPathForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("/p"); }
     QString sourceDirPathForConsoleStrategy(KVConsoleStrategy*) override { return sourceDir; }
     QString promptForConsoleStrategy(KVConsoleStrategy*) override { return QStringLiteral("(Pdb)"); }
     void consoleStrategyDidBreakInFileLineNumberPostMortem(KVConsoleStrategy*, const QString& file,

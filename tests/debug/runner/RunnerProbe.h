@@ -20,8 +20,6 @@ public:
     // Called with each message as it arrives.
     std::function<void(const QString&)> onMessage;
 
-    void codeRunnerDidStartup(const QString&) override {}
-    void codeRunnerDidUpdate(const QString&, const QVariant&) override {}
     void codeRunnerDidSucceed(const QString& identifier, const QVariant&) override {
         identifiers.append(identifier);
         ++succeeded;
@@ -41,7 +39,6 @@ public:
         if (onMessage)
             onMessage(text);
     }
-    void codeRunnerMessageFromStderr(const QString&, const QString&) override {}
 
     bool ended() const { return succeeded + failed > 0; }
     QString all() const { return messages.join(QString()); }

@@ -49,7 +49,6 @@ public:
         return collection.breakpointsDictionaryForFile(kFile);
     }
     bool breakpointsEnabledForGutterView(LXGutterView&) override { return enabled; }
-    LXTextStylePtr defaultAttributesForGutterView(LXGutterView&) override { return nullptr; }
     void gutterViewDidChangeLines(LXGutterView&, const LXLineChange& change) override {
         calls.push_back(QStringLiteral("lines"));
         collection.followLineChange(kFile, change);

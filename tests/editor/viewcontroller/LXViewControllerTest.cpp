@@ -75,7 +75,6 @@ public:
         return collection.breakpointsDictionaryForFile(kFile);
     }
     bool breakpointsEnabledForGutterView(LXGutterView&) override { return true; }
-    LXTextStylePtr defaultAttributesForGutterView(LXGutterView&) override { return {}; }
     void gutterViewDidChangeLines(LXGutterView&, const LXLineChange& change) override {
         KVBreakpointCollection followed = collection.copy();
         if (!followed.followLineChange(kFile, change))

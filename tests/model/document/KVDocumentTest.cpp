@@ -156,9 +156,7 @@ TEST(KVDocument, OnlyItsOwnBreakpointNotificationMarksItEdited) {
 // never do.
 TEST(KVDocument, ObservedSettersMarkEditedOnlyOnChange) {
     KVDocument doc;
-    QSignalSpy enabledWill(&doc, &KVDocument::breakpointsEnabledWillChange);
     QSignalSpy enabled(&doc, &KVDocument::breakpointsEnabledChanged);
-    QSignalSpy targetWill(&doc, &KVDocument::selectedTargetNameWillChange);
     QSignalSpy target(&doc, &KVDocument::selectedTargetNameChanged);
 
     doc.setBreakpointsEnabled(false);
@@ -171,14 +169,12 @@ TEST(KVDocument, ObservedSettersMarkEditedOnlyOnChange) {
 
     doc.setBreakpointsEnabled(true);
     EXPECT_TRUE(doc.isDocumentEdited());
-    EXPECT_EQ(enabledWill.count(), 1);
     EXPECT_EQ(enabled.count(), 1);
     EXPECT_FALSE(doc.undoManager()->canUndo()) << "no undo for the flag";
 
     doc.updateChangeCount(platform::Document::ChangeCleared);
     doc.setSelectedTargetName(QStringLiteral("Other"));
     EXPECT_TRUE(doc.isDocumentEdited());
-    EXPECT_EQ(targetWill.count(), 1);
     EXPECT_EQ(target.count(), 1);
     EXPECT_EQ(doc.selectedTargetName(), QStringLiteral("Other"));
 }
@@ -231,13 +227,6 @@ TEST(KVDocument, HidesTheFileMenuItemsAProjectDoesNotOffer) {
     KVDocument doc;
     EXPECT_TRUE(doc.wantsCustomDisplayName());
     EXPECT_FALSE(doc.shouldShowAutosaveButtonForWindow(nullptr));
-}
-
-TEST(KVDocument, PrintingBeeps) {
-    platform::ScopedRecordingPresenter presenter;
-    KVDocument doc;
-    doc.printDocument(nullptr);
-    EXPECT_EQ(presenter->beeps, 1);
 }
 
 TEST(KVDocument, StopsObservingWhenItGoes) {

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
 #include "tests/platform/documents/TestDocument.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,11 +24,6 @@ void writeFile(const QString& path, const QByteArray& data) {
     file.write(data);
 }
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Each test gets settings of its own.
 class DocumentControllerTest : public ::testing::Test {
 protected:
@@ -50,11 +43,6 @@ protected:
     QTemporaryDir m_dir;
     std::unique_ptr<SettingsStore> m_previous;
 };
-
-void endTurn() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 } // namespace
 
@@ -95,15 +83,18 @@ TEST_F(DocumentControllerTest, AFileThatCannotBeReadOpensNothing) {
 
 TEST_F(DocumentControllerTest, RecentDocumentsAreMostRecentFirstAndBounded) {
     TextDocumentController controller;
-    controller.setMaximumRecentDocumentCount(3);
+    const int most = DocumentController::MaximumRecentDocumentCount;
     QStringList paths;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < most + 2; ++i)
         paths << file(QStringLiteral("p%1.korvane").arg(i));
     for (const QString& path : paths)
         ASSERT_TRUE(controller.openDocumentWithContentsOfPath(path, false).ok());
-    EXPECT_EQ(controller.recentDocumentPaths(), (QStringList{paths[4], paths[3], paths[2]}));
-    controller.noteNewRecentDocumentPath(paths[2]); // moves to the front, no duplicate
-    EXPECT_EQ(controller.recentDocumentPaths(), (QStringList{paths[2], paths[4], paths[3]}));
+    QStringList newestFirst(paths.crbegin(), paths.crend());
+    EXPECT_EQ(controller.recentDocumentPaths(), newestFirst.mid(0, most));
+    controller.noteNewRecentDocumentPath(paths[5]); // moves to the front, no duplicate
+    newestFirst.removeAll(paths[5]);
+    newestFirst.prepend(paths[5]);
+    EXPECT_EQ(controller.recentDocumentPaths(), newestFirst.mid(0, most));
     EXPECT_TRUE(SettingsStore::instance().contains(DocumentController::RecentDocumentsKey));
     SettingsStore::instance().flush();
     SettingsStore reread(SettingsStore::instance().filePath());
@@ -121,52 +112,6 @@ TEST_F(DocumentControllerTest, UntitledDocumentsAreNumbered) {
     EXPECT_EQ(second->displayName(), QStringLiteral("Untitled 2"));
     EXPECT_EQ(controller.frontDocument(), second);
     EXPECT_EQ(first->windowControllers().size(), 1);
-}
-
-TEST_F(DocumentControllerTest, ReviewBeforeQuitAsksAboutEachEditedDocument) {
-    TextDocumentController controller;
-    auto* saved = static_cast<TextDocument*>(
-        controller.openDocumentWithContentsOfPath(file(QStringLiteral("a.txt"), "a"), false).value());
-    auto* dropped = static_cast<TextDocument*>(
-        controller.openDocumentWithContentsOfPath(file(QStringLiteral("b.txt"), "b"), false).value());
-    auto* clean = static_cast<TextDocument*>(
-        controller.openDocumentWithContentsOfPath(file(QStringLiteral("c.txt"), "c"), false).value());
-    Q_UNUSED(clean);
-    saved->setText(QStringLiteral("a2"));
-    dropped->setText(QStringLiteral("b2"));
-    endTurn();
-
-    {
-        ScopedRecordingPresenter recording;
-        recording->answers = {AlertThirdButtonReturn}; // Cancel at the first question
-        EXPECT_FALSE(controller.reviewUnsavedDocumentsBeforeQuit());
-        EXPECT_EQ(recording->alerts.size(), 1u);
-    }
-    {
-        ScopedRecordingPresenter recording;
-        // Documents are asked front first: b (Don't Save), then a (Save).
-        recording->answers = {AlertSecondButtonReturn, AlertFirstButtonReturn};
-        EXPECT_TRUE(controller.reviewUnsavedDocumentsBeforeQuit());
-        ASSERT_EQ(recording->alerts.size(), 2u);
-        EXPECT_TRUE(recording->alerts[0].alert.messageText.contains(QStringLiteral("b.txt")));
-        EXPECT_TRUE(recording->alerts[1].alert.messageText.contains(QStringLiteral("a.txt")));
-        EXPECT_EQ(recording->alerts[0].alert.buttons.size(), 3u);
-    }
-    EXPECT_EQ(readFile(m_dir.filePath(QStringLiteral("a.txt"))), QByteArray("a2"));
-    EXPECT_EQ(readFile(m_dir.filePath(QStringLiteral("b.txt"))), QByteArray("b"));
-
-    // An untitled document asks where; cancelling the save panel cancels the quit.
-    auto* untitled = static_cast<TextDocument*>(controller.openUntitledDocument(false));
-    untitled->setText(QStringLiteral("draft"));
-    endTurn();
-    dropped->updateChangeCount(Document::ChangeCleared);
-    {
-        ScopedRecordingPresenter recording;
-        EXPECT_FALSE(controller.reviewUnsavedDocumentsBeforeQuit()); // Save, then no path
-        recording->savePaths = {m_dir.filePath(QStringLiteral("draft.txt"))};
-        EXPECT_TRUE(controller.reviewUnsavedDocumentsBeforeQuit());
-    }
-    EXPECT_EQ(readFile(m_dir.filePath(QStringLiteral("draft.txt"))), QByteArray("draft"));
 }
 
 TEST_F(DocumentControllerTest, DocumentsOpenAtQuitReopenAtTheNextLaunch) {

@@ -367,35 +367,6 @@ TEST_F(WTMainWindowControllerTest, CommandOptionArrowsSwitchTabsAndConsumePressA
     EXPECT_FALSE(window->handleEvent(&click));
 }
 
-TEST_F(WTMainWindowControllerTest, GoToTabNumber) {
-    LabelWindowController controller;
-    controller.addTabs({"a.py", "b.py", "c.py"});
-    auto* window = qobject_cast<WTMainWindow*>(controller.window());
-    struct Case {
-        int key;
-        QString text;
-        Qt::KeyboardModifiers modifiers;
-        bool handled;
-        std::uint64_t selected;
-    };
-    const Case cases[] = {
-        {Qt::Key_2, QStringLiteral("2"), Qt::ControlModifier, true, 1},
-        {Qt::Key_9, QString(), Qt::ControlModifier, true, 2}, // beyond the tabs: the last
-        {Qt::Key_1, QStringLiteral("1"), Qt::ControlModifier, true, 0},
-        {Qt::Key_3, QStringLiteral("3"), Qt::NoModifier, false, 0},
-        {Qt::Key_0, QStringLiteral("0"), Qt::ControlModifier, false, 0},
-        {Qt::Key_Colon, QStringLiteral(":"), Qt::ControlModifier, true, 2},
-    };
-    for (const Case& c : cases) {
-        controller.setSelectedTabIndex(c.key == Qt::Key_0 || c.key == Qt::Key_3 ? 0 : 1);
-        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
-        EXPECT_EQ(window->handleGoToTabNumber(&press), c.handled) << c.key;
-        if (c.handled) {
-            EXPECT_EQ(controller.selectedTabIndex(), c.selected) << c.key;
-        }
-    }
-}
-
 TEST_F(WTMainWindowControllerTest, MovingATabToANewWindowRelinksIt) {
     auto source = std::make_unique<LabelWindowController>();
     source->addTabs({"a.py", "b.py", "c.py"});

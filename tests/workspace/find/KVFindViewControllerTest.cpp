@@ -8,6 +8,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "tests/harness/ColourContrast.h"
+#include "tests/harness/MainQueueTurns.h"
 #include "workspace/find/KVFindResultsCell.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -352,7 +354,9 @@ TEST(KVFindViewControllerLifetime, APaneThatGoesDuringASearchNeverCallsItsWindow
     QTRY_VERIFY_WITH_TIMEOUT(window->sourceRequests > 0, 10000);
     controller.reset();
     const int asked = window->sourceRequests;
-    QTest::qWait(300);
+    // The search's worker runs to its end, and then what it would have posted falls due.
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000)) << "the search never ended";
+    waitPastMainQueueJobsDueWithin(0.1);
     EXPECT_LE(window->sourceRequests, asked + 1);
     EXPECT_FALSE(window->calls.contains(QStringLiteral("didSearch")));
 }

@@ -86,9 +86,6 @@ TEST(RecentURLs, DropsTheThirtyOldestAtTheLimit) {
     ASSERT_EQ(recent.recentURLs().size(), 772);
     EXPECT_EQ(recent.recentURLs().first(), QStringLiteral("site30.org"));
     EXPECT_EQ(recent.recentURLs().last(), QStringLiteral("new.org"));
-
-    recent.removeRecentURL(QStringLiteral("new.org"));
-    EXPECT_FALSE(recent.recentURLs().contains(QStringLiteral("new.org")));
 }
 
 TEST(RecentURLs, MatchingListIsSortedCaseInsensitivelyWithoutDuplicates) {

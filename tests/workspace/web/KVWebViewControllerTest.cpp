@@ -219,8 +219,6 @@ TEST_F(WebViewControllerTest, TypingListsAtMostTwentyTwoMatchingRecentAddresses)
     EXPECT_EQ(controller.comboFieldObjectAtIndex(*field, 0), QStringLiteral("docs00.example"));
     EXPECT_EQ(controller.comboFieldObjectAtIndex(*field, 21), QStringLiteral("docs21.example"));
     EXPECT_TRUE(controller.comboFieldObjectAtIndex(*field, 22).isEmpty());
-    EXPECT_EQ(controller.comboFieldIndexOfItemWithStringValue(*field, QStringLiteral("other.example")),
-              static_cast<std::uint64_t>(platform::NotFound));
 
     // Leaving the field without Return puts the current address back and lists everything.
     controller.setURLString(QStringLiteral("http://current.example"));

@@ -122,7 +122,7 @@ TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncodi
     KVMainWindowController* window = project.controller;
     const QString path = project.sourcePath(QStringLiteral("mixed.py"));
     platform::Error error;
-    EXPECT_FALSE(window->loadSourceFromDiskForFileAtPathError(path, &error));
+    EXPECT_FALSE(window->sourceFiles()->loadSourceFromDiskForFileAtPath(path, &error));
     EXPECT_FALSE(error.failureReason.isEmpty());
 
     openSourceTab(window, path);

@@ -500,8 +500,8 @@ TEST(ProjectWindowTabs, OpeningALocationPlacesTheSelection) {
         KVFileLocation::fileLocationWithURLStringSelectedRange(path, {length - 20, 4}));
     EXPECT_EQ(view->selectedRange(), (platform::Range{length - 20, 4}));
     EXPECT_GT(view->verticalScrollBar()->value(), top);
-    window->navigateToFileLocationInCurrentTabAndSelect(
-        KVFileLocation::fileLocationWithURLStringSelectedRange(path, {0, 3}), false);
+    window->navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+        KVFileLocation::fileLocationWithURLStringSelectedRange(path, {0, 3}), false, true);
     EXPECT_EQ(view->selectedRange(), (platform::Range{length - 20, 4}));
     EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
@@ -560,7 +560,7 @@ TEST(ProjectWindowTabs, UndetectableEncodingAsksAndRetriesUntilTheTextDecodes) {
     const QString path = project.sourcePath(QStringLiteral("latin.py"));
 
     platform::Error error;
-    EXPECT_FALSE(window->loadSourceFromDiskForFileAtPathError(path, &error));
+    EXPECT_FALSE(window->sourceFiles()->loadSourceFromDiskForFileAtPath(path, &error));
     EXPECT_EQ(error.failureReason,
               QStringLiteral("Could not detect text encoding for script file:\n\n «%1»").arg(path));
     EXPECT_EQ(error.code, 0);

@@ -356,25 +356,25 @@ TEST_F(EditingAroundBreakpoints, UndoOfAGutterClickTakesTheMarkerOffTheScreen) {
     const std::optional<QRectF> line = gutter().rectForLineNumber(10);
     ASSERT_TRUE(line);
     const QRect cell = line->toAlignedRect().intersected(gutter().rect());
-    QTRY_VERIFY(!shownOnScreen(gutter(), cell).isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!shownOnScreen(gutter(), cell).isNull(), kWait);
     QCoreApplication::processEvents();
     const QImage without = shownOnScreen(gutter(), cell);
 
     QTest::mouseClick(&gutter(), Qt::LeftButton, {}, line->center().toPoint());
     ASSERT_EQ(breakpointLines(), QList<quint64>{10});
-    QTRY_VERIFY(shownOnScreen(gutter(), cell) != without);
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(gutter(), cell) != without, kWait);
 
     // The user goes to the navigator, then Edit ▸ Undo.
     m_window->filesystemViewController()->outlineView()->setFocus();
     QCoreApplication::processEvents();
     m_document->undoManager()->undo();
     EXPECT_TRUE(breakpointLines().isEmpty());
-    QTRY_VERIFY(shownOnScreen(gutter(), cell) == without);
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(gutter(), cell) == without, kWait);
 
     // Redo puts it on the screen again.
     m_document->undoManager()->redo();
     EXPECT_EQ(breakpointLines(), QList<quint64>{10});
-    QTRY_VERIFY(shownOnScreen(gutter(), cell) != without);
+    QTRY_VERIFY_WITH_TIMEOUT(shownOnScreen(gutter(), cell) != without, kWait);
 }
 
 namespace {

@@ -32,7 +32,8 @@ const QByteArray kAskScript = "name = input('Your name? ')\n"
 } // namespace
 
 TEST_F(ConsoleRoads, APlainRunShowsOutputWhileItRunsAndStopKeepsIt) {
-    writeSource("main.py", "import time\nprint('A', flush=True)\ntime.sleep(3)\nprint('B')\n");
+    // The script would print "B" only if it were let go on; Stop must end it first.
+    writeSource("main.py", "import time\nprint('A', flush=True)\ntime.sleep(1000)\nprint('B')\n");
     openProject();
     m_window->runCoordinator()->run();
     // "A" shows while the script still sleeps.

@@ -417,8 +417,10 @@ TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre) {
     // arguments after the script are split at blanks outside quotes.
     runAction()->setCommandString(QStringLiteral("'$(PROJECT_SOURCE_DIR)/it'\\''s $(echo x) \"here\"/s.py'"
                                                  " --verbose 'two words' x"));
+    // Of two variables of one name, the later one is the child's.
     runAction()->setEnvironmentVariables(
-        {KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hi"))});
+        {KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hello")),
+         KVEnvironmentVariable(QStringLiteral("GREETING"), QStringLiteral("hi"))});
     m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
     EXPECT_TRUE(consoleText().contains(QStringLiteral("argv ['--verbose', 'two words', 'x'] ran True")))
