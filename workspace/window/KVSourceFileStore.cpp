@@ -150,8 +150,10 @@ std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString
         const auto kept = m_dirtySet.constFind(path);
         if (kept != m_dirtySet.constEnd() && kept.value())
             return *kept.value();
+        // A tab that could not read the file holds none of its text: the disk is asked again.
         const KVTabModel* latest = m_host.lastModifiedTabModelForAbsolutePath(path);
-        if (LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(latest))
+        if (LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(latest);
+            editor && !editor->isTextUnavailable())
             return LXSource(editor->sourceString(), editor->sourceStringEncoding());
     }
     return loadSourceFromDiskForFileAtPath(path, error);
@@ -431,15 +433,26 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     QStringList shown;
-    for (const QString& path : paths)
-        shown.append(KVTildeAbbreviatedPath(path));
+    for (const QString& path : paths) {
+        // A link that leads nowhere names where it leads, which is what is missing.
+        const QFileInfo link(path);
+        shown.append(link.isSymLink() ? tr("%1 (a link to “%2”, which does not exist)")
+                                            .arg(KVTildeAbbreviatedPath(path),
+                                                 KVTildeAbbreviatedPath(link.symLinkTarget()))
+                                      : KVTildeAbbreviatedPath(path));
+    }
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     if (paths.size() == 1) {
-        alert.messageText = tr("The file “%1” can’t be found.").arg(QFileInfo(paths.first()).fileName());
+        const QFileInfo link(paths.first());
+        alert.messageText = tr("The file “%1” can’t be found.").arg(link.fileName());
         alert.informativeText =
-            tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.")
-                .arg(shown.first());
+            link.isSymLink()
+                ? tr("“%1” is a link to “%2”, which does not exist.")
+                      .arg(KVTildeAbbreviatedPath(paths.first()),
+                           KVTildeAbbreviatedPath(link.symLinkTarget()))
+                : tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.")
+                      .arg(shown.first());
     } else {
         alert.messageText = tr("%1 files can’t be found.").arg(paths.size());
         alert.informativeText =
@@ -536,7 +549,11 @@ void KVSourceFileStore::reloadFromDisk(const QString& path) {
 }
 
 void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
-    if (editorsOfFile(path).isEmpty())
+    // Tabs that never read the file (a link that leads nowhere, a file that could not be read)
+    // lose nothing with it, and already say why they show no text.
+    const QList<LXViewController*> editors = editorsOfFile(path);
+    if (std::all_of(editors.begin(), editors.end(),
+                    [](const LXViewController* editor) { return editor->isTextUnavailable(); }))
         return;
     // The tabs' text is all that is left of the file: it counts as unsaved, so that closing asks.
     if (!isFileDirtyAtPath(path))
