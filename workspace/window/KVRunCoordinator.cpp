@@ -17,6 +17,7 @@
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/FileReader.h"
 #include "platform/Presenter.h"
 #include "workspace/window/KVRunHost.h"
 
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +103,26 @@ void KVRunCoordinator::run() {
         return;
     }
 
+    // A script that is no regular file is not handed to Python: a named pipe would hold the
+    // run until some program wrote to it, a device would be read without end.
+    if (QString script = scriptPathForRunAction(*m_host.selectedRunAction()); !script.isEmpty()) {
+        // A relative script is found from the run's folder, the source folder.
+        if (!QDir::isAbsolutePath(script))
+            script = QDir(m_host.sourceDirPath()).filePath(script);
+        struct stat info;
+        if (::stat(QFile::encodeName(script).constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
+            !S_ISDIR(info.st_mode)) {
+            platform::Alert alert;
+            alert.style = platform::Alert::Warning;
+            alert.messageText = tr("“%1” can’t be run.").arg(QFileInfo(script).fileName());
+            alert.informativeText = tr("The script “%1” is %2, not a regular file.")
+                                        .arg(script, platform::specialFileKind(info.st_mode));
+            alert.addButton(tr("OK"));
+            platform::Presenter::instance().runModalAlert(alert);
+            return;
+        }
+    }
+
     // Running again while the debugger waits ends that run at once.
     if (m_codeRunner)
         m_codeRunner->stop(m_host.runIdentifier());
@@ -126,7 +149,13 @@ void KVRunCoordinator::run() {
                 qCWarning(korvaneRunLog, "%s", qUtf8Printable(saved.error().description()));
         });
     }
-    m_host.saveAllDirtyFiles();
+    // A file that could not be saved would make the run one of other text than the window
+    // shows: it does not start, and the alert on the window says which file and why.
+    if (!m_host.saveFilesBeforeRun()) {
+        setState(KVRunState::Idle);
+        m_host.setStatusText(tr("Not run: a file could not be saved."));
+        return;
+    }
     if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->refresh();
 
@@ -141,6 +170,11 @@ QString KVRunCoordinator::evaluatedCommandString(const QString& string) const {
     evaluated.replace(QLatin1String("$(PROJECT_SOURCE_DIR)"), sourceDir, Qt::CaseSensitive);
     evaluated.replace(QLatin1String("$(PROJECT_ROOT_DIR)"), projectDir, Qt::CaseSensitive);
     return evaluated.isEmpty() ? evaluated : QDir::cleanPath(evaluated);
+}
+
+QString KVRunCoordinator::scriptPathForRunAction(const KVRunAction& action) const {
+    const QStringList words = ZRPttyCoprocess::splitShellWords(action.commandString());
+    return words.isEmpty() ? QString() : evaluatedCommandString(words.first());
 }
 
 QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& action,
@@ -168,8 +202,10 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
     QStringList argumentVector{interpreter};
     if (underDebugger)
         argumentVector << QStringLiteral("-m") << QStringLiteral("pdb");
-    if (!words.isEmpty())
-        argumentVector << evaluatedCommandString(words.takeFirst());
+    if (!words.isEmpty()) {
+        words.removeFirst();
+        argumentVector << scriptPathForRunAction(action);
+    }
     const QString sourceDir = m_host.sourceDirPath();
     const QString projectDir = QFileInfo(QDir::cleanPath(sourceDir)).path();
     for (QString word : std::as_const(words)) {
@@ -619,10 +655,10 @@ bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const {
     const std::optional<QVariantList> breakpoints = m_host.allEnabledBreakpointsPlist();
     if (!breakpoints)
         return false;
-    QFile file(stop.file);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const platform::Result<QByteArray> text = platform::readRegularFile(stop.file);
+    if (!text)
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = text.value().split('\n');
     // A line the debugger refuses a breakpoint on (blank, a comment, a docstring's first line):
     // such a breakpoint stops at the next line it takes.
     const auto refused = [&lines](quint64 line) {

@@ -8,11 +8,17 @@
 #include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
+#include "platform/FileWriter.h"
+#include "platform/Presenter.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+
+#include <cerrno>
+
 #include <QTextCursor>
+#include <sys/stat.h>
 
 using namespace korvane::testing;
 
@@ -230,4 +236,64 @@ TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns) {
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_FALSE(consoleText().contains("Blank or comment")) << qPrintable(consoleText());
+}
+
+// A run is of the text the window shows. When a file cannot be saved first (a full disk), the
+// run does not start with the old text on disk: the alert names the file and the reason, and
+// the status line says the run did not start. With room again the run is of the new text.
+TEST_F(RunRoads, ARunThatCannotSaveItsFilesDoesNotStart) {
+    platform::ScopedRecordingPresenter presenter;
+    writeSource("main.py", "print('old')\n");
+    openProject();
+    LXTextView* view = editor()->textView();
+    view->setSelectedRange({std::uint64_t(view->string().size()), 0});
+    view->insertText(QStringLiteral("print('new')\n"));
+    {
+        platform::ScopedFileWriteFault full(
+            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
+        m_window->runCoordinator()->run();
+    }
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Not run: a file could not be saved."));
+    ASSERT_FALSE(presenter->alerts.empty());
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“main.py” couldn’t be saved."));
+    EXPECT_TRUE(
+        presenter->alerts.front().alert.informativeText.contains(QStringLiteral("No space left on device")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
+    EXPECT_EQ(consoleText(), QString());
+
+    m_window->runCoordinator()->run();
+    QTRY_COMPARE_WITH_TIMEOUT(consoleText(), QStringLiteral("old\nnew\nExit status: 0"), kWait);
+}
+
+// A script that is a named pipe or a device is never handed to Python (it would wait for a
+// writer, or read without end): an alert says what it is, and nothing runs.
+TEST_F(RunRoads, AScriptThatIsNoRegularFileIsRefusedSayingWhatItIs) {
+    platform::ScopedRecordingPresenter presenter;
+    writeSource("main.py", "print('main')\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sourceDir() + QStringLiteral("pipe.py")).constData(), 0600), 0);
+    openProject();
+    const struct {
+        const char* command;
+        const char* message;
+        const char* kind;
+    } cases[] = {
+        {"$(PROJECT_SOURCE_DIR)/pipe.py", "“pipe.py” can’t be run.", "is a named pipe, not a regular file"},
+        {"pipe.py", "“pipe.py” can’t be run.", "is a named pipe, not a regular file"},
+        {"/dev/zero", "“zero” can’t be run.", "is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        presenter->alerts.clear();
+        runAction()->setCommandString(QString::fromLatin1(c.command));
+        m_window->runCoordinator()->run();
+        ASSERT_EQ(presenter->alerts.size(), 1u);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText, QString::fromUtf8(c.message));
+        EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QString::fromUtf8(c.kind)))
+            << presenter->alerts.front().alert.informativeText.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(isIdle());
+        EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
+    }
 }
