@@ -26,6 +26,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -432,25 +435,31 @@ void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor) {
 void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
+    // A link that leads to no file says where it leads, which is what is missing, or that it
+    // goes round in a loop.
+    const auto deadLink = [](const QString& path) -> QString {
+        if (!QFileInfo(path).isSymLink())
+            return {};
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ELOOP)
+            return tr("a link that leads round in a loop");
+        return tr("a link to “%1”, which does not exist")
+            .arg(KVTildeAbbreviatedPath(QFileInfo(path).symLinkTarget()));
+    };
     QStringList shown;
     for (const QString& path : paths) {
-        // A link that leads nowhere names where it leads, which is what is missing.
-        const QFileInfo link(path);
-        shown.append(link.isSymLink() ? tr("%1 (a link to “%2”, which does not exist)")
-                                            .arg(KVTildeAbbreviatedPath(path),
-                                                 KVTildeAbbreviatedPath(link.symLinkTarget()))
-                                      : KVTildeAbbreviatedPath(path));
+        const QString link = deadLink(path);
+        shown.append(link.isEmpty() ? KVTildeAbbreviatedPath(path)
+                                    : QStringLiteral("%1 (%2)").arg(KVTildeAbbreviatedPath(path), link));
     }
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     if (paths.size() == 1) {
-        const QFileInfo link(paths.first());
-        alert.messageText = tr("The file “%1” can’t be found.").arg(link.fileName());
+        const QString link = deadLink(paths.first());
+        alert.messageText = tr("The file “%1” can’t be found.").arg(QFileInfo(paths.first()).fileName());
         alert.informativeText =
-            link.isSymLink()
-                ? tr("“%1” is a link to “%2”, which does not exist.")
-                      .arg(KVTildeAbbreviatedPath(paths.first()),
-                           KVTildeAbbreviatedPath(link.symLinkTarget()))
+            !link.isEmpty()
+                ? tr("“%1” is %2.").arg(KVTildeAbbreviatedPath(paths.first()), link)
                 : tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.")
                       .arg(shown.first());
     } else {

@@ -373,4 +373,13 @@ TEST(ProjectWindowSaving, ALinkThatLeadsNowhereSaysWhereAndNoSaveMakesItsTarget)
     window->saveAllDirtyFiles();
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_TRUE(window->unsavedItemNames().isEmpty());
+
+    // A link that leads to itself is said to go round in a loop.
+    const QString loop = project.sourcePath(QStringLiteral("loop.py"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.py"), loop));
+    presenter->alerts.clear();
+    openSourceTab(window, loop);
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_EQ(presenter->alerts.front().alert.informativeText,
+              QStringLiteral("“%1” is a link that leads round in a loop.").arg(loop));
 }
