@@ -18,8 +18,37 @@
 platform::Result<void> KVMoveItemToTrash(const QString& path) {
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QString inTrash;
-    if (QFile::moveToTrash(path, &inTrash) && QDir::isAbsolutePath(inTrash))
-        return {};
+    if (QFile::moveToTrash(path, &inTrash) && QDir::isAbsolutePath(inTrash)) {
+        // Qt does not check that the Trash's record of the item (where it came from, for
+        // restoring it) was written: on a full disk it is left empty, and the item could never
+        // be put back. Such an item goes back to its place, and the move counts as failed.
+        const QFileInfo moved(inTrash);
+        const QFileInfo record(QDir(moved.absolutePath() + QStringLiteral("/../info"))
+                                   .absoluteFilePath(moved.fileName() + QStringLiteral(".trashinfo")));
+        if (record.size() > 0)
+            return {};
+        struct statvfs disk;
+        const bool full =
+            ::statvfs(QFile::encodeName(moved.absolutePath()).constData(), &disk) == 0 && disk.f_bavail == 0;
+        const QString why = full
+                                ? QString::fromLocal8Bit(std::strerror(ENOSPC))
+                                : QCoreApplication::translate("KVFilesystemTrash", "it could not be written");
+        QString reason;
+        if (QFile::rename(inTrash, path)) {
+            QFile::remove(record.absoluteFilePath());
+            reason = QCoreApplication::translate(
+                         "KVFilesystemTrash", "“%1” couldn’t be moved to the Trash: its record there, which "
+                                              "puts it back, could not be written (%2).")
+                         .arg(path, why);
+        } else {
+            reason =
+                QCoreApplication::translate("KVFilesystemTrash",
+                                            "“%1” is in the Trash at “%2”, but its record there, which puts "
+                                            "it back, could not be written (%3).")
+                    .arg(path, inTrash, why);
+        }
+        return platform::Error{QCoreApplication::applicationName(), 0, reason, {}, {}};
+    }
     // Qt does not say why; the usual reasons are looked for.
     QString reason;
     const QByteArray item = QFile::encodeName(QDir::cleanPath(path));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFileOperations.h"
+#include "workspace/filesystem/KVFilesystemTrash.h"
 
 #include "tests/harness/SmallDisk.h"
 
@@ -256,4 +257,29 @@ TEST_F(KVFileOperationsTest, SpecialFilesInACopiedFolderAreNeverOpened) {
     EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("it is a socket, not a regular file")))
         << refused.error().failureReason.toStdString();
     EXPECT_FALSE(QFileInfo::exists(at("again")));
+}
+
+// On a full disk the Trash takes the item but cannot write its record of where it came from,
+// without which it could never be put back: the item stays in its place, and the failure says
+// why. With room the item goes to the Trash with its record.
+TEST_F(KVFileOperationsTest, AnItemTheTrashCannotRecordStaysInItsPlace) {
+    korvane::testing::SmallDisk disk(at("disk"), 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    write(at("disk/project/a.py"), "a = 1\n");
+    write(at("disk/project/b.py"), "b = 1\n");
+    ASSERT_TRUE(disk.fill());
+    const platform::Result<void> trashed = KVMoveItemToTrash(at("disk/project/a.py"));
+    ASSERT_FALSE(trashed);
+    EXPECT_TRUE(trashed.error().failureReason.contains(QStringLiteral("No space left on device")))
+        << trashed.error().failureReason.toStdString();
+    EXPECT_EQ(read(at("disk/project/a.py")), QByteArray("a = 1\n"));
+
+    disk.free();
+    ASSERT_TRUE(KVMoveItemToTrash(at("disk/project/b.py")));
+    EXPECT_FALSE(QFileInfo::exists(at("disk/project/b.py")));
+    const QString trash = at("disk/.Trash-%1").arg(::getuid());
+    EXPECT_EQ(read(trash + QStringLiteral("/files/b.py")), QByteArray("b = 1\n"));
+    EXPECT_TRUE(read(trash + QStringLiteral("/info/b.py.trashinfo")).contains("Path="));
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/a.py")));
 }
