@@ -41,7 +41,7 @@ platform::Error openError(const QString& path, const QString& reason) {
         QCoreApplication::translate("KVSourceFileStore", "The file “%1” couldn’t be opened: %2")
             .arg(path, reason),
         {},
-        {}};
+        {{QStringLiteral("reason"), reason}}};
 }
 
 } // namespace
@@ -406,9 +406,15 @@ void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const 
                                                 const QString& path) {
     if (editor) {
         const QString name = QFileInfo(path).fileName();
+        // The reason stays in the tab (a tab restored with the project shows no alert).
+        const QString reason = error.userInfo.value(QStringLiteral("reason")).toString();
         const QString notice =
             error.code == CouldNotReadErrorCode
-                ? tr("“%1” could not be read, so it is not open here.\nClick here to try again.").arg(name)
+                ? (reason.isEmpty()
+                       ? tr("“%1” could not be read, so it is not open here.\nClick here to try again.")
+                             .arg(name)
+                       : tr("“%1” could not be read (%2), so it is not open here.\nClick here to try again.")
+                             .arg(name, reason))
                 : tr("“%1” is not open here: its text encoding is not known.\nClick here to choose one.")
                       .arg(name);
         m_host.setEditorTextUnavailable(editor, notice);
