@@ -4,12 +4,14 @@
 
 #include "app/application/AppLog.h"
 #include "app/application/IDEApplication.h"
+#include "platform/FileReader.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -24,6 +26,7 @@
 #include <cmath>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -164,8 +167,14 @@ void IDEUserScripts::startNext() {
         if (!info.isFile() || !info.isExecutable()) {
             ErrorInfo error;
             error.step = ErrorInfo::Open;
-            error.message =
-                info.exists() ? tr("The file is not an executable program.") : tr("The file does not exist.");
+            // What is no regular file (a named pipe, a folder) is named as what it is.
+            struct stat kind;
+            if (!info.exists())
+                error.message = tr("The file does not exist.");
+            else if (::stat(QFile::encodeName(path).constData(), &kind) == 0 && !S_ISREG(kind.st_mode))
+                error.message = platform::notARegularFileReason(kind.st_mode);
+            else
+                error.message = tr("The file is not an executable program.");
             runAlertPanelForItemInDirWithFilenameFormatErrorInfo(
                 info.absolutePath(), info.fileName(), tr("Could not open %1 Item '%2'\n\n%3"), &error);
             continue;

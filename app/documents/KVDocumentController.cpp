@@ -215,27 +215,29 @@ void KVDocumentController::terminate(QObject*) {
 }
 
 void KVDocumentController::handleArguments(const QStringList& arguments) {
-    // Another launch without a project (or naming none that exists) brings this one forward.
-    const bool namesAFile = std::any_of(arguments.cbegin(), arguments.cend(), [](const QString& argument) {
-        return !argument.startsWith(QLatin1Char('-')) && QFileInfo(argument).isFile();
-    });
-    if (!namesAFile) {
-        if (platform::Document* front = frontDocument())
-            front->showWindows();
-        else
-            showWelcomeWindow(nullptr);
-        return;
-    }
+    // Whatever an argument names is tried, and a refusal is said: the reader refuses a named
+    // pipe, a socket, a device or a folder at once, saying what it is, and a missing file with
+    // the system's reason.
+    bool opened = false;
     for (const QString& argument : arguments) {
-        if (argument.startsWith(QLatin1Char('-')) || !QFileInfo(argument).isFile())
+        if (argument.startsWith(QLatin1Char('-')))
             continue;
-        const platform::Result<platform::Document*> opened = openDocumentWithContentsOfPath(argument, true);
-        if (!opened) {
-            qCWarning(korvaneAppLog, "%s", qUtf8Printable(opened.error().description()));
-            platform::Presenter::instance().runModalAlert(
-                KVDocument::alertForFailedOpen(argument, opened.error()));
+        const platform::Result<platform::Document*> document = openDocumentWithContentsOfPath(argument, true);
+        if (document) {
+            opened = true;
+            continue;
         }
+        qCWarning(korvaneAppLog, "%s", qUtf8Printable(document.error().description()));
+        platform::Presenter::instance().runModalAlert(
+            KVDocument::alertForFailedOpen(argument, document.error()));
     }
+    if (opened)
+        return;
+    // Another launch without a project (or naming none that opens) brings this one forward.
+    if (platform::Document* front = frontDocument())
+        front->showWindows();
+    else
+        showWelcomeWindow(nullptr);
 }
 
 bool KVDocumentController::openDocument(QWidget* window) {

@@ -10,6 +10,7 @@
 #include "model/locations/KVFileLocation.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/DocumentController.h"
+#include "platform/FileWriter.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/filesystem/KVFilesystemTrash.h"
@@ -21,6 +22,14 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString SourceCodeFileTabType = QStringLiteral("KVTabModelTypeSourceCodeFile");
@@ -28,6 +37,34 @@ const QString SourceCodeFileTabType = QStringLiteral("KVTabModelTypeSourceCodeFi
 bool itemExistsAt(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// Makes the folder and the ones above it that are missing, noting each one it made (so that
+// a failure later can take them away again); the system's reason when one cannot be made.
+std::optional<QString> makeFolders(const QString& path, QStringList* made) {
+    QStringList missing;
+    for (QString at = QDir::cleanPath(path); !itemExistsAt(at); at = QFileInfo(at).path()) {
+        missing.prepend(at);
+        if (at == QFileInfo(at).path())
+            break;
+    }
+    for (const QString& folder : missing) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        made->append(folder);
+    }
+    if (!QFileInfo(path).isDir())
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    return std::nullopt;
+}
+
+// Takes away what a failed New Project made: its file, then its folders, deepest first (a
+// folder that holds anything else stays).
+void removeMadeItems(const QStringList& files, const QStringList& folders) {
+    for (const QString& file : files)
+        QFile::remove(file);
+    for (auto it = folders.crbegin(); it != folders.crend(); ++it)
+        QDir().rmdir(*it);
 }
 
 // The replace question for the item at `path`: "Cancel" answers 1, "Replace" 0.
@@ -207,21 +244,46 @@ bool KVProjectSheetsController::saveProjectToDirectory(const QString& path) {
     if (sourceDirName.isEmpty())
         sourceDirName = KVUserDefaults::instance().defaultSourceDirName();
     const QString sourceDir = QDir(path).filePath(sourceDirName);
-    if (!KVDocument::isAcceptableSourceDirName(sourceDirName) || !QDir().mkpath(sourceDir)) {
-        const QString reason = KVDocument::isAcceptableSourceDirName(sourceDirName)
-                                   ? tr("The folder “%1” could not be made.").arg(sourceDir)
-                                   : tr("“%1” is not a folder name.").arg(sourceDirName);
+    const QString failureTitle = tr("Could not create project “%1”").arg(name);
+    if (!KVDocument::isAcceptableSourceDirName(sourceDirName)) {
+        const QString reason = tr("“%1” is not a folder name.").arg(sourceDirName);
         qCWarning(korvaneAppLog, "%s", qUtf8Printable(reason));
-        runFailureAlert(tr("Could not create project “%1”").arg(name), reason);
+        runFailureAlert(failureTitle, reason);
+        return false;
+    }
+    QStringList madeFolders;
+    if (const std::optional<QString> failed = makeFolders(sourceDir, &madeFolders)) {
+        const QString reason = tr("The folder “%1” could not be made: %2").arg(sourceDir, *failed);
+        qCWarning(korvaneAppLog, "%s", qUtf8Printable(reason));
+        removeMadeItems({}, madeFolders);
+        runFailureAlert(failureTitle, reason);
         return false;
     }
 
+    // The program file and the project file are written before the project is said to be
+    // made: on a full or read-only disk the user hears why, and nothing of it stays.
     const QString mainPath = QDir(sourceDir).filePath(QStringLiteral("main.py"));
-    if (QFile::copy(templatePath(), mainPath))
-        QFile::setPermissions(mainPath,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    else
-        qCWarning(korvaneAppLog, "Could not copy the template to %s", qUtf8Printable(mainPath));
+    QFile templateFile(templatePath());
+    const QByteArray templateText =
+        templateFile.open(QIODevice::ReadOnly) ? templateFile.readAll() : QByteArray();
+    const QString projectFile = QDir(path).filePath(name + QLatin1Char('.') + KVDocument::ProjectFileType);
+    std::optional<platform::Error> failure;
+    if (const platform::Result<void> written = platform::writeFileAtomically(mainPath, templateText);
+        !written)
+        failure = written.error();
+    else if (document)
+        document->saveToPath(projectFile, KVDocument::ProjectFileType,
+                             platform::Document::SaveOperationSaveTo,
+                             [&failure](const platform::Result<void>& saved) {
+                                 if (!saved)
+                                     failure = saved.error();
+                             });
+    if (failure) {
+        qCWarning(korvaneAppLog, "%s", qUtf8Printable(failure->description()));
+        removeMadeItems({mainPath, projectFile}, madeFolders);
+        runFailureAlert(failureTitle, failure->failureReason);
+        return false;
+    }
 
     m_host->setTempSourceDirPath(sourceDir);
     platform::Error tabError;
@@ -229,20 +291,22 @@ bool KVProjectSheetsController::saveProjectToDirectory(const QString& path) {
         qCWarning(korvaneAppLog, "%s", qUtf8Printable(tabError.description()));
     m_host->setTempSourceDirPath(QString());
 
-    const QString projectFile = QDir(path).filePath(name + QLatin1Char('.') + KVDocument::ProjectFileType);
     QPointer<KVDocument> movedDocument(document);
-    platform::runOnMainQueueAfterCancellable(0, this, [this, movedDocument, projectFile] {
+    platform::runOnMainQueueAfterCancellable(0, this, [this, movedDocument, projectFile, name] {
         if (!movedDocument)
             return;
-        movedDocument->moveToPath(
-            projectFile, [self = QPointer(this), projectFile](const platform::Result<void>& moved) {
-                if (!moved)
-                    qCWarning(korvaneAppLog, "%s", qUtf8Printable(moved.error().description()));
-                else if (platform::DocumentController* controller = platform::DocumentController::instance())
-                    controller->noteNewRecentDocumentPath(projectFile);
-                if (self)
-                    self->m_host->navigateToSourceDir();
-            });
+        movedDocument->moveToPath(projectFile, [self = QPointer(this), projectFile,
+                                                name](const platform::Result<void>& moved) {
+            if (!moved) {
+                // The disk filled since the project file was first written: the project
+                // stays untitled, and the user is told.
+                qCWarning(korvaneAppLog, "%s", qUtf8Printable(moved.error().description()));
+                runFailureAlert(tr("Could not create project “%1”").arg(name), moved.error().failureReason);
+            } else if (platform::DocumentController* controller = platform::DocumentController::instance())
+                controller->noteNewRecentDocumentPath(projectFile);
+            if (self)
+                self->m_host->navigateToSourceDir();
+        });
     });
     return true;
 }
@@ -316,12 +380,13 @@ bool KVProjectSheetsController::createFileAtPath(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     if (!moveOldItemToTrash(path, name))
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        runFailureAlert(tr("Could not create file “%1”").arg(name), QString());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        runFailureAlert(tr("Could not create file “%1”").arg(name),
+                        QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    file.close();
+    ::close(fd);
     m_host->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
     m_host->reloadFilesystemView();
     m_host->syncFilesystemViewWithSelectedTab();

@@ -14,6 +14,7 @@
 #include "debug/runner/DebugLog.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "platform/Assert.h"
+#include "platform/FileReader.h"
 #include "platform/FileWriter.h"
 #include "platform/MainQueue.h"
 #include "platform/StringEncodings.h"
@@ -409,10 +410,9 @@ QString KVPythonInterpreterRunner::resourcesFolderPath() {
     }
     for (const KVPythonModule& module : KVPythonModules()) {
         const QString path = folder + QLatin1Char('/') + module.fileName;
-        QFile current(path);
-        if (current.open(QIODevice::ReadOnly) && current.readAll() == module.source)
+        if (const platform::Result<QByteArray> current = platform::readRegularFile(path);
+            current && current.value() == module.source)
             continue;
-        current.close();
         const platform::Result<void> written = platform::writeFileAtomically(path, module.source);
         if (!written)
             logLine(QStringLiteral("Cannot write %1: %2").arg(path, written.error().failureReason));

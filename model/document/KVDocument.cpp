@@ -385,7 +385,11 @@ platform::Alert KVDocument::alertForFailedOpen(const QString& path, const platfo
                 .arg(ProjectFileType) +
             QStringLiteral("\n\n") + error.description();
     } else {
-        alert.messageText = tr("The project “%1” could not be opened.").arg(file.fileName());
+        // What is not named as a project (a pipe, a device, a folder given by mistake) is not
+        // called one.
+        alert.messageText = file.suffix() == ProjectFileType
+                                ? tr("The project “%1” could not be opened.").arg(file.fileName())
+                                : tr("“%1” could not be opened.").arg(file.fileName());
         alert.informativeText = notAProject ? tr("Its project file is damaged or is not a project file.") +
                                                   QStringLiteral("\n\n") + error.description()
                                             : error.description();

@@ -2,9 +2,10 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVDesktopApplications.h"
 
+#include "platform/FileReader.h"
+
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -25,13 +26,16 @@ using KeyGroup = QHash<QString, QString>;
 // or key counts.
 QHash<QString, KeyGroup> readKeyFile(const QString& path) {
     QHash<QString, KeyGroup> groups;
-    QFile file(path);
-    // A desktop entry is a few kilobytes; anything far larger is no entry.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+    // A desktop entry is a few kilobytes; anything far larger is no entry. Only a regular file
+    // is read: a named pipe left among the entries would hold the menu for ever.
+    if (QFileInfo(path).size() > 1024 * 1024)
+        return groups;
+    const platform::Result<QByteArray> text = platform::readRegularFile(path);
+    if (!text)
         return groups;
     KeyGroup* current = nullptr;
     QSet<QString> seenGroups;
-    for (const QByteArray& rawLine : file.readAll().split('\n')) {
+    for (const QByteArray& rawLine : text.value().split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;

@@ -24,8 +24,10 @@ public:
     // itself, not onto an item that exists there (a link counts, even one that leads nowhere).
     static platform::Result<void> checkCopyOrMove(const QString& from, const QString& to);
     // A file or a whole folder with all it holds, links kept as links to the same targets
-    // (following one to a folder could copy the folder into itself). Stops at the first
-    // failure; what was copied by then stays, the original is never touched.
+    // (following one to a folder could copy the folder into itself), a named pipe made anew
+    // (never opened); a socket or device in it fails the copy. Whole or not at all: at the
+    // first failure what was copied goes again, and the original is never touched. Each
+    // failure gives the system's reason ("No space left on device").
     static platform::Result<void> copyItem(const QString& from, const QString& to);
     static platform::Result<void> moveItem(const QString& from, const QString& to);
 

@@ -615,7 +615,22 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
     const platform::Result<void> done = copy ? KVFileOperations::copyItem(source, destination)
                                              : KVFileOperations::moveItem(source, destination);
     if (!done) {
+        // Nothing happened on disk, and the user hears why (a read-only or full disk, say).
         qCWarning(korvaneFilesystemLog, "%s", qPrintable(done.error().failureReason));
+        const QString name = QFileInfo(source).fileName();
+        const QString reason = done.error().failureReason;
+        const QString message = copy ? tr("“%1” couldn’t be copied.").arg(name)
+                                : KVParentFolder(source) == KVParentFolder(destination)
+                                    ? tr("“%1” couldn’t be renamed.").arg(name)
+                                    : tr("“%1” couldn’t be moved.").arg(name);
+        platform::runOnMainQueueAfter(0, this, [message, reason] {
+            platform::Alert alert;
+            alert.style = platform::Alert::Warning;
+            alert.messageText = message;
+            alert.informativeText = reason;
+            alert.addButton(tr("OK"));
+            platform::Presenter::instance().runModalAlert(alert);
+        });
         return false;
     }
     if (m_delegate) {
@@ -677,8 +692,16 @@ void KVFilesystemViewController::menuNewFolder() {
                                      ? m_pwdItem
                                      : m_pwdItem->descendantAtFullPath(folder);
     const QString path = KVFileOperations::untitledFolderPath(folder);
-    if (const platform::Result<void> made = KVFileOperations::newFolder(path); !made)
+    if (const platform::Result<void> made = KVFileOperations::newFolder(path); !made) {
         qCWarning(korvaneFilesystemLog, "%s", qPrintable(made.error().failureReason));
+        platform::Alert alert;
+        alert.style = platform::Alert::Warning;
+        alert.messageText = tr("The new folder couldn’t be made.");
+        alert.informativeText = made.error().failureReason;
+        alert.addButton(tr("OK"));
+        platform::Presenter::instance().runModalAlert(alert);
+        return;
+    }
     if (parent)
         parent->reloadChildren();
     if (!m_model)

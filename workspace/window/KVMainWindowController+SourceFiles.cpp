@@ -94,6 +94,12 @@ void KVMainWindowController::saveAllDirtyFiles() {
     m_sourceFiles->presentSaveFailures(writeAllDirtyFiles());
 }
 
+bool KVMainWindowController::saveFilesBeforeRun() {
+    const QList<platform::Error> failures = writeAllDirtyFiles();
+    m_sourceFiles->presentSaveFailures(failures);
+    return failures.isEmpty();
+}
+
 QList<platform::Error> KVMainWindowController::writeAllDirtyFiles() {
     if (numberOfTabs() != 0) {
         if (LXViewController* editor = selectedSourceViewController())

@@ -365,7 +365,9 @@ void KVMainWindowController::willRemoveTabModelAtIndex(std::uint64_t index) {
     if (!editor)
         return;
     const QString path = absolutePathForTabModel(tab);
-    if (isFileDirtyAtPath(path) && lastModifiedTabModelForAbsolutePath(path) == tab)
+    // A tab that could not read its file has no text of it to keep.
+    if (isFileDirtyAtPath(path) && lastModifiedTabModelForAbsolutePath(path) == tab &&
+        !editor->isTextUnavailable())
         putDirtySourceForFilePath(LXSource(editor->sourceString(), editor->sourceStringEncoding()), path);
     KVCompletionProvider::detachTextView(editor->textView());
     if (tab == selectedTabModel())
@@ -566,8 +568,8 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
     LXTextView* textView = editor->textView();
     const QString tabPath = absolutePathForTabModel(tab);
 
-    // The text the tab leaves is kept.
-    if (isFileDirtyAtPath(tabPath))
+    // The text the tab leaves is kept (a tab that could not read its file holds none).
+    if (isFileDirtyAtPath(tabPath) && !editor->isTextUnavailable())
         putDirtySourceForFilePath(LXSource(editor->sourceString(), editor->sourceStringEncoding()), tabPath);
 
     const bool sameFile = stored == tab->URLString();

@@ -345,6 +345,7 @@ public:
     void storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path);
     void saveSelectedTabModel() override;
     void saveAllDirtyFiles() override;
+    bool saveFilesBeforeRun() override;
     // The same, answering the errors of the writes that failed (their text stays unsaved).
     QList<platform::Error> writeAllDirtyFiles();
     void textDidChange();

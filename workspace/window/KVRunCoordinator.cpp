@@ -151,7 +151,13 @@ void KVRunCoordinator::run() {
                 qCWarning(korvaneRunLog, "%s", qUtf8Printable(saved.error().description()));
         });
     }
-    m_host.saveAllDirtyFiles();
+    // A file that could not be saved would make the run one of other text than the window
+    // shows: it does not start, and the alert on the window says which file and why.
+    if (!m_host.saveFilesBeforeRun()) {
+        setState(KVRunState::Idle);
+        m_host.setStatusText(tr("Not run: a file could not be saved."));
+        return;
+    }
     if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->refresh();
 
@@ -166,6 +172,11 @@ QString KVRunCoordinator::evaluatedCommandString(const QString& string) const {
     evaluated.replace(QLatin1String("$(PROJECT_SOURCE_DIR)"), sourceDir, Qt::CaseSensitive);
     evaluated.replace(QLatin1String("$(PROJECT_ROOT_DIR)"), projectDir, Qt::CaseSensitive);
     return evaluated.isEmpty() ? evaluated : QDir::cleanPath(evaluated);
+}
+
+QString KVRunCoordinator::scriptPathForRunAction(const KVRunAction& action) const {
+    const QStringList words = ZRPttyCoprocess::splitShellWords(action.commandString());
+    return words.isEmpty() ? QString() : evaluatedCommandString(words.first());
 }
 
 QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& action,
@@ -190,8 +201,10 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
     QStringList argumentVector{interpreter};
     if (underDebugger)
         argumentVector << QStringLiteral("-m") << QStringLiteral("pdb");
-    if (!words.isEmpty())
-        argumentVector << evaluatedCommandString(words.takeFirst());
+    if (!words.isEmpty()) {
+        words.removeFirst();
+        argumentVector << scriptPathForRunAction(action);
+    }
     const QString sourceDir = m_host.sourceDirPath();
     const QString projectDir = QFileInfo(QDir::cleanPath(sourceDir)).path();
     for (QString word : std::as_const(words)) {
@@ -659,10 +672,10 @@ bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const {
     const std::optional<QVariantList> breakpoints = m_host.allEnabledBreakpointsPlist();
     if (!breakpoints)
         return false;
-    QFile file(stop.file);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const platform::Result<QByteArray> text = platform::readRegularFile(stop.file);
+    if (!text)
         return false;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QList<QByteArray> lines = text.value().split('\n');
     // A line the debugger refuses a breakpoint on (blank, a comment, a docstring's first line):
     // such a breakpoint stops at the next line it takes.
     const auto refused = [&lines](quint64 line) {

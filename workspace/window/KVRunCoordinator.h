@@ -78,6 +78,8 @@ public:
     // script and its arguments from the action's command, split as a POSIX shell splits words.
     QStringList argumentVectorForRunAction(const KVRunAction& action, bool underDebugger) const;
     QString evaluatedCommandString(const QString& string) const;
+    // The script a run action runs: the first word of its command, its variables filled in.
+    QString scriptPathForRunAction(const KVRunAction& action) const;
 
     KVCodeRunner* codeRunner() const { return m_codeRunner.get(); }
     // The name the run's commands carry.

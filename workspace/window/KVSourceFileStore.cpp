@@ -26,6 +26,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,7 +41,7 @@ platform::Error openError(const QString& path, const QString& reason) {
         QCoreApplication::translate("KVSourceFileStore", "The file “%1” couldn’t be opened: %2")
             .arg(path, reason),
         {},
-        {}};
+        {{QStringLiteral("reason"), reason}}};
 }
 
 } // namespace
@@ -150,8 +153,10 @@ std::optional<LXSource> KVSourceFileStore::loadSourceForFileAtPath(const QString
         const auto kept = m_dirtySet.constFind(path);
         if (kept != m_dirtySet.constEnd() && kept.value())
             return *kept.value();
+        // A tab that could not read the file holds none of its text: the disk is asked again.
         const KVTabModel* latest = m_host.lastModifiedTabModelForAbsolutePath(path);
-        if (LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(latest))
+        if (LXViewController* editor = KVSourceTabsHost::sourceViewControllerOfTabModel(latest);
+            editor && !editor->isTextUnavailable())
             return LXSource(editor->sourceString(), editor->sourceStringEncoding());
     }
     return loadSourceFromDiskForFileAtPath(path, error);
@@ -401,9 +406,15 @@ void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const 
                                                 const QString& path) {
     if (editor) {
         const QString name = QFileInfo(path).fileName();
+        // The reason stays in the tab (a tab restored with the project shows no alert).
+        const QString reason = error.userInfo.value(QStringLiteral("reason")).toString();
         const QString notice =
             error.code == CouldNotReadErrorCode
-                ? tr("“%1” could not be read, so it is not open here.\nClick here to try again.").arg(name)
+                ? (reason.isEmpty()
+                       ? tr("“%1” could not be read, so it is not open here.\nClick here to try again.")
+                             .arg(name)
+                       : tr("“%1” could not be read (%2), so it is not open here.\nClick here to try again.")
+                             .arg(name, reason))
                 : tr("“%1” is not open here: its text encoding is not known.\nClick here to choose one.")
                       .arg(name);
         m_host.setEditorTextUnavailable(editor, notice);
@@ -430,16 +441,33 @@ void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor) {
 void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
+    // A link that leads to no file says where it leads, which is what is missing, or that it
+    // goes round in a loop.
+    const auto deadLink = [](const QString& path) -> QString {
+        if (!QFileInfo(path).isSymLink())
+            return {};
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ELOOP)
+            return tr("a link that leads round in a loop");
+        return tr("a link to “%1”, which does not exist")
+            .arg(KVTildeAbbreviatedPath(QFileInfo(path).symLinkTarget()));
+    };
     QStringList shown;
-    for (const QString& path : paths)
-        shown.append(KVTildeAbbreviatedPath(path));
+    for (const QString& path : paths) {
+        const QString link = deadLink(path);
+        shown.append(link.isEmpty() ? KVTildeAbbreviatedPath(path)
+                                    : QStringLiteral("%1 (%2)").arg(KVTildeAbbreviatedPath(path), link));
+    }
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     if (paths.size() == 1) {
+        const QString link = deadLink(paths.first());
         alert.messageText = tr("The file “%1” can’t be found.").arg(QFileInfo(paths.first()).fileName());
         alert.informativeText =
-            tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.")
-                .arg(shown.first());
+            !link.isEmpty()
+                ? tr("“%1” is %2.").arg(KVTildeAbbreviatedPath(paths.first()), link)
+                : tr("There is no file at “%1” any more: it was deleted or moved outside Korvane.")
+                      .arg(shown.first());
     } else {
         alert.messageText = tr("%1 files can’t be found.").arg(paths.size());
         alert.informativeText =
@@ -536,7 +564,11 @@ void KVSourceFileStore::reloadFromDisk(const QString& path) {
 }
 
 void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
-    if (editorsOfFile(path).isEmpty())
+    // Tabs that never read the file (a link that leads nowhere, a file that could not be read)
+    // lose nothing with it, and already say why they show no text.
+    const QList<LXViewController*> editors = editorsOfFile(path);
+    if (std::all_of(editors.begin(), editors.end(),
+                    [](const LXViewController* editor) { return editor->isTextUnavailable(); }))
         return;
     // The tabs' text is all that is left of the file: it counts as unsaved, so that closing asks.
     if (!isFileDirtyAtPath(path))

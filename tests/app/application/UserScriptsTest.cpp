@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 namespace {
@@ -89,8 +91,12 @@ TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns) {
         QByteArray contents;
         bool executable;
         QString message;
+        bool namedPipe = false; // never opened: it would wait for a writer
     };
     const std::vector<Case> cases = {
+        {"named pipe", QStringLiteral("pipe.sh"), "", true,
+         QStringLiteral("Could not open Menu Item 'pipe.sh'\n\nit is a named pipe, not a regular file"),
+         true},
         {"not executable", QStringLiteral("notes.txt"), "hello", false,
          QStringLiteral("Could not open Menu Item 'notes.txt'\n\nThe file is not an executable program.")},
         {"cannot be started", QStringLiteral("broken"), "#!/nonexistent/interpreter\n", true,
@@ -106,7 +112,11 @@ TEST_F(UserScripts, FailingScriptsShowOneAlertEachAndTheNextOneStillRuns) {
         presenter->alerts.clear();
         QTemporaryDir folder;
         const QString after = marker(QStringLiteral("after-%1").arg(QLatin1String(c.name)));
-        writeScript(folder.path(), c.fileName, c.contents, c.executable);
+        if (c.namedPipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(folder.path()).filePath(c.fileName)).constData(), 0700),
+                      0);
+        else
+            writeScript(folder.path(), c.fileName, c.contents, c.executable);
         writeScript(folder.path(), QStringLiteral("zz-after.sh"),
                     QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(after).toUtf8());
 

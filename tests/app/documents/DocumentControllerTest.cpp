@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class DocumentController : public ::testing::Test {
@@ -345,6 +347,45 @@ TEST_F(DocumentController, AProjectNamedByAnArgumentThatCannotBeReadIsReportedAn
     EXPECT_FALSE(presenter->alerts.front().alert.informativeText.isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), corrupt);
+}
+
+// `korvane PATH` (or another launch handing PATH over) with a PATH that is no regular file:
+// nothing is read from it (a named pipe would hold the launch until some program wrote to it,
+// a device would be read without end), an alert names what it is or why it is not there, and
+// the welcome window stands in for the project.
+TEST_F(DocumentController, AnArgumentThatIsNoRegularFileIsRefusedAtOnceSayingWhatItIs) {
+    platform::ScopedRecordingPresenter presenter;
+    QTemporaryDir root;
+    const QString pipe = root.filePath(QStringLiteral("Pipe.korvane"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = root.filePath(QStringLiteral("Folder.korvane"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        QString message;
+        const char* reason;
+    } cases[] = {
+        {pipe, QStringLiteral("The project “Pipe.korvane” could not be opened."),
+         "it is a named pipe, not a regular file"},
+        {folder, QStringLiteral("The project “Folder.korvane” could not be opened."),
+         "it is a folder, not a regular file"},
+        {QStringLiteral("/dev/zero"), QStringLiteral("“zero” could not be opened."),
+         "it is a device, not a regular file"},
+        {root.filePath(QStringLiteral("Gone.korvane")),
+         QStringLiteral("The project “Gone.korvane” could not be opened."), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        presenter->alerts.clear();
+        controller.handleArguments({QStringLiteral("--flag"), c.path});
+        EXPECT_TRUE(controller.documents().isEmpty());
+        ASSERT_EQ(presenter->alerts.size(), 1u);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText, c.message);
+        EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QString::fromUtf8(c.reason)))
+            << presenter->alerts.front().alert.informativeText.toStdString();
+        ASSERT_TRUE(controller.welcomeWindowController());
+        EXPECT_TRUE(controller.welcomeWindowController()->window()->isVisible());
+    }
 }
 
 // File > Open on a file that is no project says so in words, the parser's detail after it, and

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "SheetsTestHost.h"
 
+#include "tests/harness/SmallDisk.h"
+
 #include "app/sheets/KVFileWindowController.h"
 #include "app/sheets/KVProjectSheetsController.h"
 #include "platform/Presenter.h"
@@ -123,11 +125,25 @@ TEST_F(FileSheet, ReplaceMovesTheOldFileToTheTrashAndCancelAsksAgain) {
     EXPECT_EQ(host.locations, QStringList{path + QStringLiteral(":1")});
 }
 
+// The alert gives the system's reason: a folder that is gone, a read-only disk.
 TEST_F(FileSheet, FileThatCannotBeMadeAlerts) {
-    EXPECT_FALSE(sheets.createFileAtPath(folder.filePath(QStringLiteral("missing/tool.py"))));
-    ASSERT_EQ(presenter->alerts.size(), 1u);
-    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("Could not create file “tool.py”"));
-    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.isEmpty());
+    korvane::testing::SmallDisk disk(folder.filePath(QStringLiteral("disk")), 64 * 1024);
+    const bool readOnly = disk.isMounted() && disk.setReadOnly(true);
+    const std::pair<QString, QString> cases[] = {
+        {folder.filePath(QStringLiteral("missing/tool.py")), QStringLiteral("No such file or directory")},
+        {folder.filePath(QStringLiteral("disk/tool.py")), QStringLiteral("Read-only file system")},
+    };
+    for (const auto& [path, reason] : cases) {
+        if (reason.startsWith(QLatin1String("Read-only")) && !readOnly)
+            continue;
+        presenter->alerts.clear();
+        EXPECT_FALSE(sheets.createFileAtPath(path));
+        ASSERT_EQ(presenter->alerts.size(), 1u);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText,
+                  QStringLiteral("Could not create file “tool.py”"));
+        EXPECT_EQ(presenter->alerts.front().alert.informativeText, reason);
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
     EXPECT_TRUE(host.locations.isEmpty());
 }
 

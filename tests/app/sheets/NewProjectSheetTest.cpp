@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "SheetsTestHost.h"
 
+#include "tests/harness/SmallDisk.h"
+
 #include "app/sheets/KVProjectSheetsController.h"
 #include "app/sheets/KVProjectWindowController.h"
 #include "platform/DocumentController.h"
@@ -78,7 +80,7 @@ TEST_F(NewProjectSheet, MakesTheProjectFolderWithTheTemplateAndTheProjectFile) {
     EXPECT_EQ(host.tabs, QStringList{main + QStringLiteral(" KVTabModelTypeSourceCodeFile")});
     EXPECT_EQ(host.tempSourceDirAtTab, QStringList{project + QStringLiteral("/source")});
     EXPECT_TRUE(host.tempSourceDirPath.isEmpty());
-    EXPECT_EQ(host.document->filePath(), project + QStringLiteral("/Demo.korvane"));
+    QTRY_COMPARE_WITH_TIMEOUT(host.document->filePath(), project + QStringLiteral("/Demo.korvane"), 10000);
     EXPECT_EQ(presenter->folderSheetTitles,
               QStringList{QStringLiteral("Choose a Folder for the New Project")});
     QTRY_COMPARE_WITH_TIMEOUT(host.sourceDirNavigations, 1, 10000);
@@ -163,6 +165,40 @@ TEST_F(NewProjectSheet, ProjectFolderThatCannotBeMadeAlerts) {
     EXPECT_FALSE(sheets.saveProjectToDirectory(blocker + QStringLiteral("/Demo")));
     EXPECT_EQ(presenter->messageTexts(), QStringList{QStringLiteral("Could not create project “Demo”")});
     EXPECT_TRUE(host.tabs.isEmpty());
+}
+
+// A new project in a folder of a full or read-only disk: the user hears why it was not made,
+// with the system's reason, nothing of it stays on the disk, no tab is added, the project
+// stays untitled, and the name sheet comes back for another try.
+TEST_F(NewProjectSheet, ADiskThatTakesNoProjectSaysWhyAndKeepsNothingOfIt) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "full");
+        korvane::testing::SmallDisk disk(parent.filePath(QStringLiteral("disk")), 256 * 1024);
+        if (!disk.isMounted())
+            GTEST_SKIP() << disk.refusal().toStdString();
+        ASSERT_TRUE(readOnly ? disk.setReadOnly(true) : disk.fill());
+        presenter->alerts.clear();
+        const int sheetsBefore = presenter->sheetsBegun;
+        presenter->folderPaths.push_back(parent.filePath(QStringLiteral("disk")));
+        typeName(QStringLiteral("Demo"))->okButton()->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), size_t(1), 10000);
+        const platform::Alert& alert = presenter->alerts.front().alert;
+        EXPECT_EQ(alert.messageText, QStringLiteral("Could not create project “Demo”"));
+        const QString reason =
+            readOnly ? QStringLiteral("Read-only file system") : QStringLiteral("No space left on device");
+        EXPECT_TRUE(alert.informativeText.contains(reason)) << alert.informativeText.toStdString();
+        EXPECT_EQ(
+            QDir(parent.filePath(QStringLiteral("disk"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList());
+        EXPECT_TRUE(host.tabs.isEmpty());
+        EXPECT_TRUE(host.document->filePath().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->sheetsBegun, sheetsBefore + 2, 10000);
+        ASSERT_NE(sheets.projectWindowController(), nullptr);
+        EXPECT_TRUE(sheets.projectWindowController()->window()->isVisible());
+        sheets.projectWindowController()->cancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!sheets.projectWindowController(), 10000);
+    }
 }
 
 TEST_F(NewProjectSheet, ANewProjectIsListedAmongTheRecentProjects) {

@@ -171,8 +171,11 @@ TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack) 
         EXPECT_TRUE(welcome.window()->isVisible());
         EXPECT_FALSE(welcome.isBusy());
         ASSERT_EQ(presenter->alerts.size(), 1u);
+        // The device is listed by its own name, which names no project.
         EXPECT_EQ(presenter->alerts.front().alert.messageText,
-                  QStringLiteral("The project \u201c%1\u201d could not be opened.").arg(c.name));
+                  c.name.endsWith(QLatin1String(".korvane"))
+                      ? QStringLiteral("The project \u201c%1\u201d could not be opened.").arg(c.name)
+                      : QStringLiteral("\u201c%1\u201d could not be opened.").arg(c.name));
         EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(c.reason))
             << presenter->alerts.front().alert.informativeText.toStdString();
     }

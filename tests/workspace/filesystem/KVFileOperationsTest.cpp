@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFileOperations.h"
+#include "workspace/filesystem/KVFilesystemTrash.h"
 
 #include "tests/harness/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -153,14 +155,26 @@ TEST_F(KVFileOperationsTest, AReadOnlyFolderRefusesEveryChangeAndLosesNothing) {
     else
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
 
-    EXPECT_EQ(KVFileOperations::copyItem(at("a.py"), locked + QStringLiteral("/a.py")).error().code,
-              KVFileOperations::Failed);
-    EXPECT_EQ(KVFileOperations::moveItem(at("a.py"), locked + QStringLiteral("/a.py")).error().code,
-              KVFileOperations::Failed);
-    EXPECT_EQ(KVFileOperations::moveItem(locked + QStringLiteral("/kept.py"), at("kept.py")).error().code,
-              KVFileOperations::Failed);
-    EXPECT_EQ(KVFileOperations::newFolder(KVFileOperations::untitledFolderPath(locked)).error().code,
-              KVFileOperations::Failed);
+    // Each refusal gives the system's reason; a move onto or off the disk of its own is one
+    // to another disk.
+    const QString reason =
+        disk ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied");
+    const QString moveReason = disk ? QStringLiteral("items are moved only within one") : reason;
+    const std::pair<platform::Result<void>, QString> refusals[] = {
+        {KVFileOperations::copyItem(at("a.py"), locked + QStringLiteral("/a.py")), reason},
+        {KVFileOperations::moveItem(at("a.py"), locked + QStringLiteral("/a.py")), moveReason},
+        {KVFileOperations::moveItem(locked + QStringLiteral("/kept.py"), at("kept.py")), moveReason},
+        {KVFileOperations::moveItem(locked + QStringLiteral("/kept.py"),
+                                    locked + QStringLiteral("/renamed.py")),
+         reason},
+        {KVFileOperations::newFolder(KVFileOperations::untitledFolderPath(locked)), reason},
+    };
+    for (const auto& [refused, why] : refusals) {
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().code, KVFileOperations::Failed);
+        EXPECT_TRUE(refused.error().failureReason.endsWith(why))
+            << refused.error().failureReason.toStdString();
+    }
     EXPECT_EQ(read(at("a.py")), QByteArray("a"));
     EXPECT_EQ(read(locked + QStringLiteral("/kept.py")), QByteArray("kept"));
     EXPECT_FALSE(QFileInfo::exists(at("kept.py")));
@@ -191,4 +205,81 @@ TEST_F(KVFileOperationsTest, ANewFolderTakesTheFirstFreeUntitledNameAndIsAPackag
         EXPECT_FALSE(KVFileOperations::isValidFilename(QString::fromLatin1(name))) << name;
     for (const char* name : {"a.py", "...", ".hidden", "with space"})
         EXPECT_TRUE(KVFileOperations::isValidFilename(QString::fromLatin1(name))) << name;
+}
+
+// A copy on a disk that fills as it goes fails whole: it names the system's reason and leaves
+// no part of itself behind (a half-copied folder, a cut file), and the original is as it was.
+TEST_F(KVFileOperationsTest, ACopyThatDoesNotFitLeavesNothingBehind) {
+    korvane::testing::SmallDisk disk(at("disk"), 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    write(at("disk/pkg/a.py"), "a = 1\n");
+    write(at("disk/pkg/sub/big.py"), QByteArray(64 * 1024, 'x'));
+    write(at("disk/pkg/z.py"), "z = 1\n");
+    write(at("disk/one.py"), QByteArray(32 * 1024, 'y'));
+    ASSERT_TRUE(disk.fill());
+    // Room for a little, not for all of it.
+    QFile::resize(at("disk/.fill"), QFileInfo(at("disk/.fill")).size() - 8 * 1024);
+
+    for (const auto& [from, to] :
+         {std::pair{"disk/pkg", "disk/pkg copy"}, std::pair{"disk/one.py", "disk/two.py"}}) {
+        const platform::Result<void> copied = KVFileOperations::copyItem(at(from), at(to));
+        ASSERT_FALSE(copied) << from;
+        EXPECT_EQ(copied.error().code, KVFileOperations::Failed);
+        EXPECT_TRUE(copied.error().failureReason.contains(QStringLiteral("No space left on device")))
+            << copied.error().failureReason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(at(to))) << to;
+    }
+    EXPECT_EQ(read(at("disk/pkg/sub/big.py")), QByteArray(64 * 1024, 'x'));
+    EXPECT_EQ(read(at("disk/one.py")), QByteArray(32 * 1024, 'y'));
+    EXPECT_EQ(QDir(at("disk")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral(".fill"), QStringLiteral("one.py"), QStringLiteral("pkg")}));
+}
+
+// A folder holding a named pipe copies without ever opening the pipe (which would wait for a
+// writer): the copy has a pipe of its own. One holding a socket is refused, naming it and what
+// it is, and nothing of the copy stays.
+TEST_F(KVFileOperationsTest, SpecialFilesInACopiedFolderAreNeverOpened) {
+    write(at("pkg/a.py"), "a");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at("pkg/pipe")).constData(), 0640), 0);
+    ASSERT_TRUE(KVFileOperations::copyItem(at("pkg"), at("copy")));
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(at("copy/pipe")).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, mode_t(0640));
+    EXPECT_EQ(read(at("copy/a.py")), QByteArray("a"));
+
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(at("pkg/sock")));
+    const platform::Result<void> refused = KVFileOperations::copyItem(at("pkg"), at("again"));
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().failureReason.contains(at("pkg/sock")));
+    EXPECT_TRUE(refused.error().failureReason.contains(QStringLiteral("it is a socket, not a regular file")))
+        << refused.error().failureReason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(at("again")));
+}
+
+// On a full disk the Trash takes the item but cannot write its record of where it came from,
+// without which it could never be put back: the item stays in its place, and the failure says
+// why. With room the item goes to the Trash with its record.
+TEST_F(KVFileOperationsTest, AnItemTheTrashCannotRecordStaysInItsPlace) {
+    korvane::testing::SmallDisk disk(at("disk"), 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    write(at("disk/project/a.py"), "a = 1\n");
+    write(at("disk/project/b.py"), "b = 1\n");
+    ASSERT_TRUE(disk.fill());
+    const platform::Result<void> trashed = KVMoveItemToTrash(at("disk/project/a.py"));
+    ASSERT_FALSE(trashed);
+    EXPECT_TRUE(trashed.error().failureReason.contains(QStringLiteral("No space left on device")))
+        << trashed.error().failureReason.toStdString();
+    EXPECT_EQ(read(at("disk/project/a.py")), QByteArray("a = 1\n"));
+
+    disk.free();
+    ASSERT_TRUE(KVMoveItemToTrash(at("disk/project/b.py")));
+    EXPECT_FALSE(QFileInfo::exists(at("disk/project/b.py")));
+    const QString trash = at("disk/.Trash-%1").arg(::getuid());
+    EXPECT_EQ(read(trash + QStringLiteral("/files/b.py")), QByteArray("b = 1\n"));
+    EXPECT_TRUE(read(trash + QStringLiteral("/info/b.py.trashinfo")).contains("Path="));
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/files/a.py")));
 }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFilesystemViewController.h"
 
+#include "tests/harness/SmallDisk.h"
 #include "tests/workspace/filesystem/DesktopFolders.h"
 
 #include "model/settings/KVUserDefaults.h"
@@ -466,6 +467,81 @@ TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsT
     ASSERT_EQ(presenter->alerts.size(), alertsBefore + 2);
     EXPECT_EQ(presenter->alerts.back().alert.messageText,
               QStringLiteral("“keep.py” couldn’t be moved to the trash."));
+    EXPECT_TRUE(
+        presenter->alerts.back().alert.informativeText.endsWith(QStringLiteral("No such file or directory")))
+        << presenter->alerts.back().alert.informativeText.toStdString();
+}
+
+// On a read-only disk every change the navigator offers is refused aloud: an alert names the
+// item and what was not done, with the system's reason; nothing changes on disk and the window
+// hears of no change.
+TEST_F(KVFilesystemViewControllerTest, EveryChangeOnAReadOnlyDiskIsRefusedAloud) {
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    korvane::testing::SmallDisk small(disk, 1 << 20);
+    if (!small.isMounted())
+        GTEST_SKIP() << small.refusal().toStdString();
+    const QString project = disk + QStringLiteral("/src");
+    touch(project + QStringLiteral("/main.py"));
+    touch(project + QStringLiteral("/util.py"), "util");
+    touch(project + QStringLiteral("/pkg/mod.py"), "mod");
+    ASSERT_TRUE(small.setReadOnly(true));
+    KVFilesystemItem::clearCache();
+    KVFilesystemViewController navigator;
+    navigator.setDelegate(&window);
+    navigator.changeDir(project);
+    navigator.view();
+    const auto itemAt = [&](const char* name) {
+        return navigator.sourceDirItem()->descendantAtFullPath(project + QLatin1Char('/') +
+                                                               QLatin1String(name));
+    };
+    window.calls.clear();
+
+    const auto lastAlert = [&](std::size_t count) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presenter->alerts.size() == count; }, 10000))
+            << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+        return presenter->alerts.empty() ? platform::Alert{} : presenter->alerts.back().alert;
+    };
+    const QString reason = QStringLiteral("Read-only file system");
+
+    EXPECT_FALSE(navigator.renameItem(itemAt("util.py").get(), QStringLiteral("tools.py")));
+    platform::Alert alert = lastAlert(1);
+    EXPECT_EQ(alert.messageText, QStringLiteral("“util.py” couldn’t be renamed."));
+    EXPECT_TRUE(alert.informativeText.endsWith(reason)) << alert.informativeText.toStdString();
+
+    EXPECT_FALSE(navigator.acceptDrop(KVFilesystemItem::archiveItems({itemAt("util.py")}),
+                                      itemAt("pkg").get(), false));
+    alert = lastAlert(2);
+    EXPECT_EQ(alert.messageText, QStringLiteral("“util.py” couldn’t be moved."));
+    EXPECT_TRUE(alert.informativeText.endsWith(reason)) << alert.informativeText.toStdString();
+
+    EXPECT_FALSE(
+        navigator.acceptDrop(KVFilesystemItem::archiveItems({itemAt("util.py")}), itemAt("pkg").get(), true));
+    alert = lastAlert(3);
+    EXPECT_EQ(alert.messageText, QStringLiteral("“util.py” couldn’t be copied."));
+    EXPECT_TRUE(alert.informativeText.endsWith(reason)) << alert.informativeText.toStdString();
+
+    navigator.outlineView()->clearSelection();
+    navigator.menuNewFolder();
+    alert = lastAlert(4);
+    EXPECT_EQ(alert.messageText, QStringLiteral("The new folder couldn’t be made."));
+    EXPECT_TRUE(alert.informativeText.endsWith(reason)) << alert.informativeText.toStdString();
+
+    navigator.outlineView()->selectionModel()->setCurrentIndex(
+        navigator.model()->indexForItem(itemAt("util.py")), QItemSelectionModel::ClearAndSelect);
+    presenter->answers.push_back(platform::AlertSecondButtonReturn); // Delete
+    navigator.menuDelete();
+    alert = lastAlert(6);
+    EXPECT_EQ(alert.messageText, QStringLiteral("“util.py” couldn’t be moved to the trash."));
+    EXPECT_TRUE(alert.informativeText.endsWith(reason)) << alert.informativeText.toStdString();
+
+    EXPECT_EQ(fileText(project + QStringLiteral("/util.py")), QByteArray("util"));
+    EXPECT_EQ(QDir(project).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("main.py"), QStringLiteral("pkg"), QStringLiteral("util.py")}));
+    EXPECT_EQ(QDir(project + QStringLiteral("/pkg")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("mod.py")});
+    EXPECT_TRUE(window.calls.filter(QStringLiteral("did")).isEmpty())
+        << window.calls.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(window.calls.filter(QStringLiteral("delete")).isEmpty());
 }
 
 TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection) {

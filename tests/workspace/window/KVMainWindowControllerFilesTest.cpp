@@ -349,6 +349,9 @@ TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEnco
         LXViewController* editor = window->selectedSourceViewController();
         ASSERT_TRUE(editor);
         EXPECT_TRUE(editor->isTextUnavailable());
+        // The tab says why too: a tab restored with the project shows no alert.
+        EXPECT_TRUE(editor->textView()->placeholderText().contains(QString::fromUtf8(c.reason)))
+            << editor->textView()->placeholderText().toStdString();
         window->saveAllDirtyFiles();
         QCoreApplication::processEvents();
     }

@@ -298,3 +298,88 @@ TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFil
     EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("The replacement was made in 2 other files.")))
         << alert.informativeText.toStdString();
 }
+
+// A tab that could not read its file holds none of its text: a second tab of the file reads
+// the disk again instead of taking the first one's empty text for the file's (which a save
+// would then write over it), and leaving or closing such a tab keeps no text to write.
+TEST(ProjectWindowSaving, ATabThatCouldNotReadItsFileLendsAndKeepsNoText) {
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("w2.py"), kWindowsBytes}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("w2.py"));
+    const auto cancelSheet = [window] {
+        QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+        QTest::mouseClick(sheetButton(window->fileEncodingDialogController(), "cancelButton"),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+    };
+    const std::uint64_t first = openSourceTab(window, path);
+    cancelSheet();
+    ASSERT_TRUE(project.editorAt(first)->isTextUnavailable());
+
+    const std::uint64_t second = openSourceTab(window, path);
+    ASSERT_NE(second, first);
+    cancelSheet();
+    LXViewController* editor = project.editorAt(second);
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isTextUnavailable());
+    typeAtEnd(editor, QStringLiteral("typed\n"));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), kWindowsBytes);
+
+    // The tab goes on to another file, and the other tab of it closes.
+    window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(
+        project.sourcePath(QStringLiteral("main.py")), 1));
+    window->removeTabModelAtIndex(first);
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), kWindowsBytes);
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+    EXPECT_TRUE(window->unsavedItemNames().isEmpty());
+}
+
+// A link in the project that leads nowhere: opening it says where it leads, which is what is
+// missing; when the disk is looked at again it is not "deleted by another program" (it never
+// was there) nor made unsaved, and no save makes the file it leads to.
+TEST(ProjectWindowSaving, ALinkThatLeadsNowhereSaysWhereAndNoSaveMakesItsTarget) {
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}});
+    const QString link = project.sourcePath(QStringLiteral("dangling.py"));
+    const QString target = project.sourcePath(QStringLiteral("missing.py"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing.py"), link));
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const std::uint64_t tab = openSourceTab(window, link);
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("The file “dangling.py” can’t be found."));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("is a link to")));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(target))
+        << presenter->alerts.front().alert.informativeText.toStdString();
+    ASSERT_TRUE(project.editorAt(tab)->isTextUnavailable());
+
+    // Another program replaces main.py: its folder changes, and the window looks at every file
+    // it shows there, the link too.
+    const QString main = project.sourcePath(QStringLiteral("main.py"));
+    ASSERT_TRUE(ProjectWindow::writeFile(project.sourcePath(QStringLiteral(".main.new")), "theirs = 1\n"));
+    ASSERT_EQ(::rename(QFile::encodeName(project.sourcePath(QStringLiteral(".main.new"))).constData(),
+                       QFile::encodeName(main).constData()),
+              0);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(project.editorAt(0)), QStringLiteral("theirs = 1\n"), kWait);
+    EXPECT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(window->isFileDirtyAtPath(link));
+
+    window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(main, 1));
+    window->saveAllDirtyFiles();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(window->unsavedItemNames().isEmpty());
+
+    // A link that leads to itself is said to go round in a loop.
+    const QString loop = project.sourcePath(QStringLiteral("loop.py"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.py"), loop));
+    presenter->alerts.clear();
+    openSourceTab(window, loop);
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_EQ(presenter->alerts.front().alert.informativeText,
+              QStringLiteral("“%1” is a link that leads round in a loop.").arg(loop));
+}

@@ -9,6 +9,8 @@
 #include "workspace/window/KVRunCoordinator.h"
 
 #include "debug/navigators/KVStackTraceViewController.h"
+#include "platform/FileWriter.h"
+#include "platform/Presenter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include <cerrno>
 #include <csignal>
 
 #include <sys/stat.h>
@@ -254,19 +257,21 @@ TEST_F(RunRoads, AScriptThatCannotBeReadFailsAtOnceAndSaysWhy) {
         {QStringLiteral("folder.py"), QStringLiteral("it is a folder, not a regular file")},
         {QStringLiteral("pipe.py"), QStringLiteral("it is a named pipe, not a regular file")},
         {QStringLiteral("gone.py"), QStringLiteral("No such file or directory")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("it is a device, not a regular file")},
     };
     openProject(false);
     for (const bool debug : {false, true}) {
         for (const Case& c : cases) {
             m_document->setBreakpointsEnabled(debug);
-            runAction()->setCommandString(QStringLiteral("$(PROJECT_SOURCE_DIR)/") + c.script);
+            const bool absolute = c.script.startsWith(QLatin1Char('/'));
+            runAction()->setCommandString(absolute ? c.script
+                                                   : QStringLiteral("$(PROJECT_SOURCE_DIR)/") + c.script);
             m_window->runCoordinator()->run();
             QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
             EXPECT_TRUE(isIdle());
             EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
-            EXPECT_EQ(
-                consoleText(),
-                QStringLiteral("The script “%1” cannot be run: %2.").arg(sourceDir() + c.script, c.reason))
+            EXPECT_EQ(consoleText(), QStringLiteral("The script “%1” cannot be run: %2.")
+                                         .arg(absolute ? c.script : sourceDir() + c.script, c.reason))
                 << debug;
         }
     }
@@ -304,4 +309,33 @@ TEST_F(RunRoads, WhatTheScriptLeftRunningShowsAfterTheEndAndStopEndsIt) {
             << qPrintable(consoleText().right(200));
         EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running."));
     }
+}
+
+// A run is of the text the window shows. When a file cannot be saved first (a full disk), the
+// run does not start with the old text on disk: the alert names the file and the reason, and
+// the status line says the run did not start. With room again the run is of the new text.
+TEST_F(RunRoads, ARunThatCannotSaveItsFilesDoesNotStart) {
+    platform::ScopedRecordingPresenter presenter;
+    writeSource("main.py", "print('old')\n");
+    openProject();
+    LXTextView* view = editor()->textView();
+    view->setSelectedRange({std::uint64_t(view->string().size()), 0});
+    view->insertText(QStringLiteral("print('new')\n"));
+    {
+        platform::ScopedFileWriteFault full(
+            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
+        m_window->runCoordinator()->run();
+    }
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Not run: a file could not be saved."));
+    ASSERT_FALSE(presenter->alerts.empty());
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“main.py” couldn’t be saved."));
+    EXPECT_TRUE(
+        presenter->alerts.front().alert.informativeText.contains(QStringLiteral("No space left on device")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
+    EXPECT_EQ(consoleText(), QString());
+
+    m_window->runCoordinator()->run();
+    QTRY_COMPARE_WITH_TIMEOUT(consoleText(), QStringLiteral("old\nnew\nExit status: 0"), kWait);
 }
