@@ -758,7 +758,10 @@ void LXTextView::insertNewline() {
     if (blockStart)
         insertTab();
     if (!indentation.isEmpty()) {
-        if (dedent && std::uint64_t(indentation.size()) >= tabWidth())
+        // One step out: a tab when the line is indented with tabs, else tabWidth spaces.
+        if (dedent && indentation.endsWith(u'\t'))
+            indentation.chop(1);
+        else if (dedent && std::uint64_t(indentation.size()) >= tabWidth())
             indentation.remove(0, qsizetype(tabWidth()));
         if (!indentation.isEmpty())
             insertTyped(indentation);

@@ -264,6 +264,17 @@ TEST_F(TextViewTest, TabWidthFallsBackToFourAndTabsFollowTheSetting) {
     set(QStringLiteral("    |"));
     view->deleteBackward();
     EXPECT_EQ(state(), QStringLiteral("  |"));
+
+    // With tabs, Return indents a block by a tab and steps out of one by a tab, at any width.
+    for (int width : {2, 8}) {
+        settings.setValue(QStringLiteral("LXTabWidth"), width);
+        set(QStringLiteral("\tif x:|"));
+        view->insertNewline();
+        EXPECT_EQ(state(), QStringLiteral("\tif x:\n\t\t|")) << width;
+        set(QStringLiteral("\t\tpass|"));
+        view->insertNewline();
+        EXPECT_EQ(state(), QStringLiteral("\t\tpass\n\t|")) << width;
+    }
 }
 
 TEST_F(TextViewTest, UnclosedOpenerSearch) {
