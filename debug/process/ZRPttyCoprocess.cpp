@@ -114,7 +114,10 @@ ZRPttyCoprocess::commandLineFromArgumentVector(const QStringList& argumentVector
     if (argumentVector.isEmpty())
         return line;
     line.exePath = argumentVector.first();
-    line.args.append(QFileInfo(line.exePath).fileName());
+    // Element 0 is the executable's path as given, not its last component: an interpreter finds
+    // its home from it (a venv's python named only "python", with the venv's bin folder not on
+    // the PATH, would run as the base interpreter, without the venv's packages).
+    line.args.append(line.exePath);
     for (qsizetype i = 1; i < argumentVector.size(); ++i) {
         const QString& element = argumentVector.at(i);
         const bool absolute = element.startsWith(QLatin1Char('/')) || element.startsWith(QLatin1Char('~'));

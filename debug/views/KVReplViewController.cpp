@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTextCursor>
 
+#include <algorithm>
+
 KVReplViewController::KVReplViewController(QObject* parent)
     : KVShellViewController(QStringLiteral("KVReplView"), parent) {
     setTitle(QStringLiteral("REPL"));
@@ -68,6 +70,7 @@ void KVReplViewController::interpreterDidEnd() {
         return;
     m_ended = true;
     m_pendingCommand.reset();
+    m_pastedLines.clear();
     // Its exit-status line has been shown; a prompt line takes the next command.
     const QStringList all = prompts();
     if (!all.isEmpty())
@@ -138,8 +141,36 @@ void KVReplViewController::handleUserCommand(const QString& command) {
 }
 
 void KVReplViewController::interrupt() {
+    m_pastedLines.clear(); // an interrupted paste goes no further
     if (m_coprocessRunner && !m_ended)
         m_coprocessRunner->interrupt();
+}
+
+bool KVReplViewController::pasteAtInput(const QString& text) {
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(u'\r', u'\n');
+    LXTextView* view = textView();
+    if (!view || !lines.contains(u'\n') || !isOnPromptLine())
+        return false;
+    m_pastedLines = lines.split(u'\n');
+    view->insertPlainText(m_pastedLines.takeFirst());
+    textViewDoCommandBySelector(view, QStringLiteral("insertNewline:"));
+    return true;
+}
+
+void KVReplViewController::typePastedLineAtPrompt(const QString& output) {
+    if (m_pastedLines.isEmpty() || !isOnPromptLine())
+        return;
+    const QStringList all = prompts();
+    const bool prompt = std::any_of(all.begin(), all.end(), [&output](const QString& p) {
+        return output.endsWith(p) || output.endsWith(p + u' ');
+    });
+    if (!prompt)
+        return; // output of the command the line before started: the prompt comes later
+    KVShellViewController::append(m_pastedLines.takeFirst());
+    if (!m_pastedLines.isEmpty())
+        textViewDoCommandBySelector(textView(), QStringLiteral("insertNewline:"));
 }
 
 void KVReplViewController::setTitle(const QString& title) {
@@ -168,6 +199,7 @@ void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier
             m_coprocessRunner->sendInput(command);
         }
     }
+    typePastedLineAtPrompt(text);
     platform::runOnMainQueueAfter(0.1, this, [this] {
         LXTextView* view = textView();
         if (!view)

@@ -47,6 +47,10 @@ public:
     // Ctrl+D: the interpreter ends, as exit() ends it.
     void endChildInput() override;
     void interruptChild() override { interrupt(); }
+    // Several lines pasted at the prompt are sent as a terminal hands them over: the first
+    // (after what was typed) at once, each later one typed at the interpreter's next prompt and
+    // sent, the part after the last line break left typed.
+    bool pasteAtInput(const QString& text) override;
     // Sends SIGINT to the interpreter, which stops the command it runs.
     void interrupt();
     void setTitle(const QString& title);
@@ -69,10 +73,15 @@ private:
     void interpreterDidEnd();
     // After the interpreter has ended: a new one starts and runs `command` at its first prompt.
     void startNewInterpreterFor(const QString& command);
+    // After output that ends in a prompt: the next pasted line is typed there, and sent unless
+    // it is the last.
+    void typePastedLineAtPrompt(const QString& output);
 
     KVReplViewControllerDelegate* m_delegate = nullptr;
     std::unique_ptr<ZRCoprocessCodeRunner> m_coprocessRunner;
     bool m_ended = false;
     // The command that started a new interpreter, sent at its first prompt.
     std::optional<QString> m_pendingCommand;
+    // The lines of a paste still to be typed at the interpreter's next prompts.
+    QStringList m_pastedLines;
 };

@@ -112,8 +112,11 @@ bool KVShellTextView::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void KVShellTextView::insertFromMimeData(const QMimeData* source) {
-    if (mayEdit() || (bringSelectionIntoInput(false) && mayEdit()))
-        LXCompletionTextView::insertFromMimeData(source);
+    if (!mayEdit() && !(bringSelectionIntoInput(false) && mayEdit()))
+        return;
+    if (m_pasteHandler && source->hasText() && m_pasteHandler(source->text()))
+        return;
+    LXCompletionTextView::insertFromMimeData(source);
 }
 
 namespace {

@@ -40,6 +40,10 @@ public:
     void setEndOfInputHandler(std::function<void()> handler) { m_endOfInputHandler = std::move(handler); }
     // Ctrl+C with nothing selected: interrupts the child.
     void setInterruptHandler(std::function<void()> handler) { m_interruptHandler = std::move(handler); }
+    // A paste at the input: answers whether the shell took the text (to send it line by line);
+    // otherwise it is inserted as it stands.
+    using PasteHandler = std::function<bool(const QString& text)>;
+    void setPasteHandler(PasteHandler handler) { m_pasteHandler = std::move(handler); }
 
     // Offers `command` to the shell and, when it is passed, performs it as the editor would
     // (edits only while the guard allows them). Unknown commands do nothing.
@@ -73,4 +77,5 @@ private:
     InputStartProvider m_inputStart;
     std::function<void()> m_endOfInputHandler;
     std::function<void()> m_interruptHandler;
+    PasteHandler m_pasteHandler;
 };

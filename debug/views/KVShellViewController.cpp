@@ -42,6 +42,7 @@ KVShellViewController::~KVShellViewController() {
         m_textView->setInputStartProvider({});
         m_textView->setEndOfInputHandler({});
         m_textView->setInterruptHandler({});
+        m_textView->setPasteHandler({});
         m_textView->setViewController(nullptr);
     }
 }
@@ -56,6 +57,7 @@ void KVShellViewController::buildEditor() {
     textView->setInputStartProvider([this] { return inputStartWhateverTheSelection(); });
     textView->setEndOfInputHandler([this] { endInput(); });
     textView->setInterruptHandler([this] { interruptChild(); });
+    textView->setPasteHandler([this](const QString& text) { return pasteAtInput(text); });
     m_textView = textView;
     applyScrollbackLimit();
 }

@@ -113,6 +113,12 @@ public:
     virtual void endChildInput() {}
     // Ctrl+C with nothing selected.
     virtual void interruptChild() {}
+    // Text pasted at the input: answers whether it was taken (a subclass sends several lines
+    // one at a time); otherwise the text view inserts it.
+    virtual bool pasteAtInput(const QString& text) {
+        Q_UNUSED(text);
+        return false;
+    }
 
     std::optional<QString> goBackInHistory();
     QString goForwardInHistory();

@@ -93,8 +93,22 @@ QString LXTextView::getTokenRangeInRange(platform::Range* tokenRange, platform::
     const std::uint64_t rel = range.location - line.location;
     const std::uint64_t relEnd = rel + range.length;
     if (m_tokenizer) {
-        for (const Token& t : tokensOfString(lineText)) {
+        for (Token t : tokensOfString(lineText)) {
             if (t.offset < rel && t.end() >= relEnd) {
+                if ((t.type == GMTokenTypeQuotedString || t.type == GMTokenTypeDelimitedString) &&
+                    lineContextAt(lineText, rel, marker(&LXGrammarMarkers::singleLineComment)) ==
+                        LineContext::FStringField) {
+                    // The braces of an f-string hold code: the word is one of the code's tokens.
+                    const qsizetype brace = lineText.lastIndexOf(u'{', qsizetype(rel) - 1);
+                    const QString field = lineText.mid(brace + 1, qsizetype(t.end()) - brace - 1);
+                    for (const Token& inner : tokensOfString(field)) {
+                        const std::uint64_t at = std::uint64_t(brace + 1) + inner.offset;
+                        if (at < rel && at + std::uint64_t(inner.text.size()) >= relEnd) {
+                            t = {at, inner.type, inner.text};
+                            break;
+                        }
+                    }
+                }
                 if (t.type != GMTokenTypeWord)
                     return {};
                 if (tokenRange)

@@ -322,11 +322,16 @@ void LXTextView::insertText(const QString& typed) {
         // A quote after a letter or digit (an apostrophe in a word), in a
         // comment or a string of the line, or in a string that began on an earlier line (a
         // docstring, as the highlighter saw it) is typed alone; after a whole string prefix (f, rb)
-        // it opens a string and is paired.
+        // it opens a string and is paired, and so it is in the braces of an f-string of the line,
+        // which hold code (the highlighter colours the whole f-string as one string).
+        const LineContext context =
+            quote ? lineContextAt(text, loc - start, marker(&LXGrammarMarkers::singleLineComment))
+                  : LineContext::Code;
         if (quote && p != c &&
             (!p.isLetterOrNumber() || endsWithStringPrefix(text, qsizetype(loc - start))) &&
-            !isInCommentOrString(text, loc - start, marker(&LXGrammarMarkers::singleLineComment)) &&
-            !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))
+            (context == LineContext::FStringField ||
+             (context == LineContext::Code &&
+              !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))))
             partner = c;
     } else {
         partner = closerOf(c);

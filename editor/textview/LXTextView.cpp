@@ -33,18 +33,26 @@ namespace {
 // Above this many lines a change of width lays no line out again.
 constexpr int kRelayoutLineLimit = 20000;
 
-// Whether the text before the caret ends a Python block (a pass or continue statement at its end, or a
-// return statement), so that Return steps the next line out. Whole words only: `compass` is a name.
+// A header split over lines is looked for this many lines (and characters) above the caret.
+constexpr int kStatementLineReach = 50;
+constexpr std::uint64_t kStatementReach = 16384;
+
+// Whether the statement before the caret (its comment taken off) ends a Python block (a pass,
+// continue or break statement at its end, or a return or raise statement), so that Return steps
+// the next line out. Whole words only: `compass` is a name.
 bool endsPythonBlock(const QString& p) {
     const auto endsWithWord = [&p](QStringView word) {
         return p.endsWith(word) &&
                (p.size() == word.size() || !isIdentifierCharacter(p.at(p.size() - word.size() - 1)));
     };
-    if (endsWithWord(u"pass") || endsWithWord(u"continue"))
+    if (endsWithWord(u"pass") || endsWithWord(u"continue") || endsWithWord(u"break"))
         return true;
     const QString statement = p.trimmed();
-    return statement.startsWith(u"return") &&
-           (statement.size() == 6 || !isIdentifierCharacter(statement.at(6)));
+    const auto beginsWithWord = [&statement](QStringView word) {
+        return statement.startsWith(word) &&
+               (statement.size() == word.size() || !isIdentifierCharacter(statement.at(word.size())));
+    };
+    return beginsWithWord(u"return") || beginsWithWord(u"raise");
 }
 } // namespace
 
@@ -598,19 +606,26 @@ QString LXTextView::whitespacePrefixOnLineAtRange(platform::Range range) const {
     return n == 0 ? QString() : lineText.left(n);
 }
 
-platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& text) const {
-    const platform::Range none{kNotFound, 0};
-    if (text.isEmpty())
-        return none;
+std::pair<QStringList, QStringList> LXTextView::bracePairs() const {
     const QStringList parts = marker(&LXGrammarMarkers::braces)
                                   .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (parts.size() % 2 != 0)
-        return none;
     QStringList openers, closers;
+    if (parts.size() % 2 != 0)
+        return {};
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         openers << parts.at(i);
         closers << parts.at(i + 1);
     }
+    return {openers, closers};
+}
+
+platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& text) const {
+    const platform::Range none{kNotFound, 0};
+    if (text.isEmpty())
+        return none;
+    const auto [openers, closers] = bracePairs();
+    if (openers.isEmpty())
+        return none;
     const std::vector<Token> tokens = tokensOfString(text);
     std::vector<std::uint64_t> stack;
     for (const Token& token : tokens) {
@@ -622,12 +637,57 @@ platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& 
     if (!stack.empty())
         return {stack.back(), 1};
     if (!tokens.empty()) {
+        // A string still open at the end of the text. A prefixed string (f"…", rb'…') is read
+        // as a delimited string; its opening quote is the one after the prefix. A triple-quoted
+        // string is a token only when it is closed.
         const Token& last = tokens.back();
-        if (last.type == GMTokenTypeQuotedString && last.text.size() > 1 &&
-            last.text.front() != last.text.back())
-            return {last.offset, 1};
+        if (last.type == GMTokenTypeQuotedString || last.type == GMTokenTypeDelimitedString) {
+            qsizetype quoteAt = 0;
+            while (quoteAt < last.text.size() && quoteAt < 2 && last.text.at(quoteAt).isLetter())
+                ++quoteAt;
+            const QStringView body = QStringView(last.text).mid(quoteAt);
+            const bool triple = body.size() >= 3 && body.at(1) == body.front() && body.at(2) == body.front();
+            if (!body.isEmpty() && isQuote(body.front()) && !triple && body.size() > 1 &&
+                body.front() != body.back())
+                return {last.offset + std::uint64_t(quoteAt), 1};
+        }
     }
     return none;
+}
+
+std::uint64_t LXTextView::statementStartOfLine(std::uint64_t lineStart, std::uint64_t loc) const {
+    const auto [openers, closers] = bracePairs();
+    // How many closers of the text close a bracket opened before it.
+    const auto unmatchedClosers = [&](std::uint64_t from) {
+        int depth = 0;
+        int unmatched = 0;
+        for (const Token& token : tokensOfString(textInRange({from, loc - from}))) {
+            if (openers.contains(token.text))
+                ++depth;
+            else if (closers.contains(token.text))
+                depth > 0 ? --depth : ++unmatched;
+        }
+        return unmatched;
+    };
+    std::uint64_t start = lineStart;
+    for (int lines = 0; lines <= kStatementLineReach && loc - start <= kStatementReach; ++lines) {
+        if (unmatchedClosers(start) == 0)
+            return start;
+        if (start == 0)
+            break;
+        start = lineStartOfIndex(start - 1);
+    }
+    return lineStart;
+}
+
+QString LXTextView::textWithoutTrailingComment(const QString& text) const {
+    if (!m_tokenizer)
+        return LXStringByTrimmingTrailingCharactersInSet(text, isWhitespaceOrNewline);
+    const std::vector<Token> tokens = tokensOfString(text);
+    auto last = tokens.rbegin();
+    while (last != tokens.rend() && (last->type == GMTokenTypeWhitespace || last->type == GMTokenTypeComment))
+        ++last;
+    return last == tokens.rend() ? QString() : text.left(qsizetype(last->end()));
 }
 
 void LXTextView::insertNewline() {
@@ -663,18 +723,30 @@ void LXTextView::insertNewline() {
     if (!skipIndent) {
         const std::uint64_t lineStart = lineStartOfIndex(loc);
         const QString P = textInRange({lineStart, loc - lineStart});
-        dedent = m_viewController && m_viewController->grammarName() == u"py" && endsPythonBlock(P);
         const platform::Range open = rangeOfUnterminatedOpenBraceInString(P);
+        // The statement the line ends: from the line that opened the brackets this line closes
+        // (a header split over lines), up to the caret, without a comment at its end.
+        const std::uint64_t statementStart =
+            open.isNotFound() ? statementStartOfLine(lineStart, loc) : lineStart;
+        const QString statement =
+            statementStart == lineStart ? P : textInRange({statementStart, loc - statementStart});
+        const QString code = textWithoutTrailingComment(statement);
+        dedent = m_viewController && m_viewController->grammarName() == u"py" && endsPythonBlock(code);
         if (!open.isNotFound()) {
             indentation = QString(qsizetype(open.location + 1), u' ');
         } else {
-            const platform::Range line = fullLinesRange({loc, 0});
+            const platform::Range line = fullLinesRange({statementStart, 0});
             indentation = whitespacePrefixOnLineAtRange(line);
             const QString bs = marker(&LXGrammarMarkers::blockStart);
             const QString comment = marker(&LXGrammarMarkers::singleLineComment);
-            if (!bs.isEmpty() && std::uint64_t(bs.size()) < L && loc >= std::uint64_t(bs.size()))
-                blockStart = textInRange({loc - std::uint64_t(bs.size()), std::uint64_t(bs.size())}) == bs &&
-                             (comment.isEmpty() || !P.contains(comment));
+            if (!bs.isEmpty() && std::uint64_t(bs.size()) < L && loc >= std::uint64_t(bs.size())) {
+                if (m_tokenizer)
+                    blockStart = code.endsWith(bs); // `if x:  # note` opens a block; `# note:` does not
+                else
+                    blockStart =
+                        textInRange({loc - std::uint64_t(bs.size()), std::uint64_t(bs.size())}) == bs &&
+                        (comment.isEmpty() || !P.contains(comment));
+            }
             const QString be = marker(&LXGrammarMarkers::blockEnd);
             blockEnd = !be.isEmpty() && loc > 0 && textInRange({loc, std::uint64_t(be.size())}) == be;
         }
@@ -686,7 +758,10 @@ void LXTextView::insertNewline() {
     if (blockStart)
         insertTab();
     if (!indentation.isEmpty()) {
-        if (dedent && std::uint64_t(indentation.size()) >= tabWidth())
+        // One step out: a tab when the line is indented with tabs, else tabWidth spaces.
+        if (dedent && indentation.endsWith(u'\t'))
+            indentation.chop(1);
+        else if (dedent && std::uint64_t(indentation.size()) >= tabWidth())
             indentation.remove(0, qsizetype(tabWidth()));
         if (!indentation.isEmpty())
             insertTyped(indentation);

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class GMTokenizer;
@@ -178,6 +179,12 @@ public:
     platform::Range rangeOfUnterminatedOpenBraceInString(const QString& text) const;
     // The leading whitespace of the line text in `range`.
     QString whitespacePrefixOnLineAtRange(platform::Range range) const;
+    // The start of the line where the statement ending at `loc` (on the line from `lineStart`)
+    // began: the line that opened the brackets this line closes; `lineStart` when it closes none
+    // or their opener is too far above.
+    std::uint64_t statementStartOfLine(std::uint64_t lineStart, std::uint64_t loc) const;
+    // `text` up to its last token that is neither whitespace nor a comment.
+    QString textWithoutTrailingComment(const QString& text) const;
     // One undoable step: replace `range` with `text`, then select `selection`.
     void lxReplaceCharactersInRangeWithStringAndSelectRange(platform::Range range, const QString& text,
                                                             platform::Range selection);
@@ -357,6 +364,8 @@ private:
     void toggleBlockComment(platform::Range block, QStringList lines);
     void afterUndoOrRedo();
     std::vector<Token> rawTokensOfString(const QString& text, std::uint64_t base) const;
+    // The grammar's openers and their closers, in the same order; none when it has no braces.
+    std::pair<QStringList, QStringList> bracePairs() const;
     QString marker(QString LXGrammarMarkers::*marker) const;
     void insertTyped(const QString& text);
     // The preludes of the moves: backward (answers whether it consumed the key) and forward.

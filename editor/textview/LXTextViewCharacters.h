@@ -98,28 +98,68 @@ inline bool isQuote(QChar c) {
     return c == u'"' || c == u'\'';
 }
 
-// Whether the offset lies in a comment or an unclosed string of its own line: a scan of the
-// line's text before it, with backslash escapes.
-inline bool isInCommentOrString(const QString& text, std::uint64_t offset, const QString& commentMarker) {
+// What the offset lies in, by a scan of its own line's text before it, with backslash escapes:
+// code, a comment, an unclosed string, or the replacement field of an f-string (`f"{x` — code
+// again, where a quote opens a nested string).
+enum class LineContext { Code, Comment, String, FStringField };
+inline LineContext lineContextAt(const QString& text, std::uint64_t offset, const QString& commentMarker) {
     qsizetype start = qsizetype(std::min<std::uint64_t>(offset, std::uint64_t(text.size())));
     const qsizetype end = start;
     while (start > 0 && !isNewline(text.at(start - 1)))
         --start;
-    QChar open;
+    QChar open;          // the quote of the string the scan is in
+    bool format = false; // that string is an f-string
+    int depth = 0;       // replacement fields open in it
+    QChar nested;        // the quote of a string inside a field
+    const auto prefixHasF = [&](qsizetype quoteAt) {
+        qsizetype s = quoteAt;
+        while (s > start && quoteAt - s < 3 && isIdentifierCharacter(text.at(s - 1)))
+            --s;
+        return text.mid(s, quoteAt - s).contains(u'f', Qt::CaseInsensitive);
+    };
     for (qsizetype i = start; i < end; ++i) {
         const QChar c = text.at(i);
-        if (open != QChar()) {
+        if (nested != QChar()) {
+            if (c == u'\\')
+                ++i;
+            else if (c == nested)
+                nested = QChar();
+        } else if (open != QChar() && depth == 0) {
             if (c == u'\\')
                 ++i;
             else if (c == open)
                 open = QChar();
+            else if (format && c == u'{' && i + 1 < end && text.at(i + 1) == u'{')
+                ++i; // "{{" is a brace of the text
+            else if (format && c == u'{')
+                depth = 1;
+        } else if (open != QChar()) {
+            if (c == open)
+                open = QChar(), depth = 0; // the f-string's own quote ends it, as Python 3.11 reads it
+            else if (isQuote(c))
+                nested = c;
+            else if (c == u'{' || c == u'[' || c == u'(')
+                ++depth;
+            else if (c == u'}' || c == u']' || c == u')')
+                --depth;
         } else if (!commentMarker.isEmpty() && QStringView(text).mid(i).startsWith(commentMarker)) {
-            return true;
+            return LineContext::Comment;
         } else if (isQuote(c)) {
             open = c;
+            format = prefixHasF(i);
         }
     }
-    return open != QChar();
+    if (nested != QChar())
+        return LineContext::String;
+    if (open != QChar())
+        return depth > 0 ? LineContext::FStringField : LineContext::String;
+    return LineContext::Code;
+}
+
+// Whether the offset lies in a comment or an unclosed string of its own line.
+inline bool isInCommentOrString(const QString& text, std::uint64_t offset, const QString& commentMarker) {
+    const LineContext context = lineContextAt(text, offset, commentMarker);
+    return context == LineContext::Comment || context == LineContext::String;
 }
 
 } // namespace LXTextViewCharacters

@@ -280,7 +280,17 @@ bool LXPythonParser::beginsStatement(const GMToken& token) {
         return false;
     while (i > 0 && (text.at(i - 1) == u' ' || text.at(i - 1) == u'\t' || text.at(i - 1) == u'\f'))
         --i;
-    return i == 0 || text.at(i - 1) == u'\n' || text.at(i - 1) == u'\r' || text.at(i - 1) == u';';
+    const auto atLineStart = [&text](qsizetype at) {
+        return at == 0 || text.at(at - 1) == u'\n' || text.at(at - 1) == u'\r';
+    };
+    // A statement typed at the interactive interpreter's prompt (">>> ", "... ") in a REPL's
+    // transcript begins after the prompt.
+    if (i >= 3 && atLineStart(i - 3)) {
+        const QStringView mark = QStringView(text).mid(i - 3, 3);
+        if (mark == u">>>" || mark == u"...")
+            return true;
+    }
+    return atLineStart(i) || text.at(i - 1) == u';';
 }
 
 bool LXPythonParser::logicalLineEndsWithColon() {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -72,15 +73,17 @@ TEST(ZRPttyCoprocess, CommandLineKeepsElementsAndStandardisesLaterAbsolutePaths)
     const Case cases[] = {
         {{"/opt/py/bin/python2.7", "/p/src/main.py"},
          "/opt/py/bin/python2.7",
-         {"python2.7", "/p/src/main.py"}},
+         {"/opt/py/bin/python2.7", "/p/src/main.py"}},
         {{"/usr/bin/python3", "-m", "pdb", "/p/my src/it's main.py"},
          "/usr/bin/python3",
-         {"python3", "-m", "pdb", "/p/my src/it's main.py"}},
+         {"/usr/bin/python3", "-m", "pdb", "/p/my src/it's main.py"}},
         {{"/opt/py/../py/bin/python", "/p/src/../lib/x.py", "a/../b", "//p//q/./r.py"},
          "/opt/py/../py/bin/python",
-         {"python", "/p/lib/x.py", "a/../b", "/p/q/r.py"}},
-        {{"/usr/bin/python3", "~/x/../y.py"}, "/usr/bin/python3", {"python3", QDir::homePath() + "/y.py"}},
-        {{"/usr/bin/python3"}, "/usr/bin/python3", {"python3"}},
+         {"/opt/py/../py/bin/python", "/p/lib/x.py", "a/../b", "/p/q/r.py"}},
+        {{"/usr/bin/python3", "~/x/../y.py"},
+         "/usr/bin/python3",
+         {"/usr/bin/python3", QDir::homePath() + "/y.py"}},
+        {{"/usr/bin/python3"}, "/usr/bin/python3", {"/usr/bin/python3"}},
     };
     for (const Case& c : cases) {
         const auto line = ZRPttyCoprocess::commandLineFromArgumentVector(c.argv);
@@ -98,15 +101,17 @@ TEST(ZRPttyCoprocess, CommandStringIsSplitForDisplay) {
     const Case cases[] = {
         {"'/opt/py/bin/python2.7' '/p/src/main.py'",
          "/opt/py/bin/python2.7",
-         {"python2.7", "/p/src/main.py"}},
+         {"/opt/py/bin/python2.7", "/p/src/main.py"}},
         {"'/usr/bin/python' -m pdb '/p/src/main.py'",
          "/usr/bin/python",
-         {"python", "-m", "pdb", "/p/src/main.py"}},
-        {"'/usr/bin/python3' '/p/my src/main.py'", "/usr/bin/python3", {"python3", "/p/my src/main.py"}},
+         {"/usr/bin/python", "-m", "pdb", "/p/src/main.py"}},
+        {"'/usr/bin/python3' '/p/my src/main.py'",
+         "/usr/bin/python3",
+         {"/usr/bin/python3", "/p/my src/main.py"}},
         {"\"/usr/bin/python3\" '/p/src/../lib/x.py' --flag_a.b",
          "/usr/bin/python3",
-         {"python3", "/p/lib/x.py", "--flag_a.b"}},
-        {"'/usr/bin/python3'", "/usr/bin/python3", {"python3"}},
+         {"/usr/bin/python3", "/p/lib/x.py", "--flag_a.b"}},
+        {"'/usr/bin/python3'", "/usr/bin/python3", {"/usr/bin/python3"}},
     };
     for (const Case& c : cases) {
         const auto line = ZRPttyCoprocess::parseArgsFromCommandString(c.command);
@@ -117,7 +122,27 @@ TEST(ZRPttyCoprocess, CommandStringIsSplitForDisplay) {
     // quote, and the rest of the path falls apart into other elements.
     const auto broken =
         ZRPttyCoprocess::parseArgsFromCommandString("'/usr/bin/python3' '/p/it's mine/main.py'");
-    EXPECT_NE(broken.args, (QStringList{"python3", "/p/it's mine/main.py"}));
+    EXPECT_NE(broken.args, (QStringList{"/usr/bin/python3", "/p/it's mine/main.py"}));
+}
+
+// An interpreter learns where it lives from its argument vector's first element: a venv's python
+// (here a link beside a pyvenv.cfg, as venv makes it) with the venv's folder not on the PATH runs
+// in the venv, and its sys.executable is the path it was started by.
+TEST(ZRPttyCoprocess, AVenvsInterpreterRunsInItsVenv) {
+    QTemporaryDir venv;
+    ASSERT_TRUE(venv.isValid());
+    ASSERT_TRUE(QDir(venv.path()).mkpath(QStringLiteral("bin")));
+    const QString exe = venv.path() + QStringLiteral("/bin/python");
+    ASSERT_TRUE(QFile::link(python, exe));
+    QFile cfg(venv.path() + QStringLiteral("/pyvenv.cfg"));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("home = " + QFileInfo(QFileInfo(python).canonicalFilePath()).path().toUtf8() +
+              "\ninclude-system-site-packages = false\n");
+    cfg.close();
+    const Finished done =
+        run(QDir::tempPath(), {exe, "-c", "import sys; print(sys.executable); print(sys.prefix)"},
+            {{"PATH", "/usr/bin:/bin"}});
+    EXPECT_EQ(text(done.output), exe + "\r\n" + venv.path() + "\r\n");
 }
 
 TEST(ZRPttyCoprocess, ChildGetsExactlyTheGivenEnvironment) {

@@ -13,6 +13,8 @@
 #include "platform/NotificationCenter.h"
 #include "tests/harness/MainQueueTurns.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -167,6 +169,29 @@ TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt) {
     type(QString());
     QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("\n0\n7\n>>> ")), 10000);
     EXPECT_EQ(transcript().count(QStringLiteral("print(i * 7)")), 1);
+}
+
+// A block of statements pasted at the prompt runs as a terminal runs it: each line typed at its
+// prompt and sent, a blank line ending the function's block, the part after the last line break
+// left typed for the user to finish.
+TEST_F(ReplTest, APastedBlockRunsLineByLineAndLeavesItsLastPartTyped) {
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("x = 1\r\ny = 2\ndef add(a, b):\n    return a + b\n\nprint(add(x, y))\nx + "));
+    repl->shellTextView()->paste();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> print(add(x, y))\n3\n>>> x + ")), 10000)
+        << transcript().toStdString();
+    EXPECT_TRUE(transcript().contains(
+        QLatin1String(">>> x = 1\n>>> y = 2\n>>> def add(a, b):\n...     return a + b\n... \n>>> print")))
+        << transcript().toStdString();
+    type(QStringLiteral("y"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> x + y\n3\n>>> ")), 10000)
+        << transcript().toStdString();
+    // One line pasted is typed, not sent.
+    QGuiApplication::clipboard()->setText(QStringLiteral("add(2, 2)"));
+    repl->shellTextView()->paste();
+    EXPECT_TRUE(transcript().endsWith(QLatin1String(">>> add(2, 2)")));
 }
 
 TEST_F(ReplTest, ReturnWhileACommandRunsNeitherRepeatsItNorJoinsTheNextToIt) {

@@ -77,6 +77,25 @@ const CommandCase returnCases[] = {
     {"|", "\n|"},
     {"|\nfoo", "\n|\nfoo"}, // an empty first line lends no indentation
     {"    «ab»", "    \n|"},
+    // A block's header with a comment after its colon, or split over lines.
+    {"if a:  # note|", "if a:  # note\n    |"},
+    {"    if s == \"#\":|", "    if s == \"#\":\n        |"},
+    {"    x = 1  # a:|", "    x = 1  # a:\n    |"},
+    {"def g(a,\n      b):|", "def g(a,\n      b):\n    |"},
+    {"    def f(x: int = 1e-6,\n          *, y: list[int] = None,\n          ) -> str:|",
+     "    def f(x: int = 1e-6,\n          *, y: list[int] = None,\n          ) -> str:\n        |"},
+    {"class A(B,\n        C):  # note|", "class A(B,\n        C):  # note\n    |"},
+    {"    x = f(a,\n          b)|", "    x = f(a,\n          b)\n    |"},
+    {"    x = f(a,\n          b|", "    x = f(a,\n          b\n          |"},
+    {"    match x:|", "    match x:\n        |"},
+    {"        case _:|", "        case _:\n            |"},
+    // Statements that end a block, a comment after them too, and one split over lines.
+    {"        pass  # done|", "        pass  # done\n    |"},
+    {"        break|", "        break\n    |"},
+    {"        raise ValueError(x)|", "        raise ValueError(x)\n    |"},
+    {"        return (a,\n                b)|", "        return (a,\n                b)\n    |"},
+    {"    x = breakfast|", "    x = breakfast\n    |"},
+    {"    raised = 1|", "    raised = 1\n    |"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Return, ::testing::ValuesIn(returnCases));
 
@@ -119,6 +138,15 @@ const std::pair<CommandCase, const char*> typingCases[] = {
     {{"s = 'a\\' |", "s = 'a\\' '|"}, "'"}, // an escaped quote closes no string
     {{"s = 'a' + |", "s = 'a' + '|'"}, "'"},
     {{"s = '#' + |", "s = '#' + '|'"}, "'"}, // a marker inside a string starts no comment
+    // In an f-string (one string to the tokenizer): a closer moves over its partner, and in
+    // the braces, which hold code, a quote opens a nested string.
+    {{"x = f'{x|}'", "x = f'{x}|'"}, "}"},
+    {{"s = f\"{n!r:>10|}\"", "s = f\"{n!r:>10}|\""}, "}"},
+    {{"x = f\"{|}\"", "x = f\"{'|'}\""}, "'"},
+    {{"x = f\"{d[|]}\"", "x = f\"{d['|']}\""}, "'"},
+    {{"x = f\"{'a|'}\"", "x = f\"{'a'|}\""}, "'"},
+    {{"x = f\"{{|\"", "x = f\"{{'|\""}, "'"}, // doubled braces are text
+    {{"x = \"{|}\"", "x = \"{'|}\""}, "'"},   // no f: the braces are text
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Typing, ::testing::ValuesIn(typingCases));
 
@@ -236,6 +264,17 @@ TEST_F(TextViewTest, TabWidthFallsBackToFourAndTabsFollowTheSetting) {
     set(QStringLiteral("    |"));
     view->deleteBackward();
     EXPECT_EQ(state(), QStringLiteral("  |"));
+
+    // With tabs, Return indents a block by a tab and steps out of one by a tab, at any width.
+    for (int width : {2, 8}) {
+        settings.setValue(QStringLiteral("LXTabWidth"), width);
+        set(QStringLiteral("\tif x:|"));
+        view->insertNewline();
+        EXPECT_EQ(state(), QStringLiteral("\tif x:\n\t\t|")) << width;
+        set(QStringLiteral("\t\tpass|"));
+        view->insertNewline();
+        EXPECT_EQ(state(), QStringLiteral("\t\tpass\n\t|")) << width;
+    }
 }
 
 TEST_F(TextViewTest, UnclosedOpenerSearch) {
@@ -248,6 +287,11 @@ TEST_F(TextViewTest, UnclosedOpenerSearch) {
         {"a) (", 3},
         {"s = 'ok'", std::uint64_t(platform::NotFound)},
         {"# (", std::uint64_t(platform::NotFound)},
+        // A prefixed string is open from its quote; a closed one or a triple-quoted one is not.
+        {"x = f'{x", 5},
+        {"x = Rb\"a(", 6},
+        {"x = f'ok'", std::uint64_t(platform::NotFound)},
+        {"x = f'''a'''", std::uint64_t(platform::NotFound)},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(view->rangeOfUnterminatedOpenBraceInString(QString::fromUtf8(text)).location, expected)

@@ -170,6 +170,11 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
          "comma=, identifier=b closeParen=) colon=: identifier=f openParen=( identifier=match comma=, "
          "identifier=case closeParen=)",
          0},
+        // The same at the interactive interpreter's prompts of a REPL transcript.
+        {">>> match p:\n...     case _:\n...         pass",
+         "operators=>> operators=> keyword=match identifier=p colon=: operators=... keyword=case keyword=_ "
+         "colon=: operators=... keyword=pass",
+         0},
         {"type Point = tuple\ntype(x)\ntype = 1",
          "keyword=type identifier=Point operators== builtin=tuple builtin=type openParen=( identifier=x "
          "closeParen=) builtin=type operators== number=1",
