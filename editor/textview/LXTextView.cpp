@@ -656,7 +656,10 @@ platform::Range LXTextView::rangeOfUnterminatedOpenBraceInString(const QString& 
 }
 
 std::uint64_t LXTextView::statementStartOfLine(std::uint64_t lineStart, std::uint64_t loc) const {
-    const auto [openers, closers] = bracePairs();
+    // Named copies rather than a structured binding: the lambda below captures them.
+    const auto pairs = bracePairs();
+    const QStringList& openers = pairs.first;
+    const QStringList& closers = pairs.second;
     // How many closers of the text close a bracket opened before it.
     const auto unmatchedClosers = [&](std::uint64_t from) {
         int depth = 0;
