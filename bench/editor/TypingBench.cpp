@@ -12,7 +12,8 @@
 // that look at the text around the caret (a quote, a bracket, word moves) deep in a large file.
 // And what the window pays for a key: keys typed through the window at line 25,000 of 50,000
 // lines of the standard library's own code, each timed (wall and CPU) until the repaint it
-// causes is done, with the area each part of the editor repainted.
+// causes is done, with the area each part of the editor repainted; and the same for keys typed
+// in the middle and at the end of one line of 10 MB of real code.
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXContainerView.h"
@@ -255,6 +256,71 @@ void BM_KeyInWindow50kLines(benchmark::State& state) {
     state.counters["text_px_p50"] = percentile(text, 0.50);
     state.counters["gutter_px_p50"] = percentile(gutter, 0.50);
     state.counters["other_px_p50"] = percentile(other, 0.50);
+}
+
+// About `characters` of the standard library's own code on one line: its lines, without their
+// indentation and blank ones, joined by "; " (a minified bundle or a generated data line is as
+// varied as this, not one short statement repeated).
+QString standardLibraryOnOneLine(qsizetype characters) {
+    QString out;
+    out.reserve(characters + 256);
+    const QStringList lines = standardLibraryLines(400000).split(u'\n');
+    while (out.size() < characters) {
+        for (const QString& line : lines) {
+            const QString code = line.trimmed();
+            if (code.isEmpty())
+                continue;
+            if (!out.isEmpty())
+                out += QStringLiteral("; ");
+            out += code;
+            if (out.size() >= characters)
+                break;
+        }
+    }
+    return out;
+}
+
+// Keys typed through the window into a line of 10 MB of real code, in its middle (argument 0)
+// or at its end (1): twenty letters, then twenty backspaces, each timed (wall and CPU) until
+// the turns it causes are over and the last repaint they asked for is done.
+void BM_KeyInWindowTenMegabyteLine(benchmark::State& state) {
+    LXViewController editor;
+    editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &KVThemeManager::instance());
+    editor.view()->resize(1000, 800);
+    editor.setSourceString(standardLibraryOnOneLine(10 * 1000 * 1000) + u'\n', 4);
+    editor.view()->show();
+    while (editor.isLoadingText())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    LXTextView* textView = editor.textView();
+    const QTextBlock line = textView->document()->firstBlock();
+    QTextCursor cursor(textView->document());
+    cursor.setPosition(line.position() + (state.range(0) == 0 ? line.length() / 2 : line.length() - 1));
+    textView->setTextCursor(cursor);
+    textView->centerCursor();
+    textView->setFocus();
+    QWindow* window = editor.view()->windowHandle();
+    PaintedArea painted(editor);
+    settleTurns(painted);
+    std::vector<double> wall, cpu, letters, backspaces;
+    int i = 0;
+    for (auto _ : state) {
+        const bool letter = i % 40 < 20;
+        const char key = char('a' + (i++ % 20));
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = processCpuMilliseconds();
+        typeThroughWindow(window, letter ? key : '\b', painted);
+        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpu.push_back(processCpuMilliseconds() - cpuBefore);
+        (letter ? letters : backspaces).push_back(wall.back());
+    }
+    state.counters["p50_ms"] = percentile(wall, 0.50);
+    state.counters["p95_ms"] = percentile(wall, 0.95);
+    state.counters["max_ms"] = percentile(wall, 1.0);
+    state.counters["letter_p95_ms"] = percentile(letters, 0.95);
+    state.counters["backspace_p95_ms"] = percentile(backspaces, 0.95);
+    state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
+    state.counters["cpu_p95_ms"] = percentile(cpu, 0.95);
 }
 
 // Resident memory of the process, in bytes.
@@ -524,6 +590,7 @@ BENCHMARK(BM_OpenThreeHundredThousandCharactersOnOneLine)->Iterations(1)->Unit(b
 BENCHMARK(BM_OpenHundredThousandNestedBrackets)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyToRepaint50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyInWindow50kLines)->Iterations(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyInWindowTenMegabyteLine)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -130,7 +130,9 @@ void LXLongLineDocumentLayout::documentChanged(int from, int charsRemoved, int c
     const std::optional<Edit> told = std::exchange(m_toldEdit, std::nullopt);
     const QTextBlock first = doc->findBlock(from);
     // The lines the new text lies in; with the line count kept, the text replaced lay in them too.
-    const QTextBlock last = doc->findBlock(std::max(0, from + std::max(charsRemoved, charsAdded) - 1));
+    // (The removed count is no guide: a restyle in the same edit widens both counts to the line,
+    // and after a deletion the removed count then reaches past the line's end.)
+    const QTextBlock last = doc->findBlock(std::max(0, from + std::max(charsAdded, 1) - 1));
     if (first == last && blockCount == m_blockCount && isLongLine(first)) {
         // A change inside one long line, its line count kept: its geometry follows the edit as
         // the document told of it (or is measured again at the next question), and the scroll

@@ -150,6 +150,13 @@ int LXTextView::longLineStep(int position, bool forward) const {
     return position - (pair ? 2 : 1);
 }
 
+void LXTextView::placeCaretAfterEdit(const QTextCursor& cursor, bool hadSelection) {
+    const QTextCursor caret = textCursor();
+    if (hadSelection || !isInLongLine(cursor) || caret.position() != cursor.position() ||
+        caret.anchor() != cursor.anchor())
+        setTextCursor(cursor);
+}
+
 bool LXTextView::moveVerticallyAcrossLongLine(bool down, bool keepAnchor) {
     QTextCursor cursor = textCursor();
     const QTextBlock from = cursor.block();

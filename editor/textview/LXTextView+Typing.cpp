@@ -63,6 +63,7 @@ void LXTextView::deleteBackward() {
     }
     m_suppressCompletion = true;
     QTextCursor cursor = textCursor();
+    const bool hadSelection = cursor.hasSelection();
     cursor.beginEditBlock();
     if (isInLongLine(cursor)) {
         // The character before the caret, found without analysing the whole line.
@@ -79,7 +80,7 @@ void LXTextView::deleteBackward() {
             cursor.deletePreviousChar();
     }
     cursor.endEditBlock();
-    setTextCursor(cursor);
+    placeCaretAfterEdit(cursor, hadSelection);
 }
 
 void LXTextView::deleteWordBackward() {

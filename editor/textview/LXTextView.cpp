@@ -467,11 +467,15 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
         }
         if (!alt && !shift && isInLongLine(textCursor())) {
             // The character after the caret, found without analysing the whole line.
+            // In an edit block the cursor does not ask for its x, which would analyse the line.
             QTextCursor cursor = textCursor();
-            if (!cursor.hasSelection())
+            const bool hadSelection = cursor.hasSelection();
+            cursor.beginEditBlock();
+            if (!hadSelection)
                 cursor.setPosition(longLineStep(cursor.position(), true), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
-            setTextCursor(cursor);
+            cursor.endEditBlock();
+            placeCaretAfterEdit(cursor, hadSelection);
             return;
         }
         break;

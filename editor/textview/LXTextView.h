@@ -343,6 +343,10 @@ private:
     // A step of one character (a surrogate pair is one) from `position` in a long line,
     // without the text system's character analysis of the whole line.
     int longLineStep(int position, bool forward) const;
+    // Puts the caret where an edit left `cursor`. In a long line the caret, with no selection
+    // before the edit (`hadSelection`), has followed the text the edit moved and is not placed
+    // again: placing it has the text system analyse the whole line.
+    void placeCaretAfterEdit(const QTextCursor& cursor, bool hadSelection);
     // Up and Down into or out of a long line, keeping the caret's x; false when neither line
     // is long.
     bool moveVerticallyAcrossLongLine(bool down, bool keepAnchor);
