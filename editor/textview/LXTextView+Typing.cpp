@@ -37,7 +37,9 @@ void LXTextView::deleteBackward() {
     if (sel.length > 0 && m_isSelectionFromTrigger && loc >= 2 && textInRange({loc - 2, 2}) == u", ")
         extra = 2;
     const QChar c = loc > 0 ? characterAtIndex(loc - 1) : QChar();
-    if (sel.length == 0 && !isNewline(c)) {
+    // Soft-tab deletion needs blanks before the caret: the column (a walk back to the line's
+    // start, the whole of a very long line) is only worked out after one.
+    if (sel.length == 0 && isBlank(c)) {
         const std::uint64_t col = loc - lineStartOfIndex(loc);
         std::uint64_t span = col % tabWidth();
         if (span == 0)

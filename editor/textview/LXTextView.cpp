@@ -185,10 +185,12 @@ std::uint64_t LXTextView::lineStartOfIndex(std::uint64_t index) const {
     const LXLongLineDocumentLayout* layout = longLineLayout();
     const QString text =
         layout && LXLongLineDocumentLayout::isLongLine(block) ? layout->geometry(block).text() : block.text();
-    qsizetype i = qsizetype(std::min<std::uint64_t>(index - blockStart, std::uint64_t(text.size())));
-    while (i > 0 && !isNewline(text.at(i - 1)))
+    const qsizetype at = qsizetype(std::min<std::uint64_t>(index - blockStart, std::uint64_t(text.size())));
+    const QChar* characters = text.constData();
+    const QChar* i = characters + at;
+    while (i > characters && !isNewline(i[-1]))
         --i;
-    return blockStart + std::uint64_t(i);
+    return blockStart + std::uint64_t(i - characters);
 }
 
 QString LXTextView::textInRange(platform::Range range) const {
