@@ -226,6 +226,67 @@ TEST_F(LongLineTest, DeletingAroundTheCaretRemovesOnlyThoseCharacters) {
     EXPECT_EQ(saved(), expected);
 }
 
+TEST_F(LongLineTest, BackspaceAndDeleteOfASelectionRemoveItAndLeaveTheCaretInItsPlace) {
+    const std::uint64_t at = longStart() + 120000;
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        text().setSelectedRange({at, 5});
+        QTest::keyClick(&text(), key);
+        EXPECT_EQ(text().selectedRange().location, at) << key;
+        EXPECT_EQ(text().selectedRange().length, 0u) << key;
+        EXPECT_TRUE(caretInView()) << key;
+    }
+    QByteArray expected = original;
+    expected.remove(qsizetype(at) + 1, 10); // one byte more before it: the head's CR
+    EXPECT_EQ(saved(), expected);
+}
+
+TEST_F(LongLineTest, BackspaceAfterSpacesFarIntoTheLineDeletesToTheTabStopOfItsColumn) {
+    // Tab stops every four columns, counted from the long line's start: at column 7,000 (a
+    // stop) four spaces typed go at once, at column 7,001 three spaces go one at a time, as
+    // the "x" before them is no blank.
+    struct Case {
+        std::uint64_t column;
+        int spaces;
+        std::uint64_t left;
+    };
+    for (const Case& c : {Case{7000, 4, 0}, Case{7001, 3, 2}}) {
+        const std::uint64_t at = longStart() + c.column;
+        text().setSelectedRange({at, 0});
+        QTest::keyClicks(&text(), QString(c.spaces, u' '));
+        QTest::keyClick(&text(), Qt::Key_Backspace);
+        EXPECT_EQ(text().selectedRange().location, at + c.left) << c.column;
+        EXPECT_EQ(text().textInRange({at - 1, c.left + 2}), QString(kLong.at(qsizetype(c.column) - 1)) +
+                                                                QString(qsizetype(c.left), u' ') +
+                                                                kLong.at(qsizetype(c.column)))
+            << c.column;
+        for (std::uint64_t i = 0; i < c.left; ++i)
+            QTest::keyClick(&text(), Qt::Key_Backspace);
+    }
+    EXPECT_EQ(saved(), original);
+}
+
+TEST_F(LongLineTest, KeysTypedAndDeletedAgainLeaveTheLineDrawnAsBefore) {
+    // Far into the line, in view: its text, colours and caret as drawn, before and after a few
+    // keys and as many Backspaces, then a Delete of what a Left key stepped back over.
+    const std::uint64_t at = longStart() + 180005; // "x = 1|; "
+    text().setSelectedRange({at, 0});
+    // A key and its Backspace first: the line around the caret takes its colours at a key.
+    QTest::keyClick(&text(), Qt::Key_A);
+    QTest::keyClick(&text(), Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    const QImage before = text().viewport()->grab().toImage();
+    QTest::keyClicks(&text(), QStringLiteral("ab"));
+    ASSERT_NE(text().viewport()->grab().toImage(), before) << "the keys show";
+    QTest::keyClick(&text(), Qt::Key_Backspace);
+    QTest::keyClick(&text(), Qt::Key_Left);
+    QTest::keyClick(&text(), Qt::Key_Delete);
+    EXPECT_EQ(text().selectedRange().location, at);
+    EXPECT_EQ(text().selectedRange().length, 0u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text().viewport()->grab().toImage(), before);
+    EXPECT_EQ(saved(), original);
+}
+
 TEST_F(LongLineTest, TypingThenUndoingPutsTheFileBack) {
     text().setSelectedRange({longStart() + 100000, 0});
     // The caret's place along the whole line, however the view scrolls to it.
