@@ -6,11 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 LXLongLineGeometry::LXLongLineGeometry(const QString& text, const QFont& font, qreal tabDistance,
                                        qreal origin)
-    : m_text(text), m_font(font), m_tabDistance(tabDistance > 0 ? tabDistance : 80), m_origin(origin),
-      m_advances(0x10000, -1.0f) {
+    : m_gapStart(int(text.size())), m_gapEnd(int(text.size()) + kGapRoom), m_font(font),
+      m_tabDistance(tabDistance > 0 ? tabDistance : 80), m_origin(origin), m_advances(0x10000, -1.0f) {
+    // The room for the keys that follow is kept at the end from the start: the first key does
+    // not copy the line to widen it.
+    m_buffer.reserve(text.size() + kGapRoom);
+    m_buffer.append(text);
+    m_buffer.resize(text.size() + kGapRoom);
     const int n = length();
     m_checkpoints.reserve(std::size_t(n / kStep) + 1);
     qreal x = 0;
@@ -18,7 +24,7 @@ LXLongLineGeometry::LXLongLineGeometry(const QString& text, const QFont& font, q
     while (i < n) {
         if (i / kStep >= int(m_checkpoints.size()))
             m_checkpoints.push_back({i, x});
-        if (m_text.at(i) == u'\t')
+        if (at(i) == u'\t')
             m_lastTab = i;
         int units = 1;
         x += advanceAt(i, x, &units);
@@ -30,16 +36,16 @@ LXLongLineGeometry::LXLongLineGeometry(const QString& text, const QFont& font, q
 }
 
 qreal LXLongLineGeometry::advanceAt(int i, qreal x, int* units) const {
-    const QChar c = m_text.at(i);
+    const QChar c = at(i);
     *units = 1;
     if (c == u'\t') {
         // The next stop past the caret's place, counted from the text's start as the text
         // system counts.
         return (std::floor(x / m_tabDistance) + 1) * m_tabDistance - x;
     }
-    if (c.isHighSurrogate() && i + 1 < length() && m_text.at(i + 1).isLowSurrogate()) {
+    if (c.isHighSurrogate() && i + 1 < length() && at(i + 1).isLowSurrogate()) {
         *units = 2;
-        return QFontMetricsF(m_font).horizontalAdvance(m_text.mid(i, 2));
+        return QFontMetricsF(m_font).horizontalAdvance(mid(i, 2));
     }
     float& known = m_advances[c.unicode()];
     if (known < 0) {
@@ -52,10 +58,51 @@ qreal LXLongLineGeometry::advanceAt(int i, qreal x, int* units) const {
 
 int LXLongLineGeometry::characterStart(int index) const {
     index = std::clamp(index, 0, length());
-    if (index > 0 && index < length() && m_text.at(index).isLowSurrogate() &&
-        m_text.at(index - 1).isHighSurrogate())
+    if (index > 0 && index < length() && at(index).isLowSurrogate() && at(index - 1).isHighSurrogate())
         return index - 1;
     return index;
+}
+
+QString LXLongLineGeometry::mid(int from, int count) const {
+    from = std::clamp(from, 0, length());
+    count = std::clamp(count, 0, length() - from);
+    const int gap = m_gapEnd - m_gapStart;
+    if (from + count <= m_gapStart)
+        return m_buffer.mid(from, count);
+    if (from >= m_gapStart)
+        return m_buffer.mid(from + gap, count);
+    QString out;
+    out.reserve(count);
+    out.append(QStringView(m_buffer).mid(from, m_gapStart - from));
+    out.append(QStringView(m_buffer).mid(m_gapEnd, from + count - m_gapStart));
+    return out;
+}
+
+void LXLongLineGeometry::replace(int at, int removed, const QString& inserted) {
+    // The gap moves to the edit, which takes the removed characters into it and fills it with
+    // the inserted ones; a gap too small is widened, with room for the keys that follow.
+    const int gap = m_gapEnd - m_gapStart;
+    QChar* characters = m_buffer.data();
+    if (at < m_gapStart) {
+        std::memmove(characters + at + gap, characters + at, std::size_t(m_gapStart - at) * sizeof(QChar));
+    } else if (at > m_gapStart) {
+        std::memmove(characters + m_gapStart, characters + m_gapEnd,
+                     std::size_t(at - m_gapStart) * sizeof(QChar));
+    }
+    m_gapStart = at;
+    m_gapEnd = at + gap + removed;
+    const int count = int(inserted.size());
+    if (m_gapEnd - m_gapStart < count) {
+        const int room = count + kGapRoom;
+        const int tail = int(m_buffer.size()) - m_gapEnd;
+        m_buffer.resize(m_buffer.size() + room - (m_gapEnd - m_gapStart));
+        characters = m_buffer.data();
+        std::memmove(characters + m_gapStart + room, characters + m_gapEnd,
+                     std::size_t(tail) * sizeof(QChar));
+        m_gapEnd = m_gapStart + room;
+    }
+    std::copy(inserted.cbegin(), inserted.cend(), characters + m_gapStart);
+    m_gapStart += count;
 }
 
 std::size_t LXLongLineGeometry::checkpointBefore(int index) const {
@@ -71,7 +118,7 @@ bool LXLongLineGeometry::followEdit(int at, int removed, const QString& inserted
         inserted.contains(u'\t'))
         return false;
     const int delta = int(inserted.size()) - removed;
-    m_text.replace(at, removed, inserted);
+    replace(at, removed, inserted);
     // Checkpoints before the character ahead of the edit keep their x (that character may pair
     // with an inserted one); those past the first character after it keep their place in the
     // text and move by the edit's width, measured between the two.

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 // Where each character of a very long line stands, found from the characters' advances in the
@@ -19,8 +20,36 @@ public:
     // the text's start.
     LXLongLineGeometry(const QString& text, const QFont& font, qreal tabDistance, qreal origin);
 
-    const QString& text() const { return m_text; }
-    int length() const { return int(m_text.size()); }
+    // The whole line's text (a copy).
+    QString text() const { return mid(0, length()); }
+    int length() const { return int(m_buffer.size() - (m_gapEnd - m_gapStart)); }
+    // Character `index` (0 to length() - 1) of the line.
+    QChar at(int index) const {
+        return m_buffer.at(index < m_gapStart ? index : index + (m_gapEnd - m_gapStart));
+    }
+    // `count` characters of the line from `from`.
+    QString mid(int from, int count) const;
+    // The index just after the last character before `index` for which `stop` holds; 0 when
+    // there is none.
+    template <typename Stop> int startAfterLast(int index, Stop stop) const {
+        index = std::clamp(index, 0, length());
+        const QChar* characters = m_buffer.constData();
+        const int gap = m_gapEnd - m_gapStart;
+        // After the gap, then before it, reading the characters in place.
+        if (index > m_gapStart) {
+            const QChar* from = characters + m_gapEnd;
+            const QChar* i = characters + index + gap;
+            while (i > from && !stop(i[-1]))
+                --i;
+            if (i > from)
+                return int(i - characters) - gap;
+            index = m_gapStart;
+        }
+        const QChar* i = characters + index;
+        while (i > characters && !stop(i[-1]))
+            --i;
+        return int(i - characters);
+    }
     // The width of the whole line's text.
     qreal width() const { return m_width; }
     // The x, from the text's start, of the caret before character `index` (0 to length()).
@@ -44,12 +73,21 @@ private:
     // when it starts at `x`; how many code units it takes goes to `units`.
     qreal advanceAt(int i, qreal x, int* units) const;
 
+    // `removed` characters at `at` replaced by `inserted`, in the text alone.
+    void replace(int at, int removed, const QString& inserted);
+
     // The checkpoint at or before `index`.
     std::size_t checkpointBefore(int index) const;
 
     static constexpr int kStep = 512;
+    // The room the gap is widened by beyond the characters inserted.
+    static constexpr int kGapRoom = 4096;
 
-    QString m_text;
+    // The line's text, with a gap at the place of the last edit: keys typed one after another
+    // move no characters but their own, however long the line.
+    QString m_buffer;
+    int m_gapStart = 0;
+    int m_gapEnd = 0;
     QFont m_font;
     qreal m_tabDistance;
     qreal m_origin;

@@ -31,9 +31,9 @@ LXLongLineSlice::LXLongLineSlice(const LXLongLineGeometry& geometry, int from, i
                                  const QList<QTextLayout::FormatRange>& formats) {
     m_from = geometry.characterStart(std::clamp(from, 0, geometry.length()));
     m_to = geometry.characterStart(std::clamp(to, m_from, geometry.length()));
-    if (m_to < geometry.length() && m_to > m_from && geometry.text().at(m_to - 1).isHighSurrogate())
+    if (m_to < geometry.length() && m_to > m_from && geometry.at(m_to - 1).isHighSurrogate())
         ++m_to; // keep a pair whole
-    QString text = geometry.text().mid(m_from, m_to - m_from);
+    QString text = geometry.mid(m_from, m_to - m_from);
     text.replace(QChar::LineSeparator, u' '); // the line is never broken
     m_layout = std::make_unique<QTextLayout>(text, geometry.font());
     // The slice's tab stops fall where they fall in the whole line: given from the slice's

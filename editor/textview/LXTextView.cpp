@@ -181,16 +181,16 @@ std::uint64_t LXTextView::lineStartOfIndex(std::uint64_t index) const {
     // The line's start within its block: a line separator inside the block also ends a line.
     const QTextBlock block = document()->findBlock(int(std::min(index, textLength())));
     const auto blockStart = std::uint64_t(block.position());
+    const auto at = qsizetype(std::min<std::uint64_t>(index - blockStart, std::uint64_t(block.length() - 1)));
     // A long line's text is read where its geometry keeps it, not copied at every key.
-    const LXLongLineDocumentLayout* layout = longLineLayout();
-    const QString text =
-        layout && LXLongLineDocumentLayout::isLongLine(block) ? layout->geometry(block).text() : block.text();
-    const qsizetype at = qsizetype(std::min<std::uint64_t>(index - blockStart, std::uint64_t(text.size())));
-    const QChar* characters = text.constData();
-    const QChar* i = characters + at;
-    while (i > characters && !isNewline(i[-1]))
+    if (const LXLongLineDocumentLayout* layout = longLineLayout();
+        layout && LXLongLineDocumentLayout::isLongLine(block))
+        return blockStart + std::uint64_t(layout->geometry(block).startAfterLast(int(at), isNewline));
+    const QString text = block.text();
+    qsizetype i = at;
+    while (i > 0 && !isNewline(text.at(i - 1)))
         --i;
-    return blockStart + std::uint64_t(i - characters);
+    return blockStart + std::uint64_t(i);
 }
 
 QString LXTextView::textInRange(platform::Range range) const {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct LaidOut {
@@ -140,5 +142,48 @@ TEST(LXLongLineGeometry, FollowsAnEditAsAFreshMeasureWould) {
         const LXLongLineGeometry again(edited, font, tabs, 4);
         EXPECT_NEAR(followed.width(), again.width(), 0.01);
         EXPECT_NEAR(followed.xAt(int(edited.size()) / 2), again.xAt(int(edited.size()) / 2), 0.01);
+    }
+}
+
+TEST(LXLongLineGeometry, KeepsTheLineItsEditsMadeWhereverTheyFall) {
+    // Keys one after another, a jump back and forth along the line, deletions across the last
+    // edit's place, and a paste larger than the room kept for keys: the text read back (whole,
+    // in parts, and searched backward for a line separator) is the text edited alike.
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QString expected = QStringLiteral("value = call(a, b)\u2028").repeated(1500);
+    LXLongLineGeometry geometry(expected, font, 32, 4);
+    const struct {
+        int at;
+        int removed;
+        QString inserted;
+    } edits[] = {
+        {9000, 0, QStringLiteral("a")},
+        {9001, 0, QStringLiteral("b")},
+        {9002, 0, QStringLiteral("c")},
+        {9002, 1, QString()},
+        {100, 0, QStringLiteral("x")},
+        {20000, 3, QStringLiteral("yz")},
+        {8990, 20, QString()},
+        {0, 0, QStringLiteral("\u2028")},
+        {15000, 0, QStringLiteral("w = 1; ").repeated(570)},
+        {15003, 0, QStringLiteral("v = 2; ").repeated(570)},
+        {15010, 0, QStringLiteral("q")},
+    };
+    for (const auto& edit : edits) {
+        ASSERT_TRUE(geometry.followEdit(edit.at, edit.removed, edit.inserted)) << edit.at;
+        expected.replace(edit.at, edit.removed, edit.inserted);
+        ASSERT_EQ(geometry.length(), expected.size()) << edit.at;
+        ASSERT_EQ(geometry.text(), expected) << edit.at;
+        for (const int at : {0, edit.at - 30, edit.at - 1, edit.at, edit.at + 1, int(expected.size()) - 5}) {
+            const int from = std::clamp(at, 0, int(expected.size()));
+            EXPECT_EQ(geometry.mid(from, 40), expected.mid(from, 40)) << from;
+            if (from < expected.size()) {
+                EXPECT_EQ(geometry.at(from), expected.at(from)) << from;
+            }
+            const int separator = int(expected.lastIndexOf(QChar::LineSeparator, from - 1));
+            EXPECT_EQ(geometry.startAfterLast(from, [](QChar c) { return c == QChar::LineSeparator; }),
+                      from == 0 ? 0 : separator + 1)
+                << from;
+        }
     }
 }
