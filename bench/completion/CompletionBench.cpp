@@ -11,6 +11,7 @@
 //   BM_Window*        a real project window offscreen: Escape asks at once, the time runs until
 //                     the list shows the answer; `block_ms` is the longest main-thread event
 //   BM_JediDirectAsTheWindowAsks  the same questions as BM_WindowWarm put to the python3 child
+//   BM_RunnerAsTheWindowAsks      and to this process's embedded interpreter
 //   BM_Typing*        typing on while the list is shown, ten keys a second
 //   BM_FirstList*     a fresh window, a second of reading, then typing "os.path.is" at ten keys
 //                     a second with the default pause: first key to the list, and the memory of
@@ -564,6 +565,30 @@ BENCHMARK(BM_JediDirectAsTheWindowAsks)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
+    ->MinTime(2.0);
+
+// The embedded interpreter asked the same changing questions as BM_JediDirectAsTheWindowAsks,
+// on this process's runner: the window's time less this is the window's own part.
+void BM_RunnerAsTheWindowAsks(benchmark::State& state) {
+    KVPythonInterpreterRunner& runner = sharedRunner();
+    const WindowCase c = windowCase(int(state.range(0)));
+    const QString path = scratchFolder() + QLatin1Char('/') + c.fileName;
+    QString other = c.text;
+    other.insert(other.indexOf(QLatin1Char('\n')), QLatin1Char(' '));
+    int names = askRunner(runner, questionAtEnd(c.text, path));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        names = askRunner(runner, questionAtEnd(flip ? other : c.text, path));
+    }
+    state.counters["names"] = names;
+    state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
+}
+BENCHMARK(BM_RunnerAsTheWindowAsks)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->MinTime(2.0);
 
 // Typing "eld_1" after "self.fi" while the list is shown, at ten keys a second; the time runs
