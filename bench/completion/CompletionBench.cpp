@@ -11,12 +11,12 @@
 //   BM_Window*        a real project window offscreen: Escape asks at once, the time runs until
 //                     the list shows the answer; `block_ms` is the longest main-thread event
 //   BM_JediDirectAsTheWindowAsks  the same questions as BM_WindowWarm put to the python3 child
+//   BM_RunnerAsTheWindowAsks      and to this process's embedded interpreter
 //   BM_Typing*        typing on while the list is shown, ten keys a second
-//   BM_FirstList*     a fresh window, a second of reading, then typing "os.path.is" at ten keys
-//                     a second with the default pause: first key to the list, and the memory of
-//                     the program and its children before the first key; the interpreter started
-//                     at the first key (a window opened beside another project) or with the
-//                     window (the only open project)
+//   BM_FirstList*     a fresh window, typing "os.path.is" at ten keys a second with the default
+//                     pause as it appears or after a second of reading: first key to the list,
+//                     the window's first paint, and the memory of the program and its children
+//                     before the first key
 #include "app/BuiltIns.h"
 #include "bench/console/StepTiming.h"
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
@@ -28,8 +28,6 @@
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
 #include "model/tabs/KVTabModel.h"
-#include "platform/Document.h"
-#include "platform/DocumentController.h"
 #include "platform/SettingsStore.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/window/KVMainWindowController.h"
@@ -46,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +54,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -85,6 +85,10 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         --m_depth;
         const double ms = msSince(start);
+        if (event->type() == QEvent::Expose && !m_firstExposureEnd) {
+            if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed())
+                m_firstExposureEnd = Clock::now();
+        }
         m_longest = std::max(m_longest, ms);
         m_longestOfKind[kind] = std::max(m_longestOfKind[kind], ms);
         return handled;
@@ -94,6 +98,8 @@ public:
         std::fill(std::begin(m_longestOfKind), std::end(m_longestOfKind), 0.0);
     }
     double longest() const { return m_longest; }
+    // When the first window's first exposure, and with it its first paint, was handled.
+    std::optional<Clock::time_point> firstExposureEnd() const { return m_firstExposureEnd; }
     double longestOfKind(Kind kind) const { return m_longestOfKind[kind]; }
 
 private:
@@ -117,6 +123,7 @@ private:
     int m_depth = 0;
     double m_longest = 0;
     double m_longestOfKind[Kinds] = {};
+    std::optional<Clock::time_point> m_firstExposureEnd;
 };
 
 TimingApplication* timingApp() {
@@ -566,6 +573,30 @@ BENCHMARK(BM_JediDirectAsTheWindowAsks)
     ->UseManualTime()
     ->MinTime(2.0);
 
+// The embedded interpreter asked the same changing questions as BM_JediDirectAsTheWindowAsks,
+// on this process's runner: the window's time less this is the window's own part.
+void BM_RunnerAsTheWindowAsks(benchmark::State& state) {
+    KVPythonInterpreterRunner& runner = sharedRunner();
+    const WindowCase c = windowCase(int(state.range(0)));
+    const QString path = scratchFolder() + QLatin1Char('/') + c.fileName;
+    QString other = c.text;
+    other.insert(other.indexOf(QLatin1Char('\n')), QLatin1Char(' '));
+    int names = askRunner(runner, questionAtEnd(c.text, path));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        names = askRunner(runner, questionAtEnd(flip ? other : c.text, path));
+    }
+    state.counters["names"] = names;
+    state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
+}
+BENCHMARK(BM_RunnerAsTheWindowAsks)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
 // Typing "eld_1" after "self.fi" while the list is shown, at ten keys a second; the time runs
 // from the last key to the list showing its answer.
 void BM_TypingWithTheListShown(benchmark::State& state) {
@@ -650,18 +681,23 @@ double residentMegabytesWithChildren() {
     return total;
 }
 
-// The child's side of BM_FirstList: prints the first-key-to-list time and the memory.
-int firstList(bool startWithTheWindow) {
+// The child's side of BM_FirstListAfterOpening: opens the window, waits `readingMs`, types
+// "os.path.is" at ten keys a second with the default pause, and prints the time from the first
+// key to the list, the time from making the window to the end of its first exposure (its first
+// paint), and the memory of the program and its children before the first key.
+int firstList(int readingMs) {
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
     setSetting("LXAutocompletionDelay", 0.5);
-    // Another open project keeps the window from starting the interpreter as it loads.
-    platform::DocumentController documents;
-    if (!startWithTheWindow)
-        documents.addDocument(new platform::Document); // owned by the controller
+    const Clock::time_point opening = Clock::now();
     ProjectWindow window(QStringLiteral("ospath.py"), QStringLiteral("import os\n"));
+    const double firstPaint =
+        waitFor([] { return timingApp()->firstExposureEnd().has_value(); })
+            ? std::chrono::duration<double, std::milli>(*timingApp()->firstExposureEnd() - opening).count()
+            : -1.0;
     LXCompletionTextView* view = window.textView();
-    QTest::qWait(1000); // reading before typing
+    if (readingMs > 0)
+        QTest::qWait(readingMs);
     const double idle = residentMegabytesWithChildren();
     const Clock::time_point first = Clock::now();
     for (const char key : std::string("os.path.is")) {
@@ -669,38 +705,41 @@ int firstList(bool startWithTheWindow) {
         QTest::qWait(100);
     }
     const bool shown = waitFor([&] { return window.listShows(QStringLiteral("isabs(s)")); });
-    std::cout << (shown ? msSince(first) : -1.0) << ' ' << idle << std::endl;
+    std::cout << (shown ? msSince(first) : -1.0) << ' ' << firstPaint << ' ' << idle << std::endl;
     return 0;
 }
 
 void BM_FirstListAfterOpening(benchmark::State& state) {
     double idle = 0;
+    double firstPaint = 0;
     for (auto _ : state) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {state.range(0) ? QStringLiteral("--first-list-eager") : QStringLiteral("--first-list")});
+                    {QStringLiteral("--first-list"), QString::number(state.range(0))});
         if (!child.waitForFinished(120000)) {
             state.SkipWithError("the child did not finish");
             return;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 2 || figures.first().toDouble() < 0) {
+        if (figures.size() != 3 || figures.first().toDouble() < 0) {
             state.SkipWithError("the list never showed");
             return;
         }
         state.SetIterationTime(figures.first().toDouble() / 1000);
+        firstPaint += figures.at(1).toDouble();
         idle += figures.last().toDouble();
     }
+    state.counters["first_paint_ms"] = firstPaint / double(state.iterations());
     state.counters["idle_rss_mb"] = idle / double(state.iterations());
-    state.SetLabel(state.range(0) ? "interpreter started with the window" : "started at the first key");
+    state.SetLabel(state.range(0) ? "typed after a second of reading" : "typed as the window appears");
 }
 BENCHMARK(BM_FirstListAfterOpening)
     ->Arg(0)
-    ->Arg(1)
+    ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 } // namespace
 
@@ -729,10 +768,8 @@ int main(int argc, char** argv) {
     registerBuiltIns();
     if (argc > 1 && std::string(argv[1]) == "--serve-runner")
         return serveRunner();
-    if (argc > 1 && std::string(argv[1]) == "--first-list")
-        return firstList(false);
-    if (argc > 1 && std::string(argv[1]) == "--first-list-eager")
-        return firstList(true);
+    if (argc > 2 && std::string(argv[1]) == "--first-list")
+        return firstList(std::stoi(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -363,9 +363,9 @@ PyObject* callInModule(const QString& name, const QString& module, const QVarian
 } // namespace
 
 KVPythonInterpreterRunner::KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts,
-                                                     QString name)
-    : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name)) {
-    initializePython();
+                                                     QString name, Start start)
+    : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name)), m_start(start) {
+    initializePython(start);
 }
 
 KVPythonInterpreterRunner::~KVPythonInterpreterRunner() {
@@ -420,7 +420,7 @@ QString KVPythonInterpreterRunner::resourcesFolderPath() {
     return folder;
 }
 
-void KVPythonInterpreterRunner::initializePython() {
+void KVPythonInterpreterRunner::initializePython(Start start) {
     KVCodeRunnerDelegate* runnerDelegate = delegate();
     KORVANE_ASSERT(runnerDelegate, platform::InternalInconsistency,
                    "the completion runner needs a delegate that names it", return );
@@ -435,7 +435,12 @@ void KVPythonInterpreterRunner::initializePython() {
             m_started = acquireInterpreter();
             return QVariant();
         },
-        [this](const QVariant&, const std::optional<platform::Error>&) { initializeCompletions(); },
+        [this, start](const QVariant&, const std::optional<platform::Error>&) {
+            if (start == Start::ImportsOnly)
+                importCompletionModules();
+            else if (!m_ready)
+                initializeCompletions();
+        },
         m_context.get());
 }
 
@@ -613,10 +618,32 @@ void KVPythonInterpreterRunner::initializeCompletions() {
         if (m_started) {
             InterpreterUse use;
             PyRef(importModule(QStringLiteral("complete")));
+            m_imported.store(true);
         }
         return QVariant();
     });
     m_ready = true;
+}
+
+void KVPythonInterpreterRunner::preloadCompletions() {
+    if (m_start == Start::ImportsOnly && !m_ready)
+        initializeCompletions();
+}
+
+void KVPythonInterpreterRunner::importCompletionModules() {
+    if (!m_thread)
+        return;
+    // Pure imports: nothing here waits for another process, so a window closed meanwhile
+    // never holds the application's end.
+    m_thread->performAsync([this](std::optional<platform::Error>&) {
+        if (m_started) {
+            InterpreterUse use;
+            PyRef(importModule(QStringLiteral("jedi")));
+            PyRef(importModule(QStringLiteral("complete")));
+            m_imported.store(true);
+        }
+        return QVariant();
+    });
 }
 
 QVariant KVPythonInterpreterRunner::completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(

@@ -44,9 +44,14 @@ struct KVCompletionQuestion {
 // ends; runners on several threads share it, one question at a time.
 class KVPythonInterpreterRunner : public KVBaseCodeRunner {
 public:
+    // What the start does besides starting the interpreter: jedi's preload too (which starts
+    // jedi's helper process), or only the imports of jedi and the completion module, leaving
+    // the preload to preloadCompletions().
+    enum class Start { WithPreload, ImportsOnly };
     // Starts the thread and, on it, the interpreter. The delegate must answer
     // nameForCodeRunner().
-    KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name);
+    KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name,
+                              Start start = Start::WithPreload);
     ~KVPythonInterpreterRunner() override;
 
     // Puts `path` in front of the colon-separated list in the environment variable `key`,
@@ -97,6 +102,9 @@ public:
     // On the thread, without waiting: jedi's preload of completionModules(), then the import of the
     // completion module.
     void initializeCompletions() override;
+    // On the thread, without waiting: jedi's preload for a runner started with the imports
+    // only, unless it has been handed in already.
+    void preloadCompletions();
 
     QVariant completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
         const QString& source, quint64 line, quint64 col, const QString& path, quint64 lineStartIndex,
@@ -130,9 +138,13 @@ public:
     ZRRunLoopThread* thread() const { return m_thread.get(); }
     // Whether the interpreter has started and jedi's preload has been handed in.
     bool isReady() const { return m_ready; }
+    // Whether the imports of jedi and the completion module have run; set on the thread.
+    bool hasImportedCompletionModules() const { return m_imported.load(); }
 
 private:
-    void initializePython();
+    void initializePython(Start start);
+    // On the thread, without waiting: imports jedi and the completion module.
+    void importCompletionModules();
     // Kills the processes the runners' threads started, and those that threads which have left
     // started, while they are still this process's children.
     static void endHelperProcesses(const std::vector<KVPythonInterpreterRunner*>& runners);
@@ -148,4 +160,6 @@ private:
     std::atomic<pid_t> m_threadTid{0};           // the system's, once started
     bool m_finalized = false;
     bool m_ready = false;
+    Start m_start = Start::WithPreload;
+    std::atomic<bool> m_imported{false};
 };

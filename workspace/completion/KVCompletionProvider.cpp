@@ -16,6 +16,8 @@
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -436,18 +438,57 @@ void KVCompletionProvider::definitionAnswered(const QPointer<LXTextView>& view, 
 // ---- The interpreter -------------------------------------------------------------------------
 
 void KVCompletionProvider::watchTextView(LXTextView* view) {
-    if (view && !m_runner)
+    if (view && (!m_runner || !m_runner->isReady()))
         view->installEventFilter(this);
 }
 
+void KVCompletionProvider::prepareInterpreterOnceShown(QWidget* window) {
+    if (!window || m_runner)
+        return;
+    m_windowToBeShown = window;
+    if (window->windowHandle() && window->windowHandle()->isExposed()) {
+        startInterpreterWithImportsOnly();
+        return;
+    }
+    // The native window exists once the widget is shown; its exposure is where it is painted.
+    window->installEventFilter(this);
+    if (QWindow* handle = window->windowHandle())
+        handle->installEventFilter(this);
+}
+
 bool KVCompletionProvider::eventFilter(QObject* watched, QEvent* event) {
+    QWidget* shown = m_windowToBeShown.data();
+    if (shown && watched == shown && event->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        if (QWindow* handle = shown->windowHandle())
+            handle->installEventFilter(this);
+    } else if (shown && watched == shown->windowHandle() && event->type() == QEvent::Expose &&
+               shown->windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // After this exposure's painting, which runs as the event is handled.
+        platform::runOnMainQueueAfter(0, this, [this] { startInterpreterWithImportsOnly(); });
+    }
     // The first key pressed in a source editor: the user is about to type, and the first list
-    // should not wait for the interpreter to start.
-    if (event->type() == QEvent::KeyPress && !m_runner) {
+    // should not wait for the interpreter to start or jedi to load.
+    if (event->type() == QEvent::KeyPress && qobject_cast<LXTextView*>(watched) &&
+        (!m_runner || !m_runner->isReady())) {
         watched->removeEventFilter(this);
         prepareInterpreter();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void KVCompletionProvider::startInterpreterWithImportsOnly() {
+    if (m_windowToBeShown) {
+        m_windowToBeShown->removeEventFilter(this);
+        if (QWindow* handle = m_windowToBeShown->windowHandle())
+            handle->removeEventFilter(this);
+    }
+    m_windowToBeShown.clear();
+    if (!m_runner)
+        m_runner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
+                                                               QStringLiteral("COMPLETION"),
+                                                               KVPythonInterpreterRunner::Start::ImportsOnly);
 }
 
 void KVCompletionProvider::prepareInterpreter() {
@@ -458,6 +499,8 @@ KVPythonInterpreterRunner* KVCompletionProvider::runner() {
     if (!m_runner)
         m_runner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
                                                                QStringLiteral("COMPLETION"));
+    else
+        m_runner->preloadCompletions();
     return m_runner.get();
 }
 

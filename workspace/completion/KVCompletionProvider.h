@@ -21,6 +21,7 @@
 
 class LXTextView;
 class QMimeData;
+class QWidget;
 
 // The project window's completion candidates and its documentation and definition look-ups.
 // Candidates are jedi's names for the caret's position, answered by the embedded interpreter,
@@ -31,9 +32,10 @@ class QMimeData;
 // "later", the text view keeps its list as it is, and when the answer comes the view is told
 // and asks again, which this provider then answers at once. A question asked while an older
 // one is still on its way replaces it: the older one is skipped when its turn comes, or its
-// answer is dropped when it was already running. The window starts the interpreter as it
-// loads when it is the only open project; beside other projects it starts when the user first
-// presses a key in a source editor (or at the first question).
+// answer is dropped when it was already running. Once the window is first on screen the
+// interpreter starts and imports jedi and the completion module, off the main thread; jedi's
+// preload, which starts jedi's helper process, waits for the first key pressed in a source
+// editor (or the first question).
 //
 // It is the list data source and delegate of the window's text views; what it needs of the
 // window it asks through KVCompletionHost.
@@ -111,12 +113,20 @@ public:
     void searchPythonSourceForInRange(const QString& word, platform::Range range);
 
     // ---- The interpreter ----
-    // Starts the first key press in the view brings the interpreter up.
+    // Lets the first key press in the view bring the interpreter up, with jedi's preload.
     void watchTextView(LXTextView* view);
-    // Starts the interpreter now unless it runs already.
+    // Starts the interpreter now with jedi's preload, or hands the preload to one started
+    // with the imports only.
     void prepareInterpreter();
+    // Once `window` is first exposed (painted), and not before, starts the interpreter with the
+    // imports of jedi and the completion module only, so the window's first paint does not
+    // share the processor with them and closing it early never waits for jedi's helper.
+    void prepareInterpreterOnceShown(QWidget* window);
     bool hasInterpreter() const { return m_runner != nullptr; }
+    // The interpreter for a question: started when it is not yet, with jedi's preload handed in.
     KVPythonInterpreterRunner* runner();
+    // The interpreter as it is, started or not; asking it changes nothing.
+    KVPythonInterpreterRunner* interpreter() const { return m_runner.get(); }
 
     // The interpreter's runner reports nothing the provider needs, but its thread gets a name.
     QString nameForCodeRunner(KVCodeRunner* runner) override;
@@ -139,8 +149,12 @@ private:
     void definitionAnswered(const QPointer<LXTextView>& view, const QString& word,
                             const QList<KVFileLocation>& locations);
 
+    void startInterpreterWithImportsOnly();
+
     KVCompletionHost& m_host;
     std::unique_ptr<KVPythonInterpreterRunner> m_runner;
+    // The window whose first exposure starts the interpreter, until it has.
+    QPointer<QWidget> m_windowToBeShown;
     QList<LXTrigger> m_filteredData;
     QString m_lastPrefix;
 

@@ -252,6 +252,9 @@ void KVMainWindowController::windowDidLoad() {
     // First-run check, notifications, viewing mode, then the tab strip.
     WTMainWindowController::windowDidLoad();
 
+    // The completion interpreter and jedi load as soon as the window is on screen, so the
+    // first list does not wait for them.
+    m_completionProvider->prepareInterpreterOnceShown(window());
     m_breakpointSync.updateToolbarItem();
     setUpTabsListView();
     setUpOuterUberView();

@@ -326,16 +326,6 @@ TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
     EXPECT_EQ(m_window->numberOfTabs(), tabs);
 }
 
-TEST_F(WindowCompletion, TheInterpreterStartsAtTheFirstKeyPressInASourceEditorNotWithTheWindow) {
-    openProject();
-    addTab(QStringLiteral("main.py"));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(provider().hasInterpreter());
-    textView()->setSelectedRange({0, 0});
-    QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
-    EXPECT_TRUE(provider().hasInterpreter());
-}
-
 namespace {
 
 // The processes this one started that still run (a killed child that nobody waited for is a
@@ -360,6 +350,36 @@ QStringList runningChildren() {
 }
 
 } // namespace
+
+TEST_F(WindowCompletion, TheWindowOnScreenLoadsJediAndTheFirstKeyPressStartsItsHelper) {
+    const QStringList before = runningChildren();
+    const auto startedSince = [&before] {
+        QStringList started;
+        for (const QString& child : runningChildren())
+            if (!before.contains(child))
+                started << child;
+        return started;
+    };
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    // Once the window is on screen, the interpreter starts and imports jedi and the completion
+    // module on its own thread; no process is started for it yet.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        provider().interpreter() && provider().interpreter()->hasImportedCompletionModules(), kWait);
+    KVPythonInterpreterRunner* const interpreter = provider().interpreter();
+    EXPECT_FALSE(interpreter->isReady());
+    interpreter->thread()->performSync([] {}); // the imports' piece is over
+    EXPECT_EQ(startedSince(), QStringList());
+
+    // The first key press in a source editor hands jedi's preload to the same interpreter;
+    // jedi's helper runs once it is done.
+    textView()->setSelectedRange({0, 0});
+    QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
+    EXPECT_EQ(provider().interpreter(), interpreter);
+    EXPECT_TRUE(interpreter->isReady());
+    interpreter->thread()->performSync([] {}); // the preload's piece is over
+    EXPECT_FALSE(runningChildren().isEmpty());
+}
 
 TEST_F(WindowCompletion, AWindowClosedWhileJediWaitsForItsHelperLetsTheApplicationEndAtOnce) {
     setFuzzy(true);
