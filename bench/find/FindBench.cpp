@@ -3,7 +3,10 @@
 // Find in project over a real tree: the Python standard library (/usr/lib/python3.11), with the
 // default exclude of compiled files; each text read from disk file by file as the window
 // controller gives it to the pane, or (the "Bytes" cases) read by the search itself, as
-// korvane-find does, where a literal in a UTF-8 file is found in its bytes.
+// korvane-find does, where a literal in a UTF-8 file is found in its bytes. The "TenCopies"
+// cases search ten copies of the whole library folder (sources, compiled files, libraries and data,
+// links kept as links), made in a temporary folder when they first run, as korvane-find searches a
+// large project: no excludes, each file read by the search itself.
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
 #include "model/patterns/KVPattern.h"
@@ -11,8 +14,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -81,11 +88,56 @@ void BM_FindRegexBytes(benchmark::State& state) {
     searchStandardLibrary(state, QStringLiteral("def \\w+_\\w+\\("), true, false);
 }
 
+// Ten copies of the library folder, made once for the whole run and removed at its end.
+const QString& tenCopies() {
+    static const std::unique_ptr<QTemporaryDir> folder = [] {
+        auto made = std::make_unique<QTemporaryDir>();
+        namespace fs = std::filesystem;
+        for (int i = 0; i < 10; ++i)
+            fs::copy(root.toStdString(), (made->path() + QStringLiteral("/copy%1").arg(i)).toStdString(),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        return made;
+    }();
+    static const QString path = folder->path();
+    return path;
+}
+
+void searchTenCopies(benchmark::State& state, const QString& text, bool regex) {
+    const KVFindParameters parameters =
+        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
+            tenCopies(), text, QString(), true, regex);
+    qint64 hits = 0;
+    qint64 files = 0;
+    for (auto _ : state) {
+        hits = 0;
+        files = 0;
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.deliver = [&](const QString&, const QList<KVFileLocation>& found) {
+            ++files;
+            hits += found.size();
+        };
+        KVFindEngine::search(parameters, {}, callbacks);
+    }
+    state.counters["files with hits"] = double(files);
+    state.counters["hits"] = double(hits);
+}
+
+// The literal of korvane-find's measure beside ripgrep: hits in most source files.
+void BM_FindTenCopiesLiteral(benchmark::State& state) {
+    searchTenCopies(state, QStringLiteral("import"), false);
+}
+// An expression that begins with a class, tried at each capital letter.
+void BM_FindTenCopiesRegex(benchmark::State& state) {
+    searchTenCopies(state, QStringLiteral("[A-Z]\\w+Error"), true);
+}
+
 BENCHMARK(BM_FindLiteralCommon)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindLiteralRare)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindLiteralCommonBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindRegexBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindTenCopiesLiteral)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindTenCopiesRegex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

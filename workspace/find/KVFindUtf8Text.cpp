@@ -6,10 +6,19 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+// The wider scan is built for x86-64 with the compilers that take a function's own target, and
+// used where the processor has it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KV_FIND_HAS_AVX2 1
+#include <immintrin.h>
+#else
+#define KV_FIND_HAS_AVX2 0
 #endif
 
 namespace {
@@ -69,6 +78,125 @@ unsigned char lowerAscii(unsigned char c) {
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
+// Whether the needle is at `at`; with `foldAscii` the needle is lower-case ASCII and the text's
+// ASCII letters match in either case.
+bool literalAt(const unsigned char* at, const unsigned char* p, std::size_t m, bool foldAscii) {
+    if (!foldAscii)
+        return std::memcmp(at, p, m) == 0;
+    for (std::size_t k = 0; k < m; ++k)
+        if (lowerAscii(at[k]) != p[k])
+            return false;
+    return true;
+}
+
+// How common each byte is in source code and prose, as ranks: 0 the most common (the blank);
+// a byte not listed is rarer than every listed one. Measured over the Python standard library.
+constexpr std::array<unsigned char, 256> byteRanks = [] {
+    constexpr char common[] =
+        " e\ntsrnaioldfc_up'm.h,)(0\"gT:=bxEy-AIL#wNRvkSCO\\>1DP2MFUH][G*B35W48j69zq+%/7"
+        "VKX<Y}{;`|Z!Q@?J&^$~\t";
+    std::array<unsigned char, 256> ranks{};
+    ranks.fill(255);
+    for (std::size_t k = 0; k + 1 < sizeof common; ++k)
+        ranks[static_cast<unsigned char>(common[k])] = static_cast<unsigned char>(k);
+    return ranks;
+}();
+
+// The needle's two places a scan looks at: those of its least common bytes (as folded), so that
+// few places of a text pass both and are compared whole. For "import" these are "m" and "p",
+// where the first and last bytes, "i" and "t", are among the most common of any source.
+struct LiteralScan {
+    std::size_t rareAt = 0;
+    std::size_t otherAt = 0;
+    unsigned char rare = 0; // the bytes there, folded
+    unsigned char other = 0;
+    unsigned char fold = 0; // 0x20 when folding
+};
+
+LiteralScan literalScan(const unsigned char* p, std::size_t m, bool foldAscii) {
+    LiteralScan scan;
+    scan.fold = foldAscii ? 0x20 : 0;
+    const auto rank = [&](std::size_t k) { return byteRanks[p[k]]; }; // a folding needle is lower-case
+    for (std::size_t k = 1; k < m; ++k)
+        if (rank(k) > rank(scan.rareAt))
+            scan.rareAt = k;
+    // The second place: the least common of the others, a byte unlike the first preferred.
+    scan.otherAt = scan.rareAt == 0 ? m - 1 : 0;
+    const auto better = [&](std::size_t k, std::size_t than) {
+        const bool differs = p[k] != p[scan.rareAt];
+        const bool thanDiffers = p[than] != p[scan.rareAt];
+        return differs != thanDiffers ? differs : rank(k) > rank(than);
+    };
+    for (std::size_t k = 0; k < m; ++k)
+        if (k != scan.rareAt && better(k, scan.otherAt))
+            scan.otherAt = k;
+    scan.rare = p[scan.rareAt] | scan.fold;
+    scan.other = p[scan.otherAt] | scan.fold;
+    return scan;
+}
+
+#if KV_FIND_HAS_AVX2
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// The scan thirty-two places at a time, on processors that have the instructions for it: the
+// first match, or npos with `i` at the first place it did not look at.
+__attribute__((target("avx2"))) std::size_t findCandidatesAvx2(const unsigned char* data, std::size_t& i,
+                                                               std::size_t last, const unsigned char* p,
+                                                               std::size_t m, const LiteralScan& scan) {
+    const __m256i rareBytes = _mm256_set1_epi8(char(scan.rare));
+    const __m256i otherBytes = _mm256_set1_epi8(char(scan.other));
+    const __m256i folding = _mm256_set1_epi8(char(scan.fold));
+    const bool foldAscii = scan.fold != 0;
+    while (i + 32 <= last + 1) {
+        const __m256i rare = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + scan.rareAt)), folding);
+        const __m256i other = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + scan.otherAt)), folding);
+        auto mask = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(rare, rareBytes), _mm256_cmpeq_epi8(other, otherBytes))));
+        while (mask) {
+            const std::size_t at = i + std::size_t(std::countr_zero(mask));
+            if (literalAt(data + at, p, m, foldAscii))
+                return at;
+            mask &= mask - 1;
+        }
+        i += 32;
+    }
+    return KVFindUtf8Text::npos;
+}
+
+// Blocks of sixty-four ASCII bytes without a carriage return from `i` on, before `end`, on
+// processors that have the wider instructions: their line feeds go to `lines`; the answer is
+// the first byte not counted.
+__attribute__((target("avx2"))) std::size_t countPlainBlocksAvx2(const unsigned char* d, std::size_t i,
+                                                                 std::size_t end, std::uint64_t& lines) {
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i carriageReturn = _mm256_set1_epi8('\r');
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i sums = zero;
+    while (i + 64 <= end && (i == 0 || d[i - 1] != '\r')) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i + 32));
+        const __m256i plain = _mm256_or_si256(_mm256_or_si256(v0, _mm256_cmpeq_epi8(v0, carriageReturn)),
+                                              _mm256_or_si256(v1, _mm256_cmpeq_epi8(v1, carriageReturn)));
+        if (_mm256_movemask_epi8(plain))
+            break;
+        // Each byte lane counts its line feeds (at most two), and the lanes are summed.
+        const __m256i lanes = _mm256_sub_epi8(
+            zero, _mm256_add_epi8(_mm256_cmpeq_epi8(v0, lineFeed), _mm256_cmpeq_epi8(v1, lineFeed)));
+        sums = _mm256_add_epi64(sums, _mm256_sad_epu8(lanes, zero));
+        i += 64;
+    }
+    alignas(32) std::uint64_t parts[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(parts), sums);
+    lines += parts[0] + parts[1] + parts[2] + parts[3];
+    return i;
+}
+#endif
+
 } // namespace
 
 KVFindUtf8Text::KVFindUtf8Text(const char* data, std::size_t size)
@@ -123,34 +251,31 @@ std::size_t KVFindUtf8Text::findLiteral(const unsigned char* data, std::size_t s
     const auto* p = reinterpret_cast<const unsigned char*>(needle.constData());
     // Folding sets bit 5 of both sides: an ASCII letter then matches in either case, and what
     // else comes to match by it is ruled out by the exact comparison of the candidates.
-    const unsigned char fold = foldAscii ? 0x20 : 0;
-    const unsigned char first = p[0] | fold;
-    const unsigned char lastByte = p[m - 1] | fold;
+    const LiteralScan scan = literalScan(p, m, foldAscii);
     const std::size_t last = size - m; // the last place a match may begin
-    const auto matchesAt = [&](std::size_t at) {
-        if (!foldAscii)
-            return std::memcmp(data + at + 1, p + 1, m - 1) == 0;
-        for (std::size_t k = 1; k < m; ++k)
-            if (lowerAscii(data[at + k]) != p[k])
-                return false;
-        return lowerAscii(data[at]) == p[0];
-    };
     std::size_t i = from;
+#if KV_FIND_HAS_AVX2
+    if (hasAvx2()) {
+        const std::size_t found = findCandidatesAvx2(data, i, last, p, m, scan);
+        if (found != npos)
+            return found;
+    }
+#endif
 #if defined(__SSE2__)
-    // Sixteen places at a time: those where both the needle's first and its last byte are.
-    const __m128i firstBytes = _mm_set1_epi8(char(first));
-    const __m128i lastBytes = _mm_set1_epi8(char(lastByte));
-    const __m128i folding = _mm_set1_epi8(char(fold));
+    // Sixteen places at a time: those where both of the needle's least common bytes are.
+    const __m128i rareBytes = _mm_set1_epi8(char(scan.rare));
+    const __m128i otherBytes = _mm_set1_epi8(char(scan.other));
+    const __m128i folding = _mm_set1_epi8(char(scan.fold));
     while (i + 16 <= last + 1) {
-        const __m128i head =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)), folding);
-        const __m128i tail =
-            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + m - 1)), folding);
+        const __m128i rare =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + scan.rareAt)), folding);
+        const __m128i other =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + scan.otherAt)), folding);
         auto mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(head, firstBytes), _mm_cmpeq_epi8(tail, lastBytes))));
+            _mm_and_si128(_mm_cmpeq_epi8(rare, rareBytes), _mm_cmpeq_epi8(other, otherBytes))));
         while (mask) {
             const std::size_t at = i + std::size_t(std::countr_zero(mask));
-            if (matchesAt(at))
+            if (literalAt(data + at, p, m, foldAscii))
                 return at;
             mask &= mask - 1;
         }
@@ -158,7 +283,8 @@ std::size_t KVFindUtf8Text::findLiteral(const unsigned char* data, std::size_t s
     }
 #endif
     for (; i <= last; ++i)
-        if ((data[i] | fold) == first && (data[i + m - 1] | fold) == lastByte && matchesAt(i))
+        if ((data[i + scan.rareAt] | scan.fold) == scan.rare &&
+            (data[i + scan.otherAt] | scan.fold) == scan.other && literalAt(data + i, p, m, foldAscii))
             return i;
     return npos;
 }
@@ -181,6 +307,13 @@ void KVFindUtf8Text::advanceTo(std::size_t byte) {
             return _mm_or_si128(v, _mm_cmpeq_epi8(v, carriageReturn));
         };
         const auto feeds = [&](const __m128i& v) { return _mm_cmpeq_epi8(v, lineFeed); }; // -1 a line feed
+#if KV_FIND_HAS_AVX2
+        if (hasAvx2()) {
+            const std::size_t plainEnd = countPlainBlocksAvx2(d, i, byte, m_line);
+            m_units += plainEnd - i;
+            i = plainEnd;
+        }
+#endif
         while (i + 64 <= byte && (i == 0 || d[i - 1] != '\r')) {
             const __m128i v0 = load(i), v1 = load(i + 16), v2 = load(i + 32), v3 = load(i + 48);
             if (_mm_movemask_epi8(

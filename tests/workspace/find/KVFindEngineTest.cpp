@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/find/KVFindEngine.h"
+#include "workspace/find/KVFindUtf8Text.h"
 
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
@@ -759,4 +760,45 @@ TEST(KVFindEngine, RegexTriedWhereItsMatchesCanBeginFindsWhatTheWholeSearchFinds
         }
     }
     EXPECT_GE(total, 40); // the texts give every expression hits to compare
+}
+
+// The search of a literal in a file's bytes looks first at the places of the needle's least
+// common bytes, sixteen or thirty-two places at a time: it must still find every place a plain
+// comparison finds, at any distance from the text's start and end (the wide steps and the
+// byte-by-byte rest alike), with near misses that hold those bytes alone, and when folding
+// with bytes that set bit 5 of something else (a line feed is "*" with it set).
+TEST(KVFindEngine, LiteralInBytesIsFoundWhereAPlainComparisonFindsIt) {
+    const QByteArray needles[] = {"import", "mp", "x", "zz", "aaa", "q@z", "*\nimport", "the end.", "ImPort"};
+    const QByteArray fillers[] = {"import from mp im pport imp ort ", "zzaz@q`zQ@Z aa a",
+                                  "\n*\n* IMPORT Import\tthe end", "\xC3\xA9mp\xE2\x80\xA9 x"};
+    const auto plain = [](const QByteArray& text, const QByteArray& needle, bool fold) {
+        QList<std::size_t> places;
+        const QByteArray t = fold ? text.toLower() : text;
+        for (qsizetype at = t.indexOf(needle); at >= 0; at = t.indexOf(needle, at + needle.size()))
+            places.append(std::size_t(at));
+        return places;
+    };
+    for (const QByteArray& needle : needles) {
+        for (const bool fold : {false, true}) {
+            const QByteArray wanted = fold ? needle.toLower() : needle;
+            for (const QByteArray& filler : fillers) {
+                for (qsizetype length = 0; length < 100; length += 7) {
+                    for (qsizetype at = 0; at <= length; at += 3) {
+                        QByteArray text = filler.repeated(8).left(length);
+                        text.insert(at, needle);
+                        SCOPED_TRACE((needle + " in " + text + (fold ? " folded" : "")).toStdString());
+                        QList<std::size_t> found;
+                        const auto* bytes = reinterpret_cast<const unsigned char*>(text.constData());
+                        const auto size = std::size_t(text.size());
+                        for (std::size_t place = KVFindUtf8Text::findLiteral(bytes, size, wanted, 0, fold);
+                             place != KVFindUtf8Text::npos;
+                             place = KVFindUtf8Text::findLiteral(bytes, size, wanted, place + wanted.size(),
+                                                                 fold))
+                            found.append(place);
+                        ASSERT_EQ(found, plain(text, wanted, fold));
+                    }
+                }
+            }
+        }
+    }
 }
