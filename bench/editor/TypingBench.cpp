@@ -214,41 +214,60 @@ void settleTurns(const PaintedArea& painted) {
 // turns it causes are over and the last repaint they asked for is done. Nothing else repaints:
 // what the counters show is what the window pays for the key (the styles, too, come from the
 // theme manager, as the window's do).
-void BM_KeyInWindow50kLines(benchmark::State& state) {
+// An editor of `text` in a window, the caret placed at `caretIn(document)` and in view, and
+// the keys of the benchmark typed through the window: twenty letters, then twenty backspaces,
+// so that the line keeps about its length. `onKey` hears each key's wall and CPU time in
+// milliseconds and the area it repainted.
+template <typename Place, typename Heard>
+void timeKeysThroughWindow(benchmark::State& state, const QString& text, Place caretIn, Heard onKey) {
     LXViewController editor;
     editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &KVThemeManager::instance());
     editor.view()->resize(1000, 800);
-    editor.setSourceString(standardLibraryLines(50000), 4);
+    editor.setSourceString(text, 4);
     editor.view()->show();
     while (editor.isLoadingText())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     LXTextView* textView = editor.textView();
-    QTextCursor cursor(textView->document()->findBlockByNumber(24999));
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    textView->setTextCursor(cursor);
+    textView->setTextCursor(caretIn(textView->document()));
     textView->centerCursor();
     textView->setFocus();
     QWindow* window = editor.view()->windowHandle();
     PaintedArea painted(editor);
     settleTurns(painted);
-    std::vector<double> wall, cpu, text, gutter, other;
     int i = 0;
     for (auto _ : state) {
         painted.clear();
-        // Twenty letters, then twenty backspaces: the line keeps about its length, as a line
-        // being edited does, and never becomes the text's widest.
         const bool letter = i % 40 < 20;
         const char key = char('a' + (i++ % 20));
         QElapsedTimer timer;
         timer.start();
         const double cpuBefore = processCpuMilliseconds();
         typeThroughWindow(window, letter ? key : '\b', painted);
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(processCpuMilliseconds() - cpuBefore);
-        text.push_back(painted.text);
-        gutter.push_back(painted.gutter);
-        other.push_back(painted.other);
+        onKey(letter, double(timer.nsecsElapsed()) / 1e6, processCpuMilliseconds() - cpuBefore, painted);
     }
+}
+
+// Keys typed through the window (as the window system hands them over, shortcuts looked at
+// first) at the end of line 25,000 of 50,000 lines of real code; each key is timed until the
+// turns it causes are over and the last repaint they asked for is done. Nothing else repaints:
+// what the counters show is what the window pays for the key (the styles, too, come from the
+// theme manager, as the window's do). The line never becomes the text's widest.
+void BM_KeyInWindow50kLines(benchmark::State& state) {
+    std::vector<double> wall, cpu, text, gutter, other;
+    timeKeysThroughWindow(
+        state, standardLibraryLines(50000),
+        [](QTextDocument* document) {
+            QTextCursor cursor(document->findBlockByNumber(24999));
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            return cursor;
+        },
+        [&](bool, double ms, double cpuMs, const PaintedArea& painted) {
+            wall.push_back(ms);
+            cpu.push_back(cpuMs);
+            text.push_back(painted.text);
+            gutter.push_back(painted.gutter);
+            other.push_back(painted.other);
+        });
     state.counters["p50_ms"] = percentile(wall, 0.50);
     state.counters["p95_ms"] = percentile(wall, 0.95);
     state.counters["cpu_p50_ms"] = percentile(cpu, 0.50);
@@ -284,36 +303,21 @@ QString standardLibraryOnOneLine(qsizetype characters) {
 // or at its end (1): twenty letters, then twenty backspaces, each timed (wall and CPU) until
 // the turns it causes are over and the last repaint they asked for is done.
 void BM_KeyInWindowTenMegabyteLine(benchmark::State& state) {
-    LXViewController editor;
-    editor.setGrammarNameAttributeProvider(QStringLiteral("py"), &KVThemeManager::instance());
-    editor.view()->resize(1000, 800);
-    editor.setSourceString(standardLibraryOnOneLine(10 * 1000 * 1000) + u'\n', 4);
-    editor.view()->show();
-    while (editor.isLoadingText())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    LXTextView* textView = editor.textView();
-    const QTextBlock line = textView->document()->firstBlock();
-    QTextCursor cursor(textView->document());
-    cursor.setPosition(line.position() + (state.range(0) == 0 ? line.length() / 2 : line.length() - 1));
-    textView->setTextCursor(cursor);
-    textView->centerCursor();
-    textView->setFocus();
-    QWindow* window = editor.view()->windowHandle();
-    PaintedArea painted(editor);
-    settleTurns(painted);
+    const bool atEnd = state.range(0) != 0;
     std::vector<double> wall, cpu, letters, backspaces;
-    int i = 0;
-    for (auto _ : state) {
-        const bool letter = i % 40 < 20;
-        const char key = char('a' + (i++ % 20));
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuBefore = processCpuMilliseconds();
-        typeThroughWindow(window, letter ? key : '\b', painted);
-        wall.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpu.push_back(processCpuMilliseconds() - cpuBefore);
-        (letter ? letters : backspaces).push_back(wall.back());
-    }
+    timeKeysThroughWindow(
+        state, standardLibraryOnOneLine(10 * 1000 * 1000) + u'\n',
+        [atEnd](QTextDocument* document) {
+            const QTextBlock line = document->firstBlock();
+            QTextCursor cursor(document);
+            cursor.setPosition(line.position() + (atEnd ? line.length() - 1 : line.length() / 2));
+            return cursor;
+        },
+        [&](bool letter, double ms, double cpuMs, const PaintedArea&) {
+            wall.push_back(ms);
+            cpu.push_back(cpuMs);
+            (letter ? letters : backspaces).push_back(ms);
+        });
     state.counters["p50_ms"] = percentile(wall, 0.50);
     state.counters["p95_ms"] = percentile(wall, 0.95);
     state.counters["max_ms"] = percentile(wall, 1.0);
