@@ -135,6 +135,18 @@ LiteralScan literalScan(const unsigned char* p, std::size_t m, bool foldAscii) {
     return scan;
 }
 
+// The first of the candidates a vector scan marked (bit k: the place i + k) that holds the whole
+// needle, or npos.
+inline std::size_t firstMatchAmong(unsigned mask, const unsigned char* data, std::size_t i,
+                                   const unsigned char* p, std::size_t m, bool foldAscii) {
+    for (; mask; mask &= mask - 1) {
+        const std::size_t at = i + std::size_t(std::countr_zero(mask));
+        if (literalAt(data + at, p, m, foldAscii))
+            return at;
+    }
+    return KVFindUtf8Text::npos;
+}
+
 #if KV_FIND_HAS_AVX2
 bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
@@ -157,12 +169,9 @@ __attribute__((target("avx2"))) std::size_t findCandidatesAvx2(const unsigned ch
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + i + scan.otherAt)), folding);
         auto mask = unsigned(_mm256_movemask_epi8(
             _mm256_and_si256(_mm256_cmpeq_epi8(rare, rareBytes), _mm256_cmpeq_epi8(other, otherBytes))));
-        while (mask) {
-            const std::size_t at = i + std::size_t(std::countr_zero(mask));
-            if (literalAt(data + at, p, m, foldAscii))
-                return at;
-            mask &= mask - 1;
-        }
+        if (const std::size_t at = firstMatchAmong(mask, data, i, p, m, foldAscii);
+            at != KVFindUtf8Text::npos)
+            return at;
         i += 32;
     }
     return KVFindUtf8Text::npos;
@@ -273,12 +282,8 @@ std::size_t KVFindUtf8Text::findLiteral(const unsigned char* data, std::size_t s
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + scan.otherAt)), folding);
         auto mask = unsigned(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(rare, rareBytes), _mm_cmpeq_epi8(other, otherBytes))));
-        while (mask) {
-            const std::size_t at = i + std::size_t(std::countr_zero(mask));
-            if (literalAt(data + at, p, m, foldAscii))
-                return at;
-            mask &= mask - 1;
-        }
+        if (const std::size_t at = firstMatchAmong(mask, data, i, p, m, foldAscii); at != npos)
+            return at;
         i += 16;
     }
 #endif
