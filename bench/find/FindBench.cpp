@@ -42,31 +42,43 @@ std::optional<QString> readSource(const QString& path, platform::Error* error) {
     return text.value();
 }
 
+// Searches `folder` for `text` as the window does (its files read by the window's reader) or as
+// korvane-find does (the engine reading each file's bytes), counting the hits, the files read
+// by the window's reader and the files with hits.
+void searchFolder(benchmark::State& state, const QString& folder, const QString& text, bool matchCase,
+                  bool regex, const KVPatternList& excludes, bool fromWindow) {
+    const KVFindParameters parameters =
+        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
+            folder, text, QString(), matchCase, regex);
+    qint64 hits = 0;
+    qint64 filesRead = 0;
+    qint64 filesWithHits = 0;
+    for (auto _ : state) {
+        hits = filesRead = filesWithHits = 0;
+        KVFindEngine::SearchCallbacks callbacks;
+        if (fromWindow)
+            callbacks.sourceForFile = [&](const QString& path, platform::Error* error) {
+                ++filesRead;
+                return readSource(path, error);
+            };
+        callbacks.deliver = [&](const QString&, const QList<KVFileLocation>& found) {
+            ++filesWithHits;
+            hits += found.size();
+        };
+        KVFindEngine::search(parameters, excludes, callbacks);
+    }
+    if (fromWindow)
+        state.counters["files"] = double(filesRead);
+    state.counters["files with hits"] = double(filesWithHits);
+    state.counters["hits"] = double(hits);
+}
+
 void searchStandardLibrary(benchmark::State& state, const QString& text, bool regex, bool fromWindow = true) {
     KVPatternList excludes;
     for (const char* pattern : {"*.pyc", "__pycache__", "*.so"})
         excludes.append(
             std::shared_ptr<const KVPattern>(KVPattern::patternWithString(QString::fromLatin1(pattern))));
-    const KVFindParameters parameters =
-        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
-            root, text, QString(), false, regex);
-    qint64 hits = 0;
-    qint64 files = 0;
-    for (auto _ : state) {
-        hits = 0;
-        files = 0;
-        KVFindEngine::SearchCallbacks callbacks;
-        if (fromWindow)
-            callbacks.sourceForFile = [&](const QString& path, platform::Error* error) {
-                ++files;
-                return readSource(path, error);
-            };
-        callbacks.deliver = [&](const QString&, const QList<KVFileLocation>& found) { hits += found.size(); };
-        KVFindEngine::search(parameters, excludes, callbacks);
-    }
-    if (fromWindow)
-        state.counters["files"] = double(files);
-    state.counters["hits"] = double(hits);
+    searchFolder(state, root, text, false, regex, excludes, fromWindow);
 }
 
 // A common word: many hits, so preview building dominates.
@@ -103,23 +115,7 @@ const QString& tenCopies() {
 }
 
 void searchTenCopies(benchmark::State& state, const QString& text, bool regex) {
-    const KVFindParameters parameters =
-        KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
-            tenCopies(), text, QString(), true, regex);
-    qint64 hits = 0;
-    qint64 files = 0;
-    for (auto _ : state) {
-        hits = 0;
-        files = 0;
-        KVFindEngine::SearchCallbacks callbacks;
-        callbacks.deliver = [&](const QString&, const QList<KVFileLocation>& found) {
-            ++files;
-            hits += found.size();
-        };
-        KVFindEngine::search(parameters, {}, callbacks);
-    }
-    state.counters["files with hits"] = double(files);
-    state.counters["hits"] = double(hits);
+    searchFolder(state, tenCopies(), text, true, regex, {}, false);
 }
 
 // The literal of korvane-find's measure beside ripgrep: hits in most source files.
