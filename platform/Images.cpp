@@ -4,8 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <mutex>
 
@@ -13,6 +16,35 @@
 static void initImageResources() {
     Q_INIT_RESOURCE(korvane_images);
 }
+
+namespace {
+
+const QStringList& imageExtensions() {
+    static const QStringList extensions = {QStringLiteral(".png"), QStringLiteral(".svg")};
+    return extensions;
+}
+
+// A drawing at its own size, `scale` pixels to the point.
+QImage renderedSvg(const QString& path, qreal scale) {
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return QImage();
+    QImage image(renderer.defaultSize() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QImage loadedImage(const QString& path, qreal scale) {
+    if (path.isEmpty())
+        return QImage();
+    return path.endsWith(QLatin1String(".svg")) ? renderedSvg(path, scale) : QImage(path);
+}
+
+} // namespace
 
 namespace platform {
 
@@ -26,24 +58,30 @@ QString imageResourcePath(const QString& name) {
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return QString();
     const QString base = QStringLiteral(":/images/") + name;
-    if (name.endsWith(QLatin1String(".png")) && QFile::exists(base))
-        return base;
-    const QString png = base + QStringLiteral(".png");
-    return QFile::exists(png) ? png : QString();
+    for (const QString& extension : imageExtensions()) {
+        if (name.endsWith(extension) && QFile::exists(base))
+            return base;
+    }
+    for (const QString& extension : imageExtensions()) {
+        if (QFile::exists(base + extension))
+            return base + extension;
+    }
+    return QString();
 }
 
 QImage imageDataNamed(const QString& name) {
-    const QString path = imageResourcePath(name);
-    return path.isEmpty() ? QImage() : QImage(path);
+    return loadedImage(imageResourcePath(name), 1);
 }
 
 QPixmap imageNamed(const QString& name) {
+    if (!qGuiApp)
+        return QPixmap();                 // a command-line program without a screen
     static QHash<QString, QPixmap> cache; // main thread only, like every QPixmap
     const auto it = cache.constFind(name);
     if (it != cache.constEnd())
         return *it;
-    const QString path = imageResourcePath(name);
-    QPixmap pixmap = path.isEmpty() ? QPixmap() : QPixmap(path);
+    // A drawing in the screen's pixels, so that it stays sharp on a dense screen.
+    QPixmap pixmap = QPixmap::fromImage(loadedImage(imageResourcePath(name), qGuiApp->devicePixelRatio()));
     if (!pixmap.isNull())
         cache.insert(name, pixmap);
     return pixmap;
@@ -52,8 +90,11 @@ QPixmap imageNamed(const QString& name) {
 QStringList imageNames() {
     registerImages();
     QStringList names;
-    for (const QString& file : QDir(QStringLiteral(":/images")).entryList(QDir::Files, QDir::Name))
-        names.append(file.endsWith(QLatin1String(".png")) ? file.chopped(4) : file);
+    for (const QString& file : QDir(QStringLiteral(":/images")).entryList(QDir::Files, QDir::Name)) {
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        const bool known = dot > 0 && imageExtensions().contains(file.mid(dot));
+        names.append(known ? file.left(dot) : file);
+    }
     return names;
 }
 

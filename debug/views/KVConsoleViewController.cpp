@@ -128,8 +128,9 @@ void KVConsoleViewController::viewDidLoad() {
     setIsRunning(m_isRunning);
     layout->addWidget(bar);
 
+    // The divider look of the user's setting, as the window's containers have it.
     m_uberView = new IDEUberView(
-        QRect(0, controlBarHeight, container->width(), qMax(0, container->height() - controlBarHeight)), 2,
+        QRect(0, controlBarHeight, container->width(), qMax(0, container->height() - controlBarHeight)),
         container);
     m_uberView->setAutosaveName(QStringLiteral("consoleUberView"));
     layout->addWidget(m_uberView, 1);

@@ -64,19 +64,26 @@ KVThemePtr KVThemeReader::loadThemeAtPath(const QString& path) {
                   qUtf8Printable(QStringLiteral("%1: %2").arg(path, file.errorString())));
         return KVTheme::themeWithNameAttributes(name, fallbackStyles());
     }
-    const KVThemePtr theme =
-        KVTheme::themeWithNameAttributes(name, attributesFromCSSSource(QString::fromUtf8(file.readAll())));
+    const KVThemePtr theme = KVTheme::themeWithNameAttributes(
+        name, attributesFromCSSSource(QString::fromUtf8(file.readAll()), path));
     const LXTextStylePtr base = theme->attributes().value(defaultSelector);
     if (base && base->font)
         theme->setDefaultTabInterval(tabIntervalForFontSize(base->fontPixelSize));
     return theme;
 }
 
-LXThemeStyles KVThemeReader::attributesFromCSSSource(const QString& source) {
+LXThemeStyles KVThemeReader::attributesFromCSSSource(const QString& source, const QString& sourceName) {
     platform::Error error;
     LXThemeStyles styles = parseStylesheet(source, &error);
-    if (!error.domain.isEmpty())
-        qCWarning(korvaneThemesLog, "%s", qUtf8Printable(error.description()));
+    if (!error.domain.isEmpty()) {
+        // "file:line:column: ", as compilers say where, so that a theme's author finds the fault.
+        QString place;
+        if (!sourceName.isEmpty() && error.userInfo.contains(GMParser::errorColumnNumberKey()))
+            place = QStringLiteral("%1:%2:%3: ")
+                        .arg(sourceName, error.userInfo.value(GMParser::errorLineNumberKey()).toString(),
+                             error.userInfo.value(GMParser::errorColumnNumberKey()).toString());
+        qCWarning(korvaneThemesLog, "%s", qUtf8Printable(place + error.description()));
+    }
     if (!styles.contains(defaultSelector)) {
         LXThemeStyles withFallback = fallbackStyles();
         for (auto it = styles.cbegin(); it != styles.cend(); ++it)

@@ -17,9 +17,11 @@ public:
     static QString themeNameForFilename(const QString& filename);
     // Reads one stylesheet; a file that cannot be read gives the built-in styles.
     static KVThemePtr loadThemeAtPath(const QString& path);
-    // The styles of a stylesheet text. A text that does not parse is logged and gives what was
+    // The styles of a stylesheet text. A text that does not parse is logged (after the file
+    // name `sourceName`, when given, and the line and column of the fault) and gives what was
     // gathered before the error; styles without ".default" get the built-in ones beneath them.
-    static LXThemeStyles attributesFromCSSSource(const QString& source);
+    static LXThemeStyles attributesFromCSSSource(const QString& source,
+                                                 const QString& sourceName = QString());
     // The styles used when a theme cannot be read.
     static LXThemeStyles fallbackStyles();
     // The default tab interval for a font size: the size times "LXTabWidth" (4 when below 1)

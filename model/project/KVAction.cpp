@@ -5,6 +5,8 @@
 #include "model/settings/KVUserDefaults.h"
 #include "model/support/KVPlistReader.h"
 
+#include "platform/Images.h"
+
 namespace {
 
 QString orEmpty(const QString& text) {
@@ -54,9 +56,11 @@ QVariantMap KVAction::asPlist() const {
 }
 
 QIcon KVAction::iconNamed(const QString& iconName) {
-    // The desktop theme's icons for the platform's standard image names the actions use.
+    // The desktop theme's icons for the platform's standard image names the actions use; where
+    // the theme has none, our own drawing of the same thing.
     if (iconName == QLatin1String("NSImageNameRightFacingTriangleTemplate"))
-        return QIcon::fromTheme(QStringLiteral("media-playback-start"));
+        return QIcon::fromTheme(QStringLiteral("media-playback-start"),
+                                QIcon(platform::imageNamed(QStringLiteral("right_facing_triangle"))));
     if (iconName == QLatin1String("NSImageNameListViewTemplate"))
         return QIcon::fromTheme(QStringLiteral("view-list-details"));
     return QIcon();

@@ -102,6 +102,8 @@ QVariant GMParser::parse(platform::Error* error) {
     m_lookahead.clear();
     m_markers.clear();
     m_resyncSet.clear();
+    m_furthestTrialFailure = TrialFailure();
+    m_realFailureOffset = 0;
     refreshDelegateAnswers();
     clearMemo();
 
@@ -110,10 +112,13 @@ QVariant GMParser::parse(platform::Error* error) {
         start();
         result = m_assembly->target().isValid() ? m_assembly->target() : QVariant::fromValue(m_assembly);
     } catch (GMRecognitionException* e) {
+        reportFurthestTrialFailure();
         qCWarning(korvaneParsingLog, "%s: %s", qUtf8Printable(e->name()), qUtf8Printable(e->reason()));
-        platform::setError(
-            error, errorWithDomainNameReasonRangeLineNumber(QStringLiteral("GramletErrorDomain"), e->name(),
-                                                            e->reason(), e->range(), e->lineNumber()));
+        platform::Error record = errorWithDomainNameReasonRangeLineNumber(
+            QStringLiteral("GramletErrorDomain"), e->name(), e->reason(), e->range(), e->lineNumber());
+        if (const std::optional<std::uint64_t> column = columnOf(e->range().location))
+            record.userInfo.insert(errorColumnNumberKey(), QVariant::fromValue<qulonglong>(*column));
+        platform::setError(error, std::move(record));
     } catch (const GMTokenizerException& e) {
         qCWarning(korvaneParsingLog, "%s", qUtf8Printable(e.reason()));
         platform::setError(
@@ -142,6 +147,7 @@ QVariant GMParser::parse(platform::Error* error) {
     m_lookahead.clear();
     m_markers.clear();
     m_resyncSet.clear();
+    m_furthestTrialFailure = TrialFailure();
     return result;
 }
 
@@ -403,11 +409,17 @@ void GMParser::fillRecognitionFailure(const QString& name, const QString& messag
     if (m_assembly) {
         near = nearText();
         token = LT(1);
+        if (isSpeculating())
+            noteTrialFailure(name, message, 0, QString());
+        else
+            m_realFailureOffset = token->offset();
     }
-    const std::uint64_t line = token ? token->lineNumber() : 0;
-    const platform::Range range =
-        token ? platform::Range{token->offset(), std::uint64_t(token->stringValue().size())}
-              : platform::Range{};
+    std::uint64_t line = token ? token->lineNumber() : 0;
+    platform::Range range = token
+                                ? platform::Range{token->offset(), std::uint64_t(token->stringValue().size())}
+                                : platform::Range{};
+    if (token && token->isEOF())
+        placeAtEndOfInput(range, line);
     const QString found = token ? token->stringValue() : QStringLiteral("-nothing-");
     // One pass over the format: parsed text never acts as a placeholder.
     const QString reason = QStringLiteral("Line : %1\nNear : %2\n%3\nFound : %4")
@@ -419,22 +431,82 @@ void GMParser::fillRecognitionFailure(const QString& name, const QString& messag
 }
 
 bool GMParser::failWithNameMessage(const QString& name, const QString& message) {
-    if (!isSpeculating())
+    if (isSpeculating())
+        noteTrialFailure(name, message, 0, QString());
+    else
         fillRecognitionFailure(name, message);
     return false;
 }
 
-// The messages are made only for a failure outside a trial.
+// The messages are made only for a failure outside a trial, or one that is reported.
 bool GMParser::failExpected(std::int64_t kind) {
-    if (isSpeculating())
+    if (isSpeculating()) {
+        noteTrialFailure(failedMatchName(), QString(), kind, QString());
         return false;
+    }
     return failWithNameMessage(failedMatchName(), expectedMessage(kind));
 }
 
 bool GMParser::failNoViableAlternative(const QString& ruleName) {
-    if (isSpeculating())
+    if (isSpeculating()) {
+        noteTrialFailure(failedMatchName(), QString(), 0, ruleName);
         return false;
+    }
     return failWithNameMessage(failedMatchName(), noViableAlternativeMessage(ruleName));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Where a failed parse went wrong
+
+void GMParser::noteTrialFailure(const QString& name, const QString& message, std::int64_t expectedKind,
+                                const QString& ruleName) {
+    if (!m_assembly)
+        return;
+    lookaheadToken(1);
+    const GMTokenPtr& token = m_lookahead[std::size_t(m_p)];
+    // A later failure at the same token replaces an earlier one: it comes from a rule that
+    // tried more there. The end of input lies beyond every token (its offset is not-found).
+    const GMTokenPtr& furthest = m_furthestTrialFailure.token;
+    if (furthest && token->offset() < furthest->offset())
+        return;
+    m_furthestTrialFailure = {token, std::size_t(m_p), name, message, expectedKind, ruleName};
+}
+
+void GMParser::reportFurthestTrialFailure() {
+    TrialFailure failure = std::move(m_furthestTrialFailure);
+    m_furthestTrialFailure = TrialFailure();
+    if (!failure.token || failure.token->offset() <= m_realFailureOffset || !m_assembly || !m_markers.empty())
+        return;
+    // Tokens a trial read stay buffered until the real pass has consumed them, and that pass
+    // fails before the place of any failure still kept; a token no longer there is not reported.
+    if (failure.index >= m_lookahead.size() || m_lookahead[failure.index] != failure.token)
+        return;
+    QString message = failure.message;
+    if (message.isNull()) {
+        message = failure.expectedKind        ? expectedMessage(failure.expectedKind)
+                  : failure.ruleName.isNull() ? QStringLiteral("")
+                                              : noViableAlternativeMessage(failure.ruleName);
+    }
+    seek(std::int64_t(failure.index));
+    fillRecognitionFailure(failure.name, message);
+}
+
+void GMParser::placeAtEndOfInput(platform::Range& range, std::uint64_t& line) const {
+    if (!m_tokenizer || m_hasTokenSource || m_tokenizer->stream())
+        return;
+    range = platform::Range{std::uint64_t(m_tokenizer->string().size()), 0};
+    line = m_tokenizer->lineNumber();
+}
+
+std::optional<std::uint64_t> GMParser::columnOf(std::uint64_t location) const {
+    if (!m_tokenizer || m_hasTokenSource || m_tokenizer->stream())
+        return std::nullopt;
+    const QString& text = m_tokenizer->string();
+    if (location > std::uint64_t(text.size()))
+        return std::nullopt;
+    const qsizetype lineStart =
+        location == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), qsizetype(location) - 1) + 1;
+    return location - std::uint64_t(lineStart) + 1;
 }
 
 // ---------------------------------------------------------------------------------------------

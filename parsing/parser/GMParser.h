@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class GMTokenizer;
@@ -83,6 +84,9 @@ public:
     static QString errorFailureReasonKey() { return QStringLiteral("localizedFailureReason"); }
     static QString errorRangeKey() { return QStringLiteral("range"); }
     static QString errorLineNumberKey() { return QStringLiteral("lineNumber"); }
+    // The column of the failure in its line, counted in characters from 1; only a parse of a
+    // text has one.
+    static QString errorColumnNumberKey() { return QStringLiteral("columnNumber"); }
 
     // --- Kinds.
     std::int64_t tokenKindForString(const QString& text) const {
@@ -482,6 +486,29 @@ private:
     // Fills the exception with a failure's name and texts, as raiseWithNameMessage raises it.
     void fillRecognitionFailure(const QString& name, const QString& message);
 
+    // A failure of a trial, kept while it is the one that reached furthest into the input: there
+    // the grammar could take no further token. A failed parse reports it when it lies beyond
+    // the real pass's failure, which comes only where the whole alternative that a trial gave
+    // up on began. Its message is made only when it is reported.
+    struct TrialFailure {
+        GMTokenPtr token;      // none while no trial has failed
+        std::size_t index = 0; // the token's place in the lookahead buffer
+        QString name;
+        QString message;
+        std::int64_t expectedKind = 0; // the message is "Expected : <kind>"
+        QString ruleName;              // the message is "No viable alternative found in rule '<ruleName>'."
+    };
+    void noteTrialFailure(const QString& name, const QString& message, std::int64_t expectedKind,
+                          const QString& ruleName);
+    // Before a failed parse is reported: the furthest trial failure, when it lies beyond the
+    // real one, becomes the parse's failure. So the report is always the last failure at the
+    // furthest token any pass reached.
+    void reportFurthestTrialFailure();
+    // Where the end of input stands, for a failure there: the end of the text, on its last line.
+    void placeAtEndOfInput(platform::Range& range, std::uint64_t& line) const;
+    // The error record's column of `location`, when the parse read a text.
+    std::optional<std::uint64_t> columnOf(std::uint64_t location) const;
+
     GMParserDelegate* m_delegate = nullptr;
     unsigned m_respondedCallbacks = 0;
     std::shared_ptr<GMTokenizer> m_tokenizer;
@@ -510,4 +537,7 @@ private:
     std::uint64_t m_tokenSourceIndex = 0;
     std::uint64_t m_tokenSourceCount = 0;
     std::vector<GMMemoTable*> m_usedMemos;
+    TrialFailure m_furthestTrialFailure;
+    // The input offset of the token where the real pass failed.
+    std::uint64_t m_realFailureOffset = 0;
 };

@@ -45,6 +45,11 @@ double heightOf(const QWidget* view) {
     return view ? view->height() : 0;
 }
 
+// A one-pixel line at x is drawn on the pixel right of x (at y, on the pixel below): a divider's
+// right and bottom edges are drawn one pixel in, so that they show inside the divider as its
+// left and top edges do, rather than under the pane beside it.
+constexpr double farEdgeInset = 1;
+
 } // namespace
 
 IDEUberViewSplitView::IDEUberViewSplitView(const QRect& frame, IDEUberView* uberView, bool sideBySide,
@@ -307,24 +312,32 @@ void IDEUberViewSplitView::drawDividerInRect(QPainter& painter, const QRectF& r)
     painter.save();
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(m_borderColor, 1));
-    painter.drawRect(r.adjusted(-1, 0, 1, 0));
+    painter.drawRect(r.adjusted(-1, 0, 1, -farEdgeInset));
     painter.setPen(QPen(Qt::white, 1));
     painter.drawRect(QRectF(r.x() - 1, r.y() - 0.5, r.width() + 2, r.height() + 1));
     painter.restore();
 }
 
-void IDEUberViewSplitView::drawVertDivotInRect(QPainter& painter, const QRectF& r) {
-    const QRectF circle(r.x() + r.width() / 2 - 2.25, r.height() / 2 - 2.25, 4.5, 4.5);
+namespace {
+
+// The divot: a disc 4.5 points across, smoothed, since a circle that small is all edge.
+void fillDivot(QPainter& painter, const QRectF& circle) {
     QPainterPath path;
     path.addRoundedRect(circle, 2.25, 2.25);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillPath(path, divotGradient(circle, 70));
+    painter.restore();
+}
+
+} // namespace
+
+void IDEUberViewSplitView::drawVertDivotInRect(QPainter& painter, const QRectF& r) {
+    fillDivot(painter, QRectF(r.x() + r.width() / 2 - 2.25, r.height() / 2 - 2.25, 4.5, 4.5));
 }
 
 void IDEUberViewSplitView::drawHorizDivotInRect(QPainter& painter, const QRectF& r) {
-    const QRectF circle(r.width() / 2 - 2.25, r.y() + r.height() / 2 - 2.25, 4.5, 4.5);
-    QPainterPath path;
-    path.addRoundedRect(circle, 2.25, 2.25);
-    painter.fillPath(path, divotGradient(circle, 70));
+    fillDivot(painter, QRectF(r.width() / 2 - 2.25, r.y() + r.height() / 2 - 2.25, 4.5, 4.5));
 }
 
 namespace {
@@ -362,8 +375,9 @@ void IDEUberViewSplitView::drawColumnDividerInRect(QPainter& painter, const QRec
     const QRectF r = rect.adjusted(0, -1, 0, 1);
     // The edge towards the middle breaks where the rows meet; the column's own edge where its
     // sub-panes meet.
-    const double middleEdge = column.isLeading() ? r.x() + r.width() : r.x();
-    const double columnEdge = column.isLeading() ? r.x() : r.x() + r.width();
+    const double farEdge = r.x() + r.width() - farEdgeInset;
+    const double middleEdge = column.isLeading() ? farEdge : r.x();
+    const double columnEdge = column.isLeading() ? r.x() : farEdge;
     QPainterPath path;
     std::vector<double> rowGaps;
     const double a = heightOf(uber->topView());

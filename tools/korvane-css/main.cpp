@@ -4,8 +4,9 @@
 //
 // Reads a theme stylesheet the way the editor does and prints, one line per selector in name
 // order, the style it gets: foreground colour and background as #RRGGBBAA, font family and
-// size, bold, italic, underline and face. A file that does not parse prints its error record
-// and exits with 1; unreadable files exit with 2.
+// size, bold, italic, underline and face. A file that does not parse prints its error record,
+// with the line and column of the first token the grammar could not take, and exits with 1;
+// unreadable files exit with 2.
 #include "editor/themes/KVInstalledThemeFonts.h"
 #include "parsing/grammars/minicss/LXMiniCSSAssembler.h"
 #include "parsing/grammars/minicss/LXMiniCSSParser.h"
@@ -85,6 +86,7 @@ int main(int argc, char* argv[]) {
         out << "description: " << error.userInfo.value(GMParser::errorDescriptionKey()).toString() << "\n";
         out << "reason: " << error.failureReason << "\n";
         out << "line: " << error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong() << "\n";
+        out << "column: " << error.userInfo.value(GMParser::errorColumnNumberKey()).toULongLong() << "\n";
         out << "range: {" << range.location << ", " << range.length << "}\n";
         return 1;
     }

@@ -312,7 +312,8 @@ void KVMainWindowController::setUpOuterUberView() {
     if (QWidget* window = this->window())
         m_windowContainerView->resize(window->size());
     m_midContainerView->resize(m_windowContainerView->size());
-    m_outerUberView = new IDEUberView(m_windowContainerView->rect(), 2, m_windowContainerView);
+    // Both containers take their divider look from the user's setting: thin unless it is off.
+    m_outerUberView = new IDEUberView(m_windowContainerView->rect(), m_windowContainerView);
     m_outerUberView->setAutosaveName(QStringLiteral("outer"));
     m_outerUberView->setMaxLeftSplitWidth(600);
     m_outerUberView->setPreferredLeftSplitWidth(220);
@@ -323,7 +324,7 @@ void KVMainWindowController::setUpOuterUberView() {
 }
 
 void KVMainWindowController::setUpInnerUberView() {
-    m_innerUberView = new IDEUberView(m_midContainerView->rect(), 2, m_midContainerView);
+    m_innerUberView = new IDEUberView(m_midContainerView->rect(), m_midContainerView);
     m_innerUberView->setAutosaveName(QStringLiteral("inner"));
     m_innerUberView->setPreferredBottomSplitHeight(200);
     m_innerUberView->setMaxBottomSplitHeight(kNoHeightLimit);

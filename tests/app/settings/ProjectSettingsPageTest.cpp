@@ -7,10 +7,14 @@
 #include "model/project/KVRunAction.h"
 #include "model/project/KVScheme.h"
 #include "model/project/KVTarget.h"
+#include "platform/Images.h"
 #include "platform/UndoManager.h"
 #include "toolkit/tabbar/ZRTabBarController.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +280,64 @@ TEST(ProjectSettingsPage, AProjectWithoutSelectedTargetShowsNoActions) {
     EXPECT_EQ(page.actionsTableView()->rowCount(), 0);
     EXPECT_TRUE(page.actionFacetsTabBarController()->viewControllers().isEmpty());
     EXPECT_EQ(page.newFacetNamed(QStringLiteral("NoSuchFacet"), nullptr), nullptr);
+}
+
+// The desktop's icon theme made one without images for as long as the test runs.
+class EmptyIconTheme {
+public:
+    EmptyIconTheme() {
+        QDir(m_dir.path()).mkpath(QStringLiteral("empty"));
+        QFile index(m_dir.filePath(QStringLiteral("empty/index.theme")));
+        if (index.open(QIODevice::WriteOnly))
+            index.write("[Icon Theme]\nName=empty\nDirectories=\n");
+        index.close();
+        QIcon::setThemeSearchPaths({m_dir.path()});
+        QIcon::setFallbackSearchPaths({});
+        QIcon::setThemeName(QStringLiteral("empty"));
+        QIcon::setFallbackThemeName(QStringLiteral("empty"));
+    }
+    ~EmptyIconTheme() {
+        QIcon::setThemeSearchPaths(m_searchPaths);
+        QIcon::setFallbackSearchPaths(m_fallbackPaths);
+        QIcon::setThemeName(m_name);
+        QIcon::setFallbackThemeName(m_fallbackName);
+    }
+    EmptyIconTheme(const EmptyIconTheme&) = delete;
+    EmptyIconTheme& operator=(const EmptyIconTheme&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    const QStringList m_searchPaths = QIcon::themeSearchPaths();
+    const QStringList m_fallbackPaths = QIcon::fallbackSearchPaths();
+    const QString m_name = QIcon::themeName();
+    const QString m_fallbackName = QIcon::fallbackThemeName();
+};
+
+TEST(ProjectSettingsPage, TheRunRowShowsOurOwnImageWhereTheIconThemeHasNone) {
+    const EmptyIconTheme theme;
+    ASSERT_TRUE(QIcon::fromTheme(QStringLiteral("media-playback-start")).isNull());
+    KVDocument doc;
+    KVProjectSettingsViewController page;
+    page.setDocument(&doc);
+    page.view()->resize(760, 480);
+    page.view()->show();
+    endTurn();
+    QTableWidget* table = page.actionsTableView();
+    ASSERT_EQ(table->rowCount(), 1);
+    const QIcon icon = table->item(0, 0)->icon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage ours = platform::imageNamed(QStringLiteral("right_facing_triangle"))
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32), ours);
+    // The triangle is drawn in the row's icon cell.
+    const QImage cell = table->viewport()->grab(table->visualItemRect(table->item(0, 0))).toImage();
+    bool drawn = false;
+    for (int y = 0; y < cell.height() && !drawn; ++y) {
+        for (int x = 0; x < cell.width() && !drawn; ++x)
+            drawn = cell.pixelColor(x, y).lightness() < 100;
+    }
+    EXPECT_TRUE(drawn);
 }
 
 } // namespace

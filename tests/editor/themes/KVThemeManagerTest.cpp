@@ -5,6 +5,7 @@
 #include "editor/themes/LXTextStyleFormat.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/SettingsStore.h"
+#include "tests/model/support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,28 @@ TEST(KVThemeManager, AThemeThatCannotBeReadStillHasEveryBuiltInStyle) {
     ASSERT_TRUE(styles.value(QStringLiteral(".default")));
     EXPECT_EQ(LXQColorOf(styles.value(QStringLiteral(".default"))->foregroundColor), QColor(Qt::black));
     EXPECT_EQ(LXQColorOf(styles.value(QStringLiteral("keyword"))->foregroundColor), QColor(Qt::red));
+}
+
+// A theme's author reads where the fault is, as a compiler says it: file, line and column.
+TEST(KVThemeManager, AFaultInAThemeIsLoggedWithItsFileLineAndColumn) {
+    SettingsGuard guard;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Faulty.css"));
+    writeFile(path, ".default {\n    color: #000000\n    background-color: #ffffff;\n}\n");
+    const LogCapture log;
+    const KVThemePtr theme = KVThemeManager::loadThemeAtPath(path);
+    EXPECT_TRUE(theme->attributes().value(QStringLiteral(".default")));
+    QStringList faults;
+    for (const QString& line : log.lines()) {
+        if (line.startsWith(path + QLatin1Char(':')))
+            faults << line;
+    }
+    ASSERT_EQ(faults.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(faults.first().startsWith(path + QStringLiteral(":3:5: Line : 3\n")))
+        << faults.first().toStdString();
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("\nExpected : ;\n"))) << faults.first().toStdString();
+    EXPECT_TRUE(faults.first().endsWith(QStringLiteral("Found : background-color")))
+        << faults.first().toStdString();
 }
 
 TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth) {

@@ -48,8 +48,10 @@ TEST(KorvaneCSSTool, PrintsTheErrorRecordOfAMalformedFile) {
     const ToolRun run = runTool(QStringLiteral(KORVANE_FIXTURES_DIR "/css/Malformed.css"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("error: GramletErrorDomain 1\n"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("\nline: 11\n"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Found : string\n"))) << run.out.toStdString();
+    // The fault shows at the "}" after the declaration that lacks its ";".
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\nExpected : ;\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Found : }\n"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\nline: 13\ncolumn: 1\n"))) << run.out.toStdString();
 }
 
 TEST(KorvaneCSSTool, AFileThatCannotBeReadExitsWithTwo) {

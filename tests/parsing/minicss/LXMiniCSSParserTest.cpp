@@ -95,30 +95,41 @@ TEST(LXMiniCSSParser, SendsInnerActionsBeforeOuterOnes) {
 }
 
 TEST(LXMiniCSSParser, AcceptsTheDialectAndRejectsWhatItLacks) {
-    // Every rule is tried before it is run, so a rule that does not parse ends the rules: the
-    // failure reported is the end of input expected at that rule's first token.
+    // A fault is reported at the first token the grammar could not take, with the message of
+    // the last rule that failed there: every rule is tried before it is run, and the real pass
+    // fails only at the first token of the rule set that holds the fault.
     const struct {
         const char* text;
         bool parses;
+        const char* message;
         const char* found;
         quint64 line;
+        quint64 column;
     } rows[] = {
-        {".a { font: 12px Menlo; }", true, "", 0},
-        {".a { font: bold italic 12px \"Menlo\", monospace; }", true, "", 0},
-        {".a { font: normal underline 9px 'x y'; }", true, "", 0},
-        {".a { color: \"red\"; }", true, "", 0},
-        {".a { color: rgb(50%, 10, 0); }", true, "", 0},
-        {".a { background: rgba(1, 2, 3, 0.5); font-style: bold italic; }", true, "", 0},
-        {".a {}", true, "", 0},
-        {".a { font-family: \"DejaVu Serif\"; font-size: 10 px; }", true, "", 0},
-        {".a { color: #ff0000 }", false, ".a", 1},
-        {".ok { color: #000000; }\n.a {\n  font: Menlo;\n}", false, ".a", 2},
-        {".a { color: red; }", false, ".a", 1},
-        {".a { color: rgba(1, 2, 3); }", false, ".a", 1},
+        {".a { font: 12px Menlo; }", true, "", "", 0, 0},
+        {".a { font: bold italic 12px \"Menlo\", monospace; }", true, "", "", 0, 0},
+        {".a { font: normal underline 9px 'x y'; }", true, "", "", 0, 0},
+        {".a { color: \"red\"; }", true, "", "", 0, 0},
+        {".a { color: rgb(50%, 10, 0); }", true, "", "", 0, 0},
+        {".a { background: rgba(1, 2, 3, 0.5); font-style: bold italic; }", true, "", "", 0, 0},
+        {".a {}", true, "", "", 0, 0},
+        {".a { font-family: \"DejaVu Serif\"; font-size: 10 px; }", true, "", "", 0, 0},
+        // The last declaration lacks its ";".
+        {".a { color: #ff0000 }", false, "Expected : ;\n", "}", 1, 21},
+        // So does one before another, on the line above the token that shows it.
+        {".a {\n  color: #000000\n  background: #ffffff;\n}", false, "Expected : ;\n", "background", 3, 3},
+        // A font needs its pixel size before the family.
+        {".ok { color: #000000; }\n.a {\n  font: Menlo;\n}", false, "Expected : Number\n", "Menlo", 3, 9},
+        {".a { color: red; }", false, "No viable alternative found in rule 'expr'.", "red", 1, 13},
+        {".a { colour: #000000; }", false, "Expected : }\n", "colour", 1, 6},
+        {".a { color: rgba(1, 2, 3); }", false, "Expected : ,\n", ")", 1, 25},
         // "#" starts a number; without hexadecimal digits it is a symbol.
-        {"#x { color: #000000; }", false, "#", 1},
-        {".a .b { }", false, ".a", 1},
-        {".a { color: #000000; } }", false, "}", 1},
+        {"#x { color: #000000; }", false, "Expected : \u00abEOF\u00bb\n", "#", 1, 1},
+        {".a .b { }", false, "Expected : {\n", ".b", 1, 4},
+        {".a { color: #000000; } }", false, "Expected : \u00abEOF\u00bb\n", "}", 1, 24},
+        // The end of the text stands after its last character.
+        {".a { color: #000000;", false, "Expected : }\n", "\u00abEOF\u00bb", 1, 21},
+        {".a {\n  color: #000000;\n", false, "Expected : }\n", "\u00abEOF\u00bb", 3, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -126,16 +137,19 @@ TEST(LXMiniCSSParser, AcceptsTheDialectAndRejectsWhatItLacks) {
         EXPECT_EQ(outcome.ok, row.parses);
         if (row.parses)
             continue;
+        const QString reason = outcome.error.failureReason;
         EXPECT_EQ(outcome.error.domain, QStringLiteral("GramletErrorDomain"));
         EXPECT_EQ(outcome.error.code, 1);
         EXPECT_EQ(outcome.error.userInfo.value(GMParser::errorDescriptionKey()).toString(),
                   QStringLiteral("Failed to match next input token"));
-        EXPECT_TRUE(outcome.error.failureReason.contains(QStringLiteral("Expected : «EOF»\n")))
-            << outcome.error.failureReason.toStdString();
-        EXPECT_TRUE(
-            outcome.error.failureReason.endsWith(QStringLiteral("Found : ") + QString::fromUtf8(row.found)))
-            << outcome.error.failureReason.toStdString();
+        EXPECT_TRUE(reason.startsWith(QStringLiteral("Line : %1\nNear : ").arg(row.line)))
+            << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1Char('\n') + QString::fromUtf8(row.message) + QLatin1Char('\n')))
+            << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(QStringLiteral("Found : ") + QString::fromUtf8(row.found)))
+            << reason.toStdString();
         EXPECT_EQ(outcome.error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), row.line);
+        EXPECT_EQ(outcome.error.userInfo.value(GMParser::errorColumnNumberKey()).toULongLong(), row.column);
     }
 }
 

@@ -351,13 +351,15 @@ TEST(LXMiniCSSTheme, AMalformedFixtureGivesItsErrorLineAndKeepsTheRulesBeforeIt)
     ASSERT_FALSE(theme.ok);
     EXPECT_EQ(theme.error.domain, QStringLiteral("GramletErrorDomain"));
     EXPECT_EQ(theme.error.code, 1);
-    // The "string" rule (line 11) lacks a ";": no rule starting there parses.
-    EXPECT_EQ(theme.line(), 11u);
-    EXPECT_TRUE(theme.reason().startsWith(QStringLiteral("Line : 11\n"))) << theme.reason().toStdString();
-    EXPECT_TRUE(theme.reason().endsWith(QStringLiteral("Found : string"))) << theme.reason().toStdString();
+    // The "string" rule (line 11) lacks a ";": the fault shows at the "}" that stands where the
+    // ";" should (line 13); no rule starting at "string" parses.
+    EXPECT_EQ(theme.line(), 13u);
+    EXPECT_TRUE(theme.reason().startsWith(QStringLiteral("Line : 13\n"))) << theme.reason().toStdString();
+    EXPECT_TRUE(theme.reason().endsWith(QStringLiteral("Found : }"))) << theme.reason().toStdString();
     const platform::Range range =
         theme.error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>();
-    EXPECT_EQ(text.mid(qsizetype(range.location), qsizetype(range.length)), QStringLiteral("string"));
+    EXPECT_EQ(text.mid(qsizetype(range.location), qsizetype(range.length)), QStringLiteral("}"));
+    EXPECT_EQ(text.lastIndexOf(QStringLiteral("#0a3069\n}")) + 8, qsizetype(range.location));
     EXPECT_TRUE(theme[".default"]);
     EXPECT_TRUE(theme["keyword"]);
     EXPECT_FALSE(theme["string"]);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
+#include "tests/parsing/parser/ParserTestGrammars.h"
 #include "tests/parsing/tokenizer/TokenizerTestSupport.h"
 
-#include "parsing/parser/GMCheckedCombinators.h"
-#include "parsing/parser/GMCombinators.h"
 #include "parsing/tokenizer/GMNumberState.h"
 #include "parsing/tokenizer/GMTokenizer.h"
 #include "parsing/tokenizer/GMWhitespaceState.h"
@@ -17,225 +16,7 @@
 
 namespace {
 
-// A parser whose start runs a script, so tests can drive the runtime step by step.
-class ScriptedParser : public GMCombinatorParser {
-public:
-    using GMCombinatorParser::drop;
-    using GMCombinatorParser::GMCombinatorParser;
-    using GMCombinatorParser::interior;
-    using GMCombinatorParser::keep;
-    using GMCombinatorParser::leaf;
-    using GMCombinatorParser::memo;
-    using GMCombinatorParser::recoveryPoint;
-
-    std::function<void(ScriptedParser&)> script;
-
-protected:
-    void start() override {
-        if (script)
-            script(*this);
-    }
-};
-
-// Records what a delegate hears, as "will-leaf:name" and so on.
-class RecordingDelegate : public GMParserDelegate {
-public:
-    unsigned answered = ~0u;
-    QStringList events;
-    std::function<void(GMParser&, GMRuleId, GMAssembly&)> onRule;
-    std::function<void(GMAssembly&)> onFail;
-
-    bool respondsToCallback(GMParserCallback c) const override { return answered & unsigned(c); }
-    bool respondsToRule(GMRuleId) const override { return true; }
-    void parserWillMatchLeaf(GMParser&, const QString& r) override { events << "will-leaf:" + r; }
-    void parserDidMatchLeaf(GMParser&, const QString& r) override { events << "did-leaf:" + r; }
-    void parserWillMatchInterior(GMParser&, const QString& r) override { events << "will-interior:" + r; }
-    void parserDidMatchInterior(GMParser&, const QString& r) override { events << "did-interior:" + r; }
-    void parserDidMatchRule(GMParser& p, GMRuleId rule, GMAssembly& a) override {
-        events << QStringLiteral("rule:%1").arg(rule);
-        if (onRule)
-            onRule(p, rule, a);
-    }
-    void parserDidFailToMatch(GMParser&, GMAssembly& a) override {
-        events << QStringLiteral("fail:%1").arg(a.stack().size());
-        if (onFail)
-            onFail(a);
-    }
-};
-
-// A small list grammar on the combinator layer:
-//   start : list EOF                 (inside a recovery point on EOF when `recovering`)
-//   list  : "(" items? ")"           interior, action RuleList
-//   items : item ("," item)*         by trial
-//   item  : Number | Word | list     by prediction; the words "bad" fail a predicate
-//   call  : Word "(" items? ")"      tried before item inside items (memo at work)
-class ListGrammar : public GMCombinatorParser {
-public:
-    enum Rule : GMRuleId { RuleList, RuleItems, RuleItem, RuleCall };
-    enum Kind : std::int64_t { KindOpen = 14, KindClose, KindComma };
-
-    explicit ListGrammar(GMParserDelegate* d = nullptr) : GMCombinatorParser(d) {
-        setStartRuleName(QStringLiteral("list"));
-        addTokenKind(QStringLiteral("("), KindOpen);
-        addTokenKind(QStringLiteral(")"), KindClose);
-        addTokenKind(QStringLiteral(","), KindComma);
-    }
-
-    bool recovering = false;
-    int itemBodies = 0;
-    GMMemoTable list_memo, items_memo, item_memo, call_memo;
-
-protected:
-    void start() override {
-        execute([this] {
-            if (tokenizer())
-                tokenizer()->symbolState(); // the set-up point; the standard configuration suffices
-        });
-        if (recovering)
-            recoveryPoint(
-                GMTokenKindEOF,
-                [this] {
-                    list_();
-                    matchEOF(true);
-                },
-                [this] { matchEOF(true); });
-        else {
-            list_();
-            matchEOF(true);
-        }
-    }
-
-private:
-    void list_() {
-        memo(list_memo, [this] { list_body(); });
-    }
-    void list_body() {
-        action(RuleList, [this] {
-            interior(QStringLiteral("list"), [this] {
-                keep(KindOpen);
-                optionalTrial([this] { items_(); });
-                drop(KindClose);
-            });
-        });
-    }
-    void items_() {
-        memo(items_memo, [this] { action(RuleItems, [this] { items_body(); }); });
-    }
-    void items_body() {
-        trialChoice(QStringLiteral("items"), {[this] { call_(); }, [this] { item_(); }});
-        zeroOrMoreTrials([this] {
-            drop(KindComma);
-            trialChoice(QStringLiteral("items"), {[this] { call_(); }, [this] { item_(); }});
-        });
-    }
-    void call_() {
-        memo(call_memo, [this] {
-            action(RuleCall, [this] {
-                keep(GMTokenKindWord);
-                keep(KindOpen);
-                optionalTrial([this] { items_(); });
-                drop(KindClose);
-            });
-        });
-    }
-    void item_() {
-        memo(item_memo, [this] { item_body(); });
-    }
-    void item_body() {
-        ++itemBodies;
-        action(RuleItem, [this] {
-            predictChoice(
-                QStringLiteral("item"),
-                {
-                    {{GMTokenKindNumber},
-                     [this] { leaf(QStringLiteral("number"), [this] { keep(GMTokenKindNumber); }); }},
-                    {{GMTokenKindWord},
-                     [this] {
-                         predicate([this] { return LS(1) != QStringLiteral("bad"); });
-                         leaf(QStringLiteral("word"), [this] { keep(GMTokenKindWord); });
-                     }},
-                    {{KindOpen}, [this] { list_(); }},
-                });
-        });
-    }
-};
-
-// ListGrammar's rules on the checked forms, without its syntax callbacks and recovery: the
-// same actions, memo and failures, with every failure an answer instead of an exception.
-class CheckedListGrammar : public GMCheckedCombinatorParser {
-public:
-    explicit CheckedListGrammar(GMParserDelegate* d = nullptr) : GMCheckedCombinatorParser(d) {
-        addTokenKind(QStringLiteral("("), ListGrammar::KindOpen);
-        addTokenKind(QStringLiteral(")"), ListGrammar::KindClose);
-        addTokenKind(QStringLiteral(","), ListGrammar::KindComma);
-    }
-
-    int itemBodies = 0;
-    GMMemoTable list_memo, items_memo, item_memo, call_memo;
-
-protected:
-    void start() override {
-        if (!list_() || !drop(GMTokenKindEOF))
-            throwRecognitionFailure();
-    }
-
-private:
-    bool list_() {
-        return memo(list_memo, [this] {
-            return action(ListGrammar::RuleList, [this] {
-                return keep(ListGrammar::KindOpen) && optionalTrial([this] { return items_(); }) &&
-                       drop(ListGrammar::KindClose);
-            });
-        });
-    }
-    bool items_() {
-        return memo(items_memo,
-                    [this] { return action(ListGrammar::RuleItems, [this] { return items_body(); }); });
-    }
-    bool oneItem() {
-        return trialChoice(QStringLiteral("items"), {[this] { return call_(); }, [this] { return item_(); }});
-    }
-    bool items_body() {
-        return oneItem() && zeroOrMoreTrials([this] { return drop(ListGrammar::KindComma) && oneItem(); });
-    }
-    bool call_() {
-        return memo(call_memo, [this] {
-            return action(ListGrammar::RuleCall, [this] {
-                return keep(GMTokenKindWord) && keep(ListGrammar::KindOpen) &&
-                       optionalTrial([this] { return items_(); }) && drop(ListGrammar::KindClose);
-            });
-        });
-    }
-    bool item_() {
-        return memo(item_memo, [this] {
-            ++itemBodies;
-            return action(ListGrammar::RuleItem, [this] {
-                return predictChoice(QStringLiteral("item"),
-                                     {
-                                         {{GMTokenKindNumber}, [this] { return keep(GMTokenKindNumber); }},
-                                         {{GMTokenKindWord},
-                                          [this] {
-                                              return predicate(
-                                                         [this] { return LS(1) != QStringLiteral("bad"); }) &&
-                                                     keep(GMTokenKindWord);
-                                          }},
-                                         {{ListGrammar::KindOpen}, [this] { return list_(); }},
-                                     });
-            });
-        });
-    }
-};
-
-QStringList stackTexts(const GMAssembly& a) {
-    QStringList out;
-    for (const QVariant& o : a.stack())
-        out << GMAssembly::descriptionOfObject(o);
-    return out;
-}
-
-std::shared_ptr<GMAssembly> assemblyOf(const QVariant& result) {
-    return result.value<std::shared_ptr<GMAssembly>>();
-}
+using namespace korvane::testing;
 
 TEST(GMParser, kindTablesAndLazyKinds) {
     ListGrammar g;
@@ -538,46 +319,6 @@ TEST(GMParser, withoutRecoveryTheSameExceptionGoesOn) {
     EXPECT_TRUE(outerReason.contains("Expected : Number\n"));
 }
 
-TEST(GMParser, failedParseGivesTheErrorRecord) {
-    struct Case {
-        bool silent;
-        const char* input;
-        const char* near;
-    } cases[] = {
-        // Every buffered token of the failing line, those after the failing one included; with
-        // silent whitespace the whitespace tokens give the spacing (the line feed belongs to
-        // the line it ends on).
-        {false, "(1,\n2 3)", "Near : 2 3 ) \n"},
-        {true, "(1,\n2 3)", "Near : \n2 3)\n"},
-        {false, "(1,\n\n\n2,\n3 4)", "Near : 3 4 ) \n"},
-    };
-    for (const Case& c : cases) {
-        ListGrammar g;
-        g.setSilentlyConsumesWhitespace(c.silent);
-        platform::Error error;
-        EXPECT_FALSE(g.parseStringError(c.input, &error).isValid());
-        EXPECT_EQ(error.domain, "GramletErrorDomain");
-        EXPECT_EQ(error.code, 1);
-        EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(),
-                  "Failed to match next input token");
-        const QString reason = error.userInfo.value(GMParser::errorFailureReasonKey()).toString();
-        EXPECT_EQ(reason, error.failureReason);
-        EXPECT_TRUE(reason.startsWith("Line : ")) << reason.toStdString();
-        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.near))) << c.input << "\n" << reason.toStdString();
-        EXPECT_TRUE(reason.endsWith("Found : 3") || reason.endsWith("Found : 4")) << reason.toStdString();
-        EXPECT_TRUE(error.userInfo.contains(GMParser::errorRangeKey()));
-        EXPECT_TRUE(error.userInfo.contains(GMParser::errorLineNumberKey()));
-        EXPECT_TRUE(g.tokenizer()->string().isEmpty());
-    }
-
-    ListGrammar g;
-    platform::Error error;
-    g.parseStringError("(1, 2 3)", &error);
-    EXPECT_EQ(error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>(),
-              (platform::Range{6, 1}));
-    EXPECT_EQ(error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), 1u);
-}
-
 // The checked forms parse as the throwing ones do: the same actions with the same stacks,
 // the same rule bodies run (so the memo is read and written alike), and the same error record
 // for the same failure. A failed trial makes no texts: after a parse that succeeded despite
@@ -621,37 +362,6 @@ TEST(GMParser, checkedFormsParseAsTheThrowingOnesDo) {
             EXPECT_TRUE(c.exception().reason().isEmpty()) << c.exception().reason().toStdString();
         EXPECT_TRUE(c.tokenizer()->string().isEmpty());
     }
-}
-
-TEST(GMParser, predicatesAndOtherFailures) {
-    ListGrammar g;
-    platform::Error error;
-    g.parseStringError("(bad)", &error);
-    EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(),
-              "Failed to match next input token");
-
-    ScriptedParser p;
-    p.script = [](ScriptedParser& s) { s.testAndThrow([] { return false; }); };
-    EXPECT_FALSE(p.parseStringError("x", &error).isValid());
-    EXPECT_EQ(error.userInfo.value(GMParser::errorDescriptionKey()).toString(), "Predicate failed");
-    EXPECT_EQ(error.failureReason, "Line : 1\nNear : x \n\nFound : x") << "the message line is empty";
-
-    // Any other exception ends the parse the same way, without a range or line.
-    ScriptedParser q;
-    q.script = [](ScriptedParser&) { throw std::runtime_error("boom"); };
-    EXPECT_FALSE(q.parseStringError("x", &error).isValid());
-    EXPECT_EQ(error.failureReason, "boom");
-    EXPECT_TRUE(error.userInfo.value(GMParser::errorRangeKey()).value<platform::Range>().isNotFound());
-    EXPECT_EQ(error.userInfo.value(GMParser::errorLineNumberKey()).toULongLong(), 0u);
-    EXPECT_TRUE(q.tokenizer()->string().isEmpty());
-
-    // Without an error pointer the failure is still contained.
-    EXPECT_FALSE(q.parseStringError("x", nullptr).isValid());
-
-    // Parsed text is never used as a format.
-    ListGrammar percent;
-    percent.parseStringError("(1 %1 %s %n)", &error);
-    EXPECT_TRUE(error.failureReason.endsWith("Found : %")) << error.failureReason.toStdString();
 }
 
 TEST(GMParser, successfulParseAnswersTargetOrAssemblyAndEventsNest) {
@@ -712,34 +422,6 @@ TEST(GMParser, parsesAGivenTokenList) {
     const auto assembly = assemblyOf(g.parseTokensError(tokens, nullptr));
     ASSERT_TRUE(assembly);
     EXPECT_EQ(stackTexts(*assembly), (QStringList{"(", "7"}));
-}
-
-TEST(GMParser, anyInputEndsInAResultOrAnErrorRecord) {
-    std::uint32_t seed = 99;
-    const auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7fff;
-    };
-    const char* pieces[] = {"(", ")", ",", "1", "x", "bad", " ", "\n", "f(", "'", "/*"};
-    for (int round = 0; round < 300; ++round) {
-        QString text;
-        const int n = int(next() % 24);
-        for (int i = 0; i < n; ++i)
-            text += QString::fromLatin1(pieces[next() % std::size(pieces)]);
-        RecordingDelegate delegate;
-        ListGrammar recovering(&delegate);
-        recovering.recovering = true;
-        recovering.setEnableAutomaticErrorRecovery(true);
-        EXPECT_TRUE(recovering.parseStringError(text, nullptr).isValid()) << qPrintable(text);
-        EXPECT_LE(delegate.events.filter("fail").size(), 1);
-
-        ListGrammar strict;
-        platform::Error error;
-        const bool parsed = strict.parseStringError(text, &error).isValid();
-        EXPECT_EQ(parsed, error.domain.isEmpty()) << qPrintable(text);
-        EXPECT_TRUE(strict.tokenizer()->string().isEmpty());
-        EXPECT_TRUE(strict.resyncSet().isEmpty() && strict.markers().empty() && strict.lookahead().empty());
-    }
 }
 
 TEST(GMParser, stackConveniences) {

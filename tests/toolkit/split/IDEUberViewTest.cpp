@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,15 +39,15 @@ struct Container {
     // window does: a layout's store timer could otherwise write the new container's closed
     // regions over them first.
     explicit Container(QSize size = QSize(1000, 600), const QString& autosaveName = QString(),
-                       platform::SettingsStore* sharedStore = nullptr, bool restoreStored = false) {
+                       platform::SettingsStore* sharedStore = nullptr, bool restoreStored = false,
+                       int dividerStyle = IDEUberViewSplitView::Thin) {
         if (!sharedStore) {
             ownStore =
                 std::make_unique<platform::SettingsStore>(folder.filePath(QStringLiteral("settings.plist")));
             sharedStore = ownStore.get();
         }
         store = sharedStore;
-        uber = std::make_unique<IDEUberView>(QRect(QPoint(0, 0), size), IDEUberViewSplitView::Thin, nullptr,
-                                             store);
+        uber = std::make_unique<IDEUberView>(QRect(QPoint(0, 0), size), dividerStyle, nullptr, store);
         uber->setAutosaveName(autosaveName);
         if (restoreStored)
             uber->restoreOpenStates();
@@ -401,4 +403,124 @@ TEST(IDEUberView, ThinDividersAreDarkerInTheMainWindow) {
     ASSERT_TRUE(activate(*second.uber));
     EXPECT_EQ(dividerColour(first), QColor(0xBB, 0xBB, 0xBB));
     EXPECT_EQ(dividerColour(second), QColor(0x9E, 0x9E, 0x9E));
+}
+
+TEST(IDEUberView, TheDividerStyleSettingChoosesThinOrThickDividers) {
+    const struct {
+        std::optional<bool> stored; // none: the setting is absent
+        int style;
+        double thickness;
+    } rows[] = {{std::nullopt, IDEUberViewSplitView::Thick, 7},
+                {false, IDEUberViewSplitView::Thick, 7},
+                {true, IDEUberViewSplitView::Thin, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored ? (*row.stored ? "true" : "false") : "absent");
+        QTemporaryDir folder;
+        platform::SettingsStore store(folder.filePath(QStringLiteral("settings.plist")));
+        if (row.stored)
+            store.setValue(QStringLiteral("IDEUberViewSplitViewDividerStyle"), *row.stored);
+        IDEUberView uber(QRect(0, 0, 800, 500), nullptr, &store);
+        EXPECT_EQ(uber.splitViewDividerStyle(), row.style);
+        for (IDEUberViewSplitView* split : {uber.verticalSplitView(), uber.horizontalSplitView(),
+                                            uber.leftSplitView(), uber.rightSplitView()})
+            EXPECT_EQ(split->dividerThickness(), row.thickness);
+    }
+}
+
+namespace {
+
+int grey(const QImage& image, int x, int y) {
+    const QColor colour = image.pixelColor(x, y);
+    EXPECT_EQ(colour.red(), colour.green()) << x << "," << y;
+    EXPECT_EQ(colour.green(), colour.blue()) << x << "," << y;
+    return colour.red();
+}
+
+// The shading of a thick divider: device white 0.92 to 0.83.
+bool isShading(int value) {
+    return value >= 0xD3 && value <= 0xEB;
+}
+
+constexpr int kBorder = 0x66; // device white 0.4
+
+} // namespace
+
+// Every region open, each with a client view: the column dividers are shaded across, edged
+// and marked with a divot in the middle; the row dividers are shaded downwards and edged.
+TEST(IDEUberView, ThickDividersAreShadedEdgedAndMarked) {
+    Container c(QSize(1000, 600), QString(), nullptr, false, IDEUberViewSplitView::Thick);
+    IDEUberView& u = *c.uber;
+    u.setLeftTopView(new QWidget);
+    u.setLeftBottomView(new QWidget);
+    u.setRightTopView(new QWidget);
+    u.setRightBottomView(new QWidget);
+    u.setTopView(new QWidget);
+    u.setMidView(new QWidget);
+    u.setBottomView(new QWidget);
+    u.openLeftTopView();
+    u.openLeftBottomView();
+    u.openRightTopView();
+    u.openRightBottomView();
+    u.openTopView();
+    u.openBottomView();
+    settle();
+    IDEUberViewSplitView& columns = *u.verticalSplitView();
+    ASSERT_EQ(columns.dividerThickness(), 7);
+    ASSERT_EQ(columns.dividerCount(), 2);
+    const QImage image = columns.grab().toImage();
+    const QRect left = columns.dividerRect(0).toRect();
+    const QRect right = columns.dividerRect(1).toRect();
+    ASSERT_EQ(left.x(), u.leftSuperview()->width());
+    ASSERT_EQ(left.width(), 7);
+    const int y = 100; // clear of the divot and of every gap
+
+    // Lighter towards the left column's side of the left divider, towards the right column's
+    // side of the right one.
+    for (int x = left.x() + 1; x < left.right(); ++x)
+        EXPECT_TRUE(isShading(grey(image, x, y))) << x;
+    EXPECT_GT(grey(image, left.x() + 1, y), grey(image, left.right() - 1, y));
+    EXPECT_LT(grey(image, right.x() + 1, y), grey(image, right.right() - 1, y));
+
+    // Both edges of a column divider are lines, each broken where the panes beside it meet:
+    // the column's sub-panes on its own side, the centre's rows on the other.
+    const auto brokenAt = [&](int x, int meet) {
+        SCOPED_TRACE(meet);
+        EXPECT_EQ(grey(image, x, y), kBorder);
+        EXPECT_TRUE(isShading(grey(image, x, meet + 3)));
+        EXPECT_EQ(grey(image, x, meet + 20), kBorder);
+    };
+    brokenAt(left.x(), u.leftTopView()->height());
+    brokenAt(left.right(), u.topView()->height());
+    brokenAt(right.right(), u.rightTopView()->height());
+    brokenAt(right.x(), u.topView()->height());
+
+    // The divot: a small dark-to-light disc half way down, where the shading alone is light.
+    const auto darkest = [&](int fromY, int toY) {
+        int value = 255;
+        for (int x = left.x() + 1; x < left.right(); ++x) {
+            for (int yy = fromY; yy <= toY; ++yy)
+                value = std::min(value, image.pixelColor(x, yy).red());
+        }
+        return value;
+    };
+    const int middle = columns.height() / 2;
+    EXPECT_LT(darkest(middle - 3, middle + 3), 0xA0);
+    EXPECT_TRUE(isShading(darkest(middle - 40, middle - 30)));
+
+    // A row divider: shaded from dark at the top to light at the bottom, between two lines.
+    IDEUberViewSplitView& rows = *u.horizontalSplitView();
+    ASSERT_EQ(rows.dividerCount(), 2);
+    const QImage rowImage = rows.grab().toImage();
+    const QRect top = rows.dividerRect(0).toRect();
+    const int x = rows.width() / 2;
+    QList<int> shades;
+    for (int yy = top.y(); yy <= top.bottom(); ++yy)
+        shades << grey(rowImage, x, yy);
+    ASSERT_EQ(shades.size(), 7);
+    EXPECT_EQ(shades.first(), kBorder);
+    EXPECT_EQ(shades.last(), kBorder);
+    const QList<int> inner = shades.mid(1, 5);
+    for (int shade : inner)
+        EXPECT_TRUE(isShading(shade)) << shade;
+    EXPECT_LT(inner.first(), inner.last());
 }

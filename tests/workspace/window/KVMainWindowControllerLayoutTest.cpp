@@ -4,10 +4,13 @@
 // relaunches.
 #include "tests/workspace/window/ProjectWindowFixture.h"
 
+#include "debug/views/KVConsoleViewController.h"
 #include "toolkit/split/IDEUberView.h"
 #include "toolkit/split/IDEUberViewSplitView.h"
 
 #include <QTest>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +190,61 @@ TEST(ProjectWindowLayout, TheTabStripSpansTheEditorColumnAndFollowsTheNavigators
     EXPECT_FALSE(strip->isVisible());
     EXPECT_EQ(window->midContainerView()->mapTo(top, QPoint(0, 0)).y(),
               outer->leftSuperview()->mapTo(top, QPoint(0, 0)).y());
+}
+
+// The window's containers are thin unless the user turns the divider-style setting off; then
+// each of them draws the thick look.
+TEST(ProjectWindowLayout, TheDividerStyleSettingGivesEveryContainerOfTheWindowItsLook) {
+    PaneSettingsRestorer restore;
+    KVUserDefaults::instance().setNavigatorViewVisible(true);
+    KVUserDefaults::instance().setConsoleViewVisible(true);
+    platform::SettingsStore& store = platform::SettingsStore::instance();
+    const QString key = QStringLiteral("IDEUberViewSplitViewDividerStyle");
+    struct Restore {
+        platform::SettingsStore& store;
+        QString key;
+        QVariant before;
+        ~Restore() {
+            if (before.isValid())
+                store.setValue(key, before);
+            else
+                store.remove(key);
+        }
+    } restoreStyle{store, key, store.contains(key) ? store.value(key) : QVariant()};
+    const struct {
+        std::optional<bool> thin; // none: the user never set it
+        int style;
+    } rows[] = {{std::nullopt, IDEUberViewSplitView::Thin}, {false, IDEUberViewSplitView::Thick}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.thin ? "set off" : "not set");
+        if (row.thin)
+            store.setValue(key, *row.thin);
+        else
+            store.remove(key);
+        ProjectWindow project;
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        window->window()->resize(1200, 800);
+        settle();
+        IDEUberView* outer = window->outerUberView();
+        ASSERT_TRUE(outer->isLeftViewOpen());
+        for (IDEUberView* uber :
+             {outer, window->innerUberView(), window->consoleViewController()->uberView()})
+            EXPECT_EQ(uber->splitViewDividerStyle(), row.style);
+        // The navigator's divider as drawn: a flat grey line, or a light shading edged in grey.
+        IDEUberViewSplitView& columns = *outer->verticalSplitView();
+        const QRect divider = columns.dividerRect(0).toRect();
+        const QImage image = columns.grab().toImage();
+        const QColor middle = image.pixelColor(divider.x() + divider.width() / 2, 100);
+        if (row.style == IDEUberViewSplitView::Thin) {
+            EXPECT_EQ(divider.width(), 1);
+            EXPECT_TRUE(middle == QColor(0x9E, 0x9E, 0x9E) || middle == QColor(0xBB, 0xBB, 0xBB))
+                << middle.name().toStdString();
+        } else {
+            EXPECT_EQ(divider.width(), 7);
+            EXPECT_GE(middle.red(), 0xD3);
+            EXPECT_LE(middle.red(), 0xEB);
+            EXPECT_EQ(image.pixelColor(divider.x(), 100), QColor(0x66, 0x66, 0x66));
+        }
+    }
 }
