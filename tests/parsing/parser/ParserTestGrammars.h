@@ -15,7 +15,6 @@
 
 namespace korvane::testing {
 
-
 // A parser whose start runs a script, so tests can drive the runtime step by step.
 class ScriptedParser : public GMCombinatorParser {
 public:
