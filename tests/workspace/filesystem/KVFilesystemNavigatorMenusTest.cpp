@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// The file navigator's menus: the action menu for the selection, Open With, the context menu,
+// the folder pop-up, and Show in File Manager.
+#include "tests/workspace/filesystem/NavigatorFixture.h"
+
+#include "tests/workspace/filesystem/DesktopFolders.h"
+
+#include "OpenedUrls.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+using korvane::testing::FakeWindow;
+using korvane::testing::fileText;
+using korvane::testing::KVFilesystemViewControllerTest;
+using korvane::testing::touch;
+
+TEST_F(KVFilesystemViewControllerTest, TheActionMenuShowsWhatFitsTheSelection) {
+    auto visible = [&] {
+        controller.actionPopUpButtonMenuNeedsUpdate(controller.actionPopUpButtonMenu());
+        QStringList titles;
+        for (QAction* action : controller.actionPopUpButtonMenu()->actions())
+            if (action->isVisible() && !action->isSeparator())
+                titles.append(action->text());
+        return titles;
+    };
+    controller.outlineView()->clearSelection();
+    EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder")}));
+    select(controller.sourceDirItem());
+    EXPECT_EQ(visible(), (QStringList{QStringLiteral("New File…"), QStringLiteral("New Folder"),
+                                      QStringLiteral("Open"), QStringLiteral("Show in File Manager")}));
+    select(item("pkg"));
+    EXPECT_FALSE(visible().contains(QStringLiteral("Open With")));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Delete")));
+    select(item("util.py"));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Open With")));
+    EXPECT_TRUE(visible().contains(QStringLiteral("Rename")));
+}
+
+TEST_F(KVFilesystemViewControllerTest,
+       OpenWithListsTheDesktopsApplicationsDefaultFirstAndOpensWithTheChosenOne) {
+    korvane::testing::DesktopFolders desktop;
+    const QString record = desktop.recorder();
+    const QByteArray exec = "Exec=\"" + record.toUtf8() + "\" ";
+    desktop.entry(korvane::testing::DesktopFolders::System, "alpha.desktop",
+                  "Name=Alpha\nMimeType=text/plain;\n" + exec + "--alpha %f\n");
+    desktop.entry(korvane::testing::DesktopFolders::System, "beta.desktop",
+                  "Name=Beta\nMimeType=text/x-python;\n" + exec + "--beta %u\n");
+    desktop.mimeapps(korvane::testing::DesktopFolders::Config,
+                     "[Default Applications]\ntext/plain=alpha.desktop;\n");
+    desktop.useAsEnvironment();
+
+    select(item("util.py"));
+    controller.actionPopUpButtonMenuNeedsUpdate(controller.actionPopUpButtonMenu());
+    QMenu* openWith = controller.openWithMenu();
+    ASSERT_NE(openWith, nullptr);
+    EXPECT_TRUE(openWith->menuAction()->isVisible());
+    Q_EMIT openWith->aboutToShow();
+    QStringList shown;
+    for (QAction* action : openWith->actions()) {
+        if (!action->isSeparator())
+            shown << action->text();
+    }
+    // The Python type's own default is none, so the default for text files comes first.
+    EXPECT_EQ(shown, (QStringList{"Alpha (default)", "Beta"}));
+
+    openWith->actions().last()->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.recordedLines().value(0), QStringLiteral("--beta"), 20000);
+    EXPECT_EQ(desktop.recordedLines().value(1),
+              QUrl::fromLocalFile(at("util.py")).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(presenter->alerts.empty());
+}
+
+TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsDeselects) {
+    controller.view()->resize(300, 400);
+    controller.view()->show();
+    QTreeView* outline = controller.outlineView();
+    controller.selectItemAtPath(at("util.py"));
+    const QRect row = outline->visualRect(controller.model()->indexForItem(item("util.py")));
+    window.calls.clear();
+    controller.displayContextMenu(row.center());
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("activate ") + at("util.py")});
+    controller.actionPopUpButtonMenu()->hide();
+
+    controller.displayContextMenu(QPoint(5, outline->viewport()->height() - 3));
+    EXPECT_EQ(controller.selectedFilesystemItem(), nullptr);
+    EXPECT_TRUE(controller.actionPopUpButtonMenu()->isVisible());
+    controller.actionPopUpButtonMenu()->hide();
+}
+
+TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShowingAFileReturnsToTheSource) {
+    auto entryWithTag = [&](int tag) -> QAction* {
+        for (QAction* action : controller.navPopUpButtonMenu()->actions())
+            if (action->property("tag").toInt() == tag)
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(entryWithTag(5), nullptr);
+    EXPECT_EQ(entryWithTag(5)->data().toString(), src);
+    ASSERT_NE(entryWithTag(20), nullptr);
+    controller.menuNavigate(entryWithTag(20));
+    EXPECT_EQ(controller.pwdItem()->fullPath(), QDir::homePath());
+    EXPECT_EQ(entryWithTag(1)->data().toString(), QDir::homePath());
+    // The tree still shows the source folder, and the current folder returns with a shown file.
+    controller.selectItemAtPath(at("util.py"));
+    EXPECT_EQ(controller.pwdItem(), controller.sourceDirItem());
+    EXPECT_EQ(controller.selectedFilesystemItem(), item("util.py"));
+
+    // At the root the pop-up names the computer, as its Computer entry does, not nothing.
+    ASSERT_NE(entryWithTag(10), nullptr);
+    controller.menuNavigate(entryWithTag(10));
+    EXPECT_EQ(controller.pwdItem()->fullPath(), QStringLiteral("/"));
+    EXPECT_EQ(entryWithTag(1)->text(), QStringLiteral("Computer"));
+    EXPECT_EQ(controller.navPopUpButton()->text(), QStringLiteral("Computer"));
+}
+
+TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpensTheItemsFolder) {
+    // The tests have no session bus, as a desktop without one: the folder that holds the item
+    // opens instead (the selection through the file manager is KVFileManagerTest's).
+    OpenedUrls opened;
+    select(item("pkg/mod.py"));
+    controller.menuRevealInFinder();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 1, 60000);
+    EXPECT_EQ(opened.urls.front(), QUrl::fromLocalFile(at("pkg")));
+
+    // The project row stands for the source folder, shown in the folder that holds it.
+    opened.urls.clear();
+    select(controller.sourceDirItem());
+    controller.menuRevealInFinder();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.urls.size(), 1, 60000);
+    EXPECT_EQ(opened.urls.front(), QUrl::fromLocalFile(dir.path()));
+}
+
+// Where the desktop has nothing to open an item with (no file manager, no application for
+// the file), the user is told so instead of nothing happening.
+TEST_F(KVFilesystemViewControllerTest, OpenAndShowSayWhyWhenTheDesktopHasNothingForTheItem) {
+    struct Case {
+        const char* item;
+        void (KVFilesystemViewController::*command)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pkg/mod.py", &KVFilesystemViewController::menuOpenWith,
+         "“mod.py” can’t be opened in another application."},
+        {"pkg/mod.py", &KVFilesystemViewController::menuRevealInFinder,
+         "“mod.py” can’t be shown in a file manager."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        platform::ScopedRecordingPresenter presenter;
+        select(item(c.item));
+        (controller.*c.command)();
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, 60000);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText, QString::fromUtf8(c.message));
+        EXPECT_FALSE(presenter->alerts.front().alert.informativeText.isEmpty());
+    }
+}
