@@ -3,6 +3,7 @@
 #include "workspace/filesystem/KVFilesystemOutlineModel.h"
 
 #include "model/support/KVPaths.h"
+#include "platform/Images.h"
 #include "toolkit/utils/KVUtilities.h"
 #include "workspace/filesystem/KVFilesystemItemCell.h"
 
@@ -103,6 +104,11 @@ QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) cons
     case KVFilesystemItemCell::ObjectValueRole:
         return isProjectRow ? m_host.projectTitle() : item->fullPath();
     case Qt::DecorationRole: {
+        // A link that leads back to itself, or to nothing, is no file to draw as one.
+        if (item->isLinkLoop())
+            return QIcon(platform::imageNamed(QStringLiteral("LinkLoop")));
+        if (item->isBrokenLink())
+            return QIcon(platform::imageNamed(QStringLiteral("LinkBroken")));
         return m_host.isItemDirtyAtPath(item->fullPath()) ? KVDarkenedIconForFilePath(item->fullPath())
                                                           : KVIconForFilePath(item->fullPath());
     }

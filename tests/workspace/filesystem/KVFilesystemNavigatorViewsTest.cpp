@@ -5,6 +5,7 @@
 #include "tests/workspace/filesystem/NavigatorFixture.h"
 
 #include "model/settings/KVUserDefaults.h"
+#include "platform/Images.h"
 #include "toolkit/tabbar/ZRTabBarItem.h"
 #include "toolkit/utils/KVUtilities.h"
 #include "toolkit/utils/ZRUtilities.h"
@@ -13,6 +14,8 @@
 #include "workspace/filesystem/KVFilesystemNavBar.h"
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QToolButton>
@@ -189,6 +192,58 @@ TEST_F(KVFilesystemViewControllerTest, RowsDrawTheirIconBeforeTheirNameAndThePro
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("util.py"));
     EXPECT_EQ(editor->geometry().left(), rect.left() + 23);
+}
+
+// A link that leads back to itself, alone or through another, or to nothing, opens nothing: its
+// row stands as tall as the others and its icon says which it is.
+TEST_F(KVFilesystemViewControllerTest, RowsOfLinksThatLeadNowhereStandAsTallAsOthersWithTheirOwnIcons) {
+    const auto image = [](const char* name) {
+        return QIcon(platform::imageNamed(QString::fromLatin1(name))).pixmap(16).toImage();
+    };
+    const QImage loop = image("LinkLoop");
+    const QImage broken = image("LinkBroken");
+    ASSERT_FALSE(loop.isNull());
+    ASSERT_FALSE(broken.isNull());
+    const struct {
+        const char* name;
+        const char* target;
+        QImage icon; // none: the icon of what the link leads to
+    } links[] = {
+        {"self", "self", loop},
+        {"ping", "pong", loop},
+        {"pong", "ping", loop},
+        {"gone", "missing", broken},
+        {"alias.py", "util.py", QImage()},
+        {"folder", "pkg", QImage()},
+    };
+    for (const auto& link : links)
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(link.target), at(link.name)));
+    controller.reloadData();
+    controller.view()->resize(300, 500);
+    controller.view()->show();
+    QTreeView* outline = controller.outlineView();
+    KVFilesystemOutlineModel* model = controller.model();
+    const int rowHeight = outline->visualRect(model->indexForItem(item("util.py"))).height();
+    ASSERT_GE(rowHeight, KVFilesystemItemCell::preferredIconSize().height());
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const KVFilesystemItemRef row = item(link.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->isLinkLoop(), link.icon == loop);
+        EXPECT_EQ(row->isBrokenLink(), link.icon == broken);
+        const QModelIndex index = model->indexForItem(row);
+        EXPECT_EQ(outline->visualRect(index).height(), rowHeight);
+        const QImage icon = model->data(index, Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+        if (!link.icon.isNull())
+            EXPECT_EQ(icon, link.icon);
+        else
+            EXPECT_TRUE(icon != loop && icon != broken);
+        // The icon is drawn in the row's icon place, the name after it.
+        const QImage drawn = drawnRow(index, rowHeight);
+        EXPECT_GT(inkedColumns(drawn, 5, 21), 6);
+        EXPECT_GT(inkedColumns(drawn, 25, 60), 5);
+    }
+    controller.view()->hide();
 }
 
 TEST_F(KVFilesystemViewControllerTest, TheTopBarShowsTheCurrentFolderAndOffersTheActionMenu) {
