@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFilesystemViewController.h"
 
-#include "workspace/filesystem/KVDesktopApplications.h"
-
 #include "model/support/KVPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
@@ -19,9 +17,9 @@
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
+#include "workspace/filesystem/KVOpenWithMenu.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -33,7 +31,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
@@ -73,12 +70,12 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     // Open and Reveal act on any row (the project row stands for the source folder); renaming
     // and deleting the project row itself are not offered.
     add(tr("Open"), 1005, &KVFilesystemViewController::menuOpen);
-    // The applications the desktop registers for the selected file, its default first.
-    m_openWithMenu = new QMenu(tr("Open With"), m_actionPopUpButtonMenu);
+    m_openWithMenu = new KVOpenWithMenu([this] { return selectedFilePath(); },
+                                        [this] { return m_outlineView ? m_outlineView->window() : nullptr; },
+                                        m_actionPopUpButtonMenu);
     m_openWithMenu->menuAction()->setProperty("tag", 1020);
     m_openWithMenu->menuAction()->setObjectName(QStringLiteral("menuOpenWith:"));
     m_actionPopUpButtonMenu->addMenu(m_openWithMenu);
-    connect(m_openWithMenu, &QMenu::aboutToShow, this, &KVFilesystemViewController::openWithMenuNeedsUpdate);
     add(tr("Rename"), 1010, &KVFilesystemViewController::menuRename);
     m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1030);
     add(tr("Show in File Manager"), 1040, &KVFilesystemViewController::menuRevealInFinder);
@@ -213,57 +210,13 @@ void KVFilesystemViewController::menuNavigate(QAction* entry) {
     changeDir(path);
 }
 
-void KVFilesystemViewController::openWithMenuNeedsUpdate() {
-    m_openWithMenu->clear();
+QString KVFilesystemViewController::selectedFilePath() const {
     const KVFilesystemItemRef item = selectedFilesystemItem();
-    if (!item || !item->isLeaf())
-        return;
-    const QString path = item->fullPath();
-    const QList<KVDesktopApplication> applications = KVDesktopApplications().applicationsForFile(path);
-    for (qsizetype i = 0; i < applications.size(); ++i) {
-        const KVDesktopApplication& application = applications.at(i);
-        QAction* entry =
-            m_openWithMenu->addAction(QIcon::fromTheme(application.icon),
-                                      i == 0 ? tr("%1 (default)").arg(application.name) : application.name);
-        entry->setData(application.identifier);
-        connect(entry, &QAction::triggered, this,
-                [this, application, path] { menuOpenWithApplication(application, path); });
-        if (i == 0 && applications.size() > 1)
-            m_openWithMenu->addSeparator();
-    }
-    // Without a registered application the desktop may still know one.
-    if (applications.isEmpty())
-        connect(m_openWithMenu->addAction(tr("Default Application")), &QAction::triggered, this,
-                &KVFilesystemViewController::menuOpenWith);
-}
-
-void KVFilesystemViewController::menuOpenWithApplication(const KVDesktopApplication& application,
-                                                         const QString& path) {
-    QString reason;
-    if (KVDesktopApplications::launch(application, path, &reason))
-        return;
-    platform::Alert alert;
-    alert.style = platform::Alert::Warning;
-    alert.messageText = tr("“%1” can’t be opened with %2.").arg(QFileInfo(path).fileName(), application.name);
-    alert.informativeText = reason;
-    alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr,
-                                                    [](int) {});
+    return item && item->isLeaf() ? item->fullPath() : QString();
 }
 
 void KVFilesystemViewController::menuOpenWith() {
-    const KVFilesystemItemRef item = selectedFilesystemItem();
-    // The desktop chooses the application for the file.
-    if (!item || !item->isLeaf() || QDesktopServices::openUrl(QUrl::fromLocalFile(item->fullPath())))
-        return;
-    platform::Alert alert;
-    alert.style = platform::Alert::Warning;
-    alert.messageText =
-        tr("“%1” can’t be opened in another application.").arg(QFileInfo(item->fullPath()).fileName());
-    alert.informativeText = tr("The desktop has no application for files of this kind.");
-    alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr,
-                                                    [](int) {});
+    m_openWithMenu->chooseApplication(selectedFilePath());
 }
 
 std::unique_ptr<QWidget> KVFilesystemViewController::newView() {

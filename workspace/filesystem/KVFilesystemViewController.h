@@ -12,9 +12,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
-struct KVDesktopApplication;
-
 class KVFilesystemViewControllerDelegate;
+class KVOpenWithMenu;
 
 // The file navigator: opens a file when its row is selected and offers the file operations of
 // its menu (new file, new folder, open, rename, delete to the Trash, reveal) and moves and
@@ -33,12 +32,10 @@ public:
     void menuNewFile();
     void menuNewFolder();
     void menuOpen();
-    // Opens the file with the desktop's default application for its kind.
+    // Opens the selected file with an application picked from all the desktop's applications.
     void menuOpenWith();
-    // Fills Open With with the applications for the selected file, when it opens.
-    void openWithMenuNeedsUpdate();
-    void menuOpenWithApplication(const KVDesktopApplication& application, const QString& path);
-    QMenu* openWithMenu() const { return m_openWithMenu; }
+    // The applications the desktop registers for the selected file, and the chooser of any.
+    KVOpenWithMenu* openWithMenu() const { return m_openWithMenu; }
     void menuRename();
     void menuDelete();
     void menuRevealInFinder();
@@ -120,13 +117,15 @@ private:
     // How showing and redrawing a path's row begin: no path clears the selection (false);
     // a path brings the current folder back to the source folder.
     bool returnToSourceFolderForPath(const QString& path);
+    // The selected item's path when it is a file.
+    QString selectedFilePath() const;
 
     QPointer<QTreeView> m_outlineView;
     QPointer<KVFilesystemNavBar> m_navBar;
     QPointer<QToolButton> m_navPopUpButton;
     QPointer<QToolButton> m_actionPopUpButton;
     QMenu* m_actionPopUpButtonMenu = nullptr;
-    QMenu* m_openWithMenu = nullptr;
+    KVOpenWithMenu* m_openWithMenu = nullptr;
     QMenu* m_navPopUpButtonMenu = nullptr;
     QPointer<QWidget> m_window;
     QPointer<KVFilesystemOutlineModel> m_model;

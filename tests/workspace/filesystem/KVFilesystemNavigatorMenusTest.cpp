@@ -6,9 +6,16 @@
 
 #include "tests/workspace/filesystem/DesktopFolders.h"
 
+#include "workspace/filesystem/KVApplicationChooser.h"
+#include "workspace/filesystem/KVOpenWithMenu.h"
+
 #include "OpenedUrls.h"
 
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -64,14 +71,88 @@ TEST_F(KVFilesystemViewControllerTest,
         if (!action->isSeparator())
             shown << action->text();
     }
-    // The Python type's own default is none, so the default for text files comes first.
-    EXPECT_EQ(shown, (QStringList{"Alpha (default)", "Beta"}));
+    // The Python type's own default is none, so the default for text files comes first; any
+    // other application can be picked below them.
+    EXPECT_EQ(shown, (QStringList{"Alpha (default)", "Beta", "Other Application…"}));
 
-    openWith->actions().last()->trigger();
+    for (QAction* action : openWith->actions()) {
+        if (action->text() == QLatin1String("Beta"))
+            action->trigger();
+    }
     QTRY_COMPARE_WITH_TIMEOUT(desktop.recordedLines().value(0), QStringLiteral("--beta"), 20000);
     EXPECT_EQ(desktop.recordedLines().value(1),
               QUrl::fromLocalFile(at("util.py")).toString(QUrl::FullyEncoded));
     EXPECT_TRUE(presenter->alerts.empty());
+}
+
+// Other Application… lists every application of the desktop's entries, whatever types it
+// registers, by name and with its icon; typing narrows the list, and the picked one opens the
+// file as its desktop entry's command line says, by argv.
+TEST_F(KVFilesystemViewControllerTest, OtherApplicationListsEveryApplicationAndOpensTheFileWithThePickedOne) {
+    using korvane::testing::DesktopFolders;
+    DesktopFolders desktop;
+    const QString record = desktop.recorder();
+    const QByteArray exec = "Exec=\"" + record.toUtf8() + "\" ";
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString redIcon = dir.filePath(QStringLiteral("viewer.png"));
+    ASSERT_TRUE(red.save(redIcon));
+    desktop.entry(DesktopFolders::User, "viewer.desktop",
+                  "Name=Image Viewer\nMimeType=image/png;\nIcon=" + redIcon.toUtf8() + "\n" + exec +
+                      "--viewer %f\n");
+    desktop.entry(DesktopFolders::System, "tools/archiver.desktop",
+                  "Name=Archiver\nIcon=no-such-icon\n" + exec + "--archiver %F\n");
+    desktop.entry(DesktopFolders::System, "notes.desktop",
+                  "Name=Notes\nMimeType=text/plain;\n" + exec + "--notes %u\n");
+    desktop.entry(DesktopFolders::System, "hidden.desktop", "Name=Hidden\nHidden=true\n" + exec + "%f\n");
+    desktop.entry(DesktopFolders::System, "helper.desktop", "Name=Helper\nNoDisplay=true\n" + exec + "%f\n");
+    desktop.entry(DesktopFolders::System, "site.desktop", "Name=Site\nURL=http://example.org\n", "Link");
+    desktop.useAsEnvironment();
+
+    controller.view()->show();
+    select(item("util.py"));
+    KVOpenWithMenu* openWith = controller.openWithMenu();
+    Q_EMIT openWith->aboutToShow();
+    QAction* other = openWith->findChild<QAction*>(QStringLiteral("otherApplication"));
+    ASSERT_NE(other, nullptr);
+    other->trigger();
+    QPointer<KVApplicationChooser> chooser = openWith->chooser();
+    ASSERT_NE(chooser, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(chooser->isVisible(), 20000);
+    EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(chooser->shownNames(), (QStringList{"Archiver", "Image Viewer", "Notes"}));
+    for (int row = 0; row < chooser->list()->count(); ++row)
+        EXPECT_FALSE(chooser->list()->item(row)->icon().isNull()) << row;
+    const QImage viewerIcon = chooser->list()->item(1)->icon().pixmap(16).toImage();
+    EXPECT_EQ(viewerIcon.pixelColor(8, 8), QColor(Qt::red));
+
+    // Typing narrows the list; Return opens the file with the one left.
+    QTest::keyClicks(chooser->searchField(), QStringLiteral("zzz"));
+    EXPECT_TRUE(chooser->shownNames().isEmpty());
+    EXPECT_FALSE(chooser->chosenApplication().has_value());
+    chooser->searchField()->clear();
+    QTest::keyClicks(chooser->searchField(), QStringLiteral("VIEW"));
+    EXPECT_EQ(chooser->shownNames(), QStringList{"Image Viewer"});
+    QTest::keyClick(chooser->searchField(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.recordedLines(),
+                              (QStringList{"--viewer", at("util.py"), QFileInfo(src).canonicalFilePath()}),
+                              20000);
+    QTRY_VERIFY_WITH_TIMEOUT(chooser.isNull(), 20000);
+    EXPECT_TRUE(presenter->alerts.empty());
+
+    // Escape picks nothing; a file that is not selected has no chooser.
+    QFile::remove(desktop.recorded());
+    controller.menuOpenWith();
+    chooser = openWith->chooser();
+    ASSERT_NE(chooser, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(chooser->isVisible(), 20000);
+    QTest::keyClick(chooser->searchField(), Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(chooser.isNull(), 20000);
+    select(item("pkg"));
+    controller.menuOpenWith();
+    EXPECT_EQ(openWith->chooser(), nullptr);
+    EXPECT_FALSE(QFile::exists(desktop.recorded()));
+    controller.view()->hide();
 }
 
 TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsDeselects) {
@@ -139,20 +220,20 @@ TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpens
 TEST_F(KVFilesystemViewControllerTest, OpenAndShowSayWhyWhenTheDesktopHasNothingForTheItem) {
     struct Case {
         const char* item;
-        void (KVFilesystemViewController::*command)();
+        std::function<void()> command;
         const char* message;
     };
     const Case cases[] = {
-        {"pkg/mod.py", &KVFilesystemViewController::menuOpenWith,
+        {"pkg/mod.py", [&] { controller.openWithMenu()->openWithDefaultApplication(at("pkg/mod.py")); },
          "“mod.py” can’t be opened in another application."},
-        {"pkg/mod.py", &KVFilesystemViewController::menuRevealInFinder,
+        {"pkg/mod.py", [&] { controller.menuRevealInFinder(); },
          "“mod.py” can’t be shown in a file manager."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         platform::ScopedRecordingPresenter presenter;
         select(item(c.item));
-        (controller.*c.command)();
+        c.command();
         QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, 60000);
         EXPECT_EQ(presenter->alerts.front().alert.messageText, QString::fromUtf8(c.message));
         EXPECT_FALSE(presenter->alerts.front().alert.informativeText.isEmpty());
