@@ -7,6 +7,7 @@
 #include "tests/workspace/filesystem/DesktopFolders.h"
 
 #include "workspace/filesystem/KVApplicationChooser.h"
+#include "workspace/filesystem/KVNavigatorPlaces.h"
 #include "workspace/filesystem/KVOpenWithMenu.h"
 
 #include "OpenedUrls.h"
@@ -16,6 +17,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -83,6 +86,23 @@ TEST_F(KVFilesystemViewControllerTest,
     EXPECT_EQ(desktop.recordedLines().value(1),
               QUrl::fromLocalFile(at("util.py")).toString(QUrl::FullyEncoded));
     EXPECT_TRUE(presenter->alerts.empty());
+}
+
+TEST(KVNavigatorPlaces, TheUsersDisksAreTheOnesMountedForTheUser) {
+    const struct {
+        const char* root;
+        const char* device;
+        bool shown;
+    } cases[] = {
+        {"/media/ann/USB STICK", "/dev/sdb1", true}, {"/run/media/ann/backup", "/dev/sdc1", true},
+        {"/mnt/data", "/dev/nvme0n1p3", true},       {"/", "/dev/vda", false},
+        {"/boot/efi", "/dev/sda1", false},           {"/home", "/dev/sda3", false},
+        {"/mnt/sandbox/tools", "tmpfs", false},      {"/media/ann/share", "//server/share", false},
+        {"/mediaevil", "/dev/sdb1", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KVNavigatorPlaces::isUserVolume(QString::fromUtf8(c.root), QByteArray(c.device)), c.shown)
+            << c.root;
 }
 
 // Other Application… lists every application of the desktop's entries, whatever types it
@@ -172,30 +192,118 @@ TEST_F(KVFilesystemViewControllerTest, ARightClickOnAFileOpensItAndBelowTheRowsD
     controller.actionPopUpButtonMenu()->hide();
 }
 
-TEST_F(KVFilesystemViewControllerTest, TheFolderMenuMovesTheCurrentFolderAndShowingAFileReturnsToTheSource) {
+namespace {
+
+// The tree as the user reads it: the top row's text, then the names of the rows below it.
+QStringList shownTree(KVFilesystemViewController& controller) {
+    KVFilesystemOutlineModel* model = controller.model();
+    const QModelIndex top = model->index(0, 0);
+    QStringList rows{model->data(top, Qt::DisplayRole).toString()};
+    for (int row = 0; row < model->rowCount(top); ++row)
+        rows.append(model->data(model->index(row, 0, top), Qt::DisplayRole).toString());
+    return rows;
+}
+
+} // namespace
+
+// Each entry of the folder pop-up makes its folder the tree's: the folder is the top row, its
+// entries are listed below it as the project's are (a file opens, a folder expands), and the
+// pop-up shows its name, until the window shows a file: the project comes back then, with the
+// folders that were open in it.
+TEST_F(KVFilesystemViewControllerTest, TheFolderMenuListsTheChosenFolderUntilAFileIsShown) {
+    // The user's own folders as the XDG user directories name them, in the user's language.
+    const QString home = QDir::homePath();
+    const QString userDirs = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/user-dirs.dirs");
+    touch(home + QStringLiteral("/Schreibtisch/notiz.py"));
+    touch(home + QStringLiteral("/Schreibtisch/ablage/alt.py"));
+    touch(home + QStringLiteral("/Dokumente/brief.txt"));
+    touch(userDirs, "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(userDirs);
+        QDir(home + QStringLiteral("/Schreibtisch")).removeRecursively();
+        QDir(home + QStringLiteral("/Dokumente")).removeRecursively();
+    });
     auto entryWithTag = [&](int tag) -> QAction* {
+        controller.navPopUpButtonMenuNeedsUpdate(controller.navPopUpButtonMenu());
         for (QAction* action : controller.navPopUpButtonMenu()->actions())
             if (action->property("tag").toInt() == tag)
                 return action;
         return nullptr;
     };
-    ASSERT_NE(entryWithTag(5), nullptr);
-    EXPECT_EQ(entryWithTag(5)->data().toString(), src);
-    ASSERT_NE(entryWithTag(20), nullptr);
-    controller.menuNavigate(entryWithTag(20));
-    EXPECT_EQ(controller.pwdItem()->fullPath(), QDir::homePath());
-    EXPECT_EQ(entryWithTag(1)->data().toString(), QDir::homePath());
-    // The tree still shows the source folder, and the current folder returns with a shown file.
+    controller.selectItemAtPath(at("pkg/mod.py"));
+    const QStringList project = shownTree(controller);
+    EXPECT_EQ(project.first(), QStringLiteral("Demo"));
+
+    const struct {
+        int tag;
+        QString title;
+        QString folder;
+        QStringList listed; // among the rows below the top row
+    } cases[] = {
+        {30,
+         QStringLiteral("Schreibtisch"),
+         home + QStringLiteral("/Schreibtisch"),
+         {QStringLiteral("ablage"), QStringLiteral("notiz.py")}},
+        {40, QStringLiteral("Dokumente"), home + QStringLiteral("/Dokumente"), {QStringLiteral("brief.txt")}},
+        {20, QFileInfo(home).fileName(), home, {QStringLiteral("Dokumente"), QStringLiteral("Schreibtisch")}},
+        {10, QStringLiteral("Computer"), QStringLiteral("/"), {QStringLiteral("tmp"), QStringLiteral("usr")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QAction* entry = entryWithTag(c.tag);
+        ASSERT_NE(entry, nullptr);
+        if (c.tag != 20) // the login name
+            EXPECT_EQ(entry->text(), c.title);
+        controller.menuNavigate(entry);
+        EXPECT_EQ(QDir::cleanPath(controller.pwdItem()->fullPath()), c.folder);
+        const QStringList shown = shownTree(controller);
+        EXPECT_EQ(shown.first(),
+                  QFileInfo(c.folder).fileName().isEmpty() ? c.folder : QFileInfo(c.folder).fileName());
+        for (const QString& name : c.listed)
+            EXPECT_TRUE(shown.mid(1).contains(name)) << name.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("main.py")));
+        EXPECT_EQ(controller.navPopUpButton()->text(),
+                  c.tag == 10 ? QStringLiteral("Computer") : shown.first());
+        // The top row is no project: it is neither renamed nor deleted.
+        select(controller.pwdItem());
+        controller.actionPopUpButtonMenuNeedsUpdate(controller.actionPopUpButtonMenu());
+        for (QAction* action : controller.actionPopUpButtonMenu()->actions()) {
+            if (action->text() == QStringLiteral("Rename") || action->text() == QStringLiteral("Delete"))
+                EXPECT_FALSE(action->isVisible()) << action->text().toStdString();
+        }
+    }
+
+    // A file of the chosen folder opens, a folder of it expands.
+    controller.menuNavigate(entryWithTag(30));
+    window.calls.clear();
+    const QString desktop = home + QStringLiteral("/Schreibtisch");
+    select(controller.pwdItem()->descendantAtFullPath(desktop + QStringLiteral("/notiz.py")));
+    EXPECT_EQ(window.calls, QStringList{QStringLiteral("activate ") + desktop + QStringLiteral("/notiz.py")});
+    const KVFilesystemItemRef folder =
+        controller.pwdItem()->descendantAtFullPath(desktop + QStringLiteral("/ablage"));
+    ASSERT_NE(folder, nullptr);
+    const QModelIndex folderRow = controller.model()->indexForItem(folder);
+    controller.outlineView()->expand(folderRow);
+    ASSERT_EQ(controller.model()->rowCount(folderRow), 1);
+    EXPECT_EQ(controller.model()->data(controller.model()->index(0, 0, folderRow), Qt::DisplayRole),
+              QStringLiteral("alt.py"));
+
+    // Showing a file of the project brings the project back, with its folders open as they were.
     controller.selectItemAtPath(at("util.py"));
     EXPECT_EQ(controller.pwdItem(), controller.sourceDirItem());
+    EXPECT_EQ(shownTree(controller), project);
     EXPECT_EQ(controller.selectedFilesystemItem(), item("util.py"));
+    EXPECT_TRUE(controller.outlineView()->isExpanded(controller.model()->indexForItem(item("pkg"))));
+    EXPECT_EQ(controller.navPopUpButton()->text(), QStringLiteral("src"));
 
-    // At the root the pop-up names the computer, as its Computer entry does, not nothing.
-    ASSERT_NE(entryWithTag(10), nullptr);
-    controller.menuNavigate(entryWithTag(10));
-    EXPECT_EQ(controller.pwdItem()->fullPath(), QStringLiteral("/"));
-    EXPECT_EQ(entryWithTag(1)->text(), QStringLiteral("Computer"));
-    EXPECT_EQ(controller.navPopUpButton()->text(), QStringLiteral("Computer"));
+    // Where the user has no such folders, the pop-up offers none.
+    QFile::remove(userDirs);
+    QDir(desktop).removeRecursively();
+    QDir(home + QStringLiteral("/Dokumente")).removeRecursively();
+    EXPECT_EQ(entryWithTag(30), nullptr);
+    EXPECT_EQ(entryWithTag(40), nullptr);
+    EXPECT_NE(entryWithTag(20), nullptr);
 }
 
 TEST_F(KVFilesystemViewControllerTest, ShowInFileManagerWithoutAFileManagerOpensTheItemsFolder) {

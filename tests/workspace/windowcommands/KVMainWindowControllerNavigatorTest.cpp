@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 // The file navigator in a project window as the user meets it, clicked with the mouse: each row
-// opens its own file whatever was opened before.
+// opens its own file whatever was opened before, and the folder pop-up takes the tree to other
+// folders of the disk.
 #include "CommandsWindowFixture.h"
 
 #include "workspace/filesystem/KVFilesystemViewController.h"
@@ -10,8 +11,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 
 using korvane::testing::CommandsWindowFixture;
@@ -91,4 +94,39 @@ TEST_F(WindowNavigator, AfterAFindHitEachRowOpensItsOwnFileAndTypingLandsInIt) {
     m_window->saveAllDirtyFiles();
     EXPECT_EQ(readFile(other), QByteArray("# typed\nx = 0\nother_word = 2\n"));
     EXPECT_EQ(readFile(main), QByteArray("word = 1\nprint(word)\n"));
+}
+
+// The folder pop-up takes the tree to another folder: its entries are listed as the project's,
+// and one of its files opens in the tab; the tree comes back to the project as the window shows
+// that file.
+TEST_F(WindowNavigator, TheFolderPopUpListsAnotherFolderWhoseFilesOpenInTheTab) {
+    const QString library = m_dir.filePath(QStringLiteral("library"));
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/package")));
+    QFile file(library + QStringLiteral("/module.py"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("def helper():\n    return 1\n");
+    file.close();
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    activate();
+
+    // As the pop-up's own entries do: the chosen entry's data is its folder.
+    QMenu* menu = navigator()->navPopUpButtonMenu();
+    navigator()->navPopUpButtonMenuNeedsUpdate(menu);
+    QAction* entry = menu->actions().first();
+    entry->setData(library);
+    Q_EMIT menu->triggered(entry);
+    EXPECT_EQ(navigator()->navPopUpButton()->text(), QStringLiteral("library"));
+    QAbstractItemModel* model = navigator()->model();
+    const QModelIndex top = model->index(0, 0);
+    EXPECT_EQ(model->data(top, Qt::DisplayRole), QStringLiteral("library"));
+    ASSERT_EQ(model->rowCount(top), 2);
+    EXPECT_EQ(model->data(model->index(0, 0, top), Qt::DisplayRole), QStringLiteral("package"));
+    EXPECT_EQ(model->data(model->index(1, 0, top), Qt::DisplayRole), QStringLiteral("module.py"));
+
+    clickRow(library + QStringLiteral("/module.py"));
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), library + QStringLiteral("/module.py"), kWait);
+    EXPECT_EQ(textView()->string(), QStringLiteral("def helper():\n    return 1\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(navigator()->pwdItem() == navigator()->sourceDirItem(), kWait);
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole), QStringLiteral("Demo"));
 }
