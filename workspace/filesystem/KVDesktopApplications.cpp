@@ -238,6 +238,7 @@ std::optional<KVDesktopApplication> KVDesktopApplications::readEntry(const QStri
     application.icon = localizedValue(entry, QStringLiteral("Icon"));
     application.entryPath = path;
     application.terminal = isTrue(entry.value(QStringLiteral("Terminal")));
+    application.noDisplay = isTrue(entry.value(QStringLiteral("NoDisplay")));
     application.mimeTypes = listValue(entry.value(QStringLiteral("MimeType")));
     if (application.name.isEmpty() || application.exec.isEmpty())
         return std::nullopt;
@@ -310,6 +311,19 @@ std::optional<KVDesktopApplication> KVDesktopApplications::application(const QSt
             return entry;
     }
     return std::nullopt;
+}
+
+QList<KVDesktopApplication> KVDesktopApplications::applications() const {
+    QList<KVDesktopApplication> shown;
+    for (const KVDesktopApplication& entry : m_entries) {
+        if (!entry.noDisplay)
+            shown.append(entry);
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const KVDesktopApplication& a, const KVDesktopApplication& b) {
+                         return QString::localeAwareCompare(a.name, b.name) < 0;
+                     });
+    return shown;
 }
 
 QList<KVDesktopApplication> KVDesktopApplications::applicationsForMimeTypes(const QStringList& types) const {

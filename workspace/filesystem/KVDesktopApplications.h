@@ -16,6 +16,7 @@ struct KVDesktopApplication {
     QString icon;
     QString entryPath;
     bool terminal = false;
+    bool noDisplay = false; // opens files it is given, but is left out of the desktop's menus
     QStringList mimeTypes;
 };
 
@@ -27,6 +28,7 @@ struct KVDesktopApplication {
 //   KVDesktopApplications desktop;                    // the folders of $XDG_* and their defaults
 //   for (const KVDesktopApplication& app : desktop.applicationsForFile(path)) …
 //   KVDesktopApplications::launch(app, path, &error);  // argv, never a shell
+//   desktop.applications();                           // every one, for a chooser
 class KVDesktopApplications {
 public:
     // Where to look, most important first.
@@ -41,6 +43,8 @@ public:
 
     // The default (when there is one) first, then the others, each application once.
     QList<KVDesktopApplication> applicationsForMimeTypes(const QStringList& types) const;
+    // Every application the menus of the desktop show, whatever it opens, by name.
+    QList<KVDesktopApplication> applications() const;
     // The same for the file's type and its parent types.
     QList<KVDesktopApplication> applicationsForFile(const QString& path) const;
     // The file's type, then the types it is a kind of.

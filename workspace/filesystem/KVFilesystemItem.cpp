@@ -7,8 +7,14 @@
 #include "platform/PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -181,6 +187,28 @@ KVFilesystemItemRef KVFilesystemItem::descendantAtFullPath(const QString& path) 
 bool KVFilesystemItem::isLeaf() {
     children();
     return m_children == leafList();
+}
+
+namespace {
+
+// The error of following the link to what it names: 0 when it leads somewhere, none when the
+// path is no link.
+std::optional<int> linkError(const QString& path) {
+    if (!QFileInfo(path).isSymLink())
+        return std::nullopt;
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+bool KVFilesystemItem::isLinkLoop() const {
+    return linkError(m_fullPath) == ELOOP;
+}
+
+bool KVFilesystemItem::isBrokenLink() const {
+    const std::optional<int> error = linkError(m_fullPath);
+    return error && *error != 0 && *error != ELOOP;
 }
 
 qint64 KVFilesystemItem::numberOfChildren() {

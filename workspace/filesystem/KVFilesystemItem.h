@@ -60,6 +60,10 @@ public:
     // The item for a path below this one (listing folders on the way), or none.
     KVFilesystemItemRef descendantAtFullPath(const QString& path);
     bool isLeaf();
+    // A symbolic link that leads back to itself, alone or through others: it opens nothing.
+    bool isLinkLoop() const;
+    // A symbolic link to nothing, or to what cannot be reached, other than a loop.
+    bool isBrokenLink() const;
     // -1 for a leaf.
     qint64 numberOfChildren();
 

@@ -5,6 +5,7 @@
 #include "model/locations/KVFileLocation.h"
 #include "platform/Images.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QPainter>
@@ -61,6 +62,17 @@ void KVFilesystemItemCell::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     drawTitle(painter, titleRect, KVLastPathComponent(value),
               textStyle(option.palette, projectRow, highlighted));
+}
+
+QSize KVFilesystemItemCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (const QVariant size = index.data(Qt::SizeHintRole); size.isValid())
+        return size.toSize();
+    QStyleOptionViewItem row = option;
+    initStyleOption(&row, index);
+    row.features |= QStyleOptionViewItem::HasDecoration;
+    row.decorationSize = preferredIconSize();
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), option.widget);
 }
 
 void KVFilesystemItemCell::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -3,6 +3,7 @@
 #include "workspace/filesystem/KVFilesystemOutlineModel.h"
 
 #include "model/support/KVPaths.h"
+#include "platform/Images.h"
 #include "toolkit/utils/KVUtilities.h"
 #include "workspace/filesystem/KVFilesystemItemCell.h"
 
@@ -21,21 +22,25 @@ KVFilesystemItem* KVFilesystemOutlineModel::itemForIndex(const QModelIndex& inde
 }
 
 KVFilesystemItem* KVFilesystemOutlineModel::parentItem(const KVFilesystemItem* item) const {
-    const KVFilesystemItemRef& source = m_host.sourceDirItem();
-    if (!item || !source || item == source.get() || item == m_host.projItem().get())
+    const KVFilesystemItemRef& top = m_host.pwdItem();
+    if (!item || !top || item == top.get() || item == m_host.projItem().get())
         return nullptr;
     const QString folder = KVParentFolder(item->fullPath());
-    if (folder == QDir::cleanPath(source->fullPath()))
-        return source.get();
+    if (folder == QDir::cleanPath(top->fullPath()))
+        return top.get();
     return KVFilesystemItem::itemWithFullPath(folder).get();
 }
 
+bool KVFilesystemOutlineModel::isProjectRow(const KVFilesystemItem* item) const {
+    return item && item == m_host.sourceDirItem().get() && item == m_host.pwdItem().get();
+}
+
 QModelIndex KVFilesystemOutlineModel::indexForItem(const KVFilesystemItemRef& item) const {
-    const KVFilesystemItemRef& source = m_host.sourceDirItem();
-    if (!item || !source)
+    const KVFilesystemItemRef& top = m_host.pwdItem();
+    if (!item || !top)
         return {};
-    if (item == source)
-        return createIndex(0, 0, source.get());
+    if (item == top)
+        return createIndex(0, 0, top.get());
     KVFilesystemItem* parent = parentItem(item.get());
     if (!parent)
         return {};
@@ -60,7 +65,7 @@ QModelIndex KVFilesystemOutlineModel::parent(const QModelIndex& index) const {
     KVFilesystemItem* parent = parentItem(itemForIndex(index));
     if (!parent)
         return {};
-    if (parent == m_host.sourceDirItem().get())
+    if (parent == m_host.pwdItem().get())
         return createIndex(0, 0, parent);
     KVFilesystemItem* grandParent = parentItem(parent);
     if (!grandParent)
@@ -92,22 +97,27 @@ QVariant KVFilesystemOutlineModel::data(const QModelIndex& index, int role) cons
     KVFilesystemItem* item = itemForIndex(index);
     if (!index.isValid() || !item)
         return {};
-    const bool isProjectRow = item == m_host.sourceDirItem().get();
+    const bool projectRow = isProjectRow(item);
     switch (role) {
     case Qt::DisplayRole:
-        return isProjectRow ? m_host.projectTitle() : item->relativePath();
+        return projectRow ? m_host.projectTitle() : item->relativePath();
     case Qt::EditRole:
         return item->relativePath();
     case Qt::ToolTipRole:
         return item->fullPath();
     case KVFilesystemItemCell::ObjectValueRole:
-        return isProjectRow ? m_host.projectTitle() : item->fullPath();
+        return projectRow ? m_host.projectTitle() : item->fullPath();
     case Qt::DecorationRole: {
+        // A link that leads back to itself, or to nothing, is no file to draw as one.
+        if (item->isLinkLoop())
+            return QIcon(platform::imageNamed(QStringLiteral("LinkLoop")));
+        if (item->isBrokenLink())
+            return QIcon(platform::imageNamed(QStringLiteral("LinkBroken")));
         return m_host.isItemDirtyAtPath(item->fullPath()) ? KVDarkenedIconForFilePath(item->fullPath())
                                                           : KVIconForFilePath(item->fullPath());
     }
     case Qt::SizeHintRole:
-        return isProjectRow ? QSize(0, KVFilesystemItemCell::projectItemCellHeight()) : QVariant();
+        return projectRow ? QSize(0, KVFilesystemItemCell::projectItemCellHeight()) : QVariant();
     default:
         return {};
     }

@@ -13,7 +13,7 @@ class KVFilesystemOutlineModelHost {
 public:
     virtual ~KVFilesystemOutlineModelHost() = default;
 
-    // The invisible root, the source folder (the project row) and the current folder.
+    // The invisible root, the source folder and the current folder (the top row).
     virtual const KVFilesystemItemRef& projItem() const = 0;
     virtual const KVFilesystemItemRef& sourceDirItem() const = 0;
     virtual const KVFilesystemItemRef& pwdItem() const = 0;
@@ -26,8 +26,9 @@ public:
     virtual bool acceptDrop(const QByteArray& archive, KVFilesystemItem* target, bool copy) = 0;
 };
 
-// The navigator's tree: one top row for the project (the source folder) and its listing below.
-// Items are the rows' internal pointers; a drop is handed to the host, which moves the files.
+// The navigator's tree: one top row for the current folder and its listing below; the source
+// folder's top row is the project row. Items are the rows' internal pointers; a drop is handed
+// to the host, which moves the files.
 class KVFilesystemOutlineModel : public QAbstractItemModel {
     Q_OBJECT
 
@@ -60,6 +61,8 @@ public:
 
 private:
     KVFilesystemItem* parentItem(const KVFilesystemItem* item) const;
+    // The source folder's top row, drawn as the project.
+    bool isProjectRow(const KVFilesystemItem* item) const;
 
     KVFilesystemOutlineModelHost& m_host;
 };

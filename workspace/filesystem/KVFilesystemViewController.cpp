@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: Korvane developers
 #include "workspace/filesystem/KVFilesystemViewController.h"
 
-#include "workspace/filesystem/KVDesktopApplications.h"
-
 #include "model/support/KVPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
@@ -19,9 +17,9 @@
 #include "workspace/filesystem/KVFilesystemTrash.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 #include "workspace/filesystem/KVNavigatorOutlineView.h"
+#include "workspace/filesystem/KVNavigatorPlaces.h"
+#include "workspace/filesystem/KVOpenWithMenu.h"
 
-#include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -31,9 +29,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPointer>
-#include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(korvaneFilesystemLog, "korvane.workspace.filesystem")
@@ -71,14 +67,14 @@ KVFilesystemViewController::KVFilesystemViewController(QObject* parent)
     add(tr("New Folder"), 0, &KVFilesystemViewController::menuNewFolder);
     m_actionPopUpButtonMenu->addSeparator();
     // Open and Reveal act on any row (the project row stands for the source folder); renaming
-    // and deleting the project row itself are not offered.
+    // and deleting the top row itself (the project row, or the folder chosen) are not offered.
     add(tr("Open"), 1005, &KVFilesystemViewController::menuOpen);
-    // The applications the desktop registers for the selected file, its default first.
-    m_openWithMenu = new QMenu(tr("Open With"), m_actionPopUpButtonMenu);
+    m_openWithMenu = new KVOpenWithMenu([this] { return selectedFilePath(); },
+                                        [this] { return m_outlineView ? m_outlineView->window() : nullptr; },
+                                        m_actionPopUpButtonMenu);
     m_openWithMenu->menuAction()->setProperty("tag", 1020);
     m_openWithMenu->menuAction()->setObjectName(QStringLiteral("menuOpenWith:"));
     m_actionPopUpButtonMenu->addMenu(m_openWithMenu);
-    connect(m_openWithMenu, &QMenu::aboutToShow, this, &KVFilesystemViewController::openWithMenuNeedsUpdate);
     add(tr("Rename"), 1010, &KVFilesystemViewController::menuRename);
     m_actionPopUpButtonMenu->addSeparator()->setProperty("tag", 1030);
     add(tr("Show in File Manager"), 1040, &KVFilesystemViewController::menuRevealInFinder);
@@ -114,7 +110,7 @@ bool KVFilesystemViewController::eventFilter(QObject* watched, QEvent* event) {
 void KVFilesystemViewController::actionPopUpButtonMenuNeedsUpdate(QMenu* menu) {
     const KVFilesystemItemRef selected = selectedFilesystemItem();
     const bool none = !selected;
-    const bool project = selected && (selected == m_sourceDirItem || selected == m_projItem);
+    const bool project = selected && isTopOrSourceFolder(selected.get());
     const bool folder = selected && !selected->isLeaf();
     for (QAction* action : menu->actions()) {
         switch (action->property("tag").toInt()) {
@@ -157,18 +153,10 @@ void KVFilesystemViewController::displayContextMenu(const QPoint& position) {
     m_actionPopUpButtonMenu->popup(m_outlineView->viewport()->mapToGlobal(position));
 }
 
-QIcon KVFilesystemViewController::smallIconForPath(const QString& path) {
-    QString expanded = path;
-    if (expanded == QLatin1String("~") || expanded.startsWith(QLatin1String("~/")))
-        expanded = QDir::homePath() + expanded.mid(1);
-    return KVIconForFilePath(expanded);
-}
-
 void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu) {
     if (!menu || !m_pwdItem)
         return;
     menu->clear();
-    const QIcon computer = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
     auto add = [menu](int tag, const QString& title, const QIcon& icon, const QString& path) {
         QAction* entry = menu->addAction(icon, title);
         entry->setProperty("tag", tag);
@@ -176,20 +164,17 @@ void KVFilesystemViewController::navPopUpButtonMenuNeedsUpdate(QMenu* menu) {
     };
     // The file-system root is the computer, as entry 10 names it; it has no name of its own.
     const QString current = QDir::cleanPath(m_pwdItem->fullPath());
-    const bool atComputer = current == QLatin1String("/") || current == QLatin1String("/Volumes");
+    const bool atComputer = current == QLatin1String("/");
     const QString name = QFileInfo(m_pwdItem->relativePath()).fileName();
     add(1, atComputer ? tr("Computer") : (name.isEmpty() ? QFileInfo(current).fileName() : name),
-        atComputer ? computer : smallIconForPath(m_pwdItem->fullPath()), m_pwdItem->fullPath());
+        atComputer ? KVNavigatorPlaces::computerIcon() : KVNavigatorPlaces::smallIconForPath(current),
+        m_pwdItem->fullPath());
     menu->addSeparator();
     if (m_sourceDirItem)
-        add(5, m_sourceDirItem->relativePath(), smallIconForPath(m_pwdItem->fullPath()),
+        add(5, m_sourceDirItem->relativePath(), KVNavigatorPlaces::smallIconForPath(current),
             m_sourceDirItem->fullPath());
-    // On Linux the computer is the file-system root.
-    add(10, tr("Computer"), computer, QStringLiteral("/"));
-    add(20, qEnvironmentVariable("USER", QFileInfo(QDir::homePath()).fileName()),
-        smallIconForPath(QStringLiteral("~")), QStringLiteral("~"));
-    add(30, tr("Desktop"), smallIconForPath(QStringLiteral("~/Desktop")), QStringLiteral("~/Desktop"));
-    add(40, tr("Documents"), smallIconForPath(QStringLiteral("~/Documents")), QStringLiteral("~/Documents"));
+    for (const KVNavigatorPlaces::Place& place : KVNavigatorPlaces::places())
+        add(place.tag, place.title, place.icon, place.path);
 }
 
 void KVFilesystemViewController::updateNavBar() {
@@ -213,57 +198,13 @@ void KVFilesystemViewController::menuNavigate(QAction* entry) {
     changeDir(path);
 }
 
-void KVFilesystemViewController::openWithMenuNeedsUpdate() {
-    m_openWithMenu->clear();
+QString KVFilesystemViewController::selectedFilePath() const {
     const KVFilesystemItemRef item = selectedFilesystemItem();
-    if (!item || !item->isLeaf())
-        return;
-    const QString path = item->fullPath();
-    const QList<KVDesktopApplication> applications = KVDesktopApplications().applicationsForFile(path);
-    for (qsizetype i = 0; i < applications.size(); ++i) {
-        const KVDesktopApplication& application = applications.at(i);
-        QAction* entry =
-            m_openWithMenu->addAction(QIcon::fromTheme(application.icon),
-                                      i == 0 ? tr("%1 (default)").arg(application.name) : application.name);
-        entry->setData(application.identifier);
-        connect(entry, &QAction::triggered, this,
-                [this, application, path] { menuOpenWithApplication(application, path); });
-        if (i == 0 && applications.size() > 1)
-            m_openWithMenu->addSeparator();
-    }
-    // Without a registered application the desktop may still know one.
-    if (applications.isEmpty())
-        connect(m_openWithMenu->addAction(tr("Default Application")), &QAction::triggered, this,
-                &KVFilesystemViewController::menuOpenWith);
-}
-
-void KVFilesystemViewController::menuOpenWithApplication(const KVDesktopApplication& application,
-                                                         const QString& path) {
-    QString reason;
-    if (KVDesktopApplications::launch(application, path, &reason))
-        return;
-    platform::Alert alert;
-    alert.style = platform::Alert::Warning;
-    alert.messageText = tr("“%1” can’t be opened with %2.").arg(QFileInfo(path).fileName(), application.name);
-    alert.informativeText = reason;
-    alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr,
-                                                    [](int) {});
+    return item && item->isLeaf() ? item->fullPath() : QString();
 }
 
 void KVFilesystemViewController::menuOpenWith() {
-    const KVFilesystemItemRef item = selectedFilesystemItem();
-    // The desktop chooses the application for the file.
-    if (!item || !item->isLeaf() || QDesktopServices::openUrl(QUrl::fromLocalFile(item->fullPath())))
-        return;
-    platform::Alert alert;
-    alert.style = platform::Alert::Warning;
-    alert.messageText =
-        tr("“%1” can’t be opened in another application.").arg(QFileInfo(item->fullPath()).fileName());
-    alert.informativeText = tr("The desktop has no application for files of this kind.");
-    alert.addButton(tr("OK"));
-    platform::Presenter::instance().beginAlertSheet(alert, m_outlineView ? m_outlineView->window() : nullptr,
-                                                    [](int) {});
+    m_openWithMenu->chooseApplication(selectedFilePath());
 }
 
 std::unique_ptr<QWidget> KVFilesystemViewController::newView() {
@@ -332,8 +273,8 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView() {
 
 void KVFilesystemViewController::viewDidLoad() {
     updateNavBar();
-    if (m_outlineView && m_sourceDirItem)
-        m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+    if (m_outlineView && m_pwdItem)
+        m_outlineView->expand(m_model->indexForItem(m_pwdItem));
     restoreExpandedItems();
     connect(m_outlineView, &QTreeView::expanded, this, &KVFilesystemViewController::saveExpandedItems);
     connect(m_outlineView, &QTreeView::collapsed, this, &KVFilesystemViewController::saveExpandedItems);
@@ -355,7 +296,8 @@ KVFilesystemItemRef KVFilesystemViewController::itemForPersistentObject(const QV
 }
 
 void KVFilesystemViewController::saveExpandedItems() {
-    if (m_restoring || !m_model)
+    // What is kept is the project's tree, not that of a folder visited through the pop-up.
+    if (m_restoring || !m_model || m_pwdItem != m_sourceDirItem)
         return;
     QVariantList saved;
     for (const QString& path : expandedPaths())
@@ -386,23 +328,29 @@ QString KVFilesystemViewController::projectTitle() const {
 
 void KVFilesystemViewController::changeDir(const QString& path) {
     const KVFilesystemItemRef previous = m_pwdItem;
-    m_pwdItem = KVFilesystemItem::itemWithFullPath(path);
+    KVFilesystemItemRef next = KVFilesystemItem::itemWithFullPath(path);
     if (!m_sourceDirItem) {
-        m_sourceDirItem = m_pwdItem;
+        m_sourceDirItem = next;
         m_projItem = KVFilesystemItem::itemWithFullPath(KVFilesystemItem::ProjectSettingsPath);
-        m_projItem->setChildren(
-            std::make_shared<KVFilesystemItemList>(KVFilesystemItemList{m_sourceDirItem}));
+    } else if (QDir::cleanPath(next->fullPath()) == QDir::cleanPath(m_sourceDirItem->fullPath())) {
+        next = m_sourceDirItem;
     }
+    // The folders open in the project's tree open again when the navigator comes back to it.
+    if (previous == m_sourceDirItem && next != previous)
+        m_sourceExpandedPaths = expandedPaths();
+    m_pwdItem = next;
+    // The tree shows the current folder as its one top row: the project row for the source folder.
+    m_projItem->setChildren(std::make_shared<KVFilesystemItemList>(KVFilesystemItemList{m_pwdItem}));
     updateNavBar();
     // The folder already shown keeps its rows: the window comes back here whenever it opens a
     // file, and rows made anew in the middle of a click lose the press that would start a drag.
     if (previous == m_pwdItem)
         return;
     if (isViewLoaded() && m_model) {
-        const QStringList expanded = expandedPaths();
         m_model->reload();
-        expandPaths(expanded);
-        m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+        expandPaths(m_pwdItem == m_sourceDirItem ? m_sourceExpandedPaths : QStringList());
+        m_outlineView->expand(m_model->indexForItem(m_pwdItem));
+        m_outlineView->scrollToTop();
     }
 }
 
@@ -424,12 +372,12 @@ QStringList KVFilesystemViewController::expandedPaths() const {
 }
 
 void KVFilesystemViewController::expandPaths(const QStringList& paths) {
-    if (!m_sourceDirItem)
+    if (!m_pwdItem)
         return;
     const bool wasRestoring = m_restoring;
     m_restoring = true;
     for (const QString& path : paths)
-        expandItem(m_sourceDirItem->descendantAtFullPath(path));
+        expandItem(m_pwdItem->descendantAtFullPath(path));
     m_restoring = wasRestoring;
     saveExpandedItems();
 }
@@ -457,6 +405,16 @@ void KVFilesystemViewController::selectItem(const KVFilesystemItemRef& item) {
     m_selectingQuietly = false;
 }
 
+bool KVFilesystemViewController::isTopOrSourceFolder(const KVFilesystemItem* item) const {
+    return item && (item == m_projItem.get() || item == m_pwdItem.get() || item == m_sourceDirItem.get());
+}
+
+KVFilesystemItemRef KVFilesystemViewController::folderItem(const QString& path) const {
+    if (m_pwdItem && QDir::cleanPath(m_pwdItem->fullPath()) == QDir::cleanPath(path))
+        return m_pwdItem;
+    return KVFilesystemItem::itemWithFullPath(path);
+}
+
 bool KVFilesystemViewController::returnToSourceFolderForPath(const QString& path) {
     if (path.isEmpty()) {
         if (m_outlineView)
@@ -471,20 +429,18 @@ bool KVFilesystemViewController::returnToSourceFolderForPath(const QString& path
 void KVFilesystemViewController::selectItemAtPath(const QString& path) {
     if (!m_sourceDirItem || !returnToSourceFolderForPath(path))
         return;
-    const KVFilesystemItemRef item = path == KVFilesystemItem::ProjectSettingsPath
-                                         ? m_sourceDirItem
-                                         : m_sourceDirItem->descendantAtFullPath(path);
-    if (!item)
+    showItemAtPath(path == KVFilesystemItem::ProjectSettingsPath ? m_sourceDirItem->fullPath() : path);
+}
+
+void KVFilesystemViewController::showItemAtPath(const QString& path) {
+    const KVFilesystemItemRef item = m_pwdItem ? m_pwdItem->descendantAtFullPath(path) : nullptr;
+    const QModelIndex index = item && m_model ? m_model->indexForItem(item) : QModelIndex();
+    if (!index.isValid())
         return;
-    const QModelIndex index = m_model ? m_model->indexForItem(item) : QModelIndex();
-    if (index.isValid()) {
-        expandItem(item == m_sourceDirItem
-                       ? item
-                       : KVFilesystemItem::itemWithFullPath(KVParentFolder(item->fullPath())));
-        if (m_outlineView)
-            m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
-        selectItem(item);
-    }
+    expandItem(item == m_pwdItem ? item : folderItem(KVParentFolder(item->fullPath())));
+    if (m_outlineView)
+        m_outlineView->expand(m_model->indexForItem(m_pwdItem));
+    selectItem(item);
 }
 
 void KVFilesystemViewController::reloadItemAtPath(const QString& path) {
@@ -508,7 +464,7 @@ void KVFilesystemViewController::reloadData() {
     m_model->reload();
     expandPaths(expanded);
     if (m_outlineView)
-        m_outlineView->expand(m_model->indexForItem(m_sourceDirItem));
+        m_outlineView->expand(m_model->indexForItem(m_pwdItem));
     if (selected && QFileInfo::exists(selected->fullPath()))
         selectItem(selected);
 }
@@ -526,7 +482,7 @@ KVFilesystemItemRef KVFilesystemViewController::selectedFilesystemItem() const {
 void KVFilesystemViewController::outlineViewShouldSelectItem(KVFilesystemItem* item) {
     if (!item || !m_delegate)
         return;
-    if (item == m_sourceDirItem.get())
+    if (item == m_sourceDirItem.get() && m_pwdItem == m_sourceDirItem)
         m_delegate->filesystemViewControllerDidActivateItemAtPath(this,
                                                                   KVFilesystemItem::ProjectSettingsPath);
     else if (item->isLeaf())
@@ -534,8 +490,7 @@ void KVFilesystemViewController::outlineViewShouldSelectItem(KVFilesystemItem* i
 }
 
 bool KVFilesystemViewController::outlineViewShouldEditItem(KVFilesystemItem* item, bool doubleClick) {
-    if (!item || item == m_projItem.get() || item == m_sourceDirItem.get() ||
-        item == KVFilesystemItem::rootItem().get())
+    if (!item || isTopOrSourceFolder(item) || item == KVFilesystemItem::rootItem().get())
         return false;
     const QString suffix = QFileInfo(item->relativePath()).suffix();
     if (suffix == QLatin1String("korvane") || suffix == QLatin1String("korvaneproj"))
@@ -560,9 +515,7 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
     const QString newPath = KVJoinedPath(KVParentFolder(oldPath), name);
     if (!moveItem(oldPath, newPath))
         return false;
-    KVFilesystemItemRef parent = KVFilesystemItem::itemWithFullPath(KVParentFolder(oldPath));
-    if (m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == KVParentFolder(oldPath))
-        parent = m_sourceDirItem;
+    const KVFilesystemItemRef parent = folderItem(KVParentFolder(oldPath));
     const QStringList expanded = expandedPaths();
     parent->reloadChildren();
     if (m_model) {
@@ -570,8 +523,8 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
         platform::runOnMainQueueAfter(0, this, [this, expanded, newPath, wasExpanded] {
             m_model->reload();
             expandPaths(expanded);
-            if (wasExpanded && m_sourceDirItem)
-                expandItem(m_sourceDirItem->descendantAtFullPath(newPath));
+            if (wasExpanded && m_pwdItem)
+                expandItem(m_pwdItem->descendantAtFullPath(newPath));
         });
     }
     return true;
@@ -643,8 +596,7 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
 }
 
 bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesystemItem* target, bool copy) {
-    if (m_pwdItem)
-        selectItemAtPath(m_pwdItem->fullPath());
+    // The tree shows the current folder, so a drop lands inside it as the user sees it.
     KVFilesystemItem* folder = target;
     if (!folder || folder == KVFilesystemItem::rootItem().get() || folder == m_projItem.get())
         folder = m_pwdItem.get();
@@ -664,7 +616,7 @@ bool KVFilesystemViewController::acceptDrop(const QByteArray& archive, KVFilesys
     platform::runOnMainQueueAfter(0, this, [this, firstDestination] {
         reloadData();
         if (!firstDestination.isEmpty())
-            selectItemAtPath(firstDestination);
+            showItemAtPath(firstDestination);
     });
     return result;
 }
@@ -739,7 +691,7 @@ void KVFilesystemViewController::menuRename() {
 
 void KVFilesystemViewController::menuDelete() {
     const KVFilesystemItemRef item = selectedFilesystemItem();
-    if (!item)
+    if (!item || isTopOrSourceFolder(item.get()))
         return;
     const QString name = item->relativePath();
     platform::Alert alert;
@@ -759,10 +711,7 @@ void KVFilesystemViewController::menuDelete() {
     const QString deletedPath = item->fullPath();
     const QModelIndex oldIndex = m_model ? m_model->indexForItem(item) : QModelIndex();
     const int oldRow = oldIndex.row();
-    const KVFilesystemItemRef parent =
-        m_sourceDirItem && QDir::cleanPath(m_sourceDirItem->fullPath()) == KVParentFolder(deletedPath)
-            ? m_sourceDirItem
-            : KVFilesystemItem::itemWithFullPath(KVParentFolder(deletedPath));
+    const KVFilesystemItemRef parent = folderItem(KVParentFolder(deletedPath));
     const platform::Result<void> trashed = KVMoveItemToTrash(deletedPath);
     if (!trashed) {
         // Nothing was deleted: the window hears nothing, the user is told.

@@ -12,15 +12,17 @@
 #include <QToolButton>
 #include <QTreeView>
 
-struct KVDesktopApplication;
-
 class KVFilesystemViewControllerDelegate;
+class KVOpenWithMenu;
 
 // The file navigator: opens a file when its row is selected and offers the file operations of
-// its menu (new file, new folder, open, rename, delete to the Trash, reveal) and moves and
-// copies by drag and drop, all inside the current folder. It reports every activation and
-// every change on disk to the window controller. The tree is its model's, the changes on disk
-// are done by KVFileOperations; the controller decides what may be done and tells the user.
+// its menu (new file, new folder, open, open with, rename, delete to the Trash, reveal) and
+// moves and copies by drag and drop, all inside the current folder. The tree shows the current
+// folder: the source folder as the project row, or a folder chosen in the folder pop-up or
+// opened with Open, until the window shows a file and brings it back to the source folder. It
+// reports every activation and every change on disk to the window controller. The tree is its
+// model's, the changes on disk are done by KVFileOperations; the controller decides what may
+// be done and tells the user.
 class KVFilesystemViewController : public ZRViewController, public KVFilesystemOutlineModelHost {
     Q_OBJECT
 
@@ -33,12 +35,10 @@ public:
     void menuNewFile();
     void menuNewFolder();
     void menuOpen();
-    // Opens the file with the desktop's default application for its kind.
+    // Opens the selected file with an application picked from all the desktop's applications.
     void menuOpenWith();
-    // Fills Open With with the applications for the selected file, when it opens.
-    void openWithMenuNeedsUpdate();
-    void menuOpenWithApplication(const KVDesktopApplication& application, const QString& path);
-    QMenu* openWithMenu() const { return m_openWithMenu; }
+    // The applications the desktop registers for the selected file, and the chooser of any.
+    KVOpenWithMenu* openWithMenu() const { return m_openWithMenu; }
     void menuRename();
     void menuDelete();
     void menuRevealInFinder();
@@ -56,13 +56,13 @@ public:
     void viewDidMoveToWindow() override;
     QMenu* actionPopUpButtonMenu() const { return m_actionPopUpButtonMenu; }
     // The folder menu: the current folder (tag 1), the source folder (5), the computer (10),
-    // home (20), the desktop (30) and documents (40); each entry's data is its path.
+    // the user's mounted disks (15), home (20), the desktop (30) and documents (40) where the
+    // user has them; each entry's data is its path.
     void navPopUpButtonMenuNeedsUpdate(QMenu* menu);
     QMenu* navPopUpButtonMenu() const { return m_navPopUpButtonMenu; }
     // Goes to the chosen folder entry ("~" expanded).
     void menuNavigate(QAction* entry);
     void updateNavBar();
-    static QIcon smallIconForPath(const QString& path);
 
     // The settings key under which the expanded folders are kept between sessions.
     static QString expandedItemsKey();
@@ -120,19 +120,29 @@ private:
     // How showing and redrawing a path's row begin: no path clears the selection (false);
     // a path brings the current folder back to the source folder.
     bool returnToSourceFolderForPath(const QString& path);
+    // Expands the folders down to the item of the shown tree and selects it.
+    void showItemAtPath(const QString& path);
+    // The selected item's path when it is a file.
+    QString selectedFilePath() const;
+    // The tree's top row and the source folder, which are never renamed or deleted.
+    bool isTopOrSourceFolder(const KVFilesystemItem* item) const;
+    // The item of a folder of the tree (the top row's own for its path).
+    KVFilesystemItemRef folderItem(const QString& path) const;
 
     QPointer<QTreeView> m_outlineView;
     QPointer<KVFilesystemNavBar> m_navBar;
     QPointer<QToolButton> m_navPopUpButton;
     QPointer<QToolButton> m_actionPopUpButton;
     QMenu* m_actionPopUpButtonMenu = nullptr;
-    QMenu* m_openWithMenu = nullptr;
+    KVOpenWithMenu* m_openWithMenu = nullptr;
     QMenu* m_navPopUpButtonMenu = nullptr;
     QPointer<QWidget> m_window;
     QPointer<KVFilesystemOutlineModel> m_model;
     KVFilesystemItemRef m_projItem;
     KVFilesystemItemRef m_sourceDirItem;
     KVFilesystemItemRef m_pwdItem;
+    // The folders open in the source folder's tree while the navigator shows another folder.
+    QStringList m_sourceExpandedPaths;
     KVFilesystemViewControllerDelegate* m_delegate = nullptr;
     bool m_selectingQuietly = false;
     bool m_restoring = false;

@@ -704,7 +704,19 @@ void KVMainWindowController::updateCurrentFileLocationInHistory() {
     KVFileLocation* current = tab->history()->current();
     if (!current)
         return;
-    current->setSelectedRange(editor->textView()->selectedRange());
-    current->setVisibleRange(editor->textView()->visibleRange());
-    m_lastFileLocByAbsPath.insert(absolutePathForTabModel(tab), *current);
+    const QString path = absolutePathForTabModel(tab);
+    const platform::Range selected = editor->textView()->selectedRange();
+    const platform::Range visible = editor->textView()->visibleRange();
+    // A find hit shows its file without an entry of its own: the current entry is then another
+    // file's and keeps its place, and the place is remembered for the file the tab shows.
+    const QString& entry = current->URLString();
+    if ((KVSourceFileStore::isAbsoluteOrAddress(entry) ? entry : absoluteSourceFilePath(entry)) != path) {
+        m_lastFileLocByAbsPath.insert(
+            path, KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(tab->URLString(),
+                                                                                     selected, visible));
+        return;
+    }
+    current->setSelectedRange(selected);
+    current->setVisibleRange(visible);
+    m_lastFileLocByAbsPath.insert(path, *current);
 }

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: Korvane developers
+// The file navigator in a project window as the user meets it, clicked with the mouse: each row
+// opens its own file whatever was opened before, and the folder pop-up takes the tree to other
+// folders of the disk.
+#include "CommandsWindowFixture.h"
+
+#include "workspace/filesystem/KVFilesystemViewController.h"
+#include "workspace/find/KVFindOutlineView.h"
+#include "workspace/find/KVFindViewController.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+
+using korvane::testing::CommandsWindowFixture;
+
+namespace {
+
+class WindowNavigator : public CommandsWindowFixture {
+protected:
+    KVFilesystemViewController* navigator() const { return m_window->filesystemViewController(); }
+    QModelIndex rowOf(const QString& path) const {
+        const KVFilesystemItemRef item = navigator()->pwdItem()->descendantAtFullPath(path);
+        return item ? navigator()->model()->indexForItem(item) : QModelIndex();
+    }
+    // A click on the navigator's row of the file, as the user makes it.
+    void clickRow(const QString& path) {
+        const QModelIndex index = rowOf(path);
+        ASSERT_TRUE(index.isValid()) << path.toStdString();
+        QTreeView* outline = navigator()->outlineView();
+        outline->scrollTo(index);
+        const QPoint centre = outline->visualRect(index).center();
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, centre);
+    }
+    void activate() {
+        QWidget* window = m_window->window();
+        window->resize(1000, 700);
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), kWait);
+    }
+};
+
+} // namespace
+
+// A hit of Find in Project shows its file in the tab without a history entry of its own. The
+// navigator's rows open their own files afterwards: the file left shows its own text again,
+// and what is typed lands in the file the navigator opened.
+TEST_F(WindowNavigator, AfterAFindHitEachRowOpensItsOwnFileAndTypingLandsInIt) {
+    writeSource(QStringLiteral("main.py"), "word = 1\nprint(word)\n");
+    writeSource(QStringLiteral("other.py"), "x = 0\nother_word = 2\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    activate();
+    const QString main = sourcePath(QStringLiteral("main.py"));
+    const QString other = sourcePath(QStringLiteral("other.py"));
+
+    m_window->findInProject(nullptr);
+    KVFindViewController* find = m_window->findViewController();
+    find->searchComboBox()->setEditText(QStringLiteral("word"));
+    QTest::mouseClick(find->searchButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy() && find->searchResults().size() == 2, kWait);
+    // The hit in other.py: its file's title row, then its one hit below it.
+    KVFindOutlineView* results = find->outlineView();
+    QTreeWidgetItem* hit = nullptr;
+    for (int row = 0; QTreeWidgetItem* item = results->itemAtRow(row); ++row) {
+        if (!item->parent() && item->text(0).endsWith(QLatin1String("other.py")))
+            hit = results->itemAtRow(row + 1);
+    }
+    ASSERT_NE(hit, nullptr);
+    results->scrollToItem(hit);
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(hit).center());
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), other, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), (platform::Range{12, 4}), kWait);
+
+    clickRow(main);
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), main, kWait);
+    EXPECT_EQ(textView()->string(), QStringLiteral("word = 1\nprint(word)\n"));
+    clickRow(other);
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), other, kWait);
+    EXPECT_EQ(navigator()->selectedFilesystemItem()->fullPath(), other);
+    EXPECT_EQ(textView()->string(), QStringLiteral("x = 0\nother_word = 2\n"));
+
+    m_window->window()->activateWindow();
+    textView()->setFocus();
+    textView()->setSelectedRange({0, 0});
+    QTest::keyClicks(textView(), QStringLiteral("# typed"));
+    QTest::keyClick(textView(), Qt::Key_Return);
+    m_window->saveAllDirtyFiles();
+    EXPECT_EQ(readFile(other), QByteArray("# typed\nx = 0\nother_word = 2\n"));
+    EXPECT_EQ(readFile(main), QByteArray("word = 1\nprint(word)\n"));
+}
+
+// The folder pop-up takes the tree to another folder: its entries are listed as the project's,
+// and one of its files opens in the tab; the tree comes back to the project as the window shows
+// that file.
+TEST_F(WindowNavigator, TheFolderPopUpListsAnotherFolderWhoseFilesOpenInTheTab) {
+    const QString library = m_dir.filePath(QStringLiteral("library"));
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/package")));
+    QFile file(library + QStringLiteral("/module.py"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("def helper():\n    return 1\n");
+    file.close();
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    activate();
+
+    // As the pop-up's own entries do: the chosen entry's data is its folder.
+    QMenu* menu = navigator()->navPopUpButtonMenu();
+    navigator()->navPopUpButtonMenuNeedsUpdate(menu);
+    QAction* entry = menu->actions().first();
+    entry->setData(library);
+    Q_EMIT menu->triggered(entry);
+    EXPECT_EQ(navigator()->navPopUpButton()->text(), QStringLiteral("library"));
+    QAbstractItemModel* model = navigator()->model();
+    const QModelIndex top = model->index(0, 0);
+    EXPECT_EQ(model->data(top, Qt::DisplayRole), QStringLiteral("library"));
+    ASSERT_EQ(model->rowCount(top), 2);
+    EXPECT_EQ(model->data(model->index(0, 0, top), Qt::DisplayRole), QStringLiteral("package"));
+    EXPECT_EQ(model->data(model->index(1, 0, top), Qt::DisplayRole), QStringLiteral("module.py"));
+
+    clickRow(library + QStringLiteral("/module.py"));
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), library + QStringLiteral("/module.py"), kWait);
+    EXPECT_EQ(textView()->string(), QStringLiteral("def helper():\n    return 1\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(navigator()->pwdItem() == navigator()->sourceDirItem(), kWait);
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole), QStringLiteral("Demo"));
+}
