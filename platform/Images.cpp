@@ -74,14 +74,16 @@ QImage imageDataNamed(const QString& name) {
 }
 
 QPixmap imageNamed(const QString& name) {
-    if (!qGuiApp)
-        return QPixmap();                 // a command-line program without a screen
+    // A command-line program has no screen (its application object is no QGuiApplication).
+    const auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui)
+        return QPixmap();
     static QHash<QString, QPixmap> cache; // main thread only, like every QPixmap
     const auto it = cache.constFind(name);
     if (it != cache.constEnd())
         return *it;
     // A drawing in the screen's pixels, so that it stays sharp on a dense screen.
-    QPixmap pixmap = QPixmap::fromImage(loadedImage(imageResourcePath(name), qGuiApp->devicePixelRatio()));
+    QPixmap pixmap = QPixmap::fromImage(loadedImage(imageResourcePath(name), gui->devicePixelRatio()));
     if (!pixmap.isNull())
         cache.insert(name, pixmap);
     return pixmap;
