@@ -675,13 +675,20 @@ void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber) 
     textView->showFindIndicatorForRange(range);
 }
 
+bool KVMainWindowController::entryNamesFile(const KVFileLocation& entry, const QString& path) const {
+    const QString& url = entry.URLString();
+    return (KVSourceFileStore::isAbsoluteOrAddress(url) ? url : absoluteSourceFilePath(url)) == path;
+}
+
 bool KVMainWindowController::recordTabPlaces() {
     bool moved = false;
     for (WTTabModel* tab : tabModels()) {
         auto* model = qobject_cast<KVTabModel*>(tab);
         LXViewController* editor = sourceViewControllerOfTabModel(tab);
         KVFileLocation* current = model && model->history() ? model->history()->current() : nullptr;
-        if (!editor || !current)
+        // After a find hit the tab shows a file its current entry does not name: that entry keeps
+        // its own file's place.
+        if (!editor || !current || !entryNamesFile(*current, absolutePathForTabModel(tab)))
             continue;
         // A tab never placed stands at the start of its text.
         const platform::Range recorded =
@@ -709,8 +716,7 @@ void KVMainWindowController::updateCurrentFileLocationInHistory() {
     const platform::Range visible = editor->textView()->visibleRange();
     // A find hit shows its file without an entry of its own: the current entry is then another
     // file's and keeps its place, and the place is remembered for the file the tab shows.
-    const QString& entry = current->URLString();
-    if ((KVSourceFileStore::isAbsoluteOrAddress(entry) ? entry : absoluteSourceFilePath(entry)) != path) {
+    if (!entryNamesFile(*current, path)) {
         m_lastFileLocByAbsPath.insert(
             path, KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(tab->URLString(),
                                                                                      selected, visible));

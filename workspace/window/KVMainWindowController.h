@@ -330,6 +330,8 @@ public:
     void selectTabWithPath(const QString& path) override;
     void showFindIndicatorForLineNumber(quint64 lineNumber) override;
     void updateCurrentFileLocationInHistory();
+    // Whether a history entry names the file at an absolute path (a find hit shows another).
+    bool entryNamesFile(const KVFileLocation& entry, const QString& path) const;
 
     // The dirty set.
     bool isFileDirtyAtPath(const QString& path) const;

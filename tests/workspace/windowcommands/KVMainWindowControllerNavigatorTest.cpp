@@ -5,6 +5,7 @@
 // folders of the disk.
 #include "CommandsWindowFixture.h"
 
+#include "model/tabs/KVTabModel.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindOutlineView.h"
 #include "workspace/find/KVFindViewController.h"
@@ -77,6 +78,17 @@ TEST_F(WindowNavigator, AfterAFindHitEachRowOpensItsOwnFileAndTypingLandsInIt) {
     QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(hit).center());
     QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), other, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), (platform::Range{12, 4}), kWait);
+
+    // The places kept in the tab list when the window closes: the tab's entry is main.py's and
+    // keeps main.py's place, not the hit's in other.py.
+    KVFileLocation* entry = m_window->selectedKVTabModel()->history()->current();
+    ASSERT_NE(entry, nullptr);
+    const platform::Range mainPlace =
+        entry->hasSelectedRange() ? entry->selectedRange() : platform::Range{0, 0};
+    m_window->recordTabPlaces();
+    EXPECT_TRUE(entry->URLString().endsWith(QLatin1String("main.py")));
+    const platform::Range kept = entry->hasSelectedRange() ? entry->selectedRange() : platform::Range{0, 0};
+    EXPECT_EQ(kept, mainPlace);
 
     clickRow(main);
     QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), main, kWait);
