@@ -329,7 +329,7 @@ public:
     void navigateToProjectSettings() override;
     void selectTabWithPath(const QString& path) override;
     void showFindIndicatorForLineNumber(quint64 lineNumber) override;
-    void updateCurrentFileLocationInHistory();
+    void updateCurrentFileLocationInHistory() override;
     // Whether a history entry names the file at an absolute path (a find hit shows another).
     bool entryNamesFile(const KVFileLocation& entry, const QString& path) const;
 

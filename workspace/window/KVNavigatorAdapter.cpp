@@ -61,12 +61,15 @@ void KVNavigatorAdapter::filesystemViewControllerDidActivateItemAtPath(KVFilesys
         if (!m_host.selectedSourceViewController())
             return;
     }
+    // The file the tab already shows stays where it is: its place is remembered first.
+    const bool store = path != m_host.absolutePathForTabModel(m_host.selectedTabModel());
+    if (!store)
+        m_host.updateCurrentFileLocationInHistory();
     const QMap<QString, KVFileLocation>& remembered = m_host.lastFileLocByAbsPath();
     const KVFileLocation location =
         remembered.contains(path)
             ? remembered.value(path)
             : KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(path, {0, 0}, {0, 0});
-    const bool store = path != m_host.absolutePathForTabModel(m_host.selectedTabModel());
     m_host.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, store);
 }
 

@@ -39,6 +39,8 @@ public:
     virtual void saveAllDirtyFiles() = 0;
     // Where each file (absolute path) was last viewed.
     virtual const QMap<QString, KVFileLocation>& lastFileLocByAbsPath() const = 0;
+    // Remembers the selected tab's place in its file as the one last viewed.
+    virtual void updateCurrentFileLocationInHistory() = 0;
     // Hides the find pane; the selected editor takes the keys.
     virtual void hideFindView(QObject* sender) = 0;
     // Gives the widget the keyboard focus through the window's rules.

@@ -103,6 +103,14 @@ TEST_F(WindowNavigator, AfterAFindHitEachRowOpensItsOwnFileAndTypingLandsInIt) {
     textView()->setSelectedRange({0, 0});
     QTest::keyClicks(textView(), QStringLiteral("# typed"));
     QTest::keyClick(textView(), Qt::Key_Return);
+    // The row of the file the tab shows keeps the caret where the typing left it, not at the
+    // place kept when the file was last left.
+    // (The tree listed anew, as after a trip through the folder pop-up, has no row selected.)
+    const platform::Range caret = textView()->selectedRange();
+    navigator()->outlineView()->selectionModel()->clear();
+    clickRow(other);
+    QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), other, kWait);
+    EXPECT_EQ(textView()->selectedRange(), caret);
     m_window->saveAllDirtyFiles();
     EXPECT_EQ(readFile(other), QByteArray("# typed\nx = 0\nother_word = 2\n"));
     EXPECT_EQ(readFile(main), QByteArray("word = 1\nprint(word)\n"));
