@@ -193,6 +193,7 @@ void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVar
         if (m_state != ControlState::AtPrompt || !m_conversation.atDebuggerPrompt())
             return;
         const bool alive = m_conversation.sendBreakpoints();
+        fireDelegateDidPlaceBreakpoints();
         deliverHeldBack();
         if (!alive)
             finish(m_conversation.takeEnd());
@@ -558,6 +559,7 @@ void ZRCoprocessCodeRunner::await() {
             return;
         }
         const ZRDebuggerConversation::Turn turn = m_conversation.takePause(*record);
+        fireDelegateDidPlaceBreakpoints();
         for (const ZRDebuggerConversation::Turn::Piece& piece : turn.output)
             fireDelegateMessageFromStdout(piece.text, piece.atPrompt);
         switch (turn.next) {
@@ -612,6 +614,16 @@ void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, b
             link->delegate->codeRunnerMessageFromStdout(identifier, text);
         if (atPrompt && link->delegate)
             link->delegate->codeRunnerDidWaitAtPrompt(identifier);
+    });
+}
+
+void ZRCoprocessCodeRunner::fireDelegateDidPlaceBreakpoints() {
+    QList<KVBreakpointPlacement> placements = m_conversation.takePlacements();
+    if (placements.isEmpty())
+        return;
+    platform::runOnMainQueue([link = m_link, identifier = m_identifier, placements = std::move(placements)] {
+        if (link->delegate)
+            link->delegate->codeRunnerDidPlaceBreakpoints(identifier, placements);
     });
 }
 
