@@ -4,8 +4,8 @@
 
 namespace {
 
-// The line before `change` for `line` after it; for a line the change made, the line after
-// the change.
+// The line before `change` for `line` after it; for a line the change made, the line the
+// change ends on when it kept that line's end, else the line after it.
 quint64 lineBefore(const LXLineChange& change, quint64 line) {
     const quint64 lastAfter = change.firstLine + change.addedLineEnds;
     if (line < change.firstLine)
@@ -18,7 +18,7 @@ quint64 lineBefore(const LXLineChange& change, quint64 line) {
         return change.firstLine + change.removedLineEnds;
     if (change.addedLineEnds == 0)
         return change.firstLine;
-    return change.firstLine + change.removedLineEnds + 1;
+    return change.firstLine + change.removedLineEnds + (change.tailKept ? 0 : 1);
 }
 
 } // namespace

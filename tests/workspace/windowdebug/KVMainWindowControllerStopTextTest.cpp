@@ -19,7 +19,8 @@ class StopText : public DebugWindowFixture {
 protected:
     LXGutterView& gutter() const { return *editor()->gutterView(); }
     QMap<quint64, LXBreakpoint> breakpointsShown() const {
-        return m_window->breakpointSync().breakpointsForGutterView(gutter()).value_or(QMap<quint64, LXBreakpoint>());
+        return m_window->breakpointSync().breakpointsForGutterView(gutter()).value_or(
+            QMap<quint64, LXBreakpoint>());
     }
     LXTextView* consoleView() const { return console()->textView(); }
     // Keys typed at the console's prompt as a user types them (the editor pairs brackets), then
@@ -81,7 +82,8 @@ TEST_F(StopText, DisplayedValuesAndTheReturnValueShowAtTheirStops) {
 
     m_window->runCoordinator()->next();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && isPausedAndGathered(), kWait);
-    EXPECT_TRUE(consoleText().endsWith("(Pdb) n\ndisplay err: 2  [old: 1]\n(Pdb) ")) << qPrintable(consoleText());
+    EXPECT_TRUE(consoleText().endsWith("(Pdb) n\ndisplay err: 2  [old: 1]\n(Pdb) "))
+        << qPrintable(consoleText());
 
     typeKeys(QStringLiteral("r"));
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 4u && isPausedAndGathered(), kWait);
@@ -100,15 +102,15 @@ TEST_F(StopText, DisplayedValuesAndTheReturnValueShowAtTheirStops) {
 // that block: it is refused, said in the console, and drawn as not set. The run never stops at
 // module level on the next def.
 TEST_F(StopText, ABreakpointOnALineThatRunsNothingStopsAtTheNextLineOfItsBlockOrIsRefused) {
-    writeSource("main.py", "def nested():\n"      // 1
-                           "    value = 1\n"      // 2
-                           "\n"                   // 3
-                           "    return value\n"   // 4
-                           "\n"                   // 5
-                           "def main():\n"        // 6
+    writeSource("main.py", "def nested():\n"       // 1
+                           "    value = 1\n"       // 2
+                           "\n"                    // 3
+                           "    return value\n"    // 4
+                           "\n"                    // 5
+                           "def main():\n"         // 6
                            "    print(nested())\n" // 7
-                           "\n"                   // 8
-                           "main()\n");           // 9
+                           "\n"                    // 8
+                           "main()\n");            // 9
     addBreakpoint(3);
     addBreakpoint(5);
     openProject();
@@ -169,14 +171,15 @@ TEST_F(StopText, ABreakpointTypedAtThePromptIsConfirmedAndKept) {
     m_window->runCoordinator()->run();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 1u && isPausedAndGathered(), kWait);
     typeKeys(QStringLiteral("b main.py:4, key == \"path\""));
-    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains(QRegularExpression("Breakpoint \\d+ at .*main.py:4\n\\(Pdb\\) $")) &&
-                                 debuggerWaits(),
-                             kWait)
+    QTRY_VERIFY_WITH_TIMEOUT(
+        consoleText().contains(QRegularExpression("Breakpoint \\d+ at .*main.py:4\n\\(Pdb\\) $")) &&
+            debuggerWaits(),
+        kWait)
         << qPrintable(consoleText());
 
     // A gutter edit sends the gutter's breakpoints again.
-    m_window->breakpointSync().gutterViewDidAddBreakpoint(gutter(),
-                                                          LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
+    m_window->breakpointSync().gutterViewDidAddBreakpoint(
+        gutter(), LXBreakpoint(0, QStringLiteral("main.py"), QString(), 5, true));
     QCoreApplication::processEvents();
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() != 0 && isPausedAndGathered(), kWait);
