@@ -185,11 +185,11 @@ void ZRCoprocessCodeRunner::performCommandIdentifier(const QString& command, con
 void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVariantList>& breakpoints,
                                                         const QString& identifier) {
     Q_UNUSED(identifier);
-    m_controlThread.async([this, list = breakpoints.value_or(QVariantList())] {
+    m_controlThread.async([this, list = breakpoints.value_or(QVariantList()), deactivated = !breakpoints] {
         if (!m_conversation.isDebugging())
             return;
         // Set at the debugger's next prompt, before its output is shown, unless it waits at one.
-        m_conversation.setBreakpoints(list);
+        m_conversation.setBreakpoints(list, deactivated);
         if (m_state != ControlState::AtPrompt || !m_conversation.atDebuggerPrompt())
             return;
         const bool alive = m_conversation.sendBreakpoints();

@@ -89,9 +89,10 @@ ZRDebuggerConversation::Turn ZRDebuggerConversation::takePause(const ZRPauseReco
     return turn;
 }
 
-void ZRDebuggerConversation::setBreakpoints(const QVariantList& breakpoints) {
+void ZRDebuggerConversation::setBreakpoints(const QVariantList& breakpoints, bool clearingAll) {
     m_breakpoints = breakpoints;
     m_breakpointsChanged = true;
+    m_clearingAll = m_clearingAll || clearingAll;
 }
 
 bool ZRDebuggerConversation::sendBreakpoints() {
@@ -105,8 +106,12 @@ bool ZRDebuggerConversation::clearBreakpoints() {
 }
 
 bool ZRDebuggerConversation::setAllBreakpoints(const QVariantList& breakpoints) {
-    // Only the breakpoints set here before go: those the user typed at the prompt stay.
-    if (!m_setNumbers.isEmpty()) {
+    // Only the breakpoints set here before go: those the user typed at the prompt stay, unless
+    // every breakpoint was deactivated.
+    if (std::exchange(m_clearingAll, false)) {
+        if (!clearBreakpoints())
+            return false;
+    } else if (!m_setNumbers.isEmpty()) {
         QStringList numbers;
         for (const int number : std::as_const(m_setNumbers))
             numbers << QString::number(number);

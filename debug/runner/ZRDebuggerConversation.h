@@ -53,10 +53,11 @@ public:
     Turn takePause(const ZRPauseRecord& record);
 
     // A new breakpoint list, set at the debugger's next prompt unless sendBreakpoints() sets it
-    // now (at a prompt).
-    void setBreakpoints(const QVariantList& breakpoints);
-    // Clears the debugger's breakpoints and sets the list's enabled ones; false when the run
-    // ended on the way.
+    // now (at a prompt). `clearingAll` (the breakpoints were deactivated) takes away those the
+    // user typed at the prompt too.
+    void setBreakpoints(const QVariantList& breakpoints, bool clearingAll = false);
+    // Clears the breakpoints set here before (or all of them) and sets the list's enabled
+    // ones; false when the run ended on the way.
     bool sendBreakpoints();
     bool clearBreakpoints();
     // Where the breakpoints set since the last call stop, to be reported.
@@ -94,6 +95,7 @@ private:
     bool m_debug = false;
     bool m_hasSetBreakpoints = false;
     bool m_breakpointsChanged = false; // the list changed while no debugger prompt waited
+    bool m_clearingAll = false;        // the next setting clears every breakpoint first
     bool m_atDebuggerPrompt = false;
     bool m_promptMarkAsked = false;
     bool m_quitRequested = false;

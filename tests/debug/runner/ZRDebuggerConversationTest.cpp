@@ -147,8 +147,8 @@ TEST(ZRDebuggerConversation, TheScriptsEndQuitsWithItsStatusAndAnEndDuringTheCon
 }
 
 // Sent again, only the breakpoints set here go (by number), so one the user typed at the prompt
-// stays; a line whose block runs nothing after it is not set, and the debugger's own refusal is
-// kept as the reason.
+// stays (all go when breakpoints are deactivated); a line whose block runs nothing after it is
+// not set, and the debugger's own refusal is kept as the reason.
 TEST(ZRDebuggerConversation, BreakpointsSentAgainClearOnlyTheirOwnAndRefusalsAreReported) {
     QTemporaryDir dir;
     const QString real = ZRDebuggerCommands::realFolderPath(dir.path());
@@ -164,17 +164,24 @@ TEST(ZRDebuggerConversation, BreakpointsSentAgainClearOnlyTheirOwnAndRefusalsAre
                                   atPrompt(QStringLiteral("Deleted breakpoint 1 at main.py:2\n(Pdb) ")),
                                   atPrompt(QStringLiteral("___PLACED___0 7___\n(Pdb) ")),
                                   atPrompt(QStringLiteral("*** End of file\n(Pdb) ")),
+                                  // deactivated: every one goes, the typed ones too
+                                  atPrompt(QStringLiteral("Clear all breaks? ")),
+                                  atPrompt(QStringLiteral("Deleted breakpoint 2\n(Pdb) ")),
                               });
     conversation.takePause(atPrompt(QStringLiteral("> main.py(1)<module>()\n(Pdb) ")));
     EXPECT_EQ(conversation.takePlacements().size(), 1);
     conversation.setBreakpoints(QVariantList{breakpoint(5, true), breakpoint(7, true)});
     ASSERT_TRUE(conversation.sendBreakpoints());
+    const QList<KVBreakpointPlacement> placed = conversation.takePlacements();
+    conversation.setBreakpoints(QVariantList(), true);
+    ASSERT_TRUE(conversation.sendBreakpoints());
     const QStringList inputs = child.inputs();
-    ASSERT_EQ(inputs.size(), 7);
+    ASSERT_EQ(inputs.size(), 9);
+    EXPECT_EQ(inputs[7], QStringLiteral("clear\n"));
+    EXPECT_EQ(inputs[8], QStringLiteral("yes\n"));
     EXPECT_EQ(inputs[4], QStringLiteral("clear 1\n"));
     EXPECT_EQ(inputs[5], ZRDebuggerCommands::placementCommand(real + "/main.py", {5, 7}));
     EXPECT_EQ(inputs[6], QStringLiteral("break ") + real + "/main.py:7\n");
-    const QList<KVBreakpointPlacement> placed = conversation.takePlacements();
     ASSERT_EQ(placed.size(), 2);
     EXPECT_EQ(placed[0].line, 0u);
     EXPECT_TRUE(placed[0].refusal.isEmpty()) << "no line after it runs in its block";

@@ -22,12 +22,7 @@ TEST(KVRunLineMap, LinesGoBackThroughTheEditsAndForwardAgain) {
         quint64 run;
     } back[] = {
         {1, 1}, // a line typed during the run: the run's line that follows it
-        {2, 1},
-        {3, 1},
-        {4, 2},
-        {5, 3},
-        {6, 5},
-        {9, 8},
+        {2, 1}, {3, 1}, {4, 2}, {5, 3}, {6, 5}, {9, 8},
     };
     for (const auto& c : back)
         EXPECT_EQ(map.runLine(file, c.shown), c.run) << "shown line " << c.shown;
