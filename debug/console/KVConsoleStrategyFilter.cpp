@@ -13,12 +13,11 @@
 
 namespace {
 
-// The three patterns, built once for the process and never released. Each is run on one
+// The patterns, built once for the process and never released. Each is run on one
 // line; "." matches line separators as in the debugger's other patterns.
 struct FilterPatterns {
-    icu::RegexPattern* location = nullptr;   // "> PATH(LINE)", PATH ending in a ".py" file
-    icu::RegexPattern* traceback = nullptr;  // "File "PATH", line LINE"
-    icu::RegexPattern* breakpoint = nullptr; // "Breakpoint N at FILE:LINE"
+    icu::RegexPattern* location = nullptr;  // "> PATH(LINE)", PATH ending in a ".py" file
+    icu::RegexPattern* traceback = nullptr; // "File "PATH", line LINE"
 };
 
 icu::RegexPattern* compile(const char16_t* pattern) {
@@ -35,7 +34,6 @@ const FilterPatterns& patterns() {
     static const FilterPatterns built{
         compile(uR"(^>\s+(.*?/[^/]*?\.py)\((\d+)\))"),
         compile(uR"(^File ["'](.+)["'], line (\d+))"),
-        compile(uR"(^Breakpoint \d+ at .+:\d+$)"),
     };
     return built;
 }
@@ -193,6 +191,38 @@ std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLo
     return std::nullopt;
 }
 
+QString KVConsoleStrategyFilter::stopExtras(QStringView piece, qsizetype locationStart,
+                                            const QString& prompt) {
+    QStringList lines;
+    qsizetype start = locationStart;
+    const QStringView location = lineAt(piece, start);
+    // "> PATH(LINE)NAME()->VALUE": the value after the frame's name.
+    const qsizetype lineMark = location.indexOf(u".py(");
+    const qsizetype returned = lineMark < 0 ? -1 : location.indexOf(u"()->", lineMark);
+    if (returned >= 0)
+        lines.append(location.mid(returned + 2).toString());
+    qsizetype next = piece.indexOf(QLatin1Char('\n'), start);
+    bool first = true;
+    while (next >= 0) {
+        start = next + 1;
+        next = piece.indexOf(QLatin1Char('\n'), start);
+        const QStringView line = lineAt(piece, start);
+        if (first && line.startsWith(u"-> ")) {
+            first = false;
+            continue; // the current line, which the editor marks
+        }
+        first = false;
+        const QStringView trimmed = line.trimmed();
+        if (trimmed.isEmpty() || (!prompt.isEmpty() && trimmed == prompt))
+            continue;
+        // The prompt may end the last line (with the mark the debugger writes in front of it).
+        if (next < 0 && !prompt.isEmpty() && trimmed.endsWith(prompt))
+            continue;
+        lines.append(line.toString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 std::optional<KVConsoleStrategyFilter::TracebackClause>
 KVConsoleStrategyFilter::findTraceback(QStringView piece) {
     LineMatcher matcher(patterns().traceback);
@@ -242,42 +272,8 @@ KVConsoleStrategyFilter::findTracebackInProject(QStringView piece, const QString
     return std::nullopt;
 }
 
-bool KVConsoleStrategyFilter::isBreakpointConfirmation(QStringView piece) {
-    if (!piece.contains(u"Breakpoint "))
-        return false;
-    LineMatcher matcher(patterns().breakpoint);
-    bool confirmed = false;
-    bool promptSeen = false;
-    qsizetype start = 0;
-    while (start <= piece.size()) {
-        qsizetype end = piece.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = piece.size();
-        const QStringView line = piece.mid(start, end - start).trimmed();
-        start = end + 1;
-        if (line.isEmpty())
-            continue;
-        if (promptSeen)
-            return false; // the prompt may only come last
-        if (line == u"(Pdb)") {
-            promptSeen = true;
-            continue;
-        }
-        if (!line.startsWith(u"Breakpoint ") || line.size() > longestRecognisedLine ||
-            !matcher.match(line, 0))
-            return false;
-        confirmed = true;
-    }
-    return confirmed;
-}
-
 void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& message,
                                                                  KVConsoleStrategyPartner& partner) {
-    if (isBreakpointConfirmation(message)) {
-        partner.consoleStrategyPrintToConsole(this, QString());
-        return;
-    }
-
     QString text;
     const QString sourceDir = [&] { return partner.sourceDirPathForConsoleStrategy(this); }();
     // Only the debugger's own pieces (a stop, or an answer ending at its prompt) are tidied
@@ -288,12 +284,15 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
     bool fromDebugger = atPrompt || isExitStatusLine(message);
     // What the program printed before a stop, shown with every line end it has.
     QString programText;
+    // What the stop shows besides where it is: a returned value, the displayed expressions.
+    QString extras;
     if (const auto location = findLocation(message, atPrompt)) {
         fromDebugger = true;
         // The output before the location line is the program's: it is printed. Every stop is
         // reported, inside the project or not, so the window shows the debugger's prompt; a
         // post-mortem in a library is shown at the traceback's last frame in the project.
         text = message.left(location->lineStart);
+        extras = stopExtras(message, location->lineStart, prompt);
         const bool postMortem = text.contains(postMortemNotice);
         if (!postMortem)
             programText = std::exchange(text, QString());
@@ -345,10 +344,22 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
         if (m_consoleBuffer)
             programText.prepend(*std::exchange(m_consoleBuffer, std::nullopt));
         partner.consoleStrategyPrintProgramOutputToConsole(this, programText);
+        printExtras(extras, partner);
         return;
     }
     if (!fromDebugger && !text.isEmpty())
         partner.consoleStrategyPrintProgramOutputToConsole(this, text);
     else
         partner.consoleStrategyPrintToConsole(this, text);
+    printExtras(extras, partner);
+}
+
+void KVConsoleStrategyFilter::printExtras(const QString& extras, KVConsoleStrategyPartner& partner) {
+    if (extras.isEmpty())
+        return;
+    // On lines of their own, after what the program printed.
+    const QString console = partner.currentConsoleStringForConsoleStrategy(this);
+    partner.consoleStrategyPrintToConsole(
+        this, (console.isEmpty() || console.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) +
+                  extras + QLatin1Char('\n'));
 }

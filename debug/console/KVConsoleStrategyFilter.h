@@ -35,6 +35,11 @@ public:
         quint64 lineNumber = 0;
     };
     static std::optional<Location> findLocation(QStringView piece, bool afterOutput = false);
+    // What a stop shows besides its location line, its current-line line ("-> ...") and its
+    // prompt, from the location line at `locationStart` on: the value a function returns
+    // ("->VALUE" at the location line's end) and the lines after them (what "display" asked
+    // for). Empty when there is nothing else.
+    static QString stopExtras(QStringView piece, qsizetype locationStart, const QString& prompt);
 
     // The last traceback clause "File "PATH", line LINE" after the first character.
     struct TracebackClause {
@@ -46,12 +51,10 @@ public:
     // The last clause of the piece that names a file inside `sourceDir`.
     static std::optional<TracebackClause> findTracebackInProject(QStringView piece, const QString& sourceDir);
 
-    // Every non-empty line is the debugger's "Breakpoint N at FILE:LINE", save a final prompt.
-    static bool isBreakpointConfirmation(QStringView piece);
-
     // Lines longer than this are never a location or traceback line.
     static constexpr qsizetype longestRecognisedLine = 32 * 1024;
 
 private:
+    void printExtras(const QString& extras, KVConsoleStrategyPartner& partner);
     std::optional<QString> m_consoleBuffer;
 };

@@ -4,10 +4,21 @@
 
 #include "platform/Error.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 class KVCodeRunner;
+
+// Where the debugger takes one of the breakpoints it was given: `line` is the line it stops
+// at (the one asked for, or the next line that runs in the same block), 0 when it was not set,
+// `refusal` then the debugger's reason or empty for a block in which no line runs after it.
+struct KVBreakpointPlacement {
+    QVariantMap breakpoint; // as it was given
+    quint64 line = 0;
+    QString refusal;
+};
 
 // Receives the reports of a code runner, always on the main thread. The first argument is a
 // copy of the run's identifier, so that reports of an older run can be told apart.
@@ -35,6 +46,12 @@ public:
         Q_UNUSED(running);
     }
 
+    // The debugger has taken the breakpoints it was last given: where each stops.
+    virtual void codeRunnerDidPlaceBreakpoints(const QString& identifier,
+                                               const QList<KVBreakpointPlacement>& placements) {
+        Q_UNUSED(identifier);
+        Q_UNUSED(placements);
+    }
     // A name for the runner's thread; empty when the delegate gives none.
     virtual QString nameForCodeRunner(KVCodeRunner* runner) {
         Q_UNUSED(runner);

@@ -185,14 +185,15 @@ void ZRCoprocessCodeRunner::performCommandIdentifier(const QString& command, con
 void ZRCoprocessCodeRunner::setAllBreakpointsIdentifier(const std::optional<QVariantList>& breakpoints,
                                                         const QString& identifier) {
     Q_UNUSED(identifier);
-    m_controlThread.async([this, list = breakpoints.value_or(QVariantList())] {
+    m_controlThread.async([this, list = breakpoints.value_or(QVariantList()), deactivated = !breakpoints] {
         if (!m_conversation.isDebugging())
             return;
         // Set at the debugger's next prompt, before its output is shown, unless it waits at one.
-        m_conversation.setBreakpoints(list);
+        m_conversation.setBreakpoints(list, deactivated);
         if (m_state != ControlState::AtPrompt || !m_conversation.atDebuggerPrompt())
             return;
         const bool alive = m_conversation.sendBreakpoints();
+        fireDelegateDidPlaceBreakpoints();
         deliverHeldBack();
         if (!alive)
             finish(m_conversation.takeEnd());
@@ -558,6 +559,7 @@ void ZRCoprocessCodeRunner::await() {
             return;
         }
         const ZRDebuggerConversation::Turn turn = m_conversation.takePause(*record);
+        fireDelegateDidPlaceBreakpoints();
         for (const ZRDebuggerConversation::Turn::Piece& piece : turn.output)
             fireDelegateMessageFromStdout(piece.text, piece.atPrompt);
         switch (turn.next) {
@@ -612,6 +614,16 @@ void ZRCoprocessCodeRunner::fireDelegateMessageFromStdout(const QString& text, b
             link->delegate->codeRunnerMessageFromStdout(identifier, text);
         if (atPrompt && link->delegate)
             link->delegate->codeRunnerDidWaitAtPrompt(identifier);
+    });
+}
+
+void ZRCoprocessCodeRunner::fireDelegateDidPlaceBreakpoints() {
+    QList<KVBreakpointPlacement> placements = m_conversation.takePlacements();
+    if (placements.isEmpty())
+        return;
+    platform::runOnMainQueue([link = m_link, identifier = m_identifier, placements = std::move(placements)] {
+        if (link->delegate)
+            link->delegate->codeRunnerDidPlaceBreakpoints(identifier, placements);
     });
 }
 

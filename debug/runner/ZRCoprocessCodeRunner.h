@@ -97,6 +97,8 @@ private:
     // Also the execute queue's, once the run's end has been reported: it reads only what the
     // start set.
     void fireDelegateMessageFromStdout(const QString& text, bool atPrompt);
+    // Where the breakpoints just set stop, for the delegate.
+    void fireDelegateDidPlaceBreakpoints();
     void fireDelegateWantsQuit();
     void fireDelegateLeftProcessesRunning(bool running);
     void fireDelegateDidTerminate(int status);

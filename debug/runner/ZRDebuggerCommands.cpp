@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -42,8 +43,16 @@ QString ZRDebuggerCommands::realFolderPath(const QString& folder) {
 
 std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& breakpoint,
                                                              const QString& realSourceFolder) {
-    const QString file = breakpoint.value(QStringLiteral("file")).toString();
+    const std::optional<QString> path = breakpointPath(breakpoint, realSourceFolder);
+    if (!path)
+        return std::nullopt;
     const quint64 line = breakpoint.value(QStringLiteral("lineNumber")).toULongLong();
+    return QStringLiteral("break %1:%2\n").arg(*path).arg(line);
+}
+
+std::optional<QString> ZRDebuggerCommands::breakpointPath(const QVariantMap& breakpoint,
+                                                          const QString& realSourceFolder) {
+    const QString file = breakpoint.value(QStringLiteral("file")).toString();
     if (!isSafeDebuggerPath(file)) {
         qCWarning(korvaneDebugLog, "breakpoint skipped, its file cannot be sent to the debugger: %s",
                   printable(file).constData());
@@ -61,7 +70,88 @@ std::optional<QString> ZRDebuggerCommands::breakpointCommand(const QVariantMap& 
                   printable(path).constData());
         return std::nullopt;
     }
-    return QStringLiteral("break %1:%2\n").arg(path).arg(line);
+    return path;
+}
+
+namespace {
+
+// The text as a Python string literal in which every character that could end the literal
+// or the command line, or part the line into two debugger commands (";;"), is an escape.
+QString escapedPythonLiteral(const QString& text) {
+    QString literal = QStringLiteral("'");
+    for (const char32_t c : text.toUcs4()) {
+        if (c >= 0x20 && c < 0x7f && c != u'\'' && c != u'\\' && c != u';')
+            literal += QChar(c);
+        else
+            literal += QStringLiteral("\\U%1").arg(uint(c), 8, 16, QLatin1Char('0'));
+    }
+    return literal + u'\'';
+}
+
+// The function the placement statement defines and calls, in the debugger's own interpreter,
+// which compiles the file as the run does: the lines that run are those of its code objects.
+const char* const placementFunction = R"(def r(p, asked):
+    import dis, linecache, types
+    src = ''.join(linecache.getlines(p))
+    try:
+        top = compile(src, p, 'exec') if src else None
+    except (SyntaxError, ValueError):
+        top = None
+    if top is None:
+        return [-1 for n in asked]
+    codes = []
+    def walk(c, parent):
+        me = len(codes)
+        codes.append((set(l for _, l in dis.findlinestarts(c) if l), 0 if parent < 0 else codes[parent][1] + 1))
+        for k in c.co_consts:
+            if isinstance(k, types.CodeType):
+                walk(k, me)
+    walk(top, -1)
+    every = set()
+    for lines, _ in codes:
+        every |= lines
+    out = []
+    for n in asked:
+        if n in every:
+            out.append(n)
+            continue
+        before = [l for l in every if l < n]
+        scope = 0
+        if before:
+            b = max(before)
+            scope = max((i for i in range(len(codes)) if b in codes[i][0]), key=lambda i: codes[i][1])
+        after = [l for l in codes[scope][0] if l > n]
+        out.append(min(after) if after else 0)
+    return out
+)";
+
+} // namespace
+
+QString ZRDebuggerCommands::placementCommand(const QString& path, const QList<quint64>& lines) {
+    QStringList numbers;
+    for (const quint64 line : lines)
+        numbers << QString::number(line);
+    return QStringLiteral("!print('___PLACED___'+' '.join(map(str,(lambda __d___:exec(%1,__d___) or "
+                          "__d___['r'])({})(%2,[%3])))+'___')\n")
+        .arg(escapedPythonLiteral(QString::fromUtf8(placementFunction)), escapedPythonLiteral(path),
+             numbers.join(u','));
+}
+
+std::optional<QList<qint64>> ZRDebuggerCommands::placementsInAnswer(const QString& answer, qsizetype count) {
+    static const QRegularExpression placed(QStringLiteral("___PLACED___([-0-9 ]*)___"));
+    const QRegularExpressionMatch match = placed.match(answer);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QList<qint64> lines;
+    for (const QString& word : match.captured(1).split(u' ', Qt::SkipEmptyParts)) {
+        bool number = false;
+        lines.append(word.toLongLong(&number));
+        if (!number)
+            return std::nullopt;
+    }
+    if (lines.size() != count)
+        return std::nullopt;
+    return lines;
 }
 
 QString ZRDebuggerCommands::localVariablesCommand(qint64 frameOffset) {

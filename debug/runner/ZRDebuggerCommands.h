@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,6 +20,21 @@ public:
     // commands) or "," (which starts a Python condition) is refused.
     static std::optional<QString> breakpointCommand(const QVariantMap& breakpoint,
                                                     const QString& realSourceFolder);
+
+    // The path "break" names a breakpoint's file by, as breakpointCommand() says; nothing
+    // when it cannot be sent safely.
+    static std::optional<QString> breakpointPath(const QVariantMap& breakpoint,
+                                                 const QString& realSourceFolder);
+
+    // The one-line statement that prints, between "___PLACED___" and "___", for each of
+    // `lines` of the file at `path` (as the debugger reads it), the line a breakpoint there
+    // stops at: the line itself when it runs something; for a line that runs nothing (blank,
+    // a comment, "else:", a closing bracket) the next line that runs in the same block, the
+    // block being that of the last line before it that runs; 0 when that block runs no line
+    // after it; -1 when the file cannot be read or compiled.
+    static QString placementCommand(const QString& path, const QList<quint64>& lines);
+    // The answer to placementCommand(): one number for each line asked for, or nothing.
+    static std::optional<QList<qint64>> placementsInAnswer(const QString& answer, qsizetype count);
 
     // True when `path` can stand in a debugger command line as one argument.
     static bool isSafeDebuggerPath(const QString& path);

@@ -89,9 +89,10 @@ ZRDebuggerConversation::Turn ZRDebuggerConversation::takePause(const ZRPauseReco
     return turn;
 }
 
-void ZRDebuggerConversation::setBreakpoints(const QVariantList& breakpoints) {
+void ZRDebuggerConversation::setBreakpoints(const QVariantList& breakpoints, bool clearingAll) {
     m_breakpoints = breakpoints;
     m_breakpointsChanged = true;
+    m_clearingAll = m_clearingAll || clearingAll;
 }
 
 bool ZRDebuggerConversation::sendBreakpoints() {
@@ -100,33 +101,102 @@ bool ZRDebuggerConversation::sendBreakpoints() {
 }
 
 bool ZRDebuggerConversation::clearBreakpoints() {
+    m_setNumbers.clear();
     return exchange(QStringLiteral("clear\n")) && exchange(QStringLiteral("yes\n"));
 }
 
 bool ZRDebuggerConversation::setAllBreakpoints(const QVariantList& breakpoints) {
-    if (!clearBreakpoints())
-        return false;
+    // Only the breakpoints set here before go: those the user typed at the prompt stay, unless
+    // every breakpoint was deactivated.
+    if (std::exchange(m_clearingAll, false)) {
+        if (!clearBreakpoints())
+            return false;
+    } else if (!m_setNumbers.isEmpty()) {
+        QStringList numbers;
+        for (const int number : std::as_const(m_setNumbers))
+            numbers << QString::number(number);
+        m_setNumbers.clear();
+        if (!exchange(QStringLiteral("clear %1\n").arg(numbers.join(u' '))))
+            return false;
+    }
+    // The enabled ones, by file, each file's lines placed in one question.
+    QList<QVariantMap> enabled;
+    QMap<QString, QList<qsizetype>> byPath;
+    QStringList paths; // in the order first met
     for (const QVariant& entry : breakpoints) {
-        QVariantMap breakpoint = entry.toMap();
+        const QVariantMap breakpoint = entry.toMap();
         if (!breakpoint.value(QStringLiteral("enabled")).toBool())
             continue;
-        // The debugger refuses a line that is blank or a comment: the breakpoint then stops at
-        // the first line after it that it takes, as the line that runs next.
-        for (int line = 0; line <= blankLinesSkipped; ++line) {
+        const std::optional<QString> path =
+            ZRDebuggerCommands::breakpointPath(breakpoint, m_realSourceFolder);
+        if (!path)
+            continue;
+        if (!byPath.contains(*path))
+            paths << *path;
+        byPath[*path].append(enabled.size());
+        enabled.append(breakpoint);
+    }
+    static const QRegularExpression confirmed(QStringLiteral("Breakpoint (\\d+) at "));
+    for (const QString& path : std::as_const(paths)) {
+        const QList<qsizetype>& members = byPath.value(path);
+        QList<quint64> asked;
+        for (const qsizetype member : members)
+            asked << enabled.at(member).value(QStringLiteral("lineNumber")).toULongLong();
+        QString answer;
+        if (!exchange(ZRDebuggerCommands::placementCommand(path, asked), &answer))
+            return false;
+        const std::optional<QList<qint64>> placed =
+            ZRDebuggerCommands::placementsInAnswer(answer, asked.size());
+        for (qsizetype i = 0; i < members.size(); ++i) {
+            QVariantMap breakpoint = enabled.at(members.at(i));
+            // Where the file could not be compiled, the line is set as asked.
+            const qint64 line = placed && placed->at(i) >= 0 ? placed->at(i) : qint64(asked.at(i));
+            KVBreakpointPlacement placement{breakpoint, quint64(line), QString()};
+            if (line == 0) {
+                m_placements.append(placement);
+                continue;
+            }
+            breakpoint.insert(QStringLiteral("lineNumber"), quint64(line));
             const std::optional<QString> command =
                 ZRDebuggerCommands::breakpointCommand(breakpoint, m_realSourceFolder);
             if (!command)
-                break;
-            QString answer;
-            if (!exchange(*command, &answer))
+                continue;
+            QString confirmation;
+            if (!exchange(*command, &confirmation))
                 return false;
-            if (!answer.contains(QLatin1String("*** Blank or comment")))
-                break;
-            breakpoint.insert(QStringLiteral("lineNumber"),
-                              breakpoint.value(QStringLiteral("lineNumber")).toULongLong() + 1);
+            const QRegularExpressionMatch number = confirmed.match(confirmation);
+            if (number.hasMatch()) {
+                m_setNumbers.append(number.captured(1).toInt());
+            } else {
+                // The debugger's own reason ("*** Blank or comment", "*** End of file").
+                placement.line = 0;
+                placement.refusal = debuggerMessage(confirmation);
+            }
+            m_placements.append(placement);
         }
     }
     return true;
+}
+
+QString ZRDebuggerConversation::debuggerMessage(const QString& answer) const {
+    QStringList lines;
+    for (QString line : answer.split(u'\n')) {
+        line = line.trimmed();
+        for (const QString& prompt : m_prompts) {
+            if (line.endsWith(prompt))
+                line.chop(prompt.size());
+        }
+        line = line.trimmed();
+        if (line.startsWith(QLatin1String("***")))
+            line = line.mid(3).trimmed();
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines.join(u' ');
+}
+
+QList<KVBreakpointPlacement> ZRDebuggerConversation::takePlacements() {
+    return std::exchange(m_placements, {});
 }
 
 bool ZRDebuggerConversation::exchange(const QString& input, QString* answer) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "debug/channels/ZRInterpreterSync.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,10 +23,6 @@
 // only.
 class ZRDebuggerConversation {
 public:
-    // A breakpoint on a blank or comment line goes at most this many lines down to the next
-    // line the debugger takes.
-    static constexpr int blankLinesSkipped = 100;
-
     // What the control queue does with one pause: the output to report, in order (the pause's
     // own, then what came while the debugger was being answered), and how it goes on.
     struct Turn {
@@ -56,12 +53,15 @@ public:
     Turn takePause(const ZRPauseRecord& record);
 
     // A new breakpoint list, set at the debugger's next prompt unless sendBreakpoints() sets it
-    // now (at a prompt).
-    void setBreakpoints(const QVariantList& breakpoints);
-    // Clears the debugger's breakpoints and sets the list's enabled ones; false when the run
-    // ended on the way.
+    // now (at a prompt). `clearingAll` (the breakpoints were deactivated) takes away those the
+    // user typed at the prompt too.
+    void setBreakpoints(const QVariantList& breakpoints, bool clearingAll = false);
+    // Clears the breakpoints set here before (or all of them) and sets the list's enabled
+    // ones; false when the run ended on the way.
     bool sendBreakpoints();
     bool clearBreakpoints();
+    // Where the breakpoints set since the last call stop, to be reported.
+    QList<KVBreakpointPlacement> takePlacements();
     // Output that came while the debugger was being answered, to be reported.
     QStringList takeHeldBack();
     // The run's last record when it ended during the conversation (a record with no status
@@ -81,7 +81,11 @@ private:
     // Writes a command at the debugger's prompt and waits for its answer (stored in `answer`
     // when given); false when the run has ended.
     bool exchange(const QString& input, QString* answer = nullptr);
+    // Takes away the breakpoints set here before (not those the user typed) and sets the
+    // enabled ones of the list, each at the line it stops at.
     bool setAllBreakpoints(const QVariantList& breakpoints);
+    // The debugger's answer as one line, without its prompt and its "***".
+    QString debuggerMessage(const QString& answer) const;
     // Notes the debugger's notices in the output: the script's exit status, its end.
     void noteDebuggerNotices(const QString& output);
 
@@ -91,6 +95,7 @@ private:
     bool m_debug = false;
     bool m_hasSetBreakpoints = false;
     bool m_breakpointsChanged = false; // the list changed while no debugger prompt waited
+    bool m_clearingAll = false;        // the next setting clears every breakpoint first
     bool m_atDebuggerPrompt = false;
     bool m_promptMarkAsked = false;
     bool m_quitRequested = false;
@@ -98,6 +103,8 @@ private:
     QString m_sourceFolder;     // the working folder as the project names it, ending with "/"
     QString m_realSourceFolder; // the same with symbolic links resolved, ending with "/"
     QStringList m_heldBack;
+    QList<int> m_setNumbers; // the debugger's numbers of the breakpoints set here
+    QList<KVBreakpointPlacement> m_placements;
     QString m_sincePrompt;                 // the end of the output since the last prompt
     std::optional<int> m_scriptExitStatus; // the status the debugger reported for the script
     std::optional<ZRPauseRecord> m_pendingEnd;

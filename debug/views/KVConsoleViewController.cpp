@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -196,12 +197,28 @@ void KVConsoleViewController::menuPrintValue() {
     if (row < 0 || row >= m_debugInfo->size())
         return;
     const QVariantMap& entry = m_debugInfo->at(row);
-    append(QStringLiteral("%1 = %2").arg(entry.value(QStringLiteral("name")).toString(),
-                                         entry.value(QStringLiteral("value")).toString()));
-    append(QStringLiteral("\n"));
-    const QStringList all = prompts();
-    append(all.isEmpty() ? QString() : all.first());
-    append(QStringLiteral(" "));
+    // The value is output, not a command: on a line of its own, never after the prompt. An
+    // empty prompt line gives way to it; what was typed at the prompt is typed again at the
+    // new one.
+    const QString prompt = prompts().value(0);
+    const QString mark = prompt + u' ';
+    const QString tail = transcriptTail(mark.size() + 1);
+    const QString lastLine = tail.mid(tail.lastIndexOf(u'\n') + 1);
+    QString typed;
+    if (!prompt.isEmpty() && lastLine == mark && textView()) {
+        QTextCursor cursor = textView()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        textView()->setTextCursor(cursor);
+        removePrompt();
+    } else if (!prompt.isEmpty() && lastLine.startsWith(mark)) {
+        typed = lastLine.mid(mark.size());
+    }
+    const QString before = transcriptTail(1);
+    append((before.isEmpty() || before.endsWith(u'\n') ? QString() : QStringLiteral("\n")) +
+           QStringLiteral("%1 = %2\n")
+               .arg(entry.value(QStringLiteral("name")).toString(),
+                    entry.value(QStringLiteral("value")).toString()));
+    append(prompt.isEmpty() ? typed : mark + typed);
 }
 
 void KVConsoleViewController::selectForContextMenuAt(const QPoint& position) {

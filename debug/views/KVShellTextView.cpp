@@ -10,7 +10,33 @@
 
 #include <algorithm>
 
-KVShellTextView::KVShellTextView(QWidget* parent) : LXCompletionTextView(parent) {}
+KVShellTextView::KVShellTextView(QWidget* parent) : LXCompletionTextView(parent) {
+    // A closer the caret has gone past (typed over, or moved over) is the user's own.
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        const int caret = textCursor().position();
+        m_pendingClosers.removeIf([caret](const QTextCursor& closer) {
+            return !closer.hasSelection() || closer.selectionStart() < caret;
+        });
+    });
+}
+
+void KVShellTextView::didInsertPairedCloser(std::uint64_t position) {
+    QTextCursor closer(document());
+    closer.setPosition(int(position));
+    closer.setPosition(int(position) + 1, QTextCursor::KeepAnchor);
+    m_pendingClosers.append(closer);
+}
+
+QList<std::uint64_t> KVShellTextView::pendingCloserPositions() const {
+    QList<std::uint64_t> positions;
+    for (const QTextCursor& closer : m_pendingClosers) {
+        if (closer.hasSelection())
+            positions.append(std::uint64_t(closer.selectionStart()));
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
 
 QString KVShellTextView::commandForKeyEvent(const QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

@@ -4,7 +4,9 @@
 
 #include "editor/completion/LXCompletionTextView.h"
 
+#include <QList>
 #include <QString>
+#include <QTextCursor>
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +63,14 @@ public:
     // part of the input is selected, so that nothing outside the input is deleted.
     bool bringSelectionIntoInput(bool deleting);
 
+    // Where the closers that typing an opener put in stand, in text order, as long as the
+    // caret has not passed them since: the user has not typed them, and Return sends the line
+    // without them.
+    QList<std::uint64_t> pendingCloserPositions() const;
+    void forgetPendingClosers() { m_pendingClosers.clear(); }
+
 protected:
+    void didInsertPairedCloser(std::uint64_t position) override;
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     // The selected text, with the rows a long line of output was cut into joined again.
@@ -78,4 +87,6 @@ private:
     std::function<void()> m_endOfInputHandler;
     std::function<void()> m_interruptHandler;
     PasteHandler m_pasteHandler;
+    // Each inserted closer as a cursor selecting it, which follows the edits around it.
+    QList<QTextCursor> m_pendingClosers;
 };

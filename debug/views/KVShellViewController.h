@@ -75,6 +75,9 @@ public:
     // `line` with `text` written from `column` on, carriage returns going back to its start;
     // `column` ends where the next character goes.
     static QString overwrittenLine(QString line, qsizetype* column, QStringView text);
+    // `text` without the control characters a terminal does not draw (all of C0 but tab and
+    // the line ends); `bell` is set when it rang the bell.
+    static QString withoutUndrawnControls(const QString& text, bool* bell = nullptr);
     // Records the command in the history and closes the completion list. Subclasses call
     // this first and then act on the command.
     virtual void handleUserCommand(const QString& command);
@@ -175,6 +178,9 @@ private:
     // The text's last character, with a line break as "\n"; null for an empty text.
     QChar lastCharacter() const;
     bool hasPromptMark() const;
+    // The input beginning at `start` without the closers that typing put in and the caret has
+    // not passed, taken out of the transcript as well: the line shows what is sent.
+    QString withoutPendingClosers(std::uint64_t start, QString input);
     // The input on the last line: where that line starts, where typing begins on it, whether
     // that is after a prompt mark, and what has been typed.
     struct LastLineInput {

@@ -371,9 +371,10 @@ void LXTextView::insertText(const QString& typed) {
     }
     m_isSelectionFromTrigger = false;
     insertTyped(insertion);
-    if (after == Between)
+    if (after == Between) {
         setSelectedRange({selectedRange().location - 1, 0});
-    else if (after == Wrapped)
+        didInsertPairedCloser(selectedRange().location);
+    } else if (after == Wrapped)
         setSelectedRange({loc, std::uint64_t(insertion.size())});
     m_suppressCompletion = false;
 }

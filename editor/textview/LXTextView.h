@@ -309,6 +309,8 @@ public:
     }
 
 protected:
+    // Typing an opener put its closer in at `position`, after the caret.
+    virtual void didInsertPairedCloser(std::uint64_t position) { Q_UNUSED(position); }
     // Replaces the stack as part of the text document's undo step at depth `undoStep`.
     void setTriggerStackInUndoStep(const QList<LXTrigger>& stack, int undoStep);
     bool event(QEvent* event) override;

@@ -104,6 +104,9 @@ bool KVBreakpointSync::breakpointsEnabledForGutterView(LXGutterView&) {
 void KVBreakpointSync::gutterViewDidChangeLines(LXGutterView& gutter, const LXLineChange& change) {
     KVDocument* doc = document();
     const QString path = filePathForGutterView(gutter);
+    // A debug run goes on with the text it started with: its lines are kept apart from these.
+    if (m_runCoordinator && !path.isEmpty())
+        m_runCoordinator->lineMap().followLineChange(path, change);
     if (!doc || path.isEmpty() || doc->breakpoints()->breakpointsForFile(path).isEmpty())
         return;
     // Worked out on a copy: only an edit that really moves or removes a breakpoint reaches the
@@ -137,7 +140,7 @@ void KVBreakpointSync::fireBreakpointsDidChange() {
 void KVBreakpointSync::breakpointsDidChange() {
     KVDocument* doc = m_host.projectDocument();
     if (KVCodeRunner* runner = m_runCoordinator ? m_runCoordinator->codeRunner() : nullptr; runner && doc) {
-        runner->setAllBreakpointsIdentifier(doc->breakpointsEnabled() ? allEnabledBreakpointsPlist()
+        runner->setAllBreakpointsIdentifier(doc->breakpointsEnabled() ? allEnabledBreakpointsPlistForRun()
                                                                       : std::optional<QVariantList>(),
                                             m_runCoordinator->runIdentifier());
     }
@@ -173,6 +176,55 @@ std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlist() const
             enabled.append(breakpoint.asPlist());
     }
     return enabled;
+}
+
+std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlistForRun() const {
+    std::optional<QVariantList> list = allEnabledBreakpointsPlist();
+    if (!list || !m_runCoordinator || !m_runCoordinator->lineMap().isFollowing())
+        return list;
+    const KVRunLineMap& lines = m_runCoordinator->lineMap();
+    for (QVariant& entry : *list) {
+        QVariantMap breakpoint = entry.toMap();
+        const QString file = breakpoint.value(QStringLiteral("file")).toString();
+        breakpoint.insert(QStringLiteral("lineNumber"),
+                          lines.runLine(file, breakpoint.value(QStringLiteral("lineNumber")).toULongLong()));
+        entry = breakpoint;
+    }
+    return list;
+}
+
+void KVBreakpointSync::applyPlacements(const QList<KVBreakpointPlacement>& placements) {
+    KVDocument* doc = document();
+    if (!doc || !m_runCoordinator)
+        return;
+    const KVRunLineMap& lines = m_runCoordinator->lineMap();
+    KVBreakpointCollection placed = doc->breakpoints()->copy();
+    bool changed = false;
+    for (const KVBreakpointPlacement& placement : placements) {
+        std::optional<LXBreakpoint> given = LXBreakpoint::fromPlist(placement.breakpoint);
+        if (!given)
+            continue;
+        given->setLineNumber(lines.shownLine(given->file(), given->lineNumber()));
+        const std::optional<LXBreakpoint> stored = placed.breakpointEqualTo(*given);
+        if (!stored || !stored->enabled())
+            continue;
+        if (placement.line == 0) {
+            changed = placed.setBreakpointEnabled(*stored, false) || changed;
+            continue;
+        }
+        const quint64 line = lines.shownLine(stored->file(), placement.line);
+        if (line == stored->lineNumber())
+            continue;
+        LXBreakpoint moved = *stored;
+        moved.setLineNumber(line);
+        placed.removeBreakpoint(*stored);
+        placed.addBreakpoint(moved); // one already there stays, and this one merges into it
+        changed = true;
+    }
+    if (!changed)
+        return;
+    doc->setBreakpoints(std::make_shared<KVBreakpointCollection>(std::move(placed)));
+    fireBreakpointsDidChange();
 }
 
 void KVBreakpointSync::setToolbarItem(KVToolbarButtonItem* item) {

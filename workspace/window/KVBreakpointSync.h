@@ -3,6 +3,7 @@
 #pragma once
 
 #include "debug/navigators/KVBreakpointListViewControllerDelegate.h"
+#include "debug/runner/KVCodeRunnerDelegate.h"
 #include "editor/gutter/LXGutterViewDelegate.h"
 #include "workspace/toolbar/KVToolbarButtonItem.h"
 
@@ -32,7 +33,7 @@ public:
     // them is owned.
     void setListViewController(KVBreakpointListViewController* list) { m_list = list; }
     void setToolbarItem(KVToolbarButtonItem* item);
-    void setRunCoordinator(const KVRunCoordinator* coordinator) { m_runCoordinator = coordinator; }
+    void setRunCoordinator(KVRunCoordinator* coordinator) { m_runCoordinator = coordinator; }
 
     // LXGutterViewDelegate; a gutter's file is the file of the tab whose editor it belongs to.
     void captureBreakpointsForUndoInGutterView(LXGutterView& gutter) override;
@@ -56,11 +57,17 @@ public:
     void fireBreakpointsDidChange();
     // After any change: the running debugger gets the enabled set, the selected gutter redraws.
     void breakpointsDidChange();
+    // Where the debugger took the breakpoints it was given (lines of the run's text): each
+    // moves to the line it stops at, and one refused is disabled, drawn as not set; one
+    // undoable change.
+    void applyPlacements(const QList<KVBreakpointPlacement>& placements);
     // The document replaced its collection (an edit that can be undone, or its undo).
     void didSetBreakpoints();
     // None when the collection holds no breakpoint at all; otherwise the property-list forms
     // of the enabled ones (possibly none).
     std::optional<QVariantList> allEnabledBreakpointsPlist() const;
+    // The same, each at its line in the text a debug run started with.
+    std::optional<QVariantList> allEnabledBreakpointsPlistForRun() const;
     // The toolbar's Breakpoints button shows whether the project's breakpoints are active.
     void updateToolbarItem();
 
@@ -72,5 +79,5 @@ private:
     KVSourceTabsHost& m_host;
     KVBreakpointListViewController* m_list = nullptr;
     QPointer<KVToolbarButtonItem> m_toolbarItem;
-    const KVRunCoordinator* m_runCoordinator = nullptr;
+    KVRunCoordinator* m_runCoordinator = nullptr;
 };

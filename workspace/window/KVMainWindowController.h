@@ -484,6 +484,9 @@ public:
     void clearSelectedShell() override;
     void showStopInEditor(const QString& file, quint64 lineNumber) override;
     void showFrameInEditor(const KVFileLocation& location) override;
+    void breakpointsPlaced(const QList<KVBreakpointPlacement>& placements) override {
+        m_breakpointSync.applyPlacements(placements);
+    }
 
 public:
     // ---------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/breakpoints/LXBreakpoint.h"
 #include "model/document/KVDocument.h"
 #include "model/project/KVRunAction.h"
 #include "model/project/KVScheme.h"
@@ -46,18 +47,6 @@ constexpr int stopTimeoutMilliseconds = 3000;
 // A debugger command that takes longer than this means the script runs again; a quick step
 // keeps "Paused…" without a flicker.
 constexpr int runningStatusMilliseconds = 250;
-
-// Trims blanks and tabs only (not line ends) from both ends.
-QString trimmedOfBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // Why the script cannot be run, or nothing when it can be read. The debugger would otherwise
 // stop in its own code, which failed to open the script, and show that as the run's stop.
@@ -135,6 +124,7 @@ void KVRunCoordinator::run() {
     KVDocument* document = m_host.projectDocument();
     m_underDebugger = document && document->breakpointsEnabled();
     m_hasHitInitialBreakPoint = false;
+    m_postMortem = false;
     m_pendingStop.reset();
     m_gathering = Gathering::None;
     m_answer.clear();
@@ -160,6 +150,10 @@ void KVRunCoordinator::run() {
     }
     if (LXViewController* editor = m_host.selectedSourceViewController())
         editor->refresh();
+    // From here on the text shown may move away from the text the debugger runs.
+    m_lineMap.stop();
+    if (m_underDebugger)
+        m_lineMap.start();
 
     platform::runOnMainQueueAfter(0, this, [this] { startRunOnNextTurn(); });
 }
@@ -301,6 +295,7 @@ void KVRunCoordinator::stop() {
 }
 
 void KVRunCoordinator::finishStopping() {
+    m_lineMap.stop();
     m_stopTimeout.stop();
     m_runningStatusTimer.stop();
     killCodeRunner();
@@ -459,76 +454,6 @@ void KVRunCoordinator::consoleUserEndedInput(KVConsoleViewController*) {
     m_codeRunner->sendEndOfInput();
 }
 
-void KVRunCoordinator::clearDebugInfo() {
-    m_localVarsOfOtherFrame = false;
-    m_stackFrameIndex = 0;
-    m_debuggerFrameIndex = 0;
-    m_shownStop.reset();
-    if (LXViewController* editor = m_host.selectedSourceViewController())
-        editor->highlightLineNumber(0, false);
-    if (KVStackTraceViewController* stack = m_host.stackTraceViewController())
-        stack->clearDebugInfo();
-    clearLocalVarsDebugInfo();
-}
-
-void KVRunCoordinator::clearLocalVarsDebugInfo() {
-    if (KVConsoleViewController* console = m_host.consoleViewController())
-        console->clearDebugInfo();
-}
-
-void KVRunCoordinator::cancelGatherDebugInfoLater() {
-    m_gatherDebugInfoJob.cancel();
-}
-
-void KVRunCoordinator::gatherDebugInfoLater() {
-    cancelGatherDebugInfoLater();
-    m_gatherDebugInfoJob =
-        platform::runOnMainQueueAfterCancellable(0, this, [this] { gatherStackTraceDebugInfo(); });
-}
-
-void KVRunCoordinator::gatherStackTraceDebugInfo() {
-    if (!m_codeRunner || !m_underDebugger)
-        return;
-    m_gathering = Gathering::StackTrace;
-    m_answer.clear();
-    m_currentConsoleStrategy = &m_strategies.stackTraceConsoleStrategy();
-    m_currentConsoleStrategy->reset();
-    m_codeRunner->performCommandIdentifier(QStringLiteral("w"), m_host.runIdentifier());
-}
-
-void KVRunCoordinator::gatherLocalVarsDebugInfo() {
-    if (!m_codeRunner || !KVUserDefaults::instance().debugLocalVariablesVisible()) {
-        doneGatheringDebugInfo();
-        return;
-    }
-    m_gathering = Gathering::LocalVars;
-    m_answer.clear();
-    m_currentConsoleStrategy = &m_strategies.localVarsConsoleStrategy();
-    m_currentConsoleStrategy->reset();
-    m_codeRunner->performCommandIdentifier(
-        ZRDebuggerCommands::localVariablesCommand(qint64(m_stackFrameIndex) - qint64(m_debuggerFrameIndex)),
-        m_host.runIdentifier());
-}
-
-void KVRunCoordinator::doneGatheringDebugInfo() {
-    m_gathering = Gathering::None;
-    m_currentConsoleStrategy = &m_strategies.filterConsoleStrategy();
-    showPrompt();
-    setState(KVRunState::AtPrompt);
-}
-
-void KVRunCoordinator::showPrompt() {
-    KVConsoleViewController* console = m_host.consoleViewController();
-    if (!console)
-        return;
-    const QString tail = currentConsoleString();
-    const QString prompt = kPdbPrompt + QLatin1Char(' ');
-    if (tail.endsWith(prompt))
-        return;
-    console->append((tail.isEmpty() || tail.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n")) +
-                    prompt);
-}
-
 // --- The runner's reports ---
 
 QString KVRunCoordinator::nameForCodeRunner(KVCodeRunner*) {
@@ -615,6 +540,7 @@ void KVRunCoordinator::codeRunnerDidFail(const QString&, const platform::Error& 
 }
 
 void KVRunCoordinator::endRun() {
+    m_lineMap.stop();
     m_runningStatusTimer.stop();
     m_pendingStop.reset();
     m_gathering = Gathering::None;
@@ -689,7 +615,8 @@ bool KVRunCoordinator::isAtBreakpoint(const Stop& stop) const {
         const QString path = QDir::isAbsolutePath(file) ? file : m_host.sourceDirPath() + file;
         if (QDir::cleanPath(path) != QDir::cleanPath(stop.file))
             continue;
-        quint64 line = breakpoint.value(QStringLiteral("lineNumber")).toULongLong();
+        // The debugger runs the text the run started with.
+        quint64 line = m_lineMap.runLine(file, breakpoint.value(QStringLiteral("lineNumber")).toULongLong());
         while (line < stop.lineNumber && refused(line))
             ++line;
         if (line == stop.lineNumber)
@@ -718,7 +645,10 @@ void KVRunCoordinator::actOnStop(const Stop& stop) {
 void KVRunCoordinator::showStopInEditor(const Stop& stop) {
     m_runningStatusTimer.stop();
     m_shownStop = stop;
-    m_pausedStatus = stop.postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
+    // Once the debugger has entered post-mortem debugging, the run stays there until it ends:
+    // Up and Down only move among the frames of the traceback.
+    m_postMortem = m_postMortem || stop.postMortem;
+    m_pausedStatus = m_postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
     m_host.setStatusText(m_pausedStatus);
     const QString sourceDir = m_host.sourceDirPath();
     const bool inProject = !sourceDir.isEmpty() && stop.file.startsWith(sourceDir);
@@ -728,10 +658,37 @@ void KVRunCoordinator::showStopInEditor(const Stop& stop) {
             editor->highlightLineNumber(0, false);
         return;
     }
-    m_host.showStopInEditor(stop.file, stop.lineNumber);
+    // The debugger's line is one of the text the run started with: it is shown where that
+    // statement stands now.
+    const quint64 line = shownLine(stop.file, stop.lineNumber);
+    m_host.showStopInEditor(stop.file, line);
     m_host.activateRunConsole();
     if (LXViewController* editor = m_host.selectedSourceViewController())
-        editor->highlightLineNumber(stop.lineNumber, stop.lineNumber > 1);
+        editor->highlightLineNumber(line, line > 1);
+}
+
+quint64 KVRunCoordinator::shownLine(const QString& file, quint64 line) const {
+    return m_lineMap.shownLine(LXBreakpoint::fileForPath(file, m_host.sourceDirPath()), line);
+}
+
+void KVRunCoordinator::codeRunnerDidPlaceBreakpoints(const QString&,
+                                                     const QList<KVBreakpointPlacement>& placements) {
+    if (m_state == KVRunState::Idle || m_state == KVRunState::Stopping)
+        return;
+    KVConsoleViewController* console = m_host.consoleViewController();
+    for (const KVBreakpointPlacement& placement : placements) {
+        if (placement.line != 0 || !console)
+            continue;
+        const QString file = placement.breakpoint.value(QStringLiteral("file")).toString();
+        const quint64 asked =
+            m_lineMap.shownLine(file, placement.breakpoint.value(QStringLiteral("lineNumber")).toULongLong());
+        const QString why =
+            placement.refusal.isEmpty() ? tr("no line after it runs in its block") : placement.refusal;
+        const QString tail = currentConsoleString();
+        console->append((tail.isEmpty() || tail.endsWith(u'\n') ? QString() : QStringLiteral("\n")) +
+                        tr("Breakpoint at %1, line %2, not set: %3.\n").arg(file).arg(asked).arg(why));
+    }
+    m_host.breakpointsPlaced(placements);
 }
 
 void KVRunCoordinator::consoleStrategyPrintToConsole(KVConsoleStrategy*, const QString& text) {
@@ -739,117 +696,4 @@ void KVRunCoordinator::consoleStrategyPrintToConsole(KVConsoleStrategy*, const Q
         return;
     if (KVConsoleViewController* console = m_host.consoleViewController())
         console->append(text);
-}
-
-void KVRunCoordinator::consoleStrategyDidGatherStackTraceDebugInfo(KVConsoleStrategy*, const QString& text) {
-    // The listing runs outermost first; the navigator wants the innermost frame first, without
-    // the source lines ("->") and without the current-frame mark.
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    QStringList frames;
-    qsizetype debuggerFrame = 0;
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        QString line = trimmedOfBlanks(*it);
-        // A line end arrives as "\r\n" from the terminal.
-        while (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        line = trimmedOfBlanks(line);
-        if (line.isEmpty() || line.startsWith(QLatin1String("->")))
-            continue;
-        if (line.startsWith(QLatin1String("> "))) {
-            line.remove(0, 2);
-            debuggerFrame = frames.size(); // the debugger's own current frame
-        }
-        frames.append(line);
-    }
-    // The frame the editor shows: the debugger's own, except after a post-mortem in a library,
-    // which is shown at the project's innermost frame on the way there.
-    qsizetype shownFrame = debuggerFrame;
-    if (m_shownStop && m_shownStop->postMortem) {
-        for (qsizetype row = debuggerFrame; row < frames.size(); ++row) {
-            const KVStackTraceViewController::FrameParts parts =
-                KVStackTraceViewController::framePartsOfLine(frames.at(row));
-            if (parts.path == m_shownStop->file &&
-                parts.lineNumber.toULongLong() == m_shownStop->lineNumber) {
-                shownFrame = row;
-                break;
-            }
-        }
-    }
-    if (frames.isEmpty())
-        shownFrame = debuggerFrame = 0;
-    if (KVStackTraceViewController* stack = m_host.stackTraceViewController()) {
-        stack->displayDebugInfo(frames);
-        stack->selectFrameAtIndex(frames.isEmpty() ? -1 : int(shownFrame));
-    }
-    m_stackFrameIndex = quint64(shownFrame);
-    m_debuggerFrameIndex = quint64(shownFrame);
-    if (shownFrame != debuggerFrame && m_codeRunner) {
-        // The debugger goes to that frame too, so what is typed at its prompt, Up and the
-        // variables all act on the frame the editor shows.
-        m_gathering = Gathering::FrameMove;
-        m_answer.clear();
-        m_codeRunner->performCommandIdentifier(QStringLiteral("u %1").arg(shownFrame - debuggerFrame),
-                                               m_host.runIdentifier());
-        return;
-    }
-    gatherLocalVarsDebugInfo();
-}
-
-void KVRunCoordinator::consoleStrategyDidGatherLocalVarsDebugInfo(KVConsoleStrategy*, const QString& text) {
-    if (std::exchange(m_localVarsOfOtherFrame, false)) {
-        gatherLocalVarsDebugInfo();
-        return;
-    }
-    // A part whose text before its "=" is no name belongs to the value before it: that value's repr
-    // held the separator itself.
-    const QString separator = QStringLiteral("___SEP___");
-    const auto isName = [](QStringView text) {
-        return !text.isEmpty() && !text.front().isDigit() &&
-               std::all_of(text.begin(), text.end(),
-                           [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
-    };
-    QList<std::pair<QString, QString>> variables;
-    for (const QString& part : text.split(separator)) {
-        const QString trimmed = part.trimmed();
-        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
-        if (equals >= 0 && isName(QStringView(trimmed).left(equals)))
-            variables.append({trimmed.left(equals), part.mid(part.indexOf(QLatin1Char('=')) + 1)});
-        else if (!variables.isEmpty())
-            variables.last().second += separator + part;
-    }
-    QList<QVariantMap> rows;
-    for (auto& [name, value] : variables) {
-        while (!value.isEmpty() && value.back().isSpace())
-            value.chop(1);
-        rows.append({{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
-    }
-    if (KVConsoleViewController* console = m_host.consoleViewController())
-        console->displayDebugInfo(rows);
-    doneGatheringDebugInfo();
-}
-
-// --- The stack navigator ---
-
-void KVRunCoordinator::stackTraceViewControllerDidActivateFileLocationStackFrameIndex(
-    KVStackTraceViewController*, const KVFileLocation& location, quint64 stackFrameIndex) {
-    m_stackFrameIndex = stackFrameIndex;
-    m_host.showFrameInEditor(location);
-    // The debugger's line band follows the chosen frame.
-    if (LXViewController* editor = m_host.selectedSourceViewController())
-        editor->highlightLineNumber(location.lineNumber(), location.lineNumber() > 1);
-    cancelGatherDebugInfoLater();
-    clearLocalVarsDebugInfo();
-    if (m_gathering == Gathering::LocalVars) {
-        // The answer on its way is another frame's: this frame's variables are asked for next.
-        m_localVarsOfOtherFrame = true;
-        return;
-    }
-    if (m_state != KVRunState::AtPrompt)
-        return;
-    setState(KVRunState::Running);
-    gatherLocalVarsDebugInfo();
-}
-
-QString KVRunCoordinator::sourceDirPathForStackTraceViewController(KVStackTraceViewController*) {
-    return m_host.sourceDirPath();
 }

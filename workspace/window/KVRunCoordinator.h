@@ -10,6 +10,7 @@
 #include "model/locations/KVFileLocation.h"
 #include "platform/Error.h"
 #include "platform/MainQueue.h"
+#include "workspace/window/KVRunLineMap.h"
 
 #include <QObject>
 #include <QString>
@@ -89,6 +90,9 @@ public:
     quint64 stackFrameIndex() const { return m_stackFrameIndex; }
     const QString& lastCommand() const { return m_lastCommand; }
     bool hasHitInitialBreakPoint() const { return m_hasHitInitialBreakPoint; }
+    // The edits made during the debug run, between the lines shown and the run's.
+    KVRunLineMap& lineMap() { return m_lineMap; }
+    const KVRunLineMap& lineMap() const { return m_lineMap; }
 
     // KVCodeRunnerDelegate
     void codeRunnerDidSucceed(const QString& identifier, const QVariant& result) override;
@@ -97,6 +101,10 @@ public:
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
     void codeRunnerDidWaitAtPrompt(const QString& identifier) override;
     void codeRunnerLeftProcessesRunning(const QString& identifier, bool running) override;
+    // A breakpoint the debugger refused is told in the console; the window's markers show where
+    // each stops.
+    void codeRunnerDidPlaceBreakpoints(const QString& identifier,
+                                       const QList<KVBreakpointPlacement>& placements) override;
     QString nameForCodeRunner(KVCodeRunner* runner) override;
 
     // KVConsoleStrategyPartner
@@ -160,6 +168,8 @@ private:
     // An enabled breakpoint of the project stops the debugger at this line.
     bool isAtBreakpoint(const Stop& stop) const;
     void showStopInEditor(const Stop& stop);
+    // The line shown for the run's line `line` of `file` (an absolute path).
+    quint64 shownLine(const QString& file, quint64 line) const;
     void clearDebugInfo();
     void clearLocalVarsDebugInfo();
     void cancelGatherDebugInfoLater();
@@ -181,6 +191,8 @@ private:
     KVConsoleStrategy* m_currentConsoleStrategy = nullptr;
     bool m_underDebugger = false;
     bool m_hasHitInitialBreakPoint = false;
+    bool m_postMortem = false; // the run has entered post-mortem debugging
+    KVRunLineMap m_lineMap;
     quint64 m_stackFrameIndex = 0;
     // The row of the debugger's own current frame in the stack list: the frame its commands
     // act on. The selected frame's variables are printed relative to it.

@@ -2,8 +2,10 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "debug/runner/KVCodeRunnerDelegate.h"
 #include "model/locations/KVFileLocation.h"
 
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -54,6 +56,9 @@ public:
     // Shows the line where the debugger stopped in the selected source tab (the file's own tab
     // when another kind of tab is selected), remembered in the tab's history.
     virtual void showStopInEditor(const QString& file, quint64 lineNumber) = 0;
+    // The debugger took the breakpoints it was given: the markers move to where each stops,
+    // and one it refused shows as not set.
+    virtual void breakpointsPlaced(const QList<KVBreakpointPlacement>& placements) = 0;
     // Shows the line of a frame chosen in the stack list in the selected source tab.
     virtual void showFrameInEditor(const KVFileLocation& location) = 0;
 };

@@ -104,7 +104,13 @@ TEST(KVConsoleStrategyFilter, RealPdbPieces) {
          "(Pdb) c\n",
          {{src + "shapes.py", 5, false}},
          "f(x) = 3\r\na > b\r\n"},
-        {"breakpoint confirmation", realPiece("breakpoint_confirmation"), "", {}, ""},
+        // The window's own breakpoints are set unseen: a confirmation that arrives answers one the
+        // user typed, and shows.
+        {"breakpoint confirmation",
+         realPiece("breakpoint_confirmation"),
+         "",
+         {},
+         realPiece("breakpoint_confirmation")},
         {"answer to p", realPiece("answer_to_p"), "(Pdb) p 6*7\n", {}, "42\r\n(Pdb) "},
         {"program finished",
          realPiece("program_finished_and_restarts"),
@@ -158,12 +164,16 @@ TEST(KVConsoleStrategyFilter, RealPdbPieces) {
 TEST(KVConsoleStrategyFilter, SyntheticPieces) {
     const QString src = sourceDir;
     const FilterCase cases[] = {
-        {"confirmation with prompt", "Breakpoint 1 at /p/src/main.py:12\n(Pdb) ", "", {}, ""},
+        {"confirmation with prompt",
+         "Breakpoint 1 at /p/src/main.py:12\n(Pdb) ",
+         "",
+         {},
+         "Breakpoint 1 at /p/src/main.py:12\n(Pdb) "},
         {"two confirmations",
          "Breakpoint 1 at /p/src/a.py:1\r\nBreakpoint 2 at /p/src/b.py:2\r\n",
          "",
          {},
-         ""},
+         "Breakpoint 1 at /p/src/a.py:1\r\nBreakpoint 2 at /p/src/b.py:2\r\n"},
         {"a confirmation then program text is printed",
          "Breakpoint 1 at /p/src/a.py:1\nmain.py:3 done\n",
          "",
@@ -200,7 +210,12 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces) {
          "--Return--\n> /p/src/a.py(4)f()->'/q/b.py(9)'\n-> return c\n",
          "",
          {{src + "a.py", 4, false}},
-         "--Return--\n"},
+         "--Return--\n->'/q/b.py(9)'\n"},
+        {"displayed expressions after the current line",
+         "> /p/src/a.py(3)f()\r\n-> y = x\r\ndisplay x: 2  [old: 1]\r\ndisplay y: 0\r\n(Pdb) ",
+         "(Pdb) n\n",
+         {{src + "a.py", 3, false}},
+         "display x: 2  [old: 1]\ndisplay y: 0\n"},
         {"traceback with post mortem and no location",
          "Traceback (most recent call last):\n  File \"/p/src/main.py\", line 7, in "
          "<module>\nZeroDivisionError\n"
@@ -263,7 +278,7 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces) {
          "--Return--\r\n> /p/src/a.py(4)f()->'x> /q/b.py(9)'\r\n-> return c\r\n(Pdb) ",
          "",
          {{src + "a.py", 4, false}},
-         "--Return--\r\n"},
+         "--Return--\r\n->'x> /q/b.py(9)'\n"},
     };
     for (const FilterCase& c : cases)
         checkFilter(c);

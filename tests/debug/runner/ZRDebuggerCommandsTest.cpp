@@ -97,3 +97,66 @@ TEST(ZRDebuggerCommands, LocalVariablesCommandPrintsEveryVariableEvenWhenARaises
     EXPECT_TRUE(big.endsWith(QLatin1String("..."))) << big.right(40).toStdString();
     EXPECT_EQ(value(QStringLiteral("edge")), "'" + QString(limit - 2, QLatin1Char('y')) + "'");
 }
+
+// Run by the interpreter the debugger runs in, on a real file (its name with a quote, a blank
+// and a letter outside ASCII): each line asked for answers the line a breakpoint there stops
+// at, never one of another block.
+TEST(ZRDebuggerCommands, PlacementAnswersTheNextLineThatRunsInTheSameBlock) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("it's caf\u00e9.py"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import sys\n"         // 1
+               "\n"                   // 2
+               "def outer():\n"       // 3
+               "    # comment\n"      // 4
+               "    x = 1\n"          // 5
+               "\n"                   // 6
+               "    if x:\n"          // 7
+               "        y = 2\n"      // 8
+               "    else:\n"          // 9
+               "        y = 3\n"      // 10
+               "    return y\n"       // 11
+               "\n"                   // 12
+               "def main():\n"        // 13
+               "    print(outer())\n" // 14
+               "\n"                   // 15
+               "main()\n");           // 16
+    file.close();
+    const struct {
+        quint64 line;
+        qint64 placed;
+    } cases[] = {
+        {5, 5},  // runs something: as it is
+        {4, 5},  // a comment in the function's body
+        {6, 7},  // a blank line between two of its statements
+        {9, 10}, // "else:" runs nothing
+        {12, 0}, // after the function's last line: not the next def at module level
+        {15, 0}, // the same at the end of main()
+        {2, 3},  // between two statements of the module
+        {40, 0}, // past the end
+    };
+    QList<quint64> lines;
+    for (const auto& c : cases)
+        lines << c.line;
+    const QString command = ZRDebuggerCommands::placementCommand(path, lines);
+    ASSERT_TRUE(command.startsWith(u'!') && command.endsWith(u'\n'));
+    const QString statement = command.mid(1).chopped(1);
+    EXPECT_FALSE(statement.contains(u'\n'));
+    EXPECT_FALSE(statement.contains(QLatin1String(";;")));
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), statement});
+    ASSERT_TRUE(python.waitForFinished(10000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    const std::optional<QList<qint64>> placed = ZRDebuggerCommands::placementsInAnswer(
+        QString::fromUtf8(python.readAllStandardOutput()), lines.size());
+    ASSERT_TRUE(placed);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(placed->at(i), cases[i].placed) << "line " << cases[i].line;
+
+    // A file that does not compile is set as asked.
+    const std::optional<QList<qint64>> unknown =
+        ZRDebuggerCommands::placementsInAnswer(QStringLiteral("___PLACED___-1 -1___\n(Pdb) "), 2);
+    EXPECT_EQ(unknown, (QList<qint64>{-1, -1}));
+    EXPECT_FALSE(ZRDebuggerCommands::placementsInAnswer(QStringLiteral("*** NameError\n(Pdb) "), 1));
+}

@@ -67,20 +67,21 @@ TEST(ZRDebuggerConversation, TheFirstPromptSetsTheBreakpointsUnseenBeforeItsStop
                             atPrompt(QStringLiteral("(Pdb) ")), // the prompt mark taken
                             {QStringLiteral("late output\n"), false, false, std::nullopt}, // not the answer
                             atPrompt(QStringLiteral("(Pdb) ")), // the interrupt handler taken
-                            atPrompt(QStringLiteral("Clear all breaks? ")),
-                            atPrompt(QStringLiteral("Deleted breakpoints\n(Pdb) ")),
-                            atPrompt(QStringLiteral("*** Blank or comment\n(Pdb) ")),
+                            atPrompt(QStringLiteral("___PLACED___4___\n(Pdb) ")), // line 3 runs nothing
                             atPrompt(QStringLiteral("Breakpoint 1 at main.py:4\n(Pdb) ")),
                         });
     const QString stop = QStringLiteral("> main.py(1)<module>()\n(Pdb) ");
     const ZRDebuggerConversation::Turn turn = conversation.takePause(atPrompt(stop));
 
-    // The line the debugger refused as blank moved on to the next; the disabled one is not sent.
+    // The line is asked where it stops, and set there; the disabled one is not sent.
     EXPECT_EQ(child.inputs(), (QStringList{ZRDebuggerCommands::promptMarkCommand(mark),
                                            ZRDebuggerCommands::interruptHandlerCommand(), QString(),
-                                           QStringLiteral("clear\n"), QStringLiteral("yes\n"),
-                                           QStringLiteral("break ") + real + "/main.py:3\n",
+                                           ZRDebuggerCommands::placementCommand(real + "/main.py", {3}),
                                            QStringLiteral("break ") + real + "/main.py:4\n"}));
+    const QList<KVBreakpointPlacement> placed = conversation.takePlacements();
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(placed[0].line, 4u);
+    EXPECT_EQ(placed[0].breakpoint.value("lineNumber").toInt(), 3) << "as given";
     // Only the stop is shown, then what came while the debugger was answered; no answer is.
     ASSERT_EQ(turn.output.size(), 2);
     EXPECT_EQ(turn.output[0].text, stop);
@@ -104,12 +105,10 @@ TEST(ZRDebuggerConversation, TheScriptsEndQuitsWithItsStatusAndAnEndDuringTheCon
         ZRInterpreterSync sync;
         ZRDebuggerConversation conversation(sync, {QStringLiteral("(Pdb)")}, mark);
         conversation.start(QVariantList{}, dir.path());
-        ScriptedChild child(sync, {atPrompt(QStringLiteral("(Pdb) ")), atPrompt(QStringLiteral("(Pdb) ")),
-                                   atPrompt(QStringLiteral("Clear all breaks? ")),
-                                   atPrompt(QStringLiteral("(Pdb) "))});
+        ScriptedChild child(sync, {atPrompt(QStringLiteral("(Pdb) ")), atPrompt(QStringLiteral("(Pdb) "))});
         ASSERT_EQ(conversation.takePause(atPrompt(QStringLiteral("(Pdb) "))).next,
                   ZRDebuggerConversation::Turn::Next::WaitAtPrompt);
-        EXPECT_EQ(child.inputs().size(), 4);
+        EXPECT_EQ(child.inputs().size(), 2) << "no breakpoint to clear or to set";
         EXPECT_EQ(conversation.runStatus(0), 0);
         const ZRDebuggerConversation::Turn end = conversation.takePause(atPrompt(QStringLiteral(
             "The program exited via sys.exit(). Exit status: 3\n> main.py(1)<module>()\n(Pdb) ")));
@@ -145,4 +144,47 @@ TEST(ZRDebuggerConversation, TheScriptsEndQuitsWithItsStatusAndAnEndDuringTheCon
         EXPECT_TRUE(conversation.atDebuggerPrompt());
         EXPECT_EQ(turn.next, ZRDebuggerConversation::Turn::Next::WaitAtPrompt);
     }
+}
+
+// Sent again, only the breakpoints set here go (by number), so one the user typed at the prompt
+// stays (all go when breakpoints are deactivated); a line whose block runs nothing after it is
+// not set, and the debugger's own refusal is kept as the reason.
+TEST(ZRDebuggerConversation, BreakpointsSentAgainClearOnlyTheirOwnAndRefusalsAreReported) {
+    QTemporaryDir dir;
+    const QString real = ZRDebuggerCommands::realFolderPath(dir.path());
+    ZRInterpreterSync sync;
+    ZRDebuggerConversation conversation(sync, {QStringLiteral("(Pdb)")}, mark);
+    conversation.start(QVariantList{breakpoint(2, true)}, dir.path());
+    ScriptedChild child(sync, {
+                                  atPrompt(QStringLiteral("(Pdb) ")),
+                                  atPrompt(QStringLiteral("(Pdb) ")),
+                                  atPrompt(QStringLiteral("___PLACED___2___\n(Pdb) ")),
+                                  atPrompt(QStringLiteral("Breakpoint 1 at main.py:2\n(Pdb) ")),
+                                  // sent again
+                                  atPrompt(QStringLiteral("Deleted breakpoint 1 at main.py:2\n(Pdb) ")),
+                                  atPrompt(QStringLiteral("___PLACED___0 7___\n(Pdb) ")),
+                                  atPrompt(QStringLiteral("*** End of file\n(Pdb) ")),
+                                  // deactivated: every one goes, the typed ones too
+                                  atPrompt(QStringLiteral("Clear all breaks? ")),
+                                  atPrompt(QStringLiteral("Deleted breakpoint 2\n(Pdb) ")),
+                              });
+    conversation.takePause(atPrompt(QStringLiteral("> main.py(1)<module>()\n(Pdb) ")));
+    EXPECT_EQ(conversation.takePlacements().size(), 1);
+    conversation.setBreakpoints(QVariantList{breakpoint(5, true), breakpoint(7, true)});
+    ASSERT_TRUE(conversation.sendBreakpoints());
+    const QList<KVBreakpointPlacement> placed = conversation.takePlacements();
+    conversation.setBreakpoints(QVariantList(), true);
+    ASSERT_TRUE(conversation.sendBreakpoints());
+    const QStringList inputs = child.inputs();
+    ASSERT_EQ(inputs.size(), 9);
+    EXPECT_EQ(inputs[7], QStringLiteral("clear\n"));
+    EXPECT_EQ(inputs[8], QStringLiteral("yes\n"));
+    EXPECT_EQ(inputs[4], QStringLiteral("clear 1\n"));
+    EXPECT_EQ(inputs[5], ZRDebuggerCommands::placementCommand(real + "/main.py", {5, 7}));
+    EXPECT_EQ(inputs[6], QStringLiteral("break ") + real + "/main.py:7\n");
+    ASSERT_EQ(placed.size(), 2);
+    EXPECT_EQ(placed[0].line, 0u);
+    EXPECT_TRUE(placed[0].refusal.isEmpty()) << "no line after it runs in its block";
+    EXPECT_EQ(placed[1].line, 0u);
+    EXPECT_EQ(placed[1].refusal, QStringLiteral("End of file"));
 }

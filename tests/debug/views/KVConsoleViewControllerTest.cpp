@@ -147,7 +147,12 @@ TEST_F(ConsoleTest, PrintingAValueTakesTheRowShownAfterSorting) {
     QTreeWidget* outline = console->varsOutlineView();
     outline->setCurrentItem(outline->topLevelItem(0));
     console->menuPrintValue();
-    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "));
+    EXPECT_EQ(transcript(), QStringLiteral("alpha = 'two'\n(Pdb) ")) << "on a line of its own";
+
+    // Below a prompt with something typed at it, which the new prompt keeps.
+    console->append(QStringLiteral("p alp"));
+    console->menuPrintValue();
+    EXPECT_EQ(transcript(), QStringLiteral("alpha = 'two'\n(Pdb) p alp\nalpha = 'two'\n(Pdb) p alp"));
 }
 
 TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt) {
@@ -166,7 +171,7 @@ TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt) {
     ASSERT_NE(console->contextMenu(), nullptr);
     ASSERT_FALSE(console->contextMenu()->actions().isEmpty());
     console->contextMenu()->actions().first()->trigger();
-    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "));
+    EXPECT_EQ(transcript(), QStringLiteral("alpha = 'two'\n(Pdb) "));
 
     // The selected row is filled with the theme's selection colour, at most faded.
     const QImage image = outline->viewport()->grab().toImage();
@@ -178,8 +183,7 @@ TEST_F(ConsoleTest, ARightClickSelectsTheRowItLandsOnAndThePrintItemPrintsIt) {
     console->selectForContextMenuAt(QPoint(5, outline->viewport()->height() - 2));
     EXPECT_TRUE(outline->selectedItems().isEmpty()) << "a click below the rows";
     console->contextMenu()->actions().first()->trigger();
-    EXPECT_EQ(transcript(), QStringLiteral("(Pdb) alpha = 'two'\n(Pdb) "))
-        << "nothing selected, nothing printed";
+    EXPECT_EQ(transcript(), QStringLiteral("alpha = 'two'\n(Pdb) ")) << "nothing selected, nothing printed";
 }
 
 // Dark pixels in the left and right halves of the toggle's drawing.

@@ -171,6 +171,43 @@ TEST_F(ReplTest, ABlockHeaderGetsItsContinuationPromptWithoutRepeatingIt) {
     EXPECT_EQ(transcript().count(QStringLiteral("print(i * 7)")), 1);
 }
 
+// Typed as a user types, the editor putting in the closer of each opener: Return sends what was
+// typed, never a closer the caret had not passed, so an unfinished line continues at "... ".
+TEST_F(ReplTest, ReturnSendsWhatWasTypedWithoutTheClosersPutIn) {
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    KVShellTextView* text = repl->shellTextView();
+    const auto typeKeys = [&](const QString& keys) {
+        QTest::keyClicks(text, keys);
+        QTest::keyClick(text, Qt::Key_Return);
+    };
+    typeKeys(QStringLiteral("print(1,"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> print(1,\n... ")), 10000)
+        << transcript().toStdString();
+    typeKeys(QStringLiteral("2)"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("... 2)\n1 2\n>>> ")), 10000)
+        << transcript().toStdString();
+
+    typeKeys(QStringLiteral("x = (1,"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> x = (1,\n... ")), 10000);
+    typeKeys(QStringLiteral("2)"));
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    typeKeys(QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> x\n(1, 2)\n>>> ")), 10000)
+        << transcript().toStdString();
+
+    // A closer the caret went past is the user's: typed over, or stepped over with Right.
+    typeKeys(QStringLiteral("len('ab')"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> len('ab')\n2\n>>> ")), 10000)
+        << transcript().toStdString();
+    QTest::keyClicks(text, QStringLiteral("abs(-3"));
+    QTest::keyClick(text, Qt::Key_Right);
+    QTest::keyClick(text, Qt::Key_Left);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> abs(-3)\n3\n>>> ")), 10000)
+        << transcript().toStdString();
+}
+
 // A block of statements pasted at the prompt runs as a terminal runs it: each line typed at its
 // prompt and sent, a blank line ending the function's block, the part after the last line break
 // left typed for the user to finish.

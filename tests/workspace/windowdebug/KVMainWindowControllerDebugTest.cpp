@@ -124,6 +124,11 @@ TEST_F(RunAndDebug, AnUncaughtExceptionUnderTheDebuggerIsAPostMortemStop) {
     EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());
     EXPECT_FALSE(consoleText().contains(QStringLiteral("will restart the program")))
         << qPrintable(consoleText());
+    // Up moves among the traceback's frames: the run is still a post-mortem one.
+    m_window->runCoordinator()->up();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && debuggerWaits() && console()->debugInfo().has_value(),
+                             kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Post Mortem Debugging…"));
     m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }

@@ -235,9 +235,9 @@ TEST_F(RunRoads, ABreakpointOnACommentOrABlankLineStopsAtTheNextLineThatRuns) {
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 6u && isPausedAndGathered(), kWait);
     EXPECT_EQ(localValue("y"), QStringLiteral("2"));
-    // The breakpoints stay where the user put them.
+    // The markers show where the breakpoints stop.
     EXPECT_EQ(m_document->breakpoints()->breakpointsDictionaryForFile(QStringLiteral("main.py")).keys(),
-              (QList<quint64>{1, 3, 5}));
+              (QList<quint64>{2, 4, 6}));
     m_window->runCoordinator()->contine();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     EXPECT_FALSE(consoleText().contains("Blank or comment")) << qPrintable(consoleText());
