@@ -186,9 +186,9 @@ void LXTextView::keyPressEvent(QKeyEvent* event) {
         if (ctrl) {
             end ? moveToEndOfDocument(shift) : moveToBeginningOfDocument(shift);
         } else if (shift) {
-            end ? moveToRightEndOfLineAndModifySelection() : moveToLeftEndOfLineAndModifySelection();
+            end ? moveToRightEndOfLineAndModifySelection() : moveToBeginningOfLineText(true);
         } else {
-            end ? moveToRightEndOfLine() : moveToLeftEndOfLine();
+            end ? moveToRightEndOfLine() : moveToBeginningOfLineText();
         }
         return;
     }

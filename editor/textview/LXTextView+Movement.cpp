@@ -436,6 +436,49 @@ void LXTextView::moveToLeftEndOfLineAndModifySelection() {
     customMoveToEndOfLineAndModifySelection(false);
 }
 
+std::uint64_t LXTextView::lineHomeOf(std::uint64_t from, std::uint64_t* firstText) const {
+    const std::uint64_t start = lineStartOfIndex(from);
+    const std::uint64_t length = textLength();
+    std::uint64_t first = start;
+    while (first < length && isBlank(characterAtIndex(first)))
+        ++first;
+    if (firstText)
+        *firstText = first;
+    return from == first ? start : first;
+}
+
+void LXTextView::moveToBeginningOfLineText(bool modifySelection) {
+    if (!modifySelection) {
+        clearTriggerStack();
+        cursorMoved();
+        setSelectedRange({lineHomeOf(std::uint64_t(textCursor().position())), 0});
+        return;
+    }
+    cursorMoved();
+    const platform::Range sel = selectedRange();
+    const std::uint64_t loc = sel.location, e = loc + sel.length;
+    if (e > textLength())
+        return;
+    if (m_anchorLocation == kNotFound)
+        m_anchorLocation = e;
+    if (m_anchorLocation >= e) {
+        // The selection's start moves; its end stays (past it only from inside the indentation).
+        const std::uint64_t to = lineHomeOf(loc);
+        setSelectedRange(to <= e ? platform::Range{to, e - to} : platform::Range{e, to - e});
+        return;
+    }
+    // The selection grew to the right: its end moves, back to the anchor at most on the way to
+    // the line's text (so Shift+Home takes back a Shift+End), past it on to the line's start.
+    const std::uint64_t anchor = m_anchorLocation;
+    std::uint64_t first = 0;
+    const std::uint64_t to = lineHomeOf(e, &first);
+    if (e == first)
+        setSelectedRange(to <= anchor ? platform::Range{to, anchor - to}
+                                      : platform::Range{anchor, to - anchor});
+    else
+        setSelectedRange({anchor, to > anchor ? to - anchor : 0});
+}
+
 void LXTextView::moveToBeginningOfDocument(bool modifySelection) {
     clearTriggerStack();
     if (cursorMoved() && !modifySelection)

@@ -153,6 +153,9 @@ public:
     void moveToLeftEndOfLineAndModifySelection();
     void moveRightAndModifySelection();
     void moveLeftAndModifySelection();
+    // Home: to the first character of the line that is not a blank, or to the line's start
+    // when the caret is there already; with `modifySelection` the selection's moving end goes so.
+    void moveToBeginningOfLineText(bool modifySelection = false);
     void moveToBeginningOfDocument(bool modifySelection = false);
     void moveToEndOfDocument(bool modifySelection = false);
     // Moves inside identifiers and numbers: at "_", "-", camel-case humps and ".".
@@ -164,6 +167,9 @@ public:
     // Custom moves: a selection grown or shrunk around anchorLocation().
     void customMoveSingleAndModifySelection(bool right);
     void customMoveToEndOfLineAndModifySelection(bool right);
+    // Where Home takes a selection's end at `from`, and the first character of its line that is
+    // not a blank (the line's end for a blank line).
+    std::uint64_t lineHomeOf(std::uint64_t from, std::uint64_t* firstText = nullptr) const;
     void customMoveRight(bool right, bool moveSubword, bool modifySelection);
     void clearAnchorLocation() { m_anchorLocation = std::uint64_t(platform::NotFound); }
     std::uint64_t anchorLocation() const { return m_anchorLocation; }
