@@ -28,9 +28,24 @@ bool isRedoKey(const QKeyEvent* event) {
            (event->key() == Qt::Key_Z && mods == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
+// A key that types a line feed: the Linefeed key, and Ctrl+J where the keyboard makes it one.
+bool isLineFeedKey(const QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier);
+    return event->text() == u"\n" && !(mods & (Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 bool LXTextView::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isLineFeedKey(static_cast<QKeyEvent*>(event))) {
+        // Taken as Return, by every text view built on this one (the console's runs its input).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QKeyEvent asReturn(QEvent::KeyPress, Qt::Key_Return, key->modifiers() & ~Qt::ControlModifier,
+                           QStringLiteral("\r"), key->isAutoRepeat(), ushort(key->count()));
+        keyPressEvent(&asReturn);
+        event->setAccepted(asReturn.isAccepted());
+        return true;
+    }
     if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
         isInLongLine(textCursor())) {
         const bool handled = QPlainTextEdit::event(event);

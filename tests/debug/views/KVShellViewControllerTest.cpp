@@ -5,6 +5,7 @@
 #include "platform/Presenter.h"
 #include "platform/SettingsStore.h"
 
+#include <QKeyEvent>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -82,6 +83,30 @@ TEST_F(ShellTest, EmptyTranscriptAllowsNoEditAndPassesUpAndDown) {
     EXPECT_TRUE(shell->commands.isEmpty());
     EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveUp:")));
     EXPECT_FALSE(shell->textViewDoCommandBySelector(text(), QStringLiteral("moveDown:")));
+}
+
+TEST_F(ShellTest, ALineFeedKeyHandsTheInputOverAsReturnDoes) {
+    // Ctrl+J and the Linefeed key (what `xdotool type` sends for a line end) as X delivers
+    // them: a line feed for their text (the Linefeed key's code is 0x0a).
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_J, Qt::ControlModifier}, {0x0a, Qt::NoModifier}};
+    QStringList sent;
+    QString expected = QStringLiteral("(Pdb) ");
+    shell->append(expected);
+    for (const auto& k : keys) {
+        caretToEnd();
+        QTest::keyClicks(text(), QStringLiteral("p 1"));
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QStringLiteral("\n"));
+        QCoreApplication::sendEvent(text(), &press);
+        sent << QStringLiteral("p 1");
+        EXPECT_EQ(shell->commands, sent);
+        expected += QStringLiteral("p 1");
+        EXPECT_EQ(transcript(), expected) << "no line break typed";
+        shell->append(QStringLiteral("\n(Pdb) "));
+        expected += QStringLiteral("\n(Pdb) ");
+    }
 }
 
 TEST_F(ShellTest, TypingHappensOnlyOnThePromptLineAndReturnHandsTheInputOver) {

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <functional>
@@ -45,6 +46,30 @@ const KeyCase keyCases[] = {
     {"Option+Return outside a snippet is a plain newline", "ab|c", Qt::Key_Return, Qt::AltModifier, "ab\n|c"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, KeyBindings, ::testing::ValuesIn(keyCases));
+
+TEST_F(TextViewTest, ALineFeedKeyIsReturn) {
+    // Ctrl+J and the Linefeed key (what `xdotool type` sends for a line end) as X delivers
+    // them: a line feed for their text (the Linefeed key's code is 0x0a). Each opens an indented line as
+    // Return does.
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_J, Qt::ControlModifier}, {0x0a, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        set(QStringLiteral("    if x:|"));
+        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, QStringLiteral("\n"));
+        QApplication::sendEvent(view.get(), &press);
+        EXPECT_EQ(state(), QStringLiteral("    if x:\n        |")) << k.key;
+        // Typed on: the text is exactly what was typed.
+        QTest::keyClicks(view.get(), QStringLiteral("pass"));
+        EXPECT_EQ(state(), QStringLiteral("    if x:\n        pass|")) << k.key;
+    }
+    // Ctrl+J where the keyboard gives it no text is no line end.
+    set(QStringLiteral("a|"));
+    QKeyEvent bare(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier, QString());
+    QApplication::sendEvent(view.get(), &bare);
+    EXPECT_EQ(state(), QStringLiteral("a|"));
+}
 
 // Commands sent directly, table by table.
 struct CommandCase {
