@@ -9,12 +9,55 @@
 #include "editor/textview/LXTextViewCharacters.h"
 #include "parsing/tokenizer/GMToken.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include <algorithm>
 
 using namespace LXTextViewCharacters;
+
+// Showing a place ----------------------------------------------------------------------------------
+
+bool LXTextView::isRangeInView(platform::Range range) const {
+    if (range.isNotFound())
+        return false;
+    const auto length = std::uint64_t(document()->characterCount() - 1);
+    const int height = viewport()->height();
+    for (const std::uint64_t at : {range.location, range.location + range.length}) {
+        QTextCursor cursor(document());
+        cursor.setPosition(int(std::min(at, length)));
+        const QRect rect = cursorRect(cursor);
+        if (rect.top() < 0 || rect.bottom() > height)
+            return false;
+    }
+    return true;
+}
+
+void LXTextView::showRange(platform::Range range) {
+    if (!range.isNotFound() && !isRangeInView(range))
+        scrollRangeToUpperThird(range);
+}
+
+void LXTextView::scrollRangeToUpperThird(platform::Range range) {
+    // The vertical scroll counts lines: the range's first line goes a third of the way down.
+    QTextCursor cursor(document());
+    cursor.setPosition(
+        int(std::min<std::uint64_t>(range.location, std::uint64_t(document()->characterCount() - 1))));
+    const int rows = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+    verticalScrollBar()->setValue(std::max(0, cursor.block().firstLineNumber() - rows / 3));
+}
+
+void LXTextView::selectAndShowRange(platform::Range range) {
+    const bool inView = isRangeInView(range);
+    const int top = verticalScrollBar()->value();
+    setSelectedRange(range); // which scrolls to the selection's end, to the view's edge
+    if (inView)
+        verticalScrollBar()->setValue(top);
+    else
+        scrollRangeToUpperThird(range);
+}
 
 // Line geometry -----------------------------------------------------------------------------------
 

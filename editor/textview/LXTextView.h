@@ -97,6 +97,13 @@ public:
     QTextCursor cursorForPosition(const QPoint& position) const;
     void ensureCursorVisible();
     void centerCursor();
+    // Whether the lines of `range` show whole in the view.
+    bool isRangeInView(platform::Range range) const;
+    // Brings a range out of view into it with lines above it: its first line goes a third of
+    // the way down the view. A range in view leaves the view still.
+    void showRange(platform::Range range);
+    // Selects `range` and shows it as showRange does.
+    void selectAndShowRange(platform::Range range);
 
     // The indentation width: "LXTabWidth", 4 when 0 or less.
     std::uint64_t tabWidth() const;
@@ -386,6 +393,8 @@ private:
     void updateTriggerAttrs();
     void platformMove(QTextCursor::MoveOperation op, bool collapseTo = true);
     void scrollRangeToVisible(platform::Range range);
+    // Scrolls the view so that the first line of `range` stands a third of the way down.
+    void scrollRangeToUpperThird(platform::Range range);
     // Calls `visit` with each block from the first visible one on and its rectangle in viewport
     // coordinates, until it answers false or the blocks end. The rectangles are added up along
     // the walk: the plain text edit finds each block's geometry by walking from the first

@@ -135,8 +135,7 @@ void KVMainWindowController::textViewPerformFindPanelAction(LXTextView* textView
         }
         const platform::Range range{std::uint64_t(found.selectionStart()),
                                     std::uint64_t(found.selectionEnd() - found.selectionStart())};
-        textView->setSelectedRange(range);
-        textView->ensureCursorVisible();
+        textView->selectAndShowRange(range);
         textView->showFindIndicatorForRange(range);
         return;
     }

@@ -28,6 +28,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeView>
 
 namespace {
@@ -628,10 +630,17 @@ void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, con
         // is selected too; only one beyond it is not.
         if (selected.location + selected.length > length)
             return;
+        if (!location.hasVisibleRange()) {
+            select ? textView->selectAndShowRange(selected) : textView->showRange(selected);
+            return;
+        }
+        // The view as it was left: its first line at the top.
         if (select)
             textView->setSelectedRange(selected);
-        scrollRangeIntoViewIfHidden(textView,
-                                    location.hasVisibleRange() ? location.visibleRange() : selected);
+        const platform::Range visible = location.visibleRange();
+        if (visible.location <= length)
+            textView->verticalScrollBar()->setValue(
+                textView->document()->findBlock(int(visible.location)).firstLineNumber());
         return;
     }
     platform::Range range = textView->rangeOfNonWhitespaceInLine(location.lineNumber());
@@ -639,28 +648,7 @@ void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, con
         range = textView->rangeOfLine(location.lineNumber());
     if (!select || range.isNotFound())
         return;
-    const platform::Range caret{range.location + range.length, 0};
-    textView->setSelectedRange(caret);
-    scrollRangeIntoViewIfHidden(textView, caret);
-}
-
-void KVMainWindowController::scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range) {
-    if (!textView || range.isNotFound())
-        return;
-    QTextDocument* document = textView->document();
-    const int position =
-        int(qMin<std::uint64_t>(range.location, std::uint64_t(qMax(0, document->characterCount() - 1))));
-    QTextCursor cursor(document);
-    cursor.setPosition(position);
-    const QRect rect = textView->cursorRect(cursor);
-    const QRect viewport = textView->viewport()->rect();
-    if (rect.top() >= 0 && rect.bottom() <= viewport.height())
-        return;
-    // The scroll bar counts lines: put the line a third of the way down.
-    const int line = cursor.blockNumber();
-    const int lineHeight = qMax(1, rect.height());
-    const int visibleLines = qMax(1, viewport.height() / lineHeight);
-    textView->verticalScrollBar()->setValue(qMax(0, line - visibleLines / 3));
+    textView->selectAndShowRange({range.location + range.length, 0});
 }
 
 void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber) {
@@ -671,7 +659,7 @@ void KVMainWindowController::showFindIndicatorForLineNumber(quint64 lineNumber) 
     const platform::Range range = textView->rangeOfNonWhitespaceInLine(lineNumber);
     if (range.isNotFound())
         return;
-    scrollRangeIntoViewIfHidden(textView, range);
+    textView->showRange(range);
     textView->showFindIndicatorForRange(range);
 }
 

@@ -514,7 +514,6 @@ private:
     void bindTabModelToContent(WTTabModel* tabModel);
     void unbindTabModel(WTTabModel* tabModel);
     void saveProjectDocument();
-    void scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range);
     // Where opening a location leaves the selection: its range, or the caret after its line's
     // text, scrolled into view.
     void placeSelectionForLocation(LXTextView* textView, const KVFileLocation& location, bool select);

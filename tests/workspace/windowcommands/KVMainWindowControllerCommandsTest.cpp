@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -337,6 +338,46 @@ TEST_F(WindowCommands, FindNextSearchesTheFindPanesTextInTheEditor) {
     const int beeps = m_presenter->beeps;
     m_window->myFindPanelAction(item("myFindPanelAction:", 2).get());
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
+}
+
+TEST_F(WindowCommands, FindNextShowsAHitOutOfViewWithLinesAboveItAndKeepsTheViewForOneInView) {
+    // 600 lines; the word on lines 200, 204 and 400.
+    QByteArray text;
+    for (int line = 1; line <= 600; ++line)
+        text += (line == 200 || line == 204 || line == 400 ? "needle = " : "value = ") +
+                QByteArray::number(line) + "\n";
+    writeSource(QStringLiteral("lib.py"), text);
+    openProject();
+    addTab(QStringLiteral("lib.py"));
+    LXTextView* view = textView();
+    m_window->findViewController()->setSearchText(QStringLiteral("needle"));
+    view->setSelectedRange({0, 0});
+    const int rows = view->viewport()->height() / view->fontMetrics().lineSpacing();
+    ASSERT_GT(rows, 6) << "the view shows lines";
+    // The view row of the selection's line: 0 is the first visible line.
+    const auto caretRow = [view] { return view->cursorRect().top() / view->fontMetrics().lineSpacing(); };
+    const auto caretLine = [view] { return view->textCursor().blockNumber() + 1; };
+
+    m_window->myFindPanelAction(item("myFindPanelAction:", 2).get());
+    ASSERT_EQ(caretLine(), 200);
+    EXPECT_EQ(caretRow(), rows / 3) << "a third of the way down, lines above it";
+    EXPECT_TRUE(view->isRangeInView(view->selectedRange()));
+
+    // The next hit is in view: the view stays where it is.
+    const int top = view->verticalScrollBar()->value();
+    m_window->myFindPanelAction(item("myFindPanelAction:", 2).get());
+    ASSERT_EQ(caretLine(), 204);
+    EXPECT_EQ(view->verticalScrollBar()->value(), top);
+
+    // Below the view, and back above it with Find Previous, wrapping around to the last.
+    m_window->myFindPanelAction(item("myFindPanelAction:", 2).get());
+    ASSERT_EQ(caretLine(), 400);
+    EXPECT_EQ(caretRow(), rows / 3);
+    view->setSelectedRange({0, 0});
+    view->verticalScrollBar()->setValue(0);
+    m_window->myFindPanelAction(item("myFindPanelAction:", 3).get());
+    ASSERT_EQ(caretLine(), 400);
+    EXPECT_EQ(caretRow(), rows / 3);
 }
 
 TEST_F(WindowCommands, InterpreterTabsRunTheProjectsInterpreterInItsEnvironment) {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -299,6 +300,53 @@ TEST_F(WindowCompletion, DefinitionOfABuiltInBeepsAndOfAProjectNameOpensIt) {
     EXPECT_EQ(m_presenter->beeps, beeps + 1);
     EXPECT_EQ(selectedPath(), sourcePath(QStringLiteral("helpers.py")));
     EXPECT_EQ(textView()->lineNumberForGlyphAtIndex(textView()->selectedRange().location), 3u);
+}
+
+TEST_F(WindowCompletion, ADefinitionOutOfViewShowsWithLinesAboveItAndOneInViewKeepsTheView) {
+    // helpers.py: `target` defined on line 301 of 600, used on line 305.
+    QByteArray helpers;
+    for (int line = 1; line <= 600; ++line) {
+        if (line == 301)
+            helpers += "def target():\n";
+        else if (line == 302)
+            helpers += "    return 1\n";
+        else if (line == 305)
+            helpers += "again = target()\n";
+        else
+            helpers += "value_" + QByteArray::number(line) + " = " + QByteArray::number(line) + "\n";
+    }
+    writeSource(QStringLiteral("helpers.py"), helpers);
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    const QString text = QStringLiteral("from helpers import target\ntarget()\n");
+    type(text);
+    QSignalSpy ended(&provider(), &KVCompletionProvider::definitionLookUpEnded);
+    const auto lookUp = [this](qsizetype at) {
+        textView()->listDelegate()->textViewWantsHeaderSourceForStringInRange(
+            textView(), QStringLiteral("target"), {std::uint64_t(at), 6});
+    };
+    lookUp(text.lastIndexOf(QStringLiteral("target")));
+    ASSERT_TRUE(ended.wait(kWait));
+    ASSERT_EQ(selectedPath(), sourcePath(QStringLiteral("helpers.py")));
+    LXTextView* view = textView();
+    QTRY_COMPARE_WITH_TIMEOUT(view->textCursor().blockNumber(), 300, kWait);
+    const int spacing = view->fontMetrics().lineSpacing();
+    const int rows = view->viewport()->height() / spacing;
+    ASSERT_GT(rows, 6) << "the view shows lines";
+    // The definition's line a third of the way down the view, its body in view below it.
+    EXPECT_EQ(view->cursorRect().top() / spacing, rows / 3);
+    const platform::Range body = view->rangeOfLine(302);
+    EXPECT_TRUE(view->isRangeInView(body));
+
+    // From the use four lines further down the definition is in view: nothing scrolls.
+    const QString shown = view->string();
+    const qsizetype use = shown.indexOf(QStringLiteral("again = target")) + 8;
+    view->setSelectedRange({std::uint64_t(use), 0});
+    const int top = view->verticalScrollBar()->value();
+    lookUp(use);
+    ASSERT_TRUE(ended.wait(kWait));
+    QTRY_COMPARE_WITH_TIMEOUT(view->textCursor().blockNumber(), 300, kWait);
+    EXPECT_EQ(view->verticalScrollBar()->value(), top);
 }
 
 TEST_F(WindowCompletion, DocumentationOpensTheSearchPageWithTheWordEncoded) {
