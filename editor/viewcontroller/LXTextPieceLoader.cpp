@@ -18,17 +18,22 @@ namespace {
 constexpr std::uint64_t kPieceLines = 40000;
 constexpr qsizetype kPieceCharacters = 4 * 1024 * 1024;
 
-// Keys that only move, scroll or copy: they go to the view while the text loads.
-bool isKeyThatNeverEdits(const QKeyEvent* key) {
-    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll))
+// Keys that only move, scroll or copy within the text already in: they go to the view while
+// the rest loads. Those that reach for the text's end (Ctrl+End, Select All) wait for the whole
+// of it, as editing keys do, so that they end where the text ends.
+bool actsOnTheTextAlreadyIn(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::SelectAll))
+        return false;
+    if (key->matches(QKeySequence::Copy))
         return true;
     switch (key->key()) {
+    case Qt::Key_End:
+        return !(key->modifiers() & Qt::ControlModifier);
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Home:
-    case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Shift:
@@ -158,7 +163,7 @@ bool LXTextPieceLoader::holdsTypedEvent(const QEvent* event) {
     // Keys that would edit the text wait for the whole of it, and so does every key after one
     // of them, so they are typed in their order.
     if (event->type() == QEvent::KeyPress) {
-        if (m_heldEvents.empty() && isKeyThatNeverEdits(static_cast<const QKeyEvent*>(event)))
+        if (m_heldEvents.empty() && actsOnTheTextAlreadyIn(static_cast<const QKeyEvent*>(event)))
             return false;
         m_heldEvents.emplace_back(event->clone());
         return true;

@@ -16,7 +16,8 @@ class LXTextView;
 
 // Puts a large text into a text view a piece per turn of the event loop, so the window keeps
 // answering while it opens. Meanwhile the view is read-only, the keys that would edit the text
-// are held and typed once the whole text is in, in their order, and so is what waits for it.
+// or reach for its end are held and typed once the whole text is in, in their order, and so is
+// what waits for it.
 // A piece ends at a line end, so the pieces make the same lines as the whole text.
 class LXTextPieceLoader : public QObject {
 public:
@@ -52,7 +53,7 @@ public:
     // Runs `block` once the whole text is in: at once when no text is loading.
     void afterLoaded(std::function<void()> block);
     // Whether `event`, a key or input typed into the view, waits for the whole text: while it
-    // loads, a key that would edit it and every key after one.
+    // loads, a key that would edit it or reach for its end, and every key after one.
     bool holdsTypedEvent(const QEvent* event);
 
 private:

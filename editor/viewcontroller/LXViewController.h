@@ -73,8 +73,8 @@ public:
     void setSourceString(const QString& text, std::uint64_t encoding, bool clearUndo);
     // A large text goes into the editor a piece per turn of the event loop, so the window keeps
     // answering while it opens. Meanwhile the text view shows what is in, the text reads as
-    // read-only, the keys that would edit it are held and typed once the whole text is in, and
-    // sourceString() is the whole text.
+    // read-only, the keys that would edit it or reach for its end (Ctrl+End, Select All) are
+    // held and typed once the whole text is in, and sourceString() is the whole text.
     bool isLoadingText() const { return m_loader.isLoading(); }
     // Whether the text is being set (whole or a piece of it) rather than edited.
     bool isSettingText() const { return m_settingText; }

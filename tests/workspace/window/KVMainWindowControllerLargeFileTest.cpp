@@ -142,3 +142,53 @@ TEST(ProjectWindowLargeFile, KeysTypedWhileItComesInGoWhereTheUserPutTheCaret) {
     EXPECT_EQ(textView->document()->findBlockByNumber(2).text(), QStringLiteral("value_2 = (2)#"));
     EXPECT_EQ(textView->textCursor().blockNumber(), 2);
 }
+
+TEST(ProjectWindowLargeFile, KeysThatReachForTheEndWaitForTheWholeText) {
+    const QByteArray bytes = largeFile();
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("big.py"), bytes},
+                           {QStringLiteral("big2.py"), bytes},
+                           {QStringLiteral("big3.py"), bytes}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("big.py"));
+    window->navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+        KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(path, {0, 0}, {0, 0}), true, true);
+    LXViewController* editor = window->selectedSourceViewController();
+    ASSERT_TRUE(editor && editor->isLoadingText());
+    LXTextView* textView = editor->textView();
+    {
+        SCOPED_TRACE("Ctrl+End, then a key typed there");
+        QTest::keyClick(textView, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(textView->selectedRange().location, 0u) << "not at the end of what has come in";
+        QTest::keyClicks(textView, QStringLiteral("# end"));
+        QTRY_VERIFY_WITH_TIMEOUT(!editor->isLoadingText(), kWait);
+        // The caret is on the file's last line, in view, after what was typed there.
+        const QTextCursor caret = textView->textCursor();
+        EXPECT_EQ(caret.blockNumber(), kLines);
+        EXPECT_EQ(caret.block().text(), QStringLiteral("# end"));
+        EXPECT_TRUE(caret.atEnd());
+        EXPECT_TRUE(textView->isRangeInView(textView->selectedRange()));
+        EXPECT_EQ(editor->sourceString(), QString::fromUtf8(bytes) + QStringLiteral("# end"));
+    }
+    {
+        SCOPED_TRACE("Ctrl+Shift+End and Select All");
+        LXViewController* again =
+            project.editorAt(addTab(window, project.sourcePath(QStringLiteral("big2.py"))));
+        ASSERT_TRUE(again && again->isLoadingText());
+        QTest::keyClick(again->textView(), Qt::Key_Down);
+        QTest::keyClick(again->textView(), Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!again->isLoadingText(), kWait);
+        const platform::Range toEnd = again->textView()->selectedRange();
+        const std::uint64_t length = again->textView()->textLength();
+        EXPECT_EQ(toEnd.location + toEnd.length, length) << "the selection reaches the whole text's end";
+        EXPECT_EQ(toEnd.location, std::uint64_t(QString::fromUtf8(bytes).indexOf(u'\n') + 1));
+
+        LXViewController* third =
+            project.editorAt(addTab(window, project.sourcePath(QStringLiteral("big3.py"))));
+        ASSERT_TRUE(third && third->isLoadingText());
+        QTest::keyClick(third->textView(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!third->isLoadingText(), kWait);
+        EXPECT_EQ(third->textView()->selectedRange(), (platform::Range{0, third->textView()->textLength()}));
+    }
+}
