@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -118,11 +119,18 @@ LXThemeStyles KVThemeManager::stylesWithFont(const QString& family, double size)
 }
 
 double KVThemeManager::defaultTabInterval() const {
-    const auto font = platform::FontCatalog::font(KVUserDefaults::instance().selectedFontFamily(), QString(),
-                                                  KVUserDefaults::instance().selectedFontSize());
-    if (font)
-        return tabIntervalForFontSize(font->pixelSize());
-    const LXTextStylePtr base =
-        m_selectedTheme ? m_selectedTheme->attributes().value(defaultSelector) : nullptr;
-    return tabIntervalForFontSize(base && base->font ? base->fontPixelSize : 12);
+    std::optional<QFont> font =
+        platform::FontCatalog::font(KVUserDefaults::instance().selectedFontFamily(), QString(),
+                                    KVUserDefaults::instance().selectedFontSize());
+    if (!font) {
+        if (const LXTextStylePtr base =
+                m_selectedTheme ? m_selectedTheme->attributes().value(defaultSelector) : nullptr;
+            base && base->font)
+            font = *base->font;
+    }
+    if (!font)
+        return tabIntervalForFontSize(12);
+    // As wide as that many spaces of the font, so that lines indented with tabs and lines
+    // indented with spaces line up.
+    return QFontMetricsF(*font).horizontalAdvance(QString(KVThemeReader::tabWidthSetting(), u' '));
 }

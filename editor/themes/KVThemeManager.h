@@ -64,12 +64,13 @@ public:
     LXThemeStyles syntaxHighlighterAttributesForGrammarNamed(LXSyntaxHighlighter& highlighter,
                                                              const QString& grammarName) override;
 
-    // The default tab interval in points: the size of the user's editor font (the font actually
-    // used) times "LXTabWidth" (4 when below 1) times a half, rounded; read afresh each time, so
-    // a change of font or width shows at once.
+    // The default tab interval in pixels: the advance of "LXTabWidth" (4 when below 1) spaces of
+    // the user's editor font (the font actually used; the theme's when the user's is not
+    // installed); read afresh each time, so a change of font or width shows at once.
     double defaultTabInterval() const;
     double syntaxHighlighterDefaultTabInterval(LXSyntaxHighlighter&) override { return defaultTabInterval(); }
-    // The same rule for a given font size.
+    // The themes' rule for a font size (the size times the tab width times a half), used when
+    // no font is known.
     static double tabIntervalForFontSize(double size) { return KVThemeReader::tabIntervalForFontSize(size); }
 
     const KVThemePtr& selectedTheme() const { return m_selectedTheme; }

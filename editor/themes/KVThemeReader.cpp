@@ -37,11 +37,6 @@ LXThemeStyles parseStylesheet(const QString& source, platform::Error* error) {
     return assembler.attributes();
 }
 
-int tabWidthSetting() {
-    const int width = platform::SettingsStore::instance().value(QStringLiteral("LXTabWidth")).toInt();
-    return width < 1 ? 4 : width;
-}
-
 } // namespace
 
 QString KVThemeReader::defaultThemeDirPath() {
@@ -96,6 +91,11 @@ LXThemeStyles KVThemeReader::attributesFromCSSSource(const QString& source, cons
 LXThemeStyles KVThemeReader::fallbackStyles() {
     static const LXThemeStyles styles = parseStylesheet(QString::fromLatin1(fallbackStylesheet), nullptr);
     return styles;
+}
+
+int KVThemeReader::tabWidthSetting() {
+    const int width = platform::SettingsStore::instance().value(QStringLiteral("LXTabWidth")).toInt();
+    return width < 1 ? 4 : width;
 }
 
 double KVThemeReader::tabIntervalForFontSize(double size) {

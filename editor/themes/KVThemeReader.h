@@ -27,4 +27,6 @@ public:
     // The default tab interval for a font size: the size times "LXTabWidth" (4 when below 1)
     // times a half, rounded.
     static double tabIntervalForFontSize(double size);
+    // "LXTabWidth", 4 when below 1.
+    static int tabWidthSetting();
 };

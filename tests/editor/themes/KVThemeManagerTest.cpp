@@ -4,6 +4,7 @@
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/themes/LXTextStyleFormat.h"
 #include "model/settings/KVUserDefaults.h"
+#include "platform/FontCatalog.h"
 #include "platform/SettingsStore.h"
 #include "tests/model/support/LogCapture.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <QFont>
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -150,7 +152,7 @@ TEST(KVThemeManager, AFaultInAThemeIsLoggedWithItsFileLineAndColumn) {
         << faults.first().toStdString();
 }
 
-TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth) {
+TEST(KVThemeManager, TabIntervalsComeFromTheFontAndTabWidth) {
     SettingsGuard guard;
     const struct {
         double size;
@@ -162,7 +164,8 @@ TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth) {
         EXPECT_EQ(KVThemeManager::tabIntervalForFontSize(row.size), row.interval)
             << row.size << " " << row.width;
     }
-    // From the font actually used, read afresh when the font changes.
+    // The editors' tab stops: as wide as that many spaces of the font actually used, read
+    // afresh when the font changes.
     platform::SettingsStore::instance().setValue(QStringLiteral("LXTabWidth"), 4);
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("Default.css")), themeText("#000000"));
@@ -170,11 +173,21 @@ TEST(KVThemeManager, TabIntervalsComeFromTheFontSizeAndTabWidth) {
     KVThemeManager manager(dir.path());
     // The stylesheet's own 11 px font.
     EXPECT_EQ(manager.selectedTheme()->defaultTabInterval(), 22);
+    const auto spacesOf = [](double size, int count) {
+        const std::optional<QFont> font =
+            platform::FontCatalog::font(QStringLiteral("Menlo"), QString(), size);
+        return font ? QFontMetricsF(*font).horizontalAdvance(QString(count, u' ')) : -1.0;
+    };
     KVUserDefaults::instance().setSelectedFontFamily(QStringLiteral("Menlo"));
     KVUserDefaults::instance().setSelectedFontSize(14);
-    EXPECT_EQ(manager.defaultTabInterval(), 28);
+    ASSERT_GT(spacesOf(14, 4), 0) << "the font is found (or its stand-in)";
+    EXPECT_DOUBLE_EQ(manager.defaultTabInterval(), spacesOf(14, 4));
     KVUserDefaults::instance().setSelectedFontSize(10);
-    EXPECT_EQ(manager.defaultTabInterval(), 20);
+    EXPECT_DOUBLE_EQ(manager.defaultTabInterval(), spacesOf(10, 4));
+    EXPECT_LT(spacesOf(10, 4), spacesOf(14, 4));
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXTabWidth"), 3);
+    EXPECT_DOUBLE_EQ(manager.defaultTabInterval(), spacesOf(10, 3));
+    platform::SettingsStore::instance().setValue(QStringLiteral("LXTabWidth"), 4);
 }
 
 TEST(KVThemeManager, ProvidesTheSelectedStylesWithTheUsersFont) {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -508,27 +509,57 @@ TEST_F(LXViewControllerTest, NewTextInAnEditorNotYetShownIsStyledWhole) {
     EXPECT_EQ(unstyled, 0);
 }
 
-TEST_F(LXViewControllerTest, TabsAreAsWideAsTheThemesTabIntervalForTheEditorFont) {
+namespace {
+
+// The first column of the viewport's image with ink (darker than mid grey) in the rows of a
+// text line, or -1 when none has.
+int firstInkColumn(LXTextView& view, int blockNumber) {
+    QTextCursor cursor(view.document()->findBlockByNumber(blockNumber));
+    const QRect line = view.cursorRect(cursor);
+    const QImage image = view.viewport()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = int(line.top() * scale); y < int(line.bottom() * scale) && y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                return int(x / scale);
+    return -1;
+}
+
+} // namespace
+
+TEST_F(LXViewControllerTest, ATabIsAsWideAsTheTabWidthsSpacesSoTabAndSpaceIndentsLineUp) {
     auto& settings = platform::SettingsStore::instance();
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QStringLiteral("DejaVu Sans Mono"));
-    struct Case {
+    const struct {
         double fontSize;
         int tabWidth;
-        qreal interval; // size × width × 0.5, rounded
-    };
-    const Case cases[] = {{12, 4, 24}, {18, 4, 36}, {13, 3, 20}};
-    for (const Case& c : cases) {
+    } cases[] = {{12, 4}, {18, 4}, {13, 3}, {11, 8}};
+    for (const auto& c : cases) {
         settings.setValue(QStringLiteral("LXSelectedFontSize"), c.fontSize);
         settings.setValue(QStringLiteral("LXTabWidth"), c.tabWidth);
         platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
-        controller->setSourceString(QStringLiteral("\tx = 1\n"), 4);
-        EXPECT_EQ(text().tabStopDistance(), c.interval) << c.fontSize << " " << c.tabWidth;
-        // The tab is drawn that wide: the character after it starts at the first stop.
-        QTextCursor before(text().document());
-        QTextCursor after(text().document());
-        after.setPosition(1);
-        EXPECT_NEAR(text().cursorRect(after).left() - text().cursorRect(before).left(), c.interval, 1)
-            << c.fontSize << " " << c.tabWidth;
+        // A line indented with a tab, one with the tab width's spaces, and one with both twice.
+        const QString spaces(c.tabWidth, u' ');
+        controller->setSourceString(QStringLiteral("\tx = 1\n") + spaces + QStringLiteral("x = 1\n\t") +
+                                        spaces + QStringLiteral("y = 2\n") + spaces + spaces +
+                                        QStringLiteral("y = 2\n"),
+                                    4);
+        QCoreApplication::processEvents();
+        const auto xAt = [this](int line, int column) {
+            QTextCursor cursor(text().document()->findBlockByNumber(line));
+            cursor.setPosition(cursor.position() + column);
+            return text().cursorRect(cursor).left();
+        };
+        const QString where = QStringLiteral("%1 px, width %2").arg(c.fontSize).arg(c.tabWidth);
+        EXPECT_EQ(xAt(0, 1), xAt(1, c.tabWidth)) << where.toStdString();
+        EXPECT_EQ(xAt(2, 1 + c.tabWidth), xAt(3, 2 * c.tabWidth)) << where.toStdString();
+        // What is drawn: the x of each line starts at the same pixel column (the caret is
+        // put on the empty last line, out of the way).
+        text().setSelectedRange({text().textLength(), 0});
+        const int tabbed = firstInkColumn(text(), 0);
+        EXPECT_GT(tabbed, 0);
+        EXPECT_EQ(tabbed, firstInkColumn(text(), 1)) << where.toStdString();
+        EXPECT_EQ(firstInkColumn(text(), 2), firstInkColumn(text(), 3)) << where.toStdString();
     }
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
@@ -976,17 +1007,17 @@ TEST_F(LXViewControllerTest, ANewTabWidthWidensTheTabsOfAnOpenEditorAtOnce) {
     settings.setValue(QStringLiteral("LXSelectedFontSize"), 12.0);
     settings.setValue(QStringLiteral("LXTabWidth"), 4);
     platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
-    controller->setSourceString(QStringLiteral("\tx = 1\n"), 4);
-    const auto tabDrawnWidth = [this] {
-        QTextCursor before(text().document());
-        QTextCursor after(text().document());
-        after.setPosition(1);
+    controller->setSourceString(QStringLiteral("\tx = 1\n        x = 1\n"), 4);
+    const auto drawnWidth = [this](int line, int characters) {
+        QTextCursor before(text().document()->findBlockByNumber(line));
+        QTextCursor after = before;
+        after.setPosition(before.position() + characters);
         return text().cursorRect(after).left() - text().cursorRect(before).left();
     };
-    EXPECT_NEAR(tabDrawnWidth(), 24, 1);
+    EXPECT_EQ(drawnWidth(0, 1), drawnWidth(1, 4));
     settings.setValue(QStringLiteral("LXTabWidth"), 8);
-    EXPECT_EQ(text().tabStopDistance(), 48);
-    EXPECT_NEAR(tabDrawnWidth(), 48, 1);
+    EXPECT_EQ(drawnWidth(0, 1), drawnWidth(1, 8));
+    EXPECT_GT(drawnWidth(0, 1), drawnWidth(1, 4));
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
     settings.setValue(QStringLiteral("LXTabWidth"), 4);
