@@ -200,7 +200,7 @@ bool ZRListView::layoutPass() {
         visible = QRectF(QPointF(0, 0), QSizeF(m_scrollView->viewport()->size()));
     const auto sizedExtent = [&](double visibleExtent, bool sizable) {
         if (!sizable)
-            return content;
+            return content + fudge;
         return visibleExtent - fudge > content ? visibleExtent : content + fudge;
     };
     if (isPortrait()) {

@@ -79,7 +79,8 @@ public:
 
     bool isPortrait() const { return m_orientation == 0; }
     bool isLandscape() const { return m_orientation == 1; }
-    // Extra extent kept after the content when the view follows the visible area.
+    // Extra extent kept after the content (that the last items can be scrolled out from
+    // under something drawn over the view's end).
     virtual double scrollFudgeExtent() const { return 0; }
 
     // The part of the view not clipped by its ancestors, in its own coordinates.

@@ -24,6 +24,11 @@ public:
     bool wantsTopBorder() const { return m_wantsTopBorder; }
     void setWantsTopBorder(bool wants) { m_wantsTopBorder = wants; }
 
+    // The extent of what covers the strip's end (the overflow button), kept free after the
+    // last tab so that it can be scrolled into view. Does not lay out again.
+    void setTrailingExtent(double extent) { m_trailingExtent = extent; }
+    double scrollFudgeExtent() const override { return m_trailingExtent; }
+
     static QColor mainBorderColor();
     static QColor nonMainBorderColor();
 
@@ -41,6 +46,7 @@ protected:
 
 private:
     bool m_wantsTopBorder = false;
+    double m_trailingExtent = 0;
     QPointF m_lastDoubleClickPosition;
     platform::ObserverTokens m_observers;
 };

@@ -133,6 +133,10 @@ void WTTabsListViewController::viewDidLoad() {
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->viewport()->installEventFilter(this);
+    // The strip's list is sized to its tabs after they are laid out: the selected tab is shown
+    // again once the scroll range follows.
+    for (QScrollBar* bar : {m_scrollView->horizontalScrollBar(), m_scrollView->verticalScrollBar()})
+        connect(bar, &QScrollBar::rangeChanged, this, [this] { scrollSelectedTabToVisible(); });
 }
 
 bool WTTabsListViewController::eventFilter(QObject* watched, QEvent* event) {
@@ -147,6 +151,7 @@ void WTTabsListViewController::viewFrameDidChange() {
     updateOverflowButtonVisible();
     if (m_listView)
         m_listView->reloadData();
+    scrollSelectedTabToVisible();
 }
 
 // --- Refreshing ---
@@ -157,19 +162,51 @@ void WTTabsListViewController::updateAllTabModels() {
 }
 
 void WTTabsListViewController::updateAllTabModelsFromIndex(std::uint64_t) {
+    updateOverflowButtonVisible();
     if (m_listView)
         m_listView->reloadData();
     updateOverflowButtonVisible();
+    scrollSelectedTabToVisible();
+}
+
+void WTTabsListViewController::scrollSelectedTabToVisible() {
+    const std::uint64_t n = m_delegate ? m_delegate->numberOfTabsInTabsViewController(*this) : 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const WTTabModel* model = m_delegate->tabsViewControllerTabModelAtIndex(*this, i);
+        if (model && model->isSelected()) {
+            scrollTabAtIndexToVisible(i);
+            return;
+        }
+    }
 }
 
 void WTTabsListViewController::updateOverflowButtonVisible() {
     if (!m_overflowButtonContainerView)
         return;
     // An empty overflow area would only cover the strip's last tab and take its clicks.
-    if (!m_overflowButton)
-        m_overflowButtonContainerView->hide();
-    else
-        m_overflowButtonContainerView->setVisible(needsOverflowButton());
+    const bool shown = m_overflowButton && needsOverflowButton();
+    m_overflowButtonContainerView->setVisible(shown);
+    if (m_listView)
+        m_listView->setTrailingExtent(shown ? OverflowButtonContainerExtent : 0);
+}
+
+void WTTabsListViewController::scrollTabAtIndexToVisible(std::uint64_t index) {
+    if (!m_listView || !m_scrollView)
+        return;
+    const bool portrait = m_listView->isPortrait();
+    QScrollBar* bar = portrait ? m_scrollView->verticalScrollBar() : m_scrollView->horizontalScrollBar();
+    double free = extentAlongStrip(QSizeF(m_scrollView->viewport()->size()));
+    if (m_overflowButtonContainerView && !m_overflowButtonContainerView->isHidden())
+        free -= OverflowButtonContainerExtent;
+    const QRectF frame = m_listView->frameForItemAtIndex(index);
+    const double start = portrait ? frame.top() : frame.left();
+    const double end = portrait ? frame.bottom() : frame.right();
+    int value = bar->value();
+    if (end > value + free)
+        value = int(std::ceil(end - free));
+    if (start < value)
+        value = int(std::floor(start));
+    bar->setValue(value);
 }
 
 bool WTTabsListViewController::needsOverflowButton() {

@@ -69,6 +69,10 @@ public:
     void updateSelectedTabModel() {}
     void updateOverflowButtonVisible();
     bool needsOverflowButton();
+    // Scrolls the strip so that the tab shows whole in the part of it the overflow button
+    // leaves free. The selected tab is so after every reload and change of the strip's size.
+    void scrollTabAtIndexToVisible(std::uint64_t index);
+    void scrollSelectedTabToVisible();
     // The last tab that fits at the style's minimum extent; every tab without a usable style.
     std::uint64_t lastVisibleTabIndex();
 

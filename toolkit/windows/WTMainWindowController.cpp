@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -299,16 +298,8 @@ void WTMainWindowController::setSelectedTabIndex(std::uint64_t index) {
     m_selectedTabModel = m_models[index];
     m_selectedTabModel->setSelected(true);
     selectedTabIndexDidChange();
-    if (m_tabsListViewController) {
-        m_tabsListViewController->updateAllTabModels();
-        if (ZRListView* list = m_tabsListViewController->listView()) {
-            const QRectF rect = index == 0 ? QRectF(0, 0, 10, 10) : list->frameForItemAtIndex(index);
-            if (QScrollArea* scroll = m_tabsListViewController->scrollView()) {
-                const QRect r = rect.toAlignedRect();
-                scroll->ensureVisible(r.center().x(), r.center().y(), r.width() / 2, r.height() / 2);
-            }
-        }
-    }
+    if (m_tabsListViewController)
+        m_tabsListViewController->updateAllTabModels(); // which shows the selected tab
     Q_EMIT selectedTabIndexChanged(m_selectedTabIndex);
 }
 

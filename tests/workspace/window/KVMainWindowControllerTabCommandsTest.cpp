@@ -9,6 +9,7 @@
 #include "toolkit/listview/ZRListItem.h"
 #include "toolkit/listview/ZRListView.h"
 #include "toolkit/split/IDEUberView.h"
+#include "toolkit/tabs/WTTabListItem.h"
 #include "toolkit/tabs/WTTabsListViewController.h"
 #include "workspace/filesystem/KVFilesystemItem.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
@@ -259,4 +260,48 @@ TEST(ProjectWindowTabCommands, ASaveInOneWindowIsNamedInTheOtherThatHoldsChanges
     // The first window's changes are still there, unsaved.
     EXPECT_EQ(first->unsavedItemNames(), QStringList{"main.py"});
     EXPECT_EQ(textOf(first->selectedSourceViewController()), QStringLiteral("m = 0\na = 1\n"));
+}
+
+TEST(ProjectWindowTabCommands, TheSelectedTabOfAnOverflowedStripShowsWholeBesideTheOverflowButton) {
+    korvane::testing::PaneSettingsRestorer restore;
+    KVUserDefaults::instance().setTabsListViewVisible(true);
+    ProjectWindow project({{QStringLiteral("main.py"), "print('hello')\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    window->window()->resize(1280, 800);
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 17; ++i)
+        window->duplicateTab();
+    QCoreApplication::processEvents();
+    WTTabsListViewController* strip = window->tabsListViewController();
+    ASSERT_TRUE(strip && strip->listView() && strip->needsOverflowButton()) << "more tabs than fit";
+    QWidget* button = strip->overflowButtonContainerView();
+    ASSERT_TRUE(button && button->isVisible());
+
+    // The selected tab's rectangle in the strip: inside it and clear of the button.
+    const auto checkSelectedShowsWhole = [&](std::uint64_t index) {
+        SCOPED_TRACE(index);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->selectedTabIndex(), index);
+        QWidget* root = strip->view();
+        const QRectF frame = strip->listView()->frameForItemAtIndex(index);
+        const QRect inStrip(strip->listView()->mapTo(root, frame.topLeft().toPoint()), frame.size().toSize());
+        EXPECT_GE(inStrip.left(), 0);
+        EXPECT_LE(inStrip.left() + inStrip.width(), button->geometry().left()) << "not under the » button";
+        // The tab item drawn there is the selected one.
+        bool drawn = false;
+        for (ZRListItem* item : strip->listView()->items()) {
+            if (item->isVisible() && item->geometry().contains(frame.center().toPoint()))
+                drawn =
+                    qobject_cast<WTTabListItem*>(item) && qobject_cast<WTTabListItem*>(item)->isSelected();
+        }
+        EXPECT_TRUE(drawn);
+    };
+    checkSelectedShowsWhole(17);
+    window->setSelectedTabIndex(9);
+    checkSelectedShowsWhole(9);
+    window->setSelectedTabIndex(0);
+    checkSelectedShowsWhole(0);
+    window->setSelectedTabIndex(17);
+    checkSelectedShowsWhole(17);
 }
