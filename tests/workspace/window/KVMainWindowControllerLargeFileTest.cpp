@@ -32,6 +32,15 @@ QByteArray largeFile() {
     return bytes;
 }
 
+// Opens the file in the selected tab as a click in the navigator does: at the text's start.
+LXViewController* openAtTheStart(ProjectWindow& project, const QString& name) {
+    project.controller->navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
+        KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(project.sourcePath(name), {0, 0},
+                                                                           {0, 0}),
+        true, true);
+    return project.controller->selectedSourceViewController();
+}
+
 } // namespace
 
 TEST(ProjectWindowLargeFile, ShowsItsFirstLinesAtOnceAndAnEditAtTheEndChangesOnlyThoseBytes) {
@@ -124,12 +133,7 @@ TEST(ProjectWindowLargeFile, KeysTypedWhileItComesInGoWhereTheUserPutTheCaret) {
     const QByteArray bytes = largeFile();
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("big.py"), bytes}});
     ASSERT_TRUE(project.open());
-    KVMainWindowController* window = project.controller;
-    const QString path = project.sourcePath(QStringLiteral("big.py"));
-    // As a click in the navigator opens it: at the text's start.
-    window->navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
-        KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(path, {0, 0}, {0, 0}), true, true);
-    LXViewController* editor = window->selectedSourceViewController();
+    LXViewController* editor = openAtTheStart(project, QStringLiteral("big.py"));
     ASSERT_TRUE(editor && editor->isLoadingText());
     LXTextView* textView = editor->textView();
     // The caret moves at once; the typed text waits for the whole file.
@@ -151,10 +155,7 @@ TEST(ProjectWindowLargeFile, KeysThatReachForTheEndWaitForTheWholeText) {
                            {QStringLiteral("big3.py"), bytes}});
     ASSERT_TRUE(project.open());
     KVMainWindowController* window = project.controller;
-    const QString path = project.sourcePath(QStringLiteral("big.py"));
-    window->navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
-        KVFileLocation::fileLocationWithURLStringSelectedRangeVisibleRange(path, {0, 0}, {0, 0}), true, true);
-    LXViewController* editor = window->selectedSourceViewController();
+    LXViewController* editor = openAtTheStart(project, QStringLiteral("big.py"));
     ASSERT_TRUE(editor && editor->isLoadingText());
     LXTextView* textView = editor->textView();
     {
