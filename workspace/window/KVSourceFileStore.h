@@ -4,8 +4,8 @@
 
 #include "model/encoding/KVFileEncodingDialogController.h"
 #include "model/encoding/LXSource.h"
+#include "model/support/KVDiskFileMonitor.h"
 #include "platform/Error.h"
-#include "workspace/window/KVDiskFileMonitor.h"
 #include "workspace/window/KVSourceTabsHost.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "workspace/window/KVDiskFileMonitor.h"
+#include "model/support/KVDiskFileMonitor.h"
 
 #include "platform/FileReader.h"
 
