@@ -383,3 +383,61 @@ TEST(ProjectWindowSaving, ALinkThatLeadsNowhereSaysWhereAndNoSaveMakesItsTarget)
     EXPECT_EQ(presenter->alerts.front().alert.informativeText,
               QStringLiteral("“%1” is a link that leads round in a loop.").arg(loop));
 }
+
+// Only the files a replace would change count against it: a file whose save failed, none of
+// whose hits is ticked, keeps its unsaved text and its old bytes, and the others are replaced;
+// ticking one of its hits again refuses the replace, naming it.
+TEST(ProjectWindowSaving, ReplaceInFilesIgnoresAnUnsavedFileWithNoTickedHit) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("a.py"), "told = 1\n"},
+                           {QStringLiteral("b.py"), "told = 2\n"}});
+    platform::ScopedRecordingPresenter presenter;
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString a = project.sourcePath(QStringLiteral("a.py"));
+    const QString b = project.sourcePath(QStringLiteral("b.py"));
+    const std::uint64_t tab = addTab(window, a);
+    typeAtEnd(project.editorAt(tab), QStringLiteral("told = 5\n"));
+    window->findInProject(nullptr);
+    KVFindViewController* find = window->findViewController();
+    ASSERT_TRUE(find);
+    find->setSearchText(QStringLiteral("told"));
+    find->setReplaceText(QStringLiteral("said"));
+    {
+        platform::ScopedFileWriteFault full(
+            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
+        find->search();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    ASSERT_EQ(find->searchResultFilenames(), (QStringList{a, b}));
+    ASSERT_TRUE(window->isFileDirtyAtPath(a));
+    ASSERT_EQ(find->searchResults().value(a).size(), 1);
+
+    // a.py's one hit on disk ticked again: refused, naming it.
+    presenter->alerts.clear();
+    find->setHitSelected(a, 0, true);
+    find->replace();
+    EXPECT_FALSE(find->busy());
+    ASSERT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("“a.py” has changes that are not saved."));
+    EXPECT_EQ(ProjectWindow::readFile(b), QByteArray("told = 2\n"));
+
+    // Unticked: b.py is replaced, a.py is left with its bytes and its tab's text, still unsaved.
+    {
+        platform::ScopedFileWriteFault full(
+            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
+        find->search();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    ASSERT_TRUE(find->canReplace());
+    find->setHitSelected(a, 0, false);
+    presenter->alerts.clear();
+    find->replace();
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    EXPECT_TRUE(presenter->alerts.empty()) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ProjectWindow::readFile(b), QByteArray("said = 2\n"));
+    EXPECT_EQ(ProjectWindow::readFile(a), QByteArray("told = 1\n"));
+    EXPECT_EQ(textOf(project.editorAt(tab)), QStringLiteral("told = 1\ntold = 5\n"));
+    EXPECT_TRUE(window->isFileDirtyAtPath(a));
+}
