@@ -119,6 +119,16 @@ bool KVDiskFileMonitor::checkBeforeWriting(const QString& path) {
     return true;
 }
 
+bool KVDiskFileMonitor::checkGoneBeforeWriting(const QString& path) {
+    const auto noted = m_noted.constFind(path);
+    if (noted == m_noted.constEnd() || noted->digest.isEmpty() || m_gone.contains(path) ||
+        QFileInfo::exists(path))
+        return false;
+    m_pending.remove(path);
+    check(path, false);
+    return true;
+}
+
 void KVDiskFileMonitor::scheduleCheck(const QString& path) {
     if (!m_noted.contains(path))
         return;

@@ -326,7 +326,8 @@ void KVMainWindowController::unbindTabModel(WTTabModel* tabModel) {
 
 void KVMainWindowController::saveProjectDocument() {
     KVDocument* doc = projectDocument();
-    if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs())
+    // Nor is it written while another program's change of the file waits for the user.
+    if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs() || doc->isProjectFileChangeUnresolved())
         return;
     // Keeping the tab list is bookkeeping, not the user's Save: the selected file's unsaved
     // text is not written with it, so the close question still has the last word.

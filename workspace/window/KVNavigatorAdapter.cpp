@@ -130,11 +130,8 @@ void KVNavigatorAdapter::filesystemViewControllerDidCopyItemFromPathToPath(KVFil
 void KVNavigatorAdapter::filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController*,
                                                                             const QString& from,
                                                                             const QString&) {
-    if (QFileInfo(from).isDir()) {
-        if (KVDocument* document = m_host.projectDocument())
-            document->saveDocument();
-        m_host.saveAllDirtyFiles();
-    }
+    if (QFileInfo(from).isDir())
+        m_host.saveProjectAndUnsavedFiles();
     // A file's unsaved text follows it only once the move has happened (a failed rename leaves
     // it under the old path).
 }
