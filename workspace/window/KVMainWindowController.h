@@ -521,6 +521,8 @@ private:
     void unbindTabModel(WTTabModel* tabModel);
     void saveProjectDocument();
     bool saveProjectAndFiles(bool everyUnsavedFile);
+    // True, after telling the user, when `path` (absolute) names no file that can be found.
+    bool refuseMissingFile(const QString& path) override;
     void scrollRangeIntoViewIfHidden(LXTextView* textView, platform::Range range);
     // Where opening a location leaves the selection: its range, or the caret after its line's
     // text, scrolled into view.
