@@ -54,6 +54,24 @@ void save(ProjectWindow& project) {
     project.document->saveDocument([](const platform::Result<void>&) {});
 }
 
+// The window's find pane, set to replace "told" with "said" in the project.
+KVFindViewController* findToldToReplaceWithSaid(KVMainWindowController* window) {
+    window->findInProject(nullptr);
+    KVFindViewController* find = window->findViewController();
+    if (find) {
+        find->setSearchText(QStringLiteral("told"));
+        find->setReplaceText(QStringLiteral("said"));
+    }
+    return find;
+}
+
+// A search that saves every file first, on a full disk: a file with unsaved text keeps it.
+void searchWithTheDiskFull(KVFindViewController* find) {
+    platform::ScopedFileWriteFault full(
+        [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
+    find->search();
+}
+
 } // namespace
 
 // A file whose text was never read (its encoding is unknown and the sheet was cancelled) shows
@@ -244,17 +262,10 @@ TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFil
     const QString c = project.sourcePath(QStringLiteral("c.py"));
     const std::uint64_t tab = addTab(window, a);
     typeAtEnd(project.editorAt(tab), QStringLiteral("mine = 5\n"));
-    window->findInProject(nullptr);
-    KVFindViewController* find = window->findViewController();
+    KVFindViewController* find = findToldToReplaceWithSaid(window);
     ASSERT_TRUE(find);
-    find->setSearchText(QStringLiteral("told"));
-    find->setReplaceText(QStringLiteral("said"));
-    {
-        // The search saves every file first: on a full disk a.py keeps its old bytes.
-        platform::ScopedFileWriteFault full(
-            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
-        find->search();
-    }
+    // The search saves every file first: on a full disk a.py keeps its old bytes.
+    searchWithTheDiskFull(find);
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
     ASSERT_EQ(find->searchResultFilenames(), (QStringList{a, b, c}));
     ASSERT_TRUE(window->isFileDirtyAtPath(a));
@@ -398,16 +409,9 @@ TEST(ProjectWindowSaving, ReplaceInFilesIgnoresAnUnsavedFileWithNoTickedHit) {
     const QString b = project.sourcePath(QStringLiteral("b.py"));
     const std::uint64_t tab = addTab(window, a);
     typeAtEnd(project.editorAt(tab), QStringLiteral("told = 5\n"));
-    window->findInProject(nullptr);
-    KVFindViewController* find = window->findViewController();
+    KVFindViewController* find = findToldToReplaceWithSaid(window);
     ASSERT_TRUE(find);
-    find->setSearchText(QStringLiteral("told"));
-    find->setReplaceText(QStringLiteral("said"));
-    {
-        platform::ScopedFileWriteFault full(
-            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
-        find->search();
-    }
+    searchWithTheDiskFull(find);
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
     ASSERT_EQ(find->searchResultFilenames(), (QStringList{a, b}));
     ASSERT_TRUE(window->isFileDirtyAtPath(a));
@@ -424,11 +428,7 @@ TEST(ProjectWindowSaving, ReplaceInFilesIgnoresAnUnsavedFileWithNoTickedHit) {
     EXPECT_EQ(ProjectWindow::readFile(b), QByteArray("told = 2\n"));
 
     // Unticked: b.py is replaced, a.py is left with its bytes and its tab's text, still unsaved.
-    {
-        platform::ScopedFileWriteFault full(
-            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
-        find->search();
-    }
+    searchWithTheDiskFull(find);
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
     ASSERT_TRUE(find->canReplace());
     find->setHitSelected(a, 0, false);
