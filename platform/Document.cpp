@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 namespace platform {
 
@@ -246,10 +247,17 @@ QString listedNames(const QStringList& names) {
         .arg(names.mid(0, shown).join(QStringLiteral(", ")));
 }
 
-void showSaveFailure(const Error& error) {
+// One alert for every file a Save at the close question could not write, each with its reason.
+void showSaveFailures(const QStringList& reasons) {
     Alert failed;
     failed.style = Alert::Critical;
-    failed.messageText = error.failureReason;
+    if (reasons.size() == 1) {
+        failed.messageText = reasons.first();
+    } else {
+        failed.messageText =
+            QCoreApplication::translate("Document", "%1 files couldn’t be saved.").arg(reasons.size());
+        failed.informativeText = reasons.join(QLatin1Char('\n'));
+    }
     failed.addButton(QCoreApplication::translate("Document", "OK"));
     Presenter::instance().runModalAlert(failed);
 }
@@ -282,30 +290,31 @@ Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window) {
     if (answer != AlertFirstButtonReturn)
         return ReviewAnswer::Cancel;
 
+    // Everything is written that can be; what could not is said in one alert, and nothing closes.
+    const QScopedValueRollback reviewing(m_reviewingUnsavedChanges, true);
+    QStringList failures;
     if (isDocumentEdited()) {
         QString path = filePath();
         if (path.isEmpty())
             path = Presenter::instance().runSavePanel(window, fileDisplayName(), QString());
         if (path.isEmpty())
             return ReviewAnswer::Cancel;
-        std::optional<Error> failure;
-        bool saved = false;
         saveToPath(path, fileType(), SaveOperationSave, [&](const Result<void>& result) {
-            saved = result.ok();
-            if (!saved)
-                failure = result.error();
+            if (!result.ok())
+                failures.append(result.error().failureReason);
         });
-        if (!saved) {
-            showSaveFailure(failure.value_or(Error{}));
-            return ReviewAnswer::Cancel;
-        }
     }
     for (WindowController* controller : windowControllers()) {
         const Result<void> written = controller->saveUnsavedItems();
-        if (!written) {
-            showSaveFailure(written.error());
-            return ReviewAnswer::Cancel;
-        }
+        if (written)
+            continue;
+        // A window that could not write several items gives each one's reason.
+        const QStringList each = written.error().userInfo.value(QStringLiteral("reasons")).toStringList();
+        failures += each.isEmpty() ? QStringList{written.error().failureReason} : each;
+    }
+    if (!failures.isEmpty()) {
+        showSaveFailures(failures);
+        return ReviewAnswer::Cancel;
     }
     return ReviewAnswer::Saved;
 }

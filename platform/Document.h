@@ -66,11 +66,14 @@ public:
     enum class ReviewAnswer { Saved, DontSave, Cancel };
     // Asks about the unsaved changes (Save / Don't Save / Cancel), naming the windows' unsaved
     // items. Save writes the document when it is edited (asking where when it is untitled) and
-    // the windows' items; a save that fails shows why and answers Cancel. Nothing unsaved
-    // answers Saved without asking. Don't Save changes nothing yet: the caller discards.
+    // the windows' items; what could not be written is named in one alert (every file, each with
+    // its reason), and the answer is Cancel. Nothing unsaved answers Saved without asking.
+    // Don't Save changes nothing yet: the caller discards.
     ReviewAnswer reviewUnsavedChanges(QWidget* window);
     // The windows forget their unsaved items (after Don't Save).
     void discardUnsavedChanges();
+    // True while the close question's Save writes the document and the windows' items.
+    bool isReviewingUnsavedChanges() const { return m_reviewingUnsavedChanges; }
 
     // The file format; the defaults give no data and read nothing.
     virtual Result<QByteArray> dataOfType(const QString& type);
@@ -118,6 +121,7 @@ private:
     void setChangeCount(int count);
 
     QString m_filePath;
+    bool m_reviewingUnsavedChanges = false;
     QString m_fileType;
     QString m_untitledName;
     int m_changeCount = 0;

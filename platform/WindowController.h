@@ -73,7 +73,8 @@ public:
     // What the window holds besides its document that closing would lose (unsaved files, say):
     // the names the close question shows; none here.
     virtual QStringList unsavedItemNames() const { return {}; }
-    // Writes those items; the error of the first that could not be written.
+    // Writes those items; when some could not be written, an error whose reason has one line
+    // for each of them, and whose "reasons" (a string list) holds those lines.
     virtual Result<void> saveUnsavedItems() { return {}; }
     // Forgets them: the user chose not to save them.
     virtual void discardUnsavedItems() {}

@@ -245,15 +245,7 @@ void KVBuildMainMenu(QMenuBar* menuBar, KVApplication& application, KVDocumentCo
                              platform::Presenter::instance().beep();
                              return;
                          }
-                         document->saveDocument([](const platform::Result<void>& saved) {
-                             if (saved)
-                                 return;
-                             platform::Alert alert;
-                             alert.style = platform::Alert::Critical;
-                             alert.messageText = saved.error().failureReason;
-                             alert.addButton(QCoreApplication::translate("KVMainMenu", "OK"));
-                             platform::Presenter::instance().runModalAlert(alert);
-                         });
+                         window->saveProjectAndSelectedFile();
                      });
     file->addSeparator();
     using C = KVMainWindowController;

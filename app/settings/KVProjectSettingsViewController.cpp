@@ -31,6 +31,28 @@ KVProjectSettingsViewController::~KVProjectSettingsViewController() {
         qDeleteAll(facets);
 }
 
+void KVProjectSettingsViewController::setDocument(KVDocument* document) {
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    if (document)
+        connect(document, &KVDocument::projectFileWasReadAgain, this,
+                &KVProjectSettingsViewController::projectFileWasReadAgain);
+}
+
+void KVProjectSettingsViewController::projectFileWasReadAgain() {
+    if (m_actionFacetsTabBarController)
+        m_actionFacetsTabBarController->setViewControllers({});
+    for (const QList<ZRViewController*>& facets : std::as_const(m_facetsForActionNameTab))
+        qDeleteAll(facets);
+    m_facetsForActionNameTab.clear();
+    reloadData();
+    if (m_ui && numberOfRowsInTableView() > 0 &&
+        m_ui->actionsTableView->selectionModel()->selectedRows().isEmpty())
+        m_ui->actionsTableView->selectRow(0);
+    actionSelected();
+}
+
 std::unique_ptr<QWidget> KVProjectSettingsViewController::newView() {
     auto view = std::make_unique<ZRViewControllerView>();
     auto* layout = new QVBoxLayout(view.get());

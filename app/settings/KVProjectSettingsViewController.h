@@ -32,7 +32,9 @@ public:
     ~KVProjectSettingsViewController() override;
 
     KVDocument* document() const { return m_document.data(); }
-    void setDocument(KVDocument* document) { m_document = document; }
+    // The page follows the document: when its project file is read again (another program
+    // changed it), the pages are made anew for the actions read.
+    void setDocument(KVDocument* document);
 
     void viewDidLoad() override;
 
@@ -40,6 +42,9 @@ public:
     void actionSelected();
     // Reads the actions table again from the document.
     void reloadData();
+    // The document's actions are new objects: the pages of the old ones go, and the selected
+    // row's pages are made again.
+    void projectFileWasReadAgain();
 
     int numberOfRowsInTableView() const;
     // A press on the row that is already selected shows its pages again on the next turn.

@@ -5,6 +5,7 @@
 #include "model/document/KVDocumentWindowHost.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/settings/KVUserDefaults.h"
+#include "model/support/KVPaths.h"
 #include "model/support/KVPlistReader.h"
 #include "model/support/ModelLog.h"
 #include "platform/FileWriter.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -63,6 +65,11 @@ KVDocument::KVDocument(QObject* parent)
     m_targets.append(std::move(target));
     updateChangeCount(ChangeCleared);
     registerForNotifications();
+    connect(this, &platform::Document::filePathChanged, this, [this] { watchProjectFile(); });
+    connect(&m_projectFileMonitor, &KVDiskFileMonitor::fileDidChange, this,
+            &KVDocument::projectFileDidChange);
+    connect(&m_projectFileMonitor, &KVDiskFileMonitor::fileDidDisappear, this,
+            &KVDocument::projectFileDidDisappear);
 }
 
 KVDocument::~KVDocument() {
@@ -165,17 +172,26 @@ void KVDocument::saveToPath(const QString& path, const QString& type, SaveOperat
         setFilePath(path);
         updateChangeCount(ChangeCleared);
     }
+    KVDocumentWindowHost* host = frontWindowHost();
     if (completion) {
         completion(saved);
     } else if (!saved.ok()) {
-        platform::Alert alert;
-        alert.style = platform::Alert::Critical;
-        alert.messageText = saved.error().failureReason;
-        alert.addButton(tr("OK"));
-        platform::Presenter::instance().runModalAlert(alert);
+        // The window tells it with the files that failed in the same command, in one alert. A
+        // write held back for another program's change is the subject of its own question.
+        if (host) {
+            if (!saved.error().userInfo.value(QStringLiteral("changedOnDisk")).toBool())
+                host->projectFileWasNotSaved(saved.error());
+        } else {
+            platform::Alert alert;
+            alert.style = platform::Alert::Critical;
+            alert.messageText = saved.error().failureReason;
+            alert.addButton(tr("OK"));
+            platform::Presenter::instance().runModalAlert(alert);
+        }
     }
-    // The selected file of the window the Save came from.
-    if (KVDocumentWindowHost* host = frontWindowHost())
+    // The selected file of the window the Save came from. The close question's Save writes
+    // every file of the windows next, and names every failure together.
+    if (host && !isReviewingUnsavedChanges())
         host->saveSelectedTabModel();
 }
 
@@ -183,6 +199,24 @@ platform::Result<void> KVDocument::writeProjectFile(const QString& path, const Q
     const QString name = QFileInfo(path).fileName();
     if (path.isEmpty())
         return documentError(tr("The project “%1” has no file to be saved to.").arg(fileDisplayName()));
+    const bool ownFile = path == filePath();
+    if (ownFile) {
+        // A change of another program that the watch has not reported yet is looked at first:
+        // it is read in, or asked about, or said, before anything is written over it.
+        const ProjectFileState before = m_projectFileState;
+        m_projectFileMonitor.checkBeforeWriting(path);
+        if (m_projectFileState == ProjectFileState::InStep)
+            m_projectFileMonitor.checkGoneBeforeWriting(path);
+        if (m_projectFileState == ProjectFileState::Asking ||
+            (before == ProjectFileState::InStep && m_projectFileState != ProjectFileState::InStep)) {
+            const QString reason = tr("The project file “%1” was changed by another program since Korvane "
+                                      "read it, and was not saved over those changes.")
+                                       .arg(name);
+            qCWarning(korvaneModelLog, "%s", qUtf8Printable(reason));
+            return documentError(reason,
+                                 {{QStringLiteral("path"), path}, {QStringLiteral("changedOnDisk"), true}});
+        }
+    }
     const platform::Result<QByteArray> data = dataOfType(type);
     if (!data.ok())
         return data.error();
@@ -194,7 +228,137 @@ platform::Result<void> KVDocument::writeProjectFile(const QString& path, const Q
         qCWarning(korvaneModelLog, "%s", qUtf8Printable(reason));
         return documentError(reason, {{QStringLiteral("path"), path}});
     }
+    if (ownFile) {
+        // What is on disk now is the project as it is here.
+        m_projectFileMonitor.noteContents(path, data.value());
+        m_projectFileState = ProjectFileState::InStep;
+        m_changeCountMarkedForProjectFile.reset();
+    }
     return {};
+}
+
+// ---- The project file changed by another program -------------------------------------------
+
+void KVDocument::watchProjectFile() {
+    const QString path = filePath();
+    m_projectFileMonitor.setWatchedPaths(path.isEmpty() ? QStringList() : QStringList{path});
+    m_projectFileState = ProjectFileState::InStep;
+    m_changeCountMarkedForProjectFile.reset();
+}
+
+void KVDocument::checkProjectFileOnDisk() {
+    m_projectFileMonitor.checkAll();
+}
+
+bool KVDocument::hasOwnUnsavedChanges() const {
+    return isDocumentEdited() &&
+           !(m_changeCountMarkedForProjectFile && *m_changeCountMarkedForProjectFile == changeCount());
+}
+
+void KVDocument::markEditedForProjectFile() {
+    if (isDocumentEdited())
+        return;
+    updateChangeCount(ChangeDone);
+    m_changeCountMarkedForProjectFile = changeCount();
+}
+
+void KVDocument::projectFileDidChange(const QString& path) {
+    if (path != filePath() || m_projectFileState == ProjectFileState::Asking)
+        return;
+    if (hasOwnUnsavedChanges())
+        askAboutProjectFileChange();
+    else
+        readProjectFileAgain();
+}
+
+void KVDocument::projectFileDidDisappear(const QString& path) {
+    if (path != filePath() || m_projectFileState == ProjectFileState::Asking)
+        return;
+    m_projectFileState = ProjectFileState::Gone;
+    markEditedForProjectFile();
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText =
+        tr("The project file “%1” was deleted or moved by another program.").arg(QFileInfo(path).fileName());
+    alert.informativeText = tr("The project stays open here as it was, unsaved. The next save of the project "
+                               "(File ▸ Save, a run or a search) writes it again at “%1”.")
+                                .arg(KVTildeAbbreviatedPath(path));
+    alert.addButton(tr("OK"));
+    presentProjectFileAlert(alert, {});
+}
+
+void KVDocument::readProjectFileAgain() {
+    const QString path = filePath();
+    const QString sourceDirNameShown = m_sourceDirName;
+    const platform::Result<void> read =
+        revertToContentsOfFile(path, fileType().isEmpty() ? ProjectFileType : fileType());
+    if (!read.ok()) {
+        m_projectFileState = ProjectFileState::Unreadable;
+        markEditedForProjectFile();
+        platform::Alert alert;
+        alert.style = platform::Alert::Warning;
+        alert.messageText = tr("The project file “%1” was changed by another program and can’t be read.")
+                                .arg(QFileInfo(path).fileName());
+        alert.informativeText =
+            read.error().description() + QStringLiteral("\n\n") +
+            tr("The project stays open here as it was, unsaved. The next save of the project (File ▸ Save, "
+               "a run or a search) writes it over that file.");
+        alert.addButton(tr("OK"));
+        presentProjectFileAlert(alert, {});
+        return;
+    }
+    m_projectFileState = ProjectFileState::InStep;
+    m_changeCountMarkedForProjectFile.reset();
+    // The window keeps the tabs it shows; those of the file are restored only at an open. So
+    // does it keep its source folder, which the tabs' paths and the unsaved text are in: a new
+    // name is written back as read and takes effect when the project opens again.
+    m_sourceDirNameRead.reset();
+    if (!windowHosts().isEmpty()) {
+        m_tempTabModels.clear();
+        m_tempSelectedTabIndex = 0;
+        if (m_sourceDirName != sourceDirNameShown) {
+            m_sourceDirNameRead = m_sourceDirName;
+            m_sourceDirName = sourceDirNameShown;
+        }
+    }
+    for (KVDocumentWindowHost* host : windowHosts())
+        host->didSetBreakpoints();
+    Q_EMIT projectFileWasReadAgain();
+    Q_EMIT breakpointsChanged();
+    Q_EMIT breakpointsEnabledChanged();
+    Q_EMIT selectedTargetNameChanged();
+}
+
+void KVDocument::askAboutProjectFileChange() {
+    m_projectFileState = ProjectFileState::Asking;
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText =
+        tr("The project file “%1” was changed by another program.").arg(QFileInfo(filePath()).fileName());
+    alert.informativeText =
+        tr("The project has changes here that are not saved. Keep them, and the next save replaces what "
+           "the other program wrote, or reload the project file and drop them.");
+    alert.addButton(tr("Keep Changes"));
+    alert.addButton(tr("Reload"));
+    const QPointer<KVDocument> self(this);
+    presentProjectFileAlert(alert, [self](int code) {
+        if (!self || self->m_projectFileState != ProjectFileState::Asking)
+            return;
+        // Kept: the change is seen, and the next save goes over it.
+        self->m_projectFileState = ProjectFileState::InStep;
+        if (code == platform::AlertSecondButtonReturn)
+            self->readProjectFileAgain();
+    });
+}
+
+void KVDocument::presentProjectFileAlert(const platform::Alert& alert, std::function<void(int)> completion) {
+    platform::WindowController* front = nullptr;
+    for (platform::WindowController* controller : windowControllers()) {
+        if (controller->isWindowLoaded() && (!front || controller->window()->isActiveWindow()))
+            front = controller;
+    }
+    platform::Presenter::instance().beginAlertSheet(alert, front ? front->window() : nullptr,
+                                                    std::move(completion));
 }
 
 platform::Result<QByteArray> KVDocument::dataOfType(const QString& type) {
@@ -268,7 +432,9 @@ bool KVDocument::storeProjPlistOfTypeInDictError(const QString&, QVariantMap& di
     dict.insert(BreakpointsKey,
                 m_breakpoints ? m_breakpoints->asPlist() : KVBreakpointCollection().asPlist());
     dict.insert(BreakpointsEnabledKey, m_breakpointsEnabled);
-    if (!m_sourceDirName.isNull())
+    if (m_sourceDirNameRead)
+        dict.insert(SourceDirNameKey, *m_sourceDirNameRead);
+    else if (!m_sourceDirName.isNull())
         dict.insert(SourceDirNameKey, m_sourceDirName);
     QVariantList targets;
     for (const std::shared_ptr<KVTarget>& target : m_targets) {

@@ -4,6 +4,7 @@
 
 #include "model/breakpoints/KVBreakpointCollection.h"
 #include "model/project/KVTarget.h"
+#include "model/support/KVDiskFileMonitor.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Presenter.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class KVDocumentWindowHost;
@@ -42,6 +44,13 @@ class WindowController;
 //   doc->setBreakpoints(std::make_shared<KVBreakpointCollection>(doc->breakpoints()->copy()));
 //   doc->breakpoints()->addBreakpoint(breakpoint);
 //   platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, doc);
+//
+// The project file is watched while the project is open: a change another program made (a
+// hand edit, a checkout) is read in when the project has no unsaved changes here, and asks Keep
+// Changes / Reload when it has; a file that is deleted, or changed into one that cannot be read,
+// is said to the user, and is not written again until the user saves the project (a Save, a run
+// or a search), never by the window keeping its tab list. No write goes over a change the
+// window has not seen.
 //
 // A project file that cannot be read fails the open and is left as it is; it is never read
 // as an empty project that the next save would write over it. Nor does a file of a newer
@@ -92,7 +101,7 @@ public:
 
     // Writes the project file, then saves the selected source tab's file. A failed save leaves
     // the old file as it was and the document edited; the failure goes to the completion, or to
-    // the user when there is none.
+    // the window (which tells the user) when there is none.
     void saveToPath(const QString& path, const QString& type, SaveOperation operation,
                     SaveCompletion completion) override;
 
@@ -122,6 +131,13 @@ public:
     // said to be no Korvane project.
     static platform::Alert alertForFailedOpen(const QString& path, const platform::Error& error);
 
+    // Looks at the project file now (the window came to the front).
+    void checkProjectFileOnDisk();
+    // True while a change of the project file by another program waits for the user: the
+    // question about it is up, or the file is gone or cannot be read since it changed. The
+    // window's keeping of its tab list writes nothing then.
+    bool isProjectFileChangeUnresolved() const { return m_projectFileState != ProjectFileState::InStep; }
+
     void registerForNotifications();
     void breakpointsDidChange(const platform::Notification& notification);
 
@@ -144,7 +160,10 @@ public:
     void setBreakpointsEnabled(bool enabled);
 
     const QString& sourceDirName() const { return m_sourceDirName; }
-    void setSourceDirName(const QString& name) { m_sourceDirName = name; }
+    void setSourceDirName(const QString& name) {
+        m_sourceDirName = name;
+        m_sourceDirNameRead.reset();
+    }
     // A name the project file may give its source folder: one folder beside the project file
     // (not empty, ".", ".." or a path).
     static bool isAcceptableSourceDirName(const QString& name);
@@ -165,12 +184,34 @@ public:
     void setTempSelectedTabIndex(std::uint64_t index) { m_tempSelectedTabIndex = index; }
 
 Q_SIGNALS:
+    // The project file was read again (another program changed it): targets, breakpoints and
+    // settings are new objects.
+    void projectFileWasReadAgain();
     void breakpointsChanged();
     void breakpointsEnabledChanged();
     void selectedTargetNameChanged();
 
 private:
+    enum class ProjectFileState {
+        InStep,     // the file holds what was last read or written here
+        Asking,     // changed by another program; the user is asked to keep or reload
+        Unreadable, // changed into what cannot be read; the user was told
+        Gone,       // deleted or moved away; the user was told
+    };
+
     platform::Result<void> writeProjectFile(const QString& path, const QString& type);
+    // Watches the project file at its current path (after an open, a save elsewhere, a move).
+    void watchProjectFile();
+    void projectFileDidChange(const QString& path);
+    void projectFileDidDisappear(const QString& path);
+    // Reads the changed file in; one that cannot be read is said and leaves the project as it is.
+    void readProjectFileAgain();
+    void askAboutProjectFileChange();
+    // The project counts as unsaved (closing asks) while its file is gone or unreadable.
+    void markEditedForProjectFile();
+    // Unsaved changes of the user's, not only the mark of a gone or unreadable file.
+    bool hasOwnUnsavedChanges() const;
+    void presentProjectFileAlert(const platform::Alert& alert, std::function<void(int)> completion);
 
     std::shared_ptr<KVBreakpointCollection> m_breakpoints;
     bool m_breakpointsEnabled = false;
@@ -183,4 +224,10 @@ private:
     QVariantMap m_otherKeys;
     bool m_restoringTabs = false;
     platform::ObserverToken m_breakpointsObserver;
+    KVDiskFileMonitor m_projectFileMonitor;
+    ProjectFileState m_projectFileState = ProjectFileState::InStep;
+    // The change count once the project was marked unsaved for a gone or unreadable file.
+    std::optional<int> m_changeCountMarkedForProjectFile;
+    // A source folder name read in while the window shows the old folder: written as read.
+    std::optional<QString> m_sourceDirNameRead;
 };

@@ -43,6 +43,9 @@ public:
     virtual void didSetBreakpoints() = 0;
     // Saves the selected source tab's file.
     virtual void saveSelectedTabModel() = 0;
+    // The project file could not be written: the window tells the user, in the one alert of
+    // the command that saved (with the files that failed with it).
+    virtual void projectFileWasNotSaved(const platform::Error& error) = 0;
     // Whether the tab shows a file that is gone from the disk; such a saved tab is not restored.
     virtual bool isFileOfTabModelMissing(const WTTabModel* tabModel) const = 0;
     // The saved tabs of these files (absolute paths) were not restored, their files being gone.

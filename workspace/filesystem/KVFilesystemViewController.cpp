@@ -465,7 +465,8 @@ void KVFilesystemViewController::reloadData() {
     expandPaths(expanded);
     if (m_outlineView)
         m_outlineView->expand(m_model->indexForItem(m_pwdItem));
-    if (selected && QFileInfo::exists(selected->fullPath()))
+    // A link that leads nowhere is still listed, and stays selected.
+    if (selected && (QFileInfo::exists(selected->fullPath()) || QFileInfo(selected->fullPath()).isSymLink()))
         selectItem(selected);
 }
 

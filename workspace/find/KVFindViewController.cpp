@@ -33,6 +33,7 @@
 #include <QShortcut>
 #include <QWriteLocker>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -408,9 +409,16 @@ void KVFindViewController::replace() {
         platform::Presenter::instance().beep();
         return;
     }
+    // Only the files the replace would change are the window's concern: one none of whose hits
+    // is ticked is left as it is, unsaved changes and all.
+    QStringList changing;
+    for (const QString& path : std::as_const(m_searchResultFilenames)) {
+        const QList<KVFileLocation> hits = m_searchResults.value(path);
+        if (std::any_of(hits.begin(), hits.end(), [](const KVFileLocation& hit) { return hit.selected(); }))
+            changing.append(path);
+    }
     // Refused (the window said why): the hits may no longer be where the search found them.
-    if (m_delegate &&
-        !m_delegate->findViewControllerWillStartReplacingInFiles(*this, m_searchResultFilenames)) {
+    if (m_delegate && !m_delegate->findViewControllerWillStartReplacingInFiles(*this, changing)) {
         setCanReplace(false);
         return;
     }

@@ -26,9 +26,9 @@ public:
     // A search starts: the files on disk must hold what the editors show.
     virtual void findViewControllerWillSearch(KVFindViewController& controller) = 0;
     virtual void findViewControllerDidSearch(KVFindViewController& controller) = 0;
-    // A replace in these files is about to start; the answer says whether it may. The replace
-    // reads and writes the files on disk, so the window refuses (and says why) while one of
-    // them has changes of its own that are not on disk.
+    // A replace in these files (those with a ticked hit) is about to start; the answer says
+    // whether it may. The replace reads and writes the files on disk, so the window refuses
+    // (and says why) while one of them has changes of its own that are not on disk.
     virtual bool findViewControllerWillStartReplacingInFiles(KVFindViewController& controller,
                                                              const QStringList& paths) = 0;
     // The files that were rewritten; open tabs of them reload from disk.

@@ -9,7 +9,6 @@
 #include "model/document/KVDocument.h"
 #include "model/notifications/KVNotifications.h"
 #include "model/tabs/KVTabModel.h"
-#include "platform/UndoManager.h"
 #include "workspace/toolbar/KVToolbarButton.h"
 #include "workspace/window/KVRunCoordinator.h"
 #include "workspace/window/KVSourceTabsHost.h"
@@ -156,11 +155,11 @@ void KVBreakpointSync::didSetBreakpoints() {
         m_list->setCollection(doc->breakpoints().get());
         m_list->reloadData();
     }
-    // An Undo or Redo puts a whole collection back without announcing a change: what shows the
-    // breakpoints and the running debugger learn of it here.
-    const platform::UndoManager* undo = doc->undoManager();
-    if (undo && (undo->isUndoing() || undo->isRedoing()))
-        breakpointsDidChange();
+    // An Undo or Redo puts a whole collection back without announcing a change, and so does
+    // reading the project file again after another program changed it: what shows the
+    // breakpoints (the gutter, the toolbar's button) and the running debugger learn of it here.
+    breakpointsDidChange();
+    updateToolbarItem();
 }
 
 std::optional<QVariantList> KVBreakpointSync::allEnabledBreakpointsPlist() const {

@@ -32,9 +32,7 @@ QString KVFindPaneAdapter::searchFilePathForFindViewController(KVFindViewControl
 
 void KVFindPaneAdapter::findViewControllerWillSearch(KVFindViewController&) {
     // The search reads the files from the disk.
-    if (KVDocument* document = m_host.projectDocument())
-        document->saveDocument();
-    m_host.saveAllDirtyFiles();
+    m_host.saveProjectAndUnsavedFiles();
 }
 
 void KVFindPaneAdapter::findViewControllerDidSearch(KVFindViewController& controller) {

@@ -415,8 +415,11 @@ void KVMainWindowController::registerForNotifications() {
     if (QWidget* projectWindow = window()) {
         platform::observeMainState(m_notificationObservers, projectWindow, this,
                                    [this](const platform::Notification&) {
-                                       if (platform::isMainWindow(window()))
-                                           m_sourceFiles->checkFilesOnDisk();
+                                       if (!platform::isMainWindow(window()))
+                                           return;
+                                       m_sourceFiles->checkFilesOnDisk();
+                                       if (KVDocument* document = projectDocument())
+                                           document->checkProjectFileOnDisk();
                                    });
     }
 }

@@ -6,6 +6,7 @@
 
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/Document.h"
 #include "platform/MainQueue.h"
@@ -94,10 +95,33 @@ void KVMainWindowController::saveAllDirtyFiles() {
     m_sourceFiles->presentSaveFailures(writeAllDirtyFiles());
 }
 
-bool KVMainWindowController::saveFilesBeforeRun() {
-    const QList<platform::Error> failures = writeAllDirtyFiles();
-    m_sourceFiles->presentSaveFailures(failures);
-    return failures.isEmpty();
+void KVMainWindowController::saveProjectAndSelectedFile() {
+    saveProjectAndFiles(false);
+}
+
+bool KVMainWindowController::saveProjectAndUnsavedFiles() {
+    return saveProjectAndFiles(true);
+}
+
+bool KVMainWindowController::saveProjectAndFiles(bool everyUnsavedFile) {
+    // The project's write and the files' writes fail together on a full disk: one alert says
+    // all of it, once the command's last write is done.
+    m_sourceFiles->beginSaveFailureBatch();
+    // The project's save writes the selected tab's file after it (its failures come back here).
+    if (KVDocument* doc = projectDocument(); doc && !doc->filePath().isEmpty())
+        doc->saveDocument();
+    bool written = true;
+    if (everyUnsavedFile) {
+        const QList<platform::Error> failures = writeAllDirtyFiles();
+        m_sourceFiles->presentSaveFailures(failures);
+        written = failures.isEmpty();
+    }
+    m_sourceFiles->endSaveFailureBatch();
+    return written;
+}
+
+void KVMainWindowController::projectFileWasNotSaved(const platform::Error& error) {
+    m_sourceFiles->presentSaveFailures({error});
 }
 
 QList<platform::Error> KVMainWindowController::writeAllDirtyFiles() {
@@ -129,10 +153,13 @@ platform::Result<void> KVMainWindowController::saveUnsavedItems() {
     const QList<platform::Error> failures = writeAllDirtyFiles();
     if (failures.isEmpty())
         return {};
+    // Every file that was not written is named, each with its reason.
     platform::Error error = failures.first();
-    if (failures.size() > 1)
-        error.failureReason += QLatin1Char('\n') + tr("%n other file(s) could not be written either.",
-                                                      nullptr, int(failures.size() - 1));
+    QStringList reasons;
+    for (const platform::Error& failure : failures)
+        reasons.append(failure.failureReason);
+    error.failureReason = reasons.join(QLatin1Char('\n'));
+    error.userInfo.insert(QStringLiteral("reasons"), reasons);
     return error;
 }
 

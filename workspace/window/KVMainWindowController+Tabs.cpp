@@ -328,7 +328,8 @@ void KVMainWindowController::unbindTabModel(WTTabModel* tabModel) {
 
 void KVMainWindowController::saveProjectDocument() {
     KVDocument* doc = projectDocument();
-    if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs())
+    // Nor is it written while another program's change of the file waits for the user.
+    if (!doc || doc->filePath().isEmpty() || doc->isRestoringTabs() || doc->isProjectFileChangeUnresolved())
         return;
     // Keeping the tab list is bookkeeping, not the user's Save: the selected file's unsaved
     // text is not written with it, so the close question still has the last word.
@@ -557,6 +558,11 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         target = dir + target;
     const QString stored = !dir.isEmpty() && target.startsWith(dir) ? target.mid(dir.size()) : target;
 
+    // A file that can't be found (gone, a link that leads nowhere or round in a loop) has no
+    // text to show: the alert says so, and the window stays as it was.
+    if (refuseMissingFile(target))
+        return;
+
     // Without an editor in the selected tab (no tab, settings, an interpreter or a web page), the
     // file's own tab is selected, or made, and the location opens there.
     if (!selectedSourceViewController()) {
@@ -619,6 +625,18 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
         if (guarded && guarded->selectedRange() == selectedWhenAsked)
             placeSelectionForLocation(guarded, location, select);
     });
+}
+
+bool KVMainWindowController::refuseMissingFile(const QString& path) {
+    if (!path.startsWith(QLatin1Char('/')) || QFileInfo::exists(path))
+        return false;
+    m_sourceFiles->presentMissingFiles({path});
+    // The navigator's row goes back to the file the tab shows, once the click that chose the
+    // link is done with its selection: left without a current row, the navigator would give
+    // the focus coming back from the alert to its first row, the project's, and open the
+    // settings page.
+    platform::runOnMainQueueAfter(0, this, [this] { syncFilesystemViewWithSelectedTab(); });
+    return true;
 }
 
 void KVMainWindowController::placeSelectionForLocation(LXTextView* textView, const KVFileLocation& location,

@@ -346,8 +346,14 @@ public:
     std::optional<LXSource> loadSourceForFileAtPathError(const QString& path, platform::Error* error);
     void storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path);
     void saveSelectedTabModel() override;
-    void saveAllDirtyFiles() override;
-    bool saveFilesBeforeRun() override;
+    void saveAllDirtyFiles();
+    // The user's Save: the project file, then the selected tab's file. What could not be
+    // written is said in one alert.
+    void saveProjectAndSelectedFile();
+    // Before a run or a search: the project file and every file with unsaved text, what could
+    // not be written said in one alert; false when a source file could not be written.
+    bool saveProjectAndUnsavedFiles() override;
+    void projectFileWasNotSaved(const platform::Error& error) override;
     // The same, answering the errors of the writes that failed (their text stays unsaved).
     QList<platform::Error> writeAllDirtyFiles();
     void textDidChange();
@@ -514,6 +520,9 @@ private:
     void bindTabModelToContent(WTTabModel* tabModel);
     void unbindTabModel(WTTabModel* tabModel);
     void saveProjectDocument();
+    bool saveProjectAndFiles(bool everyUnsavedFile);
+    // True, after telling the user, when `path` (absolute) names no file that can be found.
+    bool refuseMissingFile(const QString& path) override;
     // Where opening a location leaves the selection: its range, or the caret after its line's
     // text, scrolled into view.
     void placeSelectionForLocation(LXTextView* textView, const KVFileLocation& location, bool select);

@@ -44,6 +44,9 @@ void KVNavigatorAdapter::filesystemViewControllerDidActivateItemAtPath(KVFilesys
         m_host.navigateToProjectSettings();
         return;
     }
+    // A link that leads nowhere or round in a loop: said, and no tab changes.
+    if (m_host.refuseMissingFile(path))
+        return;
     // Only a source tab can show the file: from the settings page (and from a REPL or web tab)
     // the first source tab takes over, or a new one is made for the file.
     if (!m_host.selectedSourceViewController()) {
@@ -130,11 +133,8 @@ void KVNavigatorAdapter::filesystemViewControllerDidCopyItemFromPathToPath(KVFil
 void KVNavigatorAdapter::filesystemViewControllerWillMoveItemFromPathToPath(KVFilesystemViewController*,
                                                                             const QString& from,
                                                                             const QString&) {
-    if (QFileInfo(from).isDir()) {
-        if (KVDocument* document = m_host.projectDocument())
-            document->saveDocument();
-        m_host.saveAllDirtyFiles();
-    }
+    if (QFileInfo(from).isDir())
+        m_host.saveProjectAndUnsavedFiles();
     // A file's unsaved text follows it only once the move has happened (a failed rename leaves
     // it under the old path).
 }

@@ -35,8 +35,13 @@ public:
     virtual void navigateToProjectSettings() = 0;
     // The New File sheet, for a file in the folder.
     virtual void runNewFileSheetWithDirPath(const QString& dirPath) = 0;
-    // Writes every source file with unsaved text.
-    virtual void saveAllDirtyFiles() = 0;
+    // Writes the project file and every source file with unsaved text (before a search, before
+    // a folder moves); one alert names every file that could not be written. False when a
+    // source file could not be.
+    virtual bool saveProjectAndUnsavedFiles() = 0;
+    // When the file (an absolute path) can't be found, the user is told, the navigator's row goes
+    // back to the selected tab's file, and the answer is true: nothing else is to happen.
+    virtual bool refuseMissingFile(const QString& path) = 0;
     // Where each file (absolute path) was last viewed.
     virtual const QMap<QString, KVFileLocation>& lastFileLocByAbsPath() const = 0;
     // Remembers the selected tab's place in its file as the one last viewed.

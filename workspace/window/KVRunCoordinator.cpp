@@ -135,15 +135,10 @@ void KVRunCoordinator::run() {
     // its input (an answer to input()), never an edit of the source in the editor.
     m_host.activateRunConsole();
 
-    if (document && !document->filePath().isEmpty()) {
-        document->saveDocument([](const platform::Result<void>& saved) {
-            if (!saved)
-                qCWarning(korvaneRunLog, "%s", qUtf8Printable(saved.error().description()));
-        });
-    }
     // A file that could not be saved would make the run one of other text than the window
-    // shows: it does not start, and the alert on the window says which file and why.
-    if (!m_host.saveFilesBeforeRun()) {
+    // shows: it does not start, and the alert on the window says which files and why (the
+    // project file among them: the run takes its settings from the window, so it goes on).
+    if (!m_host.saveProjectAndUnsavedFiles()) {
         setState(KVRunState::Idle);
         m_host.setStatusText(tr("Not run: a file could not be saved."));
         return;

@@ -36,9 +36,10 @@ public:
     // None when the project holds no breakpoint at all; otherwise the property-list forms of
     // the enabled ones (possibly none).
     virtual std::optional<QVariantList> allEnabledBreakpointsPlist() const = 0;
-    // Writes every source file with unsaved text before a run; false when one could not be
-    // written (the user is told which and why), so that the run would not be of the text shown.
-    virtual bool saveFilesBeforeRun() = 0;
+    // Writes the project file and every source file with unsaved text before a run; false when
+    // a source file could not be written (one alert tells the user every file not written and
+    // why), so that the run would not be of the text shown.
+    virtual bool saveProjectAndUnsavedFiles() = 0;
 
     // The panes a run writes to; none before they are made.
     virtual KVConsoleViewController* consoleViewController() const = 0;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -364,7 +365,32 @@ void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& e
     platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }
 
+void KVSourceFileStore::endSaveFailureBatch() {
+    if (m_saveFailureBatchDepth == 0 || --m_saveFailureBatchDepth != 0)
+        return;
+    const QList<platform::Error> failures = std::exchange(m_batchedSaveFailures, {});
+    if (!failures.isEmpty())
+        presentSaveFailures(failures);
+}
+
 void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failures) {
+    if (m_saveFailureBatchDepth > 0) {
+        // A file that failed twice in one command (the Save of the selected tab, then the save
+        // of every file before a run) is named once, with its first reason.
+        for (const platform::Error& failure : failures) {
+            const QString path = failure.userInfo.value(QStringLiteral("path")).toString();
+            const bool known =
+                std::any_of(m_batchedSaveFailures.cbegin(), m_batchedSaveFailures.cend(),
+                            [&](const platform::Error& each) {
+                                return path.isEmpty()
+                                           ? each.failureReason == failure.failureReason
+                                           : each.userInfo.value(QStringLiteral("path")).toString() == path;
+                            });
+            if (!known)
+                m_batchedSaveFailures.append(failure);
+        }
+        return;
+    }
     // One save can fail twice over (the Save of the selected tab, then the save of every
     // file before a run): the alert already up says it.
     if (m_presentingSaveFailures)
@@ -391,8 +417,10 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
         alert.messageText = tr("“%1” couldn’t be saved.").arg(nameOf(shown.first()));
     else
         alert.messageText = tr("%1 files couldn’t be saved.").arg(shown.size());
-    alert.informativeText = reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
-                            tr("The changes are kept here, unsaved; the file on disk is as it was.");
+    alert.informativeText =
+        reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+        (shown.size() == 1 ? tr("The changes are kept here, unsaved; the file on disk is as it was.")
+                           : tr("The changes are kept here, unsaved; the files on disk are as they were."));
     alert.addButton(tr("OK"));
     m_presentingSaveFailures = true;
     const QPointer<KVSourceFileStore> self(this);

@@ -4,8 +4,8 @@
 
 #include "model/encoding/KVFileEncodingDialogController.h"
 #include "model/encoding/LXSource.h"
+#include "model/support/KVDiskFileMonitor.h"
 #include "platform/Error.h"
-#include "workspace/window/KVDiskFileMonitor.h"
 #include "workspace/window/KVSourceTabsHost.h"
 
 #include <QList>
@@ -98,6 +98,11 @@ public:
     void presentSaveFailures(const QList<platform::Error>& failures);
     // Whether the alert of failed saves is up.
     bool isPresentingSaveFailures() const { return m_presentingSaveFailures; }
+    // One command's saves (Save, Run, a search: the project file, then its source files): while
+    // a batch is open the failures handed to presentSaveFailures are gathered, each file once,
+    // and the last batch to end tells them in one alert.
+    void beginSaveFailureBatch() { ++m_saveFailureBatchDepth; }
+    void endSaveFailureBatch();
     // A file whose text could not be read: `editor` shows none (it cannot be edited, so
     // nothing typed can be written over the file) and the user is told or asked for an
     // encoding. A click in the editor tries again.
@@ -160,4 +165,6 @@ private:
     QSet<QString> m_askingAboutChange;
     QSet<QString> m_writtenByAnotherWindow;
     bool m_presentingSaveFailures = false;
+    int m_saveFailureBatchDepth = 0;
+    QList<platform::Error> m_batchedSaveFailures;
 };

@@ -10,6 +10,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "toolkit/split/IDEUberView.h"
 #include "workspace/find/KVFindViewController.h"
+#include "workspace/window/KVRunCoordinator.h"
 #include "workspace/window/KVSourceFileStore.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <functional>
 #include <utility>
 
 using korvane::testing::CommandsWindowFixture;
@@ -269,6 +271,102 @@ TEST_F(MainMenuWindowCommands, SaveOnAFullDiskKeepsTheFileAndTheTextAndSaysWhy) 
         QTest::keyClick(textView(), Qt::Key_S, Qt::ControlModifier);
         ASSERT_EQ(readFile(path), QByteArray("x = 1\n"));
     }
+}
+
+// The whole project on a full disk: each Save, Run and search shows one alert, naming every
+// file that was not written (the project file among them) with the system's reason, and the
+// close question's Save names them all in one alert too. No file on disk changes a byte.
+TEST_F(MainMenuWindowCommands, OnAFullDiskEachCommandShowsOneAlertNamingEveryFileNotWritten) {
+    korvane::testing::SmallDisk disk(m_projectDir, 8 * 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    writeSource(QStringLiteral("main.py"), "print('main')\n");
+    writeSource(QStringLiteral("a.py"), "a = 1\n");
+    writeSource(QStringLiteral("b.py"), "b = 1\n");
+    openProject();
+    ASSERT_NE(buildMenuBar(), nullptr);
+    const QString project = m_projectDir + QStringLiteral("/Demo.korvane");
+    const QString a = sourcePath(QStringLiteral("a.py"));
+    const QString b = sourcePath(QStringLiteral("b.py"));
+    addTab(QStringLiteral("b.py"));
+    textView()->insertText(QStringLiteral("# b\n"));
+    addTab(QStringLiteral("a.py"));
+    textView()->insertText(QStringLiteral("# a\n"));
+    const QByteArray projectBytes = readFile(project);
+    ASSERT_FALSE(projectBytes.isEmpty());
+    m_document->updateChangeCount(platform::Document::ChangeDone);
+    ASSERT_TRUE(disk.fill());
+
+    const auto reasonOf = [](const QString& path) {
+        return QStringLiteral("The file “%1” couldn’t be written: No space left on device").arg(path);
+    };
+    const QString projectReason =
+        QStringLiteral("The project “Demo.korvane” could not be saved: No space left on device");
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        QStringList reasons; // of the one alert, in order
+    };
+    const Case cases[] = {
+        {"Save",
+         [this] {
+             textView()->setFocus();
+             QTest::keyClick(textView(), Qt::Key_S, Qt::ControlModifier);
+         },
+         {projectReason, reasonOf(a)}},
+        {"Run", [this] { m_window->runCoordinator()->run(); }, {projectReason, reasonOf(a), reasonOf(b)}},
+        {"Find in Project",
+         [this] {
+             m_window->findInProject(nullptr);
+             m_window->findViewController()->setSearchText(QStringLiteral("a"));
+             m_window->findViewController()->search();
+         },
+         {projectReason, reasonOf(a), reasonOf(b)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_presenter->alerts.clear();
+        c.command();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->sourceFiles()->isPresentingSaveFailures(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->findViewController() || !m_window->findViewController()->busy(),
+                                 kWait);
+        ASSERT_EQ(m_presenter->alerts.size(), 1u)
+            << m_presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+        const platform::Alert& alert = m_presenter->alerts.front().alert;
+        EXPECT_EQ(alert.messageText, QStringLiteral("%1 files couldn’t be saved.").arg(c.reasons.size()));
+        EXPECT_TRUE(alert.informativeText.startsWith(c.reasons.join(QLatin1Char('\n'))))
+            << alert.informativeText.toStdString();
+        EXPECT_EQ(readFile(project), projectBytes);
+        EXPECT_EQ(readFile(a), QByteArray("a = 1\n"));
+        EXPECT_EQ(readFile(b), QByteArray("b = 1\n"));
+        EXPECT_EQ(m_window->unsavedItemNames(),
+                  (QStringList{QStringLiteral("a.py"), QStringLiteral("b.py")}));
+        EXPECT_EQ(editor()->sourceString(), QStringLiteral("# a\na = 1\n"));
+    }
+
+    // The close question's Save: one alert names the project and both files, and nothing closes.
+    m_presenter->alerts.clear();
+    m_presenter->answers = {platform::AlertFirstButtonReturn, platform::AlertFirstButtonReturn};
+    EXPECT_EQ(m_document->reviewUnsavedChanges(m_window->window()), platform::Document::ReviewAnswer::Cancel);
+    ASSERT_EQ(m_presenter->alerts.size(), 2u)
+        << m_presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    const platform::Alert& failed = m_presenter->alerts.back().alert;
+    EXPECT_EQ(failed.messageText, QStringLiteral("3 files couldn’t be saved."));
+    EXPECT_EQ(failed.informativeText,
+              (QStringList{projectReason, reasonOf(b), reasonOf(a)}.join(QLatin1Char('\n'))));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->sourceFiles()->isPresentingSaveFailures(), kWait);
+    EXPECT_EQ(m_presenter->alerts.size(), 2u)
+        << m_presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(readFile(project), projectBytes);
+    EXPECT_EQ(readFile(a), QByteArray("a = 1\n"));
+
+    // With room again one Save writes the project and the shown file.
+    disk.free();
+    textView()->setFocus();
+    QTest::keyClick(textView(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readFile(a), QByteArray("# a\na = 1\n"));
+    EXPECT_NE(readFile(project), QByteArray());
+    EXPECT_FALSE(m_document->isDocumentEdited());
 }
 
 TEST_F(MainMenuWindowCommands, CloseClosesTheKeyWindowsSelectedTab) {

@@ -24,10 +24,11 @@ public:
     std::uint64_t selected = NoIndex;
     int breakpointRefreshes = 0;
     int selectedTabSaves = 0;
-    QStringList contentRequests; // "type path", in order
-    QString typeWithoutContent;  // content of this type cannot be made
-    QStringList missingFiles;    // absolute paths of files that are gone
-    QStringList skippedFiles;    // what the document said it did not restore
+    QStringList projectSaveFailures; // what the window was told of failed writes of the project
+    QStringList contentRequests;     // "type path", in order
+    QString typeWithoutContent;      // content of this type cannot be made
+    QStringList missingFiles;        // absolute paths of files that are gone
+    QStringList skippedFiles;        // what the document said it did not restore
 
     QList<WTTabModel*> tabModels() const override {
         QList<WTTabModel*> list;
@@ -74,6 +75,9 @@ public:
     }
     void didSetBreakpoints() override { ++breakpointRefreshes; }
     void saveSelectedTabModel() override { ++selectedTabSaves; }
+    void projectFileWasNotSaved(const platform::Error& error) override {
+        projectSaveFailures.append(error.failureReason);
+    }
     bool isFileOfTabModelMissing(const WTTabModel* tabModel) const override {
         return missingFiles.contains(absolutePathForTabModel(tabModel));
     }

@@ -371,7 +371,8 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState) {
     ASSERT_GT(doc->dataOfType(KVDocument::ProjectFileType).value().size(), 4000);
 
     // Files may grow no larger than the old project file, so writing the new one fails, and the
-    // alert gives the system's reason.
+    // window is told the system's reason (it names it with the files of the same command, in one
+    // alert); the document shows no alert of its own.
     platform::ScopedRecordingPresenter presenter;
     struct rlimit previous {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -391,9 +392,10 @@ TEST_F(KVDocumentFileTest, AFailedSaveKeepsTheFileAndTheEditedState) {
     EXPECT_FALSE(*savedOk);
     EXPECT_TRUE(doc->isDocumentEdited());
     EXPECT_EQ(readFile(path), readFile(original));
-    ASSERT_EQ(presenter->alerts.size(), 1u);
-    EXPECT_EQ(presenter->alerts[0].alert.messageText,
-              QStringLiteral("The project “Hello.korvane” could not be saved: File too large"));
+    EXPECT_TRUE(presenter->alerts.empty());
+    ASSERT_TRUE(fakeHost(doc));
+    EXPECT_EQ(fakeHost(doc)->projectSaveFailures,
+              QStringList{QStringLiteral("The project “Hello.korvane” could not be saved: File too large")});
     closeAll(m_controller);
 }
 

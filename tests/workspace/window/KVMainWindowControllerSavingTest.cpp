@@ -54,6 +54,24 @@ void save(ProjectWindow& project) {
     project.document->saveDocument([](const platform::Result<void>&) {});
 }
 
+// The window's find pane, set to replace "told" with "said" in the project.
+KVFindViewController* findToldToReplaceWithSaid(KVMainWindowController* window) {
+    window->findInProject(nullptr);
+    KVFindViewController* find = window->findViewController();
+    if (find) {
+        find->setSearchText(QStringLiteral("told"));
+        find->setReplaceText(QStringLiteral("said"));
+    }
+    return find;
+}
+
+// A search that saves every file first, on a full disk: a file with unsaved text keeps it.
+void searchWithTheDiskFull(KVFindViewController* find) {
+    platform::ScopedFileWriteFault full(
+        [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
+    find->search();
+}
+
 } // namespace
 
 // A file whose text was never read (its encoding is unknown and the sheet was cancelled) shows
@@ -244,17 +262,10 @@ TEST(ProjectWindowSaving, ReplaceInFilesNeverWritesOverUnsavedTextAndNamesTheFil
     const QString c = project.sourcePath(QStringLiteral("c.py"));
     const std::uint64_t tab = addTab(window, a);
     typeAtEnd(project.editorAt(tab), QStringLiteral("mine = 5\n"));
-    window->findInProject(nullptr);
-    KVFindViewController* find = window->findViewController();
+    KVFindViewController* find = findToldToReplaceWithSaid(window);
     ASSERT_TRUE(find);
-    find->setSearchText(QStringLiteral("told"));
-    find->setReplaceText(QStringLiteral("said"));
-    {
-        // The search saves every file first: on a full disk a.py keeps its old bytes.
-        platform::ScopedFileWriteFault full(
-            [](platform::FileWriteStep step) { return step == platform::FileWriteStep::Write ? ENOSPC : 0; });
-        find->search();
-    }
+    // The search saves every file first: on a full disk a.py keeps its old bytes.
+    searchWithTheDiskFull(find);
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
     ASSERT_EQ(find->searchResultFilenames(), (QStringList{a, b, c}));
     ASSERT_TRUE(window->isFileDirtyAtPath(a));
@@ -382,4 +393,51 @@ TEST(ProjectWindowSaving, ALinkThatLeadsNowhereSaysWhereAndNoSaveMakesItsTarget)
     QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
     EXPECT_EQ(presenter->alerts.front().alert.informativeText,
               QStringLiteral("“%1” is a link that leads round in a loop.").arg(loop));
+}
+
+// Only the files a replace would change count against it: a file whose save failed, none of
+// whose hits is ticked, keeps its unsaved text and its old bytes, and the others are replaced;
+// ticking one of its hits again refuses the replace, naming it.
+TEST(ProjectWindowSaving, ReplaceInFilesIgnoresAnUnsavedFileWithNoTickedHit) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("a.py"), "told = 1\n"},
+                           {QStringLiteral("b.py"), "told = 2\n"}});
+    platform::ScopedRecordingPresenter presenter;
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString a = project.sourcePath(QStringLiteral("a.py"));
+    const QString b = project.sourcePath(QStringLiteral("b.py"));
+    const std::uint64_t tab = addTab(window, a);
+    typeAtEnd(project.editorAt(tab), QStringLiteral("told = 5\n"));
+    KVFindViewController* find = findToldToReplaceWithSaid(window);
+    ASSERT_TRUE(find);
+    searchWithTheDiskFull(find);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    ASSERT_EQ(find->searchResultFilenames(), (QStringList{a, b}));
+    ASSERT_TRUE(window->isFileDirtyAtPath(a));
+    ASSERT_EQ(find->searchResults().value(a).size(), 1);
+
+    // a.py's one hit on disk ticked again: refused, naming it.
+    presenter->alerts.clear();
+    find->setHitSelected(a, 0, true);
+    find->replace();
+    EXPECT_FALSE(find->busy());
+    ASSERT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("“a.py” has changes that are not saved."));
+    EXPECT_EQ(ProjectWindow::readFile(b), QByteArray("told = 2\n"));
+
+    // Unticked: b.py is replaced, a.py is left with its bytes and its tab's text, still unsaved.
+    searchWithTheDiskFull(find);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    ASSERT_TRUE(find->canReplace());
+    find->setHitSelected(a, 0, false);
+    presenter->alerts.clear();
+    find->replace();
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    EXPECT_TRUE(presenter->alerts.empty()) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ProjectWindow::readFile(b), QByteArray("said = 2\n"));
+    EXPECT_EQ(ProjectWindow::readFile(a), QByteArray("told = 1\n"));
+    EXPECT_EQ(textOf(project.editorAt(tab)), QStringLiteral("told = 1\ntold = 5\n"));
+    EXPECT_TRUE(window->isFileDirtyAtPath(a));
 }

@@ -4,6 +4,7 @@
 // opens its own file whatever was opened before, and the folder pop-up takes the tree to other
 // folders of the disk.
 #include "CommandsWindowFixture.h"
+#include "tests/harness/MainQueueTurns.h"
 
 #include "model/tabs/KVTabModel.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
@@ -149,4 +150,39 @@ TEST_F(WindowNavigator, TheFolderPopUpListsAnotherFolderWhoseFilesOpenInTheTab) 
     EXPECT_EQ(textView()->string(), QStringLiteral("def helper():\n    return 1\n"));
     QTRY_VERIFY_WITH_TIMEOUT(navigator()->pwdItem() == navigator()->sourceDirItem(), kWait);
     EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole), QStringLiteral("Demo"));
+}
+
+// A row of a file that can't be found (a link that leads nowhere, a link round in a loop) brings
+// its alert, and nothing else: the window stays on the tab it showed, opens no settings page,
+// and the navigator's selection does not jump to the project row.
+TEST_F(WindowNavigator, ARowOfALinkThatLeadsNowhereOnlySaysSo) {
+    platform::ScopedRecordingPresenter presenter;
+    const QString dangling = sourcePath(QStringLiteral("dangling.py"));
+    const QString loop = sourcePath(QStringLiteral("loop.py"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing.py"), dangling));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.py"), loop));
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    activate();
+    const QString main = sourcePath(QStringLiteral("main.py"));
+    for (const QString& link : {dangling, loop}) {
+        SCOPED_TRACE(link.toStdString());
+        presenter->alerts.clear();
+        clickRow(link);
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText,
+                  QStringLiteral("The file “%1” can’t be found.").arg(QFileInfo(link).fileName()));
+        // The alert's answer comes on a later turn, and what follows it after that.
+        waitPastMainQueueJobsDueWithin(0.2);
+        EXPECT_EQ(presenter->alerts.size(), 1u)
+            << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(m_window->numberOfTabs(), 1u);
+        EXPECT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeSourceCodeFile);
+        EXPECT_EQ(selectedPath(), main);
+        EXPECT_EQ(textView()->string(), QStringLiteral("print('main')\n"));
+        EXPECT_FALSE(m_window->isFileDirtyAtPath(main));
+        const KVFilesystemItemRef selected = navigator()->selectedFilesystemItem();
+        EXPECT_TRUE(!selected || selected != navigator()->sourceDirItem()) << "the project row was selected";
+    }
+    EXPECT_FALSE(QFileInfo::exists(sourcePath(QStringLiteral("missing.py"))));
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-#include "workspace/window/KVDiskFileMonitor.h"
+#include "model/support/KVDiskFileMonitor.h"
 
 #include "platform/FileReader.h"
 
@@ -116,6 +116,16 @@ bool KVDiskFileMonitor::checkBeforeWriting(const QString& path) {
         return false;
     m_pending.remove(path);
     check(path, true);
+    return true;
+}
+
+bool KVDiskFileMonitor::checkGoneBeforeWriting(const QString& path) {
+    const auto noted = m_noted.constFind(path);
+    if (noted == m_noted.constEnd() || noted->digest.isEmpty() || m_gone.contains(path) ||
+        QFileInfo::exists(path))
+        return false;
+    m_pending.remove(path);
+    check(path, false);
     return true;
 }
 

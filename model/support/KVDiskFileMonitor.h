@@ -35,6 +35,9 @@ public:
     // Looks at one watched file now, before the window writes it: true when another program
     // changed its bytes since they were noted, which is then reported as any change is.
     bool checkBeforeWriting(const QString& path);
+    // The same for a file that another program removed since it was noted: true when it is
+    // gone now, which is then reported as any disappearance is.
+    bool checkGoneBeforeWriting(const QString& path);
 
 Q_SIGNALS:
     void fileDidChange(const QString& path);
