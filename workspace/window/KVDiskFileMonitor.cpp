@@ -146,8 +146,15 @@ void KVDiskFileMonitor::check(const QString& path, bool reread) {
         return;
     // Only a regular file is read: a named pipe put in its place would block the window.
     const platform::Result<QByteArray> read = platform::readRegularFile(path);
-    if (!read)
-        return; // there but unreadable for now
+    if (!read) {
+        // Something the window cannot read in its place (a named pipe, a folder, a file it
+        // may not read) leaves the window with the tabs' text alone, as a deleted file does.
+        if (!m_gone.contains(path)) {
+            m_gone.insert(path);
+            Q_EMIT fileDidDisappear(path);
+        }
+        return;
+    }
     const bool wasGone = m_gone.remove(path);
     const QByteArray digest = digestOf(read.value());
     const bool firstLook = noted.digest.isEmpty() && !wasGone;

@@ -4,6 +4,7 @@
 
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
 #include "model/encoding/KVChosenFileEncodings.h"
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
@@ -15,6 +16,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/web/KVURLStrings.h"
+#include "workspace/window/KVVanishedFile.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -60,6 +62,12 @@ KVSourceFileStore::~KVSourceFileStore() {
 
 bool KVSourceFileStore::isAbsoluteOrAddress(const QString& path) {
     return path.startsWith(QLatin1Char('/')) || KVURLStrings::hasSupportedSchemePrefix(path);
+}
+
+QString KVSourceFileStore::projectDirPath() const {
+    const KVDocument* document = m_host.projectDocument();
+    return document && !document->filePath().isEmpty() ? QFileInfo(document->filePath()).absolutePath()
+                                                       : QString();
 }
 
 bool KVSourceFileStore::isInsideSourceDir(const QString& path) const {
@@ -302,7 +310,10 @@ bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
                             {{QStringLiteral("path"), path}, {QStringLiteral("changedOnDisk"), true}}});
         return false;
     }
-    const platform::Result<void> written = KVWriteTextFile(path, text, encoding);
+    // A file whose folder was removed under it gets the folder again, inside the project.
+    platform::Result<void> written = KVVanishedFile::makeMissingFoldersForWriting(path, projectDirPath());
+    if (written)
+        written = KVWriteTextFile(path, text, encoding);
     if (!written) {
         // The unsaved text stays kept.
         qCWarning(sourceFilesLog, "%s", qPrintable(written.error().description()));
@@ -574,11 +585,12 @@ void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
     if (!isFileDirtyAtPath(path))
         putDirtySourceForFilePath(std::nullopt, path);
     Q_EMIT fileUnsavedStateChanged(path);
+    // Said as it is, with what a save can do about it.
+    const KVVanishedFile vanished(path, projectDirPath());
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
-    alert.messageText = tr("“%1” was deleted or moved by another program.").arg(QFileInfo(path).fileName());
-    alert.informativeText =
-        tr("Its tab keeps the text; saving writes the file at “%1” again.").arg(KVTildeAbbreviatedPath(path));
+    alert.messageText = vanished.messageText();
+    alert.informativeText = vanished.informativeText();
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }

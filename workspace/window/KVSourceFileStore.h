@@ -45,6 +45,8 @@ public:
     // Whether the path lies inside the source folder (as the user reached it: a file through a
     // link in the folder counts, and is written where the link leads).
     bool isInsideSourceDir(const QString& path) const;
+    // The folder of the project file; empty while the document has no file.
+    QString projectDirPath() const;
 
     // ---- Unsaved text ----
     // The project settings page and paths that are neither absolute nor addresses are never
