@@ -194,8 +194,11 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
     if (const platform::StringEncoding chosen =
             onMainThread ? KVChosenFileEncodings::encodingForPath(path) : 0;
         chosen && chosen != encoding && (encoding == 0 || !KVDecodeText(data, encoding))) {
-        if (const platform::Result<QString> text = KVDecodeText(data, chosen))
+        const platform::Result<QString> text = KVDecodeText(data, chosen);
+        if (text && !KVFileEncodingDetector::isPlainlyNotText(data, chosen, text.value()))
             return LXSource(text.value(), chosen);
+        if (text)
+            return notTextInKeptEncoding(path, chosen, error);
     }
     if (encoding == 0) {
         const QString abbreviated = KVTildeAbbreviatedPath(path);
@@ -209,6 +212,12 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
         return std::nullopt;
     }
     const platform::Result<QString> text = KVDecodeText(data, encoding);
+    // The encoding kept in the file's attribute (no byte-order mark named it) may have been a
+    // wrong choice: text that is plainly none asks again instead of showing in that encoding.
+    if (text && KVFileEncodingDetector::byteOrderMarkEncodingOfData(data) == 0 &&
+        KVFileEncodingDetector::instance().stringEncodingFromExtendedAttrsAtPath(path) == encoding &&
+        KVFileEncodingDetector::isPlainlyNotText(data, encoding, text.value()))
+        return notTextInKeptEncoding(path, encoding, error);
     if (!text) {
         if (error) {
             qCWarning(sourceFilesLog, "Could not open script file `%s`", qPrintable(path));
@@ -220,6 +229,22 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
         return std::nullopt;
     }
     return LXSource(text.value(), encoding);
+}
+
+std::optional<LXSource> KVSourceFileStore::notTextInKeptEncoding(const QString& path,
+                                                                 platform::StringEncoding encoding,
+                                                                 platform::Error* error) {
+    const QString name = platform::ianaNameFromStringEncoding(encoding).toUpper();
+    const QString message =
+        tr("The encoding kept for this file, %1, reads it as something that is plainly not text.").arg(name);
+    qCWarning(sourceFilesLog, "%s: %s", qPrintable(path), qPrintable(message));
+    platform::setError(error, platform::Error{KVTextCodingErrorDomain,
+                                              KVTextCodingNotTextError,
+                                              message,
+                                              KVTildeAbbreviatedPath(path),
+                                              {{QStringLiteral("encoding"), quint64(encoding)},
+                                               {QStringLiteral("path"), path}}});
+    return std::nullopt;
 }
 
 void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path) {
@@ -606,7 +631,8 @@ void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::E
         m_fileEncodingDialogController->setDelegate(this);
         m_fileEncodingDialogController->setFilePath(path);
         // Bytes that the detected encoding could not read: the sheet says where at once.
-        if (error.domain == KVTextCodingErrorDomain && error.code == KVTextCodingInvalidBytesError)
+        if (error.domain == KVTextCodingErrorDomain &&
+            (error.code == KVTextCodingInvalidBytesError || error.code == KVTextCodingNotTextError))
             m_fileEncodingDialogController->showDecodingFailure(
                 error.userInfo.value(QStringLiteral("encoding")).toULongLong(), error);
         QDialog* sheet = m_fileEncodingDialogController->window();

@@ -226,3 +226,66 @@ TEST(ProjectWindowOddFiles, ASaveAfterTheFoldersRemovalDoesWhatTheNoticeSaid) {
         project.close();
     }
 }
+
+// A UTF-16 file without a byte-order mark, as Windows writes it: the sheet offers the byte
+// order its NUL bytes show, which reads it; a kept choice that reads it as no text (the
+// attribute says UTF-16, which reads big-endian) is not trusted: the sheet comes again.
+TEST(ProjectWindowOddFiles, UnmarkedUtf16IsOfferedInItsByteOrderAndAWrongKeptChoiceAsksAgain) {
+    const QString text = QStringLiteral("print('h\u00e9llo')\nvalue = 42\n");
+    QByteArray little(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QByteArray big;
+    for (qsizetype i = 0; i < little.size(); i += 2)
+        big.append(little.at(i + 1)).append(little.at(i));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QByteArray attribute; // kept before the file is opened
+        platform::StringEncoding offered;
+    };
+    const Case cases[] = {
+        {"little-endian", little, {}, platform::UTF16LittleEndianStringEncoding},
+        {"big-endian", big, {}, platform::UTF16BigEndianStringEncoding},
+        {"little-endian kept as UTF-16", little, "utf-16;256", platform::UTF16LittleEndianStringEncoding},
+        {"little-endian kept as Latin 1", little, "iso-8859-1;513",
+         platform::UTF16LittleEndianStringEncoding},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedRecordingPresenter presenter;
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("win.py"), c.bytes}});
+        const QString path = project.sourcePath(QStringLiteral("win.py"));
+        if (!c.attribute.isEmpty() &&
+            !platform::writeExtendedAttribute(path, platform::TextEncodingAttributeName, c.attribute))
+            continue; // a file system without user attributes
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QByteArray before = checksum(path);
+        platform::Error error;
+        window->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
+        const std::uint64_t index = window->selectedTabIndex();
+        QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+        KVFileEncodingDialogController* sheet = window->fileEncodingDialogController();
+        EXPECT_EQ(textOf(project.editorAt(index)), QString()) << "no boxes shown";
+        EXPECT_EQ(sheet->displayedEncodings().at(qsizetype(sheet->selectedIndex())), c.offered);
+        if (!c.attribute.isEmpty())
+            EXPECT_TRUE(sheet->failureText().contains(QStringLiteral("plainly not text")))
+                << sheet->failureText().toStdString();
+        sheet->ok();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+        EXPECT_EQ(textOf(project.editorAt(index)), text);
+        EXPECT_EQ(project.editorAt(index)->sourceStringEncoding(), c.offered);
+        EXPECT_EQ(tabTitle(window, index), QStringLiteral("win.py"));
+        EXPECT_EQ(checksum(path), before);
+        EXPECT_TRUE(presenter->alerts.empty());
+
+        // The choice is kept, and opens the file from now on without a question.
+        project.close();
+        ASSERT_TRUE(project.open());
+        window = project.controller;
+        window->addTabWithContentsOfURLString(path, KVTabModelTypeSourceCodeFile, &error);
+        EXPECT_EQ(textOf(window->selectedSourceViewController()), text);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window->fileEncodingDialogController());
+        project.close();
+    }
+}
