@@ -650,12 +650,21 @@ void KVFindViewController::reloadOutline() {
     m_reloading = false;
 }
 
+QString KVFindViewController::shownFilePath(const QString& path) {
+    // A row shows one line: a line break in a name shows as the symbol for it, so the whole
+    // name shows.
+    QString shown = KVTildeAbbreviatedPath(path);
+    shown.replace(QLatin1Char('\n'), QChar(0x2424)).replace(QLatin1Char('\r'), QChar(0x240D));
+    return shown;
+}
+
 QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const {
     auto* fileItem = new QTreeWidgetItem;
-    fileItem->setData(TitleColumn, Qt::DisplayRole, KVTildeAbbreviatedPath(path));
+    const QString shown = shownFilePath(path);
+    fileItem->setData(TitleColumn, Qt::DisplayRole, shown);
     fileItem->setData(TitleColumn, PathRole, path);
     fileItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
-                      QVariant::fromValue(KVFindFormattedFileTitle(KVTildeAbbreviatedPath(path))));
+                      QVariant::fromValue(KVFindFormattedFileTitle(shown)));
     fileItem->setFlags(Qt::ItemIsEnabled);
     const QList<KVFileLocation> hits = m_searchResults.value(path);
     for (qsizetype i = 0; i < hits.size(); ++i) {

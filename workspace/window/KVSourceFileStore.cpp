@@ -46,6 +46,18 @@ platform::Error openError(const QString& path, const QString& reason) {
         {{QStringLiteral("reason"), reason}}};
 }
 
+// A name listed with replacement characters for bytes that are not UTF-8 (the navigator shows
+// such names): the file is there, but not by that text.
+bool isNameNotValidUtf8(const QString& path) {
+    return QFileInfo(path).fileName().contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+}
+
+QString notValidUtf8Reason() {
+    return QCoreApplication::translate("KVSourceFileStore",
+                                       "its name is not valid UTF-8, and Korvane opens files by UTF-8 names "
+                                       "only; rename it to open it here");
+}
+
 } // namespace
 
 KVSourceFileStore::KVSourceFileStore(KVSourceTabsHost& host) : m_host(host) {
@@ -176,7 +188,8 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
     const platform::Result<QByteArray> read = platform::readRegularFile(path);
     if (!read) {
         if (error) {
-            *error = openError(path, read.error().failureReason);
+            *error =
+                openError(path, isNameNotValidUtf8(path) ? notValidUtf8Reason() : read.error().failureReason);
             qCWarning(sourceFilesLog, "Could not open script file `%s`", qPrintable(path));
             qCWarning(sourceFilesLog, "%s", qPrintable(error->description()));
         }
@@ -388,7 +401,7 @@ void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& e
         presentFileEncodingDialogForFileAtPath(error, path);
         return;
     }
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(path) && !isNameNotValidUtf8(path)) {
         presentMissingFiles({path});
         return;
     }

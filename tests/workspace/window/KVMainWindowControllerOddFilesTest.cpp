@@ -289,3 +289,34 @@ TEST(ProjectWindowOddFiles, UnmarkedUtf16IsOfferedInItsByteOrderAndAWrongKeptCho
         project.close();
     }
 }
+
+// A file whose name is not valid UTF-8 is listed with replacement characters; opening that
+// name says why it cannot be opened, instead of "can't be found", and nothing is written.
+TEST(ProjectWindowOddFiles, AFileWhoseNameIsNotUtf8SaysWhyItDoesNotOpen) {
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}});
+    const QByteArray real = QFile::encodeName(project.sourceDir) + "a\xff.py";
+    {
+        const int fd = ::open(real.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "x = 1\n", 6), 6);
+        ::close(fd);
+    }
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString shown = project.sourcePath(QStringLiteral("a\uFFFD.py"));
+    window->navigateToFileLocationInCurrentTab(KVFileLocation::fileLocationWithURLStringLineNumber(shown, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_EQ(presenter->alerts.front().alert.messageText,
+              QStringLiteral("“a\uFFFD.py” couldn’t be opened."));
+    EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("not valid UTF-8")))
+        << presenter->alerts.front().alert.informativeText.toStdString();
+    EXPECT_TRUE(window->selectedSourceViewController()->isTextUnavailable());
+    window->saveAllDirtyFiles();
+    EXPECT_FALSE(QFileInfo::exists(shown));
+    struct stat info;
+    ASSERT_EQ(::stat(real.constData(), &info), 0);
+    EXPECT_EQ(info.st_size, 6);
+    project.close();
+    ::unlink(real.constData()); // a name the temporary folder's clean-up cannot reach
+}
