@@ -52,9 +52,10 @@ KVDiskFileMonitor::~KVDiskFileMonitor() = default;
 void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths) {
     const QSet<QString> wanted(paths.cbegin(), paths.cend());
     for (const QString& path : m_noted.keys()) {
+        // A file known to be gone stays known: a tab that leaves it and comes back to it (its
+        // text kept) is not told again of what it was told.
         if (!wanted.contains(path)) {
             m_noted.remove(path);
-            m_gone.remove(path);
             m_pending.remove(path);
         }
     }

@@ -106,6 +106,11 @@ TEST(ProjectWindowOddFiles, AFileReplacedByWhatCannotBeReadKeepsItsTabsTextMarke
             KVFileLocation::fileLocationWithURLStringLineNumber(path, 1));
         EXPECT_EQ(textOf(project.editorAt(0)), QStringLiteral("kept = 1\n"));
         EXPECT_FALSE(project.editorAt(0)->isTextUnavailable());
+        // The disk looked at again (the window comes to the front): the other tab's file, changed,
+        // is read in, and what was said of this one is not said again.
+        ASSERT_TRUE(ProjectWindow::writeFile(other, "o2\n"));
+        window->sourceFiles()->checkFilesOnDisk();
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(project.editorAt(second)), QStringLiteral("o2\n"), kWait);
         EXPECT_EQ(presenter->alerts.size(), 1u) << "nothing said twice, no load failure";
 
         // What the notice said: no save while it is there, and the text stays.
