@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -17,7 +18,9 @@
 #include <csignal>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -67,7 +70,59 @@ Result<QString> linkTarget(const QString& path) {
     return writeError(ELOOP, path);
 }
 
-// Opens a new file with a name of its own beside `target`, with `mode` less the process's umask.
+// Whether `name` is one of the temporary files a write of `fileName` makes:
+// ".NAME.XXXXXXXX.tmp", eight hexadecimal digits.
+bool isTemporaryNameOf(const QByteArray& name, const QByteArray& fileName) {
+    constexpr qsizetype digits = 8;
+    const qsizetype prefix = 1 + fileName.size() + 1;
+    if (name.size() != prefix + digits + 4 || !name.startsWith('.') ||
+        name.mid(1, fileName.size()) != fileName || name.at(prefix - 1) != '.' || !name.endsWith(".tmp"))
+        return false;
+    for (qsizetype i = prefix; i < prefix + digits; ++i) {
+        const char c = name.at(i);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files that writes of `target` left behind when they were killed
+// midway (they can be as large as the file). A write holds a lock on its temporary file for
+// as long as it runs, and the system drops the lock when the writer ends however it ends: a
+// file whose lock can be taken belongs to no live write.
+void removeLeftoverTemporaries(const QString& target) {
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporaryNameOf(QByteArray(entry->d_name), fileName))
+            leftovers.append(folder + '/' + entry->d_name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& path : std::as_const(leftovers)) {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // Still the same regular file under that name, and no write holds it.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.constData(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev) {
+            if (::unlink(path.constData()) == 0)
+                qCInfo(korvanePlatformLog, "Removed %s, left by a write that did not finish",
+                       path.constData());
+        }
+        ::close(fd);
+    }
+}
+
+// Opens a new file with a name of its own beside `target`, with `mode` less the process's umask,
+// locked for as long as the write runs (see removeLeftoverTemporaries).
 int createTemporaryBeside(const QString& target, mode_t mode, QByteArray* temporaryPath) {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -76,8 +131,17 @@ int createTemporaryBeside(const QString& target, mode_t mode, QByteArray* tempor
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         *temporaryPath = QFile::encodeName(name);
         const int fd = ::open(temporaryPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
             return fd;
+        // Another write's clean-up may have taken the new file for a leftover between its
+        // creation and the lock: it is then gone, and a new one is made. A file system without
+        // locks writes without (and its leftovers are never taken for dead ones).
+        struct stat created {};
+        if (::flock(fd, LOCK_EX) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink > 0)
+            return fd;
+        ::close(fd);
     }
     errno = EEXIST;
     return -1;
@@ -157,6 +221,8 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes,
     if (exists && ::access(targetName.constData(), W_OK) != 0)
         return writeError(errno, path);
 
+    removeLeftoverTemporaries(target);
+
     // A file that exists gets its own mode later; until then no one else may read the new one
     // (the old one may be private).
     QByteArray temporary;
@@ -165,10 +231,15 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes,
                        : createTemporaryBeside(target, exists ? 0600 : 0666, &temporary);
     if (fd < 0)
         return writeError(errno, path);
+    // The lock of the temporary file lasts until it has taken the file's place: a second
+    // descriptor of it outlives the checked close.
+    const int lockHolder = ::dup(fd);
     const auto fail = [&](int code, bool open) {
         if (open)
             ::close(fd);
         ::unlink(temporary.constData());
+        if (lockHolder >= 0)
+            ::close(lockHolder);
         return Result<void>(writeError(code, path));
     };
 
@@ -216,6 +287,8 @@ Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes,
         return fail(closeFault ? closeFault : errno, false);
     if (failsInjected(FileWriteStep::Rename) || ::rename(temporary.constData(), targetName.constData()) != 0)
         return fail(errno, false);
+    if (lockHolder >= 0)
+        ::close(lockHolder);
 
     // The rename itself reaches the disk with the folder.
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());

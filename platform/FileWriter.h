@@ -6,7 +6,9 @@
 // settings file, replaced text in files. The new contents go to a temporary file beside the
 // file; every write, the sync to the disk and the close are checked, and only when all of them
 // succeeded does the new file take the old one's place, in one rename. Any failure leaves the
-// old file as it was and no temporary file behind.
+// old file as it was and no temporary file behind. A write killed midway (kill -9, a crash)
+// leaves its temporary file (".NAME.XXXXXXXX.tmp" beside the file); the next write of that file
+// removes it, and those of any other write of the file that no longer runs.
 //
 //   const platform::Result<void> written = platform::writeFileAtomically(path, bytes);
 //   if (!written)

@@ -122,6 +122,54 @@ platform::StringEncoding KVFileEncodingDetector::stringEncodingForDataFromOpenFi
     return contentEncoding(data, n);
 }
 
+platform::StringEncoding KVFileEncodingDetector::byteOrderMarkEncodingOfData(const QByteArray& data) {
+    return byteOrderMarkEncoding(data, qMin(data.size(), prefixLength));
+}
+
+platform::StringEncoding KVFileEncodingDetector::utf16ByteOrderFromNuls(const QByteArray& data) {
+    // The first few kilobytes tell, as they do for a person looking at them.
+    const qsizetype n = qMin<qsizetype>(data.size(), 4096) & ~qsizetype(1);
+    if (n < 2)
+        return NoStringEncoding;
+    qsizetype even = 0;
+    qsizetype odd = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        even += data.at(i) == 0;
+        odd += data.at(i + 1) == 0;
+    }
+    // Mostly ASCII characters, each with its NUL on the one side: at least a third of the
+    // characters, and the other side nearly without (a binary file has them on both).
+    const qsizetype characters = n / 2;
+    if (odd * 3 >= characters && even * 8 <= odd)
+        return UTF16LittleEndianStringEncoding;
+    if (even * 3 >= characters && odd * 8 <= even)
+        return UTF16BigEndianStringEncoding;
+    return NoStringEncoding;
+}
+
+bool KVFileEncodingDetector::isPlainlyNotText(const QByteArray& data, platform::StringEncoding encoding,
+                                              const QString& text) {
+    const StringEncoding marked = byteOrderMarkEncodingOfData(data);
+    const StringEncoding order = utf16ByteOrderFromNuls(data);
+    // UTF-16 without a mark reads big-endian.
+    if ((encoding == UTF16BigEndianStringEncoding || (encoding == UTF16StringEncoding && marked == 0)) &&
+        order == UTF16LittleEndianStringEncoding)
+        return true;
+    if (encoding == UTF16LittleEndianStringEncoding && order == UTF16BigEndianStringEncoding)
+        return true;
+    qsizetype looked = 0;
+    qsizetype notText = 0;
+    for (const QChar c : QStringView(text).left(4096)) {
+        ++looked;
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f' || u == u'\v')
+            continue;
+        const QChar::Category category = c.category();
+        notText += category == QChar::Other_Control || category == QChar::Other_NotAssigned || u == 0xFFFD;
+    }
+    return looked > 0 && notText * 3 >= looked;
+}
+
 platform::StringEncoding
 KVFileEncodingDetector::stringEncodingFromExtendedAttrsAtPath(const QString& path) const {
     return encodingFromAttributeText(readAttributeText(path));

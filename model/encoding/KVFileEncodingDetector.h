@@ -36,6 +36,19 @@ public:
     static bool isBufferProbablyValidUTF8(const char* bytes, qsizetype length,
                                           bool mayEndInsideSequence = false);
 
+    // The encoding of the byte-order mark the data begins with; 0 when none.
+    static platform::StringEncoding byteOrderMarkEncodingOfData(const QByteArray& data);
+    // The byte order of UTF-16 text without a byte-order mark, told by where its NUL bytes are:
+    // the ASCII characters of little-endian text have theirs at odd places, those of big-endian
+    // text at even places. UTF-16LE or UTF-16BE; 0 when the first bytes do not look like UTF-16.
+    static platform::StringEncoding utf16ByteOrderFromNuls(const QByteArray& data);
+    // Whether `text`, decoded from `data` in `encoding`, is plainly not text: UTF-16 read in the
+    // byte order its NUL bytes contradict, or mostly unassigned or control characters (Latin 1
+    // reading UTF-16). An encoding kept for the file (its attribute, an earlier choice) that reads
+    // it so is not to be trusted.
+    static bool isPlainlyNotText(const QByteArray& data, platform::StringEncoding encoding,
+                                 const QString& text);
+
 private:
     KVFileEncodingDetector() = default;
 };

@@ -122,8 +122,19 @@ int KVFileEncodingDialogController::rowOfEncoding(StringEncoding encoding) const
 int KVFileEncodingDialogController::rowThatReadsTheFile(StringEncoding except) const {
     if (m_fileBytes.isEmpty())
         return -1;
-    int decodes = -1;
+    // UTF-16 without a byte-order mark: where its NUL bytes are tells its byte order, which
+    // comes first (plain "UTF-16" reads it big-endian, and other encodings read its bytes as
+    // text of some other script).
+    QList<int> rows;
+    const int ordered = rowOfEncoding(KVFileEncodingDetector::utf16ByteOrderFromNuls(m_fileBytes));
+    if (ordered >= 0)
+        rows.append(ordered);
     for (int row = 0; row < numberOfRowsInTableView(); ++row) {
+        if (row != ordered)
+            rows.append(row);
+    }
+    int decodes = -1;
+    for (const int row : std::as_const(rows)) {
         const StringEncoding encoding = m_displayedEncodings.at(row);
         if (encoding == except)
             continue;

@@ -20,6 +20,8 @@ enum KVTextCodingErrorCode : qint64 {
     KVTextCodingUnknownEncodingError = 1,
     KVTextCodingInvalidBytesError = 2,
     KVTextCodingUnencodableTextError = 3,
+    // Bytes that decode, to something plainly not text (the encoding kept for a file was wrong).
+    KVTextCodingNotTextError = 4,
 };
 
 // Bytes that do not decode give a KVTextCodingInvalidBytesError whose user info holds "offset"

@@ -52,9 +52,10 @@ KVDiskFileMonitor::~KVDiskFileMonitor() = default;
 void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths) {
     const QSet<QString> wanted(paths.cbegin(), paths.cend());
     for (const QString& path : m_noted.keys()) {
+        // A file known to be gone stays known: a tab that leaves it and comes back to it (its
+        // text kept) is not told again of what it was told.
         if (!wanted.contains(path)) {
             m_noted.remove(path);
-            m_gone.remove(path);
             m_pending.remove(path);
         }
     }
@@ -156,8 +157,15 @@ void KVDiskFileMonitor::check(const QString& path, bool reread) {
         return;
     // Only a regular file is read: a named pipe put in its place would block the window.
     const platform::Result<QByteArray> read = platform::readRegularFile(path);
-    if (!read)
-        return; // there but unreadable for now
+    if (!read) {
+        // Something the window cannot read in its place (a named pipe, a folder, a file it
+        // may not read) leaves the window with the tabs' text alone, as a deleted file does.
+        if (!m_gone.contains(path)) {
+            m_gone.insert(path);
+            Q_EMIT fileDidDisappear(path);
+        }
+        return;
+    }
     const bool wasGone = m_gone.remove(path);
     const QByteArray digest = digestOf(read.value());
     const bool firstLook = noted.digest.isEmpty() && !wasGone;

@@ -13,8 +13,9 @@
 
 // Notices when a file the window shows is changed or removed by another program: it keeps a
 // digest of the bytes the window last read from or wrote to each watched file, and reports a
-// file whose bytes on disk differ from them, or that is gone. Reports come a moment after the
-// disk settles (a program that deletes and writes a file anew is seen once, changed), and
+// file whose bytes on disk differ from them, or that is gone (or is no regular file it can
+// read any more: a named pipe or a folder in its place, its read permission taken away). Reports come a
+// moment after the disk settles (a program that deletes and writes a file anew is seen once, changed), and
 // once per change.
 class KVDiskFileMonitor : public QObject {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <optional>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -149,10 +150,10 @@ const KVFilesystemItemList& KVFilesystemItem::children() {
     auto list = std::make_shared<KVFilesystemItemList>();
     // Folders first, then names without regard to case, as a desktop's file chooser lists
     // them: the file system's own order reads as random.
-    const QStringList names =
-        QDir(m_fullPath)
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    QStringList names = QDir(m_fullPath)
+                            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                       QDir::DirsFirst | QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
+    names += namesNotValidUtf8(m_fullPath, names);
     for (const QString& name : names) {
         if (name.startsWith(QLatin1Char('.')) || shouldExclude(name))
             continue;
@@ -160,6 +161,22 @@ const KVFilesystemItemList& KVFilesystemItem::children() {
     }
     m_children = list;
     return *m_children;
+}
+
+QStringList KVFilesystemItem::namesNotValidUtf8(const QString& folder, const QStringList& listed) {
+    QStringList names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        const QString decoded = QFile::decodeName(name);
+        if (QFile::encodeName(decoded) != name && !listed.contains(decoded) && !names.contains(decoded))
+            names.append(decoded);
+    }
+    ::closedir(dir);
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 KVFilesystemItemRef KVFilesystemItem::childAtIndex(qsizetype index) {

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -52,6 +53,10 @@ public:
     // disk again.
     void reloadChildren();
     static bool shouldExclude(const QString& name);
+    // The names in `folder` that are not valid UTF-8, as text (each invalid byte a replacement
+    // character), that `listed` does not hold: the folder's listing leaves them out, and the
+    // navigator shows them, after the others, so that no file of the folder goes unseen.
+    static QStringList namesNotValidUtf8(const QString& folder, const QStringList& listed);
 
     // The entries of the folder: dot-entries and excluded names left out, in file-system order.
     // A file, a missing path or the pseudo path has the shared leaf list.

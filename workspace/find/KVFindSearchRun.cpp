@@ -35,9 +35,9 @@ void KVFindSearchRun::run(const QString& root, bool rootIsDir) {
         worker.join();
 }
 
-void KVFindSearchRun::addSpecialFile(const QString& path, mode_t type) {
+void KVFindSearchRun::addUnsearchedFile(const QString& path, const QString& reason) {
     std::lock_guard lock(m_mutex);
-    m_files.push_back(File{path, false, false, {}, KVFindFileReader::specialFileReason(path, type)});
+    m_files.push_back(File{path, false, false, {}, reason});
 }
 
 void KVFindSearchRun::addFiles(const QStringList& paths, bool regular) {

@@ -44,7 +44,7 @@ private:
     void addFiles(const QStringList& paths, bool regular) override;
     // Queues a file that is not searched because it is no regular file, so that it is listed
     // as skipped in its place in the walk.
-    void addSpecialFile(const QString& path, mode_t type) override;
+    void addUnsearchedFile(const QString& path, const QString& reason) override;
     // Delivers the files that are done, in walk order, up to the first that is not.
     void folderDone() override;
     void handOnLocked(std::unique_lock<std::mutex>& lock);

@@ -3,6 +3,7 @@
 #include "workspace/find/KVFindTreeWalk.h"
 
 #include "workspace/find/KVFindEngine.h"
+#include "workspace/find/KVFindFileReader.h"
 #include "workspace/find/KVFindLog.h"
 
 #include <QFile>
@@ -22,6 +23,7 @@ void KVFindTreeWalk::walk(const QString& dirPath) {
     struct Entry {
         QString name;
         unsigned char type;
+        bool textName; // the name is valid UTF-8 (as text it names the same file)
     };
     std::vector<Entry> entries;
     {
@@ -36,7 +38,8 @@ void KVFindTreeWalk::walk(const QString& dirPath) {
             const char* name = entry->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            entries.push_back(Entry{QFile::decodeName(name), entry->d_type});
+            const QString decoded = QFile::decodeName(name);
+            entries.push_back(Entry{decoded, entry->d_type, QFile::encodeName(decoded) == name});
         }
         closedir(dir);
     }
@@ -57,6 +60,14 @@ void KVFindTreeWalk::walk(const QString& dirPath) {
         if (KVFindEngine::shouldExclude(entry.name, m_excludePatterns))
             continue;
         const QString path = prefix + entry.name;
+        if (!entry.textName) {
+            handOver();
+            m_queue.addUnsearchedFile(path,
+                                      QStringLiteral("“%1” was not searched: its name is not valid UTF-8, "
+                                                     "so it cannot be opened by it.")
+                                          .arg(path));
+            continue;
+        }
         mode_t type = DTTOIF(entry.type);
         if (entry.type == DT_UNKNOWN) {
             struct stat info;
@@ -80,7 +91,7 @@ void KVFindTreeWalk::walk(const QString& dirPath) {
         if (!S_ISREG(type) && type != 0) {
             // Never opened: a named pipe would wait for a writer, a device could act on it.
             handOver();
-            m_queue.addSpecialFile(path, type);
+            m_queue.addUnsearchedFile(path, KVFindFileReader::specialFileReason(path, type));
             continue;
         }
         if (entry.type == DT_REG && regularFiles == files.size()) {

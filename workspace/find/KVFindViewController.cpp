@@ -59,6 +59,8 @@ struct KVFindViewController::JobState {
     bool completionWaiting = false;
     // The files the search could not search, with the reasons (main thread once it is done).
     QStringList skipped;
+    // The folder or file searched, when it was not there (main thread once it is done).
+    QString missingRoot;
 };
 
 KVFindViewController::KVFindViewController(QObject* parent)
@@ -315,10 +317,16 @@ void KVFindViewController::startSearch(const KVFindParameters& parameters) {
         QStringList skipped;
         callbacks.skipped = [&skipped](const QString&, const QString& reason) { skipped.append(reason); };
         KVFindEngine::search(parameters, excludes ? *excludes : KVPatternList(), callbacks);
+        // A folder removed under the project searches nothing, which "No Results" would not say.
+        const QString missingRoot =
+            parameters.rootPath().isEmpty() || QFileInfo::exists(parameters.rootPath())
+                ? QString()
+                : parameters.rootPath();
         QReadLocker lock(&job->mutex);
         if (KVFindViewController* controller = job->controller)
-            platform::runOnMainQueueAfter(0.1, controller, [controller, job, skipped] {
+            platform::runOnMainQueueAfter(0.1, controller, [controller, job, skipped, missingRoot] {
                 job->skipped = skipped;
+                job->missingRoot = missingRoot;
                 if (controller->m_job != job)
                     return;
                 // Files still on their way come first; the last of them completes the search.
@@ -398,6 +406,16 @@ void KVFindViewController::updateResultCountLabel() {
         if (!skipped.isEmpty())
             text += skipped.size() == 1 ? tr(", 1 File Not Searched")
                                         : tr(", %1 Files Not Searched").arg(skipped.size());
+        const QString missing = m_job ? m_job->missingRoot : QString();
+        if (total == 0 && !missing.isEmpty()) {
+            const QString name = QFileInfo(QDir::cleanPath(missing)).fileName();
+            m_resultCountLabel->setText(m_searchEntireProject
+                                            ? tr("No Results: the folder “%1” is missing").arg(name)
+                                            : tr("No Results: the file “%1” is missing").arg(name));
+            m_resultCountLabel->setToolTip(tr("“%1” does not exist: it was deleted or moved outside Korvane.")
+                                               .arg(KVTildeAbbreviatedPath(missing)));
+            return;
+        }
         m_resultCountLabel->setText(text);
         m_resultCountLabel->setToolTip(skipped.join(QLatin1Char('\n')));
     }
@@ -640,12 +658,21 @@ void KVFindViewController::reloadOutline() {
     m_reloading = false;
 }
 
+QString KVFindViewController::shownFilePath(const QString& path) {
+    // A row shows one line: a line break in a name shows as the symbol for it, so the whole
+    // name shows.
+    QString shown = KVTildeAbbreviatedPath(path);
+    shown.replace(QLatin1Char('\n'), QChar(0x2424)).replace(QLatin1Char('\r'), QChar(0x240D));
+    return shown;
+}
+
 QTreeWidgetItem* KVFindViewController::newFileItem(const QString& path) const {
     auto* fileItem = new QTreeWidgetItem;
-    fileItem->setData(TitleColumn, Qt::DisplayRole, KVTildeAbbreviatedPath(path));
+    const QString shown = shownFilePath(path);
+    fileItem->setData(TitleColumn, Qt::DisplayRole, shown);
     fileItem->setData(TitleColumn, PathRole, path);
     fileItem->setData(TitleColumn, KVFindResultsCell::FormatRole,
-                      QVariant::fromValue(KVFindFormattedFileTitle(KVTildeAbbreviatedPath(path))));
+                      QVariant::fromValue(KVFindFormattedFileTitle(shown)));
     fileItem->setFlags(Qt::ItemIsEnabled);
     const QList<KVFileLocation> hits = m_searchResults.value(path);
     for (qsizetype i = 0; i < hits.size(); ++i) {

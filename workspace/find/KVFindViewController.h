@@ -46,6 +46,8 @@ public:
     void activateFileLocationLater(const KVFileLocation& location);
     void activateFileLocation(const KVFileLocation& location);
     KVFindParameters currentFindParameters();
+    // A file's path as its row shows it: abbreviated, a line break in it shown as a mark.
+    static QString shownFilePath(const QString& path);
 
     // Main-thread delivery and completion.
     void incrementalSearchResults(const QList<KVFileLocation>& hits, const QString& path);

@@ -4,6 +4,7 @@
 
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/document/KVDocument.h"
 #include "model/encoding/KVChosenFileEncodings.h"
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
@@ -15,6 +16,7 @@
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "workspace/web/KVURLStrings.h"
+#include "workspace/window/KVVanishedFile.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -45,6 +47,18 @@ platform::Error openError(const QString& path, const QString& reason) {
         {{QStringLiteral("reason"), reason}}};
 }
 
+// A name listed with replacement characters for bytes that are not UTF-8 (the navigator shows
+// such names): the file is there, but not by that text.
+bool isNameNotValidUtf8(const QString& path) {
+    return QFileInfo(path).fileName().contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path);
+}
+
+QString notValidUtf8Reason() {
+    return QCoreApplication::translate("KVSourceFileStore",
+                                       "its name is not valid UTF-8, and Korvane opens files by UTF-8 names "
+                                       "only; rename it to open it here");
+}
+
 } // namespace
 
 KVSourceFileStore::KVSourceFileStore(KVSourceTabsHost& host) : m_host(host) {
@@ -61,6 +75,12 @@ KVSourceFileStore::~KVSourceFileStore() {
 
 bool KVSourceFileStore::isAbsoluteOrAddress(const QString& path) {
     return path.startsWith(QLatin1Char('/')) || KVURLStrings::hasSupportedSchemePrefix(path);
+}
+
+QString KVSourceFileStore::projectDirPath() const {
+    const KVDocument* document = m_host.projectDocument();
+    return document && !document->filePath().isEmpty() ? QFileInfo(document->filePath()).absolutePath()
+                                                       : QString();
 }
 
 bool KVSourceFileStore::isInsideSourceDir(const QString& path) const {
@@ -169,7 +189,8 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
     const platform::Result<QByteArray> read = platform::readRegularFile(path);
     if (!read) {
         if (error) {
-            *error = openError(path, read.error().failureReason);
+            *error =
+                openError(path, isNameNotValidUtf8(path) ? notValidUtf8Reason() : read.error().failureReason);
             qCWarning(sourceFilesLog, "Could not open script file `%s`", qPrintable(path));
             qCWarning(sourceFilesLog, "%s", qPrintable(error->description()));
         }
@@ -187,8 +208,11 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
     if (const platform::StringEncoding chosen =
             onMainThread ? KVChosenFileEncodings::encodingForPath(path) : 0;
         chosen && chosen != encoding && (encoding == 0 || !KVDecodeText(data, encoding))) {
-        if (const platform::Result<QString> text = KVDecodeText(data, chosen))
+        const platform::Result<QString> text = KVDecodeText(data, chosen);
+        if (text && !KVFileEncodingDetector::isPlainlyNotText(data, chosen, text.value()))
             return LXSource(text.value(), chosen);
+        if (text)
+            return notTextInKeptEncoding(path, chosen, error);
     }
     if (encoding == 0) {
         const QString abbreviated = KVTildeAbbreviatedPath(path);
@@ -202,6 +226,12 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
         return std::nullopt;
     }
     const platform::Result<QString> text = KVDecodeText(data, encoding);
+    // The encoding kept in the file's attribute (no byte-order mark named it) may have been a
+    // wrong choice: text that is plainly none asks again instead of showing in that encoding.
+    if (text && KVFileEncodingDetector::byteOrderMarkEncodingOfData(data) == 0 &&
+        KVFileEncodingDetector::instance().stringEncodingFromExtendedAttrsAtPath(path) == encoding &&
+        KVFileEncodingDetector::isPlainlyNotText(data, encoding, text.value()))
+        return notTextInKeptEncoding(path, encoding, error);
     if (!text) {
         if (error) {
             qCWarning(sourceFilesLog, "Could not open script file `%s`", qPrintable(path));
@@ -213,6 +243,22 @@ std::optional<LXSource> KVSourceFileStore::loadSourceFromDiskForFileAtPath(const
         return std::nullopt;
     }
     return LXSource(text.value(), encoding);
+}
+
+std::optional<LXSource> KVSourceFileStore::notTextInKeptEncoding(const QString& path,
+                                                                 platform::StringEncoding encoding,
+                                                                 platform::Error* error) {
+    const QString name = platform::ianaNameFromStringEncoding(encoding).toUpper();
+    const QString message =
+        tr("The encoding kept for this file, %1, reads it as something that is plainly not text.").arg(name);
+    qCWarning(sourceFilesLog, "%s: %s", qPrintable(path), qPrintable(message));
+    platform::setError(error, platform::Error{KVTextCodingErrorDomain,
+                                              KVTextCodingNotTextError,
+                                              message,
+                                              KVTildeAbbreviatedPath(path),
+                                              {{QStringLiteral("encoding"), quint64(encoding)},
+                                               {QStringLiteral("path"), path}}});
+    return std::nullopt;
 }
 
 void KVSourceFileStore::storeInMemorySourceForFileAtPath(const LXSource& source, const QString& path) {
@@ -303,7 +349,10 @@ bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
                             {{QStringLiteral("path"), path}, {QStringLiteral("changedOnDisk"), true}}});
         return false;
     }
-    const platform::Result<void> written = KVWriteTextFile(path, text, encoding);
+    // A file whose folder was removed under it gets the folder again, inside the project.
+    platform::Result<void> written = KVVanishedFile::makeMissingFoldersForWriting(path, projectDirPath());
+    if (written)
+        written = KVWriteTextFile(path, text, encoding);
     if (!written) {
         // The unsaved text stays kept.
         qCWarning(sourceFilesLog, "%s", qPrintable(written.error().description()));
@@ -353,7 +402,7 @@ void KVSourceFileStore::presentLoadFailureForFileAtPath(const platform::Error& e
         presentFileEncodingDialogForFileAtPath(error, path);
         return;
     }
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(path) && !isNameNotValidUtf8(path)) {
         presentMissingFiles({path});
         return;
     }
@@ -602,11 +651,12 @@ void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
     if (!isFileDirtyAtPath(path))
         putDirtySourceForFilePath(std::nullopt, path);
     Q_EMIT fileUnsavedStateChanged(path);
+    // Said as it is, with what a save can do about it.
+    const KVVanishedFile vanished(path, projectDirPath());
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
-    alert.messageText = tr("“%1” was deleted or moved by another program.").arg(QFileInfo(path).fileName());
-    alert.informativeText =
-        tr("Its tab keeps the text; saving writes the file at “%1” again.").arg(KVTildeAbbreviatedPath(path));
+    alert.messageText = vanished.messageText();
+    alert.informativeText = vanished.informativeText();
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }
@@ -622,7 +672,8 @@ void KVSourceFileStore::presentFileEncodingDialogForFileAtPath(const platform::E
         m_fileEncodingDialogController->setDelegate(this);
         m_fileEncodingDialogController->setFilePath(path);
         // Bytes that the detected encoding could not read: the sheet says where at once.
-        if (error.domain == KVTextCodingErrorDomain && error.code == KVTextCodingInvalidBytesError)
+        if (error.domain == KVTextCodingErrorDomain &&
+            (error.code == KVTextCodingInvalidBytesError || error.code == KVTextCodingNotTextError))
             m_fileEncodingDialogController->showDecodingFailure(
                 error.userInfo.value(QStringLiteral("encoding")).toULongLong(), error);
         QDialog* sheet = m_fileEncodingDialogController->window();

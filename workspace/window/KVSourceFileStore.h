@@ -45,6 +45,8 @@ public:
     // Whether the path lies inside the source folder (as the user reached it: a file through a
     // link in the folder counts, and is written where the link leads).
     bool isInsideSourceDir(const QString& path) const;
+    // The folder of the project file; empty while the document has no file.
+    QString projectDirPath() const;
 
     // ---- Unsaved text ----
     // The project settings page and paths that are neither absolute nor addresses are never
@@ -147,6 +149,10 @@ private:
     // The tabs keep the text, which counts as unsaved from now on, and the user is told.
     void fileDidDisappearFromDisk(const QString& path);
     void reloadFromDisk(const QString& path);
+    // The encoding kept for the file reads it as no text: no text, and the error that brings
+    // the encoding sheet.
+    std::optional<LXSource> notTextInKeptEncoding(const QString& path, platform::StringEncoding encoding,
+                                                  platform::Error* error);
     QList<LXViewController*> editorsOfFile(const QString& path) const;
     void encodingSheetDidEnd(int returnCode, const QString& path);
     // The encoding chosen for a file is kept in its encoding attribute, or in the settings where

@@ -122,3 +122,48 @@ TEST(KVFileEncodingDetector, UTF8TestOverRawBuffers) {
     EXPECT_TRUE(KVFileEncodingDetector::isBufferProbablyValidUTF8("a\xE2\x82", 3, true));
     EXPECT_FALSE(KVFileEncodingDetector::isBufferProbablyValidUTF8("a\xE2\x28", 3, true));
 }
+
+// UTF-16 without a byte-order mark: the byte order its NUL bytes show, and the kept encodings
+// that read such a file (or any) as plainly no text.
+TEST(KVFileEncodingDetector, TellsUnmarkedUtf16ByItsNulsAndWhatIsPlainlyNotText) {
+    const QString source = QStringLiteral("import os\nprint(os.getcwd())  # caf\u00e9\n");
+    const QByteArray little(reinterpret_cast<const char*>(source.utf16()), source.size() * 2);
+    QByteArray big;
+    for (qsizetype i = 0; i < little.size(); i += 2)
+        big.append(little.at(i + 1)).append(little.at(i));
+    const QByteArray binary = QByteArray("\x7f"
+                                         "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                         16) +
+                              QByteArray(64, '\0') + QByteArray("\x01\x02\x03\x04", 4).repeated(20);
+    const QString cjk = QStringLiteral("\u4e2d\u6587\u6587\u672c\n"); // real text outside ASCII
+    const QByteArray cjkLittle(reinterpret_cast<const char*>(cjk.utf16()), cjk.size() * 2);
+    struct Case {
+        const char* name;
+        QByteArray data;
+        StringEncoding order;
+    };
+    const Case orders[] = {
+        {"little-endian", little, UTF16LittleEndianStringEncoding},
+        {"big-endian", big, UTF16BigEndianStringEncoding},
+        {"ASCII", "print('hello')\n", NoStringEncoding},
+        {"binary, NULs on both sides", binary, NoStringEncoding},
+        {"one byte", "a", NoStringEncoding},
+        {"text without ASCII", cjkLittle, NoStringEncoding},
+    };
+    for (const Case& c : orders)
+        EXPECT_EQ(KVFileEncodingDetector::utf16ByteOrderFromNuls(c.data), c.order) << c.name;
+
+    // Read big-endian (plain UTF-16 without a mark does), little-endian text is plainly none;
+    // Latin 1 over it gives a NUL every other character; the right reading is text.
+    QString asBig;
+    for (qsizetype i = 0; i < little.size(); i += 2)
+        asBig.append(QChar(char16_t((uchar(little.at(i)) << 8) | uchar(little.at(i + 1)))));
+    EXPECT_TRUE(KVFileEncodingDetector::isPlainlyNotText(little, UTF16StringEncoding, asBig));
+    EXPECT_TRUE(KVFileEncodingDetector::isPlainlyNotText(little, UTF16BigEndianStringEncoding, asBig));
+    EXPECT_TRUE(KVFileEncodingDetector::isPlainlyNotText(little, ISOLatin1StringEncoding,
+                                                         QString::fromLatin1(little)));
+    EXPECT_FALSE(KVFileEncodingDetector::isPlainlyNotText(little, UTF16LittleEndianStringEncoding, source));
+    EXPECT_FALSE(KVFileEncodingDetector::isPlainlyNotText(cjkLittle, UTF16LittleEndianStringEncoding, cjk));
+    EXPECT_FALSE(KVFileEncodingDetector::isPlainlyNotText("caf\xe9\n", ISOLatin1StringEncoding,
+                                                          QStringLiteral("caf\u00e9\n")));
+}

@@ -15,8 +15,11 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -203,4 +206,67 @@ TEST(FileWriter, FilesThatMayNotBeWrittenAreLeftAlone) {
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A write killed midway (here the writing process is killed with SIGKILL once all 20 MB are in
+// its temporary file) leaves that file; the next write of the same file removes it, and leaves
+// alone the temporary file of a write still running and every other name.
+TEST(FileWriter, TheTemporaryFileOfAKilledWriteGoesWithTheNextWriteOfThatFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.py"));
+    ASSERT_TRUE(writePlain(path, "old\n"));
+    const QByteArray big(20 * 1024 * 1024, 'y');
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ScopedFileWriteFault killed([](FileWriteStep step) {
+            if (step == FileWriteStep::Sync)
+                ::kill(::getpid(), SIGKILL);
+            return 0;
+        });
+        (void)writeFileAtomically(path, big);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(readFile(path), QByteArray("old\n"));
+    QStringList leftovers = namesIn(dir.path()).filter(QStringLiteral(".tmp"));
+    ASSERT_EQ(leftovers.size(), 1) << leftovers.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QFileInfo(dir.filePath(leftovers.first())).size(), big.size());
+
+    // Names that are not a temporary file of this file's writes stay.
+    const QStringList others = {QStringLiteral(".big.py.tmp"),
+                                QStringLiteral(".big.py.0123abcd.tmp.keep"),
+                                QStringLiteral(".other.py.0123abcd.tmp"),
+                                QStringLiteral(".big.py.0123ABCD.tmp"),
+                                QStringLiteral("big.py.0123abcd.tmp"),
+                                QStringLiteral(".big.py.012345678.tmp")};
+    for (const QString& name : others)
+        ASSERT_TRUE(writePlain(dir.filePath(name), "other\n"));
+    // A write that is still running holds its temporary file locked.
+    const QString running = dir.filePath(QStringLiteral(".big.py.feedbeef.tmp"));
+    ASSERT_TRUE(writePlain(running, "running\n"));
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    ASSERT_TRUE(writeFileAtomically(path, "new\n"));
+    EXPECT_EQ(readFile(path), QByteArray("new\n"));
+    QStringList expected = others;
+    expected << QStringLiteral("big.py") << QStringLiteral(".big.py.feedbeef.tmp");
+    expected.sort();
+    const auto sortedNames = [&] {
+        QStringList names = namesIn(dir.path());
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(sortedNames(), expected);
+    ::close(held);
+
+    // Once that write has ended, its file goes too.
+    ASSERT_TRUE(writeFileAtomically(path, "newer\n"));
+    expected.removeAll(QStringLiteral(".big.py.feedbeef.tmp"));
+    EXPECT_EQ(sortedNames(), expected);
 }

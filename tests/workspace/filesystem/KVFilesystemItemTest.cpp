@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 void touch(const QString& path) {
@@ -53,6 +56,22 @@ TEST_F(KVFilesystemItemTest, ListingLeavesOutDotEntriesAndExcludedNames) {
     KVUserDefaults::instance().setExcludeFilePatternString(QStringLiteral("*.pyc, empty"));
     root->reloadChildren();
     EXPECT_EQ(names(root->children()), (QStringList{QStringLiteral("main.py"), QStringLiteral("pkg")}));
+}
+
+// A name that is not valid UTF-8 is listed (its bad bytes shown as replacement characters), once;
+// the writer's leftover temporary files, dot-entries, are not.
+TEST_F(KVFilesystemItemTest, ANameThatIsNotValidUtf8IsListedAndLeftoverTemporaryFilesAreNot) {
+    for (const QByteArray& name :
+         {QByteArray("a\xff.py"), QByteArray(".main.py.0123abcd.tmp"), QByteArray(".\xfe.py")}) {
+        const int fd =
+            ::open((QFile::encodeName(dir.path()) + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    KVFilesystemItemRef root = KVFilesystemItem::itemWithFullPath(dir.path());
+    EXPECT_EQ(names(root->children()),
+              (QStringList{QStringLiteral("a\uFFFD.py"), QStringLiteral("empty"), QStringLiteral("main.py"),
+                           QStringLiteral("main.pyc"), QStringLiteral("pkg")}));
 }
 
 // Rows come in a stable order: folders first, then names without regard to case.

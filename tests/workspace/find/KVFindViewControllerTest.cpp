@@ -5,6 +5,7 @@
 #include "model/encoding/KVFileEncodingDetector.h"
 #include "model/encoding/KVTextCoding.h"
 #include "model/settings/KVUserDefaults.h"
+#include "model/support/KVPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/Presenter.h"
 #include "tests/harness/ColourContrast.h"
@@ -27,7 +28,9 @@
 #include <atomic>
 #include <cmath>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -572,4 +575,46 @@ TEST_F(KVFindViewControllerTest, ASelectedHitReadsInTheLightAndTheDarkPaletteWit
         EXPECT_GE(inkContrast(plain, title, title.left(), title.left() + 150), 3.0)
             << p.name << " unselected row";
     }
+}
+
+// Odd names: one that is not valid UTF-8 is said not searched, with the reason, instead of being
+// passed over (or said unreadable, "No such file or directory"); one with a line break shows
+// whole in its row, the break as a mark; the search of a folder that is gone says so instead
+// of "No Results".
+TEST_F(KVFindViewControllerTest, OddNamesAndAMissingFolderAreSaidNotPassedOver) {
+    const QByteArray invalid = QFile::encodeName(dir.path()) + "/a/bad\xff.py";
+    {
+        const int fd = ::open(invalid.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "def bad\n", 8), 8);
+        ::close(fd);
+    }
+    writeFile(path("a/two\nlines.py"), "def broken\n");
+    searchFor(QStringLiteral("def"));
+    EXPECT_EQ(controller.searchResultFilenames(),
+              (QStringList{path("a/b.py"), path("a/two\nlines.py"), path("a/z.py")}));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("5 Results, 1 File Not Searched"));
+    const QString reason = controller.resultCountLabel()->toolTip();
+    EXPECT_EQ(reason, QStringLiteral(
+                          "“%1” was not searched: its name is not valid UTF-8, so it cannot be opened by it.")
+                          .arg(dir.filePath(QStringLiteral("a/bad\uFFFD.py"))));
+    const QString shown = KVFindViewController::shownFilePath(path("a/two\nlines.py"));
+    EXPECT_EQ(shown, KVTildeAbbreviatedPath(dir.filePath(QStringLiteral("a/two\u2424lines.py"))));
+    bool rowFound = false;
+    for (qint64 row = 0; QTreeWidgetItem* item = controller.outlineView()->itemAtRow(row); ++row) {
+        if (item->data(0, KVFindResultsCell::FormatRole).value<KVFindFormattedText>().text == shown)
+            rowFound = true;
+    }
+    EXPECT_TRUE(rowFound);
+
+    const QString gone = path("a");
+    ASSERT_EQ(::unlink(invalid.constData()), 0); // a name the folder's removal cannot reach
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    window.dir = gone;
+    searchFor(QStringLiteral("def"));
+    EXPECT_TRUE(controller.searchResultFilenames().isEmpty());
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("No Results: the folder “a” is missing"));
+    EXPECT_EQ(controller.resultCountLabel()->toolTip(),
+              QStringLiteral("“%1” does not exist: it was deleted or moved outside Korvane.")
+                  .arg(KVTildeAbbreviatedPath(gone)));
 }
