@@ -336,8 +336,13 @@ void LXTextView::insertText(const QString& typed) {
              (context == LineContext::Code &&
               !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))))
             partner = c;
-    } else {
-        partner = closerOf(c);
+    } else if (closerOf(c) != QChar()) {
+        // In a comment a bracket is typed alone, as a quote is: the text is what was typed,
+        // with no closer left behind the comment's end.
+        const std::uint64_t lineStart = lineStartOfIndex(loc - std::min(loc, kOpenerReach));
+        if (lineContextAt(textInRange({lineStart, loc - lineStart}), loc - lineStart,
+                          marker(&LXGrammarMarkers::singleLineComment)) != LineContext::Comment)
+            partner = closerOf(c);
     }
 
     QString insertion = typed;

@@ -46,9 +46,9 @@ QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString&
     return doc ? doc->displayNameForWindowHost(this) : displayName;
 }
 
+// The title's mark is the selected tab's: its text differs from its file. The project's own
+// changes (breakpoints, the run target) and other tabs' edits leave it clear.
 bool KVMainWindowController::isWindowContentEdited() const {
-    if (WTMainWindowController::isWindowContentEdited())
-        return true;
     const WTTabModel* selected = selectedTabModel();
     return selected && selected->type() == KVTabModelTypeSourceCodeFile &&
            isFileDirtyAtPath(absolutePathForTabModel(selected));

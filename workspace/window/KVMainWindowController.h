@@ -288,7 +288,7 @@ public:
 
     // The title bar names the project and this window's selected tab.
     QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
-    // The title is marked while the project or the selected tab's file has unsaved changes.
+    // The title is marked while the selected tab's text differs from its file.
     bool isWindowContentEdited() const override;
 
 protected:

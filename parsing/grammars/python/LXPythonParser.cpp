@@ -293,7 +293,7 @@ bool LXPythonParser::beginsStatement(const GMToken& token) {
     return atLineStart(i) || text.at(i - 1) == u';';
 }
 
-bool LXPythonParser::logicalLineEndsWithColon() {
+bool LXPythonParser::logicalLineEndsWithColon(bool bodyMayFollow) {
     // As far as a statement header reasonably runs.
     constexpr int longestHeader = 512;
     const GMToken& first = significantAhead(1);
@@ -310,6 +310,12 @@ bool LXPythonParser::logicalLineEndsWithColon() {
         if (kind == GMTokenKindComment)
             continue;
         continued = kind == GMTokenKindSymbol && token.stringValue() == QLatin1String("\\");
+        // A case clause's body may follow its pattern's colon on the same line; no pattern
+        // begins with a dot (`case.x: int = 1` annotates an attribute).
+        if (bodyMayFollow && n == 2 && kind == Kind::dot)
+            return false;
+        if (bodyMayFollow && depth == 0 && kind == Kind::colon)
+            return n > 2;
         switch (groupOf(kind)) {
         case Group::Braces:
             if (kind == Kind::openParen || kind == Kind::openBracket || kind == Kind::openCurly)
@@ -335,7 +341,7 @@ bool LXPythonParser::nextWordIsSoftKeyword(bool afterCase) {
     if (!(text.size() == 5 && text == QLatin1String("match")) &&
         !(text.size() == 4 && text == QLatin1String("case")))
         return false;
-    return beginsStatement(token) && logicalLineEndsWithColon();
+    return beginsStatement(token) && logicalLineEndsWithColon(text.size() == 4);
 }
 
 bool LXPythonParser::nextBuiltinBeginsTypeStatement() {

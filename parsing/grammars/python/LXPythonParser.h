@@ -52,7 +52,9 @@ private:
     // Whether only blanks stand between the token and the start of its line (or a ";").
     bool beginsStatement(const GMToken& token);
     // Whether the logical line of the next token ends with a colon, after at least one token.
-    bool logicalLineEndsWithColon();
+    // With `bodyMayFollow` a colon outside brackets that has at least one token before it is
+    // enough, whatever follows it on the line (`case 0: return x`).
+    bool logicalLineEndsWithColon(bool bodyMayFollow);
 
     // Inside a class or function header: the comments before a parameter, and the ordinary
     // code after it (annotation, default value, keyword argument) up to the "," or ")" that

@@ -170,6 +170,20 @@ TEST(LXPythonGrammar, EveryTokenIsColouredByTheRuleItsKindSelects) {
          "comma=, identifier=b closeParen=) colon=: identifier=f openParen=( identifier=match comma=, "
          "identifier=case closeParen=)",
          0},
+        // A case clause with its body on its own line: a pattern, then a colon outside brackets.
+        {"case 0: return \"zero\"\ncase [x, *rest] if x > 0: pass\ncase {\"k\": v}: f(v)\ncase _: pass",
+         "keyword=case number=0 colon=: keyword=return string=\"zero\" keyword=case openBracket=[ "
+         "identifier=x comma=, operators=* identifier=rest closeBracket=] keyword=if identifier=x "
+         "operators=> number=0 colon=: keyword=pass keyword=case openCurly={ string=\"k\" colon=: "
+         "identifier=v closeCurly=} colon=: identifier=f openParen=( identifier=v closeParen=) "
+         "keyword=case keyword=_ colon=: keyword=pass",
+         0},
+        // Annotated names and attributes called case stay names.
+        {"case: int = 0\ncase.x: int = 1\ncase = lambda: 0",
+         "identifier=case colon=: builtin=int operators== number=0 identifier=case dot=. identifier=x "
+         "colon=: builtin=int operators== number=1 identifier=case operators== keyword=lambda colon=: "
+         "number=0",
+         0},
         // The same at the interactive interpreter's prompts of a REPL transcript.
         {">>> match p:\n...     case _:\n...         pass",
          "operators=>> operators=> keyword=match identifier=p colon=: operators=... keyword=case keyword=_ "

@@ -4,6 +4,7 @@
 // through typing, undo, redo and saving, and the close question that follows from it.
 #include "tests/workspace/window/ProjectWindowFixture.h"
 
+#include "editor/gutter/LXGutterView.h"
 #include "platform/Presenter.h"
 #include "toolkit/tabs/WTTabListItem.h"
 #include "toolkit/tabs/WTTabsListView.h"
@@ -117,4 +118,40 @@ TEST_F(EditedMark, AFileUndoneBackToItsTextClosesWithoutAQuestion) {
     EXPECT_TRUE(presenter->alerts.empty()) << presenter->messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(project.controller->window()->isVisible());
     EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("main.py"))), QByteArray("m = 1\n"));
+}
+
+// The mark means that a tab's text differs from its file: another tab's edit and a change of the
+// project alone (a breakpoint set or taken away) leave the selected tab's title clear.
+TEST_F(EditedMark, TheMarkNamesOnlyATabWhoseOwnTextDiffersFromItsFile) {
+    const auto clickGutterLine = [this](std::uint64_t tab, quint64 line) {
+        LXViewController* editor = project.editorAt(tab);
+        editor->renderGutterNow();
+        const std::optional<QRectF> rect = editor->gutterView()->rectForLineNumber(line);
+        ASSERT_TRUE(rect);
+        QTest::mouseClick(editor->gutterView(), Qt::LeftButton, {}, rect->center().toPoint());
+        QCoreApplication::processEvents();
+    };
+    type(QStringLiteral("x"));
+    project.controller->setSelectedTabIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTitle(), QStringLiteral("Project.korvane — lib.py"));
+    EXPECT_EQ(tabTitle(0), QStringLiteral("*main.py"));
+    EXPECT_EQ(tabTitle(1), QStringLiteral("lib.py"));
+
+    // A breakpoint set in the clean file, and taken away again.
+    clickGutterLine(1, 1);
+    ASSERT_TRUE(project.document->isDocumentEdited()) << "the project changed";
+    EXPECT_EQ(shownTitle(), QStringLiteral("Project.korvane — lib.py"));
+    EXPECT_EQ(tabTitle(1), QStringLiteral("lib.py"));
+    clickGutterLine(1, 1);
+    EXPECT_EQ(shownTitle(), QStringLiteral("Project.korvane — lib.py"));
+
+    // Back in the edited file the mark is there; once it is saved a breakpoint brings none.
+    project.controller->setSelectedTabIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTitle(), QStringLiteral("Project.korvane — main.py*"));
+    project.document->saveDocument([](const platform::Result<void>&) {});
+    expectEdited(false);
+    clickGutterLine(0, 1);
+    expectEdited(false);
 }
