@@ -431,8 +431,11 @@ void KVPythonInterpreterRunner::initializePython() {
     m_thread->performAsync([this, folder](std::optional<platform::Error>&) {
         addEnvPathForKey(folder, QStringLiteral("PYTHONPATH"));
         m_threadTid.store(::gettid());
-        m_threadIdent.store(PyThread_get_thread_ident());
         m_started = acquireInterpreter();
+        // Only now may the application's end interrupt this thread: an interrupt that reached
+        // the interpreter's own start (its import of site) would leave it unusable.
+        if (m_started)
+            m_threadIdent.store(PyThread_get_thread_ident());
         return QVariant();
     });
     // Right behind the start on the thread: a hop through the main queue in between would
