@@ -16,8 +16,10 @@
 //   BM_FirstList*     a fresh window, typing "os.path.is" at ten keys a second with the default
 //                     pause as it appears or after a second of reading: first key to the list,
 //                     the window's first paint, and the memory of the program and its children
-//                     before the first key
+//                     before the first key and at the first paint, before the interpreter
+//                     starts (the difference is the interpreter's share)
 #include "app/BuiltIns.h"
+#include "bench/completion/CompletionBenchSupport.h"
 #include "bench/console/StepTiming.h"
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
@@ -59,10 +61,39 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace completionbench;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+// The resident memory of this process and every process below it, in megabytes.
+double residentMegabytesWithChildren() {
+    const auto rssOf = [](const QString& pid) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        return 0.0;
+    };
+    QMap<QString, QString> parents;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!pid.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, QString::fromLatin1(fields.at(1)));
+    }
+    double total = 0;
+    QStringList pending{QString::number(QCoreApplication::applicationPid())};
+    while (!pending.isEmpty()) {
+        const QString pid = pending.takeFirst();
+        total += rssOf(pid);
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+            if (it.value() == pid)
+                pending.append(it.key());
+    }
+    return total;
 }
 
 // Times every event the main thread handles from the top of the loop; the longest is the
@@ -86,8 +117,11 @@ public:
         --m_depth;
         const double ms = msSince(start);
         if (event->type() == QEvent::Expose && !m_firstExposureEnd) {
-            if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed())
+            if (auto* window = qobject_cast<QWindow*>(receiver); window && window->isExposed()) {
                 m_firstExposureEnd = Clock::now();
+                // The interpreter starts after this exposure: what the program holds without it.
+                m_residentAtFirstExposure = residentMegabytesWithChildren();
+            }
         }
         m_longest = std::max(m_longest, ms);
         m_longestOfKind[kind] = std::max(m_longestOfKind[kind], ms);
@@ -100,6 +134,7 @@ public:
     double longest() const { return m_longest; }
     // When the first window's first exposure, and with it its first paint, was handled.
     std::optional<Clock::time_point> firstExposureEnd() const { return m_firstExposureEnd; }
+    double residentAtFirstExposure() const { return m_residentAtFirstExposure; }
     double longestOfKind(Kind kind) const { return m_longestOfKind[kind]; }
 
 private:
@@ -124,6 +159,7 @@ private:
     double m_longest = 0;
     double m_longestOfKind[Kinds] = {};
     std::optional<Clock::time_point> m_firstExposureEnd;
+    double m_residentAtFirstExposure = 0;
 };
 
 TimingApplication* timingApp() {
@@ -135,167 +171,6 @@ void reportLongestByKind(benchmark::State& state, const double (&longestOfKind)[
     state.counters["queued_block_ms"] = longestOfKind[TimingApplication::Queued];
     state.counters["paint_block_ms"] = longestOfKind[TimingApplication::Paint];
     state.counters["other_block_ms"] = longestOfKind[TimingApplication::Other];
-}
-
-// ---- Sources ---------------------------------------------------------------------------------
-
-struct Question {
-    QString source;
-    quint64 line = 0;   // 1-based
-    quint64 column = 0; // UTF-16 units; the sources here are ASCII
-    QString path;
-};
-
-Question questionAtEnd(const QString& source, const QString& path) {
-    const qsizetype lastLine = source.lastIndexOf(QLatin1Char('\n')) + 1;
-    return {source, quint64(source.count(QLatin1Char('\n')) + 1), quint64(source.size() - lastLine), path};
-}
-
-QString osPathSource() {
-    return QStringLiteral("import os\nos.path.");
-}
-
-// A class of some 2,000 lines: twenty fields and methods of twenty lines, the caret after
-// "self." in the last one.
-QString longClassSource() {
-    QStringList out{"import os",
-                    "import collections",
-                    "",
-                    "",
-                    "class Inventory:",
-                    "    \"\"\"Items on the shelves, counted.\"\"\"",
-                    "",
-                    "    def __init__(self, name):"};
-    for (int a = 0; a < 20; ++a)
-        out << QStringLiteral("        self.field_%1 = %1").arg(a);
-    out << "        self.name = name"
-        << "";
-    for (int n = 0; out.size() < 1994; ++n) {
-        out << QStringLiteral("    def method_%1(self, item, count=1):").arg(n)
-            << QStringLiteral("        \"\"\"Handles the item for step %1.\"\"\"").arg(n)
-            << "        total = 0"
-            << "        seen = collections.Counter()"
-            << "        for index in range(count):"
-            << "            key = os.path.join(self.name, str(item), str(index))"
-            << "            seen[key] += 1"
-            << "            if index % 3 == 0:"
-            << QStringLiteral("                total += index * %1").arg(n)
-            << "            elif index % 3 == 1:"
-            << "                total -= self.field_1"
-            << "            else:"
-            << "                total += len(key)"
-            << QStringLiteral("        self.field_%1 = total").arg(n % 20) << "        result = []"
-            << "        for key, value in sorted(seen.items()):"
-            << "            result.append((key, value, total))"
-            << "        return result"
-            << "";
-    }
-    out << "    def report(self):"
-        << "        self.";
-    return out.join(QLatin1Char('\n'));
-}
-
-QString scratchFolder() {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/korvane-bench-completion-XXXXXX"));
-    return dir.path();
-}
-
-// ---- Children that answer over a pipe ---------------------------------------------------------
-
-const char* const jediServerScript = R"PY(
-import json, sys
-import jedi
-print("ready", flush=True)
-for line in sys.stdin:
-    q = json.loads(line)
-    names = [c.name for c in jedi.Script(q["source"], path=q["path"] or None).complete(q["line"], q["column"])]
-    print(json.dumps(names), flush=True)
-)PY";
-
-QByteArray questionLine(const Question& q) {
-    QJsonObject object{
-        {"source", q.source}, {"line", qint64(q.line)}, {"column", qint64(q.column)}, {"path", q.path}};
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-}
-
-// A child started with its pipes; `ready` is the time from the start to its "ready" line.
-class ServerChild {
-public:
-    ServerChild(const QString& program, const QStringList& arguments) {
-        const Clock::time_point start = Clock::now();
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, arguments);
-        if (!m_process.waitForStarted(30000))
-            return;
-        const QByteArray line = readLine();
-        m_ok = line.trimmed() == "ready";
-        m_readyMs = msSince(start);
-    }
-    ~ServerChild() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    bool ok() const { return m_ok; }
-    double readyMs() const { return m_readyMs; }
-
-    // The answer's names, and the time from writing the question to reading the answer.
-    int ask(const Question& question, double* elapsedMs) {
-        const Clock::time_point start = Clock::now();
-        m_process.write(questionLine(question));
-        m_process.waitForBytesWritten(30000);
-        const QByteArray answer = readLine();
-        *elapsedMs = msSince(start);
-        return int(QJsonDocument::fromJson(answer).array().size());
-    }
-
-private:
-    QByteArray readLine() {
-        while (!m_process.canReadLine()) {
-            if (!m_process.waitForReadyRead(60000))
-                return {};
-        }
-        return m_process.readLine();
-    }
-
-    QProcess m_process;
-    bool m_ok = false;
-    double m_readyMs = 0;
-};
-
-std::unique_ptr<ServerChild> startJediChild() {
-    return std::make_unique<ServerChild>(
-        QStringLiteral("/usr/bin/python3"),
-        QStringList{QStringLiteral("-u"), QStringLiteral("-c"), QString::fromUtf8(jediServerScript)});
-}
-
-std::unique_ptr<ServerChild> startRunnerChild() {
-    return std::make_unique<ServerChild>(QCoreApplication::applicationFilePath(),
-                                         QStringList{QStringLiteral("--serve-runner")});
-}
-
-// ---- The embedded interpreter in this process -------------------------------------------------
-
-class NamingDelegate : public KVIgnoringCodeRunnerDelegate {
-public:
-    QString nameForCodeRunner(KVCodeRunner*) override { return QStringLiteral("COMPLETION"); }
-};
-
-// A runner whose interpreter has started and whose jedi preload has run.
-std::unique_ptr<KVPythonInterpreterRunner> readyRunner(NamingDelegate& delegate) {
-    auto runner = std::make_unique<KVPythonInterpreterRunner>(&delegate, QStringList{QStringLiteral("(Pdb)")},
-                                                              QStringLiteral("COMPLETION"));
-    QTest::qWaitFor([&] { return runner->isReady(); }, 60000);
-    runner->thread()->performSync([] {});
-    return runner;
-}
-
-KVPythonInterpreterRunner& sharedRunner() {
-    static NamingDelegate delegate;
-    static std::unique_ptr<KVPythonInterpreterRunner> runner = readyRunner(delegate);
-    return *runner;
 }
 
 int askRunner(KVPythonInterpreterRunner& runner, const Question& q) {
@@ -648,43 +523,11 @@ void BM_TypingWithTheListShown(benchmark::State& state) {
 }
 BENCHMARK(BM_TypingWithTheListShown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The resident memory of this process and every process below it, in megabytes.
-double residentMegabytesWithChildren() {
-    const auto rssOf = [](const QString& pid) {
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            return 0.0;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-        return 0.0;
-    };
-    QMap<QString, QString> parents;
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!pid.front().isDigit() || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            parents.insert(pid, QString::fromLatin1(fields.at(1)));
-    }
-    double total = 0;
-    QStringList pending{QString::number(QCoreApplication::applicationPid())};
-    while (!pending.isEmpty()) {
-        const QString pid = pending.takeFirst();
-        total += rssOf(pid);
-        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
-            if (it.value() == pid)
-                pending.append(it.key());
-    }
-    return total;
-}
-
 // The child's side of BM_FirstListAfterOpening: opens the window, waits `readingMs`, types
 // "os.path.is" at ten keys a second with the default pause, and prints the time from the first
 // key to the list, the time from making the window to the end of its first exposure (its first
-// paint), and the memory of the program and its children before the first key.
+// paint), the memory of the program and its children before the first key and at the first
+// paint, and the time from the end of the pause after the last key to the list.
 int firstList(int readingMs) {
     setSetting("LXAutocompletionEnabled", true);
     setSetting("LXAutocompletionFuzzyMatch", true);
@@ -700,17 +543,24 @@ int firstList(int readingMs) {
         QTest::qWait(readingMs);
     const double idle = residentMegabytesWithChildren();
     const Clock::time_point first = Clock::now();
+    Clock::time_point last;
     for (const char key : std::string("os.path.is")) {
+        last = Clock::now();
         QTest::keyClick(view, key);
         QTest::qWait(100);
     }
     const bool shown = waitFor([&] { return window.listShows(QStringLiteral("isabs(s)")); });
-    std::cout << (shown ? msSince(first) : -1.0) << ' ' << firstPaint << ' ' << idle << std::endl;
+    // The list cannot come before the pause after the last key has passed.
+    const double afterPause = msSince(last) - 500;
+    std::cout << (shown ? msSince(first) : -1.0) << ' ' << firstPaint << ' ' << idle << ' '
+              << timingApp()->residentAtFirstExposure() << ' ' << afterPause << std::endl;
     return 0;
 }
 
 void BM_FirstListAfterOpening(benchmark::State& state) {
     double idle = 0;
+    double beforeInterpreter = 0;
+    double afterPause = 0;
     double firstPaint = 0;
     for (auto _ : state) {
         QProcess child;
@@ -722,16 +572,22 @@ void BM_FirstListAfterOpening(benchmark::State& state) {
             return;
         }
         const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-        if (figures.size() != 3 || figures.first().toDouble() < 0) {
+        if (figures.size() != 5 || figures.first().toDouble() < 0) {
             state.SkipWithError("the list never showed");
             return;
         }
         state.SetIterationTime(figures.first().toDouble() / 1000);
         firstPaint += figures.at(1).toDouble();
-        idle += figures.last().toDouble();
+        idle += figures.at(2).toDouble();
+        beforeInterpreter += figures.at(3).toDouble();
+        afterPause += figures.at(4).toDouble();
     }
     state.counters["first_paint_ms"] = firstPaint / double(state.iterations());
     state.counters["idle_rss_mb"] = idle / double(state.iterations());
+    state.counters["after_pause_ms"] = afterPause / double(state.iterations());
+    // The interpreter, jedi and what the first question needs loaded; the window's own growth
+    // between its first paint and the first key is part of it.
+    state.counters["interpreter_rss_mb"] = (idle - beforeInterpreter) / double(state.iterations());
     state.SetLabel(state.range(0) ? "typed after a second of reading" : "typed as the window appears");
 }
 BENCHMARK(BM_FirstListAfterOpening)

@@ -30,6 +30,7 @@
 #include <set>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -363,9 +364,9 @@ PyObject* callInModule(const QString& name, const QString& module, const QVarian
 } // namespace
 
 KVPythonInterpreterRunner::KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts,
-                                                     QString name, Start start)
-    : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name)), m_start(start) {
-    initializePython(start);
+                                                     QString name)
+    : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name)) {
+    initializePython();
 }
 
 KVPythonInterpreterRunner::~KVPythonInterpreterRunner() {
@@ -420,28 +421,26 @@ QString KVPythonInterpreterRunner::resourcesFolderPath() {
     return folder;
 }
 
-void KVPythonInterpreterRunner::initializePython(Start start) {
+void KVPythonInterpreterRunner::initializePython() {
     KVCodeRunnerDelegate* runnerDelegate = delegate();
     KORVANE_ASSERT(runnerDelegate, platform::InternalInconsistency,
                    "the completion runner needs a delegate that names it", return );
     m_thread = std::make_unique<ZRRunLoopThread>(runnerDelegate->nameForCodeRunner(this));
     m_thread->start();
     const QString folder = resourcesFolderPath();
-    m_thread->performAsyncCompletion(
-        [this, folder](std::optional<platform::Error>&) {
-            addEnvPathForKey(folder, QStringLiteral("PYTHONPATH"));
-            m_threadTid.store(::gettid());
+    m_thread->performAsync([this, folder](std::optional<platform::Error>&) {
+        addEnvPathForKey(folder, QStringLiteral("PYTHONPATH"));
+        m_threadTid.store(::gettid());
+        m_started = acquireInterpreter();
+        // Only now may the application's end interrupt this thread: an interrupt that reached
+        // the interpreter's own start (its import of site) would leave it unusable.
+        if (m_started)
             m_threadIdent.store(PyThread_get_thread_ident());
-            m_started = acquireInterpreter();
-            return QVariant();
-        },
-        [this, start](const QVariant&, const std::optional<platform::Error>&) {
-            if (start == Start::ImportsOnly)
-                importCompletionModules();
-            else if (!m_ready)
-                initializeCompletions();
-        },
-        m_context.get());
+        return QVariant();
+    });
+    // Right behind the start on the thread: a hop through the main queue in between would
+    // wait for whatever the main thread paints meanwhile.
+    initializeCompletions();
 }
 
 void KVPythonInterpreterRunner::finalizePython() {
@@ -604,46 +603,32 @@ bool KVPythonInterpreterRunner::instantiateClassInModuleWithArgs(const QString& 
 }
 
 void KVPythonInterpreterRunner::initializeCompletions() {
-    if (!m_thread)
+    if (!m_thread || m_ready)
         return;
     QVariantList modules;
     for (const QString& name : completionModules())
         modules.append(name);
     m_thread->performAsync([this, modules](std::optional<platform::Error>&) {
-        const QVariant answer = callFunctionInModuleWithArgs(QStringLiteral("preload_module"),
-                                                             QStringLiteral("jedi.api"), modules);
-        if (isNumber(answer) && answer.toLongLong() != 0)
-            logLine(QStringLiteral("initialize completions failed"));
-        // The application's completion module too, so that the first question finds it loaded.
-        if (m_started) {
+        if (!m_started)
+            return QVariant();
+        {
+            // Pure imports, interruptible like any Python code: nothing here waits for another
+            // process, so a window closed meanwhile never holds the application's end.
             InterpreterUse use;
             PyRef(importModule(QStringLiteral("complete")));
             m_imported.store(true);
         }
+        const QVariant answer =
+            callFunctionInModuleWithArgs(QStringLiteral("preload"), QStringLiteral("complete"), modules);
+        if (!isNumber(answer) || answer.toLongLong() != 0)
+            logLine(QStringLiteral("initialize completions failed"));
+        // Loading leaves much freed memory behind (the parser's passes over the built-in
+        // names); the window idles until the first key, so it goes back to the system now.
+        ::malloc_trim(0);
+        m_preloaded.store(true);
         return QVariant();
     });
     m_ready = true;
-}
-
-void KVPythonInterpreterRunner::preloadCompletions() {
-    if (m_start == Start::ImportsOnly && !m_ready)
-        initializeCompletions();
-}
-
-void KVPythonInterpreterRunner::importCompletionModules() {
-    if (!m_thread)
-        return;
-    // Pure imports: nothing here waits for another process, so a window closed meanwhile
-    // never holds the application's end.
-    m_thread->performAsync([this](std::optional<platform::Error>&) {
-        if (m_started) {
-            InterpreterUse use;
-            PyRef(importModule(QStringLiteral("jedi")));
-            PyRef(importModule(QStringLiteral("complete")));
-            m_imported.store(true);
-        }
-        return QVariant();
-    });
 }
 
 QVariant KVPythonInterpreterRunner::completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(

@@ -44,14 +44,10 @@ struct KVCompletionQuestion {
 // ends; runners on several threads share it, one question at a time.
 class KVPythonInterpreterRunner : public KVBaseCodeRunner {
 public:
-    // What the start does besides starting the interpreter: jedi's preload too (which starts
-    // jedi's helper process), or only the imports of jedi and the completion module, leaving
-    // the preload to preloadCompletions().
-    enum class Start { WithPreload, ImportsOnly };
-    // Starts the thread and, on it, the interpreter. The delegate must answer
+    // Starts the thread and, on it, the interpreter, then loads jedi and the completion module
+    // and what the first question needs (initializeCompletions). The delegate must answer
     // nameForCodeRunner().
-    KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name,
-                              Start start = Start::WithPreload);
+    KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name);
     ~KVPythonInterpreterRunner() override;
 
     // Puts `path` in front of the colon-separated list in the environment variable `key`,
@@ -99,12 +95,10 @@ public:
 
     // The modules jedi preloads: "django".
     QStringList completionModules() const { return {QStringLiteral("django")}; }
-    // On the thread, without waiting: jedi's preload of completionModules(), then the import of the
-    // completion module.
+    // On the thread, without waiting: imports the completion module (and jedi with it), then
+    // has it load completionModules() and the built-in names in this process; no other
+    // process is started for it.
     void initializeCompletions() override;
-    // On the thread, without waiting: jedi's preload for a runner started with the imports
-    // only, unless it has been handed in already.
-    void preloadCompletions();
 
     QVariant completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
         const QString& source, quint64 line, quint64 col, const QString& path, quint64 lineStartIndex,
@@ -136,15 +130,15 @@ public:
     static std::optional<KVFileLocation> locationFromDefinitionAnswer(const QVariant& answer);
 
     ZRRunLoopThread* thread() const { return m_thread.get(); }
-    // Whether the interpreter has started and jedi's preload has been handed in.
+    // Whether the interpreter's start and jedi's preload have been handed in.
     bool isReady() const { return m_ready; }
     // Whether the imports of jedi and the completion module have run; set on the thread.
     bool hasImportedCompletionModules() const { return m_imported.load(); }
+    // Whether the preload has run; set on the thread.
+    bool hasPreloaded() const { return m_preloaded.load(); }
 
 private:
-    void initializePython(Start start);
-    // On the thread, without waiting: imports jedi and the completion module.
-    void importCompletionModules();
+    void initializePython();
     // Kills the processes the runners' threads started, and those that threads which have left
     // started, while they are still this process's children.
     static void endHelperProcesses(const std::vector<KVPythonInterpreterRunner*>& runners);
@@ -160,6 +154,6 @@ private:
     std::atomic<pid_t> m_threadTid{0};           // the system's, once started
     bool m_finalized = false;
     bool m_ready = false;
-    Start m_start = Start::WithPreload;
     std::atomic<bool> m_imported{false};
+    std::atomic<bool> m_preloaded{false};
 };

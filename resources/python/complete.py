@@ -9,9 +9,15 @@ here. Answers never raise: a position or source jedi cannot handle answers an
 empty list or None.
 """
 
+import gc
+import importlib.machinery
 import os
+import sys
+import sysconfig
 
 import jedi
+from jedi.api.environment import InterpreterEnvironment
+from jedi.inference.compiled.subprocess import InferenceStateSameProcess
 
 
 def _text(value):
@@ -221,8 +227,94 @@ def _new_template(completion, source_path, path):
     return _signature_template(completion)
 
 
-def _script(source, path):
-    return jedi.Script(_text(source), path=_text(path) or None)
+# jedi answers in this process rather than through its helper process: a question costs no
+# round trips to another process, and nothing waits on another process's answer, so the
+# application's end can always interrupt a question. What the helper protects against is an
+# extension module that crashes while jedi imports it to inspect it: the interpreter's own
+# library's extensions are imported here (they are what the interpreter itself runs on); any
+# other one (an installed package's) is refused here, and a question that needed one is asked
+# again of jedi's helper process, which imports it there.
+
+
+def _own_library_folders():
+    folders = {sysconfig.get_paths().get(key) for key in ("stdlib", "platstdlib")}
+    return tuple(os.path.join(os.path.realpath(folder), "") for folder in folders if folder)
+
+
+_OWN_LIBRARY_FOLDERS = _own_library_folders()
+_inspectable = {}
+
+
+def _module_origin(dotted_name, sys_path):
+    """The file the module would be loaded from, found without importing anything; None when
+    it is not found."""
+    path = sys_path
+    spec = None
+    for part in dotted_name.split("."):
+        if spec is not None:
+            path = spec.submodule_search_locations
+            if not path:
+                return None
+        spec = importlib.machinery.PathFinder.find_spec(part, list(path) if path is not None else None)
+        if spec is None:
+            return None
+    return spec.origin
+
+
+def _inspectable_here(dotted_name, sys_path):
+    """Whether the module may be imported in this process: built in, loaded already, or an
+    extension of the interpreter's own library (not of a package installed beside it)."""
+    if dotted_name in sys.modules or dotted_name in sys.builtin_module_names:
+        return True
+    key = (dotted_name, tuple(sys_path or ()))
+    known = _inspectable.get(key)
+    if known is None:
+        try:
+            origin = _module_origin(dotted_name, sys_path)
+        except Exception:
+            origin = None
+        origin = os.path.realpath(origin) if origin else ""
+        known = (origin.startswith(_OWN_LIBRARY_FOLDERS) and "-packages" + os.sep not in origin)
+        _inspectable[key] = known
+    return known
+
+
+class _Refusals:
+    """Modules refused since the question began."""
+    names = []
+
+
+class _GuardedSameProcess(InferenceStateSameProcess):
+    def load_module(self, dotted_name, sys_path=None, **kwargs):
+        if not _inspectable_here(dotted_name, sys_path):
+            _Refusals.names.append(dotted_name)
+            return None
+        return InferenceStateSameProcess.__getattr__(self, "load_module")(
+            dotted_name=dotted_name, sys_path=sys_path, **kwargs)
+
+
+class _InProcessEnvironment(InterpreterEnvironment):
+    def get_inference_state_subprocess(self, inference_state):
+        return _GuardedSameProcess(inference_state)
+
+
+_IN_PROCESS = _InProcessEnvironment()
+# None: jedi's own choice, its helper process.
+_HELPER = None
+
+
+def _script(source, path, environment=_IN_PROCESS):
+    return jedi.Script(_text(source), path=_text(path) or None, environment=environment)
+
+
+def _answered(answer):
+    """answer(environment) in this process, or, when it needed an extension module that is
+    only inspected in jedi's helper process, there."""
+    _Refusals.names = []
+    result = answer(_IN_PROCESS)
+    if not _Refusals.names:
+        return result
+    return answer(_HELPER)
 
 
 # Set by the application while it ends: its questions are given up, not asked again.
@@ -240,17 +332,8 @@ def _asked(question):
         return question()
 
 
-def findCompletions(source, line, col, path, lineStartIndex, insertionIndex, selectionIndex):
-    """The completion texts at the caret: a list of str."""
-    source = _text(source)
-    # The caret index is exact; the line and column serve when it is not usable.
-    position = _position_of_index(source, selectionIndex) or _position(source, line, col)
-    if position is None:
-        return []
-    try:
-        completions = _asked(lambda: _script(source, path).complete(*position))
-    except Exception:
-        return []
+def _completions(source, position, path, environment):
+    completions = _asked(lambda: _script(source, path, environment).complete(*position))
     # The edited file's own functions are read from its text, unless a stub beside it (which
     # jedi prefers) has the say.
     source_path = _text(path) or None
@@ -265,6 +348,28 @@ def findCompletions(source, line, col, path, lineStartIndex, insertionIndex, sel
     return answer
 
 
+def findCompletions(source, line, col, path, lineStartIndex, insertionIndex, selectionIndex):
+    """The completion texts at the caret: a list of str."""
+    source = _text(source)
+    # The caret index is exact; the line and column serve when it is not usable.
+    position = _position_of_index(source, selectionIndex) or _position(source, line, col)
+    if position is None:
+        return []
+    try:
+        return _answered(lambda environment: _completions(source, position, path, environment))
+    except Exception:
+        return []
+
+
+def _definition(source, position, path, environment):
+    names = _asked(lambda: _script(source, path, environment).goto(*position, follow_imports=True))
+    for name in names:
+        if name.in_builtin_module() or name.module_path is None or name.line is None:
+            continue
+        return "%s:%d" % (name.module_path, name.line)
+    return None
+
+
 def findDefinition(source, line, col, path):
     """'path:line' of the definition of the name at the position, or None."""
     source = _text(source)
@@ -272,11 +377,17 @@ def findDefinition(source, line, col, path):
     if position is None:
         return None
     try:
-        names = _asked(lambda: _script(source, path).goto(*position, follow_imports=True))
+        return _answered(lambda environment: _definition(source, position, path, environment))
     except Exception:
         return None
-    for name in names:
-        if name.in_builtin_module() or name.module_path is None or name.line is None:
-            continue
-        return "%s:%d" % (name.module_path, name.line)
-    return None
+
+
+def preload(*modules):
+    """Loads what the first question needs (the built-in names, the modules given) in this
+    process; never starts jedi's helper process. 0 when done."""
+    for module in modules + ("os",):
+        text = "import %s as x; x." % module
+        _Refusals.names = []
+        _script(text, None).complete(1, len(text))
+    gc.collect()  # the loading's cycles, before the window idles
+    return 0

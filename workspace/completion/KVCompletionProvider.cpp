@@ -447,7 +447,7 @@ void KVCompletionProvider::prepareInterpreterOnceShown(QWidget* window) {
         return;
     m_windowToBeShown = window;
     if (window->windowHandle() && window->windowHandle()->isExposed()) {
-        startInterpreterWithImportsOnly();
+        startInterpreter();
         return;
     }
     // The native window exists once the widget is shown; its exposure is where it is painted.
@@ -466,7 +466,7 @@ bool KVCompletionProvider::eventFilter(QObject* watched, QEvent* event) {
                shown->windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
         // After this exposure's painting, which runs as the event is handled.
-        platform::runOnMainQueueAfter(0, this, [this] { startInterpreterWithImportsOnly(); });
+        platform::runOnMainQueueAfter(0, this, [this] { startInterpreter(); });
     }
     // The first key pressed in a source editor: the user is about to type, and the first list
     // should not wait for the interpreter to start or jedi to load.
@@ -478,17 +478,14 @@ bool KVCompletionProvider::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void KVCompletionProvider::startInterpreterWithImportsOnly() {
+void KVCompletionProvider::startInterpreter() {
     if (m_windowToBeShown) {
         m_windowToBeShown->removeEventFilter(this);
         if (QWindow* handle = m_windowToBeShown->windowHandle())
             handle->removeEventFilter(this);
     }
     m_windowToBeShown.clear();
-    if (!m_runner)
-        m_runner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
-                                                               QStringLiteral("COMPLETION"),
-                                                               KVPythonInterpreterRunner::Start::ImportsOnly);
+    runner();
 }
 
 void KVCompletionProvider::prepareInterpreter() {
@@ -499,8 +496,6 @@ KVPythonInterpreterRunner* KVCompletionProvider::runner() {
     if (!m_runner)
         m_runner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
                                                                QStringLiteral("COMPLETION"));
-    else
-        m_runner->preloadCompletions();
     return m_runner.get();
 }
 

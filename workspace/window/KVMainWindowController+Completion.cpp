@@ -1,29 +1,13 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// What the completion provider asks of the window, and the documentation look-up command.
+// The documentation look-up command.
 #include "workspace/window/KVMainWindowController.h"
 
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
-#include "toolkit/tabs/WTTabModel.h"
 #include "workspace/completion/KVCompletionProvider.h"
-#include "workspace/web/KVWebTab.h"
-
-QString KVMainWindowController::selectedTabFilePath() const {
-    return absolutePathForTabModel(selectedTabModel());
-}
-
-bool KVMainWindowController::openWebTabWithFindTerm(const QString& address, const QString& findTerm,
-                                                    platform::Error* error) {
-    if (!addTabWithContentsOfURLString(address, KVTabModelTypeWebLocation, error))
-        return false;
-    const WTTabModel* selected = selectedTabModel();
-    if (auto* web = selected ? qobject_cast<KVWebTab*>(selected->representedObject()) : nullptr)
-        web->setInitialFindPanelTerm(findTerm);
-    return true;
-}
 
 void KVMainWindowController::lookUpInDocumentation(QObject*) {
     LXViewController* editor = selectedSourceViewController();

@@ -90,7 +90,7 @@ KVMainWindowController::KVMainWindowController(const QString& windowNibName)
 }
 
 void KVMainWindowController::init() {
-    m_completionProvider = std::make_unique<KVCompletionProvider>(*this);
+    m_completionProvider = std::make_unique<KVCompletionProvider>(m_completionAdapter);
     m_runCoordinator = std::make_unique<KVRunCoordinator>(*this);
     connect(m_runCoordinator.get(), &KVRunCoordinator::stateChanged, this, [this] { runStateDidChange(); });
     m_breakpointSync.setRunCoordinator(m_runCoordinator.get());

@@ -15,7 +15,6 @@
 #include "toolkit/controllers/ZRViewController.h"
 #include "toolkit/split/IDEUberView.h"
 #include "toolkit/windows/WTMainWindowController.h"
-#include "workspace/completion/KVCompletionHost.h"
 #include "workspace/filesystem/KVFilesystemViewControllerDelegate.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 #include "workspace/layout/KVMidContainerView.h"
@@ -27,6 +26,7 @@
 #include "workspace/toolbar/KVToolbarProgressItem.h"
 #include "workspace/toolbar/KVToolbarStatusItem.h"
 #include "workspace/window/KVBreakpointSync.h"
+#include "workspace/window/KVCompletionAdapter.h"
 #include "workspace/window/KVFindPaneAdapter.h"
 #include "workspace/window/KVNavigatorAdapter.h"
 #include "workspace/window/KVNavigatorHost.h"
@@ -122,7 +122,8 @@ struct KVMainWindowControllerHooks {
 //   KVTabTransfer                           unsaved text passed between the project's windows
 //   KVCompletionProvider                    completion candidates and look-ups: the text
 //                                           views' list source and delegate (through
-//                                           KVCompletionHost)
+//                                           KVCompletionHost, which KVCompletionAdapter
+//                                           answers from KVSourceTabsHost)
 //   KVRunCoordinator                        runs and the debugger: the run and debug commands,
 //                                           the runner's, strategies', console's and stack
 //                                           navigator's answers (through KVRunHost)
@@ -131,7 +132,6 @@ class KVMainWindowController : public WTMainWindowController,
                                public KVWindowLayoutHost,
                                public KVToolbarHost,
                                public KVRunHost,
-                               public KVCompletionHost,
                                public KVNavigatorHost {
     Q_OBJECT
 
@@ -323,7 +323,7 @@ public:
     // Gives an editor the grammar "py" with the shared theme manager's styles.
     void updateThemeInViewController(LXViewController* viewController);
 
-    void navigateToFileLocationInCurrentTab(const KVFileLocation& location) override;
+    void navigateToFileLocationInCurrentTab(const KVFileLocation& location);
     void navigateToFileLocationInCurrentTabAndSelectStoreInHistory(const KVFileLocation& location,
                                                                    bool select, bool store) override;
     void navigateToProjectSettings() override;
@@ -460,12 +460,6 @@ public:
     // The window's text views ask their candidates and look-ups of the completion provider.
     KVCompletionProvider& completionProvider() const { return *m_completionProvider; }
 
-    // KVCompletionHost (selectedSourceViewController and navigateToFileLocationInCurrentTab
-    // are the window's own)
-    QString selectedTabFilePath() const override;
-    bool openWebTabWithFindTerm(const QString& address, const QString& findTerm,
-                                platform::Error* error) override;
-
     QString documentationHomeURLString() const;
 
 public:
@@ -557,6 +551,11 @@ private:
     bool m_navigatorViewVisible = false;
     bool m_consoleViewVisible = false;
     bool m_canvasViewVisible = false;
+    // The provider's answers from the window; made before the provider, which holds it.
+    KVCompletionAdapter m_completionAdapter{
+        *this, [this](const QString& address, const QString& type, platform::Error* error) {
+            return addTabWithContentsOfURLString(address, type, error);
+        }};
     std::unique_ptr<KVCompletionProvider> m_completionProvider;
     QPointer<KVWindowContainerView> m_windowContainerView;
     QPointer<KVMidContainerView> m_midContainerView;

@@ -3,6 +3,7 @@
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
 
 #include "debug/runner/KVCodeRunnerDelegate.h"
+#include "tests/harness/InstalledExtensionModule.h"
 #include "tests/model/support/LogCapture.h"
 
 #include <QDir>
@@ -14,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -293,6 +297,59 @@ TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAModuleAttribute) {
     EXPECT_TRUE(names.contains(QStringLiteral("pardir")));
     for (const QString& name : names)
         EXPECT_TRUE(name.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive)) << name.toStdString();
+}
+
+TEST_F(KVPythonInterpreterRunnerTest, JediAnswersInThisProcessAndAsksItsHelperOnlyForAnInstalledExtension) {
+    pid_t tid = 0;
+    s_runner->thread()->performSync([&] { tid = ::gettid(); });
+    const auto helpers = [tid] {
+        QFile children(QStringLiteral("/proc/self/task/%1/children").arg(tid));
+        return children.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(children.readAll()).split(u' ', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    const auto ask = [](const QString& source) {
+        const quint64 end = quint64(source.size());
+        const quint64 lineStart = quint64(source.lastIndexOf(QLatin1Char('\n')) + 1);
+        return strings(s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+            source, 2, end - lineStart, QStringLiteral("/tmp/korvane-test.py"), lineStart, end, end));
+    };
+    const auto offers = [](const QStringList& names, const QString& name) {
+        return std::any_of(names.cbegin(), names.cend(),
+                           [&name](const QString& candidate) { return candidate.startsWith(name); });
+    };
+    const QStringList before = helpers();
+    // The interpreter's own library, its compiled modules too, is inspected in this process.
+    const struct {
+        const char* source;
+        const char* offered;
+    } ownLibrary[] = {
+        {"import os\nos.pa", "path"},
+        {"import math\nmath.fl", "floor("},
+        {"import _socket\n_socket.getho", "gethostname("},
+    };
+    for (const auto& probe : ownLibrary) {
+        const QStringList names = ask(QString::fromLatin1(probe.source));
+        EXPECT_TRUE(offers(names, QString::fromLatin1(probe.offered))) << probe.source;
+    }
+    EXPECT_EQ(helpers(), before) << "a process was started for the interpreter's own library";
+
+    // A compiled module of an installed package is inspected by jedi's helper process.
+    const korvane::testing::InstalledExtensionModule installed = korvane::testing::installedExtensionModule();
+    if (installed.module.isEmpty())
+        GTEST_SKIP() << "no installed package with a compiled module";
+    const QStringList names =
+        ask(QStringLiteral("import %1\n%1.%2").arg(installed.module, installed.name.left(2)));
+    EXPECT_TRUE(offers(names, installed.name)) << qPrintable(installed.module);
+    EXPECT_NE(helpers(), before);
+    QVariant inThisProcess;
+    s_runner->thread()->performSync([&] {
+        s_runner->evalString(
+            QStringLiteral("import sys, kvprobe\nkvprobe.loaded = [str(%1 in sys.modules)]\n")
+                .arg(QStringLiteral("'%1'").arg(installed.module)));
+        inThisProcess = s_runner->getObjectAttrInModule(QStringLiteral("loaded"), QStringLiteral("kvprobe"));
+    });
+    EXPECT_EQ(strings(inThisProcess), QStringList{QStringLiteral("False")}) << "it was imported here";
 }
 
 TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAfterNonAsciiTextAndOffersCallTemplates) {

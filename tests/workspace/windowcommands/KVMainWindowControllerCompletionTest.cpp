@@ -5,6 +5,7 @@
 #include "debug/views/KVReplViewController.h"
 #include "editor/completion/LXCompletionTextView.h"
 #include "platform/SettingsStore.h"
+#include "tests/harness/InstalledExtensionModule.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/web/KVWebViewController.h"
 
@@ -399,7 +400,7 @@ QStringList runningChildren() {
 
 } // namespace
 
-TEST_F(WindowCompletion, TheWindowOnScreenLoadsJediAndTheFirstKeyPressStartsItsHelper) {
+TEST_F(WindowCompletion, TheWindowOnScreenLoadsJediInThisProcessAndTheFirstKeyStartsNothingMore) {
     const QStringList before = runningChildren();
     const auto startedSince = [&before] {
         QStringList started;
@@ -410,41 +411,45 @@ TEST_F(WindowCompletion, TheWindowOnScreenLoadsJediAndTheFirstKeyPressStartsItsH
     };
     openProject();
     addTab(QStringLiteral("main.py"));
-    // Once the window is on screen, the interpreter starts and imports jedi and the completion
-    // module on its own thread; no process is started for it yet.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        provider().interpreter() && provider().interpreter()->hasImportedCompletionModules(), kWait);
+    // Once the window is on screen, the interpreter starts, imports jedi and the completion
+    // module and loads what the first question needs, on its own thread; no process is started.
+    QTRY_VERIFY_WITH_TIMEOUT(provider().interpreter() && provider().interpreter()->hasPreloaded(), kWait);
     KVPythonInterpreterRunner* const interpreter = provider().interpreter();
-    EXPECT_FALSE(interpreter->isReady());
-    interpreter->thread()->performSync([] {}); // the imports' piece is over
+    EXPECT_TRUE(interpreter->hasImportedCompletionModules());
+    EXPECT_TRUE(interpreter->isReady());
     EXPECT_EQ(startedSince(), QStringList());
 
-    // The first key press in a source editor hands jedi's preload to the same interpreter;
-    // jedi's helper runs once it is done.
+    // The first key press in a source editor finds it ready; the first question is answered
+    // in this process too.
     textView()->setSelectedRange({0, 0});
     QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
     EXPECT_EQ(provider().interpreter(), interpreter);
-    EXPECT_TRUE(interpreter->isReady());
-    interpreter->thread()->performSync([] {}); // the preload's piece is over
-    EXPECT_FALSE(runningChildren().isEmpty());
+    type(QStringLiteral("import os\nos.path.is"));
+    ASSERT_EQ(answerFor(QStringLiteral("is")), LXCompletionAnswer::Candidates);
+    EXPECT_EQ(startedSince(), QStringList());
 }
 
 TEST_F(WindowCompletion, AWindowClosedWhileJediWaitsForItsHelperLetsTheApplicationEndAtOnce) {
+    const korvane::testing::InstalledExtensionModule installed = korvane::testing::installedExtensionModule();
+    if (installed.module.isEmpty())
+        GTEST_SKIP() << "no installed package with a compiled module, so jedi starts no helper";
     setFuzzy(true);
     const QStringList before = runningChildren();
     openProject();
     addTab(QStringLiteral("main.py"));
-    // A compiled module's names come from jedi's helper process, which is then running.
-    type(QStringLiteral("import math\nmath.fl"));
-    ASSERT_EQ(answerFor(QStringLiteral("fl")), LXCompletionAnswer::Candidates);
-    // The helper stops answering (as one stuck or swapped out would), and the next question,
-    // about another compiled module, waits for it on the interpreter's thread.
+    // A compiled module of an installed package is inspected by jedi's helper process, which
+    // is then running.
+    const QString prefix = installed.name.left(2);
+    type(QStringLiteral("import %1\n%1.%2").arg(installed.module, prefix));
+    ASSERT_EQ(answerFor(prefix), LXCompletionAnswer::Candidates);
     const QStringList stopped = runningChildren();
+    ASSERT_NE(stopped, before);
+    // The helper stops answering (as one stuck or swapped out would), and the next question,
+    // about the same module in another text, waits for it on the interpreter's thread.
     for (const QString& child : stopped)
         ::kill(child.toInt(), SIGSTOP);
-    type(QStringLiteral("import cmath\ncmath.ph"));
-    ASSERT_EQ(provider().textViewAnswerForPrefix(textView(), QStringLiteral("ph")),
-              LXCompletionAnswer::Later);
+    type(QStringLiteral("import %1\n\n%1.%2").arg(installed.module, prefix));
+    ASSERT_EQ(provider().textViewAnswerForPrefix(textView(), prefix), LXCompletionAnswer::Later);
     m_document->close();
     m_document.reset();
 
@@ -468,6 +473,40 @@ TEST_F(WindowCompletion, AWindowClosedWhileJediWaitsForItsHelperLetsTheApplicati
     const QList<LXTrigger>& shown = provider().filteredData();
     EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const LXTrigger& trigger) {
         return trigger.string().startsWith(QStringLiteral("floor("));
+    }));
+}
+
+TEST_F(WindowCompletion, AWindowClosedWhileJediLoadsLetsTheApplicationEndAtOnce) {
+    const auto completionThreads = [] {
+        int count = 0;
+        for (const QString& task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("COMPLETION"))
+                ++count;
+        }
+        return count;
+    };
+    const int threadsBefore = completionThreads();
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    // Closed as soon as the interpreter is on its way, while it starts or loads jedi.
+    QTRY_VERIFY_WITH_TIMEOUT(provider().interpreter() != nullptr, kWait);
+    m_document->close();
+    m_document.reset();
+    // What the application does as it ends: it interrupts the load, ends the thread and
+    // returns; a thread left inside the interpreter would crash the exit.
+    KVPythonInterpreterRunner::finishRunnersLetGo();
+    EXPECT_EQ(completionThreads(), threadsBefore);
+
+    // The interpreter answers the next window, jedi loaded again where the load was cut off.
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    type(QStringLiteral("import os\nos.path.is"));
+    ASSERT_EQ(answerFor(QStringLiteral("is")), LXCompletionAnswer::Candidates);
+    const QList<LXTrigger>& shown = provider().filteredData();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const LXTrigger& trigger) {
+        return trigger.string().startsWith(QStringLiteral("isabs("));
     }));
 }
 
