@@ -7,12 +7,14 @@ them with, in one interleaved run on the same files, all of them real code:
   hl      korvane-hl (runs and --ansi) and KDE's kate-syntax-highlighter (-f ansi) on the first
           50,000 lines of the standard library's modules concatenated, _pydecimal.py,
           pydoc_data/topics.py and an empty file
-  find    korvane-find, ripgrep (rg -L, which follows links as korvane-find does) and grep -rn,
+  find    korvane-find, the window's way (korvane-find --pane: the engine as the find pane drives
+          it, the first 20,000 hits made and the others counted), ripgrep (rg -L, which follows
+          links as korvane-find does) and grep -rn,
           for "import" and the regular expressions def\\s+_\\w+\\( and [A-Z]\\w+Error (one that
           begins with a class), over copies of the standard
           library's .py files, of the whole /usr/lib/python3.11 (compiled files, libraries and
           data beside the sources) and of ten copies of that tree, and over an empty folder
-          (start-up); the hit counts of korvane-find and rg are compared
+          (start-up); the hit counts of korvane-find, the window's way and rg are compared
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
           its children after three seconds of idling
@@ -84,6 +86,15 @@ def run(cmd, stdout=None, timeout=600):
 def count_lines(cmd):
     out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     return out.count(b"\n")
+
+
+def pane_hits(cmd):
+    """The hits of korvane-find --pane, made or counted, as its --stats line gives them."""
+    err = subprocess.run(cmd[:1] + ["--stats"] + cmd[1:], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE).stderr
+    for line in err.decode(errors="replace").splitlines():
+        if " hits in " in line:
+            return int(line.split("korvane-find: ")[-1].split()[0])
+    return -1
 
 
 def ms(values):
@@ -187,6 +198,8 @@ def bench_find(args, work):
         for name, pattern, regex in patterns:
             work_name = f"{name}, {tree}"
             jobs.append((work_name, "korvane-find", [find] + (["--regex"] if regex else []) + [pattern, root]))
+            jobs.append((work_name, "korvane-find --pane",
+                         [find, "--pane"] + (["--regex"] if regex else []) + [pattern, root]))
             jobs.append((work_name, "rg -L -n", ["rg", "-L", "-n", "--no-heading", "-e", pattern, root]))
             jobs.append((work_name, "grep -rn", ["grep", "-rn"] + (["-E"] if regex else ["-F"]) + ["-e", pattern, root]))
     empty = os.path.join(work, "empty-folder")
@@ -196,18 +209,21 @@ def bench_find(args, work):
                ("empty folder", "grep -rn", ["grep", "-rn", "-F", "-e", "import", empty])]
     rows = interleaved(jobs + startup, args.rounds)
     table("Find in copies of the standard library", rows)
-    print("\nhits (lines printed, one per match) and ratios korvane-find / rg -L (p50 wall, p50 processor):")
+    print("\nhits (lines printed, one per match; the window's way counts those it does not make) and "
+          "ratios to rg -L (p50 wall, p50 processor) of korvane-find and of the window's way:")
     by = {(w, t): (walls, cpus) for w, t, walls, _, _, cpus in rows}
-    ratio = lambda work_name, k: (statistics.median(by[(work_name, "korvane-find")][k])
-                                  / max(statistics.median(by[(work_name, "rg -L -n")][k]), 1e-9))
-    print(f"  start-up (empty folder): {ratio('empty folder', 0):.2f}x wall, {ratio('empty folder', 1):.2f}x processor")
-    for i in range(0, len(jobs), 3):
+    ratio = lambda work_name, tool, k: (statistics.median(by[(work_name, tool)][k])
+                                        / max(statistics.median(by[(work_name, "rg -L -n")][k]), 1e-9))
+    both = lambda work_name, tool: f"{ratio(work_name, tool, 0):.2f}x wall, {ratio(work_name, tool, 1):.2f}x processor"
+    print(f"  start-up (empty folder): {both('empty folder', 'korvane-find')}")
+    for i in range(0, len(jobs), 4):
         work_name = jobs[i][0]
-        counts = [count_lines(jobs[i][2])] + [count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:])
-                                              for k in (1, 2)]
-        same = "equal" if counts[0] == counts[1] else "DIFFERENT"
-        print(f"  {work_name}: korvane-find {counts[0]}, rg {counts[1]} ({same}), grep {counts[2]}; "
-              f"{ratio(work_name, 0):.2f}x wall, {ratio(work_name, 1):.2f}x processor")
+        counts = [count_lines(jobs[i][2]), pane_hits(jobs[i + 1][2])] + [
+            count_lines(jobs[i + k][2][:1] + ["-o"] + jobs[i + k][2][1:]) for k in (2, 3)]
+        same = "equal" if counts[0] == counts[1] == counts[2] else "DIFFERENT"
+        print(f"  {work_name}: korvane-find {counts[0]}, window's way {counts[1]}, rg {counts[2]} ({same}), "
+              f"grep {counts[3]}; korvane-find {both(work_name, 'korvane-find')}; "
+              f"window's way {both(work_name, 'korvane-find --pane')}")
 
 
 def write_shapes(work):

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 // Find in project over a real tree: the Python standard library (/usr/lib/python3.11), with the
-// default exclude of compiled files; each text read from disk file by file as the window
-// controller gives it to the pane, or (the "Bytes" cases) read by the search itself, as
-// korvane-find does, where a literal in a UTF-8 file is found in its bytes. The "TenCopies"
+// default exclude of compiled files; searched as the find pane drives the engine (the first
+// 20,000 hits made, the others counted, as the pane shows them), or (the "Bytes" cases) as
+// korvane-find does, every hit made. Both read each file's bytes and search a UTF-8 file as
+// they are. The "TenCopies"
 // cases search ten copies of the whole library folder (sources, compiled files, libraries and data,
 // links kept as links), made in a temporary folder when they first run, as korvane-find searches a
 // large project: no excludes, each file read by the search itself.
-#include "model/encoding/KVFileEncodingDetector.h"
-#include "model/encoding/KVTextCoding.h"
 #include "model/patterns/KVPattern.h"
 #include "workspace/find/KVFindEngine.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -25,50 +23,29 @@ namespace {
 
 const QString root = QStringLiteral("/usr/lib/python3.11");
 
-std::optional<QString> readSource(const QString& path, platform::Error* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    const platform::StringEncoding encoding =
-        KVFileEncodingDetector::instance().stringEncodingForDataFromPath(bytes.left(15), path);
-    if (encoding == platform::NoStringEncoding)
-        return std::nullopt;
-    platform::Result<QString> text = KVDecodeText(bytes, encoding);
-    if (!text) {
-        platform::setError(error, text.error());
-        return std::nullopt;
-    }
-    return text.value();
-}
-
-// Searches `folder` for `text` as the window does (its files read by the window's reader) or as
-// korvane-find does (the engine reading each file's bytes), counting the hits, the files read
-// by the window's reader and the files with hits.
+// Searches `folder` for `text` as the window does (with the pane's limit of hits made) or as
+// korvane-find does (every hit made), counting the hits (made or counted) and the files with
+// hits made.
 void searchFolder(benchmark::State& state, const QString& folder, const QString& text, bool matchCase,
                   bool regex, const KVPatternList& excludes, bool fromWindow) {
     const KVFindParameters parameters =
         KVFindParameters::findParametersWithRootPathSearchTextReplaceTextMatchCaseUseRegex(
             folder, text, QString(), matchCase, regex);
     qint64 hits = 0;
-    qint64 filesRead = 0;
     qint64 filesWithHits = 0;
     for (auto _ : state) {
-        hits = filesRead = filesWithHits = 0;
+        hits = filesWithHits = 0;
         KVFindEngine::SearchCallbacks callbacks;
-        if (fromWindow)
-            callbacks.sourceForFile = [&](const QString& path, platform::Error* error) {
-                ++filesRead;
-                return readSource(path, error);
-            };
+        if (fromWindow) {
+            callbacks.hitLimit = KVFindEngine::ShownHitLimit;
+            callbacks.notShown = [&](const QString&, qsizetype more) { hits += more; };
+        }
         callbacks.deliver = [&](const QString&, const QList<KVFileLocation>& found) {
             ++filesWithHits;
             hits += found.size();
         };
         KVFindEngine::search(parameters, excludes, callbacks);
     }
-    if (fromWindow)
-        state.counters["files"] = double(filesRead);
     state.counters["files with hits"] = double(filesWithHits);
     state.counters["hits"] = double(hits);
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
-// korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT
+// korvane-find [--regex] [--ignore-case] [--stats] [--threads N] [--pane] TEXT ROOT
 //
 // Searches the files under ROOT (a folder or one file) as find in project does, and prints
 // each hit as "path:line:text of the line", files in the order the search delivers them. Files
 // it could not search are named on standard error with the reason; --stats adds the counts and
 // the search's own time there; --threads sets the number of worker threads (0, the default, for
-// one per processor, at most 4). Reads no user settings and writes none.
+// one per processor, at most 4); --pane searches as the find pane does, making and printing the
+// hits it shows and counting the others (in the hits of --stats). Reads no user settings and
+// writes none.
 #include "tools/output/KVBlockOutput.h"
 #include "workspace/find/KVFindEngine.h"
 
@@ -23,6 +25,7 @@ int main(int argc, char* argv[]) {
     bool regex = false;
     bool matchCase = true;
     bool stats = false;
+    bool pane = false;
     int threads = 0;
     QStringList operands;
     for (int i = 1; i < argc; ++i) {
@@ -35,14 +38,17 @@ int main(int argc, char* argv[]) {
             matchCase = false;
         else if (arg == "--stats")
             stats = true;
+        else if (arg == "--pane")
+            pane = true;
         else if (arg.startsWith("--") && arg.size() > 2)
             operands.clear(), operands << QString() << QString() << QString();
         else
             operands << QString::fromLocal8Bit(arg);
     }
     if (operands.size() != 2 || operands.at(0).isEmpty()) {
-        std::fputs("usage: korvane-find [--regex] [--ignore-case] [--stats] [--threads N] TEXT ROOT\n",
-                   stderr);
+        std::fputs(
+            "usage: korvane-find [--regex] [--ignore-case] [--stats] [--threads N] [--pane] TEXT ROOT\n",
+            stderr);
         return 2;
     }
     const KVFindParameters parameters =
@@ -57,12 +63,23 @@ int main(int argc, char* argv[]) {
     qint64 files = 0;
     qint64 hits = 0;
     qint64 skipped = 0;
+    QString lastDelivered;
     KVBlockOutput out;
     KVFindEngine::SearchCallbacks callbacks;
     callbacks.threads = threads;
+    if (pane) {
+        callbacks.hitLimit = KVFindEngine::ShownHitLimit;
+        // A file's hits past the limit come after those shown of it, if any.
+        callbacks.notShown = [&](const QString& path, qsizetype more) {
+            hits += more;
+            if (path != lastDelivered)
+                ++files;
+        };
+    }
     callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& found) {
         ++files;
         hits += found.size();
+        lastDelivered = path;
         const QByteArray name = path.toUtf8();
         for (const KVFileLocation& hit : found) {
             // The preview is "  12: the line"; the line without its end is printed.

@@ -37,23 +37,34 @@ bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);
 // The files are read and searched on a pool of worker threads; `deliver` gets each file that
 // has hits, in the order of the walk, on the calling thread, as soon as it and every file
 // before it are done. A literal, or the plain text a regular expression's every match begins
-// with, that a file's bytes cannot hold skips that file without decoding it.
+// with or must hold, that a file's bytes cannot hold skips that file without decoding it.
 //
-// `sourceForFile`, when set, gives the text of each file that may hold hits (none with an
-// error when it cannot, and the engine then tries the coding line below); it is called from
-// the worker threads, several at a time. When it is not set the engine decodes the file itself in its
-// detected encoding (a byte-order mark, the encoding attribute, UTF-8), and a Python file whose bytes are not
-// that encoding in the coding declaration of its first two lines. `skipped` gets, on the calling thread and
-// in walk order, each file that could not be searched and why. A set `cancelled` flag stops before the next
-// file.
+// Each file is read and decoded by the engine in its detected encoding (a byte-order mark, the
+// encoding attribute, UTF-8), and a Python file whose bytes are not that encoding in the coding
+// declaration of its first two lines; a UTF-8 file is searched in its bytes as they are.
+// `unsavedText`, when set, is asked first for each file, from the worker threads several at a
+// time: a text it gives (the file's unsaved text in an editor) is searched instead of the file.
+// `skipped` gets, on the calling thread and in walk order, each file that could not be searched
+// and why. A set `cancelled` flag stops before the next file.
+//
+// With a `hitLimit`, only the first that many hits of the whole search (in walk order) are made
+// and delivered; `notShown` gets, in walk order, each file's count of the hits past the limit,
+// which are counted but not made, so that a search of any size keeps bounded memory.
 struct SearchCallbacks {
-    std::function<std::optional<QString>(const QString& path, platform::Error* error)> sourceForFile;
+    std::function<std::optional<QString>(const QString& path)> unsavedText;
     std::function<void(const QString& path, const QList<KVFileLocation>& hits)> deliver;
+    std::function<void(const QString& path, qsizetype hits)> notShown;
     std::function<void(const QString& path, const QString& reason)> skipped;
     const std::atomic<bool>* cancelled = nullptr;
     // Worker threads; 0 for one per processor (at most 4).
     int threads = 0;
+    // The hits made in full; 0 for all of them.
+    qsizetype hitLimit = 0;
 };
+// The hits the find pane shows of one search; those past it are counted ("N more not shown"),
+// so that the memory a search takes and the rows of its results stay bounded.
+constexpr qsizetype ShownHitLimit = 20000;
+
 void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
             const SearchCallbacks& callbacks);
 

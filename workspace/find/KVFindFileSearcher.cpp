@@ -14,12 +14,15 @@ KVFindFileSearcher::Buffers::~Buffers() {
 }
 
 KVFindFileSearcher::KVFindFileSearcher(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
-                                       SourceForFile sourceForFile)
-    : m_parameters(parameters), m_pattern(pattern), m_sourceForFile(std::move(sourceForFile)),
+                                       UnsavedText unsavedText)
+    : m_parameters(parameters), m_pattern(pattern), m_unsavedText(std::move(unsavedText)),
       m_leading(parameters.useRegex()
                     ? KVFindRegexLiteral::leadingLiteral(parameters.searchText(), parameters.matchCase())
                     : QString()),
-      m_filter(parameters, m_leading) {
+      m_required(parameters.useRegex() && m_leading.isEmpty()
+                     ? KVFindRegexLiteral::requiredLiteral(parameters.searchText()).toLatin1()
+                     : QByteArray()),
+      m_filter(parameters, m_leading, QString::fromLatin1(m_required)) {
     if (!parameters.useRegex() || !m_leading.isEmpty())
         return;
     if (const std::optional<std::bitset<256>> first =
@@ -33,7 +36,21 @@ KVFindFileSearcher::KVFindFileSearcher(const KVFindParameters& parameters, const
 }
 
 QList<KVFileLocation> KVFindFileSearcher::searchFile(const QString& path, bool regular, Buffers& buffers,
-                                                     QString* reason) const {
+                                                     QString* reason,
+                                                     KVFindTextSearch::HitCount& count) const {
+    count.found = 0;
+    // A file with unsaved text is searched in that text, as the editor shows it.
+    if (m_unsavedText) {
+        if (const std::optional<QString> text = m_unsavedText(path))
+            return KVFindTextSearch::hitsWithPattern(m_parameters, m_pattern, m_leading, path, *text,
+                                                     &buffers.matcher, &count);
+    }
+    return searchBytes(path, regular, buffers, reason, count);
+}
+
+QList<KVFileLocation> KVFindFileSearcher::searchBytes(const QString& path, bool regular, Buffers& buffers,
+                                                      QString* reason,
+                                                      KVFindTextSearch::HitCount& count) const {
     QByteArray& buffer = buffers.bytes;
     QString& reusedText = buffers.text;
     std::unique_ptr<icu::RegexMatcher>& matcher = buffers.matcher;
@@ -55,45 +72,48 @@ QList<KVFileLocation> KVFindFileSearcher::searchFile(const QString& path, bool r
     const std::size_t firstPlace = m_filter.mayHold(bytes, encoding);
     if (firstPlace == KVFindUtf8Text::npos)
         return {};
-    // A UTF-8 file: a literal, or a regular expression with a leading text, is looked for in
-    // its bytes, the text made for the hits alone; else the text is decoded into memory kept
-    // from file to file.
-    if (!m_sourceForFile && encoding == platform::UTF8StringEncoding) {
+    // A UTF-8 file: a literal, or a regular expression with a leading or a required text or a
+    // leading class, is looked for in its bytes, the text made for the hits alone; else the text
+    // is decoded into memory kept from file to file.
+    if (encoding == platform::UTF8StringEncoding) {
         if (m_filter.searchesBytes()) {
             KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
             if (utf8.isValid() && (m_parameters.matchCase() || utf8.isAscii()))
                 return KVFindTextSearch::literalHitsInUtf8(path, utf8, m_filter.needle(),
-                                                           !m_parameters.matchCase(), firstPlace);
-        } else if (m_pattern && (!m_leading.isEmpty() || m_firstBytes)) {
-            // An expression is tried only where its matches can begin: at its leading text, or at
-            // the characters of its leading class.
+                                                           !m_parameters.matchCase(), firstPlace, &count);
+        } else if (m_pattern && (!m_leading.isEmpty() || !m_required.isEmpty() || m_firstBytes)) {
+            // An expression is tried only where its matches can be: at its leading text, on the
+            // lines of its required text, or at the characters of its leading class.
             KVFindUtf8Text utf8(bytes.constData(), std::size_t(bytes.size()));
-            if (utf8.isValid()) {
-                const KVFindTextSearch::RegexStart begins{m_filter.needle(),
-                                                          m_firstBytes ? &*m_firstBytes : nullptr};
-                return KVFindTextSearch::regexHitsInUtf8(path, utf8, *m_pattern, begins, firstPlace,
-                                                         buffers.utf8, matcher);
+            // Without match case a letter beyond ASCII may fold onto the required text's: only a
+            // file of ASCII alone is searched for it in either case.
+            const bool required = !m_required.isEmpty() && (m_parameters.matchCase() || utf8.isAscii());
+            if (utf8.isValid() && (!m_leading.isEmpty() || required || m_firstBytes)) {
+                KVFindTextSearch::RegexStart begins;
+                if (required) {
+                    begins.required = m_filter.needle();
+                    begins.foldRequired = !m_parameters.matchCase();
+                } else {
+                    begins.leading = m_leading.isEmpty() ? QByteArray() : m_filter.needle();
+                    begins.firstBytes = m_firstBytes ? &*m_firstBytes : nullptr;
+                }
+                // The first place of the required text, or 0 when the filter could not look.
+                std::size_t from = firstPlace;
+                if (required && from == 0)
+                    from = utf8.find(begins.required, 0, begins.foldRequired);
+                if (from == KVFindUtf8Text::npos)
+                    return {};
+                return KVFindTextSearch::regexHitsInUtf8(path, utf8, *m_pattern, begins, from, buffers.utf8,
+                                                         matcher, &count);
             }
         }
         if (KVFindUtf8Text::decodeStrict(bytes, reusedText))
             return KVFindTextSearch::hitsWithPattern(m_parameters, m_pattern, m_leading, path, reusedText,
-                                                     &matcher);
+                                                     &matcher, &count);
     }
-    std::optional<QString> text;
-    if (m_sourceForFile) {
-        platform::Error error;
-        text = m_sourceForFile(path, &error);
-        // A text the source could not decode may still be searched in the encoding its
-        // coding line names; else the source's reason is the one given.
-        if (!text && !error.failureReason.isEmpty()) {
-            text = KVFindEngine::textInDeclaredEncoding(bytes, path);
-            if (!text)
-                *reason = QStringLiteral("“%1” was not searched: %2").arg(path, error.description());
-        }
-    } else {
-        text = KVFindEngine::searchableText(bytes, path, reason);
-    }
+    const std::optional<QString> text = KVFindEngine::searchableText(bytes, path, reason);
     if (!text)
         return {};
-    return KVFindTextSearch::hitsWithPattern(m_parameters, m_pattern, m_leading, path, *text, &matcher);
+    return KVFindTextSearch::hitsWithPattern(m_parameters, m_pattern, m_leading, path, *text, &matcher,
+                                             &count);
 }

@@ -6,6 +6,7 @@
 #include "workspace/find/KVFindEngine.h"
 #include "workspace/find/KVFindLiteralFilter.h"
 #include "workspace/find/KVFindParameters.h"
+#include "workspace/find/KVFindTextSearch.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +24,7 @@
 // by every searching thread; each thread brings its own buffers.
 class KVFindFileSearcher {
 public:
-    using SourceForFile = decltype(KVFindEngine::SearchCallbacks::sourceForFile);
+    using UnsavedText = decltype(KVFindEngine::SearchCallbacks::unsavedText);
 
     // Each searching thread's bytes and text, in memory kept from one file to the next.
     struct Buffers {
@@ -38,20 +39,26 @@ public:
     };
 
     // `pattern` is the compiled expression of a regex search (it must outlive this); a set
-    // `sourceForFile` gives the text of a file that may hold hits in place of the engine's decoding.
+    // `unsavedText` gives the text of a file that is searched in place of the file.
     KVFindFileSearcher(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
-                       SourceForFile sourceForFile);
+                       UnsavedText unsavedText);
 
     // The file's hits; none, with `reason` set, when it could not be searched. `regular`: the walk
-    // saw a regular file.
-    QList<KVFileLocation> searchFile(const QString& path, bool regular, Buffers& buffers,
-                                     QString* reason) const;
+    // saw a regular file. `count` gives how many hits are made and gets how many there are.
+    QList<KVFileLocation> searchFile(const QString& path, bool regular, Buffers& buffers, QString* reason,
+                                     KVFindTextSearch::HitCount& count) const;
 
 private:
+    QList<KVFileLocation> searchBytes(const QString& path, bool regular, Buffers& buffers, QString* reason,
+                                      KVFindTextSearch::HitCount& count) const;
+
     const KVFindParameters& m_parameters;
     const icu::RegexPattern* m_pattern;
-    const SourceForFile m_sourceForFile;
+    const UnsavedText m_unsavedText;
     const QString m_leading; // the text every match of the expression begins with, if any
+    // Without a leading text, a text every match holds on the one line it lies on (ASCII; found
+    // in either case without match case).
+    const QByteArray m_required;
     // Without a leading text, the first bytes of the characters a match may begin with.
     std::optional<std::array<bool, 256>> m_firstBytes;
     const KVFindLiteralFilter m_filter;

@@ -47,11 +47,20 @@ bool isAsciiCompatible(platform::StringEncoding encoding) {
 
 } // namespace
 
-KVFindLiteralFilter::KVFindLiteralFilter(const KVFindParameters& parameters, const QString& leading) {
+KVFindLiteralFilter::KVFindLiteralFilter(const KVFindParameters& parameters, const QString& leading,
+                                         const QString& required) {
     if (parameters.useRegex() && !leading.isEmpty()) {
         // Case is matched and the text is ASCII (as the expression gives it).
         m_needle = leading.toLatin1();
         m_caseSensitive = true;
+        m_ascii = true;
+        m_active = true;
+        return;
+    }
+    if (parameters.useRegex() && !required.isEmpty()) {
+        // ASCII, as the expression gives it; looked for as a literal of the same case setting.
+        m_caseSensitive = parameters.matchCase();
+        m_needle = m_caseSensitive ? required.toLatin1() : required.toLatin1().toLower();
         m_ascii = true;
         m_active = true;
         return;

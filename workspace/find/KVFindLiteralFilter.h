@@ -14,8 +14,11 @@
 // hold one is passed over before it is decoded.
 class KVFindLiteralFilter {
 public:
-    // `leading` is the text that every match of a regular expression begins with, or empty.
-    KVFindLiteralFilter(const KVFindParameters& parameters, const QString& leading);
+    // `leading` is the text that every match of a regular expression begins with, or empty;
+    // `required`, without a leading text, an ASCII text every match holds (in either case
+    // without match case), or empty.
+    KVFindLiteralFilter(const KVFindParameters& parameters, const QString& leading,
+                        const QString& required = QString());
 
     // Whether a UTF-8 file's bytes can be searched for the needle as they are: a literal with
     // match case, or one of ASCII alone (ASCII letters then match in either case, in a file of

@@ -27,4 +27,14 @@ QString leadingLiteral(const QString& expression, bool matchCase);
 // front are passed over as for the leading text.
 std::optional<std::bitset<256>> firstBytes(const QString& expression, bool matchCase);
 
+// The longest run of plain ASCII characters (two at least) that every match of `expression`
+// holds, for an expression none of whose matches can hold a line end, so that its matches lie
+// on the lines that hold the run alone. Empty unless the expression is built of plain
+// characters, ".", "\\d", "\\w", "\\S", "\\h", quoted characters, classes of such characters
+// (not negated, nested or combined), zero-width assertions, groups of the same (an alternative
+// inside a group only) and quantifiers; inline options ("(?i)", "(?x)") and quoting ("\\Q")
+// give none. The run is what the expression spells: without match case it stands for its
+// letters in either case.
+QString requiredLiteral(const QString& expression);
+
 } // namespace KVFindRegexLiteral

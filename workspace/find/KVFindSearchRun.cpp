@@ -11,7 +11,7 @@ KVFindSearchRun::KVFindSearchRun(const KVFindParameters& parameters, const KVPat
                                  const KVFindEngine::SearchCallbacks& callbacks,
                                  const icu::RegexPattern* pattern)
     : m_excludePatterns(excludePatterns), m_callbacks(callbacks),
-      m_searcher(parameters, pattern, callbacks.sourceForFile) {}
+      m_searcher(parameters, pattern, callbacks.unsavedText) {}
 
 void KVFindSearchRun::run(const QString& root, bool rootIsDir) {
     // At most four by default: a file takes little work, and more threads cost more in
@@ -37,7 +37,7 @@ void KVFindSearchRun::run(const QString& root, bool rootIsDir) {
 
 void KVFindSearchRun::addUnsearchedFile(const QString& path, const QString& reason) {
     std::lock_guard lock(m_mutex);
-    m_files.push_back(File{path, false, false, {}, reason});
+    m_files.push_back(File{path, false, false, {}, 0, reason});
 }
 
 void KVFindSearchRun::addFiles(const QStringList& paths, bool regular) {
@@ -47,7 +47,7 @@ void KVFindSearchRun::addFiles(const QStringList& paths, bool regular) {
     {
         std::lock_guard lock(m_mutex);
         for (const QString& path : paths)
-            m_files.push_back(File{path, regular, false, {}, {}});
+            m_files.push_back(File{path, regular, false, {}, 0, {}});
         start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
     }
     for (int i = 0; i < start; ++i)
@@ -67,14 +67,25 @@ void KVFindSearchRun::handOnLocked(std::unique_lock<std::mutex>& lock) {
     while (m_handedOn < m_files.size() && m_files[m_handedOn].done) {
         File& file = m_files[m_handedOn++];
         const QString path = std::move(file.path);
-        const QList<KVFileLocation> hits = std::move(file.hits);
+        QList<KVFileLocation> hits = std::move(file.hits);
         const QString reason = std::move(file.skipReason);
+        const qsizetype found = file.found;
         file = File();
+        // The hits past the limit of the whole search are counted only.
+        if (m_callbacks.hitLimit > 0) {
+            const qsizetype shown =
+                std::min(found, std::max<qsizetype>(m_callbacks.hitLimit - m_hitsHandedOn, 0));
+            if (hits.size() > shown)
+                hits.resize(shown);
+            m_hitsHandedOn += shown;
+        }
         lock.unlock();
         if (!hits.isEmpty() && !cancelled())
             m_callbacks.deliver(path, hits);
         else if (!reason.isEmpty() && m_callbacks.skipped && !cancelled())
             m_callbacks.skipped(path, reason);
+        if (found > hits.size() && m_callbacks.notShown && !cancelled())
+            m_callbacks.notShown(path, found - hits.size());
         lock.lock();
     }
 }
@@ -101,12 +112,17 @@ void KVFindSearchRun::searchNext(std::unique_lock<std::mutex>& lock, KVFindFileS
     const QString path = m_files[index].path;
     QString reason = m_files[index].skipReason; // set for a file that is not to be opened
     const bool regular = m_files[index].regular;
+    KVFindTextSearch::HitCount count;
+    if (m_callbacks.hitLimit > 0)
+        count.limit = std::max<qsizetype>(m_callbacks.hitLimit - m_hitsMade, 0);
     lock.unlock();
     QList<KVFileLocation> hits;
     if (!cancelled() && reason.isEmpty())
-        hits = m_searcher.searchFile(path, regular, buffers, &reason);
+        hits = m_searcher.searchFile(path, regular, buffers, &reason, count);
     lock.lock();
+    m_hitsMade += hits.size();
     File& file = m_files[index];
+    file.found = std::max(count.found, hits.size());
     file.hits = std::move(hits);
     file.skipReason = std::move(reason);
     file.done = true;

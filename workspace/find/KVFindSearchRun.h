@@ -34,6 +34,7 @@ private:
         bool regular = false; // the walk saw a regular file
         bool done = false;
         QList<KVFileLocation> hits;
+        qsizetype found = 0; // the hits made and those counted only
         QString skipReason;
     };
 
@@ -70,5 +71,10 @@ private:
     bool m_walkerWaiting = false; // the calling thread waits for the first file not handed on
     int m_idle = 0;               // workers waiting for a file
     int m_threadLimit = 1;
+    // With a hit limit: the hits made by the files done, and those handed on. A file is searched
+    // for no more hits than the limit less the first; no file before it can have made fewer, so
+    // it makes every hit of its own that is shown.
+    qsizetype m_hitsMade = 0;
+    qsizetype m_hitsHandedOn = 0;
     std::vector<std::thread> m_workers; // started by the walking thread only
 };

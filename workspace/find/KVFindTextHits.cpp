@@ -21,14 +21,16 @@ qsizetype countCarriageReturnLineFeeds(const QString& text, qsizetype from, qsiz
 
 } // namespace
 
-KVFindTextHits::KVFindTextHits(const QString& path, const QString& text)
-    : m_path(path), m_text(text), m_mark(startsWithByteOrderMark(text) ? 1 : 0) {}
+KVFindTextHits::KVFindTextHits(const QString& path, const QString& text, qsizetype limit)
+    : m_path(path), m_text(text), m_mark(startsWithByteOrderMark(text) ? 1 : 0), m_limit(limit) {}
 
 bool KVFindTextHits::startsWithByteOrderMark(const QString& text) {
     return text.startsWith(QChar(0xFEFF));
 }
 
 void KVFindTextHits::add(qsizetype location, qsizetype length) {
+    if (m_found++ >= m_limit)
+        return;
     const LXLineEndCount counted = LXCountLineEndsAndPairs(m_text, m_countedTo, location);
     m_line += counted.lineEnds;
     m_pairsBefore += qsizetype(counted.pairs);

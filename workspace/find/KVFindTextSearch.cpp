@@ -16,20 +16,36 @@
 
 namespace KVFindTextSearch {
 
+namespace {
+
+// The limit a search of one text makes hits up to.
+qsizetype limitOf(const HitCount* count) {
+    return count ? count->limit : std::numeric_limits<qsizetype>::max();
+}
+
+// The hits a maker made, its count of all of them going to `count`.
+template <typename Maker> QList<KVFileLocation> takeCounted(Maker& maker, HitCount* count) {
+    if (count)
+        count->found = maker.found();
+    return maker.takeHits();
+}
+
+} // namespace
+
 QList<KVFileLocation> literalHitsInUtf8(const QString& path, KVFindUtf8Text& text, const QByteArray& needle,
-                                        bool foldAscii, std::size_t from) {
-    KVFindUtf8Hits maker(path, text);
+                                        bool foldAscii, std::size_t from, HitCount* count) {
+    KVFindUtf8Hits maker(path, text, limitOf(count));
     const auto length = std::size_t(needle.size());
     for (std::size_t found = text.find(needle, from, foldAscii); found != KVFindUtf8Text::npos;
          found = text.find(needle, found + length, foldAscii))
         maker.add(found, length);
-    return maker.takeHits();
+    return takeCounted(maker, count);
 }
 
 QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
                                       const icu::RegexPattern& pattern, const RegexStart& begins,
                                       std::size_t from, UText*& input,
-                                      std::unique_ptr<icu::RegexMatcher>& matcher) {
+                                      std::unique_ptr<icu::RegexMatcher>& matcher, HitCount* count) {
     UErrorCode status = U_ZERO_ERROR;
     input = utext_openUTF8(input, reinterpret_cast<const char*>(text.bytes()), int64_t(text.size()), &status);
     if (U_SUCCESS(status) && !matcher)
@@ -42,9 +58,36 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
         static const icu::UnicodeString empty;
         matcher->reset(empty);
     });
-    KVFindUtf8Hits maker(path, text);
+    KVFindUtf8Hits maker(path, text, limitOf(count));
     const unsigned char* bytes = text.bytes();
     const std::size_t size = text.size();
+    if (!begins.required.isEmpty()) {
+        // Every match holds the required text and stays on one line: only the lines that hold
+        // the text are searched, each as a region of the whole text whose bounds the matcher sees
+        // through (look-arounds, word boundaries) and does not take for the text's ends (^, $),
+        // so each line gives the matches a search of the whole text finds on it.
+        matcher->useTransparentBounds(true);
+        matcher->useAnchoringBounds(false);
+        for (std::size_t found = from; found != KVFindUtf8Text::npos;) {
+            const std::size_t lineStart = text.lineStart(found);
+            const std::size_t lineEnd = text.lineEndAfter(found);
+            status = U_ZERO_ERROR;
+            matcher->region(int64_t(lineStart), int64_t(lineEnd), status);
+            while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+                const int64_t start = matcher->start64(status);
+                const int64_t end = matcher->end64(status);
+                if (U_SUCCESS(status) && end > start)
+                    maker.add(std::size_t(start), std::size_t(end - start));
+            }
+            if (U_FAILURE(status))
+                break;
+            found = text.find(begins.required, lineEnd, begins.foldRequired);
+        }
+        // The matcher is kept for the next file, which it searches whole.
+        matcher->useTransparentBounds(false);
+        matcher->useAnchoringBounds(true);
+        return takeCounted(maker, count);
+    }
     // The next place a match may begin at or after `place`.
     const auto nextStart = [&](std::size_t place) {
         if (!begins.firstBytes)
@@ -73,7 +116,7 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
         }
         at = nextStart(next);
     }
-    return maker.takeHits();
+    return takeCounted(maker, count);
 }
 
 qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle, Qt::CaseSensitivity cs) {
@@ -137,10 +180,10 @@ qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle
 
 QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
                                       const QString& leading, const QString& path, const QString& text,
-                                      std::unique_ptr<icu::RegexMatcher>* reusable) {
+                                      std::unique_ptr<icu::RegexMatcher>* reusable, HitCount* count) {
     if (parameters.searchText().isEmpty() || text.isEmpty())
         return {};
-    KVFindTextHits maker(path, text);
+    KVFindTextHits maker(path, text, limitOf(count));
     if (!parameters.useRegex()) {
         const Qt::CaseSensitivity cs = parameters.matchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
         const qsizetype length = parameters.searchText().size();
@@ -152,7 +195,7 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
             maker.add(found, length);
             start = found + length;
         }
-        return maker.takeHits();
+        return takeCounted(maker, count);
     }
     if (!pattern)
         return {};
@@ -203,7 +246,7 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
         maker.add(matchStart, matchEnd - matchStart);
         start = matchEnd;
     }
-    return maker.takeHits();
+    return takeCounted(maker, count);
 }
 
 } // namespace KVFindTextSearch

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
-KVFindUtf8Hits::KVFindUtf8Hits(const QString& path, KVFindUtf8Text& text)
+KVFindUtf8Hits::KVFindUtf8Hits(const QString& path, KVFindUtf8Text& text, qsizetype limit)
     : m_path(path), m_text(text),
-      m_mark(text.size() >= 3 && std::memcmp(text.bytes(), "\xEF\xBB\xBF", 3) == 0) {}
+      m_mark(text.size() >= 3 && std::memcmp(text.bytes(), "\xEF\xBB\xBF", 3) == 0), m_limit(limit) {}
 
 void KVFindUtf8Hits::add(std::size_t found, std::size_t length) {
+    if (m_found++ >= m_limit)
+        return;
     KVFindUtf8Text& text = m_text;
     const unsigned char* bytes = text.bytes();
     text.advanceTo(found);

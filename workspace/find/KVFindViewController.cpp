@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -259,6 +260,7 @@ void KVFindViewController::search() {
         platform::Presenter::instance().beep();
         m_searchResultFilenames.clear();
         m_searchResults.clear();
+        m_hitsNotShown = 0;
         reloadOutline();
         m_emptyResultSet = true;
         setCanReplace(false);
@@ -281,23 +283,46 @@ void KVFindViewController::search() {
 void KVFindViewController::startSearch(const KVFindParameters& parameters) {
     m_searchResultFilenames.clear();
     m_searchResults.clear();
+    m_hitsNotShown = 0;
     reloadOutline();
 
+    // The files the window holds unsaved are searched in the text it shows; every other file
+    // in its bytes, as the search reads it.
+    auto unsaved = std::make_shared<QHash<QString, QString>>();
+    if (m_delegate) {
+        for (const QString& path : m_delegate->unsavedFilePathsForFindViewController(*this)) {
+            platform::Error error;
+            if (const std::optional<LXSource> source =
+                    m_delegate->findViewControllerSourceForFileAtPath(*this, path, &error))
+                unsaved->insert(QDir::cleanPath(path), source->text());
+        }
+    }
     const std::shared_ptr<const KVPatternList> excludes = KVUserDefaults::instance().excludeFilePatterns();
     const std::shared_ptr<JobState> job = newJob();
-    platform::runOnGlobalQueue([parameters, excludes, job] {
+    platform::runOnGlobalQueue([parameters, excludes, job, unsaved] {
         KVFindEngine::SearchCallbacks callbacks;
         callbacks.cancelled = &job->cancelled;
-        callbacks.sourceForFile = [job](const QString& path,
-                                        platform::Error* error) -> std::optional<QString> {
+        callbacks.hitLimit = KVFindEngine::ShownHitLimit;
+        if (!unsaved->isEmpty())
+            callbacks.unsavedText = [unsaved](const QString& path) -> std::optional<QString> {
+                const auto it = unsaved->constFind(QDir::cleanPath(path));
+                if (it == unsaved->cend())
+                    return std::nullopt;
+                return it.value();
+            };
+        callbacks.notShown = [job](const QString&, qsizetype hits) {
             QReadLocker lock(&job->mutex);
-            if (!job->delegate || !job->controller)
-                return std::nullopt;
-            const std::optional<LXSource> source =
-                job->delegate->findViewControllerSourceForFileAtPath(*job->controller, path, error);
-            if (!source)
-                return std::nullopt;
-            return source->text();
+            if (KVFindViewController* controller = job->controller) {
+                ++job->pendingDeliveries;
+                platform::runOnMainQueueAfter(0, controller, [controller, job, hits] {
+                    --job->pendingDeliveries;
+                    if (controller->m_job != job)
+                        return;
+                    controller->m_hitsNotShown += hits;
+                    if (job->completionWaiting && job->pendingDeliveries == 0)
+                        controller->didCompleteSearch();
+                });
+            }
         };
         callbacks.deliver = [job](const QString& path, const QList<KVFileLocation>& hits) {
             QReadLocker lock(&job->mutex);
@@ -398,8 +423,12 @@ void KVFindViewController::updateResultCountLabel() {
     for (const QList<KVFileLocation>& hits : std::as_const(m_searchResults))
         total += hits.size();
     if (m_resultCountLabel) {
-        QString text = total > 0 ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total))
-                                 : tr("No Results");
+        QString text =
+            total + m_hitsNotShown > 0
+                ? tr("%d Results").replace(QStringLiteral("%d"), QString::number(total + m_hitsNotShown))
+                : tr("No Results");
+        if (m_hitsNotShown > 0)
+            text += QStringLiteral(", ") + tr("%1 more not shown").arg(m_hitsNotShown);
         // Files that could not be searched are said, so that "No Results" is not taken for a
         // search of everything.
         const QStringList skipped = m_job ? m_job->skipped : QStringList();

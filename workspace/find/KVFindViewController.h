@@ -82,6 +82,8 @@ public:
 
     const QMap<QString, QList<KVFileLocation>>& searchResults() const { return m_searchResults; }
     const QStringList& searchResultFilenames() const { return m_searchResultFilenames; }
+    // The hits the last search found past the shown ones.
+    qsizetype hitsNotShown() const { return m_hitsNotShown; }
     const QStringList& searchTextHistory() const { return m_searchTextHistory; }
     const QStringList& replaceTextHistory() const { return m_replaceTextHistory; }
     // Sets a hit's check box (the "selected" column).
@@ -143,6 +145,7 @@ private:
     QStringList m_replaceTextHistory;
     QMap<QString, QList<KVFileLocation>> m_searchResults;
     QStringList m_searchResultFilenames;
+    qsizetype m_hitsNotShown = 0;
     bool m_searchEntireProject = true;
     bool m_busy = false;
     bool m_emptyResultSet = false;

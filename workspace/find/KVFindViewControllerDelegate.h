@@ -14,7 +14,7 @@
 class KVFindViewController;
 
 // What the find pane asks of and tells the workspace window controller. Every operation runs
-// on the main thread except `sourceForFileAtPath`, which the background search calls.
+// on the main thread: the background search asks nothing of the window.
 class KVFindViewControllerDelegate {
 public:
     virtual ~KVFindViewControllerDelegate() = default;
@@ -41,7 +41,14 @@ public:
         Q_UNUSED(controller);
         Q_UNUSED(reasons);
     }
-    // A file's text from disk in its detected encoding. Called on the background queue.
+    // The files whose text in the window is not what they hold on disk (unsaved after the save
+    // that begins a search): they are searched in that text, the others in their bytes.
+    virtual QStringList unsavedFilePathsForFindViewController(KVFindViewController& controller) {
+        Q_UNUSED(controller);
+        return {};
+    }
+    // A file's text as the window holds it: its unsaved text, else the file on disk in its
+    // detected encoding. Asked when a search starts, for the unsaved files.
     virtual std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
                                                                           const QString& path,
                                                                           platform::Error* error) = 0;

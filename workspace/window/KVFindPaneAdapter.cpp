@@ -125,10 +125,20 @@ void KVFindPaneAdapter::findViewControllerDidSkipFiles(KVFindViewController&, co
     platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
 }
 
+QStringList KVFindPaneAdapter::unsavedFilePathsForFindViewController(KVFindViewController&) {
+    // What the save that began the search could not write (or what was typed since).
+    QStringList paths;
+    for (auto it = m_sourceFiles.dirtySet().cbegin(); it != m_sourceFiles.dirtySet().cend(); ++it) {
+        if (m_sourceFiles.isFileDirtyAtPath(it.key()))
+            paths.append(it.key());
+    }
+    return paths;
+}
+
 std::optional<LXSource> KVFindPaneAdapter::findViewControllerSourceForFileAtPath(KVFindViewController&,
                                                                                  const QString& path,
                                                                                  platform::Error* error) {
-    return m_sourceFiles.loadSourceFromDiskForFileAtPath(path, error);
+    return m_sourceFiles.loadSourceForFileAtPath(path, error);
 }
 
 void KVFindPaneAdapter::findViewControllerDidUpdateSourceForFileAtPath(KVFindViewController&,

@@ -11,10 +11,10 @@
 class KVNavigatorHost;
 class KVSourceFileStore;
 
-// The project window's answers to its find pane: where to search, the files' text (from the
-// disk, as the search runs off the main thread), showing a hit in the current tab, and the
-// open tabs of files a replace rewrote, and what the user is told when a replace cannot go on
-// or leaves files unchanged. The window owns it, sets it as the pane's delegate and lends it its tabs through
+// The project window's answers to its find pane: where to search, the files whose text in the
+// window is unsaved and that text (the others are searched on disk), showing a hit in the current tab, and
+// the open tabs of files a replace rewrote, and what the user is told when a replace cannot go on or leaves
+// files unchanged. The window owns it, sets it as the pane's delegate and lends it its tabs through
 // KVNavigatorHost; the files' text comes from the source-file store.
 class KVFindPaneAdapter : public KVFindViewControllerDelegate {
     Q_DECLARE_TR_FUNCTIONS(KVFindPaneAdapter)
@@ -33,6 +33,7 @@ public:
                                                      const QStringList& paths) override;
     void findViewControllerDidSkipFiles(KVFindViewController& controller,
                                         const QStringList& reasons) override;
+    QStringList unsavedFilePathsForFindViewController(KVFindViewController& controller) override;
     std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController& controller,
                                                                   const QString& path,
                                                                   platform::Error* error) override;

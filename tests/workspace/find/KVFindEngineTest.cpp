@@ -14,6 +14,8 @@
 #include <QMutexLocker>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -184,7 +186,8 @@ TEST(KVFindEngine, RegexThatMatchesEmptyFindsOnlyNonEmptyMatchesAndEnds) {
     EXPECT_FALSE(error.failureReason.isEmpty());
 }
 
-TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReportsUnreadableFiles) {
+TEST(KVFindEngine,
+     SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndSearchesUnsavedTextsInPlaceOfTheFiles) {
     QTemporaryDir dir;
     const QString root = dir.path();
     writeFile(root + QStringLiteral("/a/z.py"), "needle\n");
@@ -203,15 +206,15 @@ TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReports
     QStringList asked;
     QMutex askedMutex; // the workers ask for texts several at a time
     KVFindEngine::SearchCallbacks callbacks;
-    callbacks.sourceForFile = [&](const QString& path, platform::Error* error) -> std::optional<QString> {
+    // The window's unsaved text of a file is searched in place of what the disk holds.
+    callbacks.unsavedText = [&](const QString& path) -> std::optional<QString> {
         QMutexLocker lock(&askedMutex);
         asked.append(QFileInfo(path).fileName());
-        if (path.endsWith(QStringLiteral("broken.py"))) {
-            platform::setError(
-                error, platform::Error{QStringLiteral("test"), 1, QStringLiteral("unreadable"), {}, {}});
-            return std::nullopt;
-        }
-        return QString::fromUtf8(readFile(path));
+        if (path.endsWith(QStringLiteral("broken.py")))
+            return QStringLiteral("typed over\n");
+        if (path.endsWith(QStringLiteral("no.py")))
+            return QStringLiteral("needle, typed\nneedle\n");
+        return std::nullopt;
     };
     callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
         delivered[QDir(root).relativeFilePath(path)] = int(hits.size());
@@ -222,14 +225,17 @@ TEST(KVFindEngine, SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndReports
 
     EXPECT_EQ(delivered, (QMap<QString, int>{{QStringLiteral("a/z.py"), 1},
                                              {QStringLiteral("a/b.py"), 2},
-                                             {QStringLiteral("a/sub/c.py"), 1}}));
+                                             {QStringLiteral("a/sub/c.py"), 1},
+                                             {QStringLiteral("no.py"), 2}}));
     EXPECT_FALSE(asked.contains(QStringLiteral("d.py")));
     EXPECT_FALSE(asked.contains(QStringLiteral("e.pyc")));
-    // Depth first: everything under a/ arrives together.
-    ASSERT_EQ(order.size(), 3);
     // Depth first: the sub-folder's hits arrive among those of a/, never after a later entry.
-    const qsizetype sub = order.indexOf(QStringLiteral("a/sub/c.py"));
-    EXPECT_TRUE(sub >= 0 && sub <= 2);
+    ASSERT_EQ(order.size(), 4);
+    const qsizetype inA[] = {order.indexOf(QStringLiteral("a/z.py")), order.indexOf(QStringLiteral("a/b.py")),
+                             order.indexOf(QStringLiteral("a/sub/c.py"))};
+    EXPECT_EQ(*std::max_element(std::begin(inA), std::end(inA)) -
+                  *std::min_element(std::begin(inA), std::end(inA)),
+              2);
 
     // A file root searches just that file; a missing root nothing.
     delivered.clear();
@@ -696,6 +702,9 @@ TEST(KVFindEngine, RegexTriedWhereItsMatchesCanBeginFindsWhatTheWholeSearchFinds
         "elvinError\n"
         "  raise TypeError('x')  # 3 errors, 42 _private9 caf\xC3\xA9"
         "Error\n[x] a-b 7-9 \t\t tab\n",
+        // ASCII alone, so that a required text is also looked for without case.
+        "class ValueERROR: raise KeyError\r\nerror\n.MyerrorX = 1\r xError yerror(\n"
+        "Error Error.Error\nxxError\n(ZError)\nlast_error",
     };
     const struct {
         QString text;
@@ -720,6 +729,18 @@ TEST(KVFindEngine, RegexTriedWhereItsMatchesCanBeginFindsWhatTheWholeSearchFinds
         {QStringLiteral("[\\]x-]\\W"), true},
         {QStringLiteral("[0-9-]+"), true},
         {QStringLiteral("[\u00C9e]\\w+"), true},
+        // Holding a text on one line: only the lines of that text are searched.
+        {QStringLiteral("\\w+Error\\b"), true},
+        {QStringLiteral("\\w+error"), false},
+        {QStringLiteral("(?<=\\.)\\w*rror"), true},
+        {QStringLiteral("(?<=\\.)\\w*rror"), false},
+        {QStringLiteral("[a-z]+rror$"), true},
+        {QStringLiteral("\\b\\w*rror(?=\\()"), false},
+        {QStringLiteral(".rror"), true},
+        {QStringLiteral("[A-Z]?\\w*rror\\b"), false},
+        {QStringLiteral("^\\w*lass Ke"), true},
+        {QStringLiteral("\\d+ errors"), true},
+        {QStringLiteral("[\u00C9E]\\w*rror"), false},
     };
     for (std::size_t i = 0; i < std::size(files); ++i)
         writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), files[i]);
@@ -799,6 +820,61 @@ TEST(KVFindEngine, LiteralInBytesIsFoundWhereAPlainComparisonFindsIt) {
                     }
                 }
             }
+        }
+    }
+}
+
+// With a hit limit the search makes the first hits of the whole search in walk order, exactly
+// those a search without one delivers first, whichever worker finishes first, and counts the
+// others file by file; for a literal and for an expression searched on the lines of its text.
+TEST(KVFindEngine, AHitLimitMakesTheFirstHitsInWalkOrderAndCountsTheRest) {
+    QTemporaryDir dir;
+    const int counts[] = {900, 1, 800, 0, 700, 3, 500, 2000, 4};
+    for (int i = 0; i < int(std::size(counts)); ++i)
+        writeFile(dir.filePath(QStringLiteral("d%1/f%2.txt").arg(i % 3).arg(i)),
+                  QByteArray("a needle\n").repeated(counts[i]) + "none\n");
+    for (const bool regex : {false, true}) {
+        SCOPED_TRACE(regex ? "expression" : "literal");
+        const KVFindParameters p = params(regex ? QStringLiteral("[a-z] needle") : QStringLiteral("needle"),
+                                          true, regex, QString(), dir.path());
+        QList<std::pair<QString, QList<KVFileLocation>>> whole;
+        KVFindEngine::SearchCallbacks all;
+        all.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+            whole.append({path, hits});
+        };
+        KVFindEngine::search(p, {}, all);
+        for (const qsizetype limit : {qsizetype(1), qsizetype(1000), qsizetype(2500), qsizetype(6000)}) {
+            SCOPED_TRACE(limit);
+            QList<std::pair<QString, QList<KVFileLocation>>> shown;
+            QMap<QString, qsizetype> notShown;
+            KVFindEngine::SearchCallbacks limited;
+            limited.hitLimit = limit;
+            limited.threads = 3;
+            limited.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+                shown.append({path, hits});
+            };
+            limited.notShown = [&](const QString& path, qsizetype hits) { notShown[path] += hits; };
+            KVFindEngine::search(p, {}, limited);
+            qsizetype left = limit;
+            qsizetype made = 0;
+            qsizetype counted = 0;
+            qsizetype next = 0;
+            for (const auto& [path, hits] : whole) {
+                const qsizetype take = std::min(left, hits.size());
+                left -= take;
+                counted += hits.size() - take;
+                EXPECT_EQ(notShown.value(path), hits.size() - take) << path.toStdString();
+                if (take == 0)
+                    continue;
+                ASSERT_LT(next, shown.size());
+                EXPECT_EQ(shown.at(next).first, path);
+                EXPECT_TRUE(shown.at(next).second == hits.mid(0, take));
+                made += shown.at(next).second.size();
+                ++next;
+            }
+            EXPECT_EQ(next, shown.size());
+            EXPECT_EQ(made, std::min<qsizetype>(limit, 4908));
+            EXPECT_EQ(made + counted, 4908);
         }
     }
 }

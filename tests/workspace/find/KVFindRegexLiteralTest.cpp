@@ -87,3 +87,47 @@ TEST(KVFindRegexLiteral, FirstBytesHoldEveryByteAMatchCanBeginWith) {
         EXPECT_EQ(*bytes, expected);
     }
 }
+
+// The required text is held by every match, and only an expression whose matches cannot hold a
+// line end gives one: its matches then lie on the lines of that text. Anything that could let a
+// match leave the text out or cross a line gives none.
+TEST(KVFindRegexLiteral, RequiredTextIsHeldByEveryMatchOnOneLine) {
+    const struct {
+        QString expression;
+        QString required;
+    } cases[] = {
+        {QStringLiteral("[A-Z]\\w+Error"), QStringLiteral("Error")},
+        {QStringLiteral("\\w+_private\\d"), QStringLiteral("_private")},
+        {QStringLiteral("[a-z]+ = None\\b"), QStringLiteral(" = None")},
+        {QStringLiteral("\\d+\\.\\d+ seconds"), QStringLiteral(" seconds")},
+        {QStringLiteral(".raise Ty+peError\\("), QStringLiteral("raise Ty")}, // the longest run
+        {QStringLiteral("(?:ab|cd)\\w+xyz"), QStringLiteral("xyz")},          // an alternative in a group
+        {QStringLiteral("(?<=\\.)\\w+Warning$"), QStringLiteral("Warning")},
+        {QStringLiteral("[_a-z]\\w*colou?r"), QStringLiteral("colo")},
+        {QStringLiteral("\\S+ab{0,2}cdef"), QStringLiteral("cdef")},
+        {QStringLiteral("[\\w.-]+@example"), QStringLiteral("@example")},
+        {QStringLiteral("\\w+x"), QString()}, // one character is not looked for
+        {QStringLiteral("[A-Z]\\w+Error|Warning"), QString()},
+        {QStringLiteral("[A-Z]\\s+Error"), QString()}, // "\\s" holds the line end
+        {QStringLiteral("[^a]Error"), QString()},
+        {QStringLiteral("\\WError"), QString()},
+        {QStringLiteral("\\DError"), QString()},
+        {QStringLiteral("[\\n ]Error"), QString()},
+        {QStringLiteral("[\\x00-z]Error"), QString()},
+        {QStringLiteral("\\x41Error"), QString()},
+        {QStringLiteral("\\p{Lu}Error"), QString()},
+        {QStringLiteral("(?i)[a-z]Error"), QString()},
+        {QStringLiteral("(?x)[a-z] Error"), QString()},
+        {QStringLiteral("[a-z]\\QError\\E"), QString()},
+        {QStringLiteral("(\\w)\\1Error"), QString()},
+        {QStringLiteral("[a-z](?=\\n)Error"), QString()},
+        {QStringLiteral("[[a-z]&&[^q]]Error"), QString()},
+        {QStringLiteral("[a-z]Err?or"), QStringLiteral("Er")},
+        {QStringLiteral("[a-z](?:Error)"), QString()}, // a group's text is not read
+        {QStringLiteral("\\GError"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KVFindRegexLiteral::requiredLiteral(c.expression), c.required)
+            << c.expression.toStdString();
+}

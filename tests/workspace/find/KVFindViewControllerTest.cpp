@@ -10,10 +10,12 @@
 #include "platform/Presenter.h"
 #include "tests/harness/ColourContrast.h"
 #include "tests/harness/MainQueueTurns.h"
+#include "workspace/find/KVFindEngine.h"
 #include "workspace/find/KVFindResultsCell.h"
 #include "workspace/find/KVFindViewControllerDelegate.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -43,8 +45,8 @@ public:
     QStringList finishedFiles;
     QStringList skipped;
     QList<KVFileLocation> activated;
-    std::atomic<int> sourceRequests = 0;
-    std::atomic<int> sourceDelayMs = 0;
+    int sourceRequests = 0;
+    QMap<QString, QString> unsaved; // the files' text in the window that is not on disk
     bool mayReplace = true;
 
     QString searchDirPathForFindViewController(KVFindViewController&) override { return dir; }
@@ -67,11 +69,15 @@ public:
     void findViewControllerDidSkipFiles(KVFindViewController&, const QStringList& reasons) override {
         skipped = reasons;
     }
+    QStringList unsavedFilePathsForFindViewController(KVFindViewController&) override {
+        return unsaved.keys();
+    }
     std::optional<LXSource> findViewControllerSourceForFileAtPath(KVFindViewController&, const QString& path,
                                                                   platform::Error* error) override {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
         ++sourceRequests;
-        if (sourceDelayMs)
-            QThread::msleep(sourceDelayMs);
+        if (unsaved.contains(path))
+            return LXSource(unsaved.value(path), platform::UTF8StringEncoding);
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) {
             platform::setError(error, platform::Error{QStringLiteral("test"), 1, f.errorString(), {}, {}});
@@ -178,7 +184,6 @@ TEST_F(KVFindViewControllerTest, EmptySearchOrSearchWhileBusyBeeps) {
     EXPECT_EQ(presenter->beeps, 1);
     EXPECT_TRUE(window.calls.isEmpty());
 
-    window.sourceDelayMs = 50;
     controller.setSearchText(QStringLiteral("def"));
     controller.search();
     ASSERT_TRUE(controller.busy());
@@ -345,23 +350,71 @@ TEST_F(KVFindViewControllerTest, ChoosingAHitOpensItOnceAndEscapeDismisses) {
 
 TEST(KVFindViewControllerLifetime, APaneThatGoesDuringASearchNeverCallsItsWindowAgain) {
     QTemporaryDir dir;
-    for (int i = 0; i < 40; ++i)
-        writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), "needle\n");
+    for (int i = 0; i < 400; ++i)
+        writeFile(dir.filePath(QStringLiteral("f%1.py").arg(i)), QByteArray("needle\n").repeated(50));
     auto window = std::make_unique<FakeWindow>();
     window->dir = dir.path();
-    window->sourceDelayMs = 20;
     auto controller = std::make_unique<KVFindViewController>();
     controller->setDelegate(window.get());
     controller->setSearchText(QStringLiteral("needle"));
     controller->search();
-    QTRY_VERIFY_WITH_TIMEOUT(window->sourceRequests > 0, 10000);
+    ASSERT_TRUE(controller->busy());
     controller.reset();
-    const int asked = window->sourceRequests;
     // The search's worker runs to its end, and then what it would have posted falls due.
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000)) << "the search never ended";
     waitPastMainQueueJobsDueWithin(0.1);
-    EXPECT_LE(window->sourceRequests, asked + 1);
     EXPECT_FALSE(window->calls.contains(QStringLiteral("didSearch")));
+    // The background search asks the window nothing: only the unsaved files' text, when it starts.
+    EXPECT_EQ(window->sourceRequests, 0);
+}
+
+// A file the window holds unsaved is searched in the text the window shows; every other file
+// in what the disk holds, without the window being asked for it.
+TEST_F(KVFindViewControllerTest, AFileWithUnsavedTextIsSearchedInThatText) {
+    window.unsaved.insert(path("c.txt"), QStringLiteral("def typed\ndef again\n"));
+    window.unsaved.insert(path("a/z.py"), QStringLiteral("nothing left\n"));
+    searchFor(QStringLiteral("def"));
+    EXPECT_EQ(window.sourceRequests, 2);
+    EXPECT_EQ(controller.searchResultFilenames(), (QStringList{path("a/b.py"), path("c.txt")}));
+    const QList<KVFileLocation> typed = controller.searchResults().value(path("c.txt"));
+    ASSERT_EQ(typed.size(), 2);
+    EXPECT_EQ(typed.at(1).lineNumber(), 2u);
+    EXPECT_TRUE(typed.at(1).preview().text.endsWith(QStringLiteral("def again\n")));
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("5 Results"));
+}
+
+// A search shows its first hits alone, in the files' order of the walk, and counts the others
+// exactly; a replace changes the hits shown and ticked, and nothing the user did not see.
+TEST_F(KVFindViewControllerTest, ASearchShowsItsFirstHitsAndCountsTheRestAndReplacesWhatItShows) {
+    const qsizetype limit = KVFindEngine::ShownHitLimit;
+    writeFile(path("big/log.txt"), QByteArray("x needle\n").repeated(limit + 5000));
+    writeFile(path("big/more.txt"), QByteArray("needle\n").repeated(7));
+    searchFor(QStringLiteral("needle"));
+    qsizetype shown = 0;
+    for (const QList<KVFileLocation>& hits : controller.searchResults())
+        shown += hits.size();
+    EXPECT_EQ(shown, limit);
+    EXPECT_EQ(controller.hitsNotShown(), 5007);
+    EXPECT_EQ(controller.resultCountLabel()->text(),
+              QStringLiteral("%1 Results, 5007 more not shown").arg(limit + 5007));
+    EXPECT_EQ(controller.outlineView()->numberOfRows(), controller.searchResultFilenames().size() + limit);
+    const QList<KVFileLocation> log = controller.searchResults().value(path("big/log.txt"));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first().lineNumber(), 1u);
+    EXPECT_EQ(log.last().lineNumber(), quint64(log.size())); // the file's first hits
+
+    // The shown hits of the log, all but its first one ticked, are replaced; no other.
+    controller.setHitSelected(path("big/log.txt"), 0, false);
+    const qsizetype replacedInLog = log.size() - 1;
+    controller.setReplaceText(QStringLiteral("pin"));
+    controller.replace();
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 60000);
+    const QByteArray after = readFile(path("big/log.txt"));
+    EXPECT_EQ(after.count("x pin\n"), replacedInLog);
+    EXPECT_EQ(after.count("x needle\n"), limit + 5000 - replacedInLog);
+    EXPECT_TRUE(after.startsWith("x needle\nx pin\n"));
+    EXPECT_TRUE(
+        controller.resultCountLabel()->text().startsWith(QStringLiteral("%1 Replaced").arg(limit - 1)));
 }
 
 TEST_F(KVFindViewControllerTest, ReplaceDoesNotWriteThroughALinkThatLeadsOutOfTheProject) {
@@ -384,7 +437,7 @@ TEST(KVFindViewControllerLargeProject, TheSearchEndsOnlyAfterEveryFilesHitsAreSh
     // Many files with many hits: the main thread is busy showing them while the search goes on.
     QTemporaryDir dir;
     QByteArray body;
-    for (int line = 0; line < 20; ++line)
+    for (int line = 0; line < 15; ++line) // the hits of all files stay within those shown
         body += "self.value = self\n";
     const int files = 600;
     for (int i = 0; i < files; ++i)
@@ -400,8 +453,8 @@ TEST(KVFindViewControllerLargeProject, TheSearchEndsOnlyAfterEveryFilesHitsAreSh
     controller.search();
     QTRY_VERIFY_WITH_TIMEOUT(!controller.busy(), 120000);
     EXPECT_EQ(controller.searchResultFilenames().size(), files);
-    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("%1 Results").arg(files * 40));
-    EXPECT_EQ(controller.outlineView()->numberOfRows(), files * 41);
+    EXPECT_EQ(controller.resultCountLabel()->text(), QStringLiteral("%1 Results").arg(files * 30));
+    EXPECT_EQ(controller.outlineView()->numberOfRows(), files * 31);
     EXPECT_EQ(window.calls.count(QStringLiteral("didSearch")), 1);
 
     // The next search shows its own hits only.
