@@ -345,9 +345,16 @@ TEST(ProjectWindowFiles, AFileThatCannotBeReadIsReportedInsteadOfAskingForAnEnco
         EXPECT_TRUE(alert.informativeText.contains(QString::fromUtf8(c.reason)))
             << alert.informativeText.toStdString();
         EXPECT_FALSE(window->fileEncodingDialogController());
-        // The tab shows no text it could write over the file, and the window goes on.
         LXViewController* editor = window->selectedSourceViewController();
         ASSERT_TRUE(editor);
+        // A file that can't be found is only said: the tab stays on the file it showed.
+        if (!QFileInfo::exists(path)) {
+            EXPECT_EQ(window->absolutePathForTabModel(window->selectedTabModel()),
+                      project.sourcePath(QStringLiteral("main.py")));
+            EXPECT_EQ(textOf(editor), QStringLiteral("m\n"));
+            continue;
+        }
+        // The tab shows no text it could write over the file, and the window goes on.
         EXPECT_TRUE(editor->isTextUnavailable());
         // The tab says why too: a tab restored with the project shows no alert.
         EXPECT_TRUE(editor->textView()->placeholderText().contains(QString::fromUtf8(c.reason)))

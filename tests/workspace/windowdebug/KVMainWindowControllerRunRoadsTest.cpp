@@ -328,10 +328,14 @@ TEST_F(RunRoads, ARunThatCannotSaveItsFilesDoesNotStart) {
     }
     EXPECT_TRUE(isIdle());
     EXPECT_EQ(m_window->statusText(), QStringLiteral("Not run: a file could not be saved."));
-    ASSERT_FALSE(presenter->alerts.empty());
-    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("“main.py” couldn’t be saved."));
-    EXPECT_TRUE(
-        presenter->alerts.front().alert.informativeText.contains(QStringLiteral("No space left on device")));
+    // One alert names both files that were not written: the project file and main.py.
+    ASSERT_EQ(presenter->alerts.size(), 1u) << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(presenter->alerts.front().alert.messageText, QStringLiteral("2 files couldn’t be saved."));
+    const QString reasons = presenter->alerts.front().alert.informativeText;
+    EXPECT_TRUE(reasons.contains(QStringLiteral("could not be saved: No space left on device")))
+        << reasons.toStdString();
+    EXPECT_TRUE(reasons.contains(QStringLiteral("main.py” couldn’t be written: No space left on device")))
+        << reasons.toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
     EXPECT_EQ(consoleText(), QString());
