@@ -519,8 +519,12 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     // A link that leads to no file says where it leads, which is what is missing, or that it
-    // goes round in a loop.
+    // goes round in a loop; a name shown with replacement characters says that the file is
+    // there by another name.
     const auto deadLink = [](const QString& path) -> QString {
+        if (isNameNotValidUtf8(path))
+            return tr("a name that is not valid UTF-8, and Korvane opens files by UTF-8 names only: rename "
+                      "the file to open it");
         if (!QFileInfo(path).isSymLink())
             return {};
         struct stat info;

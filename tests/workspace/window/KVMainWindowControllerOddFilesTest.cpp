@@ -325,3 +325,22 @@ TEST(ProjectWindowOddFiles, AFileWhoseNameIsNotUtf8SaysWhyItDoesNotOpen) {
     project.close();
     ::unlink(real.constData()); // a name the temporary folder's clean-up cannot reach
 }
+
+// A tab restored with the project on a name that is not valid UTF-8 says why it is not open.
+TEST(ProjectWindowOddFiles, ARestoredTabOfANameThatIsNotUtf8SaysWhy) {
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}}, {QStringLiteral("a\uFFFD.py")});
+    const QByteArray real = QFile::encodeName(project.sourceDir) + "a\xff.py";
+    const int fd = ::open(real.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(project.open());
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    EXPECT_EQ(
+        presenter->alerts.front().alert.informativeText,
+        QStringLiteral("“%1” is a name that is not valid UTF-8, and Korvane opens files by UTF-8 names only: "
+                       "rename the file to open it.")
+            .arg(KVTildeAbbreviatedPath(project.sourcePath(QStringLiteral("a\uFFFD.py")))));
+    project.close();
+    ::unlink(real.constData()); // a name the temporary folder's clean-up cannot reach
+}
