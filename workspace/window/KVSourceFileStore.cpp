@@ -543,7 +543,10 @@ void KVSourceFileStore::presentMissingFiles(const QStringList& paths) {
     alert.style = platform::Alert::Warning;
     if (paths.size() == 1) {
         const QString link = deadLink(paths.first());
-        alert.messageText = tr("The file “%1” can’t be found.").arg(QFileInfo(paths.first()).fileName());
+        alert.messageText =
+            isNameNotValidUtf8(paths.first())
+                ? tr("“%1” couldn’t be opened.").arg(QFileInfo(paths.first()).fileName())
+                : tr("The file “%1” can’t be found.").arg(QFileInfo(paths.first()).fileName());
         alert.informativeText =
             !link.isEmpty()
                 ? tr("“%1” is %2.").arg(KVTildeAbbreviatedPath(paths.first()), link)

@@ -296,7 +296,8 @@ TEST(ProjectWindowOddFiles, UnmarkedUtf16IsOfferedInItsByteOrderAndAWrongKeptCho
 }
 
 // A file whose name is not valid UTF-8 is listed with replacement characters; opening that
-// name says why it cannot be opened, instead of "can't be found", and nothing is written.
+// name says why it cannot be opened, instead of "can't be found", the window stays as it was,
+// and nothing is written.
 TEST(ProjectWindowOddFiles, AFileWhoseNameIsNotUtf8SaysWhyItDoesNotOpen) {
     platform::ScopedRecordingPresenter presenter;
     ProjectWindow project({{QStringLiteral("main.py"), "m\n"}});
@@ -316,7 +317,8 @@ TEST(ProjectWindowOddFiles, AFileWhoseNameIsNotUtf8SaysWhyItDoesNotOpen) {
               QStringLiteral("“a\uFFFD.py” couldn’t be opened."));
     EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(QStringLiteral("not valid UTF-8")))
         << presenter->alerts.front().alert.informativeText.toStdString();
-    EXPECT_TRUE(window->selectedSourceViewController()->isTextUnavailable());
+    // The window stays as it was: the tab still shows main.py.
+    EXPECT_EQ(textOf(window->selectedSourceViewController()), QStringLiteral("m\n"));
     window->saveAllDirtyFiles();
     EXPECT_FALSE(QFileInfo::exists(shown));
     struct stat info;

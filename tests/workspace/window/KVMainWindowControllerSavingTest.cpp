@@ -415,9 +415,10 @@ TEST(ProjectWindowSaving, ReplaceInFilesIgnoresAnUnsavedFileWithNoTickedHit) {
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
     ASSERT_EQ(find->searchResultFilenames(), (QStringList{a, b}));
     ASSERT_TRUE(window->isFileDirtyAtPath(a));
-    ASSERT_EQ(find->searchResults().value(a).size(), 1);
+    // a.py is searched in the text its tab holds: two hits.
+    ASSERT_EQ(find->searchResults().value(a).size(), 2);
 
-    // a.py's one hit on disk ticked again: refused, naming it.
+    // One of a.py's hits ticked: refused, naming it.
     presenter->alerts.clear();
     find->setHitSelected(a, 0, true);
     find->replace();
@@ -432,6 +433,7 @@ TEST(ProjectWindowSaving, ReplaceInFilesIgnoresAnUnsavedFileWithNoTickedHit) {
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
     ASSERT_TRUE(find->canReplace());
     find->setHitSelected(a, 0, false);
+    find->setHitSelected(a, 1, false);
     presenter->alerts.clear();
     find->replace();
     QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
