@@ -364,9 +364,9 @@ PyObject* callInModule(const QString& name, const QString& module, const QVarian
 } // namespace
 
 KVPythonInterpreterRunner::KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts,
-                                                     QString name)
+                                                     QString name, Start start)
     : KVBaseCodeRunner(delegate, std::move(prompts), std::move(name)) {
-    initializePython();
+    initializePython(start);
 }
 
 KVPythonInterpreterRunner::~KVPythonInterpreterRunner() {
@@ -421,7 +421,7 @@ QString KVPythonInterpreterRunner::resourcesFolderPath() {
     return folder;
 }
 
-void KVPythonInterpreterRunner::initializePython() {
+void KVPythonInterpreterRunner::initializePython(Start start) {
     KVCodeRunnerDelegate* runnerDelegate = delegate();
     KORVANE_ASSERT(runnerDelegate, platform::InternalInconsistency,
                    "the completion runner needs a delegate that names it", return );
@@ -440,7 +440,9 @@ void KVPythonInterpreterRunner::initializePython() {
     });
     // Right behind the start on the thread: a hop through the main queue in between would
     // wait for whatever the main thread paints meanwhile.
-    initializeCompletions();
+    importCompletionModules();
+    if (start == Start::WithPreload)
+        initializeCompletions();
 }
 
 void KVPythonInterpreterRunner::finalizePython() {
@@ -611,13 +613,6 @@ void KVPythonInterpreterRunner::initializeCompletions() {
     m_thread->performAsync([this, modules](std::optional<platform::Error>&) {
         if (!m_started)
             return QVariant();
-        {
-            // Pure imports, interruptible like any Python code: nothing here waits for another
-            // process, so a window closed meanwhile never holds the application's end.
-            InterpreterUse use;
-            PyRef(importModule(QStringLiteral("complete")));
-            m_imported.store(true);
-        }
         const QVariant answer =
             callFunctionInModuleWithArgs(QStringLiteral("preload"), QStringLiteral("complete"), modules);
         if (!isNumber(answer) || answer.toLongLong() != 0)
@@ -629,6 +624,21 @@ void KVPythonInterpreterRunner::initializeCompletions() {
         return QVariant();
     });
     m_ready = true;
+}
+
+void KVPythonInterpreterRunner::importCompletionModules() {
+    if (!m_thread)
+        return;
+    // Pure imports, interruptible like any Python code: nothing here waits for another
+    // process, so a window closed meanwhile never holds the application's end.
+    m_thread->performAsync([this](std::optional<platform::Error>&) {
+        if (m_started) {
+            InterpreterUse use;
+            PyRef(importModule(QStringLiteral("complete")));
+            m_imported.store(true);
+        }
+        return QVariant();
+    });
 }
 
 QVariant KVPythonInterpreterRunner::completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(

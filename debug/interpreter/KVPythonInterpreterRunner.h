@@ -44,10 +44,14 @@ struct KVCompletionQuestion {
 // ends; runners on several threads share it, one question at a time.
 class KVPythonInterpreterRunner : public KVBaseCodeRunner {
 public:
-    // Starts the thread and, on it, the interpreter, then loads jedi and the completion module
-    // and what the first question needs (initializeCompletions). The delegate must answer
+    // What the start does besides starting the interpreter and importing jedi and the
+    // completion module: loading what the first question needs too (initializeCompletions),
+    // or leaving that to a later initializeCompletions(), as it holds some 20 MB.
+    enum class Start { WithPreload, ImportsOnly };
+    // Starts the thread and, on it, the interpreter. The delegate must answer
     // nameForCodeRunner().
-    KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name);
+    KVPythonInterpreterRunner(KVCodeRunnerDelegate* delegate, QStringList prompts, QString name,
+                              Start start = Start::WithPreload);
     ~KVPythonInterpreterRunner() override;
 
     // Puts `path` in front of the colon-separated list in the environment variable `key`,
@@ -97,7 +101,7 @@ public:
     QStringList completionModules() const { return {QStringLiteral("django")}; }
     // On the thread, without waiting: imports the completion module (and jedi with it), then
     // has it load completionModules() and the built-in names in this process; no other
-    // process is started for it.
+    // process is started for it. Once only.
     void initializeCompletions() override;
 
     QVariant completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
@@ -138,7 +142,9 @@ public:
     bool hasPreloaded() const { return m_preloaded.load(); }
 
 private:
-    void initializePython();
+    void initializePython(Start start);
+    // On the thread, without waiting: imports the completion module, and jedi with it.
+    void importCompletionModules();
     // Kills the processes the runners' threads started, and those that threads which have left
     // started, while they are still this process's children.
     static void endHelperProcesses(const std::vector<KVPythonInterpreterRunner*>& runners);

@@ -485,7 +485,10 @@ void KVCompletionProvider::startInterpreter() {
             handle->removeEventFilter(this);
     }
     m_windowToBeShown.clear();
-    runner();
+    if (!m_runner)
+        m_runner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
+                                                               QStringLiteral("COMPLETION"),
+                                                               KVPythonInterpreterRunner::Start::ImportsOnly);
 }
 
 void KVCompletionProvider::prepareInterpreter() {
@@ -496,6 +499,8 @@ KVPythonInterpreterRunner* KVCompletionProvider::runner() {
     if (!m_runner)
         m_runner = std::make_unique<KVPythonInterpreterRunner>(this, QStringList{QStringLiteral("(Pdb)")},
                                                                QStringLiteral("COMPLETION"));
+    else
+        m_runner->initializeCompletions();
     return m_runner.get();
 }
 

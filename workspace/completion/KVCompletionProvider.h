@@ -33,10 +33,10 @@ class QWidget;
 // and asks again, which this provider then answers at once. A question asked while an older
 // one is still on its way replaces it: the older one is skipped when its turn comes, or its
 // answer is dropped when it was already running. Once the window is first on screen the
-// interpreter starts, imports jedi and the completion module and loads what the first question
-// needs, off the main thread and without another process, so the application's end can always
-// interrupt it (a window not shown yet starts it at the first key pressed in a source editor,
-// or the first question).
+// interpreter starts and imports jedi and the completion module; the first key pressed in a
+// source editor (or the first question) has it load what the first question needs, which holds
+// some 20 MB, while the user types on. All of it runs off the main thread and in this process,
+// so the application's end can always interrupt it.
 //
 // It is the list data source and delegate of the window's text views; what it needs of the
 // window it asks through KVCompletionHost.
@@ -114,15 +114,17 @@ public:
     void searchPythonSourceForInRange(const QString& word, platform::Range range);
 
     // ---- The interpreter ----
-    // Lets the first key press in the view bring the interpreter up, unless it is already.
+    // Lets the first key press in the view bring the interpreter up with jedi's preload.
     void watchTextView(LXTextView* view);
-    // Starts the interpreter now, unless it has started.
+    // Starts the interpreter now with jedi's preload, or hands the preload to one started
+    // with the imports only.
     void prepareInterpreter();
-    // Once `window` is first exposed (painted), and not before, starts the interpreter, so the
-    // window's first paint does not share the processor with it.
+    // Once `window` is first exposed (painted), and not before, starts the interpreter with the
+    // imports of jedi and the completion module only, so the window's first paint does not
+    // share the processor with them.
     void prepareInterpreterOnceShown(QWidget* window);
     bool hasInterpreter() const { return m_runner != nullptr; }
-    // The interpreter for a question: started when it is not yet.
+    // The interpreter for a question: started when it is not yet, with jedi's preload handed in.
     KVPythonInterpreterRunner* runner();
     // The interpreter as it is, started or not; asking it changes nothing.
     KVPythonInterpreterRunner* interpreter() const { return m_runner.get(); }

@@ -400,7 +400,7 @@ QStringList runningChildren() {
 
 } // namespace
 
-TEST_F(WindowCompletion, TheWindowOnScreenLoadsJediInThisProcessAndTheFirstKeyStartsNothingMore) {
+TEST_F(WindowCompletion, TheWindowOnScreenLoadsJediAndTheFirstKeyItsPreloadAllInThisProcess) {
     const QStringList before = runningChildren();
     const auto startedSince = [&before] {
         QStringList started;
@@ -411,19 +411,21 @@ TEST_F(WindowCompletion, TheWindowOnScreenLoadsJediInThisProcessAndTheFirstKeySt
     };
     openProject();
     addTab(QStringLiteral("main.py"));
-    // Once the window is on screen, the interpreter starts, imports jedi and the completion
-    // module and loads what the first question needs, on its own thread; no process is started.
-    QTRY_VERIFY_WITH_TIMEOUT(provider().interpreter() && provider().interpreter()->hasPreloaded(), kWait);
+    // Once the window is on screen, the interpreter starts and imports jedi and the completion
+    // module on its own thread; what the first question needs waits for the first key.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        provider().interpreter() && provider().interpreter()->hasImportedCompletionModules(), kWait);
     KVPythonInterpreterRunner* const interpreter = provider().interpreter();
-    EXPECT_TRUE(interpreter->hasImportedCompletionModules());
-    EXPECT_TRUE(interpreter->isReady());
-    EXPECT_EQ(startedSince(), QStringList());
+    EXPECT_FALSE(interpreter->isReady());
 
-    // The first key press in a source editor finds it ready; the first question is answered
-    // in this process too.
+    // The first key press in a source editor hands the preload to the same interpreter, which
+    // loads it in this process: no process is started, for it or for the first question.
     textView()->setSelectedRange({0, 0});
     QTest::keyClick(textView(), Qt::Key_Right); // any key, even one that only moves
     EXPECT_EQ(provider().interpreter(), interpreter);
+    EXPECT_TRUE(interpreter->isReady());
+    interpreter->thread()->performSync([] {}); // the preload's piece is over
+    EXPECT_TRUE(interpreter->hasPreloaded());
     type(QStringLiteral("import os\nos.path.is"));
     ASSERT_EQ(answerFor(QStringLiteral("is")), LXCompletionAnswer::Candidates);
     EXPECT_EQ(startedSince(), QStringList());
