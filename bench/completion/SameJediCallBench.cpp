@@ -67,6 +67,18 @@ void label(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "os.path.is" : "self.fi in a 2,000-line class");
 }
 
+// One warm-up call, then the question with its text changed and back in turn, as the window asks;
+// `timed` answers the call's own milliseconds.
+template <typename Timed> void timeAlternately(benchmark::State& state, int which, const Timed& timed) {
+    timed(sameCallQuestion(which, false));
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        state.SetIterationTime(timed(sameCallQuestion(which, flip)) / 1000);
+    }
+    label(state);
+}
+
 void BM_SameJediCallEmbedded(benchmark::State& state) {
     KVPythonInterpreterRunner& runner = sharedRunner();
     const QString folder = sameCallFolder();
@@ -84,13 +96,7 @@ void BM_SameJediCallEmbedded(benchmark::State& state) {
         return ms.toDouble();
     };
     const int which = int(state.range(0));
-    timed(sameCallQuestion(which, false));
-    bool flip = false;
-    for (auto _ : state) {
-        flip = !flip;
-        state.SetIterationTime(timed(sameCallQuestion(which, flip)) / 1000);
-    }
-    label(state);
+    timeAlternately(state, which, timed);
 }
 BENCHMARK(BM_SameJediCallEmbedded)
     ->Arg(0)
@@ -111,13 +117,7 @@ void BM_SameJediCallPython3(benchmark::State& state) {
     const auto timed = [&](const Question& q) {
         return child->exchange(questionLine(q)).trimmed().toDouble();
     };
-    timed(sameCallQuestion(which, false));
-    bool flip = false;
-    for (auto _ : state) {
-        flip = !flip;
-        state.SetIterationTime(timed(sameCallQuestion(which, flip)) / 1000);
-    }
-    label(state);
+    timeAlternately(state, which, timed);
 }
 BENCHMARK(BM_SameJediCallPython3)
     ->Arg(0)
