@@ -478,6 +478,14 @@ void LXViewController::refresh() {
     }
     m_refreshScope = LXRefreshScope::Visible;
     end = std::min(end, n);
+    // The edit itself is restyled wherever it lies (an undo out of view).
+    if (const std::optional<platform::Range> edit = std::exchange(m_lastEdit, std::nullopt);
+        edit && edit->location <= n) {
+        start = std::min(start, std::uint64_t(document->findBlock(int(edit->location)).position()));
+        end = std::max(end, std::min(edit->location + edit->length, n));
+    }
+    bool marksLineStates = true;
+    bool fromCleanStart = false; // begun where a highlight of the whole text is outside everything
     // In a very long line a few screens' width around the caret is all the view can show.
     const std::uint64_t stretch =
         LXLongLineDocumentLayout::isLongLine(firstCaretBlock) ? kLongLineStretch : kLongestStretch;
@@ -488,6 +496,18 @@ void LXViewController::refresh() {
             selection.location >= start && selection.location < end ? selection.location : start;
         start = std::max(start, anchor - std::min(anchor, stretch / 2));
         end = std::min(end, start + stretch);
+        marksLineStates = false;
+    } else if (start > 0 || end < n) {
+        // From and to line starts where a highlight of the whole text is outside strings and
+        // brackets too: a stretch begun or ended inside a docstring would colour it as code.
+        // Not further back than a text styled whole: a bracket left open far above (in a
+        // console's long output) costs no restyle of everything after it.
+        const std::uint64_t clean = m_cleanLineStarts.atOrBefore(start, textReader(), n);
+        if (start - clean <= kWholeTextStyleLimit) {
+            start = clean;
+            fromCleanStart = true;
+        }
+        end = restyleEnd(end, n, n <= kWholeTextStyleLimit);
     }
     if (start >= end)
         return;
@@ -503,15 +523,18 @@ void LXViewController::refresh() {
     else
         m_flags.clear();
     highlightTriggersInRuns(styled, end - start, start, selection);
-    // A parse that had to resynchronise styles reliably only from that point: the text before
-    // it keeps the styles it had.
+    // A parse begun inside a construct that had to resynchronise styles reliably only from that
+    // point: the text before it keeps the styles it had. One begun outside everything meets what
+    // a highlight of the whole text meets there.
     std::uint64_t skip = 0;
-    if (start > 0 && m_highlighter->advance() > 0)
+    if (start > 0 && !fromCleanStart && m_highlighter->advance() > 0)
         skip = std::min(m_highlighter->advance(), end - start);
     m_lastRefreshedRange = {start + skip, end - (start + skip)};
     const std::optional<QColor> viewBackground = LXQColorOf(defaultAttributes()->backgroundColor);
     whileSettingText(
         [&] { m_renderer.render(start, start + skip, end, styled, viewBackground, m_styleGeneration); });
+    if (marksLineStates)
+        markLineStates(start + skip, end);
     m_textView->setTokenizer(m_highlighter->tokenizer());
 }
 
@@ -609,6 +632,8 @@ void LXViewController::setDefaultAttributesInRange(platform::Range range) {
 
 void LXViewController::textStorageDidEdit(std::uint64_t position, std::uint64_t removed,
                                           std::uint64_t added) {
+    // Told before anyone reacts to the edit (a restyle among them), setting the text included.
+    m_cleanLineStarts.textChangedAt(position);
     if (m_settingText || !m_textView)
         return;
     m_flags.followEdit(position, removed, added);
@@ -686,6 +711,7 @@ void LXViewController::textDidChange(std::uint64_t position, std::uint64_t remov
     highlightLineNumber(0, false);
     if (isSpaceThatChangesNoColour(position, removed, added))
         return;
+    m_lastEdit = platform::Range{position, added};
     refresh();
     renderGutterLater();
     styleUnstyledVisibleLinesLater();
@@ -708,42 +734,6 @@ bool LXViewController::isSpaceThatChangesNoColour(std::uint64_t position, std::u
     const bool lineEndAfter =
         after.isNull() || after == u'\n' || after == u'\r' || after == QChar::LineSeparator;
     return isBlank(before) || isBlank(after) || (lineEndAfter && before != u'\\');
-}
-
-void LXViewController::styleUnstyledVisibleLinesLater() {
-    if (m_needsStyleCheck)
-        return;
-    m_needsStyleCheck = true;
-    QPointer<LXViewController> self(this);
-    LXPerformOnMainQueueAfterDelay(
-        [self] {
-            if (self)
-                self->styleUnstyledVisibleLines();
-        },
-        0);
-}
-
-void LXViewController::styleUnstyledVisibleLines() {
-    m_needsStyleCheck = false;
-    if (!m_textView || m_suppressHighlighting || m_grammarName.isEmpty() || m_useDefaultAttributes ||
-        m_refreshScope != LXRefreshScope::Visible)
-        return;
-    // Lines that a block edit or its undo put back without styles (only the text around the
-    // caret is restyled then), and the lines of a large text, are styled once they come into
-    // view.
-    const platform::Range visible = m_textView->visibleRange();
-    const auto end = visible.location + visible.length;
-    for (QTextBlock block = m_textView->document()->findBlock(int(visible.location));
-         block.isValid() && std::uint64_t(block.position()) <= end; block = block.next()) {
-        // Unstyled, or styled before the styles last changed.
-        const bool stale = block.userState() >= 0 && block.userState() != m_styleGeneration;
-        if (block.layout() && (stale || block.layout()->formats().isEmpty()) &&
-            !block.text().trimmed().isEmpty()) {
-            m_refreshScope = LXRefreshScope::PaddedVisible;
-            refresh();
-            return;
-        }
-    }
 }
 
 // --- Gutter ---

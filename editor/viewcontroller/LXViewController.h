@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/gutter/LXGutterView.h"
+#include "editor/highlighting/LXCleanLineStarts.h"
 #include "editor/highlighting/LXHighlightRenderer.h"
 #include "editor/highlighting/LXSyntaxHighlighter.h"
 #include "editor/support/LXLineEndKeeper.h"
@@ -21,6 +22,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
 #include <cstdint>
@@ -186,6 +188,15 @@ private:
     void overlayFormats(platform::Range range, const QTextCharFormat& format);
     void applyStyleToAll(const LXTextStylePtr& style);
     QColor invertedDefaultBackground(double alpha);
+    // Restyles end at a line start where the text is outside strings and brackets, and from
+    // which the lines after it were styled (or are yet to be).
+    LXCleanLineStarts::Reader textReader() const;
+    // With `throughWholeText` NO (a large text) no further than the end of the visible lines:
+    // the lines after them are checked as they come into view.
+    std::uint64_t restyleEnd(std::uint64_t end, std::uint64_t n, bool throughWholeText);
+    // Each line restyled in [from, to) keeps the state it was styled from.
+    void markLineStates(std::uint64_t from, std::uint64_t to);
+    bool isStyledFromAnotherState(const QTextBlock& block);
 
     QPointer<LXContainerView> m_view;
     QPointer<LXTextView> m_textView;
@@ -216,7 +227,9 @@ private:
     LXRefreshScope m_refreshScope = LXRefreshScope::Visible;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
     LXPlaceholderFlags m_flags;
-    LXHighlightRenderer m_renderer{nullptr}; // the text view's document, once there is one
+    LXCleanLineStarts m_cleanLineStarts;       // where a restyle may begin and end
+    std::optional<platform::Range> m_lastEdit; // the text the next restyle follows an edit of
+    LXHighlightRenderer m_renderer{nullptr};   // the text view's document, once there is one
     int m_blockCount = 1;
     // Counts the restyles of the whole text; each line keeps the count it was styled in.
     int m_styleGeneration = 0;
