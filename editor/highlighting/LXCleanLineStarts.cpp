@@ -83,6 +83,10 @@ void LXCleanLineStarts::scan(std::uint64_t position, const Reader& read, std::ui
     int depth = 0;
     bool joined = false; // a backslash ends the line so far
     std::uint64_t i = m_starts.back();
+    // Reading the text costs as much as a chunk however little is used, so a scan goes on to the
+    // end of the chunk it read even where the place asked for comes sooner: scanning line by line
+    // through a long text then reads it once, not once a line.
+    const std::uint64_t target = std::max(position, i + kChunk / 2);
     while (true) {
         if (i >= length) {
             if (state != State::Triple)
@@ -121,7 +125,7 @@ void LXCleanLineStarts::scan(std::uint64_t position, const Reader& read, std::ui
             i += c == u'\r' && text.at(i + 1) == u'\n' ? 2 : 1;
             if (depth == 0 && !joined && i > m_starts.back()) {
                 m_starts.push_back(i);
-                if (i >= position) {
+                if (i >= target) {
                     m_scannedTo = i;
                     return;
                 }

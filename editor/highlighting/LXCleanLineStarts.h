@@ -36,7 +36,8 @@ public:
     std::uint64_t atOrAfter(std::uint64_t position, const Reader& read, std::uint64_t length);
 
 private:
-    // Scans on from the last known place until one at or after `position`, or the text's end.
+    // Scans on from the last known place until one at or after `position` (and some way past it),
+    // or the text's end.
     void scan(std::uint64_t position, const Reader& read, std::uint64_t length);
 
     std::vector<std::uint64_t> m_starts{0};           // ascending; scanning resumes at the last one

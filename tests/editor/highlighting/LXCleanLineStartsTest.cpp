@@ -74,3 +74,24 @@ TEST(LXCleanLineStarts, AnEditForgetsThePlacesThatMayDependOnIt) {
     starts.clear();
     EXPECT_EQ(linesAt(text, placesOf(starts, text)), "1");
 }
+
+// Walking a long text line by line reads each part of it about once: the editor asks for the
+// places that way after a jump to a long file's end, and reading a chunk a line made that jump
+// take minutes.
+TEST(LXCleanLineStarts, AWalkLineByLineReadsALongTextAboutOnce) {
+    const QString text = QStringLiteral("x = (1,\n     2)\n").repeated(20000);
+    std::uint64_t read = 0;
+    const LXCleanLineStarts::Reader reader = [&](std::uint64_t from, std::uint64_t length) {
+        const QString part = text.mid(qsizetype(from), qsizetype(length));
+        read += std::uint64_t(part.size());
+        return part;
+    };
+    LXCleanLineStarts starts;
+    std::uint64_t places = 0;
+    for (std::uint64_t at = 0; at < std::uint64_t(text.size()); ++at) {
+        at = starts.atOrAfter(at, reader, std::uint64_t(text.size()));
+        places += at < std::uint64_t(text.size()) ? 1 : 0;
+    }
+    EXPECT_EQ(places, 20000u); // the first line of each pair
+    EXPECT_LT(read, 4 * std::uint64_t(text.size()));
+}
