@@ -61,8 +61,9 @@ TEST_F(KVFilesystemItemTest, ListingLeavesOutDotEntriesAndExcludedNames) {
 // A name that is not valid UTF-8 is listed (its bad bytes shown as replacement characters), once;
 // the writer's leftover temporary files, dot-entries, are not.
 TEST_F(KVFilesystemItemTest, ANameThatIsNotValidUtf8IsListedAndLeftoverTemporaryFilesAreNot) {
-    for (const QByteArray& name :
-         {QByteArray("a\xff.py"), QByteArray(".main.py.0123abcd.tmp"), QByteArray(".\xfe.py")}) {
+    const QByteArrayList made{QByteArray("a\xff.py"), QByteArray(".main.py.0123abcd.tmp"),
+                              QByteArray(".\xfe.py")};
+    for (const QByteArray& name : made) {
         const int fd =
             ::open((QFile::encodeName(dir.path()) + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
@@ -72,6 +73,9 @@ TEST_F(KVFilesystemItemTest, ANameThatIsNotValidUtf8IsListedAndLeftoverTemporary
     EXPECT_EQ(names(root->children()),
               (QStringList{QStringLiteral("a\uFFFD.py"), QStringLiteral("empty"), QStringLiteral("main.py"),
                            QStringLiteral("main.pyc"), QStringLiteral("pkg")}));
+    // Names the temporary folder's removal cannot reach, its bytes not being UTF-8.
+    for (const QByteArray& name : made)
+        ::unlink((QFile::encodeName(dir.path()) + '/' + name).constData());
 }
 
 // Rows come in a stable order: folders first, then names without regard to case.
