@@ -249,16 +249,16 @@ def _module_origin(dotted_name, sys_path):
     """The file the module would be loaded from, found without importing anything; None when
     it is not found."""
     path = sys_path
-    spec = None
+    found = None
     for part in dotted_name.split("."):
-        if spec is not None:
-            path = spec.submodule_search_locations
+        if found is not None:
+            path = found.submodule_search_locations
             if not path:
                 return None
-        spec = importlib.machinery.PathFinder.find_spec(part, list(path) if path is not None else None)
-        if spec is None:
+        found = importlib.machinery.PathFinder.find_spec(part, list(path) if path is not None else None)
+        if found is None:
             return None
-    return spec.origin
+    return found.origin
 
 
 def _inspectable_here(dotted_name, sys_path):
