@@ -561,24 +561,15 @@ void LXTextView::customMoveSingleAndModifySelection(bool right) {
 }
 
 void LXTextView::customMoveToEndOfLineAndModifySelection(bool right) {
-    const QString text = string();
     const platform::Range sel = selectedRange();
     const std::uint64_t loc = sel.location, e = loc + sel.length;
-    const auto L = std::uint64_t(text.size());
-    if (e > L)
+    if (e > textLength())
         return;
     if (m_anchorLocation == kNotFound)
         m_anchorLocation = right ? loc : e;
-    auto contentEnd = [&](std::uint64_t i) {
-        while (i < L && !isNewline(text.at(qsizetype(i))))
-            ++i;
-        return i;
-    };
-    auto lineStart = [&](std::uint64_t i) {
-        while (i > 0 && !isNewline(text.at(qsizetype(i - 1))))
-            --i;
-        return i;
-    };
+    // Only the lines at the selection's ends are read, so a very large text is not copied.
+    auto contentEnd = [&](std::uint64_t i) { return lineEndOfIndex(i); };
+    auto lineStart = [&](std::uint64_t i) { return lineStartOfIndex(i); };
     if (right) {
         if (m_anchorLocation <= loc) {
             setSelectedRange({loc, contentEnd(e) - loc});

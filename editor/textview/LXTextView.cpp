@@ -164,6 +164,24 @@ std::uint64_t LXTextView::lineStartOfIndex(std::uint64_t index) const {
     return blockStart + std::uint64_t(i);
 }
 
+std::uint64_t LXTextView::lineEndOfIndex(std::uint64_t index) const {
+    const QTextBlock block = document()->findBlock(int(std::min(index, textLength())));
+    const auto blockStart = std::uint64_t(block.position());
+    const int size = block.length() - 1;
+    int i = int(std::min<std::uint64_t>(index - blockStart, std::uint64_t(size)));
+    if (const LXLongLineDocumentLayout* layout = longLineLayout();
+        layout && LXLongLineDocumentLayout::isLongLine(block)) {
+        const LXLongLineGeometry& line = layout->geometry(block);
+        while (i < size && !isNewline(line.at(i)))
+            ++i;
+        return blockStart + std::uint64_t(i);
+    }
+    const QString text = block.text();
+    while (i < size && !isNewline(text.at(i)))
+        ++i;
+    return blockStart + std::uint64_t(i);
+}
+
 QString LXTextView::textInRange(platform::Range range) const {
     const std::uint64_t length = textLength();
     const std::uint64_t from = std::min(range.location, length);

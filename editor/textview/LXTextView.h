@@ -87,6 +87,8 @@ public:
     bool hasLongLine() const;
     // The start of the line that holds `index`, found in its block.
     std::uint64_t lineStartOfIndex(std::uint64_t index) const;
+    // The end of that line's text, before its line end, found in the same way.
+    std::uint64_t lineEndOfIndex(std::uint64_t index) const;
     QString textInRange(platform::Range range) const;
 
     // The plain text edit's caret rectangles, hit test and scrolling to the caret, right also in
