@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 // The main() of every test binary: an offscreen Qt application inside a private, temporary
-// home, so no test can read or write the real user's files.
+// home, so no test can read or write the real user's files. Built with
+// KORVANE_TESTS_ON_A_DISPLAY, the application is on an X display of its own instead (or on
+// $DISPLAY where Xvfb is missing), and stays offscreen only where there is neither.
 #include "app/BuiltIns.h"
+
+#ifdef KORVANE_TESTS_ON_A_DISPLAY
+#include "tests/harness/PrivateXDisplay.h"
+
+#include <cstring>
+#include <memory>
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +22,19 @@
 #include <sys/stat.h>
 
 int main(int argc, char* argv[]) {
+#ifdef KORVANE_TESTS_ON_A_DISPLAY
+    std::unique_ptr<korvane::testing::PrivateXDisplay> display;
+    bool listing = false; // CTest asks for the names of the cases: no display is needed
+    for (int i = 1; i < argc; ++i)
+        listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    if (!listing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        display = std::make_unique<korvane::testing::PrivateXDisplay>();
+        if (display->started())
+            qputenv("DISPLAY", display->display().c_str());
+        if (display->started() || !qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -4,6 +4,7 @@
 
 #include "platform/Document.h"
 #include "platform/WindowController.h"
+#include "toolkit/windows/WTExposedAreaRepainter.h"
 #include "workspace/layout/KVWindowLayoutHost.h"
 
 #include <QApplication>
@@ -24,6 +25,9 @@ bool isWebPageContent(const QWidget* widget) {
 } // namespace
 
 KVMainWindow::KVMainWindow(QWidget* parent) : WTMainWindow(parent) {
+    // A documentation tab's page, made while its tab is not the one shown, keeps Qt from
+    // redrawing what a closed pop-up or menu uncovers.
+    new WTExposedAreaRepainter(this);
     // Clicks move the focus without asking the window, so a refused change is taken back.
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget* old, QWidget* now) { focusChanged(old, now); });

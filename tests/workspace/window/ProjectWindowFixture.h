@@ -158,7 +158,7 @@ private:
                 type = KVTabModelTypeProjectSettings;
             else if (tab == QLatin1String("REPL"))
                 type = KVTabModelTypeREPL;
-            else if (tab.startsWith(QLatin1String("http")))
+            else if (tab.startsWith(QLatin1String("http")) || tab.startsWith(QLatin1String("file:")))
                 type = KVTabModelTypeWebLocation;
             tabEntries +=
                 "\t\t<dict>\n\t\t\t<key>URLString</key>\n\t\t\t<string>" + tab.toHtmlEscaped().toUtf8() +
