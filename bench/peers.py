@@ -17,7 +17,8 @@ them with, in one interleaved run on the same files, all of them real code:
           (start-up); the hit counts of korvane-find, the window's way and rg are compared
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
-          its children after three seconds of idling
+          its children after three seconds of idling; korvane's own resident memory then, by
+          what holds it (its mappings as /proc/PID/smaps lists them)
   typing  korvane and IDLE (python3 -m idlelib) on a private X server, each with the first 50,000
           lines of the standard library open and the caret at the end of line 25,000: the
           processor time per typed key of the program and its children (characters typed and
@@ -301,8 +302,42 @@ def tree_rss_kib(pid):
     return total
 
 
-def first_window(cmd, name, env, timeout=30):
-    """(seconds until a window whose title holds `name` is mapped, resident KiB after idling)."""
+# What holds a process's resident memory, by its mappings: (share, test on the mapping's path).
+SHARES = [
+    ("the program", lambda path, program: path == program),
+    ("Python's library", lambda path, program: os.path.basename(path).startswith("libpython")),
+    ("Python's extension modules, OpenSSL", lambda path, program: "/lib-dynload/" in path or "-packages/" in path
+     or os.path.basename(path).startswith(("libcrypto.", "libssl."))),
+    ("Qt's libraries and plug-ins", lambda path, program: os.path.basename(path).startswith("libQt6")
+     or "/qt6/plugins/" in path),
+    ("other libraries", lambda path, program: ".so" in os.path.basename(path)),
+    ("the X server's image of the window (shared)",
+     lambda path, program: "memfd:xorg" in path or path.startswith("/SYSV")),
+    ("heap, stacks, Python's objects (anonymous)", lambda path, program: path in ("", "[heap]", "[stack]")
+     or path.startswith("[anon")),
+    ("fonts and other files", lambda path, program: True),
+]
+
+
+def resident_shares_kib(pid):
+    """{share: resident KiB} of one process, by SHARES."""
+    program = os.path.realpath(f"/proc/{pid}/exe")
+    totals = dict.fromkeys((name for name, _ in SHARES), 0)
+    share = None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            fields = line.split()
+            if fields and "-" in fields[0] and not fields[0].endswith(":"):
+                path = " ".join(fields[5:])
+                share = next(name for name, test in SHARES if test(path, program))
+            elif fields and fields[0] == "Rss:":
+                totals[share] += int(fields[1])
+    return totals
+
+
+def first_window(cmd, name, env, timeout=30, shares=None):
+    """(seconds until a window whose title holds `name` is mapped, resident KiB after idling);
+    the program's own resident memory by share is added to the dict `shares`, if given."""
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     mapped = None
@@ -316,6 +351,9 @@ def first_window(cmd, name, env, timeout=30):
             time.sleep(0.005)
         time.sleep(3)
         rss = tree_rss_kib(proc.pid)
+        if shares is not None:
+            for share, kib in resident_shares_kib(proc.pid).items():
+                shares.setdefault(share, []).append(kib)
     finally:
         proc.kill()
         proc.wait()
@@ -339,9 +377,10 @@ def bench_startup(args, work):
         if shutil.which("idle-python3.11"):
             jobs.append(("IDLE (idle-python3.11)", "IDLE Shell", ["idle-python3.11"]))
         results = {name: ([], []) for name, _, _ in jobs}
+        shares = {}
         for r in range(max(1, args.rounds // 2)):
             for name, title, cmd in (jobs if r % 2 == 0 else list(reversed(jobs))):
-                mapped, rss = first_window(cmd, title, env)
+                mapped, rss = first_window(cmd, title, env, shares=shares if cmd[0] == korvane else None)
                 if mapped is not None:
                     results[name][0].append(mapped)
                 results[name][1].append(rss)
@@ -352,6 +391,14 @@ def bench_startup(args, work):
             shown = (f"{statistics.median(maps) * 1000:.0f} ms ({min(maps) * 1000:.0f}–{max(maps) * 1000:.0f})"
                      if maps else "no window")
             print(f"| {name} | {shown} | {statistics.median(rss) / 1024:.0f} MB |")
+        print("\n### korvane's own resident memory after 3 s, by what holds it (p50)\n")
+        print("| share | resident p50 (min–max) |")
+        print("| --- | --- |")
+        for share, kibs in shares.items():
+            print(f"| {share} | {statistics.median(kibs) / 1024:.1f} MB ({min(kibs) / 1024:.1f}–{max(kibs) / 1024:.1f}) |")
+        totals = [sum(round_kibs) for round_kibs in zip(*shares.values())]
+        if totals:
+            print(f"| all | {statistics.median(totals) / 1024:.1f} MB |")
     finally:
         xvfb.kill()
         xvfb.wait()

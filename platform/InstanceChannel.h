@@ -21,8 +21,10 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
 
 namespace platform {
 
@@ -51,11 +53,19 @@ Q_SIGNALS:
     void argumentsReceived(const QStringList& arguments);
 
 private:
-    void acceptConnection();
-    void readFrom(QLocalSocket* socket);
+    // A connected sender, read as its bytes come.
+    struct Connection;
+    void close();
+    void acceptConnections();
+    void readFrom(Connection* connection);
+    void drop(Connection* connection);
 
     QString m_socketPath;
-    QLocalServer* m_server = nullptr;
+    // The channel is the system's own local socket, not a network module's: the program would
+    // map that library and its own (proxies, Kerberos) at every start for this one socket.
+    int m_listener = -1;
+    QSocketNotifier* m_listenerNotifier = nullptr;
+    std::vector<std::unique_ptr<Connection>> m_connections;
 };
 
 } // namespace platform

@@ -9,15 +9,96 @@ here. Answers never raise: a position or source jedi cannot handle answers an
 empty list or None.
 """
 
+import collections.abc
 import gc
+import importlib
 import importlib.machinery
+import importlib.util
 import os
 import sys
 import sysconfig
+import types
 
-import jedi
-from jedi.api.environment import InterpreterEnvironment
-from jedi.inference.compiled.subprocess import InferenceStateSameProcess
+# ---- What jedi imports and the window's idle time need not hold -------------------------------
+# The interpreter imports jedi as the window opens and then idles until the first key: these
+# are the parts of that import that cost memory and serve no question until a rare one.
+
+
+def _import_hashlib_without_openssl():
+    """hashlib with the interpreter's own digests: jedi and parso only hash short texts with
+    sha256, and OpenSSL's library (3 MB resident) would stay loaded for them. _hashlib stays
+    importable for whoever asks for it by name."""
+    if "hashlib" in sys.modules or "_hashlib" in sys.modules:
+        return
+    sys.modules["_hashlib"] = None  # hashlib's import of it fails, and it falls back
+    try:
+        import hashlib  # noqa: F401
+    finally:
+        del sys.modules["_hashlib"]
+
+
+class _DeferredModule(types.ModuleType):
+    """Stands for a module until one of its attributes is used, which imports the real one."""
+
+    def __getattr__(self, attribute):
+        if sys.modules.get(self.__name__) is self:
+            del sys.modules[self.__name__]
+        return getattr(importlib.import_module(self.__name__), attribute)
+
+
+class _DeferredKeywordTopics(collections.abc.Mapping):
+    """pydoc's texts of the keywords (a megabyte of them), read at the first keyword's help."""
+
+    def _topics(self):
+        try:
+            from pydoc_data import topics
+        except ImportError:
+            return {}
+        return topics.topics
+
+    def __getitem__(self, key):
+        return self._topics()[key]
+
+    def __iter__(self):
+        return iter(self._topics())
+
+    def __len__(self):
+        return len(self._topics())
+
+    def __bool__(self):
+        return True  # tested before each use; answering it must not read the texts
+
+
+def _defer_keyword_help():
+    """pydoc and its keyword texts, which jedi imports for the help of a keyword only: stand-ins
+    while jedi is imported. Returns them by name, to be taken back from sys.modules after."""
+    stand_ins = {}
+    if "pydoc" not in sys.modules:
+        stand_ins["pydoc"] = _DeferredModule("pydoc")
+    if "pydoc_data.topics" not in sys.modules and importlib.util.find_spec("pydoc_data") is not None:
+        stand_ins["pydoc_data.topics"] = types.ModuleType("pydoc_data.topics")
+        stand_ins["pydoc_data.topics"].topics = _DeferredKeywordTopics()
+    sys.modules.update(stand_ins)
+    return stand_ins
+
+
+def _import_jedi():
+    _import_hashlib_without_openssl()
+    stand_ins = _defer_keyword_help()
+    try:
+        import jedi.api.keywords  # noqa: F401
+    finally:
+        # A later import by name finds the real modules; jedi keeps its stand-ins.
+        for name, stand_in in stand_ins.items():
+            if sys.modules.get(name) is stand_in:
+                del sys.modules[name]
+
+
+_import_jedi()
+
+import jedi  # noqa: E402
+from jedi.api.environment import InterpreterEnvironment  # noqa: E402
+from jedi.inference.compiled.subprocess import InferenceStateSameProcess  # noqa: E402
 
 
 def _text(value):

@@ -299,6 +299,41 @@ TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAModuleAttribute) {
         EXPECT_TRUE(name.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive)) << name.toStdString();
 }
 
+// What the import of jedi leaves out while the window idles (OpenSSL's library behind hashlib,
+// pydoc and its keyword texts) is there when first asked for.
+TEST_F(KVPythonInterpreterRunnerTest, JediIsImportedWithoutOpenSslOrKeywordHelpAndBothServeWhenAsked) {
+    QTRY_VERIFY_WITH_TIMEOUT(s_runner->hasPreloaded(), 30000);
+    const auto mapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libcrypto.so");
+    };
+    const auto evaluated = [](const QString& source) {
+        QVariant values;
+        s_runner->thread()->performSync([&] {
+            s_runner->evalString(QStringLiteral("import kvprobe\n") + source);
+            values = s_runner->getObjectAttrInModule(QStringLiteral("values"), QStringLiteral("kvprobe"));
+        });
+        return strings(values);
+    };
+    EXPECT_FALSE(mapped());
+    EXPECT_EQ(evaluated(QStringLiteral("import sys, hashlib\n"
+                                       "kvprobe.values = [str('pydoc' in sys.modules), "
+                                       "str('pydoc_data.topics' in sys.modules), "
+                                       "hashlib.sha256(b'abc').hexdigest()[:16]]\n")),
+              (QStringList{"False", "False", "ba7816bf8f01cfea"}));
+
+    const QStringList help = evaluated(
+        QStringLiteral("import jedi\nkvprobe.values = [c.docstring() for c in jedi.Script('whil').complete() "
+                       "if c.name == 'while']\n"));
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_TRUE(help.first().contains(QStringLiteral("The \"while\" statement"))) << qPrintable(help.first());
+    EXPECT_EQ(
+        evaluated(QStringLiteral("import _hashlib\n"
+                                 "kvprobe.values = [_hashlib.new('sha256', b'abc').hexdigest()[:16]]\n")),
+        QStringList{"ba7816bf8f01cfea"});
+    EXPECT_TRUE(mapped());
+}
+
 TEST_F(KVPythonInterpreterRunnerTest, JediAnswersInThisProcessAndAsksItsHelperOnlyForAnInstalledExtension) {
     pid_t tid = 0;
     s_runner->thread()->performSync([&] { tid = ::gettid(); });

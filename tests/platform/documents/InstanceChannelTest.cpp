@@ -91,6 +91,37 @@ TEST(InstanceChannel, MalformedAndOversizedMessagesAreIgnored) {
     EXPECT_EQ(received.size(), 1);
 }
 
+// A message may come in pieces, each read as it arrives; a sender that connects and says
+// nothing holds no other sender up.
+TEST(InstanceChannel, AMessageInPiecesIsReadWholeAndASilentSenderHoldsNoOneUp) {
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("k.socket"));
+    InstanceChannel channel(socket);
+    ASSERT_TRUE(channel.listen());
+    QSignalSpy received(&channel, &InstanceChannel::argumentsReceived);
+    QLocalSocket silent;
+    silent.connectToServer(socket);
+    ASSERT_TRUE(silent.waitForConnected(10000));
+
+    // One text, "/a/Demo.korvane", written a few bytes at a time.
+    const QByteArray text("/a/Demo.korvane");
+    QByteArray message("\x00\x00\x00\x17\x00\x00\x00\x01\x00\x00\x00\x0f", 12);
+    message += text;
+    QLocalSocket pieces;
+    pieces.connectToServer(socket);
+    ASSERT_TRUE(pieces.waitForConnected(10000));
+    for (qsizetype at = 0; at < message.size(); at += 5) {
+        pieces.write(message.mid(at, 5));
+        pieces.waitForBytesWritten(10000);
+        QCoreApplication::processEvents(); // the channel reads this piece before the next is written
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 10000);
+    EXPECT_EQ(received.first().first().toStringList(), QStringList{QString::fromLatin1(text)});
+    QTRY_COMPARE_WITH_TIMEOUT(pieces.bytesAvailable(), qint64(2), 10000);
+    EXPECT_EQ(pieces.readAll(), QByteArray("ok"));
+    EXPECT_EQ(silent.state(), QLocalSocket::ConnectedState);
+}
+
 namespace {
 
 // Sets an environment variable for the scope and puts back what was there.
