@@ -7,6 +7,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// Workers read folders ahead of the walk while fewer files than this per worker wait to be
+// taken, and search files otherwise: the walk stays ahead of the searching without reading
+// the whole tree into memory first.
+constexpr std::size_t filesAheadPerWorker = 16;
+
+} // namespace
+
 KVFindSearchRun::KVFindSearchRun(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
                                  const KVFindEngine::SearchCallbacks& callbacks,
                                  const icu::RegexPattern* pattern)
@@ -14,12 +23,7 @@ KVFindSearchRun::KVFindSearchRun(const KVFindParameters& parameters, const KVPat
       m_searcher(parameters, pattern, callbacks.unsavedText) {}
 
 void KVFindSearchRun::run(const QString& root, bool rootIsDir) {
-    // At most four by default: a file takes little work, and more threads cost more in
-    // hand-offs and in time waiting for a processor than they gain (measured over the
-    // standard library).
-    m_threadLimit = m_callbacks.threads;
-    if (m_threadLimit <= 0)
-        m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    m_threadLimit = m_callbacks.threads > 0 ? m_callbacks.threads : KVFindEngine::defaultThreads();
     m_workers.reserve(std::size_t(m_threadLimit));
     if (rootIsDir)
         KVFindTreeWalk(m_excludePatterns, m_callbacks.cancelled, *this).walk(root);
@@ -58,6 +62,56 @@ void KVFindSearchRun::addFiles(const QStringList& paths, bool regular) {
         m_workAvailable.notify_all();
 }
 
+std::size_t KVFindSearchRun::readAhead(const QString& dirPath) {
+    std::lock_guard lock(m_mutex);
+    m_listings.push_back(PendingListing{dirPath, PendingListing::Waiting, {}});
+    if (m_idle > 0)
+        m_workAvailable.notify_one();
+    return m_listings.size() - 1;
+}
+
+KVFindTreeWalk::Listing KVFindSearchRun::takeListing(std::size_t ticket) {
+    std::unique_lock lock(m_mutex);
+    PendingListing& pending = m_listings[ticket];
+    if (pending.state == PendingListing::Waiting) {
+        // Nobody has taken it yet: the walk needs it now, so it reads it itself.
+        pending.state = PendingListing::Reading;
+        const QString path = pending.path;
+        lock.unlock();
+        KVFindTreeWalk::Listing listing =
+            KVFindTreeWalk::read(path, m_excludePatterns, m_callbacks.cancelled);
+        lock.lock();
+        m_listings[ticket] = PendingListing{{}, PendingListing::Taken, {}};
+        return listing;
+    }
+    m_walkerListing = ticket;
+    m_listingRead.wait(lock, [&] { return m_listings[ticket].state == PendingListing::Ready; });
+    m_walkerListing = std::size_t(-1);
+    KVFindTreeWalk::Listing listing = std::move(m_listings[ticket].listing);
+    m_listings[ticket] = PendingListing{{}, PendingListing::Taken, {}};
+    return listing;
+}
+
+bool KVFindSearchRun::listingWaiting() {
+    while (m_nextListing < m_listings.size() && m_listings[m_nextListing].state != PendingListing::Waiting)
+        ++m_nextListing;
+    return m_nextListing < m_listings.size();
+}
+
+void KVFindSearchRun::readNextListing(std::unique_lock<std::mutex>& lock) {
+    const std::size_t ticket = m_nextListing++;
+    m_listings[ticket].state = PendingListing::Reading;
+    const QString path = m_listings[ticket].path;
+    lock.unlock();
+    KVFindTreeWalk::Listing listing = KVFindTreeWalk::read(path, m_excludePatterns, m_callbacks.cancelled);
+    lock.lock();
+    PendingListing& pending = m_listings[ticket];
+    pending.listing = std::move(listing);
+    pending.state = PendingListing::Ready;
+    if (m_walkerListing == ticket)
+        m_listingRead.notify_one();
+}
+
 void KVFindSearchRun::folderDone() {
     std::unique_lock lock(m_mutex);
     handOnLocked(lock);
@@ -79,6 +133,8 @@ void KVFindSearchRun::handOnLocked(std::unique_lock<std::mutex>& lock) {
                 hits.resize(shown);
             m_hitsHandedOn += shown;
         }
+        if (hits.isEmpty() && reason.isEmpty() && found == 0)
+            continue; // nothing to hand on
         lock.unlock();
         if (!hits.isEmpty() && !cancelled())
             m_callbacks.deliver(path, hits);
@@ -135,10 +191,16 @@ void KVFindSearchRun::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         ++m_idle;
-        m_workAvailable.wait(lock, [this] { return m_next < m_files.size() || m_walkDone; });
+        m_workAvailable.wait(lock,
+                             [this] { return m_next < m_files.size() || m_walkDone || listingWaiting(); });
         --m_idle;
-        if (m_next == m_files.size())
+        const std::size_t filesWaiting = m_files.size() - m_next;
+        if (!m_walkDone && filesWaiting < filesAheadPerWorker * std::size_t(m_threadLimit) &&
+            listingWaiting())
+            readNextListing(lock);
+        else if (filesWaiting > 0)
+            searchNext(lock, buffers);
+        else if (m_walkDone)
             return;
-        searchNext(lock, buffers);
     }
 }
