@@ -48,18 +48,20 @@ void KVFindSearchRun::addFiles(const QStringList& paths, bool regular) {
     if (paths.isEmpty())
         return;
     int start = 0;
+    int wake = 0;
     {
         std::lock_guard lock(m_mutex);
         for (const QString& path : paths)
             m_files.push_back(File{path, regular, false, {}, 0, {}});
         start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
+        // As many idle workers as there are new files, not all of them: a worker woken for
+        // nothing costs a switch of processor and a turn at the lock.
+        wake = int(std::min<qsizetype>(paths.size(), m_idle));
     }
     for (int i = 0; i < start; ++i)
         m_workers.emplace_back([this] { work(); });
-    if (paths.size() == 1)
+    for (int i = 0; i < wake; ++i)
         m_workAvailable.notify_one();
-    else
-        m_workAvailable.notify_all();
 }
 
 std::size_t KVFindSearchRun::readAhead(const QString& dirPath) {
