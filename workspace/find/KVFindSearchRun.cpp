@@ -9,10 +9,11 @@
 
 namespace {
 
-// Workers read folders ahead of the walk while fewer files than this per worker wait to be
-// taken, and search files otherwise: the walk stays ahead of the searching without reading
-// the whole tree into memory first.
-constexpr std::size_t filesAheadPerWorker = 16;
+// Workers read folders ahead of the walk before they search files, while fewer files than this
+// wait to be taken and fewer entries than this are read and not walked yet: the walk finds the
+// folders it comes to read, without the whole tree read into memory first.
+constexpr std::size_t filesAhead = 4096;
+constexpr std::size_t entriesAhead = 16384;
 
 } // namespace
 
@@ -79,10 +80,7 @@ KVFindTreeWalk::Listing KVFindSearchRun::takeListing(std::size_t ticket) {
         // Nobody has taken it yet: the walk needs it now, so it reads it itself.
         pending.state = PendingListing::Reading;
         const QString path = pending.path;
-        lock.unlock();
-        KVFindTreeWalk::Listing listing =
-            KVFindTreeWalk::read(path, m_excludePatterns, m_callbacks.cancelled);
-        lock.lock();
+        KVFindTreeWalk::Listing listing = readListing(lock, path);
         m_listings[ticket] = PendingListing{{}, PendingListing::Taken, {}};
         return listing;
     }
@@ -91,6 +89,24 @@ KVFindTreeWalk::Listing KVFindSearchRun::takeListing(std::size_t ticket) {
     m_walkerListing = std::size_t(-1);
     KVFindTreeWalk::Listing listing = std::move(m_listings[ticket].listing);
     m_listings[ticket] = PendingListing{{}, PendingListing::Taken, {}};
+    m_entriesAhead -= listing.entries.size();
+    return listing;
+}
+
+KVFindTreeWalk::Listing KVFindSearchRun::readListing(std::unique_lock<std::mutex>& lock,
+                                                     const QString& path) {
+    lock.unlock();
+    KVFindTreeWalk::Listing listing = KVFindTreeWalk::read(path, m_excludePatterns, m_callbacks.cancelled);
+    lock.lock();
+    int folders = 0;
+    for (KVFindTreeWalk::Entry& entry : listing.entries)
+        if (entry.kind == KVFindTreeWalk::Entry::Folder) {
+            m_listings.push_back(PendingListing{entry.path, PendingListing::Waiting, {}});
+            entry.ticket = m_listings.size() - 1;
+            ++folders;
+        }
+    for (int i = std::min(folders, m_idle); i > 0; --i)
+        m_workAvailable.notify_one();
     return listing;
 }
 
@@ -100,13 +116,17 @@ bool KVFindSearchRun::listingWaiting() {
     return m_nextListing < m_listings.size();
 }
 
+bool KVFindSearchRun::readsFolderNext() {
+    return !m_walkDone && m_files.size() - m_next < filesAhead && m_entriesAhead < entriesAhead &&
+           listingWaiting();
+}
+
 void KVFindSearchRun::readNextListing(std::unique_lock<std::mutex>& lock) {
     const std::size_t ticket = m_nextListing++;
     m_listings[ticket].state = PendingListing::Reading;
     const QString path = m_listings[ticket].path;
-    lock.unlock();
-    KVFindTreeWalk::Listing listing = KVFindTreeWalk::read(path, m_excludePatterns, m_callbacks.cancelled);
-    lock.lock();
+    KVFindTreeWalk::Listing listing = readListing(lock, path);
+    m_entriesAhead += listing.entries.size();
     PendingListing& pending = m_listings[ticket];
     pending.listing = std::move(listing);
     pending.state = PendingListing::Ready;
@@ -194,13 +214,11 @@ void KVFindSearchRun::work() {
     for (;;) {
         ++m_idle;
         m_workAvailable.wait(lock,
-                             [this] { return m_next < m_files.size() || m_walkDone || listingWaiting(); });
+                             [this] { return m_next < m_files.size() || m_walkDone || readsFolderNext(); });
         --m_idle;
-        const std::size_t filesWaiting = m_files.size() - m_next;
-        if (!m_walkDone && filesWaiting < filesAheadPerWorker * std::size_t(m_threadLimit) &&
-            listingWaiting())
+        if (readsFolderNext())
             readNextListing(lock);
-        else if (filesWaiting > 0)
+        else if (m_next < m_files.size())
             searchNext(lock, buffers);
         else if (m_walkDone)
             return;

@@ -54,6 +54,10 @@ private:
     bool listingWaiting();
     // Reads the first folder nobody has taken; called and returning with the lock held.
     void readNextListing(std::unique_lock<std::mutex>& lock);
+    // Reads a folder, then asks for its sub-folders; called and returning with the lock held.
+    KVFindTreeWalk::Listing readListing(std::unique_lock<std::mutex>& lock, const QString& path);
+    // Whether a worker reads a folder next rather than searching a file.
+    bool readsFolderNext();
     void handOnLocked(std::unique_lock<std::mutex>& lock);
     // Once the walk is done the calling thread searches files too, handing on what is done
     // between them, and waits only for the last files the workers hold: a worker wakes it
@@ -81,6 +85,7 @@ private:
     std::deque<PendingListing> m_listings;         // in the order asked for; a taken entry is emptied
     std::size_t m_nextListing = 0;                 // no folder before it waits to be read
     std::size_t m_walkerListing = std::size_t(-1); // the listing the calling thread waits for
+    std::size_t m_entriesAhead = 0;                // the entries of the listings read and not taken yet
     std::deque<File> m_files;                      // in walk order; a handed-on entry is emptied
     std::size_t m_next = 0;                        // the first file no worker has taken
     std::size_t m_handedOn = 0;                    // the first file not delivered

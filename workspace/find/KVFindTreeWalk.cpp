@@ -97,12 +97,6 @@ void KVFindTreeWalk::walkListing(const QString& dirPath, Listing listing) {
                       qPrintable(QStringLiteral("The folder “%1” couldn’t be read.").arg(dirPath)));
         return;
     }
-    // The sub-folders are read ahead, while the walk goes into the first of them.
-    std::vector<std::size_t> tickets;
-    for (const Entry& entry : listing.entries)
-        if (entry.kind == Entry::Folder)
-            tickets.push_back(m_queue.readAhead(entry.path));
-    std::size_t nextTicket = 0;
     // The folder's files go to the workers together, before each sub-folder's and after
     // the folder is read, so that the workers are woken once a folder and not once a file.
     QStringList files; // regular files, then those the walk could not tell
@@ -121,7 +115,7 @@ void KVFindTreeWalk::walkListing(const QString& dirPath, Listing listing) {
         switch (entry.kind) {
         case Entry::Folder:
             handOver();
-            walkListing(entry.path, m_queue.takeListing(tickets[nextTicket++]));
+            walkListing(entry.path, m_queue.takeListing(entry.ticket));
             break;
         case Entry::Unsearched:
             handOver();

@@ -33,6 +33,7 @@ public:
         Kind kind = File;
         QString path;
         QString reason;
+        std::size_t ticket = 0; // a folder's: what its listing is taken by (the queue sets it)
     };
     // A folder's entries, in the order the file system gives them.
     struct Listing {
@@ -52,7 +53,8 @@ public:
         // A folder and its sub-folders are walked.
         virtual void folderDone() = 0;
         // Asks for a folder to be read (with `read`) ahead of the walk, on any thread; answers
-        // the ticket its listing is taken by.
+        // the ticket its listing is taken by. The queue asks for a listing's sub-folders as soon
+        // as it is read, and sets their tickets in it.
         virtual std::size_t readAhead(const QString& dirPath) = 0;
         // The listing of a folder asked for, waited for or read here; each ticket is taken once.
         virtual Listing takeListing(std::size_t ticket) = 0;
