@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -512,6 +514,33 @@ TEST(KVFindEngine, FoldersReadAheadByManyWorkersKeepTheDepthFirstOrder) {
             }
     for (const int threads : {2, 8, 40})
         EXPECT_EQ(run(threads), serial) << threads;
+}
+
+// The workers a search takes come from the processors the process may run on, not from those
+// the machine has: a container given two processors is not oversubscribed.
+TEST(KVFindEngine, ThreadsFollowTheProcessorsTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(KVFindEngine::processorsAvailable(), CPU_COUNT(&all));
+    const auto restore = qScopeGuard([&] { sched_setaffinity(0, sizeof all, &all); });
+    struct Case {
+        int processors;
+        int threads;
+        int paneThreads;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 2, 1}, Case{8, 7, 4}}) {
+        if (CPU_COUNT(&all) < c.processors)
+            continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < c.processors; ++cpu)
+            if (CPU_ISSET(cpu, &all))
+                CPU_SET(cpu, &some), ++taken;
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(KVFindEngine::processorsAvailable(), c.processors);
+        EXPECT_EQ(KVFindEngine::defaultThreads(), c.threads) << c.processors;
+        EXPECT_EQ(KVFindEngine::paneThreads(), c.paneThreads) << c.processors;
+    }
 }
 
 // A cancelled search stops handing on files.
