@@ -11,10 +11,10 @@ them with, in one interleaved run on the same files, all of them real code:
           it, the first 20,000 hits made and the others counted), ripgrep (rg -L, which follows
           links as korvane-find does) and grep -rn,
           for "import" and the regular expressions def\\s+_\\w+\\( and [A-Z]\\w+Error (one that
-          begins with a class), over copies of the standard
-          library's .py files, of the whole /usr/lib/python3.11 (compiled files, libraries and
-          data beside the sources) and of ten copies of that tree, and over an empty folder
-          (start-up); the hit counts of korvane-find, the window's way and rg are compared
+          begins with a class), over copies of the standard library's .py files (on disk and in
+          /dev/shm), of the whole /usr/lib/python3.11 (compiled files, libraries and data beside
+          the sources) and of ten copies of that tree, and over an empty folder (start-up); the
+          hit counts of korvane-find, the window's way and rg are compared
   startup korvane with the sample project and IDLE (idle-python3.11) on a private X server:
           time until the first window is mapped, and the resident memory of the program and
           its children after three seconds of idling; korvane's own resident memory then, by
@@ -169,13 +169,21 @@ def bench_hl(args, work):
               f"{statistics.median(p[1]) / max(statistics.median(k[1]), 1e-9):.2f}x processor")
 
 
-def stdlib_trees(work):
-    """(name, folder) of the trees the find part searches, made in `work`: the standard
-    library's .py files, the whole library folder (links kept as links), and ten copies of it."""
-    sources = os.path.join(work, "stdlib-py")
+def copy_sources(sources):
     for rel in stdlib_modules():
         os.makedirs(os.path.dirname(os.path.join(sources, rel)), exist_ok=True)
         shutil.copyfile(os.path.join(PYLIB, rel), os.path.join(sources, rel))
+
+
+def stdlib_trees(work, memory):
+    """(name, folder) of the trees the find part searches, made in `work`: the standard
+    library's .py files, the same in memory (in `memory`, a folder in /dev/shm, so that each
+    round reads them from the page cache alone), the whole library folder (links kept as links),
+    and ten copies of it."""
+    sources = os.path.join(work, "stdlib-py")
+    copy_sources(sources)
+    cached = os.path.join(memory, "stdlib-py")
+    copy_sources(cached)
     whole = os.path.join(work, "python3.11")
     shutil.copytree(PYLIB, whole, symlinks=True)
     ten = os.path.join(work, "ten")
@@ -185,12 +193,18 @@ def stdlib_trees(work):
     size = lambda root: sum(os.path.getsize(os.path.join(d, f)) for d, _, names in os.walk(root) for f in names
                             if not os.path.islink(os.path.join(d, f)))
     return [(f"{name} ({files(root)} files, {size(root) / 1e6:.0f} MB)", root)
-            for name, root in (("the library's .py files", sources), ("the whole library folder", whole),
-                               ("ten copies of the library folder", ten))]
+            for name, root in (("the library's .py files", sources),
+                               ("the library's .py files in /dev/shm", cached),
+                               ("the whole library folder", whole), ("ten copies of the library folder", ten))]
 
 
 def bench_find(args, work):
-    trees = stdlib_trees(work)
+    with tempfile.TemporaryDirectory(prefix="korvane-peers-", dir="/dev/shm") as memory:
+        find_in_trees(args, work, memory)
+
+
+def find_in_trees(args, work, memory):
+    trees = stdlib_trees(work, memory)
     find = os.path.join(args.build, "tools/korvane-find/korvane-find")
     patterns = [("\"import\"", "import", False), ("regex def\\s+_\\w+\\(", r"def\s+_\w+\(", True),
                 ("regex [A-Z]\\w+Error", r"[A-Z]\w+Error", True)]

@@ -37,6 +37,7 @@ void searchFolder(benchmark::State& state, const QString& folder, const QString&
         hits = filesWithHits = 0;
         KVFindEngine::SearchCallbacks callbacks;
         if (fromWindow) {
+            callbacks.threads = KVFindEngine::paneThreads();
             callbacks.hitLimit = KVFindEngine::ShownHitLimit;
             callbacks.notShown = [&](const QString&, qsizetype more) { hits += more; };
         }

@@ -6,9 +6,9 @@
 // each hit as "path:line:text of the line", files in the order the search delivers them. Files
 // it could not search are named on standard error with the reason; --stats adds the counts and
 // the search's own time there; --threads sets the number of worker threads (0, the default, for
-// one per processor, at most 4); --pane searches as the find pane does, making and printing the
-// hits it shows and counting the others (in the hits of --stats). Reads no user settings and
-// writes none.
+// one per processor the process may run on, less the one that walks); --pane searches as the
+// find pane does (with its threads), making and printing the hits it shows and counting the
+// others (in the hits of --stats). Reads no user settings and writes none.
 #include "tools/output/KVBlockOutput.h"
 #include "workspace/find/KVFindEngine.h"
 
@@ -68,6 +68,8 @@ int main(int argc, char* argv[]) {
     KVFindEngine::SearchCallbacks callbacks;
     callbacks.threads = threads;
     if (pane) {
+        if (threads == 0)
+            callbacks.threads = KVFindEngine::paneThreads();
         callbacks.hitLimit = KVFindEngine::ShownHitLimit;
         // A file's hits past the limit come after those shown of it, if any.
         callbacks.notShown = [&](const QString& path, qsizetype more) {

@@ -12,6 +12,11 @@
 
 #include <QFileInfo>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <thread>
+
 namespace KVFindEngine {
 
 QList<KVFileLocation> hitsInText(const KVFindParameters& parameters, const QString& path, const QString& text,
@@ -39,6 +44,22 @@ bool shouldExclude(const QString& name, const KVPatternList& excludePatterns) {
         if (pattern && pattern->isMatch(name))
             return true;
     return false;
+}
+
+int processorsAvailable() {
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    if (sched_getaffinity(0, sizeof processors, &processors) == 0 && CPU_COUNT(&processors) > 0)
+        return CPU_COUNT(&processors);
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+int defaultThreads() {
+    return std::max(1, processorsAvailable() - 1);
+}
+
+int paneThreads() {
+    return std::clamp(processorsAvailable() - 2, 1, 4);
 }
 
 void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns,

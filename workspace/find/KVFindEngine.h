@@ -56,11 +56,22 @@ struct SearchCallbacks {
     std::function<void(const QString& path, qsizetype hits)> notShown;
     std::function<void(const QString& path, const QString& reason)> skipped;
     const std::atomic<bool>* cancelled = nullptr;
-    // Worker threads; 0 for one per processor (at most 4).
+    // Worker threads; 0 for `defaultThreads()`.
     int threads = 0;
     // The hits made in full; 0 for all of them.
     qsizetype hitLimit = 0;
 };
+// The processors this process may run on: its affinity mask, so that a container given a few
+// processors is not oversubscribed; at least 1.
+int processorsAvailable();
+// The worker threads of a search that names no number: one per processor available less the
+// one the calling thread walks and searches on, at least 1.
+int defaultThreads();
+// The worker threads of the find pane's search: fewer, so that the main thread, which makes the
+// rows of every file handed on, keeps a processor of its own and the search leaves room for the
+// editor's own background work (two processors fewer than available, at most four, at least 1).
+int paneThreads();
+
 // The hits the find pane shows of one search; those past it are counted ("N more not shown"),
 // so that the memory a search takes and the rows of its results stay bounded.
 constexpr qsizetype ShownHitLimit = 20000;

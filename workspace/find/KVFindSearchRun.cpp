@@ -7,6 +7,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// Workers read folders ahead of the walk before they search files, while fewer files than this
+// wait to be taken and fewer entries than this are read and not walked yet: the walk finds the
+// folders it comes to read, without the whole tree read into memory first.
+constexpr std::size_t filesAhead = 4096;
+constexpr std::size_t entriesAhead = 16384;
+
+} // namespace
+
 KVFindSearchRun::KVFindSearchRun(const KVFindParameters& parameters, const KVPatternList& excludePatterns,
                                  const KVFindEngine::SearchCallbacks& callbacks,
                                  const icu::RegexPattern* pattern)
@@ -14,12 +24,7 @@ KVFindSearchRun::KVFindSearchRun(const KVFindParameters& parameters, const KVPat
       m_searcher(parameters, pattern, callbacks.unsavedText) {}
 
 void KVFindSearchRun::run(const QString& root, bool rootIsDir) {
-    // At most four by default: a file takes little work, and more threads cost more in
-    // hand-offs and in time waiting for a processor than they gain (measured over the
-    // standard library).
-    m_threadLimit = m_callbacks.threads;
-    if (m_threadLimit <= 0)
-        m_threadLimit = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    m_threadLimit = m_callbacks.threads > 0 ? m_callbacks.threads : KVFindEngine::defaultThreads();
     m_workers.reserve(std::size_t(m_threadLimit));
     if (rootIsDir)
         KVFindTreeWalk(m_excludePatterns, m_callbacks.cancelled, *this).walk(root);
@@ -44,18 +49,89 @@ void KVFindSearchRun::addFiles(const QStringList& paths, bool regular) {
     if (paths.isEmpty())
         return;
     int start = 0;
+    int wake = 0;
     {
         std::lock_guard lock(m_mutex);
         for (const QString& path : paths)
             m_files.push_back(File{path, regular, false, {}, 0, {}});
         start = std::clamp(int(m_files.size() - m_next) - m_idle, 0, m_threadLimit - int(m_workers.size()));
+        // As many idle workers as there are new files, not all of them: a worker woken for
+        // nothing costs a switch of processor and a turn at the lock.
+        wake = int(std::min<qsizetype>(paths.size(), m_idle));
     }
     for (int i = 0; i < start; ++i)
         m_workers.emplace_back([this] { work(); });
-    if (paths.size() == 1)
+    for (int i = 0; i < wake; ++i)
         m_workAvailable.notify_one();
-    else
-        m_workAvailable.notify_all();
+}
+
+std::size_t KVFindSearchRun::readAhead(const QString& dirPath) {
+    std::lock_guard lock(m_mutex);
+    m_listings.push_back(PendingListing{dirPath, PendingListing::Waiting, {}});
+    if (m_idle > 0)
+        m_workAvailable.notify_one();
+    return m_listings.size() - 1;
+}
+
+KVFindTreeWalk::Listing KVFindSearchRun::takeListing(std::size_t ticket) {
+    std::unique_lock lock(m_mutex);
+    PendingListing& pending = m_listings[ticket];
+    if (pending.state == PendingListing::Waiting) {
+        // Nobody has taken it yet: the walk needs it now, so it reads it itself.
+        pending.state = PendingListing::Reading;
+        const QString path = pending.path;
+        KVFindTreeWalk::Listing listing = readListing(lock, path);
+        m_listings[ticket] = PendingListing{{}, PendingListing::Taken, {}};
+        return listing;
+    }
+    m_walkerListing = ticket;
+    m_listingRead.wait(lock, [&] { return m_listings[ticket].state == PendingListing::Ready; });
+    m_walkerListing = std::size_t(-1);
+    KVFindTreeWalk::Listing listing = std::move(m_listings[ticket].listing);
+    m_listings[ticket] = PendingListing{{}, PendingListing::Taken, {}};
+    m_entriesAhead -= listing.entries.size();
+    return listing;
+}
+
+KVFindTreeWalk::Listing KVFindSearchRun::readListing(std::unique_lock<std::mutex>& lock,
+                                                     const QString& path) {
+    lock.unlock();
+    KVFindTreeWalk::Listing listing = KVFindTreeWalk::read(path, m_excludePatterns, m_callbacks.cancelled);
+    lock.lock();
+    int folders = 0;
+    for (KVFindTreeWalk::Entry& entry : listing.entries)
+        if (entry.kind == KVFindTreeWalk::Entry::Folder) {
+            m_listings.push_back(PendingListing{entry.path, PendingListing::Waiting, {}});
+            entry.ticket = m_listings.size() - 1;
+            ++folders;
+        }
+    for (int i = std::min(folders, m_idle); i > 0; --i)
+        m_workAvailable.notify_one();
+    return listing;
+}
+
+bool KVFindSearchRun::listingWaiting() {
+    while (m_nextListing < m_listings.size() && m_listings[m_nextListing].state != PendingListing::Waiting)
+        ++m_nextListing;
+    return m_nextListing < m_listings.size();
+}
+
+bool KVFindSearchRun::readsFolderNext() {
+    return !m_walkDone && m_files.size() - m_next < filesAhead && m_entriesAhead < entriesAhead &&
+           listingWaiting();
+}
+
+void KVFindSearchRun::readNextListing(std::unique_lock<std::mutex>& lock) {
+    const std::size_t ticket = m_nextListing++;
+    m_listings[ticket].state = PendingListing::Reading;
+    const QString path = m_listings[ticket].path;
+    KVFindTreeWalk::Listing listing = readListing(lock, path);
+    m_entriesAhead += listing.entries.size();
+    PendingListing& pending = m_listings[ticket];
+    pending.listing = std::move(listing);
+    pending.state = PendingListing::Ready;
+    if (m_walkerListing == ticket)
+        m_listingRead.notify_one();
 }
 
 void KVFindSearchRun::folderDone() {
@@ -79,6 +155,8 @@ void KVFindSearchRun::handOnLocked(std::unique_lock<std::mutex>& lock) {
                 hits.resize(shown);
             m_hitsHandedOn += shown;
         }
+        if (hits.isEmpty() && reason.isEmpty() && found == 0)
+            continue; // nothing to hand on
         lock.unlock();
         if (!hits.isEmpty() && !cancelled())
             m_callbacks.deliver(path, hits);
@@ -135,10 +213,14 @@ void KVFindSearchRun::work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         ++m_idle;
-        m_workAvailable.wait(lock, [this] { return m_next < m_files.size() || m_walkDone; });
+        m_workAvailable.wait(lock,
+                             [this] { return m_next < m_files.size() || m_walkDone || readsFolderNext(); });
         --m_idle;
-        if (m_next == m_files.size())
+        if (readsFolderNext())
+            readNextListing(lock);
+        else if (m_next < m_files.size())
+            searchNext(lock, buffers);
+        else if (m_walkDone)
             return;
-        searchNext(lock, buffers);
     }
 }

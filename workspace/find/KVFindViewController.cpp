@@ -303,6 +303,7 @@ void KVFindViewController::startSearch(const KVFindParameters& parameters) {
         KVFindEngine::SearchCallbacks callbacks;
         callbacks.cancelled = &job->cancelled;
         callbacks.hitLimit = KVFindEngine::ShownHitLimit;
+        callbacks.threads = KVFindEngine::paneThreads();
         if (!unsaved->isEmpty())
             callbacks.unsavedText = [unsaved](const QString& path) -> std::optional<QString> {
                 const auto it = unsaved->constFind(QDir::cleanPath(path));

@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -446,6 +448,99 @@ TEST(KVFindEngine, ParallelSearchDeliversInWalkOrderFindsWhatEachFileHoldsAndSay
     EXPECT_EQ(run(params(QStringLiteral("café"), true, false, QString(), root), 3).order,
               QStringList{QStringLiteral("latin1.py")});
     EXPECT_EQ(run(params(QStringLiteral("N[e]+dle"), true, true, QString(), root), 3).order.size(), 26);
+}
+
+// The folders are read ahead of the walk by the workers, but the files still come depth first,
+// each folder's files and sub-folders together, in the order one thread gives, with files that
+// are not searched listed in their places: for more workers than a folder has files, too.
+TEST(KVFindEngine, FoldersReadAheadByManyWorkersKeepTheDepthFirstOrder) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QStringList withHits;
+    // Three levels of folders, each with files before and after its sub-folders in the listing.
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (int c = 0; c < 3; ++c) {
+                const QString folder = QStringLiteral("/a%1/b%2/c%3").arg(a).arg(b).arg(c);
+                for (int f = 0; f < 2 + (a + b + c) % 3; ++f) {
+                    const QString path = root + folder + QStringLiteral("/f%1.py").arg(f);
+                    writeFile(path, f % 2 ? "needle\n" : "nothing\n");
+                    if (f % 2)
+                        withHits.append(path);
+                }
+                writeFile(root + QStringLiteral("/a%1/b%2/g%3.py").arg(a).arg(b).arg(c), "a needle\n");
+                withHits.append(root + QStringLiteral("/a%1/b%2/g%3.py").arg(a).arg(b).arg(c));
+            }
+    writeFile(root + QStringLiteral("/top.py"), "needle\n");
+    withHits.append(root + QStringLiteral("/top.py"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(root + QStringLiteral("/a2/b1/c0/pipe.py")).constData(), 0600), 0);
+    writeFile(root + QStringLiteral("/a1/.hidden/h.py"), "needle\n");
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/a0"), root + QStringLiteral("/a3/b2/loop")));
+
+    const auto run = [&](int threads) {
+        QStringList events; // files handed on and skipped, in the order they came
+        KVFindEngine::SearchCallbacks callbacks;
+        callbacks.threads = threads;
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+            EXPECT_EQ(hits.size(), 1) << path.toStdString();
+            events.append(path);
+        };
+        callbacks.skipped = [&](const QString& path, const QString&) { events.append(path); };
+        KVFindEngine::search(params(QStringLiteral("needle"), true, false, QString(), root), {}, callbacks);
+        return events;
+    };
+    const QStringList serial = run(1);
+    QStringList expected = withHits;
+    expected.append(root + QStringLiteral("/a2/b1/c0/pipe.py"));
+    QStringList found = serial;
+    expected.sort();
+    found.sort();
+    EXPECT_EQ(found, expected);
+    // Depth first: the entries under any folder come one after another.
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (const QString& folder :
+                 {QStringLiteral("/a%1/").arg(a), QStringLiteral("/a%1/b%2/").arg(a).arg(b)}) {
+                qsizetype first = -1;
+                qsizetype last = -1;
+                qsizetype count = 0;
+                for (qsizetype i = 0; i < serial.size(); ++i)
+                    if (serial.at(i).startsWith(root + folder)) {
+                        first = first < 0 ? i : first;
+                        last = i;
+                        ++count;
+                    }
+                EXPECT_EQ(last - first + 1, count) << folder.toStdString();
+            }
+    for (const int threads : {2, 8, 40})
+        EXPECT_EQ(run(threads), serial) << threads;
+}
+
+// The workers a search takes come from the processors the process may run on, not from those
+// the machine has: a container given two processors is not oversubscribed.
+TEST(KVFindEngine, ThreadsFollowTheProcessorsTheProcessMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(KVFindEngine::processorsAvailable(), CPU_COUNT(&all));
+    const auto restore = qScopeGuard([&] { sched_setaffinity(0, sizeof all, &all); });
+    struct Case {
+        int processors;
+        int threads;
+        int paneThreads;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 2, 1}, Case{8, 7, 4}}) {
+        if (CPU_COUNT(&all) < c.processors)
+            continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < c.processors; ++cpu)
+            if (CPU_ISSET(cpu, &all))
+                CPU_SET(cpu, &some), ++taken;
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(KVFindEngine::processorsAvailable(), c.processors);
+        EXPECT_EQ(KVFindEngine::defaultThreads(), c.threads) << c.processors;
+        EXPECT_EQ(KVFindEngine::paneThreads(), c.paneThreads) << c.processors;
+    }
 }
 
 // A cancelled search stops handing on files.
