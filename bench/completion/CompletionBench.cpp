@@ -6,8 +6,14 @@
 //
 //   BM_Runner*        the embedded interpreter's answer (jedi plus the completion module)
 //   BM_JediDirect*    a python3 child that imports jedi and answers over a pipe
-//   *Cold             a fresh process per iteration: set-up (process start to ready) is a
-//                     counter, the iteration time is the first question
+//   *Cold             a fresh process per iteration, the iteration time is the first question;
+//                     `setup_ms` is the interpreter and jedi made ready: for python3 its whole start
+//                     to jedi imported, for the runner from making it in a running program to jedi and
+//                     the completion module imported; the runner also reports `preload_ms`, the
+//                     preload of what the first question needs (the window runs it at the first key),
+//                     and `program_start_ms`, its program's own start before the runner is made;
+//                     `ready_ms` is from the process's start to ready for the first question, and
+//                     `setup_plus_first_ms` adds the first question to it
 //   BM_Window*        a real project window offscreen: Escape asks at once, the time runs until
 //                     the list shows the answer; `block_ms` is the longest main-thread event
 //   BM_JediDirectAsTheWindowAsks  the same questions as BM_WindowWarm put to the python3 child
@@ -183,11 +189,21 @@ int askRunner(KVPythonInterpreterRunner& runner, const Question& q) {
                    .size());
 }
 
-// The child's side of BM_RunnerCold: ready once the runner is, then one answer per question.
+// The child's side of BM_RunnerCold: the runner made and its imports done, then its preload, as
+// the window has them; ready with the two times, then one answer per question.
 int serveRunner() {
     NamingDelegate delegate;
-    std::unique_ptr<KVPythonInterpreterRunner> runner = readyRunner(delegate);
-    std::cout << "ready" << std::endl;
+    const Clock::time_point made = Clock::now();
+    auto runner = std::make_unique<KVPythonInterpreterRunner>(&delegate, QStringList{QStringLiteral("(Pdb)")},
+                                                              QStringLiteral("COMPLETION"),
+                                                              KVPythonInterpreterRunner::Start::ImportsOnly);
+    runner->thread()->performSync([] {}); // behind the start and the imports
+    const double setup = msSince(made);
+    const Clock::time_point preloading = Clock::now();
+    runner->initializeCompletions();
+    runner->thread()->performSync([] {});
+    const double preload = msSince(preloading);
+    std::cout << "ready " << setup << ' ' << preload << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
         const QJsonObject q = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
@@ -250,7 +266,9 @@ BENCHMARK(BM_JediDirectWarm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 
 void coldRun(benchmark::State& state, std::unique_ptr<ServerChild> (*start)()) {
     const Question question = benchQuestion(int(state.range(0)));
+    double ready = 0;
     double setup = 0;
+    double preload = 0;
     double first = 0;
     int names = 0;
     for (auto _ : state) {
@@ -262,11 +280,21 @@ void coldRun(benchmark::State& state, std::unique_ptr<ServerChild> (*start)()) {
         double elapsed = 0;
         names = child->ask(question, &elapsed);
         state.SetIterationTime(elapsed / 1000);
-        setup += child->readyMs();
+        ready += child->readyMs();
+        // The runner says what its set-up and preload took; python3's set-up is its start.
+        const QList<double>& figures = child->readyFigures();
+        setup += figures.size() == 2 ? figures.at(0) : child->readyMs();
+        preload += figures.size() == 2 ? figures.at(1) : 0.0;
         first += elapsed;
     }
-    state.counters["setup_ms"] = setup / double(state.iterations());
-    state.counters["setup_plus_first_ms"] = (setup + first) / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["setup_ms"] = setup / n;
+    if (preload > 0) {
+        state.counters["preload_ms"] = preload / n;
+        state.counters["program_start_ms"] = (ready - setup - preload) / n;
+    }
+    state.counters["ready_ms"] = ready / n;
+    state.counters["setup_plus_first_ms"] = (ready + first) / n;
     state.counters["names"] = names;
     labelQuestion(state);
 }

@@ -117,9 +117,11 @@ public:
         m_process.start(program, arguments);
         if (!m_process.waitForStarted(30000))
             return;
-        const QByteArray line = readLine();
-        m_ok = line.trimmed() == "ready";
+        const QList<QByteArray> line = readLine().trimmed().split(' ');
+        m_ok = line.first() == "ready";
         m_readyMs = msSince(start);
+        for (qsizetype i = 1; i < line.size(); ++i)
+            m_readyFigures.append(line.at(i).toDouble());
     }
     ~ServerChild() {
         m_process.closeWriteChannel();
@@ -130,6 +132,8 @@ public:
     }
     bool ok() const { return m_ok; }
     double readyMs() const { return m_readyMs; }
+    // The figures the child gave after "ready" on its ready line.
+    const QList<double>& readyFigures() const { return m_readyFigures; }
 
     // The answer's names, and the time from writing the question to reading the answer.
     int ask(const Question& question, double* elapsedMs) {
@@ -159,6 +163,7 @@ private:
     QProcess m_process;
     bool m_ok = false;
     double m_readyMs = 0;
+    QList<double> m_readyFigures;
 };
 
 inline std::unique_ptr<ServerChild> startJediChild() {
@@ -183,7 +188,7 @@ public:
 inline std::unique_ptr<KVPythonInterpreterRunner> readyRunner(NamingDelegate& delegate) {
     auto runner = std::make_unique<KVPythonInterpreterRunner>(&delegate, QStringList{QStringLiteral("(Pdb)")},
                                                               QStringLiteral("COMPLETION"));
-    QTest::qWaitFor([&] { return runner->isReady(); }, 60000);
+    (void)QTest::qWaitFor([&] { return runner->isReady(); }, 60000);
     runner->thread()->performSync([] {});
     return runner;
 }

@@ -417,6 +417,12 @@ QString KVPythonInterpreterRunner::resourcesFolderPath() {
         const platform::Result<void> written = platform::writeFileAtomically(path, module.source);
         if (!written)
             logLine(QStringLiteral("Cannot write %1: %2").arg(path, written.error().failureReason));
+        // Its compiled form from before goes with it, even when the new text has the old one's
+        // size and time to the second, which is all the interpreter compares.
+        const QString stem = module.fileName.section(QLatin1Char('.'), 0, 0);
+        QDir cache(folder + QStringLiteral("/__pycache__"));
+        for (const QString& compiled : cache.entryList({stem + QStringLiteral(".*.pyc")}, QDir::Files))
+            cache.remove(compiled);
     }
     return folder;
 }
@@ -634,7 +640,12 @@ void KVPythonInterpreterRunner::importCompletionModules() {
     m_thread->performAsync([this](std::optional<platform::Error>&) {
         if (m_started) {
             InterpreterUse use;
+            // The completion module's compiled form is kept beside it in the cache folder, so a
+            // later start does not compile it again (the modules it imports get theirs written
+            // where they have none, as python3 does); nothing else is written.
+            PySys_SetObject("dont_write_bytecode", Py_False);
             PyRef(importModule(QStringLiteral("complete")));
+            PySys_SetObject("dont_write_bytecode", Py_True);
             m_imported.store(true);
         }
         return QVariant();

@@ -471,4 +471,7 @@ def preload(*modules):
         _Refusals.names = []
         _script(text, None).complete(1, len(text))
     gc.collect()  # the loading's cycles, before the window idles
+    # What is loaded now stays for the program's life: kept out of the collector's passes, it
+    # is not walked again by every full pass during a question, which it would be most of.
+    gc.freeze()
     return 0

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointF>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,10 +97,24 @@ TEST(KVPythonInterpreterRunnerEnvironment, ResourcesFolderHoldsTheCompletionModu
     EXPECT_TRUE(built.contains("def findCompletions("));
     EXPECT_TRUE(built.contains("def findDefinition("));
 
+    // A compiled form of the stale text goes with it: the new text may have its size and time.
+    QDir().mkpath(folder + QStringLiteral("/__pycache__"));
+    const QString compiled = folder + QStringLiteral("/__pycache__/complete.cpython-311.pyc");
+    const QString other = folder + QStringLiteral("/__pycache__/completely.cpython-311.pyc");
+    writeFile(compiled, "old code");
+    writeFile(other, "another module's");
     writeFile(path, "stale");
     EXPECT_EQ(KVPythonInterpreterRunner::resourcesFolderPath(), folder);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), built);
+    EXPECT_FALSE(QFile::exists(compiled));
+    EXPECT_TRUE(QFile::exists(other));
+    // An unchanged text keeps its compiled form.
+    writeFile(compiled, "current code");
+    EXPECT_EQ(KVPythonInterpreterRunner::resourcesFolderPath(), folder);
+    EXPECT_TRUE(QFile::exists(compiled));
+    QFile::remove(compiled);
+    QFile::remove(other);
 }
 
 TEST(KVPythonInterpreterRunnerDefinitions, AnswerBecomesALocationOnlyWhenItHasExactlyTwoParts) {
@@ -177,6 +192,17 @@ names = ["x", "y"]
     static inline KVPythonInterpreterRunner* s_runner = nullptr;
     static inline QTemporaryDir* s_modules = nullptr;
 };
+
+TEST_F(KVPythonInterpreterRunnerTest, KeepsTheCompletionModulesCompiledFormAndWritesNoOther) {
+    // The fixture's runner has imported the completion module; a module imported since gets no
+    // compiled form written beside it.
+    EXPECT_EQ(strings(call(QStringLiteral("echo"), QStringLiteral("kvprobe"), {QStringLiteral("x")})),
+              QStringList{"str:'x'"}); // behind the imports
+    const QDir cache(KVPythonInterpreterRunner::resourcesFolderPath() + QStringLiteral("/__pycache__"));
+    const QStringList compiled = cache.entryList({QStringLiteral("complete.*.pyc")}, QDir::Files);
+    EXPECT_EQ(compiled.size(), 1) << cache.entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(s_modules->filePath(QStringLiteral("__pycache__"))));
+}
 
 TEST_F(KVPythonInterpreterRunnerTest, RunsOnTheCompletionThreadWithTheResourcesFolderFirstOnThePath) {
     EXPECT_EQ(s_runner->thread()->threadName(), QStringLiteral("COMPLETION-THREAD"));
