@@ -28,8 +28,10 @@ public:
             return;
         // Xvfb writes the display number it listens on to this descriptor once it is ready.
         const std::string fd = std::to_string(ends[1]);
-        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                              "1600x1000x24", "-nolisten",  "tcp",      nullptr};
+        // -terminate: the server ends once its last client goes, so a test binary that dies
+        // without running this object's destructor (a crash, a sanitizer's report) leaves none.
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",    "0",
+                              "1600x1000x24", "-nolisten",  "tcp",      "-terminate", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, ends[0]);
