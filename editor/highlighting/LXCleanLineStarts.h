@@ -34,6 +34,12 @@ public:
     }
     // The first such place at or after `position`, or `length` when none follows.
     std::uint64_t atOrAfter(std::uint64_t position, const Reader& read, std::uint64_t length);
+    // Whether a triple quote that is never closed begins before `position`: what follows it is
+    // a string still being written (the highlight reads it as code until it is closed).
+    bool followsUnclosedTripleQuote(std::uint64_t position, const Reader& read, std::uint64_t length) {
+        atOrBefore(position, read, length);
+        return m_firstUnclosedTriple < position;
+    }
 
 private:
     // Scans on from the last known place until one at or after `position` (and some way past it),

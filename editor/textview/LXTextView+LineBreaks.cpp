@@ -184,9 +184,19 @@ void LXTextView::insertNewline() {
     bool dedent = false;
     bool blockStart = false;
     bool blockEnd = false;
-    if (!skipIndent) {
-        const std::uint64_t lineStart = lineStartOfIndex(loc);
-        const QString P = textInRange({lineStart, loc - lineStart});
+    const std::uint64_t lineStart = lineStartOfIndex(loc);
+    const QString P = skipIndent ? QString() : textInRange({lineStart, loc - lineStart});
+    // A line break inside a triple-quoted string: its quotes, brackets and colons are text that
+    // opens nothing, so the new line keeps the line's own indentation. The string is one this
+    // line opens, or one the line began in as the text was last highlighted (the highlighter
+    // sees a docstring that began lines before).
+    const bool inString =
+        !skipIndent && m_viewController && m_viewController->grammarName() == u"py" &&
+        (opensTripleQuotedString(P) || (lineStart > 0 && m_viewController->isInsideStringAtIndex(lineStart) &&
+                                        !P.contains(u"\"\"\"") && !P.contains(u"'''")));
+    if (inString) {
+        indentation = whitespacePrefixOnLineAtRange(fullLinesRange({lineStart, 0}));
+    } else if (!skipIndent) {
         const platform::Range open = rangeOfUnterminatedOpenBraceInString(P);
         // The statement the line ends: from the line that opened the brackets this line closes
         // (a header split over lines), up to the caret, without a comment at its end.
@@ -195,7 +205,9 @@ void LXTextView::insertNewline() {
         const QString statement =
             statementStart == lineStart ? P : textInRange({statementStart, loc - statementStart});
         const QString code = textWithoutTrailingComment(statement);
-        dedent = m_viewController && m_viewController->grammarName() == u"py" && endsPythonBlock(code);
+        // A return or raise whose brackets are still open goes on: its next line is no step out.
+        dedent = open.isNotFound() && m_viewController && m_viewController->grammarName() == u"py" &&
+                 endsPythonBlock(code);
         if (!open.isNotFound()) {
             indentation = QString(qsizetype(open.location + 1), u' ');
         } else {

@@ -337,11 +337,13 @@ void LXTextView::insertText(const QString& typed) {
               !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))))
             partner = c;
     } else if (closerOf(c) != QChar()) {
-        // In a comment a bracket is typed alone, as a quote is: the text is what was typed,
-        // with no closer left behind the comment's end.
+        // In a comment, or a string that began on an earlier line (a docstring), a bracket is
+        // typed alone, as a quote is: the text is what was typed, with no closer left behind.
         const std::uint64_t lineStart = lineStartOfIndex(loc - std::min(loc, kOpenerReach));
-        if (lineContextAt(textInRange({lineStart, loc - lineStart}), loc - lineStart,
-                          marker(&LXGrammarMarkers::singleLineComment)) != LineContext::Comment)
+        const LineContext context = lineContextAt(textInRange({lineStart, loc - lineStart}), loc - lineStart,
+                                                  marker(&LXGrammarMarkers::singleLineComment));
+        if (context != LineContext::Comment && !(context == LineContext::Code && m_viewController &&
+                                                 m_viewController->isInsideStringAtIndex(loc)))
             partner = closerOf(c);
     }
 

@@ -156,6 +156,32 @@ inline LineContext lineContextAt(const QString& text, std::uint64_t offset, cons
     return LineContext::Code;
 }
 
+// Whether a line's text leaves a triple-quoted string open at its end (`"""Summary`,
+// `x = f('''a`): what follows on the next lines is that string's text.
+inline bool opensTripleQuotedString(QStringView line) {
+    QChar open;          // the quote of the string the scan is in
+    bool triple = false; // that string is triple-quoted
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        const bool three = i + 2 < line.size() && line.at(i + 1) == c && line.at(i + 2) == c;
+        if (open != QChar()) {
+            if (c == u'\\') {
+                ++i;
+            } else if (c == open && (!triple || three)) {
+                open = QChar();
+                i += triple ? 2 : 0;
+            }
+        } else if (c == u'#') {
+            return false;
+        } else if (isQuote(c)) {
+            open = c;
+            triple = three;
+            i += three ? 2 : 0;
+        }
+    }
+    return open != QChar() && triple;
+}
+
 // Whether the offset lies in a comment or an unclosed string of its own line.
 inline bool isInCommentOrString(const QString& text, std::uint64_t offset, const QString& commentMarker) {
     const LineContext context = lineContextAt(text, offset, commentMarker);

@@ -54,8 +54,9 @@ public:
     virtual double overrideFontSize() const { return -1; }
 
     // Whether the caret position `index` (between two characters) lies inside a string as the
-    // text was last highlighted: the characters on both sides of it belong to one string. The
-    // highlighter sees a string that began lines before; a scan of the caret's line does not.
+    // text was last highlighted: the characters on both sides of it belong to one string; or
+    // after a triple quote never closed, in a string still being written. The highlighter sees a
+    // string that began lines before; a scan of the caret's line does not.
     virtual bool isInsideStringAtIndex(std::uint64_t index) const {
         (void)index;
         return false;

@@ -685,7 +685,10 @@ QString LXViewController::styleSelectorAtIndex(std::uint64_t index) const {
 
 bool LXViewController::isInsideStringAtIndex(std::uint64_t index) const {
     static const QString string = QStringLiteral("string");
-    return index > 0 && styleSelectorAtIndex(index - 1) == string && styleSelectorAtIndex(index) == string;
+    if (index > 0 && styleSelectorAtIndex(index - 1) == string && styleSelectorAtIndex(index) == string)
+        return true;
+    return grammarName() == u"py" &&
+           m_cleanLineStarts.followsUnclosedTripleQuote(index, textReader(), m_textView->textLength());
 }
 
 void LXViewController::applyStyleToAll(const LXTextStylePtr& style) {

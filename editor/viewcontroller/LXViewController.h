@@ -227,9 +227,9 @@ private:
     LXRefreshScope m_refreshScope = LXRefreshScope::Visible;
     platform::Range m_lastRefreshedRange{std::uint64_t(platform::NotFound), 0};
     LXPlaceholderFlags m_flags;
-    LXCleanLineStarts m_cleanLineStarts;       // where a restyle may begin and end
-    std::optional<platform::Range> m_lastEdit; // the text the next restyle follows an edit of
-    LXHighlightRenderer m_renderer{nullptr};   // the text view's document, once there is one
+    mutable LXCleanLineStarts m_cleanLineStarts; // where a restyle may begin and end (a cache)
+    std::optional<platform::Range> m_lastEdit;   // the text the next restyle follows an edit of
+    LXHighlightRenderer m_renderer{nullptr};     // the text view's document, once there is one
     int m_blockCount = 1;
     // Counts the restyles of the whole text; each line keeps the count it was styled in.
     int m_styleGeneration = 0;

@@ -96,6 +96,8 @@ const CommandCase returnCases[] = {
     {"x = f(a,|", "x = f(a,\n      |"},
     {"x = [1, (2,|", "x = [1, (2,\n         |"},
     {"x = f(a)|", "x = f(a)\n|"},
+    {"        return [1,|]", "        return [1,\n                |]"}, // an open return goes on
+    {"        raise E(a,|", "        raise E(a,\n                |"},
     {"    y = 1|", "    y = 1\n    |"},
     {"    # note:|", "    # note:\n    |"},
     {"a\n|   \nb", "a\n\n   |\nb"},
@@ -121,6 +123,11 @@ const CommandCase returnCases[] = {
     {"        return (a,\n                b)|", "        return (a,\n                b)\n    |"},
     {"    x = breakfast|", "    x = breakfast\n    |"},
     {"    raised = 1|", "    raised = 1\n    |"},
+    // A string's own text: its quotes and brackets open nothing, its colon no block.
+    {"    \"\"\"doc with 'quote|", "    \"\"\"doc with 'quote\n    |"},
+    {"    '''Don't call f(x|", "    '''Don't call f(x\n    |"},
+    {"    x = f('''a (b|", "    x = f('''a (b\n    |"},
+    {"    s = \"\"\"Example:|", "    s = \"\"\"Example:\n    |"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Return, ::testing::ValuesIn(returnCases));
 

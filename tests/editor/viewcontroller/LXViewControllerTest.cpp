@@ -777,9 +777,10 @@ TEST_F(LXViewControllerTest, TheGutterAndTheStylesFollowAJumpToTheEnd) {
     QTRY_VERIFY_WITH_TIMEOUT(!shown.layout()->formats().isEmpty(), 10000);
 }
 
-// A quote typed in a string that began on an earlier line (a docstring) is typed alone, as one
-// typed in a string of its own line is; outside strings it still gets its partner.
-TEST_F(LXViewControllerTest, AQuoteTypedInsideAStringBegunOnAnEarlierLineIsTypedAlone) {
+// A quote or bracket typed in a string that began on an earlier line (a docstring, closed or
+// still being written) is typed alone, as a quote typed in a string of its own line is; outside
+// strings it still gets its partner.
+TEST_F(LXViewControllerTest, AQuoteOrBracketTypedInsideAStringBegunOnAnEarlierLineIsTypedAlone) {
     const struct {
         const char* before; // "|" marks the caret
         const char* typed;
@@ -789,9 +790,16 @@ TEST_F(LXViewControllerTest, AQuoteTypedInsideAStringBegunOnAnEarlierLineIsTyped
          "def f():\n    \"\"\"Doc.\n\n    the \"|\n    \"\"\"\n"},
         {"'''\nit |\n'''\n", "'", "'''\nit '|\n'''\n"},
         {"s = \"\"\"one\n(|)\"\"\"\n", "'", "s = \"\"\"one\n('|)\"\"\"\n"},
+        {"def f():\n    \"\"\"Doc.\n\n    call g|\n    \"\"\"\n", "(",
+         "def f():\n    \"\"\"Doc.\n\n    call g(|\n    \"\"\"\n"},
+        {"def f():\n    \"\"\"Doc.\n    call g|\n", "(", "def f():\n    \"\"\"Doc.\n    call g(|\n"},
+        {"def f():\n    \"\"\"Doc.\n    the |\n", "\"", "def f():\n    \"\"\"Doc.\n    the \"|\n"},
+        {"x = '''a\n[|\n", "{", "x = '''a\n[{|\n"},
         // Outside: after a closed docstring, and after a string that ends its line.
         {"\"\"\"a\nb\"\"\"\nx = |\n", "\"", "\"\"\"a\nb\"\"\"\nx = \"|\"\n"},
         {"x = 'a'\ny = |\n", "'", "x = 'a'\ny = '|'\n"},
+        {"\"\"\"a\nb\"\"\"\nx = f|\n", "(", "\"\"\"a\nb\"\"\"\nx = f(|)\n"},
+        {"s = '''a'''\nt = \"\"\"b\"\"\"\nx = |\n", "[", "s = '''a'''\nt = \"\"\"b\"\"\"\nx = [|]\n"},
     };
     for (const auto& c : cases) {
         QString before = QString::fromUtf8(c.before);
@@ -931,4 +939,30 @@ TEST_F(LXViewControllerTest, ANewTabWidthWidensTheTabsOfAnOpenEditorAtOnce) {
     settings.setValue(QStringLiteral("LXSelectedFontFamily"), QVariant());
     settings.setValue(QStringLiteral("LXSelectedFontSize"), QVariant());
     settings.setValue(QStringLiteral("LXTabWidth"), 4);
+}
+
+// Return inside a docstring that began lines before: the line's quote, bracket and colon are the
+// string's text, so the new line keeps the line's indentation; after the string, code indents again.
+TEST_F(LXViewControllerTest, ReturnInsideADocstringKeepsTheLinesIndentation) {
+    const QString source = QStringLiteral("def f(x):\n    \"\"\"Summary.\n\n    Don't call g(x\n"
+                                          "    Example:\n    \"\"\"\n    if x:\n");
+    controller->setSourceString(source, 4);
+    text().setFocus();
+    for (const QString& after : {QStringLiteral("g(x"), QStringLiteral("Example:")}) {
+        const QString shown = text().string();
+        text().setSelectedRange({std::uint64_t(shown.indexOf(after) + after.size()), 0});
+        QTest::keyClick(&text(), Qt::Key_Return);
+        EXPECT_EQ(text().string(), QString(shown).insert(shown.indexOf(after) + after.size(), u"\n    "))
+            << after.toStdString();
+    }
+    text().setSelectedRange({std::uint64_t(text().string().indexOf(u"if x:") + 5), 0});
+    QTest::keyClick(&text(), Qt::Key_Return);
+    EXPECT_TRUE(text().string().contains(u"    if x:\n        \n")) << text().string().toStdString();
+
+    // A docstring still being written, its closing quotes not yet typed.
+    const QString writing = QStringLiteral("def f(x):\n    \"\"\"Summary.\n    Don't call g(x");
+    controller->setSourceString(writing, 4);
+    text().setSelectedRange({std::uint64_t(writing.size()), 0});
+    QTest::keyClick(&text(), Qt::Key_Return);
+    EXPECT_EQ(text().string(), writing + QStringLiteral("\n    "));
 }
