@@ -48,4 +48,45 @@ KVPreviewText make(QStringView lines, qsizetype matchStart, qsizetype matchLengt
     return result;
 }
 
+QStringView matchOf(const KVFileLocation& hit) {
+    const KVPreviewText& preview = hit.preview();
+    QStringView match = QStringView(preview.text).mid(preview.matchStart, preview.matchLength);
+    for (qsizetype i = 0; i < match.size(); ++i)
+        if (LXIsLineEnd(match.at(i)))
+            return match.left(i);
+    return match;
+}
+
+platform::Range rangeInText(QStringView text, const KVFileLocation& hit) {
+    const platform::Range range = hit.selectedRange();
+    const KVPreviewText& preview = hit.preview();
+    const qsizetype inLine = preview.matchStart - preview.prefixLength;
+    const QStringView match = matchOf(hit);
+    if (!hit.hasSelectedRange() || inLine < 0 || match.isEmpty())
+        return range;
+    if (range.location + range.length <= std::uint64_t(text.size()) &&
+        text.mid(qsizetype(range.location), qsizetype(range.length)).startsWith(match))
+        return range;
+    // The preview's lines without their final line end, found again in the text.
+    QStringView line = QStringView(preview.text).mid(preview.prefixLength);
+    while (!line.isEmpty() && LXIsLineEnd(line.back()))
+        line.chop(1);
+    if (line.isEmpty() || inLine >= line.size() || range.location < std::uint64_t(inLine))
+        return range;
+    const std::uint64_t lineWas = range.location - std::uint64_t(inLine);
+    std::uint64_t best = lineWas;
+    std::uint64_t bestDistance = UINT64_MAX;
+    for (qsizetype at = text.indexOf(line); at >= 0; at = text.indexOf(line, at + 1)) {
+        const auto found = std::uint64_t(at);
+        const std::uint64_t distance = found > lineWas ? found - lineWas : lineWas - found;
+        if (distance >= bestDistance)
+            break; // further from here on
+        best = found;
+        bestDistance = distance;
+    }
+    if (bestDistance == UINT64_MAX)
+        return range;
+    return {best + std::uint64_t(inLine), range.length};
+}
+
 } // namespace KVFindPreview

@@ -18,4 +18,12 @@ int decimalDigits(quint64 value);
 KVPreviewText make(QStringView lines, qsizetype matchStart, qsizetype matchLength, quint64 lineNumber,
                    int fieldWidth);
 
+// The match as the hit's preview shows it (its first line's part, for a match over lines).
+QStringView matchOf(const KVFileLocation& hit);
+
+// Where the hit `hit` is in `text`, the text of its file now: its own range while that still
+// holds the match the preview shows, else the match in the preview's line nearest to where it
+// was (text typed above it moved it), else its own range (the line itself was edited).
+platform::Range rangeInText(QStringView text, const KVFileLocation& hit);
+
 } // namespace KVFindPreview

@@ -7,6 +7,7 @@
 #include "model/document/KVDocument.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/Presenter.h"
+#include "workspace/find/KVFindPreview.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/window/KVNavigatorHost.h"
 #include "workspace/window/KVSourceFileStore.h"
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace {
 
@@ -156,8 +158,25 @@ void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewCont
     if (!m_host.selectedSourceViewController())
         return;
     m_host.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(location, true, false);
-    if (LXViewController* editor = m_host.selectedSourceViewController())
-        editor->textView()->showFindIndicatorForRange(editor->textView()->selectedRange());
+    LXViewController* editor = m_host.selectedSourceViewController();
+    if (!editor)
+        return;
+    // Once the text is in and the hit's range selected: an edit since the search may have moved
+    // the hit, which is then found again in the text (read whole only then).
+    const QPointer<LXTextView> view(editor->textView());
+    editor->afterTextLoaded([view, location] {
+        if (!view)
+            return;
+        const platform::Range range = location.selectedRange();
+        const bool pastTheEnd = range.location + range.length > view->textLength();
+        if (location.hasSelectedRange() && (view->selectedRange() == range || pastTheEnd) &&
+            (pastTheEnd || !view->textInRange(range).startsWith(KVFindPreview::matchOf(location)))) {
+            const platform::Range moved = KVFindPreview::rangeInText(view->string(), location);
+            if (moved != location.selectedRange())
+                view->selectAndShowRange(moved);
+        }
+        view->showFindIndicatorForRange(view->selectedRange());
+    });
 }
 
 void KVFindPaneAdapter::findViewControllerDidDismiss(KVFindViewController&) {

@@ -117,6 +117,45 @@ TEST_F(WindowNavigator, AfterAFindHitEachRowOpensItsOwnFileAndTypingLandsInIt) {
     EXPECT_EQ(readFile(main), QByteArray("word = 1\nprint(word)\n"));
 }
 
+// A hit chosen after its file was edited in the window selects the match the row shows, where
+// the edit moved it; where the edit changed the hit's own line, the hit's old range.
+TEST_F(WindowNavigator, AHitChosenAfterAnEditAboveItSelectsTheMatchItShows) {
+    const QString searched = QStringLiteral("a = 1\nclass TextWrapper:\n    wrap = 2\n");
+    writeSource(QStringLiteral("main.py"), searched.toUtf8());
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    activate();
+    m_window->findInProject(nullptr);
+    KVFindViewController* find = m_window->findViewController();
+    find->searchComboBox()->setEditText(QStringLiteral("wrap"));
+    QTest::mouseClick(find->searchButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy() && find->searchResults().size() == 1, kWait);
+    KVFindOutlineView* results = find->outlineView();
+    QTreeWidgetItem* second = results->itemAtRow(2); // under the file's row and the first hit
+    ASSERT_NE(second, nullptr);
+    const struct {
+        const char* text; // the file's text in the tab when the hit is chosen
+        platform::Range selected;
+    } cases[] = {
+        {"a = 1\nclass TextWrapper:\n    wrap = 2\n", {29, 4}},
+        {"\n\na = 1\nclass TextWrapper:\n    wrap = 2\n", {31, 4}},
+        {"# a comment\na = 1\nclass TextWrapper:\n    wrap = 2\n", {41, 4}},
+        {"class TextWrapper:\n    wrap = 2\n", {23, 4}},
+        {"a = 1\nclass TextWrapper:\n        wrap = 2\n", {33, 4}},
+        {"a = 1\nclass TextWrapper:\n    w = 2     \n", {29, 4}}, // its line changed
+    };
+    for (const auto& c : cases) {
+        textView()->setSelectedRange({0, 0});
+        textView()->selectAll();
+        textView()->insertText(QString::fromUtf8(c.text));
+        textView()->setSelectedRange({0, 0});
+        results->clearSelection();
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(second).center());
+        QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), c.selected, kWait);
+        EXPECT_EQ(textView()->string(), QString::fromUtf8(c.text));
+    }
+}
+
 // The folder pop-up takes the tree to another folder: its entries are listed as the project's,
 // and one of its files opens in the tab; the tree comes back to the project as the window shows
 // that file.
