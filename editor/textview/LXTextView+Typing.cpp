@@ -316,7 +316,9 @@ void LXTextView::insertText(const QString& typed) {
             showFindIndicatorForRange({start + open.location, 1});
             flashed = true;
         }
-        if (q == c && (quote || !open.isNotFound())) {
+        // A closer or quote the editor put in is stepped over; typed over a selection of the
+        // user's own, it takes the selection's place as any character does.
+        if (q == c && (quote || !open.isNotFound()) && (sel.length == 0 || m_isSelectionFromTrigger)) {
             setSelectedRange({e + 1, 0});
             if (!m_triggerStack.isEmpty() && m_triggerStack.last().isLast())
                 m_triggerStack.last().incrementNextRangeLocationBy(-1);

@@ -153,6 +153,9 @@ const std::pair<CommandCase, const char*> typingCases[] = {
     {{"x = '|'", "x = ''|"}, "'"},
     {{"a = «b»", "a = «[b]»"}, "["},
     {{"a = «b»", "a = )|"}, ")"},
+    // Typed over a selection, a closer takes its place, even where its partner follows.
+    {{"x = {\n«    »}", "x = {\n}|}"}, "}"},
+    {{"f(«abc»)", "f()|)"}, ")"},
     {{"a|", "a{|}"}, "{"},
     {{"a|", "abc|"}, "bc"},
     // No closing quote after a letter or digit, in a comment or in a string of the line.
