@@ -451,6 +451,21 @@ void KVFilesystemViewController::reloadItemAtPath(const QString& path) {
         Q_EMIT m_model->dataChanged(index, index);
 }
 
+bool KVFilesystemViewController::showWrittenFileAtPath(const QString& path) {
+    if (!m_sourceDirItem)
+        return false;
+    // The file's own row, and where a link written through leads.
+    const QString folder = QDir::cleanPath(m_sourceDirItem->fullPath()) + QLatin1Char('/');
+    const QFileInfo file(path);
+    for (const QString& written : {path, file.isSymLink() ? file.symLinkTarget() : QString()}) {
+        if (written.startsWith(folder) && !m_sourceDirItem->descendantAtFullPath(written)) {
+            reloadData();
+            return true;
+        }
+    }
+    return false;
+}
+
 void KVFilesystemViewController::reloadData() {
     if (!m_pwdItem)
         return;

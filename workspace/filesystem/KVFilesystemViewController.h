@@ -47,6 +47,10 @@ public:
     void selectItemAtPath(const QString& path);
     void reloadItemAtPath(const QString& path);
     void reloadData();
+    // A file the window wrote: where the tree lacks it (another program had deleted it, or a
+    // folder of it), the listings are read again, so that its row is there. Answers whether
+    // they were.
+    bool showWrittenFileAtPath(const QString& path);
 
     KVFilesystemItemRef selectedFilesystemItem() const;
     // Shows the action menu's commands that fit the selection (by their tags).

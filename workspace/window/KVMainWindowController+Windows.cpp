@@ -12,6 +12,7 @@
 #include "model/document/KVDocument.h"
 #include "platform/Presenter.h"
 #include "workspace/completion/KVCompletionProvider.h"
+#include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/web/KVWebTab.h"
 #include "workspace/window/KVTabTransfer.h"
 
@@ -31,13 +32,20 @@ KVMainWindowController* KVMainWindowController::otherWindowOfProject() const {
 }
 
 void KVMainWindowController::fileWasWritten(const QString& path) {
+    // The navigator's rows: the file's, and the selected tab's row selected again after a reload.
+    if (m_filesystemViewController && m_filesystemViewController->showWrittenFileAtPath(path))
+        syncFilesystemViewWithSelectedTab();
     const platform::Document* doc = document();
     if (!doc)
         return;
     for (platform::WindowController* controller : doc->windowControllers()) {
         auto* other = qobject_cast<KVMainWindowController*>(controller);
-        if (other && other != this && !other->m_tearingDown)
+        if (other && other != this && !other->m_tearingDown) {
             other->m_sourceFiles->fileWasWrittenByAnotherWindow(path);
+            if (other->m_filesystemViewController &&
+                other->m_filesystemViewController->showWrittenFileAtPath(path))
+                other->syncFilesystemViewWithSelectedTab();
+        }
     }
 }
 

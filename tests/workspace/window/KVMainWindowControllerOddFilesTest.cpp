@@ -13,6 +13,7 @@
 #include "platform/ExtendedAttributes.h"
 #include "platform/Presenter.h"
 #include "toolkit/tabs/WTTabModel.h"
+#include "workspace/filesystem/KVFilesystemViewController.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -214,9 +215,21 @@ TEST(ProjectWindowOddFiles, ASaveAfterTheFoldersRemovalDoesWhatTheNoticeSaid) {
         EXPECT_EQ(presenter->alerts.front().alert.messageText, c.message(project));
         EXPECT_EQ(presenter->alerts.front().alert.informativeText, c.informative(project));
         EXPECT_EQ(tabTitle(window, 0), QStringLiteral("*") + QFileInfo(path).fileName());
+        // The window comes to the front: the navigator lists the folder without the file.
+        KVFilesystemViewController* navigator = window->filesystemViewController();
+        ASSERT_NE(navigator, nullptr);
+        navigator->reloadData();
+        const QString written = c.writtenAt(project);
+        if (!written.isEmpty())
+            ASSERT_EQ(navigator->sourceDirItem()->descendantAtFullPath(written), nullptr);
 
         window->saveAllDirtyFiles();
-        const QString written = c.writtenAt(project);
+        // The file written again has its row again, and the tab's file its row selected.
+        if (!written.isEmpty()) {
+            EXPECT_NE(navigator->sourceDirItem()->descendantAtFullPath(written), nullptr);
+            const KVFilesystemItemRef selected = navigator->selectedFilesystemItem();
+            EXPECT_EQ(selected ? selected->fullPath() : QString(), path);
+        }
         if (written.isEmpty()) {
             EXPECT_TRUE(window->isFileDirtyAtPath(path));
             EXPECT_TRUE(QFileInfo(path).isSymLink());
