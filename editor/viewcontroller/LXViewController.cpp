@@ -181,16 +181,22 @@ void LXViewController::setGrammarNameAttributeProvider(const QString& grammarNam
     // A restyle of the whole text, no edit of it: the text, the caret and the undo steps stay.
     m_grammarName = grammarName;
     resetWithAttributeProvider(provider);
-    m_refreshScope = LXRefreshScope::Whole;
-    refresh();
+    restyleWhole();
     if (m_textView)
         m_textView->viewport()->update();
 }
 
-void LXViewController::reloadStylesheets() {
-    resetWithAttributeProvider(m_provider);
+void LXViewController::restyleWhole() {
+    // New styles reach every line, a pending snippet's too: its placeholders' look is worked
+    // out anew by the restyle (which holds later restyles back again while the snippet lasts).
+    m_suppressHighlighting = false;
     m_refreshScope = LXRefreshScope::Whole;
     refresh();
+}
+
+void LXViewController::reloadStylesheets() {
+    resetWithAttributeProvider(m_provider);
+    restyleWhole();
     if (m_textView)
         m_textView->viewport()->update();
     // A new font gives the lines new heights without a scroll or an edit to tell the gutter.

@@ -180,6 +180,8 @@ private:
     void styleUnstyledVisibleLinesLater();
     void notePendingTextChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added);
     bool isSpaceThatChangesNoColour(std::uint64_t position, std::uint64_t removed, std::uint64_t added) const;
+    // A restyle of the whole text with styles that changed (a theme, a grammar).
+    void restyleWhole();
     void resetWithAttributeProvider(LXSyntaxHighlighterAttributesProvider* provider);
     // The text view's tab stops from the styles and the tab width setting.
     void applyTabStops();

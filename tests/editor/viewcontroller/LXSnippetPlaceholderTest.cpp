@@ -3,6 +3,8 @@
 #include "editor/completion/LXCompletionTextView.h"
 #include "editor/themes/KVThemeManager.h"
 #include "editor/viewcontroller/LXViewController.h"
+#include "model/notifications/KVNotifications.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/UndoManager.h"
 
@@ -14,6 +16,8 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +222,39 @@ TEST_F(LXSnippetPlaceholderTest, AnAcceptanceIsOneUndoStepWithItsSnippetAndUndoC
     ASSERT_TRUE(view().isListShown());
     view().undo();
     EXPECT_FALSE(view().isListShown());
+}
+
+// Another theme chosen while a snippet's placeholders are pending: the text takes the new
+// theme's colours at once, and the placeholder still pending keeps its flag.
+TEST_F(LXSnippetPlaceholderTest, AnotherThemeRecoloursTheTextWhileASnippetIsPending) {
+    QFile css(QDir(themes.path()).filePath(QStringLiteral("Night.css")));
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write(".default { color: #00aa00; background-color: #101010; font: 11px monospace; }\n"
+              ".selection { background-color: #334455; }\nkeyword { color: #0000ff; }\n");
+    css.close();
+    view().setSelectedRange({0, 0});
+    QTest::keyClicks(&view(), QStringLiteral("if x: "));
+    complete(QStringLiteral("fu"));
+    QTest::keyClicks(&view(), QStringLiteral("a"));
+    ASSERT_EQ(state(), QStringLiteral("if x: func(a|, second)"));
+    const QList<platform::Range> pending = controller->placeholderFlagRanges();
+    ASSERT_FALSE(pending.isEmpty());
+    const auto foregroundAt = [this](int offset) {
+        const QTextBlock block = view().document()->findBlock(offset);
+        QColor colour;
+        for (const auto& range : block.layout()->formats())
+            if (offset - block.position() >= range.start &&
+                offset - block.position() < range.start + range.length)
+                colour = range.format.foreground().color();
+        return colour;
+    };
+    ASSERT_EQ(foregroundAt(0), QColor(0xff, 0, 0));
+
+    manager->setSelectedTheme(manager->themeNamed(QStringLiteral("Night")));
+    platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+    settle();
+    EXPECT_EQ(foregroundAt(0), QColor(0, 0, 0xff)) << "the keyword";
+    EXPECT_EQ(foregroundAt(6), QColor(0, 0xaa, 0)) << "the name";
+    EXPECT_EQ(controller->placeholderFlagRanges(), pending);
+    EXPECT_EQ(state(), QStringLiteral("if x: func(a|, second)"));
 }
