@@ -55,7 +55,7 @@ int processorsAvailable() {
 }
 
 int defaultThreads() {
-    return std::max(1, processorsAvailable() - 1);
+    return std::max(1, processorsAvailable() / 2);
 }
 
 int paneThreads() {
