@@ -59,7 +59,7 @@ int defaultThreads() {
 }
 
 int paneThreads() {
-    return std::clamp(processorsAvailable() - 2, 1, 4);
+    return std::clamp(processorsAvailable() - 2, 1, defaultThreads());
 }
 
 void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns,

@@ -528,7 +528,8 @@ TEST(KVFindEngine, ThreadsFollowTheProcessorsTheProcessMayRunOn) {
         int threads;
         int paneThreads;
     };
-    for (const Case c : {Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 1, 1}, Case{8, 4, 4}, Case{15, 7, 4}}) {
+    for (const Case c :
+         {Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 1, 1}, Case{5, 2, 2}, Case{8, 4, 4}, Case{15, 7, 7}}) {
         if (CPU_COUNT(&all) < c.processors)
             continue;
         cpu_set_t some;
