@@ -197,8 +197,8 @@ void KVFindSearchRun::finish() {
 
 void KVFindSearchRun::searchNext(std::unique_lock<std::mutex>& lock, KVFindFileSearcher::Buffers& buffers) {
     // While many files wait, a thread takes a few of them at once, so that the threads meet at
-    // the lock once for several files; near the end of the walk it takes one at a time, so that
-    // the last files are shared out among them.
+    // the lock once for several files; while few wait it takes one, so that the last files of a
+    // search are shared out among the threads.
     const std::size_t waiting = m_files.size() - m_next;
     const std::size_t taken =
         std::clamp<std::size_t>(waiting / (2 * std::size_t(m_threadLimit + 1)), 1, filesTaken);
@@ -218,8 +218,8 @@ void KVFindSearchRun::searchNext(std::unique_lock<std::mutex>& lock, KVFindFileS
         searches[i].reason = file.skipReason;
         searches[i].regular = file.regular;
     }
-    // The files before these that are done have made m_hitsMade hits, and each of these the
-    // hits counted before it.
+    // The files before these that are done have made m_hitsMade hits: each of these is searched
+    // for the limit less those and less the hits that the ones before it here make.
     qsizetype limit = m_callbacks.hitLimit > 0 ? std::max<qsizetype>(m_callbacks.hitLimit - m_hitsMade, 0)
                                                : std::numeric_limits<qsizetype>::max();
     lock.unlock();
