@@ -6,7 +6,7 @@
 // each hit as "path:line:text of the line", files in the order the search delivers them. Files
 // it could not search are named on standard error with the reason; --stats adds the counts and
 // the search's own time there; --threads sets the number of worker threads (0, the default, for
-// one per processor the process may run on, less the one that walks); --pane searches as the
+// one per two processors the process may run on); --pane searches as the
 // find pane does (with its threads), making and printing the hits it shows and counting the
 // others (in the hits of --stats). Reads no user settings and writes none.
 #include "tools/output/KVBlockOutput.h"

@@ -55,11 +55,11 @@ int processorsAvailable() {
 }
 
 int defaultThreads() {
-    return std::max(1, processorsAvailable() - 1);
+    return std::max(1, processorsAvailable() / 2);
 }
 
 int paneThreads() {
-    return std::clamp(processorsAvailable() - 2, 1, 4);
+    return std::clamp(processorsAvailable() - 2, 1, defaultThreads());
 }
 
 void search(const KVFindParameters& parameters, const KVPatternList& excludePatterns,

@@ -64,12 +64,15 @@ struct SearchCallbacks {
 // The processors this process may run on: its affinity mask, so that a container given a few
 // processors is not oversubscribed; at least 1.
 int processorsAvailable();
-// The worker threads of a search that names no number: one per processor available less the
-// one the calling thread walks and searches on, at least 1.
+// The worker threads of a search that names no number: one per two processors available, at
+// least 1. More are slower, even on an idle machine: the files come from the one walking thread,
+// which hands on every result in walk order, and the workers meet at one lock; on a machine busy
+// with other work, a worker or the walking thread put off the processor holds up the others.
 int defaultThreads();
-// The worker threads of the find pane's search: fewer, so that the main thread, which makes the
-// rows of every file handed on, keeps a processor of its own and the search leaves room for the
-// editor's own background work (two processors fewer than available, at most four, at least 1).
+// The worker threads of the find pane's search: as many, but on a machine of few processors
+// fewer, so that the main thread, which makes the rows of every file handed on, keeps a processor
+// of its own and the search leaves room for the editor's own background work (two processors
+// fewer than available, at most `defaultThreads()`, at least 1).
 int paneThreads();
 
 // The hits the find pane shows of one search; those past it are counted ("N more not shown"),

@@ -6,6 +6,8 @@
 #include "workspace/find/KVFindTreeWalk.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace {
 
@@ -14,6 +16,8 @@ namespace {
 // folders it comes to read, without the whole tree read into memory first.
 constexpr std::size_t filesAhead = 4096;
 constexpr std::size_t entriesAhead = 16384;
+// The most files a thread takes at once.
+constexpr std::size_t filesTaken = 8;
 
 } // namespace
 
@@ -140,30 +144,36 @@ void KVFindSearchRun::folderDone() {
 }
 
 void KVFindSearchRun::handOnLocked(std::unique_lock<std::mutex>& lock) {
+    // The files done are taken out together and handed on outside the lock, so that the threads
+    // meet the walking thread at the lock once for all of them.
+    std::vector<File> ready;
     while (m_handedOn < m_files.size() && m_files[m_handedOn].done) {
-        File& file = m_files[m_handedOn++];
-        const QString path = std::move(file.path);
-        QList<KVFileLocation> hits = std::move(file.hits);
-        const QString reason = std::move(file.skipReason);
-        const qsizetype found = file.found;
-        file = File();
-        // The hits past the limit of the whole search are counted only.
-        if (m_callbacks.hitLimit > 0) {
-            const qsizetype shown =
-                std::min(found, std::max<qsizetype>(m_callbacks.hitLimit - m_hitsHandedOn, 0));
-            if (hits.size() > shown)
-                hits.resize(shown);
-            m_hitsHandedOn += shown;
+        ready.clear();
+        for (; m_handedOn < m_files.size() && m_files[m_handedOn].done; ++m_handedOn) {
+            File& file = m_files[m_handedOn];
+            // The hits past the limit of the whole search are counted only.
+            if (m_callbacks.hitLimit > 0) {
+                const qsizetype shown =
+                    std::min(file.found, std::max<qsizetype>(m_callbacks.hitLimit - m_hitsHandedOn, 0));
+                if (file.hits.size() > shown)
+                    file.hits.resize(shown);
+                m_hitsHandedOn += shown;
+            }
+            if (!file.hits.isEmpty() || !file.skipReason.isEmpty() || file.found > 0)
+                ready.push_back(std::move(file));
+            file = File();
         }
-        if (hits.isEmpty() && reason.isEmpty() && found == 0)
+        if (ready.empty())
             continue; // nothing to hand on
         lock.unlock();
-        if (!hits.isEmpty() && !cancelled())
-            m_callbacks.deliver(path, hits);
-        else if (!reason.isEmpty() && m_callbacks.skipped && !cancelled())
-            m_callbacks.skipped(path, reason);
-        if (found > hits.size() && m_callbacks.notShown && !cancelled())
-            m_callbacks.notShown(path, found - hits.size());
+        for (const File& file : ready) {
+            if (!file.hits.isEmpty() && !cancelled())
+                m_callbacks.deliver(file.path, file.hits);
+            else if (!file.skipReason.isEmpty() && m_callbacks.skipped && !cancelled())
+                m_callbacks.skipped(file.path, file.skipReason);
+            if (file.found > file.hits.size() && m_callbacks.notShown && !cancelled())
+                m_callbacks.notShown(file.path, file.found - file.hits.size());
+        }
         lock.lock();
     }
 }
@@ -186,25 +196,55 @@ void KVFindSearchRun::finish() {
 }
 
 void KVFindSearchRun::searchNext(std::unique_lock<std::mutex>& lock, KVFindFileSearcher::Buffers& buffers) {
-    const std::size_t index = m_next++;
-    const QString path = m_files[index].path;
-    QString reason = m_files[index].skipReason; // set for a file that is not to be opened
-    const bool regular = m_files[index].regular;
-    KVFindTextSearch::HitCount count;
-    if (m_callbacks.hitLimit > 0)
-        count.limit = std::max<qsizetype>(m_callbacks.hitLimit - m_hitsMade, 0);
+    // While many files wait, a thread takes a few of them at once, so that the threads meet at
+    // the lock once for several files; while few wait it takes one, so that the last files of a
+    // search are shared out among the threads.
+    const std::size_t waiting = m_files.size() - m_next;
+    const std::size_t taken =
+        std::clamp<std::size_t>(waiting / (2 * std::size_t(m_threadLimit + 1)), 1, filesTaken);
+    const std::size_t first = m_next;
+    m_next += taken;
+    struct Search {
+        QString path;
+        QString reason; // set for a file that is not to be opened
+        bool regular = false;
+        QList<KVFileLocation> hits;
+        qsizetype found = 0;
+    };
+    std::array<Search, filesTaken> searches;
+    for (std::size_t i = 0; i < taken; ++i) {
+        const File& file = m_files[first + i];
+        searches[i].path = file.path;
+        searches[i].reason = file.skipReason;
+        searches[i].regular = file.regular;
+    }
+    // The files before these that are done have made m_hitsMade hits: each of these is searched
+    // for the limit less those and less the hits that the ones before it here make.
+    qsizetype limit = m_callbacks.hitLimit > 0 ? std::max<qsizetype>(m_callbacks.hitLimit - m_hitsMade, 0)
+                                               : std::numeric_limits<qsizetype>::max();
     lock.unlock();
-    QList<KVFileLocation> hits;
-    if (!cancelled() && reason.isEmpty())
-        hits = m_searcher.searchFile(path, regular, buffers, &reason, count);
+    qsizetype made = 0;
+    for (std::size_t i = 0; i < taken; ++i) {
+        Search& search = searches[i];
+        KVFindTextSearch::HitCount count;
+        count.limit = limit;
+        if (!cancelled() && search.reason.isEmpty())
+            search.hits = m_searcher.searchFile(search.path, search.regular, buffers, &search.reason, count);
+        search.found = std::max(count.found, search.hits.size());
+        made += search.hits.size();
+        if (m_callbacks.hitLimit > 0)
+            limit = std::max<qsizetype>(limit - search.hits.size(), 0);
+    }
     lock.lock();
-    m_hitsMade += hits.size();
-    File& file = m_files[index];
-    file.found = std::max(count.found, hits.size());
-    file.hits = std::move(hits);
-    file.skipReason = std::move(reason);
-    file.done = true;
-    if (index == m_handedOn && m_walkerWaiting)
+    m_hitsMade += made;
+    for (std::size_t i = 0; i < taken; ++i) {
+        File& file = m_files[first + i];
+        file.found = searches[i].found;
+        file.hits = std::move(searches[i].hits);
+        file.skipReason = std::move(searches[i].reason);
+        file.done = true;
+    }
+    if (m_handedOn >= first && m_handedOn < first + taken && m_walkerWaiting)
         m_fileDone.notify_one();
 }
 

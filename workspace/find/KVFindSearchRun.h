@@ -63,7 +63,8 @@ private:
     // between them, and waits only for the last files the workers hold: a worker wakes it
     // for those alone, not once a file.
     void finish();
-    // Searches the first file nobody has taken; called and returning with the lock held.
+    // Searches the first file nobody has taken, or the first few while many wait; called and
+    // returning with the lock held.
     void searchNext(std::unique_lock<std::mutex>& lock, KVFindFileSearcher::Buffers& buffers);
     void work();
 

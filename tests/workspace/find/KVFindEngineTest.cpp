@@ -528,7 +528,8 @@ TEST(KVFindEngine, ThreadsFollowTheProcessorsTheProcessMayRunOn) {
         int threads;
         int paneThreads;
     };
-    for (const Case c : {Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 2, 1}, Case{8, 7, 4}}) {
+    for (const Case c :
+         {Case{1, 1, 1}, Case{2, 1, 1}, Case{3, 1, 1}, Case{5, 2, 2}, Case{8, 4, 4}, Case{15, 7, 7}}) {
         if (CPU_COUNT(&all) < c.processors)
             continue;
         cpu_set_t some;
@@ -922,12 +923,16 @@ TEST(KVFindEngine, LiteralInBytesIsFoundWhereAPlainComparisonFindsIt) {
 // With a hit limit the search makes the first hits of the whole search in walk order, exactly
 // those a search without one delivers first, whichever worker finishes first, and counts the
 // others file by file; for a literal and for an expression searched on the lines of its text.
+// A folder of many files is taken by the workers several files at a time.
 TEST(KVFindEngine, AHitLimitMakesTheFirstHitsInWalkOrderAndCountsTheRest) {
     QTemporaryDir dir;
     const int counts[] = {900, 1, 800, 0, 700, 3, 500, 2000, 4};
     for (int i = 0; i < int(std::size(counts)); ++i)
         writeFile(dir.filePath(QStringLiteral("d%1/f%2.txt").arg(i % 3).arg(i)),
                   QByteArray("a needle\n").repeated(counts[i]) + "none\n");
+    for (int i = 0; i < 100; ++i)
+        writeFile(dir.filePath(QStringLiteral("many/f%1.txt").arg(i)),
+                  QByteArray("a needle\n").repeated(i * 37 % 23) + "none\n");
     for (const bool regex : {false, true}) {
         SCOPED_TRACE(regex ? "expression" : "literal");
         const KVFindParameters p = params(regex ? QStringLiteral("[a-z] needle") : QStringLiteral("needle"),
@@ -938,7 +943,12 @@ TEST(KVFindEngine, AHitLimitMakesTheFirstHitsInWalkOrderAndCountsTheRest) {
             whole.append({path, hits});
         };
         KVFindEngine::search(p, {}, all);
-        for (const qsizetype limit : {qsizetype(1), qsizetype(1000), qsizetype(2500), qsizetype(6000)}) {
+        qsizetype total = 0;
+        for (const auto& file : whole)
+            total += file.second.size();
+        ASSERT_EQ(total, 4908 + 1082);
+        for (const qsizetype limit : {qsizetype(1), qsizetype(1000), qsizetype(2500), qsizetype(4950),
+                                      qsizetype(5500), qsizetype(7000)}) {
             SCOPED_TRACE(limit);
             QList<std::pair<QString, QList<KVFileLocation>>> shown;
             QMap<QString, qsizetype> notShown;
@@ -968,8 +978,8 @@ TEST(KVFindEngine, AHitLimitMakesTheFirstHitsInWalkOrderAndCountsTheRest) {
                 ++next;
             }
             EXPECT_EQ(next, shown.size());
-            EXPECT_EQ(made, std::min<qsizetype>(limit, 4908));
-            EXPECT_EQ(made + counted, 4908);
+            EXPECT_EQ(made, std::min(limit, total));
+            EXPECT_EQ(made + counted, total);
         }
     }
 }
