@@ -115,6 +115,7 @@ _RARELY_USED = (
     ("json", (), "json"),
     ("filecmp", (), "filecmp"),
     ("difflib", (), "difflib"),
+    ("parso.python.diff", ("DiffParser",), None),
     ("bz2", (), "_bz2"),
     ("lzma", (), "_lzma"),
     ("zipfile", ("ZipFile",), "zipfile"),
