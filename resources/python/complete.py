@@ -40,12 +40,16 @@ def _import_hashlib_without_openssl():
 class _DeferredModule(types.ModuleType):
     """Stands for a module until one of its attributes is used, which imports the real one.
     `functions`: names taken from it at import time (from-imports) that are only ever called;
-    each stands for its function until the first call."""
+    each stands for its function until the first call. `answering`: functions called at import
+    time whose answers are used later only (a logger); each answer stands for the real one
+    until then."""
 
-    def __init__(self, name, functions=()):
+    def __init__(self, name, functions=(), answering=()):
         super().__init__(name)
         for function in functions:
             setattr(self, function, _deferred_function(name, function))
+        for function in answering:
+            setattr(self, function, _deferred_answering(name, function))
 
     def __getattr__(self, attribute):
         if attribute.startswith("__") and attribute.endswith("__"):
@@ -60,6 +64,31 @@ class _DeferredModule(types.ModuleType):
 def _deferred_function(module, name):
     def call(*args, **kwargs):
         return getattr(importlib.import_module(module), name)(*args, **kwargs)
+
+    call.__name__ = call.__qualname__ = name
+    return call
+
+
+class _DeferredAnswer:
+    """What a call of a deferred module's function answers, asked of the real one when one of
+    its attributes is first used."""
+
+    def __init__(self, module, name, args, kwargs):
+        self._call = (module, name, args, kwargs)
+        self._answer = None
+
+    def __getattr__(self, attribute):
+        if attribute.startswith("__") and attribute.endswith("__"):
+            raise AttributeError(attribute)
+        if self._answer is None:
+            module, name, args, kwargs = self._call
+            self._answer = getattr(importlib.import_module(module), name)(*args, **kwargs)
+        return getattr(self._answer, attribute)
+
+
+def _deferred_answering(module, name):
+    def call(*args, **kwargs):
+        return _DeferredAnswer(module, name, args, kwargs)
 
     call.__name__ = call.__qualname__ = name
     return call
@@ -101,36 +130,43 @@ def _defer_keyword_help():
     return stand_ins
 
 
-# Modules jedi imports for work a completion or a definition never does: starting its helper
-# process (subprocess and queue; answers come from this process), a saved jedi project (json),
-# comparing interpreters (filecmp), parsing a changed file again (difflib, parso's diff parser:
-# from the second question about a file on), archives (bz2, lzma, which shutil and zipfile
-# import; zipfile for modules inside zip archives) and refactorings. Each is imported at its
-# first use; together they held over a megabyte of the idle window (subprocess brings locale,
-# signal and selectors, the archives their libraries). (module, functions it is asked for at
-# import time, which are only called), and a module it needs that says whether it is there.
-_RARELY_USED = (
-    ("subprocess", (), "subprocess"),
-    ("queue", (), "queue"),
-    ("json", (), "json"),
-    ("filecmp", (), "filecmp"),
-    ("difflib", (), "difflib"),
-    ("parso.python.diff", ("DiffParser",), None),
-    ("bz2", (), "_bz2"),
-    ("lzma", (), "_lzma"),
-    ("zipfile", ("ZipFile",), "zipfile"),
-    ("jedi.api.refactoring", (), None),
-    ("jedi.api.refactoring.extract", ("extract_function", "extract_variable"), None),
+# Modules jedi imports that the idle window need not hold, each imported at its first use:
+# (module, functions taken from it at import time that are only called, functions called at
+# import time whose answers are used later only, a module that says whether it is there).
+_DEFERRED = (
+    # What the first question needs, and loads with the rest of it at the first key: parso's
+    # log (logging brings threading, traceback and string) and its cache of parsed files.
+    ("logging", (), ("getLogger",), "logging"),
+    ("pickle", (), (), "pickle"),
+    # Work a completion or a definition never does: starting jedi's helper process (subprocess
+    # with locale, signal and selectors, queue, threading; answers come from this process), its
+    # error reports (traceback), a saved jedi project (json), comparing interpreters (filecmp),
+    # archives (bz2, lzma, which shutil and zipfile import, with their libraries; zipfile for
+    # modules inside zip archives) and refactorings.
+    ("subprocess", (), (), "subprocess"),
+    ("queue", (), (), "queue"),
+    ("threading", ("Thread",), (), "threading"),
+    ("traceback", (), (), "traceback"),
+    ("json", (), (), "json"),
+    ("filecmp", (), (), "filecmp"),
+    ("bz2", (), (), "_bz2"),
+    ("lzma", (), (), "_lzma"),
+    ("zipfile", ("ZipFile",), (), "zipfile"),
+    ("jedi.api.refactoring", (), (), None),
+    ("jedi.api.refactoring.extract", ("extract_function", "extract_variable"), (), None),
+    # Parsing a changed file again, from the second question about a file on.
+    ("difflib", (), (), "difflib"),
+    ("parso.python.diff", ("DiffParser",), (), None),
 )
 
 
-def _defer_rarely_used():
-    """Stand-ins for the modules of _RARELY_USED while jedi is imported, by name."""
+def _defer_until_used():
+    """Stand-ins for the modules of _DEFERRED while jedi is imported, by name."""
     stand_ins = {}
-    for name, functions, needed in _RARELY_USED:
+    for name, functions, answering, needed in _DEFERRED:
         if name in sys.modules or (needed is not None and importlib.util.find_spec(needed) is None):
             continue  # loaded already, or not there: its import fails as it would have
-        stand_ins[name] = _DeferredModule(name, functions)
+        stand_ins[name] = _DeferredModule(name, functions, answering)
     sys.modules.update(stand_ins)
     return stand_ins
 
@@ -138,7 +174,7 @@ def _defer_rarely_used():
 def _import_jedi():
     _import_hashlib_without_openssl()
     stand_ins = _defer_keyword_help()
-    stand_ins.update(_defer_rarely_used())
+    stand_ins.update(_defer_until_used())
     try:
         import jedi.api.keywords  # noqa: F401
     finally:
