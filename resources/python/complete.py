@@ -135,9 +135,13 @@ def _defer_keyword_help():
 # import time whose answers are used later only, a module that says whether it is there).
 _DEFERRED = (
     # What the first question needs, and loads with the rest of it at the first key: parso's
-    # log (logging brings threading, traceback and string) and its cache of parsed files.
+    # log (logging brings threading, traceback and string), its cache of parsed files and its
+    # diff parser, which parses a changed text again (the preload's second text, a question
+    # about a file from the second one on).
     ("logging", (), ("getLogger",), "logging"),
     ("pickle", (), (), "pickle"),
+    ("difflib", (), (), "difflib"),
+    ("parso.python.diff", ("DiffParser",), (), None),
     # Work a completion or a definition never does: starting jedi's helper process (subprocess
     # with locale, signal and selectors, queue, threading; answers come from this process), its
     # error reports (traceback), a saved jedi project (json), comparing interpreters (filecmp),
@@ -154,9 +158,6 @@ _DEFERRED = (
     ("zipfile", ("ZipFile",), (), "zipfile"),
     ("jedi.api.refactoring", (), (), None),
     ("jedi.api.refactoring.extract", ("extract_function", "extract_variable"), (), None),
-    # Parsing a changed file again, from the second question about a file on.
-    ("difflib", (), (), "difflib"),
-    ("parso.python.diff", ("DiffParser",), (), None),
 )
 
 
