@@ -135,18 +135,22 @@ def _defer_keyword_help():
 # import time whose answers are used later only, a module that says whether it is there).
 _DEFERRED = (
     # What the first question needs, and loads with the rest of it at the first key: parso's
-    # log (logging brings threading, traceback and string), its cache of parsed files and its
-    # diff parser, which parses a changed text again (the preload's second text, a question
-    # about a file from the second one on).
+    # log (logging brings threading, traceback and string, traceback linecache and tokenize,
+    # which inspect imports too), its cache of parsed files and its diff parser, which parses a
+    # changed text again (the preload's second text, a question about a file from the second
+    # one on).
     ("logging", (), ("getLogger",), "logging"),
     ("pickle", (), (), "pickle"),
+    ("linecache", (), (), "linecache"),
+    ("tokenize", (), (), "tokenize"),
     ("difflib", (), (), "difflib"),
     ("parso.python.diff", ("DiffParser",), (), None),
     # Work a completion or a definition never does: starting jedi's helper process (subprocess
     # with locale, signal and selectors, queue, threading; answers come from this process), its
     # error reports (traceback), a saved jedi project (json), comparing interpreters (filecmp),
     # archives (bz2, lzma, which shutil and zipfile import, with their libraries; zipfile for
-    # modules inside zip archives) and refactorings.
+    # modules inside zip archives), refactorings, and what pathlib and urllib.parse import for
+    # Windows paths (ntpath) and bracketed hosts in addresses (ipaddress).
     ("subprocess", (), (), "subprocess"),
     ("queue", (), (), "queue"),
     ("threading", ("Thread",), (), "threading"),
@@ -158,6 +162,8 @@ _DEFERRED = (
     ("zipfile", ("ZipFile",), (), "zipfile"),
     ("jedi.api.refactoring", (), (), None),
     ("jedi.api.refactoring.extract", ("extract_function", "extract_variable"), (), None),
+    ("ntpath", (), (), "ntpath"),
+    ("ipaddress", (), (), "ipaddress"),
 )
 
 

@@ -347,8 +347,9 @@ TEST_F(KVPythonInterpreterRunnerTest, ModulesForRareWorkAreLoadedOnlyWhenThatWor
         });
         return strings(values);
     };
-    const QString rare = QStringLiteral(
-        "['subprocess', 'queue', 'json', 'filecmp', 'zipfile', 'bz2', 'lzma', 'jedi.api.refactoring']");
+    const QString rare = QStringLiteral("['subprocess', 'queue', 'json', 'filecmp', 'zipfile', 'bz2', "
+                                        "'lzma', 'jedi.api.refactoring', 'ntpath', "
+                                        "'ipaddress']");
     const QString loaded = QStringLiteral("kvprobe.values = [m for m in %1 if m in sys.modules]\n").arg(rare);
     const QString filler = QStringLiteral("x = 1\n").repeated(40);
     EXPECT_TRUE(
