@@ -13,8 +13,10 @@
 
 namespace {
 
-// The patterns, built once for the process and never released. Each is run on one
-// line; "." matches line separators as in the debugger's other patterns.
+// The patterns, built once for the process at the first output they read and never released
+// (building them brings in ICU's regular expressions and character data, over a megabyte of an
+// idle window that has run nothing). Each is run on one line; "." matches line separators as in
+// the debugger's other patterns.
 struct FilterPatterns {
     icu::RegexPattern* location = nullptr;  // "> PATH(LINE)", PATH ending in a ".py" file
     icu::RegexPattern* traceback = nullptr; // "File "PATH", line LINE"
@@ -144,10 +146,6 @@ const QString restartNotice = QStringLiteral("Running 'cont' or 'step' will rest
 constexpr int tracebackAttempts = 256;
 
 } // namespace
-
-KVConsoleStrategyFilter::KVConsoleStrategyFilter() {
-    patterns();
-}
 
 std::optional<KVConsoleStrategyFilter::Location> KVConsoleStrategyFilter::findLocation(QStringView piece,
                                                                                        bool afterOutput) {

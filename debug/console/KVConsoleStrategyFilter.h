@@ -17,8 +17,6 @@
 // milliseconds.
 class KVConsoleStrategyFilter final : public KVConsoleStrategy {
 public:
-    KVConsoleStrategyFilter();
-
     void handleMessagefromStdoutWithPartner(const QString& message,
                                             KVConsoleStrategyPartner& partner) override;
 

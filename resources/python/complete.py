@@ -10,13 +10,13 @@ empty list or None.
 """
 
 import collections.abc
+import functools
 import gc
 import importlib
 import importlib.machinery
 import importlib.util
 import os
 import sys
-import sysconfig
 import types
 
 # ---- What jedi imports and the window's idle time need not hold -------------------------------
@@ -38,12 +38,60 @@ def _import_hashlib_without_openssl():
 
 
 class _DeferredModule(types.ModuleType):
-    """Stands for a module until one of its attributes is used, which imports the real one."""
+    """Stands for a module until one of its attributes is used, which imports the real one.
+    `functions`: names taken from it at import time (from-imports) that are only ever called;
+    each stands for its function until the first call. `answering`: functions called at import
+    time whose answers are used later only (a logger); each answer stands for the real one
+    until then."""
+
+    def __init__(self, name, functions=(), answering=()):
+        super().__init__(name)
+        for function in functions:
+            setattr(self, function, _deferred_function(name, function))
+        for function in answering:
+            setattr(self, function, _deferred_answering(name, function))
 
     def __getattr__(self, attribute):
+        if attribute.startswith("__") and attribute.endswith("__"):
+            # What the import system asks of a module it hands out (__path__ above all, for a
+            # from-import) is not a use: the stand-in has none of it.
+            raise AttributeError(attribute)
         if sys.modules.get(self.__name__) is self:
             del sys.modules[self.__name__]
         return getattr(importlib.import_module(self.__name__), attribute)
+
+
+def _deferred_function(module, name):
+    def call(*args, **kwargs):
+        return getattr(importlib.import_module(module), name)(*args, **kwargs)
+
+    call.__name__ = call.__qualname__ = name
+    return call
+
+
+class _DeferredAnswer:
+    """What a call of a deferred module's function answers, asked of the real one when one of
+    its attributes is first used."""
+
+    def __init__(self, module, name, args, kwargs):
+        self._call = (module, name, args, kwargs)
+        self._answer = None
+
+    def __getattr__(self, attribute):
+        if attribute.startswith("__") and attribute.endswith("__"):
+            raise AttributeError(attribute)
+        if self._answer is None:
+            module, name, args, kwargs = self._call
+            self._answer = getattr(importlib.import_module(module), name)(*args, **kwargs)
+        return getattr(self._answer, attribute)
+
+
+def _deferred_answering(module, name):
+    def call(*args, **kwargs):
+        return _DeferredAnswer(module, name, args, kwargs)
+
+    call.__name__ = call.__qualname__ = name
+    return call
 
 
 class _DeferredKeywordTopics(collections.abc.Mapping):
@@ -82,9 +130,58 @@ def _defer_keyword_help():
     return stand_ins
 
 
+# Modules jedi imports that the idle window need not hold, each imported at its first use:
+# (module, functions taken from it at import time that are only called, functions called at
+# import time whose answers are used later only, a module that says whether it is there).
+_DEFERRED = (
+    # What the first question needs, and loads with the rest of it at the first key: parso's
+    # log (logging brings threading, traceback and string, traceback linecache and tokenize,
+    # which inspect imports too), its cache of parsed files and its diff parser, which parses a
+    # changed text again (the preload's second text, a question about a file from the second
+    # one on).
+    ("logging", (), ("getLogger",), "logging"),
+    ("pickle", (), (), "pickle"),
+    ("linecache", (), (), "linecache"),
+    ("tokenize", (), (), "tokenize"),
+    ("difflib", (), (), "difflib"),
+    ("parso.python.diff", ("DiffParser",), (), None),
+    # Work a completion or a definition never does: starting jedi's helper process (subprocess
+    # with locale, signal and selectors, queue, threading; answers come from this process), its
+    # error reports (traceback), a saved jedi project (json), comparing interpreters (filecmp),
+    # archives (bz2, lzma, which shutil and zipfile import, with their libraries; zipfile for
+    # modules inside zip archives), refactorings, and what pathlib and urllib.parse import for
+    # Windows paths (ntpath) and bracketed hosts in addresses (ipaddress).
+    ("subprocess", (), (), "subprocess"),
+    ("queue", (), (), "queue"),
+    ("threading", ("Thread",), (), "threading"),
+    ("traceback", (), (), "traceback"),
+    ("json", (), (), "json"),
+    ("filecmp", (), (), "filecmp"),
+    ("bz2", (), (), "_bz2"),
+    ("lzma", (), (), "_lzma"),
+    ("zipfile", ("ZipFile",), (), "zipfile"),
+    ("jedi.api.refactoring", (), (), None),
+    ("jedi.api.refactoring.extract", ("extract_function", "extract_variable"), (), None),
+    ("ntpath", (), (), "ntpath"),
+    ("ipaddress", (), (), "ipaddress"),
+)
+
+
+def _defer_until_used():
+    """Stand-ins for the modules of _DEFERRED while jedi is imported, by name."""
+    stand_ins = {}
+    for name, functions, answering, needed in _DEFERRED:
+        if name in sys.modules or (needed is not None and importlib.util.find_spec(needed) is None):
+            continue  # loaded already, or not there: its import fails as it would have
+        stand_ins[name] = _DeferredModule(name, functions, answering)
+    sys.modules.update(stand_ins)
+    return stand_ins
+
+
 def _import_jedi():
     _import_hashlib_without_openssl()
     stand_ins = _defer_keyword_help()
+    stand_ins.update(_defer_until_used())
     try:
         import jedi.api.keywords  # noqa: F401
     finally:
@@ -156,6 +253,9 @@ def _signature_template(completion):
     return _template_from_params(name, [(p.name, p.to_string()) for p in signatures[0].params])
 
 
+# The folders below are worked out at the first question: sysconfig's build data (some 150 KB)
+# is not held by the idle window.
+@functools.cache
 def _library_folders():
     import site
     import sysconfig
@@ -168,7 +268,6 @@ def _library_folders():
     return tuple(os.path.join(folder, "") for folder in folders if folder)
 
 
-_LIBRARY_FOLDERS = _library_folders()
 # Templates of names defined in installed libraries and the standard library, which do not
 # change while the program runs (the file's modification time is part of the key all the same);
 # the kind of each name (a function, a class, anything else) is decided once with it.
@@ -210,7 +309,7 @@ def _module_path(completion):
 
 
 def _library_key(completion, path):
-    if path is None or not path.startswith(_LIBRARY_FOLDERS):
+    if path is None or not path.startswith(_library_folders()):
         return None
     if not _has_fixed_signature(getattr(completion._name, "tree_name", None)):
         return None
@@ -317,12 +416,13 @@ def _new_template(completion, source_path, path):
 # again of jedi's helper process, which imports it there.
 
 
+@functools.cache
 def _own_library_folders():
+    import sysconfig
     folders = {sysconfig.get_paths().get(key) for key in ("stdlib", "platstdlib")}
     return tuple(os.path.join(os.path.realpath(folder), "") for folder in folders if folder)
 
 
-_OWN_LIBRARY_FOLDERS = _own_library_folders()
 _inspectable = {}
 
 
@@ -355,7 +455,7 @@ def _inspectable_here(dotted_name, sys_path):
         except Exception:
             origin = None
         origin = os.path.realpath(origin) if origin else ""
-        known = (origin.startswith(_OWN_LIBRARY_FOLDERS) and "-packages" + os.sep not in origin)
+        known = (origin.startswith(_own_library_folders()) and "-packages" + os.sep not in origin)
         _inspectable[key] = known
     return known
 

@@ -325,6 +325,72 @@ TEST_F(KVPythonInterpreterRunnerTest, JediCompletesAModuleAttribute) {
         EXPECT_TRUE(name.startsWith(QStringLiteral("pa"), Qt::CaseInsensitive)) << name.toStdString();
 }
 
+// What jedi imports for work a question never does is not loaded by the import, the preload or a
+// question; each such work, when it comes, finds its module and is done. (Before the cases that
+// ask jedi's helper process, which loads some of those modules.)
+TEST_F(KVPythonInterpreterRunnerTest, ModulesForRareWorkAreLoadedOnlyWhenThatWorkComes) {
+    QTRY_VERIFY_WITH_TIMEOUT(s_runner->hasPreloaded(), 30000);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("edited.py"));
+    const auto ask = [&path](const QString& source) {
+        const quint64 end = quint64(source.size());
+        const quint64 lineStart = quint64(source.lastIndexOf(QLatin1Char('\n')) + 1);
+        return strings(s_runner->completionsForLineColPathLineStartIndexInsertionIndexSelectionIndex(
+            source, quint64(source.count(QLatin1Char('\n')) + 1), end - lineStart, path, lineStart, end,
+            end));
+    };
+    const auto evaluated = [](const QString& source) {
+        QVariant values;
+        s_runner->thread()->performSync([&] {
+            s_runner->evalString(QStringLiteral("import sys, kvprobe\n") + source);
+            values = s_runner->getObjectAttrInModule(QStringLiteral("values"), QStringLiteral("kvprobe"));
+        });
+        return strings(values);
+    };
+    const QString rare = QStringLiteral("['subprocess', 'queue', 'json', 'filecmp', 'zipfile', 'bz2', "
+                                        "'lzma', 'jedi.api.refactoring', 'ntpath', "
+                                        "'ipaddress']");
+    const QString loaded = QStringLiteral("kvprobe.values = [m for m in %1 if m in sys.modules]\n").arg(rare);
+    const QString filler = QStringLiteral("x = 1\n").repeated(40);
+    EXPECT_TRUE(
+        ask(QStringLiteral("import os\n") + filler + QStringLiteral("os.path.is")).contains("isdir(${s})"));
+    EXPECT_EQ(evaluated(loaded), QStringList());
+
+    // The same file asked again after an edit: parsed again by parso's diff parser, which the
+    // preload loaded.
+    const QStringList again =
+        ask(QStringLiteral("import os\n") + filler + QStringLiteral("y = 2\nos.path.is"));
+    EXPECT_TRUE(again.contains(QStringLiteral("isdir(${s})"))) << again.join(u',').toStdString();
+    // The modules of a package inside a zip archive on the path.
+    const QString archive = folder.filePath(QStringLiteral("lib.zip"));
+    evaluated(QStringLiteral("import zipfile\n"
+                             "with zipfile.ZipFile(%1, 'w') as z:\n"
+                             "    z.writestr('zpkg/__init__.py', '')\n"
+                             "    z.writestr('zpkg/zmodule.py', 'def zfunction(a): pass\\n')\n"
+                             "sys.path.insert(0, %1)\n"
+                             "del sys.modules['zipfile']\n"
+                             "kvprobe.values = []\n")
+                  .arg(QStringLiteral("'") + archive + QStringLiteral("'")));
+    const QStringList zipped = ask(QStringLiteral("import zpkg.zm"));
+    evaluated(QStringLiteral("sys.path.remove(%1)\nkvprobe.values = []\n")
+                  .arg(QStringLiteral("'") + archive + QStringLiteral("'")));
+    EXPECT_EQ(zipped, QStringList{QStringLiteral("zmodule")});
+    // A rename, and a jedi project saved and read back.
+    EXPECT_EQ(evaluated(QStringLiteral("import jedi\n"
+                                       "script = jedi.Script('a = 1\\nprint(a)\\n', path=%1)\n"
+                                       "changed = script.rename(2, 7, new_name='b').get_changed_files()\n"
+                                       "project = jedi.Project(%2)\n"
+                                       "project.save()\n"
+                                       "kvprobe.values = [changed[next(iter(changed))].get_new_code(),\n"
+                                       "                  str(jedi.api.project.Project.load(%2).path)]\n")
+                            .arg(QStringLiteral("'") + path + QStringLiteral("'"),
+                                 QStringLiteral("'") + folder.path() + QStringLiteral("'"))),
+              (QStringList{QStringLiteral("b = 1\nprint(b)\n"), folder.path()}));
+    const QStringList nowLoaded = evaluated(loaded);
+    for (const char* module : {"json", "zipfile", "jedi.api.refactoring"})
+        EXPECT_TRUE(nowLoaded.contains(QLatin1String(module))) << module;
+}
+
 // What the import of jedi leaves out while the window idles (OpenSSL's library behind hashlib,
 // pydoc and its keyword texts) is there when first asked for.
 TEST_F(KVPythonInterpreterRunnerTest, JediIsImportedWithoutOpenSslOrKeywordHelpAndBothServeWhenAsked) {
