@@ -21,6 +21,15 @@
 
 #include <sys/stat.h>
 
+#if defined(KORVANE_TESTS_ON_A_DISPLAY) && defined(__SANITIZE_ADDRESS__)
+// The GL driver a web view loads is unloaded as the program ends, before the leak check: the
+// blocks its globals held then look leaked, from an unnamed module no suppression can match.
+// Under the sanitizers libraries stay mapped until the process ends, their globals still read.
+extern "C" int dlclose(void*) noexcept {
+    return 0;
+}
+#endif
+
 int main(int argc, char* argv[]) {
 #ifdef KORVANE_TESTS_ON_A_DISPLAY
     std::unique_ptr<korvane::testing::PrivateXDisplay> display;
