@@ -231,8 +231,6 @@ void LXTextView::insertNewline() {
     QTextCursor block(document());
     block.beginEditBlock();
     insertTyped(QStringLiteral("\n"));
-    if (blockStart)
-        insertTab();
     if (!indentation.isEmpty()) {
         // One step out: a tab when the line is indented with tabs, else tabWidth spaces.
         if (dedent && indentation.endsWith(u'\t'))
@@ -241,6 +239,15 @@ void LXTextView::insertNewline() {
             indentation.remove(0, qsizetype(tabWidth()));
         if (!indentation.isEmpty())
             insertTyped(indentation);
+    }
+    if (blockStart) {
+        // One step in, after the line's own indentation: a tab when that ends with a tab (spaces
+        // before it would make an indentation Python refuses as inconsistent), else what Tab
+        // inserts.
+        if (indentation.endsWith(u'\t'))
+            insertTyped(QStringLiteral("\t"));
+        else
+            insertTab();
     }
     if (blockEnd) {
         // The closing marker goes on a line of its own, the caret on the empty line between.

@@ -128,6 +128,11 @@ const CommandCase returnCases[] = {
     {"    '''Don't call f(x|", "    '''Don't call f(x\n    |"},
     {"    x = f('''a (b|", "    x = f('''a (b\n    |"},
     {"    s = \"\"\"Example:|", "    s = \"\"\"Example:\n    |"},
+    // A line indented with tabs goes on with tabs, whatever Tab inserts: spaces before the
+    // line's tab would be inconsistent indentation, which Python refuses.
+    {"\tif x:|", "\tif x:\n\t\t|"},
+    {"\t\tfor a in b:  # note|", "\t\tfor a in b:  # note\n\t\t\t|"},
+    {"  \tif x:|", "  \tif x:\n  \t\t|"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Return, ::testing::ValuesIn(returnCases));
 
