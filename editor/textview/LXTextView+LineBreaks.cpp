@@ -209,7 +209,11 @@ void LXTextView::insertNewline() {
         dedent = open.isNotFound() && m_viewController && m_viewController->grammarName() == u"py" &&
                  endsPythonBlock(code);
         if (!open.isNotFound()) {
-            indentation = QString(qsizetype(open.location + 1), u' ');
+            // Under the bracket: the line's own leading blanks (its tabs), then spaces.
+            qsizetype lead = 0;
+            while (lead < qsizetype(open.location) && isBlank(P.at(lead)))
+                ++lead;
+            indentation = P.left(lead) + QString(qsizetype(open.location + 1) - lead, u' ');
         } else {
             const platform::Range line = fullLinesRange({statementStart, 0});
             indentation = whitespacePrefixOnLineAtRange(line);

@@ -133,6 +133,8 @@ const CommandCase returnCases[] = {
     {"\tif x:|", "\tif x:\n\t\t|"},
     {"\t\tfor a in b:  # note|", "\t\tfor a in b:  # note\n\t\t\t|"},
     {"  \tif x:|", "  \tif x:\n  \t\t|"},
+    // Under an open bracket of such a line: its tabs, then spaces up to the bracket.
+    {"\tx = f(a,|", "\tx = f(a,\n\t      |"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Return, ::testing::ValuesIn(returnCases));
 
