@@ -202,7 +202,8 @@ void LXTextView::toggleCommentsOnSelectedLines() {
                 const qsizetype removed = rest.startsWith(mark) ? mark.size() : singleMarker.size();
                 if (removedOnFirstLine < 0)
                     removedOnFirstLine = removed; // the first line decided, so it is this one
-                result += line.left(d) + line.mid(at + removed) + u'\n';
+                // Only the marker goes: a line commented at its own indentation keeps it.
+                result += line.left(at) + line.mid(at + removed) + u'\n';
             } else {
                 result += line + u'\n';
             }

@@ -260,6 +260,9 @@ const BlockCase blockCases[] = {
     {comment, "#wo|rd", "wo|rd\n"},
     {comment, "«#a\n# b»", "«a\nb\n»"},
     {comment, "    #x = |1", "    x = |1\n"},
+    // Lines commented at their own indentation keep it: only the markers go.
+    {comment, "«# def f():\n    # return 1»", "«def f():\n    return 1\n»"},
+    {comment, "«    # a\n  # b»", "«    a\n  b\n»"},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, LineBlocks, ::testing::ValuesIn(blockCases));
 
