@@ -4,7 +4,9 @@
 // in and around multi-line strings, comments and f-strings of real modules.
 #include "tests/editor/viewcontroller/ShownEditorFixture.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <random>
@@ -59,6 +61,79 @@ protected:
         const QTextBlock last = text().document()->findBlock(int(visible.location + visible.length));
         return firstDifference(from, std::uint64_t(last.position()));
     }
+
+    // Where random edits go: near the openers and closers of strings, comments and f-strings.
+    std::vector<std::uint64_t> editPlaces() {
+        const QString shown = text().string();
+        std::vector<std::uint64_t> places;
+        for (const QString& mark : {QStringLiteral("\"\"\""), QStringLiteral("'''"), QStringLiteral("#"),
+                                    QStringLiteral("f\""), QStringLiteral("f'")})
+            for (qsizetype at = shown.indexOf(mark); at >= 0; at = shown.indexOf(mark, at + 1))
+                places.push_back(std::uint64_t(at));
+        return places;
+    }
+
+    // One random edit near one of `places`, told in `history`: typed quotes, brackets,
+    // backslashes and line ends, deletions and undos; with `more`, also pastes of a piece of
+    // `source` (line ends and all) over a selection, indenting, outdenting and commenting of
+    // the lines of a selection, and redos.
+    void randomEdit(std::mt19937& random, const std::vector<std::uint64_t>& places, const QString& source,
+                    bool more, std::string& history) {
+        static const QStringList typed = {
+            QStringLiteral("\""),       QStringLiteral("'"),      QStringLiteral("\"\"\""),
+            QStringLiteral("'''"),      QStringLiteral("#"),      QStringLiteral("("),
+            QStringLiteral(")"),        QStringLiteral("["),      QStringLiteral("}"),
+            QStringLiteral("\\"),       QStringLiteral("\n"),     QStringLiteral(" now"),
+            QStringLiteral("x"),        QStringLiteral("f\"{a}"), QStringLiteral("and in"),
+            QStringLiteral("\"\"\"\n"), QStringLiteral("{b}"),    QStringLiteral("'s"),
+        };
+        const std::uint64_t n = text().textLength();
+        const std::uint64_t place = places[random() % places.size()];
+        const std::uint64_t at =
+            std::min<std::uint64_t>(n, place + random() % 60 - std::min<std::uint64_t>(place, 20));
+        text().setSelectedRange({at, 0});
+        text().ensureCursorVisible();
+        const unsigned kind = random() % (more ? 14 : 10);
+        const std::string where = "@" + std::to_string(at);
+        if (kind < 6) {
+            const QString& what = typed[qsizetype(random() % typed.size())];
+            history +=
+                " type" + where + ":" + QString(what).replace(u'\n', QStringLiteral("\\n")).toStdString();
+            text().insertText(what);
+        } else if (kind < 8) {
+            const std::uint64_t length = std::min<std::uint64_t>(1 + random() % 5, n - at);
+            history += " delete" + where + "+" + std::to_string(length);
+            text().setSelectedRange({at, length});
+            QTest::keyClick(&text(), Qt::Key_Delete);
+        } else if (!more || kind >= 12) {
+            history += (more && kind == 13 ? " redo" : " undo") + where;
+            more&& kind == 13 ? text().redo() : text().undo();
+        } else if (kind < 10) {
+            const auto from = qsizetype(random() % std::uint64_t(source.size()));
+            const QString piece = source.mid(from, qsizetype(1 + random() % 400));
+            const std::uint64_t replaced = std::min<std::uint64_t>(random() % 30, n - at);
+            history += " paste" + where + "+" + std::to_string(replaced) + ":" + std::to_string(from) + "+" +
+                       std::to_string(piece.size());
+            QGuiApplication::clipboard()->setText(piece);
+            text().setSelectedRange({at, replaced});
+            text().paste();
+        } else {
+            const std::uint64_t length = std::min<std::uint64_t>(random() % 300, n - at);
+            const unsigned command = random() % 3;
+            history += std::string(command == 0   ? " indent"
+                                   : command == 1 ? " outdent"
+                                                  : " comment") +
+                       where + "+" + std::to_string(length);
+            text().setSelectedRange({at, length});
+            if (command == 0)
+                text().increseIndentOnSelectedLines();
+            else if (command == 1)
+                text().decreaseIndentOnSelectedLines();
+            else
+                text().toggleCommentsOnSelectedLines();
+        }
+        QCoreApplication::processEvents();
+    }
 };
 
 QString readModule(const QString& path) {
@@ -82,13 +157,6 @@ TEST_F(LXRestyleAfterEditTest, EveryEditOfARealModuleShowsTheColoursOfAWholeHigh
         {"/usr/lib/python3.11/json/encoder.py", 80},
         {"/usr/lib/python3.11/_pydecimal.py", 40},
     };
-    const QStringList typed = {
-        QStringLiteral("\""),  QStringLiteral("'"),      QStringLiteral("\"\"\""), QStringLiteral("'''"),
-        QStringLiteral("#"),   QStringLiteral("("),      QStringLiteral(")"),      QStringLiteral("["),
-        QStringLiteral("}"),   QStringLiteral("\\"),     QStringLiteral("\n"),     QStringLiteral(" now"),
-        QStringLiteral("x"),   QStringLiteral("f\"{a}"), QStringLiteral("and in"), QStringLiteral("\"\"\"\n"),
-        QStringLiteral("{b}"), QStringLiteral("'s"),
-    };
     std::mt19937 random(52);
     for (const auto& module : modules) {
         const QString source = readModule(QString::fromUtf8(module.path));
@@ -96,35 +164,10 @@ TEST_F(LXRestyleAfterEditTest, EveryEditOfARealModuleShowsTheColoursOfAWholeHigh
         controller->view()->resize(700, 500);
         controller->setSourceString(source, 4);
         ASSERT_EQ(firstDifferenceWhereStyled(), "") << module.path << " as opened";
-        // Where the edits go: near the openers and closers of strings, comments and f-strings.
-        std::vector<std::uint64_t> anchors;
-        for (const QString& mark : {QStringLiteral("\"\"\""), QStringLiteral("'''"), QStringLiteral("#"),
-                                    QStringLiteral("f\""), QStringLiteral("f'")})
-            for (qsizetype at = source.indexOf(mark); at >= 0; at = source.indexOf(mark, at + 1))
-                anchors.push_back(std::uint64_t(at));
-        ASSERT_FALSE(anchors.empty());
+        const std::vector<std::uint64_t> anchors = editPlaces();
         std::string history;
         for (int edit = 0; edit < module.edits; ++edit) {
-            const std::uint64_t n = text().textLength();
-            const std::uint64_t anchor = anchors[random() % anchors.size()];
-            const std::uint64_t at =
-                std::min<std::uint64_t>(n, anchor + random() % 60 - std::min<std::uint64_t>(anchor, 20));
-            text().setSelectedRange({at, 0});
-            text().ensureCursorVisible();
-            const unsigned kind = random() % 10;
-            if (kind < 6) {
-                const QString& what = typed[qsizetype(random() % typed.size())];
-                history += " type@" + std::to_string(at) + ":" + what.toStdString();
-                text().insertText(what);
-            } else if (kind < 8) {
-                const std::uint64_t length = std::min<std::uint64_t>(1 + random() % 5, n - at);
-                history += " delete@" + std::to_string(at) + "+" + std::to_string(length);
-                text().setSelectedRange({at, length});
-                QTest::keyClick(&text(), Qt::Key_Delete);
-            } else {
-                history += " undo";
-                text().undo();
-            }
+            randomEdit(random, anchors, source, false, history);
             QCoreApplication::processEvents();
             const std::string difference = firstDifferenceWhereStyled();
             ASSERT_EQ(difference, "") << module.path << " after" << history;
@@ -161,4 +204,64 @@ TEST_F(LXRestyleAfterEditTest, TypingAtALineEndInsideADocstringKeepsItAString) {
     QCoreApplication::processEvents();
     EXPECT_EQ(firstDifference(0, text().textLength()), "");
     EXPECT_EQ(colourAt(std::uint64_t(text().string().indexOf(QStringLiteral("for a")))), string);
+}
+
+// Random edits of real modules, pastes of several lines and line commands among them: undone to
+// the start the text is the module again, byte for byte, each line with its own end (a file with
+// CR LF ends, one with both kinds, one indented with tabs), and shows its colours; redone, it is
+// the edited text again.
+TEST_F(LXRestyleAfterEditTest, UndoingEveryEditOfARealModuleGivesBackItsBytesAndRedoingTheEditedText) {
+    const struct {
+        const char* path;
+        const char* lineEnds; // "crlf", "mixed" or "lf"
+        bool tabs;            // indented with tabs instead of four spaces
+    } modules[] = {
+        {"/usr/lib/python3.11/textwrap.py", "lf", false},
+        {"/usr/lib/python3.11/json/decoder.py", "crlf", false},
+        {"/usr/lib/python3.11/json/encoder.py", "mixed", false},
+        {"/usr/lib/python3.11/string.py", "lf", true},
+    };
+    std::mt19937 random(7);
+    for (const auto& module : modules) {
+        QStringList lines = readModule(QString::fromUtf8(module.path)).split(u'\n');
+        ASSERT_GT(lines.size(), 100) << module.path;
+        QString source;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QString line = lines.at(i);
+            if (module.tabs) {
+                qsizetype spaces = 0;
+                while (spaces < line.size() && line.at(spaces) == u' ')
+                    ++spaces;
+                line = QString(spaces / 4, u'\t') + line.mid(spaces / 4 * 4);
+            }
+            const bool crLf = qstrcmp(module.lineEnds, "crlf") == 0 ||
+                              (qstrcmp(module.lineEnds, "mixed") == 0 && i % 3 == 0);
+            source += line + (i + 1 == lines.size() ? QString()
+                              : crLf                ? QStringLiteral("\r\n")
+                                                    : QStringLiteral("\n"));
+        }
+        controller->view()->resize(700, 500);
+        controller->setSourceString(source, 4);
+        ASSERT_TRUE(controller->sourceString() == source) << module.path << " as opened";
+        const std::vector<std::uint64_t> places = editPlaces();
+        std::string history;
+        for (int edit = 0; edit < 120; ++edit)
+            randomEdit(random, places, source, true, history);
+        const QString edited = controller->sourceString();
+        ASSERT_FALSE(edited == source) << module.path;
+        int steps = 0;
+        for (; text().document()->isUndoAvailable(); ++steps)
+            text().undo();
+        EXPECT_TRUE(controller->sourceString() == source) << module.path << " undone after" << history;
+        for (int step = 0; step < steps; ++step)
+            text().redo();
+        EXPECT_TRUE(controller->sourceString() == edited) << module.path << " redone after" << history;
+        // Undone again and shown from the top: the module's own colours.
+        while (text().document()->isUndoAvailable())
+            text().undo();
+        text().setSelectedRange({0, 0});
+        text().ensureCursorVisible();
+        const platform::Range visible = text().visibleRange();
+        QTRY_COMPARE(firstDifference(0, visible.location + visible.length), "");
+    }
 }
