@@ -340,13 +340,21 @@ void LXTextView::insertText(const QString& typed) {
               !(m_viewController && m_viewController->isInsideStringAtIndex(loc)))))
             partner = c;
     } else if (closerOf(c) != QChar()) {
-        // In a comment, or a string that began on an earlier line (a docstring), a bracket is
-        // typed alone, as a quote is: the text is what was typed, with no closer left behind.
+        // In a comment, or the text of a string (of the line, or begun on an earlier line: a
+        // docstring), a bracket is typed alone, as a quote is: the text is what was typed, with
+        // no closer left behind when the string's own quote is typed (`"("`). A brace that opens
+        // an f-string's field, and the brackets inside one, are code and paired; a selection is
+        // wrapped.
         const std::uint64_t lineStart = lineStartOfIndex(loc - std::min(loc, kOpenerReach));
-        const LineContext context = lineContextAt(textInRange({lineStart, loc - lineStart}), loc - lineStart,
-                                                  marker(&LXGrammarMarkers::singleLineComment));
-        if (context != LineContext::Comment && !(context == LineContext::Code && m_viewController &&
-                                                 m_viewController->isInsideStringAtIndex(loc)))
+        const QString before = textInRange({lineStart, loc - lineStart});
+        const QString commentMarker = marker(&LXGrammarMarkers::singleLineComment);
+        const LineContext context = lineContextAt(before, loc - lineStart, commentMarker);
+        const bool stringText =
+            context == LineContext::String && sel.length == 0 &&
+            lineContextAt(before + c, loc - lineStart + 1, commentMarker) != LineContext::FStringField;
+        if (context != LineContext::Comment && !stringText &&
+            !(context == LineContext::Code && m_viewController &&
+              m_viewController->isInsideStringAtIndex(loc)))
             partner = closerOf(c);
     }
 

@@ -189,8 +189,25 @@ const std::pair<CommandCase, const char*> typingCases[] = {
     {{"x = f\"{'a|'}\"", "x = f\"{'a'|}\""}, "'"},
     {{"x = f\"{{|\"", "x = f\"{{'|\""}, "'"}, // doubled braces are text
     {{"x = \"{|}\"", "x = \"{'|}\""}, "'"},   // no f: the braces are text
+    // In a string's text a bracket is text, typed alone as a quote is; one that opens an
+    // f-string's field, and those in the field, are code and paired; a selection is wrapped.
+    {{"x = \"|\"", "x = \"(|\""}, "("},
+    {{"s = 'a [|'", "s = 'a [(|'"}, "("},
+    {{"x = f\"|\"", "x = f\"{|}\""}, "{"},
+    {{"x = f\"{d|}\"", "x = f\"{d[|]}\""}, "["},
+    {{"x = \"«ab»\"", "x = \"«(ab)»\""}, "("},
 };
 INSTANTIATE_TEST_SUITE_P(LXTextView, Typing, ::testing::ValuesIn(typingCases));
+
+TEST_F(TextViewTest, AStringWithAnUnclosedBracketIsTypedExactly) {
+    for (const char* line :
+         {"print(\"Sum (total:\", x)", "s.split(\"(\")", "r = \"[0, 10)\"", "p = '(Pdb) '"}) {
+        set(QStringLiteral("|"));
+        for (const QChar c : QString::fromUtf8(line))
+            view->insertText(QString(c));
+        EXPECT_EQ(state(), QString::fromUtf8(line) + u'|') << line;
+    }
+}
 
 TEST_F(TextViewTest, TypingAQuoteThatClosesAStringFlashesItsOpening) {
     set(QStringLiteral("x = 'abc|"));
