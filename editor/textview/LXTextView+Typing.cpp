@@ -116,8 +116,10 @@ void LXTextView::increseIndentOnSelectedLines() {
         platform::SettingsStore::instance().boolValue(QStringLiteral("LXConvertTabsToSpaces"));
     const QString step = spaces ? QString(qsizetype(tabWidth()), u' ') : QStringLiteral("\t");
     QString result;
+    // A line indented with tabs gets a tab: spaces before its tabs would make an indentation
+    // Python refuses as inconsistent.
     for (const QString& line : lines.split(u'\n'))
-        result += step + line + u'\n';
+        result += (line.startsWith(u'\t') ? QStringLiteral("\t") : step) + line + u'\n';
     lxReplaceCharactersInRangeWithStringAndSelectRange(block, result,
                                                        {block.location, std::uint64_t(result.size())});
     if (m_viewController)

@@ -261,6 +261,9 @@ const auto comment = [](LXTextView& v) { v.toggleCommentsOnSelectedLines(); };
 const BlockCase blockCases[] = {
     {indent, "a\nb|", "a\n«    b\n»"},
     {indent, "«a\n\nb»\nc", "«    a\n    \n    b\n»c"},
+    // A line indented with tabs takes a tab: spaces before its tabs would be an indentation
+    // Python refuses as inconsistent with its neighbours'.
+    {indent, "«\tif x:\n\t\ty\nz»", "«\t\tif x:\n\t\t\ty\n    z\n»"},
     {outdent, " x|", "«x\n»"},
     {outdent, "  |", "«\n»"},
     {outdent, "\t  x|", "«  x\n»"},
