@@ -99,6 +99,16 @@ TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd) {
          {QString::fromUtf8("\xc3\xa9!\xef\xbf\xbd\r\n"), "\nExit status: 0\n"},
          1,
          0},
+        // A bad byte at the end of one write takes nothing of the next one with it.
+        {"import os, time; os.write(1, b'\\xe9'); time.sleep(0.05); os.write(1, b'!\\n')",
+         {QString::fromUtf8("\xef\xbf\xbd!\r\n"), "\nExit status: 0\n"},
+         1,
+         0},
+        // A character the output ends in the middle of shows as the replacement character.
+        {"import os; os.write(1, b'cut: \\xe2\\x82')",
+         {QString::fromUtf8("cut: \xe2\x82"), "\nExit status: 0\n"},
+         1,
+         0},
         // Terminal control sequences are not shown, even when written in two parts.
         {"print('\\033[1;31mred\\033[0m plain \\033[2K\\033(Bdone')",
          {"red plain done\r\n", "\nExit status: 0\n"},
