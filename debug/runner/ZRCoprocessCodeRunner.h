@@ -87,6 +87,10 @@ private:
     void doRun(const QStringList& argumentVector, const QString& workingDirectory,
                const QMap<QString, QString>& env, bool pausing);
     int waitForChild(pid_t pid);
+    // The answer to a prompt the child waits at. Should the script end meanwhile (another of
+    // its threads ended it), the prompt is let go on without input, so that the reading goes
+    // on to the script's last output and its end.
+    std::optional<ZRResumeRecord> awaitAnswerAtPrompt(int statusPipe);
     // After the run's end: hands on what the processes the script left running write, until
     // the last of them has ended, or a stop or the tear-down ends them.
     void followLeftBehind(int tty, int statusPipe, ZRHeldOutput& output);
@@ -108,6 +112,8 @@ private:
     // Lets a child that waits at a program's question go on, so the execute queue writes the
     // queued input (control queue).
     void resumeForQueuedInput();
+    // Lets the child that waits at a prompt go on without input (control queue).
+    void resumeWithoutInput();
     // Control queue.
     void setControlState(ControlState state);
     // Waits while too many pieces are on their way to the main queue (the queue that hands

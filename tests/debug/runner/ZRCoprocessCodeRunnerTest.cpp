@@ -291,6 +291,46 @@ TEST(ZRCoprocessCodeRunner, EchoOfATerminalThatEchoesIsRemoved) {
     EXPECT_EQ(session.probe.all(), "Name?\r\ngot bob\r\n\nExit status: 0\n");
 }
 
+TEST(ZRCoprocessCodeRunner, AScriptThatEndsWhileItWaitsAtAPromptEndsTheRunWithItsLastOutput) {
+    // Another thread of the script ends it once the test has seen the prompt, while the
+    // debugger's or the program's prompt waits for an answer that never comes.
+    const QByteArray source = "import os, sys, threading, time\n"
+                              "def ender():\n"
+                              "    while not os.path.exists(sys.argv[1]):\n"
+                              "        time.sleep(0.01)\n"
+                              "    print('ended by a thread', end='', flush=True)\n"
+                              "    os._exit(7)\n"
+                              "threading.Thread(target=ender, daemon=True).start()\n"
+                              "x = input('Who? ') if len(sys.argv) > 2 else 1\n";
+    struct Case {
+        QStringList extraArguments;
+        QVariantList breakpoints;
+        QString prompt;
+    };
+    const Case cases[] = {
+        {{}, {breakpoint("main.py", 8)}, pdbPrompt},
+        {{"ask"}, {}, QStringLiteral("Who? ")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString script = writeScript(dir, source);
+        const QString go = dir.filePath("go");
+        Session session;
+        session.start(QStringList{python, "-m", "pdb", script, go} + c.extraArguments, dir.path(), true,
+                      c.breakpoints);
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+        session.send("c");
+        ASSERT_TRUE(RunnerProbe::waitFor([&] {
+            return session.probe.prompts(c.prompt) == 1 + (c.prompt == pdbPrompt);
+        })) << session.probe.all().toStdString();
+        writeFile(go, "");
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); })) << c.prompt.toStdString();
+        EXPECT_TRUE(session.probe.all().contains("ended by a thread")) << session.probe.all().toStdString();
+        EXPECT_EQ(session.probe.messages.last(), "\nExit status: 7\n");
+        EXPECT_EQ(session.probe.failed, 1);
+    }
+}
+
 TEST(ZRCoprocessCodeRunner, DebuggerThatNeverPromptsStillEndsOnce) {
     QTemporaryDir dir;
     Session session;
