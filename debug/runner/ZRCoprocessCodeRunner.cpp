@@ -249,6 +249,8 @@ void ZRCoprocessCodeRunner::sendEndOfInput() {
 }
 
 void ZRCoprocessCodeRunner::setControlState(ControlState state) {
+    if (state == ControlState::AtPrompt && m_state != ControlState::AtPrompt)
+        ++m_promptsWaitedAt;
     m_state = state;
     m_debuggerWaitsAtPrompt =
         state == ControlState::AtPrompt && m_conversation.isDebugging() && m_conversation.atDebuggerPrompt();
@@ -275,9 +277,18 @@ void ZRCoprocessCodeRunner::resumeWithoutInput() {
 }
 
 void ZRCoprocessCodeRunner::interrupt() {
-    std::lock_guard guard(m_childLock);
-    if (m_childPid > 0 && !m_childEnded)
+    {
+        std::lock_guard guard(m_childLock);
+        if (m_childPid <= 0 || m_childEnded)
+            return;
         ::kill(-m_childPid, SIGINT);
+    }
+    // A child interrupted at its own question answers with output and a new prompt: the
+    // reading goes on to show them, as it does for input.
+    m_controlThread.async([this, prompt = m_promptsWaitedAt.load()] {
+        if (m_promptsWaitedAt.load() == prompt)
+            resumeForQueuedInput();
+    });
 }
 
 // Any thread.

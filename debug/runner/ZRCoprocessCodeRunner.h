@@ -110,7 +110,7 @@ private:
     void killChildProcess();
     void wakeReader();
     // Lets a child that waits at a program's question go on, so the execute queue writes the
-    // queued input (control queue).
+    // queued input, or reads what an interrupt made the child write (control queue).
     void resumeForQueuedInput();
     // Lets the child that waits at a prompt go on without input (control queue).
     void resumeWithoutInput();
@@ -156,6 +156,9 @@ private:
     bool m_reportedEnd = false;
     // The debugger waits at its own prompt (written by the control queue, read by any thread).
     std::atomic<bool> m_debuggerWaitsAtPrompt = false;
+    // How many prompts the child has waited at, so that work queued for one prompt is not
+    // done at the next.
+    std::atomic<std::uint64_t> m_promptsWaitedAt = 0;
     QString m_identifier;
     ZRDebuggerConversation m_conversation{m_debugSync, m_prompts, m_promptMark};
 

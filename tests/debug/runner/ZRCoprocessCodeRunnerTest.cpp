@@ -589,6 +589,16 @@ TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand) {
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 2; }));
     EXPECT_TRUE(session.probe.all().contains("KeyboardInterrupt")) << qPrintable(session.probe.all());
     EXPECT_EQ(session.ask("print(6 * 7)", ">>> "), "42\r\n>>> ");
+
+    // Also while the command waits at its own question: what the interrupt makes it write
+    // shows at once, and the next prompt takes the next command.
+    session.runner->sendInput(QStringLiteral("input('answer? ')"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().endsWith("answer? "); }));
+    session.runner->interrupt();
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 4; }))
+        << qPrintable(session.probe.all());
+    EXPECT_EQ(session.probe.all().count("KeyboardInterrupt"), 2) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.ask("print(6 * 7)", ">>> "), "42\r\n>>> ");
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
 }
