@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -248,6 +249,8 @@ void ZRCoprocessCodeRunner::sendEndOfInput() {
 }
 
 void ZRCoprocessCodeRunner::setControlState(ControlState state) {
+    if (state == ControlState::AtPrompt && m_state != ControlState::AtPrompt)
+        ++m_promptsWaitedAt;
     m_state = state;
     m_debuggerWaitsAtPrompt =
         state == ControlState::AtPrompt && m_conversation.isDebugging() && m_conversation.atDebuggerPrompt();
@@ -257,8 +260,13 @@ void ZRCoprocessCodeRunner::resumeForQueuedInput() {
     // A child that waits at a prompt is let go on, so the execute queue writes the input. The
     // debugger's prompt takes commands, not input: a line that reaches it came while the
     // program ran, and has been written already.
-    if (m_state != ControlState::AtPrompt ||
-        (m_conversation.isDebugging() && m_conversation.atDebuggerPrompt()))
+    if (m_conversation.isDebugging() && m_conversation.atDebuggerPrompt())
+        return;
+    resumeWithoutInput();
+}
+
+void ZRCoprocessCodeRunner::resumeWithoutInput() {
+    if (m_state != ControlState::AtPrompt)
         return;
     setControlState(ControlState::Waiting);
     if (!m_debugSync.resumeWithInfo({true, QString()})) {
@@ -269,9 +277,18 @@ void ZRCoprocessCodeRunner::resumeForQueuedInput() {
 }
 
 void ZRCoprocessCodeRunner::interrupt() {
-    std::lock_guard guard(m_childLock);
-    if (m_childPid > 0 && !m_childEnded)
+    {
+        std::lock_guard guard(m_childLock);
+        if (m_childPid <= 0 || m_childEnded)
+            return;
         ::kill(-m_childPid, SIGINT);
+    }
+    // A child interrupted at its own question answers with output and a new prompt: the
+    // reading goes on to show them, as it does for input.
+    m_controlThread.async([this, prompt = m_promptsWaitedAt.load()] {
+        if (m_promptsWaitedAt.load() == prompt)
+            resumeForQueuedInput();
+    });
 }
 
 // Any thread.
@@ -342,7 +359,8 @@ void ZRCoprocessCodeRunner::doRun(const QStringList& argumentVector, const QStri
         ZRPauseRecord record{output.take(length, clock.elapsed()), false, needsInput, std::nullopt};
         if (!m_debugSync.pauseWithInfo(std::move(record)))
             return false;
-        const std::optional<ZRResumeRecord> resume = m_debugSync.awaitResume();
+        const std::optional<ZRResumeRecord> resume =
+            needsInput ? awaitAnswerAtPrompt(statusPipe) : m_debugSync.awaitResume();
         if (!resume || !resume->resume)
             return false;
         if (needsInput && !resume->input.isEmpty())
@@ -543,6 +561,27 @@ int ZRCoprocessCodeRunner::waitForChild(pid_t pid) {
         reaped = ::waitpid(pid, &status, 0);
     } while (reaped < 0 && errno == EINTR);
     return reaped == pid ? status : -1;
+}
+
+std::optional<ZRResumeRecord> ZRCoprocessCodeRunner::awaitAnswerAtPrompt(int statusPipe) {
+    if (statusPipe < 0)
+        return m_debugSync.awaitResume();
+    // The answer ends the wait at once; the guard's report of the script's end is looked for
+    // between waits this long.
+    constexpr auto endLookInterval = std::chrono::milliseconds(50);
+    ZRBoundedBuffer<ZRResumeRecord>& answers = m_debugSync.resumeChannel();
+    for (;;) {
+        if (std::optional<ZRResumeRecord> resume =
+                answers.takeBeforeDate(ZRSemaphore::Clock::now() + endLookInterval))
+            return resume;
+        if (answers.isClosed())
+            return std::nullopt;
+        pollfd ended{statusPipe, POLLIN, 0};
+        if (::poll(&ended, 1, 0) > 0) {
+            m_controlThread.async([this] { resumeWithoutInput(); });
+            return m_debugSync.awaitResume();
+        }
+    }
 }
 
 // Control queue.

@@ -87,6 +87,10 @@ private:
     void doRun(const QStringList& argumentVector, const QString& workingDirectory,
                const QMap<QString, QString>& env, bool pausing);
     int waitForChild(pid_t pid);
+    // The answer to a prompt the child waits at. Should the script end meanwhile (another of
+    // its threads ended it), the prompt is let go on without input, so that the reading goes
+    // on to the script's last output and its end.
+    std::optional<ZRResumeRecord> awaitAnswerAtPrompt(int statusPipe);
     // After the run's end: hands on what the processes the script left running write, until
     // the last of them has ended, or a stop or the tear-down ends them.
     void followLeftBehind(int tty, int statusPipe, ZRHeldOutput& output);
@@ -106,8 +110,10 @@ private:
     void killChildProcess();
     void wakeReader();
     // Lets a child that waits at a program's question go on, so the execute queue writes the
-    // queued input (control queue).
+    // queued input, or reads what an interrupt made the child write (control queue).
     void resumeForQueuedInput();
+    // Lets the child that waits at a prompt go on without input (control queue).
+    void resumeWithoutInput();
     // Control queue.
     void setControlState(ControlState state);
     // Waits while too many pieces are on their way to the main queue (the queue that hands
@@ -150,6 +156,9 @@ private:
     bool m_reportedEnd = false;
     // The debugger waits at its own prompt (written by the control queue, read by any thread).
     std::atomic<bool> m_debuggerWaitsAtPrompt = false;
+    // How many prompts the child has waited at, so that work queued for one prompt is not
+    // done at the next.
+    std::atomic<std::uint64_t> m_promptsWaitedAt = 0;
     QString m_identifier;
     ZRDebuggerConversation m_conversation{m_debugSync, m_prompts, m_promptMark};
 

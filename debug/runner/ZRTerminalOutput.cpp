@@ -110,13 +110,46 @@ qsizetype ZRTerminalOutput::characterBoundary(const QString& text, qsizetype lim
     return limit;
 }
 
+qsizetype ZRTerminalOutput::cutCharacterStart(QByteArrayView bytes) {
+    // The last lead byte within a character's length of the end, and whether the bytes after
+    // it are fewer than it begins.
+    const qsizetype size = bytes.size();
+    for (qsizetype at = size - 1; at >= 0 && at >= size - 4; --at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if ((byte & 0xc0) == 0x80)
+            continue; // a continuation byte
+        // Bytes that begin no character are bad on their own, as ASCII is good on its own.
+        const qsizetype length = byte >= 0xf5 || byte < 0xc2 ? 1 : byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2;
+        return size - at < length ? at : size;
+    }
+    return size;
+}
+
 void ZRTerminalOutput::appendTo(QString& held, QByteArrayView bytes) {
-    QString text = std::exchange(m_carry, QString()) + m_decoder.decode(bytes);
+    // Each read is decoded whole, with the start of a character the last one cut off in front:
+    // a decoder that carried those bytes itself would take the byte after a bad one with it.
+    QString decoded;
+    if (m_cutCharacter.isEmpty()) {
+        const qsizetype cut = cutCharacterStart(bytes);
+        decoded = QString::fromUtf8(bytes.first(cut));
+        m_cutCharacter = bytes.sliced(cut).toByteArray();
+    } else {
+        QByteArray joined = std::exchange(m_cutCharacter, QByteArray());
+        joined.append(bytes);
+        const qsizetype cut = cutCharacterStart(joined);
+        decoded = QString::fromUtf8(QByteArrayView(joined).first(cut));
+        m_cutCharacter = joined.sliced(cut);
+    }
+    QString text = std::exchange(m_carry, QString()) + decoded;
     appendApplyingBackspaces(held, withoutControls(text, &m_carry));
 }
 
 QString ZRTerminalOutput::finish() {
-    QString rest = std::exchange(m_carry, QString());
+    // A character the output ends in the middle of shows as the replacement character.
+    QString rest =
+        std::exchange(m_carry, QString()) + QString::fromUtf8(std::exchange(m_cutCharacter, QByteArray()));
+    if (rest.isEmpty() || rest.front().unicode() != escape)
+        return rest;
     // An unfinished sequence at the very end is dropped, its text after the escape kept.
-    return rest.isEmpty() ? rest : withoutControls(rest.mid(1));
+    return withoutControls(rest.mid(1));
 }

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
 
 // Turns the bytes a child writes to its terminal into the text the console shows: UTF-8
 // decoded across reads (a character split between two reads is kept whole), the terminal's
@@ -18,7 +18,8 @@ public:
 
     // Appends the text of `bytes` to `held`.
     void appendTo(QString& held, QByteArrayView bytes);
-    // What is carried at the end of the output: an unfinished sequence's text.
+    // What is carried at the end of the output: an unfinished sequence's text, and a character
+    // the output ends in the middle of as the replacement character.
     QString finish();
 
     // The complete control sequences of `text` removed; an unfinished one at the end is moved
@@ -30,7 +31,11 @@ public:
     // The length of `text` cut at most at `limit`, never inside a surrogate pair.
     static qsizetype characterBoundary(const QString& text, qsizetype limit);
 
+    // Where the character that `bytes` ends in the middle of begins (its size when it ends
+    // with none): the bytes from there wait for the next read.
+    static qsizetype cutCharacterStart(QByteArrayView bytes);
+
 private:
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QByteArray m_cutCharacter;
     QString m_carry;
 };

@@ -580,9 +580,10 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
             input = withoutPendingClosers(*start, input);
             clearHistoryIndex();
             if (!afterMark) {
-                // Typed after the program's output: the line ends there, as on a terminal.
+                // Typed after the program's output: the line ends there, as on a terminal,
+                // an empty one too (appended as it is: `append` folds line ends).
                 caretToEnd();
-                append(QStringLiteral("\n"));
+                appendText(QStringLiteral("\n"), false);
             } else {
                 m_sentLineStart = lastStart;
             }

@@ -99,6 +99,16 @@ TEST(ZRCoprocessCodeRunner, RunWithoutPausingDeliversHeldOutputThenTheEnd) {
          {QString::fromUtf8("\xc3\xa9!\xef\xbf\xbd\r\n"), "\nExit status: 0\n"},
          1,
          0},
+        // A bad byte at the end of one write takes nothing of the next one with it.
+        {"import os, time; os.write(1, b'\\xe9'); time.sleep(0.05); os.write(1, b'!\\n')",
+         {QString::fromUtf8("\xef\xbf\xbd!\r\n"), "\nExit status: 0\n"},
+         1,
+         0},
+        // A character the output ends in the middle of shows as the replacement character.
+        {"import os; os.write(1, b'cut: \\xe2\\x82')",
+         {QString::fromUtf8("cut: \xe2\x82"), "\nExit status: 0\n"},
+         1,
+         0},
         // Terminal control sequences are not shown, even when written in two parts.
         {"print('\\033[1;31mred\\033[0m plain \\033[2K\\033(Bdone')",
          {"red plain done\r\n", "\nExit status: 0\n"},
@@ -279,6 +289,46 @@ TEST(ZRCoprocessCodeRunner, EchoOfATerminalThatEchoesIsRemoved) {
     session.send("bob");
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));
     EXPECT_EQ(session.probe.all(), "Name?\r\ngot bob\r\n\nExit status: 0\n");
+}
+
+TEST(ZRCoprocessCodeRunner, AScriptThatEndsWhileItWaitsAtAPromptEndsTheRunWithItsLastOutput) {
+    // Another thread of the script ends it once the test has seen the prompt, while the
+    // debugger's or the program's prompt waits for an answer that never comes.
+    const QByteArray source = "import os, sys, threading, time\n"
+                              "def ender():\n"
+                              "    while not os.path.exists(sys.argv[1]):\n"
+                              "        time.sleep(0.01)\n"
+                              "    print('ended by a thread', end='', flush=True)\n"
+                              "    os._exit(7)\n"
+                              "threading.Thread(target=ender, daemon=True).start()\n"
+                              "x = input('Who? ') if len(sys.argv) > 2 else 1\n";
+    struct Case {
+        QStringList extraArguments;
+        QVariantList breakpoints;
+        QString prompt;
+    };
+    const Case cases[] = {
+        {{}, {breakpoint("main.py", 8)}, pdbPrompt},
+        {{"ask"}, {}, QStringLiteral("Who? ")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString script = writeScript(dir, source);
+        const QString go = dir.filePath("go");
+        Session session;
+        session.start(QStringList{python, "-m", "pdb", script, go} + c.extraArguments, dir.path(), true,
+                      c.breakpoints);
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts() == 1; }));
+        session.send("c");
+        ASSERT_TRUE(RunnerProbe::waitFor([&] {
+            return session.probe.prompts(c.prompt) == 1 + (c.prompt == pdbPrompt);
+        })) << session.probe.all().toStdString();
+        writeFile(go, "");
+        ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); })) << c.prompt.toStdString();
+        EXPECT_TRUE(session.probe.all().contains("ended by a thread")) << session.probe.all().toStdString();
+        EXPECT_EQ(session.probe.messages.last(), "\nExit status: 7\n");
+        EXPECT_EQ(session.probe.failed, 1);
+    }
 }
 
 TEST(ZRCoprocessCodeRunner, DebuggerThatNeverPromptsStillEndsOnce) {
@@ -538,6 +588,16 @@ TEST(ZRCoprocessCodeRunner, InterruptStopsABusyInterpreterCommand) {
     session.runner->interrupt();
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 2; }));
     EXPECT_TRUE(session.probe.all().contains("KeyboardInterrupt")) << qPrintable(session.probe.all());
+    EXPECT_EQ(session.ask("print(6 * 7)", ">>> "), "42\r\n>>> ");
+
+    // Also while the command waits at its own question: what the interrupt makes it write
+    // shows at once, and the next prompt takes the next command.
+    session.runner->sendInput(QStringLiteral("input('answer? ')"));
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.all().endsWith("answer? "); }));
+    session.runner->interrupt();
+    ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.prompts(">>> ") == 4; }))
+        << qPrintable(session.probe.all());
+    EXPECT_EQ(session.probe.all().count("KeyboardInterrupt"), 2) << qPrintable(session.probe.all());
     EXPECT_EQ(session.ask("print(6 * 7)", ">>> "), "42\r\n>>> ");
     session.runner->stop(QString());
     ASSERT_TRUE(RunnerProbe::waitFor([&] { return session.probe.ended(); }));

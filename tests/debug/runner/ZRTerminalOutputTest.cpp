@@ -85,6 +85,24 @@ TEST(ZRTerminalOutput, AnUnterminatedTitleNeverEatsLaterReads) {
 TEST(ZRTerminalOutput, CharactersSplitBetweenReadsStayWhole) {
     const QByteArray smile = "\xF0\x9F\x98\x80";
     EXPECT_EQ(shown({"a" + smile.left(2), smile.mid(2) + "b"}), QString::fromUtf8("a" + smile + "b"));
+    // Bad and cut characters show as the whole output decoded at once shows them, as the
+    // replacement character, and what follows them in the next read stays.
+    const QList<QList<QByteArray>> splits = {
+        {"a\xe2\x82", "Xb"},
+        {"caf\xe9", "\n"},
+        {"\xff", "ok"},
+        {"\xc3", "\xa9"},
+        {"a" + smile.left(3)},
+        {"a\xe2\x82"},
+        {"\xf0", "\x9f", "\x98\x80."},
+    };
+    for (const QList<QByteArray>& reads : splits) {
+        const QByteArray whole = reads.join();
+        EXPECT_EQ(shown(reads), QString::fromUtf8(whole)) << whole.toHex().constData();
+    }
+    EXPECT_EQ(shown({"caf\xe9", "\n"}), "caf" + QString(QChar::ReplacementCharacter) + "\n");
+    // Even after an unfinished sequence, the end keeps such a character.
+    EXPECT_EQ(shown({"a\x1b[3" + smile.left(1)}), "a[3" + QString(QChar::ReplacementCharacter));
     const QString text = QString::fromUtf8("ab" + smile);
     EXPECT_EQ(ZRTerminalOutput::characterBoundary(text, 3), 2); // never between the two halves
     EXPECT_EQ(ZRTerminalOutput::characterBoundary(text, 4), 4);

@@ -57,10 +57,12 @@ TEST_F(ConsoleKeys, CtrlDEndsTheProgramsInputInAPlainRunAndADebugRun) {
         QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("go\n") && m_window->canStop(), kWait);
         LXTextView* view = console()->textView();
         typeLine(view, QStringLiteral("one"));
+        // An empty line ends on its own line, as the program reads it.
+        typeLine(view, QString());
         typeLine(view, QStringLiteral("two"));
         endOfInput(view);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
-        EXPECT_TRUE(consoleText().contains("go\none\ntwo\ngot 'one\\ntwo\\n'\n"))
+        EXPECT_TRUE(consoleText().contains("go\none\n\ntwo\ngot 'one\\n\\ntwo\\n'\n"))
             << qPrintable(consoleText());
         EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running.")) << qPrintable(consoleText());
     }
