@@ -34,6 +34,8 @@ constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr std::uint64_t kBackOff = 800;
 // A new text up to this length is styled whole at once; a longer one where it shows.
 constexpr std::uint64_t kWholeTextStyleLimit = 200000;
+// How long the typing pauses before a text coloured by stretches is coloured whole again.
+constexpr int kSettleDelayMs = 300;
 // The most characters one re-highlight styles.
 constexpr std::uint64_t kLongestStretch = 20000;
 constexpr std::uint64_t kLongLineStretch = 4000;
@@ -76,6 +78,9 @@ LXViewController::LXViewController(QObject* parent) : QObject(parent) {
     m_view->setGutterView(m_gutterView);
     m_view->setScrollView(m_textView);
     m_view->resize(600, 400);
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(kSettleDelayMs);
+    connect(&m_settleTimer, &QTimer::timeout, this, &LXViewController::settleStyles);
 
     // Loading.
     m_textView->setViewController(this);
@@ -542,6 +547,18 @@ void LXViewController::refresh() {
     if (marksLineStates)
         markLineStates(start + skip, end);
     m_textView->setTokenizer(m_highlighter->tokenizer());
+    if (start + skip == 0 && end == n)
+        m_settleTimer.stop();
+    else if (marksLineStates && n <= kWholeTextStyleLimit)
+        m_settleTimer.start(); // again from now, while keys keep coming
+}
+
+void LXViewController::settleStyles() {
+    m_settleTimer.stop();
+    if (m_suppressHighlighting || !m_textView || m_textView->textLength() > kWholeTextStyleLimit)
+        return;
+    m_refreshScope = LXRefreshScope::Whole;
+    refresh();
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -165,6 +166,13 @@ public:
     void textDidChange(std::uint64_t position, std::uint64_t removed, std::uint64_t added);
     // Restyles the text around the visible lines when one of them shows without styles.
     void styleUnstyledVisibleLines();
+    // Colours the whole text again, as an edit coloured from a stretch of it is left once the
+    // typing pauses: where the text cannot be read as Python, how the highlighter recovers
+    // depends on everything before, which a stretch alone cannot show. Only the lines whose
+    // colours differ are laid out again.
+    void settleStyles();
+    // An edit was coloured from a stretch and the whole text is yet to be coloured again.
+    bool stylesSettlePending() const { return m_settleTimer.isActive(); }
 
 Q_SIGNALS:
     // The user clicked or typed in a view whose text is unavailable.
@@ -235,5 +243,6 @@ private:
     int m_blockCount = 1;
     // Counts the restyles of the whole text; each line keeps the count it was styled in.
     int m_styleGeneration = 0;
+    QTimer m_settleTimer; // runs from each stretch's restyle until the typing pauses
     platform::ObserverTokens m_observers;
 };

@@ -175,6 +175,41 @@ TEST_F(LXRestyleAfterEditTest, EveryEditOfARealModuleShowsTheColoursOfAWholeHigh
     }
 }
 
+// Where an edit leaves a text Python cannot read (a stray bracket, a triple quote that turns the
+// docstrings below into code), the highlighter's recovery depends on all the text before a line,
+// which an edit's stretch alone cannot show: once the typing pauses the whole text is coloured
+// again, and shows what a highlight of it all shows. Random edits of every kind, many seeds.
+TEST_F(LXRestyleAfterEditTest, OnceTheTypingPausesAnyEditsShowTheColoursOfAWholeHighlight) {
+    const char* const paths[] = {"/usr/lib/python3.11/textwrap.py", "/usr/lib/python3.11/json/decoder.py"};
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        std::mt19937 random(seed);
+        for (const char* path : paths) {
+            const QString source = readModule(QString::fromUtf8(path));
+            ASSERT_FALSE(source.isEmpty()) << path;
+            controller->view()->resize(700, 500);
+            controller->setSourceString(source, 4);
+            const std::vector<std::uint64_t> anchors = editPlaces();
+            std::string history;
+            for (int edit = 0; edit < 40; ++edit) {
+                randomEdit(random, anchors, source, true, history);
+                if (controller->stylesSettlePending())
+                    controller->settleStyles(); // as the pause would
+                ASSERT_EQ(firstDifferenceWhereStyled(), "")
+                    << path << " seed " << seed << " after" << history;
+            }
+        }
+    }
+    // The pause itself: its restyle comes without another key.
+    controller->setSourceString(
+        QStringLiteral("def f():\n    \"\"\"Doc.\"\"\"\n    return [1, 2]\n\n\nx = f()\n"), 4);
+    text().setSelectedRange({9, 0});
+    text().insertText(QStringLiteral(")"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller->stylesSettlePending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->stylesSettlePending(); }, 60000));
+    EXPECT_EQ(firstDifferenceWhereStyled(), "");
+}
+
 // The docstring of a function, typed into at a line's end with real keys: every line of it stays
 // string-coloured, as when the file is opened again.
 TEST_F(LXRestyleAfterEditTest, TypingAtALineEndInsideADocstringKeepsItAString) {
