@@ -173,4 +173,6 @@ void KVDiskFileMonitor::check(const QString& path, bool reread) {
     noted = Noted{digest, info.size(), modifiedTime(info)};
     if (changed && !firstLook)
         Q_EMIT fileDidChange(path);
+    else if (wasGone && !changed)
+        Q_EMIT fileDidReturnUnchanged(path);
 }

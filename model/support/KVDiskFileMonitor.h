@@ -43,6 +43,8 @@ public:
 Q_SIGNALS:
     void fileDidChange(const QString& path);
     void fileDidDisappear(const QString& path);
+    // A file reported gone is back, holding the bytes noted before it went.
+    void fileDidReturnUnchanged(const QString& path);
 
 private:
     // What was noted of a file: its bytes' digest, and its size and time of change then.
