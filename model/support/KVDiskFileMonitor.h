@@ -61,7 +61,8 @@ private:
     QFileSystemWatcher m_watcher;
     QHash<QString, Noted> m_noted;
     QSet<QString> m_gone;
-    QSet<QString> m_pending;  // seen changing by the watch
-    bool m_lookAtAll = false; // the window came to the front
+    QSet<QString> m_pending;      // seen changing by the watch
+    QSet<QString> m_pendingLooks; // their folder seen moving by the watch of the folder above
+    bool m_lookAtAll = false;     // the window came to the front
     QTimer m_settle;
 };
