@@ -758,6 +758,10 @@ void KVFilesystemViewController::menuDelete() {
                              "contents will be "
                              "moved to the trash."));
     alert.informativeText = withArguments(alert.informativeText, {name});
+    // Text typed in the window and not yet saved is in no file: it goes with the file.
+    if (item->isLeaf() && m_delegate &&
+        m_delegate->filesystemViewControllerIsItemDirtyAtPath(this, item->fullPath()))
+        alert.informativeText += QLatin1Char(' ') + tr("Its unsaved changes in Korvane are lost with it.");
     alert.addButton(tr("Cancel"));
     alert.addButton(tr("Delete"));
     if (platform::Presenter::instance().runModalAlert(alert) != platform::AlertSecondButtonReturn)
