@@ -30,19 +30,27 @@ KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent) : QObject(parent) {
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         const QSet<QString> due = std::exchange(m_pending, {});
+        const QSet<QString> looked = std::exchange(m_pendingLooks, {});
         const bool all = std::exchange(m_lookAtAll, false);
         const QStringList paths = m_noted.keys();
         for (const QString& path : paths) {
-            if (due.contains(path) || all)
+            if (due.contains(path) || looked.contains(path) || all)
                 check(path, due.contains(path));
         }
     });
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &KVDiskFileMonitor::scheduleCheck);
-    // A file replaced by a rename leaves the watch; its folder says when it is back.
+    // A file replaced by a rename leaves the watch; its folder says when it is back. The folder
+    // above says when the file's folder is moved away or back, which the folder's own watch does
+    // not tell: the files in it are looked at (their size and time, their bytes if those moved).
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
         for (auto it = m_noted.cbegin(); it != m_noted.cend(); ++it) {
-            if (QFileInfo(it.key()).absolutePath() == folder)
+            const QString fileFolder = QFileInfo(it.key()).absolutePath();
+            if (fileFolder == folder) {
                 scheduleCheck(it.key());
+            } else if (fileFolder != QLatin1String("/") && QFileInfo(fileFolder).absolutePath() == folder) {
+                m_pendingLooks.insert(it.key());
+                m_settle.start();
+            }
         }
     });
 }
@@ -57,6 +65,7 @@ void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths) {
         if (!wanted.contains(path)) {
             m_noted.remove(path);
             m_pending.remove(path);
+            m_pendingLooks.remove(path);
         }
     }
     for (const QString& path : wanted) {
@@ -69,7 +78,10 @@ void KVDiskFileMonitor::setWatchedPaths(const QStringList& paths) {
     QSet<QString> folders;
     for (auto it = m_noted.cbegin(); it != m_noted.cend(); ++it) {
         files.append(it.key());
-        folders.insert(QFileInfo(it.key()).absolutePath());
+        const QString folder = QFileInfo(it.key()).absolutePath();
+        folders.insert(folder);
+        if (folder != QLatin1String("/"))
+            folders.insert(QFileInfo(folder).absolutePath());
     }
     const QStringList watchedNow = m_watcher.files() + m_watcher.directories();
     if (!watchedNow.isEmpty())
@@ -173,4 +185,6 @@ void KVDiskFileMonitor::check(const QString& path, bool reread) {
     noted = Noted{digest, info.size(), modifiedTime(info)};
     if (changed && !firstLook)
         Q_EMIT fileDidChange(path);
+    else if (wasGone && !changed)
+        Q_EMIT fileDidReturnUnchanged(path);
 }

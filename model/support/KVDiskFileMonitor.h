@@ -43,6 +43,8 @@ public:
 Q_SIGNALS:
     void fileDidChange(const QString& path);
     void fileDidDisappear(const QString& path);
+    // A file reported gone is back, holding the bytes noted before it went.
+    void fileDidReturnUnchanged(const QString& path);
 
 private:
     // What was noted of a file: its bytes' digest, and its size and time of change then.
@@ -59,7 +61,8 @@ private:
     QFileSystemWatcher m_watcher;
     QHash<QString, Noted> m_noted;
     QSet<QString> m_gone;
-    QSet<QString> m_pending;  // seen changing by the watch
-    bool m_lookAtAll = false; // the window came to the front
+    QSet<QString> m_pending;      // seen changing by the watch
+    QSet<QString> m_pendingLooks; // their folder seen moving by the watch of the folder above
+    bool m_lookAtAll = false;     // the window came to the front
     QTimer m_settle;
 };

@@ -131,7 +131,8 @@ void KVDrawColorSwatch(QPainter& painter, const QColor& color, const QColor& bor
 
 QIcon KVIconForFilePath(const QString& path) {
     const QFileInfo info(path);
-    if (info.suffix() == QLatin1String("py"))
+    // A folder named like a Python file is drawn as the folder it is.
+    if (info.suffix() == QLatin1String("py") && !info.isDir())
         return QIcon(platform::imageNamed(QStringLiteral("PyDoc")));
     static QFileIconProvider provider;
     return provider.icon(info);

@@ -67,7 +67,8 @@ void KVDrawColorSwatch(QPainter& painter, const QColor& color, const QColor& bor
 
 // --- File icons. ---
 
-// "PyDoc" for a path whose extension is exactly "py", else the desktop's icon for the file.
+// "PyDoc" for a path whose extension is exactly "py" (a folder so named excepted), else the
+// desktop's icon for the file.
 QIcon KVIconForFilePath(const QString& path);
 // The icon darkened by a third; one shared icon per extension for the life of the process.
 QIcon KVDarkenedIconForFilePath(const QString& path);

@@ -20,6 +20,8 @@
 #include "workspace/filesystem/KVNavigatorPlaces.h"
 #include "workspace/filesystem/KVOpenWithMenu.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -101,10 +103,46 @@ void KVFilesystemViewController::viewDidMoveToWindow() {
 }
 
 bool KVFilesystemViewController::eventFilter(QObject* watched, QEvent* event) {
-    // Changes made on disk elsewhere appear whenever the window comes to the front.
-    if (watched == m_window && event->type() == QEvent::WindowActivate)
-        reloadData();
+    if (watched == m_window && event->type() == QEvent::WindowActivate) {
+        windowDidComeForward();
+    } else if (m_reloadAfterClick && m_outlineView && watched == m_outlineView->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_activationReload.cancel();
+            break;
+        case QEvent::MouseButtonRelease:
+            // A double click the click begins lands on the same rows.
+            m_activationReload.cancel();
+            m_activationReload = platform::runOnMainQueueAfterCancellable(
+                QApplication::doubleClickInterval() / 1000.0, this, [this] { reloadAfterActivation(); });
+            break;
+        case QEvent::Leave:
+            m_activationReload.cancel();
+            reloadAfterActivation();
+            break;
+        default:
+            break;
+        }
+    }
     return ZRViewController::eventFilter(watched, event);
+}
+
+void KVFilesystemViewController::windowDidComeForward() {
+    // Changes made on disk elsewhere appear whenever the window comes to the front. When it comes
+    // forward with the pointer on the rows, the click that brought it lands on the rows the user
+    // saw and aimed at: they are listed again once that click is over, or the pointer leaves them.
+    m_activationReload.cancel();
+    QWidget* rows = m_outlineView ? m_outlineView->viewport() : nullptr;
+    m_reloadAfterClick =
+        rows && rows->isVisible() && rows->rect().contains(rows->mapFromGlobal(QCursor::pos()));
+    if (!m_reloadAfterClick)
+        reloadData();
+}
+
+void KVFilesystemViewController::reloadAfterActivation() {
+    m_reloadAfterClick = false;
+    reloadData();
 }
 
 void KVFilesystemViewController::actionPopUpButtonMenuNeedsUpdate(QMenu* menu) {
@@ -261,6 +299,7 @@ std::unique_ptr<QWidget> KVFilesystemViewController::newView() {
         platform::runOnMainQueueAfter(0, this, [this, position] { displayContextMenu(position); });
     });
     m_outlineView = outline;
+    outline->viewport()->installEventFilter(this);
     m_model = new KVFilesystemOutlineModel(*this, this);
     outline->setModel(m_model);
     connect(outline->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -719,6 +758,10 @@ void KVFilesystemViewController::menuDelete() {
                              "contents will be "
                              "moved to the trash."));
     alert.informativeText = withArguments(alert.informativeText, {name});
+    // Text typed in the window and not yet saved is in no file: it goes with the file.
+    if (item->isLeaf() && m_delegate &&
+        m_delegate->filesystemViewControllerIsItemDirtyAtPath(this, item->fullPath()))
+        alert.informativeText += QLatin1Char(' ') + tr("Its unsaved changes in Korvane are lost with it.");
     alert.addButton(tr("Cancel"));
     alert.addButton(tr("Delete"));
     if (platform::Presenter::instance().runModalAlert(alert) != platform::AlertSecondButtonReturn)

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "platform/MainQueue.h"
 #include "toolkit/controllers/ZRViewController.h"
 #include "workspace/filesystem/KVFilesystemItem.h"
 #include "workspace/filesystem/KVFilesystemNavBar.h"
@@ -117,6 +118,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window came to the front: the listing is read again, after the click that brought it.
+    void windowDidComeForward();
+    void reloadAfterActivation();
     QStringList expandedPaths() const;
     void expandPaths(const QStringList& paths);
     void expandItem(const KVFilesystemItemRef& item);
@@ -141,6 +145,9 @@ private:
     KVOpenWithMenu* m_openWithMenu = nullptr;
     QMenu* m_navPopUpButtonMenu = nullptr;
     QPointer<QWidget> m_window;
+    // The listing read again after the click that brought the window to the front.
+    platform::MainQueueJob m_activationReload;
+    bool m_reloadAfterClick = false;
     QPointer<KVFilesystemOutlineModel> m_model;
     KVFilesystemItemRef m_projItem;
     KVFilesystemItemRef m_sourceDirItem;

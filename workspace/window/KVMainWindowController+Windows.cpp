@@ -49,6 +49,20 @@ void KVMainWindowController::fileWasWritten(const QString& path) {
     }
 }
 
+void KVMainWindowController::itemWasMovedInNavigator(const QString& from, const QString& to) {
+    const platform::Document* doc = document();
+    if (!doc)
+        return;
+    for (platform::WindowController* controller : doc->windowControllers()) {
+        auto* other = qobject_cast<KVMainWindowController*>(controller);
+        if (other && other != this && !other->m_tearingDown) {
+            other->m_navigatorAdapter->followMovedItem(from, to);
+            if (other->m_filesystemViewController)
+                other->m_filesystemViewController->reloadData();
+        }
+    }
+}
+
 QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const {
     const KVDocument* doc = projectDocument();
     return doc ? doc->displayNameForWindowHost(this) : displayName;

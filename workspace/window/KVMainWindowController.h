@@ -516,6 +516,7 @@ private:
     void saveProjectDocument();
     bool saveProjectAndFiles(bool everyUnsavedFile);
     // True, after telling the user, when `path` (absolute) names no file that can be found.
+    void itemWasMovedInNavigator(const QString& from, const QString& to) override;
     bool refuseMissingFile(const QString& path) override;
     // Where opening a location leaves the selection: its range, or the caret after its line's
     // text, scrolled into view.

@@ -142,6 +142,13 @@ void KVNavigatorAdapter::filesystemViewControllerWillMoveItemFromPathToPath(KVFi
 void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFilesystemViewController*,
                                                                            const QString& from,
                                                                            const QString& to) {
+    followMovedItem(from, to);
+    // The project's other windows would take it for a file another program took away, and
+    // write it again under its old name.
+    m_host.itemWasMovedInNavigator(from, to);
+}
+
+void KVNavigatorAdapter::followMovedItem(const QString& from, const QString& to) {
     if (QFileInfo(to).isDir()) {
         moveTabsOfFilesInFolder(from, to);
         return;

@@ -36,6 +36,10 @@ public:
     bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller,
                                                    const QString& path) override;
 
+    // The item moved (in this window's navigator or another's of the project): the tabs, the
+    // unsaved text and the breakpoints of it follow it to its new path.
+    void followMovedItem(const QString& from, const QString& to);
+
 private:
     // Points the tabs and unsaved text of the files inside a moved folder at their new paths.
     void moveTabsOfFilesInFolder(const QString& from, const QString& to);

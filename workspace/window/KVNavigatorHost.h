@@ -39,6 +39,9 @@ public:
     // a folder moves); one alert names every file that could not be written. False when a
     // source file could not be.
     virtual bool saveProjectAndUnsavedFiles() = 0;
+    // The navigator moved or renamed the item: the project's other windows point their tabs and
+    // unsaved text of it at its new path (KVNavigatorAdapter::followMovedItem).
+    virtual void itemWasMovedInNavigator(const QString& from, const QString& to) = 0;
     // When the file (an absolute path) can't be found, the user is told, the navigator's row goes
     // back to the selected tab's file, and the answer is true: nothing else is to happen.
     virtual bool refuseMissingFile(const QString& path) = 0;

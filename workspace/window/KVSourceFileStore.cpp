@@ -65,6 +65,8 @@ KVSourceFileStore::KVSourceFileStore(KVSourceTabsHost& host) : m_host(host) {
     connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidChange, this, &KVSourceFileStore::fileDidChangeOnDisk);
     connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidDisappear, this,
             &KVSourceFileStore::fileDidDisappearFromDisk);
+    connect(&m_diskMonitor, &KVDiskFileMonitor::fileDidReturnUnchanged, this,
+            &KVSourceFileStore::fileDidReturnToDisk);
 }
 
 KVSourceFileStore::~KVSourceFileStore() {
@@ -666,6 +668,14 @@ void KVSourceFileStore::fileDidDisappearFromDisk(const QString& path) {
     alert.informativeText = vanished.informativeText();
     alert.addButton(tr("OK"));
     platform::Presenter::instance().beginAlertSheet(alert, m_host.sheetWindow(), [](int) {});
+}
+
+void KVSourceFileStore::fileDidReturnToDisk(const QString& path) {
+    // Text kept for the file (its tab closed) is not looked at: it is written by the next save.
+    if (!isFileDirtyAtPath(path) || dirtySourceForFilePath(path) || editorsOfFile(path).isEmpty())
+        return;
+    editorTextDidChange(path);
+    Q_EMIT fileUnsavedStateChanged(path);
 }
 
 // ---- The encoding sheet --------------------------------------------------------------------

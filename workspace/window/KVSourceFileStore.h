@@ -148,6 +148,9 @@ private:
     void fileDidChangeOnDisk(const QString& path);
     // The tabs keep the text, which counts as unsaved from now on, and the user is told.
     void fileDidDisappearFromDisk(const QString& path);
+    // The file is back as the window last read or wrote it: unsaved only where a tab of it was
+    // edited since.
+    void fileDidReturnToDisk(const QString& path);
     void reloadFromDisk(const QString& path);
     // The encoding kept for the file reads it as no text: no text, and the error that brings
     // the encoding sheet.

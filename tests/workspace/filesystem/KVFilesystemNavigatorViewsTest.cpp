@@ -246,6 +246,36 @@ TEST_F(KVFilesystemViewControllerTest, RowsOfLinksThatLeadNowhereStandAsTallAsOt
     controller.view()->hide();
 }
 
+// A folder whose name ends in ".py", or a link to a folder so named, is drawn as a folder or a
+// link to one is, not as a Python file.
+TEST_F(KVFilesystemViewControllerTest, AFolderNamedLikeAPythonFileHasTheFolderIcon) {
+    ASSERT_TRUE(QDir().mkdir(at("tools.py")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("pkg"), at("linked.py")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("pkg"), at("linked")));
+    controller.reloadData();
+    KVFilesystemOutlineModel* model = controller.model();
+    const auto iconOf = [&](const char* name) {
+        const KVFilesystemItemRef row = item(name);
+        return row ? model->data(model->indexForItem(row), Qt::DecorationRole)
+                         .value<QIcon>()
+                         .pixmap(16)
+                         .toImage()
+                   : QImage();
+    };
+    const QImage file = iconOf("util.py");
+    const struct {
+        const char* name;
+        const char* drawnAs;
+    } rows[] = {{"tools.py", "pkg"}, {"linked.py", "linked"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage expected = iconOf(row.drawnAs);
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_NE(expected, file);
+        EXPECT_EQ(iconOf(row.name), expected);
+    }
+}
+
 TEST_F(KVFilesystemViewControllerTest, TheTopBarShowsTheCurrentFolderAndOffersTheActionMenu) {
     KVFilesystemNavBar* bar = controller.navBar();
     ASSERT_NE(bar, nullptr);

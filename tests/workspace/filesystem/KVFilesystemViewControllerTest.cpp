@@ -297,6 +297,24 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
                                                      controller.model()->indexForItem(item("main.py"))));
 }
 
+// The question before a file with unsaved text in the window goes says that the text goes too.
+TEST_F(KVFilesystemViewControllerTest, DeletingAFileWithUnsavedTextSaysTheTextGoesWithIt) {
+    window.unsaved = {at("util.py")};
+    for (const char* name : {"util.py", "pkg/mod.py"}) {
+        SCOPED_TRACE(name);
+        presenter->alerts.clear();
+        select(item(name));
+        presenter->answers.push_back(platform::AlertFirstButtonReturn); // Cancel
+        controller.menuDelete();
+        ASSERT_EQ(presenter->alerts.size(), 1u);
+        const QString unsavedNote = QStringLiteral("Its unsaved changes in Korvane are lost with it.");
+        EXPECT_EQ(presenter->alerts[0].alert.informativeText.contains(unsavedNote),
+                  window.unsaved.contains(at(name)))
+            << presenter->alerts[0].alert.informativeText.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(at(name)));
+    }
+}
+
 TEST_F(KVFilesystemViewControllerTest, DeleteAsksFirstMovesToTheTrashAndReportsTheNextFile) {
     touch(at("zz.py"));
     controller.reloadData();

@@ -60,9 +60,12 @@ public:
                                                            const QString& to) override {
         calls.append(QStringLiteral("didMove ") + from + QStringLiteral(" ") + to);
     }
-    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*, const QString&) override {
-        return false;
+    bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*,
+                                                   const QString& path) override {
+        return unsaved.contains(path);
     }
+    // The files with unsaved text in the window.
+    QStringList unsaved;
 };
 
 inline void touch(const QString& path, const QByteArray& bytes = QByteArray()) {

@@ -454,3 +454,37 @@ TEST(ProjectWindowFiles, AFileDeletedWhileOpenIsReportedAndItsTextKeptAsUnsaved)
     window->saveAllDirtyFiles();
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("kept = 1\n"));
 }
+
+// Another program moves away the folder of an open file while the window stays in front: the
+// file is reported gone at once, its text kept; the folder moved back, the tab holds the file's
+// text again, and a second move is reported as the first was.
+TEST(ProjectWindowFiles, AFileWhoseFolderIsMovedAwayIsReportedWhileTheWindowStaysInFront) {
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("pkg/mod.py"), "kept = 1\n"}},
+                          {QStringLiteral("main.py"), QStringLiteral("pkg/mod.py")}, 1);
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    QWidget* front = window->window();
+    front->activateWindow();
+    QApplication::setActiveWindow(front);
+    QTRY_VERIFY_WITH_TIMEOUT(front->isActiveWindow(), kWait);
+    // The window has looked at the disk since it came to the front: the other file's change is in.
+    ASSERT_TRUE(ProjectWindow::writeFile(project.sourcePath(QStringLiteral("main.py")), "m2\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(project.editorAt(0)), QStringLiteral("m2\n"), kWait);
+    ASSERT_TRUE(presenter->alerts.empty());
+
+    const QString folder = project.sourcePath(QStringLiteral("pkg"));
+    const QString moved = project.root + QStringLiteral("/moved");
+    const QString path = project.sourcePath(QStringLiteral("pkg/mod.py"));
+    for (const std::size_t alerts : {1u, 2u}) {
+        SCOPED_TRACE(alerts);
+        ASSERT_TRUE(QDir().rename(folder, moved));
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), alerts, kWait);
+        EXPECT_EQ(presenter->alerts.back().alert.messageText,
+                  QStringLiteral("“mod.py” was deleted or moved by another program."));
+        EXPECT_TRUE(window->isFileDirtyAtPath(path));
+        EXPECT_EQ(textOf(project.editorAt(1)), QStringLiteral("kept = 1\n"));
+        ASSERT_TRUE(QDir().rename(moved, folder));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isFileDirtyAtPath(path), kWait);
+    }
+}

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 #include <fcntl.h>
@@ -125,6 +126,64 @@ TEST(ProjectWindowOddFiles, AFileReplacedByWhatCannotBeReadKeepsItsTabsTextMarke
         EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("kept = 1\n"));
         EXPECT_FALSE(window->isFileDirtyAtPath(path));
         QCoreApplication::processEvents();
+    }
+}
+
+// A file taken away (deleted, or something unreadable in its place) and put back as the window
+// last read it: a tab not edited since is saved again, with no question; one with typed text
+// keeps it, unsaved.
+TEST(ProjectWindowOddFiles, AFilePutBackAsTheTabReadItIsSavedAgainUnlessTheTabWasEdited) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&)> takeAway;
+    };
+    const Case cases[] = {
+        {"deleted", [](const QString& path) { return QFile::remove(path); }},
+        {"named pipe",
+         [](const QString& path) {
+             return QFile::remove(path) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+         }},
+        {"folder", [](const QString& path) { return QFile::remove(path) && QDir().mkdir(path); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (typed ? ", typed" : ", not typed"));
+            platform::ScopedRecordingPresenter presenter;
+            ProjectWindow project(
+                {{QStringLiteral("main.py"), "kept = 1\n"}, {QStringLiteral("other.py"), "o\n"}});
+            ASSERT_TRUE(project.open());
+            KVMainWindowController* window = project.controller;
+            const QString path = project.sourcePath(QStringLiteral("main.py"));
+            const QString other = project.sourcePath(QStringLiteral("other.py"));
+            const std::uint64_t second = addTab(window, other);
+            window->setSelectedTabIndex(0);
+            if (typed)
+                korvane::testing::typeAtEnd(project.editorAt(0), QStringLiteral("typed = 2\n"));
+
+            ASSERT_TRUE(c.takeAway(path));
+            QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+            ASSERT_EQ(tabTitle(window, 0), QStringLiteral("*main.py"));
+
+            // Put back; the other tab's file changed too, so that its reload shows that the disk
+            // was looked at.
+            ASSERT_TRUE(::remove(QFile::encodeName(path).constData()) == 0 || errno == ENOENT);
+            ASSERT_TRUE(ProjectWindow::writeFile(path, "kept = 1\n"));
+            ASSERT_TRUE(ProjectWindow::writeFile(other, "o2\n"));
+            window->sourceFiles()->checkFilesOnDisk();
+            QTRY_COMPARE_WITH_TIMEOUT(textOf(project.editorAt(second)), QStringLiteral("o2\n"), kWait);
+
+            EXPECT_EQ(presenter->alerts.size(), 1u) << "no question about a change";
+            EXPECT_EQ(window->isFileDirtyAtPath(path), typed);
+            EXPECT_EQ(tabTitle(window, 0), typed ? QStringLiteral("*main.py") : QStringLiteral("main.py"));
+            EXPECT_EQ(textOf(project.editorAt(0)),
+                      typed ? QStringLiteral("kept = 1\ntyped = 2\n") : QStringLiteral("kept = 1\n"));
+            // What the tab says is what a save does.
+            window->saveAllDirtyFiles();
+            EXPECT_EQ(ProjectWindow::readFile(path),
+                      typed ? QByteArray("kept = 1\ntyped = 2\n") : QByteArray("kept = 1\n"));
+            EXPECT_EQ(tabTitle(window, 0), QStringLiteral("main.py"));
+            QCoreApplication::processEvents();
+        }
     }
 }
 

@@ -305,3 +305,57 @@ TEST(ProjectWindowTabCommands, TheSelectedTabOfAnOverflowedStripShowsWholeBeside
     window->setSelectedTabIndex(17);
     checkSelectedShowsWhole(17);
 }
+
+// A file, or its folder, renamed in the navigator of one window of the project: the other
+// window's tab of it follows with its unsaved text, with no notice of a file gone, and its save
+// writes the file under its new name, never the old one again.
+TEST(ProjectWindowTabCommands, ARenameInOneWindowMovesTheOtherWindowsTabOfTheFile) {
+    struct Case {
+        const char* name;
+        const char* from; // what the navigator renames, below the source folder
+        const char* to;
+        const char* file; // the shown file, before and after
+        const char* movedFile;
+    };
+    const Case cases[] = {
+        {"the file", "pkg/a.py", "pkg/b.py", "pkg/a.py", "pkg/b.py"},
+        {"its folder", "pkg", "lib", "pkg/a.py", "lib/a.py"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ScopedRecordingPresenter presenter;
+        ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("pkg/a.py"), "a\n"}},
+                              {QStringLiteral("main.py"), QStringLiteral("pkg/a.py")});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* first = project.controller;
+        first->takeTabIndexToMoveToNewWindowFrom(1);
+        ASSERT_EQ(project.document->windowControllers().size(), 2);
+        auto* second = qobject_cast<KVMainWindowController*>(project.document->windowControllers().at(1));
+        ASSERT_NE(second, nullptr);
+        typeAtEnd(second->selectedSourceViewController(), QStringLiteral("typed\n"));
+
+        const QString from = project.sourcePath(QString::fromLatin1(c.from));
+        const QString to = project.sourcePath(QString::fromLatin1(c.to));
+        first->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+        ASSERT_TRUE(QDir().rename(from, to));
+        first->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
+
+        const QString moved = project.sourcePath(QString::fromLatin1(c.movedFile));
+        EXPECT_EQ(second->absolutePathForTabModel(second->selectedTabModel()), moved);
+        EXPECT_EQ(titles(second), QStringList{QFileInfo(moved).fileName()});
+        EXPECT_EQ(textOf(second->selectedSourceViewController()), QStringLiteral("a\ntyped\n"));
+        second->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(moved), QByteArray("a\ntyped\n"));
+        EXPECT_FALSE(QFileInfo::exists(project.sourcePath(QString::fromLatin1(c.file))));
+        // The watch of the other window has looked at the disk: nothing was said of a file gone.
+        second->sourceFiles()->checkFilesOnDisk();
+        ASSERT_TRUE(ProjectWindow::writeFile(project.sourcePath(QStringLiteral("main.py")), "m2\n"));
+        addTab(second, project.sourcePath(QStringLiteral("main.py")));
+        first->setSelectedTabIndex(0);
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(first->selectedSourceViewController()), QStringLiteral("m2\n"),
+                                  kWait);
+        EXPECT_TRUE(presenter->alerts.empty())
+            << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+        project.close();
+    }
+}

@@ -225,3 +225,48 @@ TEST_F(WindowNavigator, ARowOfALinkThatLeadsNowhereOnlySaysSo) {
     }
     EXPECT_FALSE(QFileInfo::exists(sourcePath(QStringLiteral("missing.py"))));
 }
+
+// The click that brings the window back to the front lands on the row the user saw: the
+// navigator lists the files other programs added or removed meanwhile only after that click
+// (and a double click it may begin), and then keeps its row selected. Brought forward with the
+// pointer elsewhere, it lists them at once.
+TEST_F(WindowNavigator, TheClickThatBringsTheWindowForwardOpensTheRowItWasAimedAt) {
+    for (const char* name : {"a.py", "b.py", "c.py"})
+        writeSource(QString::fromLatin1(name), QByteArray(name) + "\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    activate();
+    const QString b = sourcePath(QStringLiteral("b.py"));
+    QTreeView* outline = navigator()->outlineView();
+    QWidget other;
+    other.show();
+    for (const bool pointerOnTheRows : {true, false}) {
+        SCOPED_TRACE(pointerOnTheRows);
+        const QString removed =
+            sourcePath(pointerOnTheRows ? QStringLiteral("a.py") : QStringLiteral("c.py"));
+        const QModelIndex row = rowOf(b);
+        ASSERT_TRUE(row.isValid());
+        outline->scrollTo(row);
+        const QPoint aimedAt = outline->visualRect(row).center();
+
+        // Another window in front while another program removes a file listed above.
+        QApplication::setActiveWindow(&other);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->window()->isActiveWindow(), kWait);
+        ASSERT_TRUE(QFile::remove(removed));
+        QCursor::setPos(pointerOnTheRows ? outline->viewport()->mapToGlobal(aimedAt)
+                                         : m_window->window()->mapToGlobal(QPoint(-50, -50)));
+
+        // The window comes forward, then the click on it arrives, as the window system sends them.
+        QApplication::setActiveWindow(m_window->window());
+        if (!pointerOnTheRows) {
+            EXPECT_FALSE(rowOf(removed).isValid()) << "listed again at once";
+            continue;
+        }
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, aimedAt);
+        QTRY_COMPARE_WITH_TIMEOUT(selectedPath(), b, kWait);
+        EXPECT_EQ(textView()->string(), QStringLiteral("b.py\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(removed).isValid(), kWait);
+        ASSERT_NE(navigator()->selectedFilesystemItem(), nullptr);
+        EXPECT_EQ(navigator()->selectedFilesystemItem()->fullPath(), b);
+    }
+}
