@@ -19,47 +19,40 @@
 #include <QCoreApplication>
 #include <QWidget>
 
-KVMainWindowController* KVMainWindowController::otherWindowOfProject() const {
-    const platform::Document* doc = document();
-    if (!doc)
-        return nullptr;
-    for (platform::WindowController* controller : doc->windowControllers()) {
-        auto* other = qobject_cast<KVMainWindowController*>(controller);
-        if (other && other != this && !other->m_tearingDown)
-            return other;
+QList<KVMainWindowController*> KVMainWindowController::otherWindowsOfProject() const {
+    QList<KVMainWindowController*> others;
+    if (const platform::Document* doc = document()) {
+        for (platform::WindowController* controller : doc->windowControllers()) {
+            auto* other = qobject_cast<KVMainWindowController*>(controller);
+            if (other && other != this && !other->m_tearingDown)
+                others.append(other);
+        }
     }
-    return nullptr;
+    return others;
+}
+
+KVMainWindowController* KVMainWindowController::otherWindowOfProject() const {
+    const QList<KVMainWindowController*> others = otherWindowsOfProject();
+    return others.isEmpty() ? nullptr : others.first();
 }
 
 void KVMainWindowController::fileWasWritten(const QString& path) {
     // The navigator's rows: the file's, and the selected tab's row selected again after a reload.
     if (m_filesystemViewController && m_filesystemViewController->showWrittenFileAtPath(path))
         syncFilesystemViewWithSelectedTab();
-    const platform::Document* doc = document();
-    if (!doc)
-        return;
-    for (platform::WindowController* controller : doc->windowControllers()) {
-        auto* other = qobject_cast<KVMainWindowController*>(controller);
-        if (other && other != this && !other->m_tearingDown) {
-            other->m_sourceFiles->fileWasWrittenByAnotherWindow(path);
-            if (other->m_filesystemViewController &&
-                other->m_filesystemViewController->showWrittenFileAtPath(path))
-                other->syncFilesystemViewWithSelectedTab();
-        }
+    for (KVMainWindowController* other : otherWindowsOfProject()) {
+        other->m_sourceFiles->fileWasWrittenByAnotherWindow(path);
+        if (other->m_filesystemViewController &&
+            other->m_filesystemViewController->showWrittenFileAtPath(path))
+            other->syncFilesystemViewWithSelectedTab();
     }
 }
 
 void KVMainWindowController::itemWasMovedInNavigator(const QString& from, const QString& to) {
-    const platform::Document* doc = document();
-    if (!doc)
-        return;
-    for (platform::WindowController* controller : doc->windowControllers()) {
-        auto* other = qobject_cast<KVMainWindowController*>(controller);
-        if (other && other != this && !other->m_tearingDown) {
-            other->m_navigatorAdapter->followMovedItem(from, to);
-            if (other->m_filesystemViewController)
-                other->m_filesystemViewController->reloadData();
-        }
+    for (KVMainWindowController* other : otherWindowsOfProject()) {
+        other->m_navigatorAdapter->followMovedItem(from, to);
+        if (other->m_filesystemViewController)
+            other->m_filesystemViewController->reloadData();
     }
 }
 

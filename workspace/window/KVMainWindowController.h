@@ -282,6 +282,8 @@ public:
     // same project (navigator, run actions) and never asks for a new project. The other
     // project window still open, or none.
     KVMainWindowController* otherWindowOfProject() const;
+    // Every other window of the project still open.
+    QList<KVMainWindowController*> otherWindowsOfProject() const;
     // This window wrote the file: the project's other windows learn that the change is no other
     // program's.
     void fileWasWritten(const QString& path);
