@@ -128,19 +128,13 @@ qsizetype ZRTerminalOutput::cutCharacterStart(QByteArrayView bytes) {
 void ZRTerminalOutput::appendTo(QString& held, QByteArrayView bytes) {
     // Each read is decoded whole, with the start of a character the last one cut off in front:
     // a decoder that carried those bytes itself would take the byte after a bad one with it.
-    QString decoded;
-    if (m_cutCharacter.isEmpty()) {
-        const qsizetype cut = cutCharacterStart(bytes);
-        decoded = QString::fromUtf8(bytes.first(cut));
-        m_cutCharacter = bytes.sliced(cut).toByteArray();
-    } else {
-        QByteArray joined = std::exchange(m_cutCharacter, QByteArray());
+    QByteArray joined = std::exchange(m_cutCharacter, QByteArray());
+    if (!joined.isEmpty())
         joined.append(bytes);
-        const qsizetype cut = cutCharacterStart(joined);
-        decoded = QString::fromUtf8(QByteArrayView(joined).first(cut));
-        m_cutCharacter = joined.sliced(cut);
-    }
-    QString text = std::exchange(m_carry, QString()) + decoded;
+    const QByteArrayView read = joined.isEmpty() ? bytes : QByteArrayView(joined);
+    const qsizetype cut = cutCharacterStart(read);
+    m_cutCharacter = read.sliced(cut).toByteArray();
+    QString text = std::exchange(m_carry, QString()) + QString::fromUtf8(read.first(cut));
     appendApplyingBackspaces(held, withoutControls(text, &m_carry));
 }
 

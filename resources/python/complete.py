@@ -58,7 +58,12 @@ class _DeferredModule(types.ModuleType):
             raise AttributeError(attribute)
         if sys.modules.get(self.__name__) is self:
             del sys.modules[self.__name__]
-        return getattr(importlib.import_module(self.__name__), attribute)
+        value = getattr(importlib.import_module(self.__name__), attribute)
+        if callable(value):
+            # Kept here: the next use is a plain lookup (parso's diff parser uses its modules at
+            # every question). A value that is no function or class is asked again each time.
+            self.__dict__[attribute] = value
+        return value
 
 
 def _deferred_function(module, name):
@@ -83,7 +88,10 @@ class _DeferredAnswer:
         if self._answer is None:
             module, name, args, kwargs = self._call
             self._answer = getattr(importlib.import_module(module), name)(*args, **kwargs)
-        return getattr(self._answer, attribute)
+        value = getattr(self._answer, attribute)
+        if callable(value):
+            self.__dict__[attribute] = value  # a logger's methods, looked up plainly from now on
+        return value
 
 
 def _deferred_answering(module, name):

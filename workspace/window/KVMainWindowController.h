@@ -517,8 +517,8 @@ private:
     void unbindTabModel(WTTabModel* tabModel);
     void saveProjectDocument();
     bool saveProjectAndFiles(bool everyUnsavedFile);
-    // True, after telling the user, when `path` (absolute) names no file that can be found.
     void itemWasMovedInNavigator(const QString& from, const QString& to) override;
+    // True, after telling the user, when `path` (absolute) names no file that can be found.
     bool refuseMissingFile(const QString& path) override;
     // Where opening a location leaves the selection: its range, or the caret after its line's
     // text, scrolled into view.
