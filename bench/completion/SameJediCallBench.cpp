@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: Korvane developers
 // The same jedi call, jedi answering in the calling process, timed inside Python by the
-// interpreter embedded in this program (the shared libpython) and by /usr/bin/python3: what
-// the embedding itself costs a question.
+// interpreter embedded in this program and by /usr/bin/python3: what the embedding itself costs
+// a question. The embedded call uses parso's own name index, as python3's does, in place of the
+// program's (which the completion module puts in).
 //
 //   BM_SameJediCallEmbedded/0|1  the call in this program's interpreter, on the runner's thread
 //   BM_SameJediCallPython3/0|1   the call in a /usr/bin/python3 child
@@ -20,14 +21,20 @@ const char* const sameCallModule = R"PY(
 import time
 import jedi
 from jedi.api.environment import InterpreterEnvironment
+from parso.python import tree
 
 _ENVIRONMENT = InterpreterEnvironment()
 
 
 def timed_complete(source, path, line, column):
-    start = time.perf_counter()
-    jedi.Script(source, path=path or None, environment=_ENVIRONMENT).complete(line, column)
-    return (time.perf_counter() - start) * 1000.0
+    index = tree.Module.get_used_names
+    tree.Module.get_used_names = getattr(index, "parsos_own", index)
+    try:
+        start = time.perf_counter()
+        jedi.Script(source, path=path or None, environment=_ENVIRONMENT).complete(line, column)
+        return (time.perf_counter() - start) * 1000.0
+    finally:
+        tree.Module.get_used_names = index
 )PY";
 
 const char* const sameCallServer = R"PY(

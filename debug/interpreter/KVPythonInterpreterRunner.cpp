@@ -11,6 +11,7 @@
 #include "debug/interpreter/KVPythonInterpreterRunner.h"
 
 #include "debug/interpreter/KVPythonModules.h"
+#include "debug/interpreter/KVPythonNameIndex.h"
 #include "debug/runner/DebugLog.h"
 #include "debug/runner/KVCodeRunnerDelegate.h"
 #include "platform/Assert.h"
@@ -174,6 +175,7 @@ bool startInterpreter() {
     config.install_signal_handlers = 0;
     config.write_bytecode = 0;
     config.parse_argv = 0;
+    KVAddPythonNameIndexModule();
     const PyStatus status = Py_InitializeFromConfig(&config);
     PyConfig_Clear(&config);
     if (PyStatus_Exception(status)) {

@@ -206,6 +206,29 @@ from jedi.api.environment import InterpreterEnvironment  # noqa: E402
 from jedi.inference.compiled.subprocess import InferenceStateSameProcess  # noqa: E402
 
 
+def _index_names_natively():
+    """parso indexes a module's names with a recursive walk in Python after each new parse of
+    the edited file, about a fifth of a question's time in a long file: the program's own walk
+    (a module built into it) gives the same lists. Without it, parso's walk stays."""
+    try:
+        import korvane_names
+    except ImportError:
+        return
+    from parso.python import tree
+
+    def get_used_names(self):
+        if self._used_names is None:
+            self._used_names = tree.UsedNamesMapping(korvane_names.used_names(self))
+        return self._used_names
+
+    get_used_names.__doc__ = tree.Module.get_used_names.__doc__
+    get_used_names.parsos_own = tree.Module.get_used_names  # for measuring against it
+    tree.Module.get_used_names = get_used_names
+
+
+_index_names_natively()
+
+
 def _text(value):
     if isinstance(value, bytes):
         return value.decode("utf-8", "replace")

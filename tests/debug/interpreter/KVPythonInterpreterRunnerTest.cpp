@@ -391,6 +391,78 @@ TEST_F(KVPythonInterpreterRunnerTest, ModulesForRareWorkAreLoadedOnlyWhenThatWor
         EXPECT_TRUE(nowLoaded.contains(QLatin1String(module))) << module;
 }
 
+// The program's own index of a parsed module's names, which jedi reads after each new parse of
+// the edited file, holds what parso's walk gives: the same leaves, in the tree's order, after
+// random edits of real modules (broken ones among them) parsed again through the diff parser.
+TEST_F(KVPythonInterpreterRunnerTest, TheNameIndexOfAModuleParsedAgainAfterEditsIsParsosOwn) {
+    QTRY_VERIFY_WITH_TIMEOUT(s_runner->hasPreloaded(), 30000);
+    QTemporaryDir folder;
+    QVariant problems;
+    s_runner->thread()->performSync([&] {
+        s_runner->evalString(QStringLiteral(R"PY(
+import importlib.util, random, kvprobe, parso, complete, korvane_names
+
+def walked(node, index):
+    try:
+        children = node.children
+    except AttributeError:
+        if node.type == "name":
+            index.setdefault(node.value, []).append(node)
+    else:
+        for child in children:
+            walked(child, index)
+
+def ids(index):
+    return {text: [id(leaf) for leaf in leaves] for text, leaves in index.items()}
+
+grammar = parso.load_grammar()
+path = %1
+rng = random.Random(5)
+kvprobe.values = []
+for name in ("difflib", "argparse", "tarfile", "dataclasses"):
+    with open(importlib.util.find_spec(name).origin, encoding="utf-8") as source:
+        text = source.read()
+    for step in range(12):
+        module = grammar.parse(text, path=path, cache=False, diff_cache=True)
+        expected = {}
+        walked(module, expected)
+        if ids(korvane_names.used_names(module)) != ids(expected):
+            kvprobe.values.append("%s step %d: the index" % (name, step))
+        if ids(dict(module.get_used_names())) != ids(expected):
+            kvprobe.values.append("%s step %d: the module's names" % (name, step))
+        lines = text.split("\n")
+        at = rng.randrange(len(lines))
+        edit = rng.randrange(4)
+        if edit == 0:
+            lines.insert(at, "    added_%d = value_%d(" % (step, step) + ("" if step % 3 else ")"))
+        elif edit == 1:
+            del lines[at]
+        elif edit == 2:
+            column = rng.randrange(len(lines[at]) + 1)
+            lines[at] = lines[at][:column] + rng.choice(["(", '"""', ":", " ", "x", "\t"]) + lines[at][column:]
+        else:
+            lines[at:at] = lines[rng.randrange(len(lines))::97][:5]
+        text = "\n".join(lines)
+
+class Broken:
+    @property
+    def children(self):
+        raise ValueError("unreadable")
+try:
+    korvane_names.used_names(Broken())
+    kvprobe.values.append("an unreadable node passed")
+except ValueError:
+    pass
+kvprobe.values.append("done")
+)PY")
+                                 .arg(QStringLiteral("'") + folder.filePath(QStringLiteral("edited.py")) +
+                                      QStringLiteral("'")));
+        problems = s_runner->getObjectAttrInModule(QStringLiteral("values"), QStringLiteral("kvprobe"));
+    });
+    EXPECT_EQ(strings(problems), QStringList{QStringLiteral("done")})
+        << strings(problems).join(u'\n').toStdString();
+}
+
 // What the import of jedi leaves out while the window idles (OpenSSL's library behind hashlib,
 // pydoc and its keyword texts) is there when first asked for.
 TEST_F(KVPythonInterpreterRunnerTest, JediIsImportedWithoutOpenSslOrKeywordHelpAndBothServeWhenAsked) {
