@@ -10,6 +10,7 @@
 #include "model/settings/KVUserDefaults.h"
 #include "platform/Presenter.h"
 #include "toolkit/windows/IDEMainWindow.h"
+#include "workspace/layout/KVMainWindow.h"
 #include "workspace/window/KVMainWindowController.h"
 #include "workspace/window/KVRunCoordinator.h"
 
@@ -188,8 +189,11 @@ void addEditMenu(QMenuBar* menuBar, KVDocumentController& controller) {
     QPointer<const QMenuBar> bar(menuBar);
     const auto target = [bar, &controller] {
         QWidget* window = bar ? bar->window() : nullptr;
-        return KVEditCommands(window ? window->focusWidget() : nullptr,
-                              KVFrontMainWindowController(bar, controller));
+        auto* projectWindow = qobject_cast<KVMainWindow*>(window);
+        QWidget* focused = projectWindow ? projectWindow->commandResponder()
+                           : window      ? window->focusWidget()
+                                         : nullptr;
+        return KVEditCommands(focused, KVFrontMainWindowController(bar, controller));
     };
     for (const Command& command : commands) {
         if (command.separatorBefore)

@@ -8,6 +8,7 @@
 #include "workspace/layout/KVWindowLayoutHost.h"
 
 #include <QApplication>
+#include <QMenuBar>
 
 namespace {
 
@@ -56,7 +57,16 @@ bool KVMainWindow::makeFirstResponder(QWidget* responder) {
     return true;
 }
 
+QWidget* KVMainWindow::commandResponder() const {
+    QWidget* focused = focusWidget();
+    if (qobject_cast<QMenuBar*>(focused))
+        return m_lastResponder;
+    return focused;
+}
+
 void KVMainWindow::focusChanged(QWidget* old, QWidget* now) {
+    if (now && now->window() == this && !qobject_cast<QMenuBar*>(now))
+        m_lastResponder = now;
     if (m_restoringFocus || !old || old->window() != this || !refusesFirstResponder(now))
         return;
     m_restoringFocus = true;

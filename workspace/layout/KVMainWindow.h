@@ -21,10 +21,14 @@ public:
     bool makeFirstResponder(QWidget* responder);
     // Whether `responder` may not take the focus now.
     bool refusesFirstResponder(const QWidget* responder) const;
+    // The widget the window's commands act on: the one with the focus, or while the menu bar
+    // holds it (a menu opened from the keyboard), the one it gives the focus back to.
+    QWidget* commandResponder() const;
 
 private:
     void focusChanged(QWidget* old, QWidget* now);
 
     bool m_restoringFocus = false;
+    QPointer<QWidget> m_lastResponder; // the last widget of the window to have the focus, not the menu bar
     QMetaObject::Connection m_focusConnection;
 };

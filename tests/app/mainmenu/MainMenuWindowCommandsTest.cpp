@@ -551,6 +551,36 @@ TEST_F(MainMenuWindowCommands, EditMenuActsOnTheSourceEditorAsItsKeysDo) {
     EXPECT_EQ(QApplication::clipboard()->text(), afterMenu);
 }
 
+// Alt gives the menu bar the focus while its menus are walked with the keys: their commands
+// are still for the editor the focus came from, and go back to it.
+TEST_F(MainMenuWindowCommands, MenusOpenedFromTheKeyboardActOnTheEditorTheFocusCameFrom) {
+    writeSource(QStringLiteral("main.py"), "a = 1\nb = 2\n");
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    QMenuBar* bar = buildMenuBar();
+    ASSERT_NE(bar, nullptr);
+    QMenu* edit = menuTitled(bar, QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    QWidget* window = m_window->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    textView()->setFocus();
+    ASSERT_EQ(window->focusWidget(), textView());
+
+    QTest::keyClick(textView(), Qt::Key_Alt);
+    ASSERT_EQ(window->focusWidget(), bar);
+    Q_EMIT edit->aboutToShow();
+    for (const char* name : {"selectAll:", "toggleComments:", "indent:", "outdent:"})
+        EXPECT_TRUE(command(edit, name)->isEnabled()) << name;
+    command(edit, "selectAll:")->trigger();
+    Q_EMIT edit->aboutToHide();
+    EXPECT_EQ(textView()->selectedRange().length, textView()->textLength());
+    command(edit, "toggleComments:")->trigger();
+    EXPECT_EQ(textView()->string(), QStringLiteral("# a = 1\n# b = 2\n"));
+    QTest::keyClick(bar, Qt::Key_Escape);
+    EXPECT_EQ(window->focusWidget(), textView());
+}
+
 TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhere) {
     openProject();
     addTab(QStringLiteral("main.py"));
