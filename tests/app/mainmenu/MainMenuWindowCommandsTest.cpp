@@ -67,6 +67,16 @@ protected:
         return nullptr;
     }
 
+    // The menu bar built and the window active: its Edit menu, or null when either fails.
+    QMenu* editMenuOfTheActiveWindow() {
+        QMenuBar* bar = buildMenuBar();
+        QWidget* window = m_window->window();
+        window->activateWindow();
+        if (!bar || !QTest::qWaitForWindowActive(window))
+            return nullptr;
+        return menuTitled(bar, QStringLiteral("Edit"));
+    }
+
     static QAction* command(QMenu* menu, const char* name, int tag = -1) {
         for (QAction* action : menu->actions()) {
             if (action->objectName() == QLatin1String(name) &&
@@ -557,18 +567,15 @@ TEST_F(MainMenuWindowCommands, MenusOpenedFromTheKeyboardActOnTheEditorTheFocusC
     writeSource(QStringLiteral("main.py"), "a = 1\nb = 2\n");
     openProject();
     addTab(QStringLiteral("main.py"));
-    QMenuBar* bar = buildMenuBar();
-    ASSERT_NE(bar, nullptr);
-    QMenu* edit = menuTitled(bar, QStringLiteral("Edit"));
+    QMenu* edit = editMenuOfTheActiveWindow();
     ASSERT_NE(edit, nullptr);
     QWidget* window = m_window->window();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     textView()->setFocus();
     ASSERT_EQ(window->focusWidget(), textView());
 
     QTest::keyClick(textView(), Qt::Key_Alt);
-    ASSERT_EQ(window->focusWidget(), bar);
+    auto* bar = qobject_cast<QMenuBar*>(window->focusWidget());
+    ASSERT_NE(bar, nullptr);
     Q_EMIT edit->aboutToShow();
     for (const char* name : {"selectAll:", "toggleComments:", "indent:", "outdent:"})
         EXPECT_TRUE(command(edit, name)->isEnabled()) << name;
@@ -584,13 +591,9 @@ TEST_F(MainMenuWindowCommands, MenusOpenedFromTheKeyboardActOnTheEditorTheFocusC
 TEST_F(MainMenuWindowCommands, EditMenuUndoesALineEditItselfAndTheProjectElsewhere) {
     openProject();
     addTab(QStringLiteral("main.py"));
-    QMenuBar* bar = buildMenuBar();
-    ASSERT_NE(bar, nullptr);
-    QMenu* edit = menuTitled(bar, QStringLiteral("Edit"));
+    QMenu* edit = editMenuOfTheActiveWindow();
     ASSERT_NE(edit, nullptr);
     QWidget* window = m_window->window();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     // A breakpoint edit, made as the gutter makes it.
     LXGutterView& gutter = *editor()->gutterView();
