@@ -67,6 +67,13 @@ QString replacedText(const KVFindParameters& parameters, const QString& text,
         const icu::UnicodeString input = KVFindRegex::toUnicode(text);
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+        if (matcher && U_SUCCESS(status))
+            KVFindRegex::limitSteps(*matcher, input.length(), status);
+        if (!matcher || U_FAILURE(status)) {
+            platform::setError(error,
+                               KVFindRegex::findError(KVFindRegex::matchFailureReason(QString(), status)));
+            return text;
+        }
         // Only the matches that are ticked hits are replaced: an unticked hit (or a match the
         // search did not list) keeps its text, written back as a literal replacement.
         QList<platform::Range> editorRanges;
@@ -81,7 +88,8 @@ QString replacedText(const KVFindParameters& parameters, const QString& text,
         }
         const icu::UnicodeString replacement = KVFindRegex::toUnicode(parameters.replaceText());
         icu::UnicodeString output;
-        while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        bool matched = false;
+        while (U_SUCCESS(status) && (matched = matcher->find(status)) && U_SUCCESS(status)) {
             const int32_t start = matcher->start(status);
             const int32_t end = matcher->end(status);
             if (ticked.contains({quint64(start), quint64(end - start)})) {
@@ -92,6 +100,12 @@ QString replacedText(const KVFindParameters& parameters, const QString& text,
                     .replace(QLatin1Char('$'), QLatin1String("\\$"));
                 matcher->appendReplacement(output, KVFindRegex::toUnicode(literal), status);
             }
+        }
+        // A match that gave up leaves the file as it was: what it would have matched is unknown.
+        if (U_FAILURE(status) && !matched) {
+            platform::setError(error,
+                               KVFindRegex::findError(KVFindRegex::matchFailureReason(QString(), status)));
+            return text;
         }
         if (U_SUCCESS(status))
             matcher->appendTail(output);
@@ -167,8 +181,12 @@ platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const Q
 
     platform::Error replaceError;
     const QString replaced = replacedText(parameters, text.value(), hits, &replaceError);
-    if (!replaceError.failureReason.isEmpty())
+    if (!replaceError.failureReason.isEmpty()) {
+        // The reasons of several files are shown together: each names its file.
+        replaceError.failureReason =
+            QStringLiteral("“%1” was left unchanged: %2").arg(path, replaceError.failureReason);
         return replaceError;
+    }
     if (replaced == text.value())
         return false;
 
