@@ -149,7 +149,7 @@ void KVFindPaneAdapter::findViewControllerDidUpdateSourceForFileAtPath(KVFindVie
     m_sourceFiles.storeInMemorySourceForFileAtPath(source, path);
 }
 
-void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewController&,
+void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewController& controller,
                                                                   const KVFileLocation& location) {
     if (!m_host.selectedSourceViewController()) {
         const QString& path = location.URLString();
@@ -164,7 +164,8 @@ void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewCont
     // Once the text is in and the hit's range selected: an edit since the search may have moved
     // the hit, which is then found again in the text (read whole only then).
     const QPointer<LXTextView> view(editor->textView());
-    editor->afterTextLoaded([view, location] {
+    const QPointer<KVFindViewController> pane(&controller);
+    editor->afterTextLoaded([view, pane, location] {
         if (!view)
             return;
         const platform::Range range = location.selectedRange();
@@ -172,9 +173,21 @@ void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewCont
         if (location.hasSelectedRange() && (view->selectedRange() == range || pastTheEnd) &&
             (pastTheEnd || !view->textInRange(range).startsWith(KVFindPreview::matchOf(location)))) {
             const platform::Range moved = KVFindPreview::rangeInText(view->string(), location);
+            if (moved.isNotFound()) {
+                // An edit changed the match's line: what the row shows is gone, so the caret
+                // goes where it was and nothing is selected or marked as if it were the match.
+                view->setSelectedRange({std::min<std::uint64_t>(range.location, view->textLength()), 0});
+                view->ensureCursorVisible();
+                platform::Presenter::instance().beep();
+                if (pane)
+                    pane->noteHitNoLongerInText(location);
+                return;
+            }
             if (moved != location.selectedRange())
                 view->selectAndShowRange(moved);
         }
+        if (pane)
+            pane->clearHitNote();
         view->showFindIndicatorForRange(view->selectedRange());
     });
 }
