@@ -104,9 +104,11 @@ void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewCo
             if (!tab || tab->type() != KVTabModelTypeSourceCodeFile ||
                 m_host.absolutePathForTabModel(tab) != path)
                 continue;
-            // Text from the disk is no edit of the user's: the tab stays unmarked.
+            // One undo step in the tab, which undoes the whole replace in the file (the tab is then
+            // marked unsaved, and saving it writes the text back); the text is the disk's, so the
+            // tab stays unmarked.
             m_host.setEditorSource(KVSourceTabsHost::sourceViewControllerOfTabModel(tab), source->text(),
-                                   source->encoding(), true);
+                                   source->encoding(), false);
         }
     }
 }
