@@ -246,7 +246,7 @@ TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText) {
     EXPECT_FALSE(QFile::exists(from)); // the old path is not written again
 }
 
-TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared) {
+TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsAsOneUndoStep) {
     writeSource(QStringLiteral("lib.py"), "old = 1\n");
     openProject();
     addTab(QStringLiteral("lib.py"));
@@ -265,8 +265,15 @@ TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared) {
             KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(index));
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(background->textView()->string(), QStringLiteral("new = 1\n")) << "tab " << index;
-        EXPECT_FALSE(background->textView()->document()->isUndoAvailable());
+        EXPECT_TRUE(background->textView()->document()->isUndoAvailable()) << "tab " << index;
     }
+    // The replace is one step in each tab: undoing it in one brings that tab the old text.
+    KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(1))->textView()->undo();
+    EXPECT_EQ(KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(1))
+                  ->textView()
+                  ->string(),
+              QStringLiteral("old = 1\n"));
+    KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(1))->textView()->redo();
 
     m_window->saveAllDirtyFiles();
     EXPECT_EQ(readFile(path), QByteArray("new = 1\n"));
