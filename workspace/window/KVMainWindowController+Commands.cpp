@@ -25,6 +25,7 @@
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
+#include "workspace/web/KVDocumentationURLs.h"
 #include "workspace/web/KVWebTab.h"
 #include "workspace/window/KVRunCoordinator.h"
 
@@ -304,6 +305,10 @@ void KVMainWindowController::performFindPanelAction(QObject* sender) {
 
 void KVMainWindowController::showReference(QObject*) {
     const QString home = documentationHomeURLString();
+    if (const std::optional<platform::Alert> missing = KVDocumentationURLs::missingDocumentationAlert(home)) {
+        platform::Presenter::instance().beginAlertSheet(*missing, sheetWindow(), [](int) {});
+        return;
+    }
     const QList<WTTabModel*> models = tabModels();
     for (qsizetype i = 0; i < models.size(); ++i) {
         if (KVWebTab* web = webViewControllerOfTabModel(models.at(i));
