@@ -56,6 +56,29 @@ QList<platform::Range> textRangesForEditorRanges(const QString& text, const QLis
     return result;
 }
 
+// A regular expression's replacement as ICU takes it, with "\n" and "\t" for a line break and a
+// tab (the replace field holds one line; ICU alone would write "n" and "t"). Every other escape,
+// "\\" and "\$" among them, is left for ICU.
+QString replacementTemplate(const QString& replacement) {
+    QString result;
+    result.reserve(replacement.size());
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == replacement.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar next = replacement.at(++i);
+        if (next == QLatin1Char('n'))
+            result.append(QLatin1Char('\n'));
+        else if (next == QLatin1Char('t'))
+            result.append(QLatin1Char('\t'));
+        else
+            result.append(c).append(next);
+    }
+    return result;
+}
+
 } // namespace
 
 QString replacedText(const KVFindParameters& parameters, const QString& text,
@@ -86,7 +109,8 @@ QString replacedText(const KVFindParameters& parameters, const QString& text,
             if (hits.at(i).selected() && !hits.at(i).selectedRange().isNotFound())
                 ticked.insert({textRanges.at(i).location, textRanges.at(i).length});
         }
-        const icu::UnicodeString replacement = KVFindRegex::toUnicode(parameters.replaceText());
+        const icu::UnicodeString replacement =
+            KVFindRegex::toUnicode(replacementTemplate(parameters.replaceText()));
         icu::UnicodeString output;
         bool matched = false;
         while (U_SUCCESS(status) && (matched = matcher->find(status)) && U_SUCCESS(status)) {

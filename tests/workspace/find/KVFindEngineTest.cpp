@@ -342,6 +342,25 @@ TEST(KVFindEngine, RegexReplaceChangesTheTickedMatchesWithGroups) {
     EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), QStringLiteral("a=1, 2:bb $, c$\\=3"));
     hits[1].setSelected(false);
     EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), text);
+    // "\n" and "\t" write a line break and a tab; an escaped backslash before an "n" stays one.
+    const struct {
+        const char* replacement;
+        const char* result;
+    } escapes[] = {
+        {"$1\\n$2", "a\n1, bb\n2, c$\\=3"},
+        {"$1\\t= $2", "a\t= 1, bb\t= 2, c$\\=3"},
+        {"\\\\n$2", "\\n1, \\n2, c$\\=3"},
+        {"\\$1\\\\", "$1\\, $1\\, c$\\=3"},
+    };
+    for (const auto& e : escapes) {
+        const KVFindParameters q =
+            params(QStringLiteral("(\\w+)=(\\d)"), true, true, QString::fromLatin1(e.replacement));
+        const QList<KVFileLocation> all = KVFindEngine::hitsInText(q, QStringLiteral("/f"), text);
+        platform::Error error;
+        EXPECT_EQ(KVFindEngine::replacedText(q, text, all, &error), QString::fromLatin1(e.result))
+            << e.replacement;
+        EXPECT_TRUE(error.failureReason.isEmpty()) << e.replacement;
+    }
     // With Windows line ends the hits' ranges count "\r\n" as one character.
     const QString crlf = QStringLiteral("x=1\r\ny=2\r\n");
     QList<KVFileLocation> crlfHits =
