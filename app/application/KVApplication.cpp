@@ -62,7 +62,7 @@ void KVApplication::myChangeFont(const FontConversion& convertFont) {
     auto& defaults = KVUserDefaults::instance();
     // One point of the stored size is one device-independent pixel.
     QFont font(defaults.selectedFontFamily());
-    font.setPixelSize(qMax(1, qRound(defaults.selectedFontSize())));
+    font.setPixelSize(qMax(1, qRound(defaults.editorFontSize())));
     const QFont converted = convertFont ? convertFont(font) : font;
     defaults.setSelectedFontFamily(converted.family());
     defaults.setSelectedFontSize(converted.pixelSize() > 0 ? double(converted.pixelSize())

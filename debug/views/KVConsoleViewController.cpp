@@ -259,7 +259,7 @@ void KVConsoleViewController::selectedThemeDidChange() {
 void KVConsoleViewController::updateThemeInVarsOutlineView() {
     if (!m_varsOutlineView)
         return;
-    const double fontSize = KVUserDefaults::instance().selectedFontSize();
+    const double fontSize = KVUserDefaults::instance().editorFontSize();
     const KVThemePtr theme = KVThemeManager::instance().selectedTheme();
     const LXThemeStyles styles = theme ? theme->attributes() : KVThemeManager::fallbackStyles();
     const LXTextStylePtr base = styles.value(QStringLiteral(".default"));

@@ -3,6 +3,7 @@
 #include "editor/completion/LXCompletionTextView.h"
 
 #include "editor/support/LXEditorFunctions.h"
+#include "model/settings/KVUserDefaults.h"
 #include "platform/FontCatalog.h"
 #include "platform/SettingsStore.h"
 
@@ -175,10 +176,7 @@ QString LXCompletionTextView::stringAtListRow(int row) {
 
 double LXCompletionTextView::selectedFontSize() const {
     const double overrideSize = viewController() ? viewController()->overrideFontSize() : -1;
-    const double size =
-        overrideSize >= 0
-            ? overrideSize
-            : platform::SettingsStore::instance().doubleValue(QStringLiteral("LXSelectedFontSize"));
+    const double size = overrideSize >= 0 ? overrideSize : KVUserDefaults::instance().editorFontSize();
     return size > 0 ? size : 11;
 }
 

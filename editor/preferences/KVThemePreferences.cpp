@@ -317,7 +317,7 @@ void KVThemePreferences::selectFont() {
         const auto& defaults = KVUserDefaults::instance();
         QFont shown(selectedFont().family());
         shown.setPointSizeF(
-            qBound(1.0, defaults.selectedFontSize(), double(platform::FontCatalog::largestFontSize)));
+            qBound(1.0, defaults.editorFontSize(), double(platform::FontCatalog::largestFontSize)));
         const QString regular = platform::FontCatalog::styleForFace(shown.family(), false, false);
         if (!regular.isEmpty())
             shown.setStyleName(regular);
@@ -379,7 +379,7 @@ void KVThemePreferences::updateFontInSelectedFontTextField() {
     const auto& defaults = KVUserDefaults::instance();
     m_selectedFontTextField->setFont(selectedDisplayFont());
     m_selectedFontTextField->setText(QStringLiteral("%1, %2").arg(
-        defaults.selectedFontFamily(), QString::asprintf("%g", defaults.selectedFontSize())));
+        defaults.selectedFontFamily(), QString::asprintf("%g", defaults.editorFontSize())));
 }
 
 void KVThemePreferences::updateFontInThemeRulesTableView() {
@@ -389,7 +389,7 @@ void KVThemePreferences::updateFontInThemeRulesTableView() {
 QFont KVThemePreferences::selectedFont() {
     if (!m_selectedFont) {
         const auto& defaults = KVUserDefaults::instance();
-        m_selectedFont = editorFont(defaults.selectedFontFamily(), QString(), defaults.selectedFontSize());
+        m_selectedFont = editorFont(defaults.selectedFontFamily(), QString(), defaults.editorFontSize());
     }
     return *m_selectedFont;
 }

@@ -79,7 +79,7 @@ LXThemeStyles KVThemeManager::syntaxHighlighterAttributesForGrammarNamed(LXSynta
     if (!m_selectedTheme)
         return fallbackStyles();
     const QString family = KVUserDefaults::instance().selectedFontFamily();
-    const double size = KVUserDefaults::instance().selectedFontSize();
+    const double size = KVUserDefaults::instance().editorFontSize();
     if (m_stylesWithFont && m_stylesWithFont->theme == m_selectedTheme &&
         m_stylesWithFont->family == family && m_stylesWithFont->size == size &&
         m_stylesWithFont->styles == m_selectedTheme->attributes())
@@ -121,7 +121,7 @@ LXThemeStyles KVThemeManager::stylesWithFont(const QString& family, double size)
 double KVThemeManager::defaultTabInterval() const {
     std::optional<QFont> font =
         platform::FontCatalog::font(KVUserDefaults::instance().selectedFontFamily(), QString(),
-                                    KVUserDefaults::instance().selectedFontSize());
+                                    KVUserDefaults::instance().editorFontSize());
     if (!font) {
         if (const LXTextStylePtr base =
                 m_selectedTheme ? m_selectedTheme->attributes().value(defaultSelector) : nullptr;

@@ -13,6 +13,8 @@
 #include <QMutexLocker>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 
 const QString kDefaultValuesResource = QStringLiteral(":/Korvane-DefaultValues.plist");
@@ -132,6 +134,27 @@ KVUserDefaults::KVUserDefaults() {
     }
 KV_USER_DEFAULTS_TABLE(KV_USER_DEFAULTS_DEFINE)
 #undef KV_USER_DEFAULTS_DEFINE
+
+double KVUserDefaults::editorFontSize() const {
+    // As the font catalogue takes sizes: from 1 to 1,000.
+    const auto usable = [](double size) { return std::isfinite(size) && size >= 1 && size <= 1000; };
+    const double selected = selectedFontSize();
+    if (usable(selected))
+        return selected;
+    const double fallback = usable(defaultFontSize()) ? defaultFontSize() : 12.0;
+    // Said once for each value that is passed over, not at every repaint.
+    static QString warned;
+    QMutexLocker lock(&m_mutex);
+    const QString stored = storedValue(QStringLiteral("LXSelectedFontSize")).toString();
+    if (storedValue(QStringLiteral("LXSelectedFontSize")).isValid() && warned != stored) {
+        warned = stored;
+        qCWarning(korvaneModelLog,
+                  "The font size in the settings (LXSelectedFontSize, “%s”) is no size from 1 to 1000; "
+                  "the text is shown at %g until a font is chosen in Preferences.",
+                  qUtf8Printable(stored), fallback);
+    }
+    return fallback;
+}
 
 std::shared_ptr<const KVPatternList> KVUserDefaults::excludeFilePatterns() const {
     QMutexLocker lock(&m_mutex);

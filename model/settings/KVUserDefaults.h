@@ -101,6 +101,12 @@ public:
 
     // The patterns of the exclude setting, in its order; the list is replaced whole when the
     // setting changes and stays valid for as long as a reader holds it. Any thread.
+    // The size the editor's text is shown at: the selected size where it is one a font can have
+    // (a number from 1 to 1,000), else the default size, else 12. A size edited by hand into
+    // something else ("big", 0) is passed over, with a warning, and left in the settings as it
+    // is until the user chooses a font.
+    double editorFontSize() const;
+
     std::shared_ptr<const KVPatternList> excludeFilePatterns() const;
     void setExcludeFilePatterns(std::shared_ptr<const KVPatternList> patterns);
     QString lastExcludeFilePatternString() const;

@@ -56,6 +56,29 @@ QList<platform::Range> textRangesForEditorRanges(const QString& text, const QLis
     return result;
 }
 
+// A regular expression's replacement as ICU takes it, with "\n" and "\t" for a line break and a
+// tab (the replace field holds one line; ICU alone would write "n" and "t"). Every other escape,
+// "\\" and "\$" among them, is left for ICU.
+QString replacementTemplate(const QString& replacement) {
+    QString result;
+    result.reserve(replacement.size());
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == replacement.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar next = replacement.at(++i);
+        if (next == QLatin1Char('n'))
+            result.append(QLatin1Char('\n'));
+        else if (next == QLatin1Char('t'))
+            result.append(QLatin1Char('\t'));
+        else
+            result.append(c).append(next);
+    }
+    return result;
+}
+
 } // namespace
 
 QString replacedText(const KVFindParameters& parameters, const QString& text,
@@ -67,6 +90,13 @@ QString replacedText(const KVFindParameters& parameters, const QString& text,
         const icu::UnicodeString input = KVFindRegex::toUnicode(text);
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::RegexMatcher> matcher(pattern->matcher(input, status));
+        if (matcher && U_SUCCESS(status))
+            KVFindRegex::limitSteps(*matcher, input.length(), status);
+        if (!matcher || U_FAILURE(status)) {
+            platform::setError(error,
+                               KVFindRegex::findError(KVFindRegex::matchFailureReason(QString(), status)));
+            return text;
+        }
         // Only the matches that are ticked hits are replaced: an unticked hit (or a match the
         // search did not list) keeps its text, written back as a literal replacement.
         QList<platform::Range> editorRanges;
@@ -79,9 +109,11 @@ QString replacedText(const KVFindParameters& parameters, const QString& text,
             if (hits.at(i).selected() && !hits.at(i).selectedRange().isNotFound())
                 ticked.insert({textRanges.at(i).location, textRanges.at(i).length});
         }
-        const icu::UnicodeString replacement = KVFindRegex::toUnicode(parameters.replaceText());
+        const icu::UnicodeString replacement =
+            KVFindRegex::toUnicode(replacementTemplate(parameters.replaceText()));
         icu::UnicodeString output;
-        while (U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
+        bool matched = false;
+        while (U_SUCCESS(status) && (matched = matcher->find(status)) && U_SUCCESS(status)) {
             const int32_t start = matcher->start(status);
             const int32_t end = matcher->end(status);
             if (ticked.contains({quint64(start), quint64(end - start)})) {
@@ -92,6 +124,12 @@ QString replacedText(const KVFindParameters& parameters, const QString& text,
                     .replace(QLatin1Char('$'), QLatin1String("\\$"));
                 matcher->appendReplacement(output, KVFindRegex::toUnicode(literal), status);
             }
+        }
+        // A match that gave up leaves the file as it was: what it would have matched is unknown.
+        if (U_FAILURE(status) && !matched) {
+            platform::setError(error,
+                               KVFindRegex::findError(KVFindRegex::matchFailureReason(QString(), status)));
+            return text;
         }
         if (U_SUCCESS(status))
             matcher->appendTail(output);
@@ -167,8 +205,12 @@ platform::Result<bool> replaceInFile(const KVFindParameters& parameters, const Q
 
     platform::Error replaceError;
     const QString replaced = replacedText(parameters, text.value(), hits, &replaceError);
-    if (!replaceError.failureReason.isEmpty())
+    if (!replaceError.failureReason.isEmpty()) {
+        // The reasons of several files are shown together: each names its file.
+        replaceError.failureReason =
+            QStringLiteral("“%1” was left unchanged: %2").arg(path, replaceError.failureReason);
         return replaceError;
+    }
     if (replaced == text.value())
         return false;
 

@@ -45,7 +45,8 @@ bool shouldExclude(const QString& name, const KVPatternList& excludePatterns);
 // `unsavedText`, when set, is asked first for each file, from the worker threads several at a
 // time: a text it gives (the file's unsaved text in an editor) is searched instead of the file.
 // `skipped` gets, on the calling thread and in walk order, each file that could not be searched
-// and why. A set `cancelled` flag stops before the next file.
+// and why, and each searched only in part (after its hits: a match of the expression that gave
+// up, at the step limit or out of backtracking memory). A set `cancelled` flag stops before the next file.
 //
 // With a `hitLimit`, only the first that many hits of the whole search (in walk order) are made
 // and delivered; `notShown` gets, in walk order, each file's count of the hits past the limit,

@@ -3,6 +3,7 @@
 #include "workspace/find/KVFindFileSearcher.h"
 
 #include "workspace/find/KVFindFileReader.h"
+#include "workspace/find/KVFindRegex.h"
 #include "workspace/find/KVFindRegexLiteral.h"
 #include "workspace/find/KVFindTextSearch.h"
 
@@ -39,13 +40,19 @@ QList<KVFileLocation> KVFindFileSearcher::searchFile(const QString& path, bool r
                                                      QString* reason,
                                                      KVFindTextSearch::HitCount& count) const {
     count.found = 0;
+    count.failure = U_ZERO_ERROR;
+    QList<KVFileLocation> hits;
     // A file with unsaved text is searched in that text, as the editor shows it.
-    if (m_unsavedText) {
-        if (const std::optional<QString> text = m_unsavedText(path))
-            return KVFindTextSearch::hitsWithPattern(m_parameters, m_pattern, m_leading, path, *text,
-                                                     &buffers.matcher, &count);
-    }
-    return searchBytes(path, regular, buffers, reason, count);
+    std::optional<QString> unsaved = m_unsavedText ? m_unsavedText(path) : std::nullopt;
+    if (unsaved)
+        hits = KVFindTextSearch::hitsWithPattern(m_parameters, m_pattern, m_leading, path, *unsaved,
+                                                 &buffers.matcher, &count);
+    else
+        hits = searchBytes(path, regular, buffers, reason, count);
+    // The hits before a match that failed are kept, and the file is said to be searched in part.
+    if (U_FAILURE(count.failure) && reason->isEmpty())
+        *reason = KVFindRegex::matchFailureReason(path, count.failure);
+    return hits;
 }
 
 QList<KVFileLocation> KVFindFileSearcher::searchBytes(const QString& path, bool regular, Buffers& buffers,

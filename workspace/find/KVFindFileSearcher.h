@@ -43,7 +43,8 @@ public:
     KVFindFileSearcher(const KVFindParameters& parameters, const icu::RegexPattern* pattern,
                        UnsavedText unsavedText);
 
-    // The file's hits; none, with `reason` set, when it could not be searched. `regular`: the walk
+    // The file's hits; none, with `reason` set, when it could not be searched; those before a
+    // match that failed, with `reason` saying why the rest was not searched. `regular`: the walk
     // saw a regular file. `count` gives how many hits are made and gets how many there are.
     QList<KVFileLocation> searchFile(const QString& path, bool regular, Buffers& buffers, QString* reason,
                                      KVFindTextSearch::HitCount& count) const;

@@ -72,7 +72,7 @@ platform::Range rangeInText(QStringView text, const KVFileLocation& hit) {
     while (!line.isEmpty() && LXIsLineEnd(line.back()))
         line.chop(1);
     if (line.isEmpty() || inLine >= line.size() || range.location < std::uint64_t(inLine))
-        return range;
+        return {};
     const std::uint64_t lineWas = range.location - std::uint64_t(inLine);
     std::uint64_t best = lineWas;
     std::uint64_t bestDistance = UINT64_MAX;
@@ -85,7 +85,7 @@ platform::Range rangeInText(QStringView text, const KVFileLocation& hit) {
         bestDistance = distance;
     }
     if (bestDistance == UINT64_MAX)
-        return range;
+        return {};
     return {best + std::uint64_t(inLine), range.length};
 }
 

@@ -23,7 +23,8 @@ QStringView matchOf(const KVFileLocation& hit);
 
 // Where the hit `hit` is in `text`, the text of its file now: its own range while that still
 // holds the match the preview shows, else the match in the preview's line nearest to where it
-// was (text typed above it moved it), else its own range (the line itself was edited).
+// was (text typed above it moved it), else none (a not-found range: the line itself was edited,
+// so the match the row shows is no longer in the text).
 platform::Range rangeInText(QStringView text, const KVFileLocation& hit);
 
 } // namespace KVFindPreview

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <limits>
+
 namespace KVFindRegex {
 
 icu::UnicodeString toUnicode(const QString& text) {
@@ -35,6 +38,30 @@ std::unique_ptr<icu::RegexPattern> compile(const KVFindParameters& parameters, p
         return nullptr;
     }
     return pattern;
+}
+
+void limitSteps(icu::RegexMatcher& matcher, int64_t length, UErrorCode& status) {
+    const int64_t steps = 5000 + length / 100;
+    matcher.setTimeLimit(int32_t(std::min<int64_t>(steps, std::numeric_limits<int32_t>::max())), status);
+}
+
+QString matchFailureReason(const QString& path, UErrorCode status) {
+    const QString where = path.isEmpty() ? QStringLiteral("the text") : QStringLiteral("“%1”").arg(path);
+    switch (status) {
+    case U_REGEX_TIME_OUT:
+        return QStringLiteral("The regular expression takes too long on %1 (it tries ever more ways to "
+                              "match); it was not searched whole. A simpler expression finds the same "
+                              "text sooner.")
+            .arg(where);
+    case U_REGEX_STACK_OVERFLOW:
+        return QStringLiteral("The regular expression needs too much memory on %1 (a repetition that "
+                              "keeps every step it takes); it was not searched whole.")
+            .arg(where);
+    default:
+        return QStringLiteral("The regular expression could not be matched in %1 (%2); it was not "
+                              "searched whole.")
+            .arg(where, QString::fromLatin1(u_errorName(status)));
+    }
 }
 
 } // namespace KVFindRegex

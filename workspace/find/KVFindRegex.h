@@ -27,4 +27,17 @@ QString fromUnicode(const icu::UnicodeString& text);
 // An error of find in project with the reason given.
 platform::Error findError(const QString& reason);
 
+// Sets the match steps (in ICU's units, each ten thousand backtracking steps: about a fifth of a
+// millisecond) that one match of `matcher` in a text of `length` characters may take before it
+// gives up: 5,000 and one per hundred characters, over ten times what an ordinary expression
+// takes to look through a text without finding a match. An expression that backtracks without
+// end ("(a+)+$" on a long run of "a") would otherwise hold a search, and the pane's results,
+// for ever.
+void limitSteps(icu::RegexMatcher& matcher, int64_t length, UErrorCode& status);
+
+// Why a search or a replace of the file `path` (none: of a text) stopped at a match that failed
+// with `status`:
+// the step limit or the memory for backtracking ran out, or another failure of the matcher.
+QString matchFailureReason(const QString& path, UErrorCode status);
+
 } // namespace KVFindRegex

@@ -169,7 +169,8 @@ void KVFindSearchRun::handOnLocked(std::unique_lock<std::mutex>& lock) {
         for (const File& file : ready) {
             if (!file.hits.isEmpty() && !cancelled())
                 m_callbacks.deliver(file.path, file.hits);
-            else if (!file.skipReason.isEmpty() && m_callbacks.skipped && !cancelled())
+            // A file searched in part (a match gave up) has hits and a reason.
+            if (!file.skipReason.isEmpty() && m_callbacks.skipped && !cancelled())
                 m_callbacks.skipped(file.path, file.skipReason);
             if (file.found > file.hits.size() && m_callbacks.notShown && !cancelled())
                 m_callbacks.notShown(file.path, file.found - file.hits.size());

@@ -23,10 +23,14 @@ qsizetype limitOf(const HitCount* count) {
     return count ? count->limit : std::numeric_limits<qsizetype>::max();
 }
 
-// The hits a maker made, its count of all of them going to `count`.
-template <typename Maker> QList<KVFileLocation> takeCounted(Maker& maker, HitCount* count) {
-    if (count)
+// The hits a maker made, its count of all of them going to `count`, with the failure of the
+// match that stopped the search (none when it went to the end).
+template <typename Maker>
+QList<KVFileLocation> takeCounted(Maker& maker, HitCount* count, UErrorCode failure = U_ZERO_ERROR) {
+    if (count) {
         count->found = maker.found();
+        count->failure = failure;
+    }
     return maker.takeHits();
 }
 
@@ -53,6 +57,7 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
     if (U_FAILURE(status) || !matcher)
         return {};
     matcher->reset(input);
+    KVFindRegex::limitSteps(*matcher, int64_t(text.size()), status);
     // The matcher is left on an empty text: these bytes go when the call returns.
     const auto release = qScopeGuard([&matcher] {
         static const icu::UnicodeString empty;
@@ -86,7 +91,7 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
         // The matcher is kept for the next file, which it searches whole.
         matcher->useTransparentBounds(false);
         matcher->useAnchoringBounds(true);
-        return takeCounted(maker, count);
+        return takeCounted(maker, count, U_FAILURE(status) ? status : U_ZERO_ERROR);
     }
     // The next place a match may begin at or after `place`.
     const auto nextStart = [&](std::size_t place) {
@@ -116,7 +121,7 @@ QList<KVFileLocation> regexHitsInUtf8(const QString& path, KVFindUtf8Text& text,
         }
         at = nextStart(next);
     }
-    return takeCounted(maker, count);
+    return takeCounted(maker, count, U_FAILURE(status) ? status : U_ZERO_ERROR);
 }
 
 qsizetype findLiteral(const QString& text, qsizetype from, const QString& needle, Qt::CaseSensitivity cs) {
@@ -207,6 +212,8 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
         matcher->reset(input);
     else
         matcher.reset(pattern->matcher(input, status));
+    if (matcher && U_SUCCESS(status))
+        KVFindRegex::limitSteps(*matcher, input.length(), status);
     if (U_FAILURE(status) || !matcher)
         return {};
     // The matcher is left on an empty text: this one goes when the call returns.
@@ -246,7 +253,7 @@ QList<KVFileLocation> hitsWithPattern(const KVFindParameters& parameters, const 
         maker.add(matchStart, matchEnd - matchStart);
         start = matchEnd;
     }
-    return takeCounted(maker, count);
+    return takeCounted(maker, count, U_FAILURE(status) ? status : U_ZERO_ERROR);
 }
 
 } // namespace KVFindTextSearch

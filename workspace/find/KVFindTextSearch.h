@@ -27,6 +27,9 @@ namespace KVFindTextSearch {
 struct HitCount {
     qsizetype limit = std::numeric_limits<qsizetype>::max();
     qsizetype found = 0;
+    // Set where a match failed (the step limit or the backtracking memory ran out): the hits
+    // are those before it, and the rest of the text was not searched.
+    UErrorCode failure = U_ZERO_ERROR;
 };
 
 // The hits of a literal in a file's UTF-8 bytes (`needle` is the literal in UTF-8, lower-case

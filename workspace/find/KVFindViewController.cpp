@@ -281,6 +281,7 @@ void KVFindViewController::search() {
 }
 
 void KVFindViewController::startSearch(const KVFindParameters& parameters) {
+    m_hitNoteShown = false;
     m_searchResultFilenames.clear();
     m_searchResults.clear();
     m_hitsNotShown = 0;
@@ -449,6 +450,21 @@ void KVFindViewController::updateResultCountLabel() {
         m_resultCountLabel->setText(text);
         m_resultCountLabel->setToolTip(skipped.join(QLatin1Char('\n')));
     }
+}
+
+void KVFindViewController::noteHitNoLongerInText(const KVFileLocation& hit) {
+    if (!m_resultCountLabel)
+        return;
+    m_hitNoteShown = true;
+    m_resultCountLabel->setText(
+        tr("Line %1 of “%2” no longer holds this result: it was edited since the search. Search again.")
+            .arg(hit.lineNumber())
+            .arg(QFileInfo(hit.URLString()).fileName()));
+}
+
+void KVFindViewController::clearHitNote() {
+    if (std::exchange(m_hitNoteShown, false))
+        updateResultCountLabel();
 }
 
 void KVFindViewController::replace() {

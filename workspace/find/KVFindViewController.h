@@ -54,6 +54,10 @@ public:
     void didCompleteSearch();
     void updateCanReplace();
     void updateResultCountLabel();
+    // A hit was chosen whose match an edit since the search changed: the count line says so
+    // until a hit that still holds its match is chosen or the next search.
+    void noteHitNoLongerInText(const KVFileLocation& hit);
+    void clearHitNote();
     // The files are searched again once a replace is done, so the results show what they hold
     // now; the count says how many hits were replaced.
     void didCompleteReplace(const QStringList& replacedPaths, const QStringList& skipped);
@@ -151,6 +155,7 @@ private:
     bool m_emptyResultSet = false;
     bool m_canReplace = false;
     bool m_reloading = false;
+    bool m_hitNoteShown = false;
     // The replace whose results are being searched again; none for a search of the user's.
     std::optional<ReplaceOutcome> m_afterReplace;
     KVFindParameters m_replaceParameters;

@@ -4,6 +4,8 @@
 
 #include "model/settings/KVUserDefaults.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace KVDocumentationURLs {
@@ -27,6 +29,27 @@ QString documentationSearchURLString(const QString& homeURLString, const QString
 
 QString initialURLStringForWebTab(const QString& urlString) {
     return urlString.isNull() ? documentationHomeURLString() : urlString;
+}
+
+std::optional<platform::Alert> missingDocumentationAlert(const QString& homeURLString) {
+    const QUrl url = QUrl::fromUserInput(homeURLString);
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    if (QFileInfo::exists(path))
+        return std::nullopt;
+    platform::Alert alert;
+    alert.style = platform::Alert::Warning;
+    alert.messageText =
+        QCoreApplication::translate("KVDocumentationURLs", "The documentation is not on this computer.");
+    alert.informativeText =
+        QCoreApplication::translate("KVDocumentationURLs",
+                                    "Its home page “%1” does not exist. Install Python’s documentation (the "
+                                    "python3-doc package), or set another Documentation home page in "
+                                    "Preferences ▸ General.")
+            .arg(path);
+    alert.addButton(QCoreApplication::translate("KVDocumentationURLs", "OK"));
+    return alert;
 }
 
 } // namespace KVDocumentationURLs

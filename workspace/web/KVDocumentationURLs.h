@@ -2,7 +2,11 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include "platform/Presenter.h"
+
 #include <QString>
+
+#include <optional>
 
 // The documentation addresses that web tabs open.
 namespace KVDocumentationURLs {
@@ -14,5 +18,9 @@ QString documentationHomeURLString();
 QString documentationSearchURLString(const QString& homeURLString, const QString& word);
 // What a new web tab opens: the address given, or the home when there is none.
 QString initialURLStringForWebTab(const QString& urlString);
+// The alert that says the documentation is not there, for a home on this computer (a "file:"
+// address or a path) whose page is missing: a tab would show only the web view's "file not
+// found". None for a home that is there, or one on the web.
+std::optional<platform::Alert> missingDocumentationAlert(const QString& homeURLString);
 
 } // namespace KVDocumentationURLs

@@ -3,6 +3,7 @@
 #include "workspace/window/KVCompletionAdapter.h"
 
 #include "toolkit/tabs/WTTabModel.h"
+#include "workspace/web/KVDocumentationURLs.h"
 #include "workspace/web/KVWebTab.h"
 #include "workspace/window/KVSourceTabsHost.h"
 
@@ -16,6 +17,13 @@ QString KVCompletionAdapter::selectedTabFilePath() const {
 
 bool KVCompletionAdapter::openWebTabWithFindTerm(const QString& address, const QString& findTerm,
                                                  platform::Error* error) {
+    // A look-up in documentation that is not on this computer says so instead of opening a tab
+    // of the web view's "file not found".
+    if (const std::optional<platform::Alert> missing =
+            KVDocumentationURLs::missingDocumentationAlert(address)) {
+        platform::Presenter::instance().beginAlertSheet(*missing, m_host.sheetWindow(), [](int) {});
+        return true;
+    }
     if (!m_addTab || !m_addTab(address, KVTabModelTypeWebLocation, error))
         return false;
     const WTTabModel* selected = m_host.selectedTabModel();

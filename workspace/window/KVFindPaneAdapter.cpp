@@ -104,9 +104,11 @@ void KVFindPaneAdapter::findViewControllerDidFinishReplacingInFiles(KVFindViewCo
             if (!tab || tab->type() != KVTabModelTypeSourceCodeFile ||
                 m_host.absolutePathForTabModel(tab) != path)
                 continue;
-            // Text from the disk is no edit of the user's: the tab stays unmarked.
+            // One undo step in the tab, which undoes the whole replace in the file (the tab is then
+            // marked unsaved, and saving it writes the text back); the text is the disk's, so the
+            // tab stays unmarked.
             m_host.setEditorSource(KVSourceTabsHost::sourceViewControllerOfTabModel(tab), source->text(),
-                                   source->encoding(), true);
+                                   source->encoding(), false);
         }
     }
 }
@@ -149,7 +151,7 @@ void KVFindPaneAdapter::findViewControllerDidUpdateSourceForFileAtPath(KVFindVie
     m_sourceFiles.storeInMemorySourceForFileAtPath(source, path);
 }
 
-void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewController&,
+void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewController& controller,
                                                                   const KVFileLocation& location) {
     if (!m_host.selectedSourceViewController()) {
         const QString& path = location.URLString();
@@ -164,7 +166,8 @@ void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewCont
     // Once the text is in and the hit's range selected: an edit since the search may have moved
     // the hit, which is then found again in the text (read whole only then).
     const QPointer<LXTextView> view(editor->textView());
-    editor->afterTextLoaded([view, location] {
+    const QPointer<KVFindViewController> pane(&controller);
+    editor->afterTextLoaded([view, pane, location] {
         if (!view)
             return;
         const platform::Range range = location.selectedRange();
@@ -172,9 +175,21 @@ void KVFindPaneAdapter::findViewControllerDidActivateFileLocation(KVFindViewCont
         if (location.hasSelectedRange() && (view->selectedRange() == range || pastTheEnd) &&
             (pastTheEnd || !view->textInRange(range).startsWith(KVFindPreview::matchOf(location)))) {
             const platform::Range moved = KVFindPreview::rangeInText(view->string(), location);
+            if (moved.isNotFound()) {
+                // An edit changed the match's line: what the row shows is gone, so the caret
+                // goes where it was and nothing is selected or marked as if it were the match.
+                view->setSelectedRange({std::min<std::uint64_t>(range.location, view->textLength()), 0});
+                view->ensureCursorVisible();
+                platform::Presenter::instance().beep();
+                if (pane)
+                    pane->noteHitNoLongerInText(location);
+                return;
+            }
             if (moved != location.selectedRange())
                 view->selectAndShowRange(moved);
         }
+        if (pane)
+            pane->clearHitNote();
         view->showFindIndicatorForRange(view->selectedRange());
     });
 }

@@ -25,6 +25,7 @@
 #include "workspace/filesystem/KVFilesystemViewController.h"
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/layout/KVMainWindow.h"
+#include "workspace/web/KVDocumentationURLs.h"
 #include "workspace/web/KVWebTab.h"
 #include "workspace/window/KVRunCoordinator.h"
 
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -118,16 +120,46 @@ void KVMainWindowController::textViewPerformFindPanelAction(LXTextView* textView
             beep();
             return;
         }
-        const QTextDocument::FindFlags flags =
-            tag == FindPrevious ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+        // The find pane's options: Match Case, Regular Expression and Wrap Around.
+        const KVUserDefaults& options = KVUserDefaults::instance();
+        const bool backward = tag == FindPrevious;
+        QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+        if (options.findInProjectMatchCase())
+            flags |= QTextDocument::FindCaseSensitively;
+        QRegularExpression expression;
+        if (options.findInProjectUseRegex()) {
+            expression.setPattern(term);
+            expression.setPatternOptions(options.findInProjectMatchCase()
+                                             ? QRegularExpression::NoPatternOption
+                                             : QRegularExpression::CaseInsensitiveOption);
+            if (!expression.isValid()) {
+                beep();
+                return;
+            }
+        }
         QTextDocument* document = textView->document();
-        QTextCursor found = document->find(term, textView->textCursor(), flags);
-        if (found.isNull()) {
+        // The next match from `from` that is not empty: an expression that matches empty text
+        // ("x*") is looked for again one character on, so the command moves through the text.
+        const auto findFrom = [&](QTextCursor from) {
+            for (;;) {
+                QTextCursor found = options.findInProjectUseRegex() ? document->find(expression, from, flags)
+                                                                    : document->find(term, from, flags);
+                if (found.isNull() || found.hasSelection())
+                    return found;
+                const int at = found.position();
+                if (backward ? at == 0 : at >= document->characterCount() - 1)
+                    return QTextCursor();
+                from = QTextCursor(document);
+                from.setPosition(backward ? at - 1 : at + 1);
+            }
+        };
+        QTextCursor found = findFrom(textView->textCursor());
+        if (found.isNull() && options.findInProjectWrapAround()) {
             // Wrap around once.
             QTextCursor start(document);
-            if (tag == FindPrevious)
+            if (backward)
                 start.movePosition(QTextCursor::End);
-            found = document->find(term, start, flags);
+            found = findFrom(start);
         }
         if (found.isNull()) {
             beep();
@@ -304,6 +336,10 @@ void KVMainWindowController::performFindPanelAction(QObject* sender) {
 
 void KVMainWindowController::showReference(QObject*) {
     const QString home = documentationHomeURLString();
+    if (const std::optional<platform::Alert> missing = KVDocumentationURLs::missingDocumentationAlert(home)) {
+        platform::Presenter::instance().beginAlertSheet(*missing, sheetWindow(), [](int) {});
+        return;
+    }
     const QList<WTTabModel*> models = tabModels();
     for (qsizetype i = 0; i < models.size(); ++i) {
         if (KVWebTab* web = webViewControllerOfTabModel(models.at(i));

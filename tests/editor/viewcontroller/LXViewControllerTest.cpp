@@ -160,6 +160,37 @@ TEST_F(LXViewControllerTest, TheGutterFollowsALargerEditorFontAtOnce) {
     defaults.setSelectedFontSize(oldSize);
 }
 
+// A font size edited by hand into no size a font can have shows the text at the default size,
+// as readable as ever, and the settings keep what the user wrote until a font is chosen.
+TEST_F(LXViewControllerTest, AFontSizeEditedIntoNoSizeShowsTheTextAtTheDefaultSize) {
+    controller->setSourceString(QStringLiteral("a = 1\nb = 2\n"), 4);
+    auto& defaults = KVUserDefaults::instance();
+    auto& settings = platform::SettingsStore::instance();
+    const QVariant before = settings.value(QStringLiteral("LXSelectedFontSize"));
+    const auto shown = [&] {
+        platform::NotificationCenter::instance().post(KVSelectedThemeDidChangeNotification);
+        QCoreApplication::processEvents();
+        return text().rectForLine(1).height();
+    };
+    defaults.setSelectedFontSize(defaults.defaultFontSize());
+    const double atDefault = shown();
+    ASSERT_GT(atDefault, 8);
+    const QVariant edited[] = {QStringLiteral("big"), 0.0, -4.0, 1e7, QVariantList{14}};
+    for (const QVariant& value : edited) {
+        SCOPED_TRACE(value.toString().toStdString());
+        settings.setValue(QStringLiteral("LXSelectedFontSize"), value);
+        EXPECT_EQ(defaults.editorFontSize(), defaults.defaultFontSize());
+        EXPECT_EQ(shown(), atDefault);
+        EXPECT_EQ(settings.value(QStringLiteral("LXSelectedFontSize")), value);
+    }
+    // A size a font can have is shown as it is.
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), 24.0);
+    EXPECT_EQ(defaults.editorFontSize(), 24.0);
+    EXPECT_GT(shown(), atDefault * 1.5);
+    settings.setValue(QStringLiteral("LXSelectedFontSize"), before);
+    shown();
+}
+
 TEST_F(LXViewControllerTest, GutterClicksUndoInStepWithTyping) {
     platform::UndoManager undo;
     BreakpointOwner owner(undo);

@@ -188,6 +188,70 @@ TEST(KVFindEngine, RegexThatMatchesEmptyFindsOnlyNonEmptyMatchesAndEnds) {
     EXPECT_FALSE(error.failureReason.isEmpty());
 }
 
+// An expression that backtracks without end on a file's text gives up there: the search goes on
+// to the other files and ends, the hits before it are kept and the file is said to be searched in
+// part; a replace with it leaves the file as it was and says why. Each way of trying an
+// expression gives up alike: over a decoded text (an unsaved one), at its leading text in UTF-8
+// bytes, and on the lines of its required text.
+TEST(KVFindEngine, AnExpressionThatBacktracksWithoutEndGivesUpOnThatFileAndTheSearchEnds) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QByteArray runaway = "aax\nx" + QByteArray(40, 'a') + "b\naax\n";
+    writeFile(root + QStringLiteral("/a.py"), runaway);
+    writeFile(root + QStringLiteral("/b.py"), "aax\n");
+    writeFile(root + QStringLiteral("/c.py"), "y = 1\n");
+    const struct {
+        const char* expression;
+        bool unsaved; // c.py's unsaved text is the runaway one
+    } cases[] = {
+        {"(a+)+x", false},  // tried at its leading "a" in the bytes
+        {"(\\w+)+x", true}, // over the unsaved text, decoded
+        {"(?:(a|aa)+)x", false},
+        {".(a+)+x", false}, // on the lines that hold its required "x"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        QMap<QString, int> delivered;
+        QMap<QString, QString> skipped;
+        KVFindEngine::SearchCallbacks callbacks;
+        if (c.unsaved)
+            callbacks.unsavedText = [&](const QString& path) -> std::optional<QString> {
+                if (path.endsWith(QStringLiteral("c.py")))
+                    return QString::fromLatin1(runaway);
+                return std::nullopt;
+            };
+        callbacks.deliver = [&](const QString& path, const QList<KVFileLocation>& hits) {
+            delivered[QFileInfo(path).fileName()] = int(hits.size());
+        };
+        callbacks.skipped = [&](const QString& path, const QString& reason) {
+            skipped[QFileInfo(path).fileName()] = reason;
+        };
+        const KVFindParameters p =
+            params(QString::fromLatin1(c.expression), true, true, QStringLiteral("z"), root);
+        KVFindEngine::search(p, {}, callbacks);
+        QMap<QString, int> expected{{QStringLiteral("a.py"), 1}, {QStringLiteral("b.py"), 1}};
+        if (c.unsaved)
+            expected[QStringLiteral("c.py")] = 1;
+        EXPECT_EQ(delivered, expected);
+        const QStringList partly = c.unsaved ? QStringList{QStringLiteral("a.py"), QStringLiteral("c.py")}
+                                             : QStringList{QStringLiteral("a.py")};
+        EXPECT_EQ(skipped.keys(), partly);
+        EXPECT_TRUE(skipped.value(QStringLiteral("a.py")).contains(QStringLiteral("takes too long")))
+            << skipped.value(QStringLiteral("a.py")).toStdString();
+    }
+
+    // The replace gives up too, and the file keeps its bytes.
+    const KVFindParameters p = params(QStringLiteral("(a+)+x"), true, true, QStringLiteral("z"), root);
+    const QList<KVFileLocation> hits =
+        KVFindEngine::hitsInText(p, root + QStringLiteral("/a.py"), QStringLiteral("aax\n"));
+    const platform::Result<bool> replaced =
+        KVFindEngine::replaceInFile(p, root + QStringLiteral("/a.py"), hits);
+    ASSERT_FALSE(replaced);
+    EXPECT_TRUE(replaced.error().failureReason.contains(root + QStringLiteral("/a.py")));
+    EXPECT_TRUE(replaced.error().failureReason.contains(QStringLiteral("takes too long")));
+    EXPECT_EQ(readFile(root + QStringLiteral("/a.py")), runaway);
+}
+
 TEST(KVFindEngine,
      SearchSkipsDotEntriesAndExcludedNamesGoesDepthFirstAndSearchesUnsavedTextsInPlaceOfTheFiles) {
     QTemporaryDir dir;
@@ -278,6 +342,25 @@ TEST(KVFindEngine, RegexReplaceChangesTheTickedMatchesWithGroups) {
     EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), QStringLiteral("a=1, 2:bb $, c$\\=3"));
     hits[1].setSelected(false);
     EXPECT_EQ(KVFindEngine::replacedText(p, text, hits), text);
+    // "\n" and "\t" write a line break and a tab; an escaped backslash before an "n" stays one.
+    const struct {
+        const char* replacement;
+        const char* result;
+    } escapes[] = {
+        {"$1\\n$2", "a\n1, bb\n2, c$\\=3"},
+        {"$1\\t= $2", "a\t= 1, bb\t= 2, c$\\=3"},
+        {"\\\\n$2", "\\n1, \\n2, c$\\=3"},
+        {"\\$1\\\\", "$1\\, $1\\, c$\\=3"},
+    };
+    for (const auto& e : escapes) {
+        const KVFindParameters q =
+            params(QStringLiteral("(\\w+)=(\\d)"), true, true, QString::fromLatin1(e.replacement));
+        const QList<KVFileLocation> all = KVFindEngine::hitsInText(q, QStringLiteral("/f"), text);
+        platform::Error error;
+        EXPECT_EQ(KVFindEngine::replacedText(q, text, all, &error), QString::fromLatin1(e.result))
+            << e.replacement;
+        EXPECT_TRUE(error.failureReason.isEmpty()) << e.replacement;
+    }
     // With Windows line ends the hits' ranges count "\r\n" as one character.
     const QString crlf = QStringLiteral("x=1\r\ny=2\r\n");
     QList<KVFileLocation> crlfHits =

@@ -43,8 +43,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_projectDir + QStringLiteral("/source")));
         auto& defaults = KVUserDefaults::instance();
         // Web tabs open a local page: no test reaches the network.
-        defaults.setDocumentationHomeURLString(
-            QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("docs"))).toString());
+        const QString docs = m_dir.filePath(QStringLiteral("docs"));
+        ASSERT_TRUE(QDir().mkpath(docs));
+        for (const char* page : {"index.html", "search.html"}) {
+            QFile file(docs + QLatin1Char('/') + QLatin1String(page));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("<html><head><title>Docs</title></head><body>docs</body></html>");
+        }
+        defaults.setDocumentationHomeURLString(QUrl::fromLocalFile(docs).toString());
         defaults.setNavigatorViewVisible(true);
         defaults.setConsoleViewVisible(true);
         writeSource(QStringLiteral("main.py"), "print('main')\n");

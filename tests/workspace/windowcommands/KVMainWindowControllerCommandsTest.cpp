@@ -246,7 +246,7 @@ TEST_F(WindowCommands, MovingAShownFileWithUnsavedTextMovesTheTabAndTheText) {
     EXPECT_FALSE(QFile::exists(from)); // the old path is not written again
 }
 
-TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared) {
+TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsAsOneUndoStep) {
     writeSource(QStringLiteral("lib.py"), "old = 1\n");
     openProject();
     addTab(QStringLiteral("lib.py"));
@@ -265,8 +265,15 @@ TEST_F(WindowCommands, ReplacingInFilesReloadsOpenTabsWithUndoCleared) {
             KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(index));
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(background->textView()->string(), QStringLiteral("new = 1\n")) << "tab " << index;
-        EXPECT_FALSE(background->textView()->document()->isUndoAvailable());
+        EXPECT_TRUE(background->textView()->document()->isUndoAvailable()) << "tab " << index;
     }
+    // The replace is one step in each tab: undoing it in one brings that tab the old text.
+    KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(1))->textView()->undo();
+    EXPECT_EQ(KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(1))
+                  ->textView()
+                  ->string(),
+              QStringLiteral("old = 1\n"));
+    KVMainWindowController::sourceViewControllerOfTabModel(m_window->tabModelAtIndex(1))->textView()->redo();
 
     m_window->saveAllDirtyFiles();
     EXPECT_EQ(readFile(path), QByteArray("new = 1\n"));
@@ -312,6 +319,54 @@ TEST_F(WindowCommands, ActivatingTheConsoleTakesTheBottomPaneBackFromFind) {
     EXPECT_EQ(m_window->innerUberView()->bottomView(), m_window->consoleViewController()->view());
     EXPECT_TRUE(KVUserDefaults::instance().consoleViewVisible());
     EXPECT_TRUE(m_window->innerUberView()->isBottomViewOpen());
+}
+
+// Find Next and Find Previous search as the pane's options say: with Match Case, as a regular
+// expression (one that matches empty text moves on to a match that is not), and wrapping around
+// only with Wrap Around.
+TEST_F(WindowCommands, FindNextFollowsThePanesMatchCaseRegexAndWrapAroundOptions) {
+    writeSource(QStringLiteral("lib.py"), "Total total\ntot_x = total\n");
+    openProject();
+    addTab(QStringLiteral("lib.py"));
+    auto& options = KVUserDefaults::instance();
+    const bool matchCase = options.findInProjectMatchCase();
+    const bool regex = options.findInProjectUseRegex();
+    const bool wrap = options.findInProjectWrapAround();
+    const struct {
+        const char* term;
+        bool matchCase, regex, wrap;
+        int tag; // 2 next, 3 previous
+        platform::Range from;
+        std::vector<platform::Range> steps; // a not-found range: a beep, the selection kept
+    } cases[] = {
+        {"total", true, false, true, 2, {0, 0}, {{6, 5}, {20, 5}, {6, 5}}},
+        {"total", false, false, true, 2, {0, 0}, {{0, 5}, {6, 5}, {20, 5}, {0, 5}}},
+        {"total", true, false, true, 3, {6, 0}, {{20, 5}, {6, 5}}},
+        {"tot\\w+", true, true, true, 2, {0, 0}, {{6, 5}, {12, 5}, {20, 5}, {6, 5}}},
+        {"TOT_\\w", false, true, true, 2, {0, 0}, {{12, 5}}},
+        {"x*", false, true, true, 2, {0, 0}, {{16, 1}, {16, 1}}},
+        {"total", false, false, false, 2, {6, 5}, {{20, 5}, {}}},
+        {"total", false, false, false, 3, {6, 5}, {{0, 5}, {}}},
+        {"(unclosed", false, true, true, 2, {0, 0}, {{}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        options.setFindInProjectMatchCase(c.matchCase);
+        options.setFindInProjectUseRegex(c.regex);
+        options.setFindInProjectWrapAround(c.wrap);
+        m_window->findViewController()->setSearchText(QString::fromLatin1(c.term));
+        textView()->setSelectedRange(c.from);
+        for (const platform::Range& step : c.steps) {
+            const platform::Range before = textView()->selectedRange();
+            const int beeps = m_presenter->beeps;
+            m_window->myFindPanelAction(item("myFindPanelAction:", c.tag).get());
+            EXPECT_EQ(textView()->selectedRange(), step.isNotFound() ? before : step);
+            EXPECT_EQ(m_presenter->beeps, beeps + (step.isNotFound() ? 1 : 0));
+        }
+    }
+    options.setFindInProjectMatchCase(matchCase);
+    options.setFindInProjectUseRegex(regex);
+    options.setFindInProjectWrapAround(wrap);
 }
 
 TEST_F(WindowCommands, FindNextSearchesTheFindPanesTextInTheEditor) {

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -713,6 +714,41 @@ TEST_F(WindowCompletion, LookUpInDocumentationSearchesForTheWordAtTheCaret) {
     QAction item;
     item.setObjectName(QStringLiteral("lookUpInDocumentation:"));
     EXPECT_FALSE(m_window->validateMenuItem(&item));
+}
+
+// Documentation whose home page is not on this computer is said to be missing, with what to do,
+// by Show Reference and by a look-up alike, and no tab opens on the web view's "file not found".
+TEST_F(WindowCompletion, MissingDocumentationIsSaidAndOpensNoTab) {
+    openProject();
+    addTab(QStringLiteral("main.py"));
+    const QString home = KVUserDefaults::instance().documentationHomeURLString();
+    const QString missing = m_dir.filePath(QStringLiteral("gone/index.html"));
+    KVUserDefaults::instance().setDocumentationHomeURLString(QUrl::fromLocalFile(missing).toString());
+    const auto look = [this] {
+        m_window->selectTabWithPath(sourcePath(QStringLiteral("main.py")));
+        type(QStringLiteral("print(x)"));
+        textView()->setSelectedRange({2, 0});
+        m_window->lookUpInDocumentation(nullptr);
+    };
+    const std::function<void()> commands[] = {[this] { m_window->showReference(nullptr); }, look};
+    for (const auto& command : commands) {
+        m_presenter->alerts.clear();
+        const std::uint64_t tabs = m_window->numberOfTabs();
+        command();
+        ASSERT_EQ(m_presenter->alerts.size(), 1u);
+        EXPECT_EQ(m_presenter->alerts.front().alert.messageText,
+                  QStringLiteral("The documentation is not on this computer."));
+        EXPECT_TRUE(
+            m_presenter->alerts.front().alert.informativeText.contains(QStringLiteral("python3-doc")));
+        EXPECT_EQ(m_window->numberOfTabs(), tabs);
+        EXPECT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeSourceCodeFile);
+    }
+    // With the documentation there, the tab opens and nothing is said.
+    KVUserDefaults::instance().setDocumentationHomeURLString(home);
+    m_presenter->alerts.clear();
+    m_window->showReference(nullptr);
+    EXPECT_TRUE(m_presenter->alerts.empty());
+    EXPECT_EQ(m_window->selectedTabModel()->type(), KVTabModelTypeWebLocation);
 }
 
 // The interpreter tab's editor completes as a source tab's does, from the window's provider.

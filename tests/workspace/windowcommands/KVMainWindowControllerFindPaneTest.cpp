@@ -72,6 +72,38 @@ TEST_F(FindPane, AfterAReplaceTheResultsShowWhatTheFilesHoldNow) {
     EXPECT_TRUE(find->searchTextHistory() == QStringList{QStringLiteral("old")});
 }
 
+// A replace in a file open in a tab is one undo step there: Undo brings back the text before it,
+// the tab then marked unsaved, and saving writes that text to the file again; Redo the replace.
+TEST_F(FindPane, AReplaceInAnOpenFileIsOneUndoStepInItsTab) {
+    const QByteArray before = "old = 1\nprint(old)\n";
+    writeSource(QStringLiteral("lib.py"), before);
+    openProject();
+    addTab(QStringLiteral("lib.py"));
+    KVFindViewController* find = openFindPane();
+    find->searchComboBox()->setEditText(QStringLiteral("old"));
+    QTest::mouseClick(find->searchButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy() && find->searchResults().size() == 1, kWait);
+    find->replaceComboBox()->setEditText(QStringLiteral("new"));
+    QTRY_VERIFY_WITH_TIMEOUT(find->replaceButton()->isEnabled(), kWait);
+    QTest::mouseClick(find->replaceButton(), Qt::LeftButton);
+    const QString lib = sourcePath(QStringLiteral("lib.py"));
+    QTRY_COMPARE_WITH_TIMEOUT(textView()->string(), QStringLiteral("new = 1\nprint(new)\n"), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!find->busy(), kWait);
+    EXPECT_TRUE(m_window->unsavedItemNames().isEmpty());
+
+    QTest::keyClick(textView(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(textView()->string(), QString::fromUtf8(before));
+    EXPECT_EQ(m_window->unsavedItemNames(), QStringList{QStringLiteral("lib.py")});
+    EXPECT_EQ(readFile(lib), QByteArray("new = 1\nprint(new)\n"));
+    QTest::keyClick(textView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(textView()->string(), QStringLiteral("new = 1\nprint(new)\n"));
+    EXPECT_TRUE(m_window->unsavedItemNames().isEmpty());
+    QTest::keyClick(textView(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(m_window->saveUnsavedItems());
+    EXPECT_EQ(readFile(lib), before);
+    EXPECT_TRUE(m_window->unsavedItemNames().isEmpty());
+}
+
 // Escape closes the pane as its close button does, wherever the keyboard is in it.
 TEST_F(FindPane, EscapeClosesThePaneFromItsFieldsResultsAndControls) {
     writeSource(QStringLiteral("lib.py"), "old = 1\n");

@@ -118,7 +118,8 @@ TEST_F(WindowNavigator, AfterAFindHitEachRowOpensItsOwnFileAndTypingLandsInIt) {
 }
 
 // A hit chosen after its file was edited in the window selects the match the row shows, where
-// the edit moved it; where the edit changed the hit's own line, the hit's old range.
+// the edit moved it; where the edit changed the hit's own line, the match is gone: nothing is
+// selected (the caret stands where the hit was) and the pane says why.
 TEST_F(WindowNavigator, AHitChosenAfterAnEditAboveItSelectsTheMatchItShows) {
     const QString searched = QStringLiteral("a = 1\nclass TextWrapper:\n    wrap = 2\n");
     writeSource(QStringLiteral("main.py"), searched.toUtf8());
@@ -142,7 +143,9 @@ TEST_F(WindowNavigator, AHitChosenAfterAnEditAboveItSelectsTheMatchItShows) {
         {"# a comment\na = 1\nclass TextWrapper:\n    wrap = 2\n", {41, 4}},
         {"class TextWrapper:\n    wrap = 2\n", {23, 4}},
         {"a = 1\nclass TextWrapper:\n        wrap = 2\n", {33, 4}},
-        {"a = 1\nclass TextWrapper:\n    w = 2     \n", {29, 4}}, // its line changed
+        {"a = 1\nclass TextWrapper:\n    w = 2     \n", {29, 0}}, // its line changed
+        {"a = 1\n", {6, 0}}, // the hit's line is gone, and its place past the end
+        {"a = 1\nclass TextWrapper:\n    wrapped = 2\n", {29, 4}}, // still a match
     };
     for (const auto& c : cases) {
         textView()->setSelectedRange({0, 0});
@@ -153,6 +156,8 @@ TEST_F(WindowNavigator, AHitChosenAfterAnEditAboveItSelectsTheMatchItShows) {
         QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(second).center());
         QTRY_COMPARE_WITH_TIMEOUT(textView()->selectedRange(), c.selected, kWait);
         EXPECT_EQ(textView()->string(), QString::fromUtf8(c.text));
+        EXPECT_EQ(find->resultCountLabel()->text().contains(QStringLiteral("no longer holds")),
+                  c.selected.length == 0);
     }
 }
 
