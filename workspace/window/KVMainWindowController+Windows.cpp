@@ -135,7 +135,7 @@ bool KVMainWindowController::windowShouldClose() {
             .arg(names.join(QStringLiteral(", ")));
     alert.addButton(tr("Save"));
     alert.addButton(tr("Don't Save"));
-    alert.addButton(tr("Cancel"));
+    alert.addCancelButton(tr("Cancel"));
     const int answer = platform::Presenter::instance().runModalAlert(alert);
     if (answer == platform::AlertFirstButtonReturn) {
         const platform::Result<void> saved = saveUnsavedItems();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -404,6 +405,38 @@ TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNever
     EXPECT_FALSE(window->isFileDirtyAtPath(path));
     window->saveAllDirtyFiles();
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 2\n"));
+}
+
+// The question about a file changed by another program, answered with Escape or its close
+// button as a user who wants it gone does: the text typed here stays, unsaved, and saving
+// writes it (Escape pressed Reload, which dropped it).
+TEST(ProjectWindowFiles, EscapingTheQuestionAboutAChangedFileKeepsTheUnsavedText) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "closed");
+        ProjectWindow project({{QStringLiteral("main.py"), "first = 1\n"}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("main.py"));
+        LXViewController* editor = window->selectedSourceViewController();
+        ASSERT_TRUE(editor);
+        typeAtEnd(editor, QStringLiteral("mine = 1\n"));
+        ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((box = window->window()->findChild<QMessageBox*>()) && box->isVisible(),
+                                 kWait);
+        EXPECT_TRUE(box->text().contains(QStringLiteral("main.py")));
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->window()->findChild<QMessageBox*>(), kWait);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textOf(editor), QStringLiteral("first = 1\nmine = 1\n"));
+        EXPECT_TRUE(window->isFileDirtyAtPath(path));
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("first = 1\nmine = 1\n"));
+    }
 }
 
 // Another program writes the file a moment before the user saves, before its watch has said
