@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -437,6 +438,37 @@ TEST(ProjectWindowFiles, EscapingTheQuestionAboutAChangedFileKeepsTheUnsavedText
         window->saveAllDirtyFiles();
         EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("first = 1\nmine = 1\n"));
     }
+}
+
+// A file another program writes without pause (a log, a line every few milliseconds): its tab
+// shows the new lines while the writes go on, instead of only once they stop.
+TEST(ProjectWindowFiles, AFileWrittenWithoutPauseIsShownWhileTheWritesGoOn) {
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("run.log"), "start\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("run.log"));
+    LXViewController* editor = project.editorAt(addTab(window, path));
+    ASSERT_TRUE(editor);
+    // Far more writes than the disk's settling takes, each well inside it.
+    constexpr int kWrites = 400;
+    int written = 0;
+    QTimer writer;
+    writer.setInterval(20);
+    QObject::connect(&writer, &QTimer::timeout, [&] {
+        QFile file(path);
+        if (written < kWrites && file.open(QIODevice::Append))
+            file.write("line " + QByteArray::number(++written) + '\n');
+        if (written == kWrites)
+            writer.stop();
+    });
+    writer.start();
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(editor).contains(QStringLiteral("line ")), kWait);
+    EXPECT_LT(written, kWrites) << "shown only once the writes stopped";
+    writer.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor).toUtf8(), ProjectWindow::readFile(path), kWait);
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+    EXPECT_TRUE(presenter->alerts.empty());
 }
 
 // Another program writes the file a moment before the user saves, before its watch has said
