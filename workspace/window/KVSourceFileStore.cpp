@@ -337,9 +337,13 @@ bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* err
 
 bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
                                        platform::StringEncoding encoding, platform::Error* error) {
+    // A change not asked about yet (the window was minimised) is asked about now.
+    const bool notAskedYet = m_askWhenShown.contains(path);
+    if (notAskedYet)
+        askAboutChange(path, m_askWhenShown.take(path));
     // Another program wrote the file a moment ago, before its watch said so: saving now would
     // put the window's text over that in silence. The user is asked first, as for any change.
-    if (m_diskMonitor.checkBeforeWriting(path)) {
+    if (notAskedYet || m_diskMonitor.checkBeforeWriting(path)) {
         platform::setError(
             error,
             platform::Error{QCoreApplication::applicationName(),
@@ -586,6 +590,13 @@ QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) c
     return editors;
 }
 
+void KVSourceFileStore::checkFilesOnDisk() {
+    m_diskMonitor.checkAll();
+    const QHash<QString, bool> due = std::exchange(m_askWhenShown, {});
+    for (auto it = due.cbegin(); it != due.cend(); ++it)
+        askAboutChange(it.key(), it.value());
+}
+
 void KVSourceFileStore::fileWasWrittenByAnotherWindow(const QString& path) {
     m_writtenByAnotherWindow.insert(path);
 }
@@ -600,6 +611,22 @@ void KVSourceFileStore::fileDidChangeOnDisk(const QString& path) {
     }
     if (m_askingAboutChange.contains(path))
         return;
+    // Asked over a minimised window, the question would be answered without the text in sight:
+    // it waits until the window is shown again (or a save of the file comes first).
+    if (const QWidget* shown = m_host.sheetWindow(); shown && (shown->isMinimized() || !shown->isVisible())) {
+        m_askWhenShown[path] = m_askWhenShown.value(path) || fromAnotherWindow;
+        return;
+    }
+    askAboutChange(path, fromAnotherWindow);
+}
+
+void KVSourceFileStore::askAboutChange(const QString& path, bool fromAnotherWindow) {
+    if (m_askingAboutChange.contains(path) || editorsOfFile(path).isEmpty())
+        return;
+    if (!isFileDirtyAtPath(path)) {
+        reloadFromDisk(path);
+        return;
+    }
     m_askingAboutChange.insert(path);
     platform::Alert alert;
     alert.style = platform::Alert::Warning;

@@ -471,6 +471,50 @@ TEST(ProjectWindowFiles, AFileWrittenWithoutPauseIsShownWhileTheWritesGoOn) {
     EXPECT_TRUE(presenter->alerts.empty());
 }
 
+// A file changed by another program while its window is minimised: the question waits for the
+// window to be shown again (asked over a window nobody sees, it was answered blind), a clean tab
+// beside it is read in meanwhile, and a save before the answer asks instead of writing over it.
+TEST(ProjectWindowFiles, AChangeWhileTheWindowIsMinimisedIsAskedAboutWhenItIsShownAgain) {
+    for (const bool saveFirst : {false, true}) {
+        SCOPED_TRACE(saveFirst ? "saved before shown" : "shown");
+        platform::ScopedRecordingPresenter presenter;
+        ProjectWindow project(
+            {{QStringLiteral("main.py"), "first = 1\n"}, {QStringLiteral("clean.py"), "c\n"}},
+            {QStringLiteral("main.py"), QStringLiteral("clean.py")}, 0);
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("main.py"));
+        LXViewController* editor = project.editorAt(0);
+        ASSERT_TRUE(editor);
+        typeAtEnd(editor, QStringLiteral("mine = 1\n"));
+        window->window()->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(window->window()->isMinimized(), kWait);
+
+        ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
+        ASSERT_TRUE(ProjectWindow::writeFile(project.sourcePath(QStringLiteral("clean.py")), "c2\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(project.editorAt(1)), QStringLiteral("c2\n"), kWait);
+        EXPECT_TRUE(presenter->alerts.empty()) << "asked while minimised";
+        EXPECT_EQ(textOf(editor), QStringLiteral("first = 1\nmine = 1\n"));
+
+        presenter->answers.push_back(platform::AlertFirstButtonReturn); // Keep Changes
+        if (saveFirst) {
+            window->saveAllDirtyFiles();
+            EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
+        } else {
+            window->window()->showNormal();
+            window->sourceFiles()->checkFilesOnDisk();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText,
+                  QStringLiteral("“main.py” was changed by another program."));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->isFileDirtyAtPath(path));
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("first = 1\nmine = 1\n"));
+        EXPECT_EQ(presenter->alerts.size(), 1u);
+    }
+}
+
 // Another program writes the file a moment before the user saves, before its watch has said
 // so: the save does not put the window's text over it in silence, but asks as for any change
 // of another program, and the answer decides.
