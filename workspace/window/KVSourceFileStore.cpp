@@ -487,6 +487,12 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
 
 void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const platform::Error& error,
                                                 const QString& path) {
+    showNoTextInEditor(editor, error, path);
+    presentLoadFailureForFileAtPath(error, path);
+}
+
+void KVSourceFileStore::showNoTextInEditor(LXViewController* editor, const platform::Error& error,
+                                           const QString& path) {
     if (editor) {
         const QString name = QFileInfo(path).fileName();
         // The reason stays in the tab (a tab restored with the project shows no alert).
@@ -502,7 +508,6 @@ void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const 
                       .arg(name);
         m_host.setEditorTextUnavailable(editor, notice);
     }
-    presentLoadFailureForFileAtPath(error, path);
 }
 
 void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor) {
@@ -658,6 +663,13 @@ void KVSourceFileStore::reloadFromDisk(const QString& path) {
     platform::Error error;
     const std::optional<LXSource> source = loadSourceFromDiskForFileAtPath(path, &error);
     if (!source) {
+        // Unedited tabs' text is not the file's any more, and a save of it would write over what
+        // the other program wrote: they show none, as for a file opened so, and say why. Unsaved
+        // text (Reload was chosen) stays until the file can be read.
+        if (!isFileDirtyAtPath(path)) {
+            for (LXViewController* editor : editorsOfFile(path))
+                showNoTextInEditor(editor, error, path);
+        }
         presentLoadFailureForFileAtPath(error, path);
         return;
     }

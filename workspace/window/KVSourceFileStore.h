@@ -156,6 +156,8 @@ private:
     // The question: keep the unsaved text, or reload the file and drop it.
     void askAboutChange(const QString& path, bool fromAnotherWindow);
     void reloadFromDisk(const QString& path);
+    // `editor` shows no text, saying why (`error`) and what a click does.
+    void showNoTextInEditor(LXViewController* editor, const platform::Error& error, const QString& path);
     // The encoding kept for the file reads it as no text: no text, and the error that brings
     // the encoding sheet.
     std::optional<LXSource> notTextInKeptEncoding(const QString& path, platform::StringEncoding encoding,

@@ -515,6 +515,39 @@ TEST(ProjectWindowFiles, AChangeWhileTheWindowIsMinimisedIsAskedAboutWhenItIsSho
     }
 }
 
+// A clean tab's file rewritten by another program in bytes the window cannot read as text (an
+// encoding that must be asked for): the tab no longer shows the old text as the file's, so that
+// nothing typed there can be saved over the new bytes, and it asks for the encoding; chosen, the
+// tab shows the new text.
+TEST(ProjectWindowFiles, AFileRewrittenInAnEncodingToAskForShowsNoStaleTextToSaveOverIt) {
+    ProjectWindow project(
+        {{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("mod.py"), "name = 'cafe'\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("mod.py"));
+    LXViewController* editor = project.editorAt(addTab(window, path));
+    ASSERT_TRUE(editor);
+    const QByteArray latin1("name = 'caf\xe9'\n");
+    ASSERT_TRUE(ProjectWindow::writeFile(path, latin1));
+    QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+    EXPECT_TRUE(editor->isTextUnavailable());
+    window->sourceFiles()->fileEncodingDialogControllerDidCancel(window->fileEncodingDialogController());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+    EXPECT_TRUE(editor->isTextUnavailable());
+    typeAtEnd(editor, QStringLiteral("typed = 1\n"));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), latin1);
+
+    // Asked again (a click in the tab), the encoding chosen shows the new text.
+    window->sourceFiles()->retryLoadingIntoEditor(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(
+        window->fileEncodingDialogController(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor), QStringLiteral("name = 'café'\n"), kWait);
+    EXPECT_FALSE(editor->isTextUnavailable());
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+}
+
 // Another program writes the file a moment before the user saves, before its watch has said
 // so: the save does not put the window's text over it in silence, but asks as for any change
 // of another program, and the answer decides.
