@@ -636,16 +636,18 @@ void KVSourceFileStore::askAboutChange(const QString& path, bool fromAnotherWind
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     const QString name = QFileInfo(path).fileName();
+    // The file's place first: another folder may hold a file of the same name.
+    const QString place = KVTildeAbbreviatedPath(path) + QStringLiteral("\n\n");
     if (fromAnotherWindow) {
         alert.messageText = tr("“%1” was saved from another window of this project.").arg(name);
         alert.informativeText =
-            tr("Its changes in this window are not saved. Keep them, and saving replaces what "
-               "the other window saved, or reload the file and drop them.");
+            place + tr("Its changes in this window are not saved. Keep them, and saving replaces what "
+                       "the other window saved, or reload the file and drop them.");
     } else {
         alert.messageText = tr("“%1” was changed by another program.").arg(name);
         alert.informativeText =
-            tr("Its changes here are not saved. Keep them, and saving replaces what the other "
-               "program wrote, or reload the file and drop them.");
+            place + tr("Its changes here are not saved. Keep them, and saving replaces what the other "
+                       "program wrote, or reload the file and drop them.");
     }
     alert.addButton(tr("Keep Changes"));
     alert.addButton(tr("Reload"));

@@ -391,6 +391,9 @@ TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNever
     ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
     QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
     EXPECT_TRUE(presenter->alerts.back().alert.messageText.contains(QStringLiteral("main.py")));
+    // Which of the files of that name (another folder may hold one): its place is said too.
+    EXPECT_TRUE(presenter->alerts.back().alert.informativeText.startsWith(path))
+        << presenter->alerts.back().alert.informativeText.toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(textOf(editor), QStringLiteral("first = 10\nsecond = 20\nthird = 30\nmine = 1\n"));
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
