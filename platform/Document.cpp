@@ -283,7 +283,7 @@ Document::ReviewAnswer Document::reviewUnsavedChanges(QWidget* window) {
                                       .arg(listedNames(items), lost);
     alert.addButton(QCoreApplication::translate("Document", "Save"));
     alert.addButton(QCoreApplication::translate("Document", "Don't Save"));
-    alert.addButton(QCoreApplication::translate("Document", "Cancel"));
+    alert.addCancelButton(QCoreApplication::translate("Document", "Cancel"));
     const int answer = Presenter::instance().runModalAlert(alert);
     if (answer == AlertSecondButtonReturn)
         return ReviewAnswer::DontSave;

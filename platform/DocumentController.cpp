@@ -188,6 +188,14 @@ void DocumentController::noteNewRecentDocumentPath(const QString& path) {
     Q_EMIT recentDocumentsChanged();
 }
 
+void DocumentController::removeRecentDocumentPath(const QString& path) {
+    QStringList paths = recentDocumentPaths();
+    if (paths.removeAll(path) == 0)
+        return;
+    SettingsStore::instance().setValue(RecentDocumentsKey, paths);
+    Q_EMIT recentDocumentsChanged();
+}
+
 void DocumentController::clearRecentDocuments() {
     SettingsStore::instance().remove(RecentDocumentsKey);
     Q_EMIT recentDocumentsChanged();

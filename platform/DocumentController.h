@@ -75,6 +75,8 @@ public:
     QStringList recentDocumentPaths() const;
     void noteNewRecentDocumentPath(const QString& path);
     void clearRecentDocuments();
+    // Takes one path (as noted) off the recent documents.
+    void removeRecentDocumentPath(const QString& path);
 
     // Stores the paths of the documents open now, for reopening at the next launch.
     void rememberDocumentsOpenAtQuit();

@@ -137,7 +137,7 @@ void PreferencesWindow::confirmRestoreDefaults() {
     alert.messageText = tr("Restore the default settings of “%1”?").arg(target->title());
     alert.informativeText = tr("Every setting of this pane returns to its default value.");
     alert.addButton(tr("Restore Defaults"));
-    alert.addButton(tr("Cancel"));
+    alert.addCancelButton(tr("Cancel"));
     QPointer<PreferencePane> guarded = target;
     Presenter::instance().beginAlertSheet(alert, this, [guarded](int returnCode) {
         if (returnCode == AlertFirstButtonReturn && guarded)

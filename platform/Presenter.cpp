@@ -47,6 +47,10 @@ QMessageBox* makeBox(const Alert& alert, QWidget* parent) {
         button->setProperty("korvaneReturnCode", buttons[i].returnCode);
         if (i == 0)
             box->setDefaultButton(button);
+        // Without one named, Qt takes the lone reject-role button for Escape: the second of
+        // two, such as Delete or Reload.
+        if (buttons[i].returnCode == alert.cancelReturnCode())
+            box->setEscapeButton(button);
     }
     return box;
 }
@@ -54,7 +58,8 @@ QMessageBox* makeBox(const Alert& alert, QWidget* parent) {
 int returnCodeOf(QMessageBox* box, const Alert& alert) {
     if (QAbstractButton* clicked = box->clickedButton())
         return clicked->property("korvaneReturnCode").toInt();
-    return alert.defaultReturnCode();
+    // Closed without a button (its window's close button).
+    return alert.cancelReturnCode();
 }
 
 } // namespace
@@ -65,6 +70,12 @@ Alert& Alert::addButton(const QString& title) {
 
 Alert& Alert::addButton(const QString& title, int returnCode) {
     buttons.push_back({title, returnCode});
+    return *this;
+}
+
+Alert& Alert::addCancelButton(const QString& title) {
+    addButton(title);
+    cancelButtonReturnCode = buttons.back().returnCode;
     return *this;
 }
 

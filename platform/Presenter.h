@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDialog;
@@ -51,12 +52,19 @@ struct Alert {
     QString messageText;
     QString informativeText;
     std::vector<AlertButton> buttons; // the first is the default button
+    // The button Escape and the panel's close button answer. None named: the first, which is
+    // the choice that changes nothing (Keep Changes, Cancel before Delete), never the others.
+    std::optional<int> cancelButtonReturnCode;
 
     // Adds a button answering AlertFirstButtonReturn + its position, or `returnCode`.
     Alert& addButton(const QString& title);
     Alert& addButton(const QString& title, int returnCode);
+    // Adds a button as addButton does, the one Escape answers ("Cancel" after "Don't Save").
+    Alert& addCancelButton(const QString& title);
     // The return code of the first button ("OK" when there is none).
     int defaultReturnCode() const;
+    // The return code Escape gives.
+    int cancelReturnCode() const { return cancelButtonReturnCode.value_or(defaultReturnCode()); }
 };
 
 class Presenter {

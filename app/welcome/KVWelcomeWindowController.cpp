@@ -189,11 +189,21 @@ void KVWelcomeWindowController::doubleClick(int clickedRow) {
                 return;
             }
             qCWarning(korvaneAppLog, "%s", qUtf8Printable(error->description()));
+            platform::Alert alert = KVDocument::alertForFailedOpen(path, *error);
+            // A project that is gone (moved or deleted) leaves the list, which says so; one that
+            // is there but cannot be read stays, to be tried again once it can.
+            if (!QFileInfo::exists(path)) {
+                if (platform::DocumentController* documents = platform::DocumentController::instance())
+                    documents->removeRecentDocumentPath(path);
+                alert.informativeText +=
+                    QStringLiteral("\n\n") + tr("It was moved or deleted, and is no longer listed among the "
+                                                "recent projects.");
+            }
             // With no window left the application would end without a
             // word: the welcome window comes back and says what failed.
             if (self)
                 self->showWindow(nullptr);
-            platform::Presenter::instance().runModalAlert(KVDocument::alertForFailedOpen(path, *error));
+            platform::Presenter::instance().runModalAlert(alert);
         });
 }
 

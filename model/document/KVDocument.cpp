@@ -20,6 +20,8 @@
 #include <QScopedValueRollback>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 KVDocument::WindowControllerFactory& windowControllerFactory() {
@@ -204,6 +206,8 @@ platform::Result<void> KVDocument::writeProjectFile(const QString& path, const Q
         // A change of another program that the watch has not reported yet is looked at first:
         // it is read in, or asked about, or said, before anything is written over it.
         const ProjectFileState before = m_projectFileState;
+        if (m_projectFileQuestionHeld)
+            askAboutProjectFileChange(true);
         m_projectFileMonitor.checkBeforeWriting(path);
         if (m_projectFileState == ProjectFileState::InStep)
             m_projectFileMonitor.checkGoneBeforeWriting(path);
@@ -243,10 +247,13 @@ void KVDocument::watchProjectFile() {
     const QString path = filePath();
     m_projectFileMonitor.setWatchedPaths(path.isEmpty() ? QStringList() : QStringList{path});
     m_projectFileState = ProjectFileState::InStep;
+    m_projectFileQuestionHeld = false;
     m_changeCountMarkedForProjectFile.reset();
 }
 
 void KVDocument::checkProjectFileOnDisk() {
+    if (m_projectFileQuestionHeld)
+        askAboutProjectFileChange();
     m_projectFileMonitor.checkAll();
 }
 
@@ -329,8 +336,19 @@ void KVDocument::readProjectFileAgain() {
     Q_EMIT selectedTargetNameChanged();
 }
 
-void KVDocument::askAboutProjectFileChange() {
+void KVDocument::askAboutProjectFileChange(bool evenIfNotShown) {
     m_projectFileState = ProjectFileState::Asking;
+    // Asked over minimised windows, the question would be answered without the project in sight:
+    // it waits until a window is shown again, or a save of the project comes first.
+    const QList<platform::WindowController*> controllers = windowControllers();
+    m_projectFileQuestionHeld =
+        !evenIfNotShown && !controllers.isEmpty() &&
+        std::none_of(controllers.cbegin(), controllers.cend(), [](platform::WindowController* controller) {
+            const QWidget* shown = controller->isWindowLoaded() ? controller->window() : nullptr;
+            return shown && shown->isVisible() && !shown->isMinimized();
+        });
+    if (m_projectFileQuestionHeld)
+        return;
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     alert.messageText =

@@ -206,7 +206,8 @@ private:
     void projectFileDidDisappear(const QString& path);
     // Reads the changed file in; one that cannot be read is said and leaves the project as it is.
     void readProjectFileAgain();
-    void askAboutProjectFileChange();
+    // Held while every window of the project is minimised, unless `evenIfNotShown` (a save).
+    void askAboutProjectFileChange(bool evenIfNotShown = false);
     // The project counts as unsaved (closing asks) while its file is gone or unreadable.
     void markEditedForProjectFile();
     // Unsaved changes of the user's, not only the mark of a gone or unreadable file.
@@ -226,6 +227,7 @@ private:
     platform::ObserverToken m_breakpointsObserver;
     KVDiskFileMonitor m_projectFileMonitor;
     ProjectFileState m_projectFileState = ProjectFileState::InStep;
+    bool m_projectFileQuestionHeld = false; // changed while every window was minimised
     // The change count once the project was marked unsaved for a gone or unreadable file.
     std::optional<int> m_changeCountMarkedForProjectFile;
     // A source folder name read in while the window shows the old folder: written as read.

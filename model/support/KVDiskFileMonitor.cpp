@@ -8,12 +8,16 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 // Time for the disk to settle after a change is noticed.
 constexpr int kSettleMs = 150;
+// The longest a change waits for the disk to settle: a file written without pause (a log) is
+// looked at this often while the writes go on.
+constexpr int kLongestWaitMs = 1000;
 
 QByteArray digestOf(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
@@ -27,7 +31,6 @@ qint64 modifiedTime(const QFileInfo& info) {
 
 KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent) : QObject(parent) {
     m_settle.setSingleShot(true);
-    m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         const QSet<QString> due = std::exchange(m_pending, {});
         const QSet<QString> looked = std::exchange(m_pendingLooks, {});
@@ -49,7 +52,7 @@ KVDiskFileMonitor::KVDiskFileMonitor(QObject* parent) : QObject(parent) {
                 scheduleCheck(it.key());
             } else if (fileFolder != QLatin1String("/") && QFileInfo(fileFolder).absolutePath() == folder) {
                 m_pendingLooks.insert(it.key());
-                m_settle.start();
+                settleThenCheck();
             }
         }
     });
@@ -116,7 +119,7 @@ void KVDiskFileMonitor::noteContentsOnDisk(const QString& path) {
 
 void KVDiskFileMonitor::checkAll() {
     m_lookAtAll = true;
-    m_settle.start();
+    settleThenCheck();
 }
 
 bool KVDiskFileMonitor::checkBeforeWriting(const QString& path) {
@@ -146,7 +149,16 @@ void KVDiskFileMonitor::scheduleCheck(const QString& path) {
     if (!m_noted.contains(path))
         return;
     m_pending.insert(path);
-    m_settle.start();
+    settleThenCheck();
+}
+
+void KVDiskFileMonitor::settleThenCheck() {
+    // Each change waits for the disk to settle again, but never past the longest wait since the
+    // first change the look is due for.
+    if (!m_settle.isActive())
+        m_waiting.start();
+    const qint64 left = kLongestWaitMs - m_waiting.elapsed();
+    m_settle.start(int(std::clamp<qint64>(left, 0, kSettleMs)));
 }
 
 void KVDiskFileMonitor::check(const QString& path, bool reread) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
@@ -16,7 +17,7 @@
 // file whose bytes on disk differ from them, or that is gone (or is no regular file it can
 // read any more: a named pipe or a folder in its place, its read permission taken away). Reports come a
 // moment after the disk settles (a program that deletes and writes a file anew is seen once, changed), and
-// once per change.
+// once per change; a file written without pause is looked at about once a second meanwhile.
 class KVDiskFileMonitor : public QObject {
     Q_OBJECT
 
@@ -55,6 +56,8 @@ private:
     };
 
     void scheduleCheck(const QString& path);
+    // (Re)starts the settling before the due files are looked at.
+    void settleThenCheck();
     // `reread`: read the bytes even when size and time are as noted (the watch saw a write).
     void check(const QString& path, bool reread);
 
@@ -65,4 +68,5 @@ private:
     QSet<QString> m_pendingLooks; // their folder seen moving by the watch of the folder above
     bool m_lookAtAll = false;     // the window came to the front
     QTimer m_settle;
+    QElapsedTimer m_waiting; // since the first change the settling waits for
 };

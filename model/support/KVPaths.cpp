@@ -6,12 +6,36 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 QString KVJoinedPath(const QString& folder, const QString& name) {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
 QString KVParentFolder(const QString& path) {
     return QFileInfo(QDir::cleanPath(path)).path();
+}
+
+QString KVDistinguishingFolders(const QString& path, const QStringList& others) {
+    if (others.isEmpty())
+        return {};
+    const auto foldersOf = [](const QString& file) {
+        return KVParentFolder(file).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    };
+    const auto lastOf = [](const QStringList& folders, qsizetype count) {
+        return folders.mid(std::max<qsizetype>(0, folders.size() - count));
+    };
+    const QStringList own = foldersOf(path);
+    QList<QStringList> theirs;
+    for (const QString& other : others)
+        theirs.append(foldersOf(other));
+    for (qsizetype count = 1; count <= own.size(); ++count) {
+        const QStringList last = lastOf(own, count);
+        if (std::none_of(theirs.cbegin(), theirs.cend(),
+                         [&](const QStringList& folders) { return lastOf(folders, count) == last; }))
+            return last.join(QLatin1Char('/'));
+    }
+    return QLatin1Char('/') + own.join(QLatin1Char('/'));
 }
 
 QString KVTildeAbbreviatedPath(const QString& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Path helpers shared by the project window, its navigator and find in project.
 
@@ -11,6 +12,11 @@ QString KVJoinedPath(const QString& folder, const QString& name);
 
 // The folder that holds `path`, from the text alone ("/p/src" for "/p/src/a.py" and "/p/src/pkg/").
 QString KVParentFolder(const QString& path);
+
+// The last folders of the folder holding `path` that tell it from the folders holding each of
+// `others` (files of the same name): "pkg1" for "/p/pkg1/util.py" beside "/p/pkg2/util.py",
+// "a/x" for "/p/a/x/util.py" beside "/p/b/x/util.py"; empty when there are no others.
+QString KVDistinguishingFolders(const QString& path, const QStringList& others);
 
 // The path with the user's home folder written as "~" ("~" for the home folder itself).
 QString KVTildeAbbreviatedPath(const QString& path);

@@ -229,6 +229,11 @@ std::uint64_t WTTabsListViewController::lastVisibleTabIndex() {
     return std::min(n - 1, k);
 }
 
+QString WTTabsListViewControllerDelegate::tabsViewControllerTitleForTabModel(WTTabsListViewController&,
+                                                                             const WTTabModel& tabModel) {
+    return tabModel.title();
+}
+
 // --- Data source and delegate of the list view ---
 
 std::uint64_t WTTabsListViewController::numberOfItemsInListView(ZRListView&) {
@@ -251,7 +256,8 @@ ZRListItem* WTTabsListViewController::listViewItemAtIndex(ZRListView& listView, 
     item->setSquished(m_willTabsSquish);
     item->setFirst(index == 0);
     item->setLast(index == lastVisibleTabIndex());
-    item->setTitle(model ? model->title() : QString());
+    item->setTitle(model && m_delegate ? m_delegate->tabsViewControllerTitleForTabModel(*this, *model)
+                                       : QString());
     item->setSelected(model && model->isSelected());
     item->setEdited(model && model->isEdited());
     item->setRepresentedObject(model ? model->representedObject() : nullptr);

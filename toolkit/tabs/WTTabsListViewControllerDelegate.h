@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Korvane developers
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 class QMenu;
@@ -23,4 +25,7 @@ public:
     virtual void tabsViewControllerDidCloseTabModelAtIndex(WTTabsListViewController& controller,
                                                            std::uint64_t index) = 0;
     virtual void tabsViewControllerWantsNewTab(WTTabsListViewController& controller) = 0;
+    // The title the strip shows for the tab: its own, unless the delegate tells it apart more.
+    virtual QString tabsViewControllerTitleForTabModel(WTTabsListViewController& controller,
+                                                       const WTTabModel& tabModel);
 };

@@ -10,6 +10,7 @@
 #include "editor/textview/LXTextView.h"
 #include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
+#include "model/support/KVPaths.h"
 #include "platform/Presenter.h"
 #include "workspace/completion/KVCompletionProvider.h"
 #include "workspace/filesystem/KVFilesystemViewController.h"
@@ -17,6 +18,7 @@
 #include "workspace/window/KVTabTransfer.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 QList<KVMainWindowController*> KVMainWindowController::otherWindowsOfProject() const {
@@ -58,7 +60,35 @@ void KVMainWindowController::itemWasMovedInNavigator(const QString& from, const 
 
 QString KVMainWindowController::windowTitleForDocumentDisplayName(const QString& displayName) const {
     const KVDocument* doc = projectDocument();
-    return doc ? doc->displayNameForWindowHost(this) : displayName;
+    if (!doc)
+        return displayName;
+    const WTTabModel* selected = selectedTabModel();
+    const QString tab = selected ? shownTitleForTabModel(*selected) : QString();
+    const QString project = doc->displayNameForWindowHost(nullptr);
+    return tab.isEmpty() ? project : QStringLiteral("%1 — %2").arg(project, tab);
+}
+
+QString KVMainWindowController::shownTitleForTabModel(const WTTabModel& tabModel) const {
+    if (tabModel.type() != KVTabModelTypeSourceCodeFile)
+        return tabModel.title();
+    const QString path = absolutePathForTabModel(&tabModel);
+    const QString name = QFileInfo(path).fileName();
+    if (tabModel.title() != name)
+        return tabModel.title();
+    QStringList others;
+    for (const WTTabModel* tab : tabModels()) {
+        const QString other = absolutePathForTabModel(tab);
+        if (tab->type() == KVTabModelTypeSourceCodeFile && other != path &&
+            QFileInfo(other).fileName() == name && !others.contains(other))
+            others.append(other);
+    }
+    const QString folders = KVDistinguishingFolders(path, others);
+    return folders.isEmpty() ? tabModel.title() : QStringLiteral("%1 — %2").arg(tabModel.title(), folders);
+}
+
+QString KVMainWindowController::tabsViewControllerTitleForTabModel(WTTabsListViewController&,
+                                                                   const WTTabModel& tabModel) {
+    return shownTitleForTabModel(tabModel);
 }
 
 // The title's mark is the selected tab's: its text differs from its file. The project's own
@@ -135,7 +165,7 @@ bool KVMainWindowController::windowShouldClose() {
             .arg(names.join(QStringLiteral(", ")));
     alert.addButton(tr("Save"));
     alert.addButton(tr("Don't Save"));
-    alert.addButton(tr("Cancel"));
+    alert.addCancelButton(tr("Cancel"));
     const int answer = platform::Presenter::instance().runModalAlert(alert);
     if (answer == platform::AlertFirstButtonReturn) {
         const platform::Result<void> saved = saveUnsavedItems();

@@ -290,6 +290,11 @@ public:
 
     // The title bar names the project and this window's selected tab.
     QString windowTitleForDocumentDisplayName(const QString& displayName) const override;
+    // A source tab's title with the last folders of its file ("util.py — pkg1") while another
+    // tab of the window shows a file of the same name from another folder; else its own.
+    QString shownTitleForTabModel(const WTTabModel& tabModel) const;
+    QString tabsViewControllerTitleForTabModel(WTTabsListViewController& controller,
+                                               const WTTabModel& tabModel) override;
     // The title is marked while the selected tab's text differs from its file.
     bool isWindowContentEdited() const override;
 

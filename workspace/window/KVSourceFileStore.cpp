@@ -337,9 +337,13 @@ bool KVSourceFileStore::saveFileAtPath(const QString& path, platform::Error* err
 
 bool KVSourceFileStore::writeAndForget(const QString& path, const QString& text,
                                        platform::StringEncoding encoding, platform::Error* error) {
+    // A change not asked about yet (the window was minimised) is asked about now.
+    const bool notAskedYet = m_askWhenShown.contains(path);
+    if (notAskedYet)
+        askAboutChange(path, m_askWhenShown.take(path));
     // Another program wrote the file a moment ago, before its watch said so: saving now would
     // put the window's text over that in silence. The user is asked first, as for any change.
-    if (m_diskMonitor.checkBeforeWriting(path)) {
+    if (notAskedYet || m_diskMonitor.checkBeforeWriting(path)) {
         platform::setError(
             error,
             platform::Error{QCoreApplication::applicationName(),
@@ -483,6 +487,12 @@ void KVSourceFileStore::presentSaveFailures(const QList<platform::Error>& failur
 
 void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const platform::Error& error,
                                                 const QString& path) {
+    showNoTextInEditor(editor, error, path);
+    presentLoadFailureForFileAtPath(error, path);
+}
+
+void KVSourceFileStore::showNoTextInEditor(LXViewController* editor, const platform::Error& error,
+                                           const QString& path) {
     if (editor) {
         const QString name = QFileInfo(path).fileName();
         // The reason stays in the tab (a tab restored with the project shows no alert).
@@ -498,7 +508,6 @@ void KVSourceFileStore::showLoadFailureInEditor(LXViewController* editor, const 
                       .arg(name);
         m_host.setEditorTextUnavailable(editor, notice);
     }
-    presentLoadFailureForFileAtPath(error, path);
 }
 
 void KVSourceFileStore::retryLoadingIntoEditor(LXViewController* editor) {
@@ -586,6 +595,13 @@ QList<LXViewController*> KVSourceFileStore::editorsOfFile(const QString& path) c
     return editors;
 }
 
+void KVSourceFileStore::checkFilesOnDisk() {
+    m_diskMonitor.checkAll();
+    const QHash<QString, bool> due = std::exchange(m_askWhenShown, {});
+    for (auto it = due.cbegin(); it != due.cend(); ++it)
+        askAboutChange(it.key(), it.value());
+}
+
 void KVSourceFileStore::fileWasWrittenByAnotherWindow(const QString& path) {
     m_writtenByAnotherWindow.insert(path);
 }
@@ -600,20 +616,38 @@ void KVSourceFileStore::fileDidChangeOnDisk(const QString& path) {
     }
     if (m_askingAboutChange.contains(path))
         return;
+    // Asked over a minimised window, the question would be answered without the text in sight:
+    // it waits until the window is shown again (or a save of the file comes first).
+    if (const QWidget* shown = m_host.sheetWindow(); shown && (shown->isMinimized() || !shown->isVisible())) {
+        m_askWhenShown[path] = m_askWhenShown.value(path) || fromAnotherWindow;
+        return;
+    }
+    askAboutChange(path, fromAnotherWindow);
+}
+
+void KVSourceFileStore::askAboutChange(const QString& path, bool fromAnotherWindow) {
+    if (m_askingAboutChange.contains(path) || editorsOfFile(path).isEmpty())
+        return;
+    if (!isFileDirtyAtPath(path)) {
+        reloadFromDisk(path);
+        return;
+    }
     m_askingAboutChange.insert(path);
     platform::Alert alert;
     alert.style = platform::Alert::Warning;
     const QString name = QFileInfo(path).fileName();
+    // The file's place first: another folder may hold a file of the same name.
+    const QString place = KVTildeAbbreviatedPath(path) + QStringLiteral("\n\n");
     if (fromAnotherWindow) {
         alert.messageText = tr("“%1” was saved from another window of this project.").arg(name);
         alert.informativeText =
-            tr("Its changes in this window are not saved. Keep them, and saving replaces what "
-               "the other window saved, or reload the file and drop them.");
+            place + tr("Its changes in this window are not saved. Keep them, and saving replaces what "
+                       "the other window saved, or reload the file and drop them.");
     } else {
         alert.messageText = tr("“%1” was changed by another program.").arg(name);
         alert.informativeText =
-            tr("Its changes here are not saved. Keep them, and saving replaces what the other "
-               "program wrote, or reload the file and drop them.");
+            place + tr("Its changes here are not saved. Keep them, and saving replaces what the other "
+                       "program wrote, or reload the file and drop them.");
     }
     alert.addButton(tr("Keep Changes"));
     alert.addButton(tr("Reload"));
@@ -631,6 +665,13 @@ void KVSourceFileStore::reloadFromDisk(const QString& path) {
     platform::Error error;
     const std::optional<LXSource> source = loadSourceFromDiskForFileAtPath(path, &error);
     if (!source) {
+        // Unedited tabs' text is not the file's any more, and a save of it would write over what
+        // the other program wrote: they show none, as for a file opened so, and say why. Unsaved
+        // text (Reload was chosen) stays until the file can be read.
+        if (!isFileDirtyAtPath(path)) {
+            for (LXViewController* editor : editorsOfFile(path))
+                showNoTextInEditor(editor, error, path);
+        }
         presentLoadFailureForFileAtPath(error, path);
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "workspace/window/KVSourceTabsHost.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -115,8 +116,9 @@ public:
     // ---- Files changed by other programs ----
     // Watches the files of these tabs (the window's, each time they change).
     void watchFilesOfTabs(const QList<WTTabModel*>& tabs);
-    // Looks at the watched files now (the window came to the front).
-    void checkFilesOnDisk() { m_diskMonitor.checkAll(); }
+    // Looks at the watched files now (the window came to the front), and asks about the files
+    // changed while it was minimised.
+    void checkFilesOnDisk();
     // Another window of the project saved the file: a change seen next is said to come from it.
     void fileWasWrittenByAnotherWindow(const QString& path);
 
@@ -151,7 +153,11 @@ private:
     // The file is back as the window last read or wrote it: unsaved only where a tab of it was
     // edited since.
     void fileDidReturnToDisk(const QString& path);
+    // The question: keep the unsaved text, or reload the file and drop it.
+    void askAboutChange(const QString& path, bool fromAnotherWindow);
     void reloadFromDisk(const QString& path);
+    // `editor` shows no text, saying why (`error`) and what a click does.
+    void showNoTextInEditor(LXViewController* editor, const platform::Error& error, const QString& path);
     // The encoding kept for the file reads it as no text: no text, and the error that brings
     // the encoding sheet.
     std::optional<LXSource> notTextInKeptEncoding(const QString& path, platform::StringEncoding encoding,
@@ -172,6 +178,9 @@ private:
     std::unique_ptr<KVFileEncodingDialogController> m_fileEncodingDialogController;
     KVDiskFileMonitor m_diskMonitor;
     QSet<QString> m_askingAboutChange;
+    // Changed with unsaved text here while the window was not shown: whether another window of
+    // the project wrote it.
+    QHash<QString, bool> m_askWhenShown;
     QSet<QString> m_writtenByAnotherWindow;
     bool m_presentingSaveFailures = false;
     int m_saveFailureBatchDepth = 0;

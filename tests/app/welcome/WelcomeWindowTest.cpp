@@ -150,21 +150,27 @@ TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack) 
         QString path;
         QString name;   // in the alert's message
         QString reason; // in its informative text
+        bool listed;    // still among the recent projects: only one that is gone leaves them
     };
     const Case cases[] = {
         {QDir::home().filePath(QStringLiteral("gone/Gone.korvane")), QStringLiteral("Gone.korvane"),
-         QStringLiteral("No such file or directory")},
-        {pipe, QStringLiteral("Pipe.korvane"), QStringLiteral("it is a named pipe, not a regular file")},
-        {device, QStringLiteral("zero"), QStringLiteral("it is a device, not a regular file")},
-        {socketPath, QStringLiteral("Socket.korvane"), QStringLiteral("it is a socket, not a regular file")},
+         QStringLiteral("is no longer listed among the recent projects"), false},
+        {pipe, QStringLiteral("Pipe.korvane"), QStringLiteral("it is a named pipe, not a regular file"),
+         true},
+        {device, QStringLiteral("zero"), QStringLiteral("it is a device, not a regular file"), true},
+        {socketPath, QStringLiteral("Socket.korvane"), QStringLiteral("it is a socket, not a regular file"),
+         true},
         {home + QStringLiteral("/Folder.korvane"), QStringLiteral("Folder.korvane"),
-         QStringLiteral("it is a folder, not a regular file")},
+         QStringLiteral("it is a folder, not a regular file"), true},
     };
+    const QString other = makeProject(QStringLiteral("kept/Kept.korvane"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         platform::ScopedRecordingPresenter presenter;
         controller.clearRecentDocuments();
+        controller.noteNewRecentDocumentPath(other);
         controller.noteNewRecentDocumentPath(c.path);
+        const QString noted = controller.recentDocumentPaths().value(0);
         welcome.showWindow(nullptr);
         welcome.doubleClick(0);
         EXPECT_TRUE(controller.documents().isEmpty());
@@ -178,6 +184,10 @@ TEST_F(WelcomeWindow, ProjectThatCannotBeOpenedIsReportedAndTheWindowComesBack) 
                       : QStringLiteral("\u201c%1\u201d could not be opened.").arg(c.name));
         EXPECT_TRUE(presenter->alerts.front().alert.informativeText.contains(c.reason))
             << presenter->alerts.front().alert.informativeText.toStdString();
+        const QStringList listed = controller.recentDocumentPaths();
+        EXPECT_EQ(listed.contains(noted), c.listed);
+        EXPECT_TRUE(listed.contains(other));
+        EXPECT_EQ(welcome.tableView()->rowCount(), c.listed ? 2 : 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <QWidget>
 
@@ -108,4 +109,47 @@ TEST(Presenter, ButtonsAnswerTheirPositionUnlessGivenACode) {
     EXPECT_EQ(alert.buttons[2].returnCode, AlertThirdButtonReturn);
     EXPECT_EQ(alert.defaultReturnCode(), AlertFirstButtonReturn);
     EXPECT_EQ(Alert().defaultReturnCode(), AlertFirstButtonReturn);
+}
+
+TEST(Presenter, EscapeAndTheCloseButtonAnswerTheChoiceThatChangesNothing) {
+    struct Case {
+        QStringList titles;
+        int cancelIndex;   // given with addCancelButton, or -1
+        int expectedIndex; // the button Escape answers
+    };
+    const Case cases[] = {
+        {{QStringLiteral("Keep Changes"), QStringLiteral("Reload")}, -1, 0},
+        {{QStringLiteral("Cancel"), QStringLiteral("Delete")}, -1, 0},
+        {{QStringLiteral("Try Again"), QStringLiteral("Quit Anyway")}, -1, 0},
+        {{QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, 2, 2},
+        {{QStringLiteral("Restore Defaults"), QStringLiteral("Cancel")}, 1, 1},
+        {{}, -1, 0},
+    };
+    QWidget window;
+    window.show();
+    for (const Case& each : cases) {
+        for (const bool closed : {false, true}) {
+            SCOPED_TRACE(each.titles.join(QLatin1Char('/')).toStdString() + (closed ? " closed" : " Escape"));
+            Alert alert;
+            for (int i = 0; i < each.titles.size(); ++i) {
+                if (i == each.cancelIndex)
+                    alert.addCancelButton(each.titles.at(i));
+                else
+                    alert.addButton(each.titles.at(i));
+            }
+            std::optional<int> code;
+            Presenter::instance().beginAlertSheet(alert, &window, [&](int c) { code = c; });
+            QMessageBox* box = window.findChild<QMessageBox*>();
+            ASSERT_NE(box, nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 10000);
+            if (closed)
+                box->close();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            QTRY_VERIFY_WITH_TIMEOUT(code.has_value(), 10000);
+            EXPECT_EQ(*code, AlertFirstButtonReturn + each.expectedIndex);
+            // The box deletes itself on close.
+            QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<QMessageBox*>(), 10000);
+        }
+    }
 }

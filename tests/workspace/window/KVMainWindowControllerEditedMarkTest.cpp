@@ -18,6 +18,22 @@ using korvane::testing::ProjectWindow;
 
 namespace {
 
+// The window title as the window manager shows it.
+QString shownWindowTitle(KVMainWindowController* controller) {
+    const QWidget* window = controller->window();
+    return window->windowTitle().replace(QStringLiteral("[*]"),
+                                         window->isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+// The title the strip draws for the tab at `index`.
+QString shownTabTitle(KVMainWindowController* controller, std::uint64_t index) {
+    WTTabsListViewController* strip = controller->tabsListViewController();
+    auto* item = strip && strip->listView()
+                     ? qobject_cast<WTTabListItem*>(strip->listView()->itemAtIndex(index))
+                     : nullptr;
+    return item ? item->shownTitle() : QStringLiteral("<no tab>");
+}
+
 class EditedMark : public ::testing::Test {
 protected:
     ProjectWindow project{{{QStringLiteral("main.py"), "m = 1\n"}, {QStringLiteral("lib.py"), "l = 2\n"}},
@@ -25,20 +41,8 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(project.open()); }
 
-    // The window title as the window manager shows it.
-    QString shownTitle() const {
-        const QWidget* window = project.controller->window();
-        return window->windowTitle().replace(QStringLiteral("[*]"),
-                                             window->isWindowModified() ? QStringLiteral("*") : QString());
-    }
-    // The title the strip draws for the tab at `index`.
-    QString tabTitle(std::uint64_t index) const {
-        WTTabsListViewController* strip = project.controller->tabsListViewController();
-        auto* item = strip && strip->listView()
-                         ? qobject_cast<WTTabListItem*>(strip->listView()->itemAtIndex(index))
-                         : nullptr;
-        return item ? item->shownTitle() : QStringLiteral("<no tab>");
-    }
+    QString shownTitle() const { return shownWindowTitle(project.controller); }
+    QString tabTitle(std::uint64_t index) const { return shownTabTitle(project.controller, index); }
     LXTextView* mainView() const { return project.editorAt(0)->textView(); }
     // Keys as the user presses them, each in a turn of its own (an undo step each).
     void type(const QString& text) {
@@ -154,4 +158,55 @@ TEST_F(EditedMark, TheMarkNamesOnlyATabWhoseOwnTextDiffersFromItsFile) {
     expectEdited(false);
     clickGutterLine(0, 1);
     expectEdited(false);
+}
+
+// Files of one name in different folders: their tabs and the window title say which folder each
+// is in, with as many of its last folders as tell it from the others; the tab of a file whose
+// name no other tab shares stays its name alone, and so does one left alone by a close.
+TEST(TabTitles, TabsOfFilesOfOneNameSayTheirFolders) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("pkg1/util.py"), "1\n"},
+                           {QStringLiteral("pkg2/util.py"), "2\n"},
+                           {QStringLiteral("a/x/util.py"), "3\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const std::uint64_t one =
+        korvane::testing::addTab(window, project.sourcePath(QStringLiteral("pkg1/util.py")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTabTitle(window, one), QStringLiteral("util.py"));
+    const std::uint64_t two =
+        korvane::testing::addTab(window, project.sourcePath(QStringLiteral("pkg2/util.py")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTabTitle(window, 0), QStringLiteral("main.py"));
+    EXPECT_EQ(shownTabTitle(window, one), QStringLiteral("util.py — pkg1"));
+    EXPECT_EQ(shownTabTitle(window, two), QStringLiteral("util.py — pkg2"));
+    EXPECT_EQ(shownWindowTitle(window), QStringLiteral("Project.korvane — util.py — pkg2"));
+    // The saved tab keeps the file's name.
+    EXPECT_EQ(window->tabModelAtIndex(two)->title(), QStringLiteral("util.py"));
+
+    // Two tabs of one file are one file: nothing to tell apart.
+    const std::uint64_t again =
+        korvane::testing::addTab(window, project.sourcePath(QStringLiteral("pkg2/util.py")));
+    EXPECT_EQ(shownTabTitle(window, again), QStringLiteral("util.py — pkg2"));
+    const std::uint64_t deep =
+        korvane::testing::addTab(window, project.sourcePath(QStringLiteral("a/x/util.py")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTabTitle(window, deep), QStringLiteral("util.py — x"));
+
+    // Edited: the mark stands before the title as before.
+    window->setSelectedTabIndex(one);
+    korvane::testing::typeAtEnd(project.editorAt(one), QStringLiteral("#\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownTabTitle(window, one), QStringLiteral("*util.py — pkg1"));
+    EXPECT_EQ(shownWindowTitle(window), QStringLiteral("Project.korvane — util.py — pkg1*"));
+
+    // Left alone, a tab is its name again.
+    for (std::uint64_t index = window->numberOfTabs(); index-- > 0;) {
+        if (index != 0 && index != one)
+            window->removeTabModelAtIndex(index);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->numberOfTabs(), 2u);
+    EXPECT_EQ(shownTabTitle(window, 1), QStringLiteral("*util.py"));
+    EXPECT_EQ(shownWindowTitle(window), QStringLiteral("Project.korvane — util.py*"));
 }

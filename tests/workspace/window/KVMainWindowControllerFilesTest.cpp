@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -389,6 +391,9 @@ TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNever
     ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
     QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
     EXPECT_TRUE(presenter->alerts.back().alert.messageText.contains(QStringLiteral("main.py")));
+    // Which of the files of that name (another folder may hold one): its place is said too.
+    EXPECT_TRUE(presenter->alerts.back().alert.informativeText.startsWith(path))
+        << presenter->alerts.back().alert.informativeText.toStdString();
     QCoreApplication::processEvents();
     EXPECT_EQ(textOf(editor), QStringLiteral("first = 10\nsecond = 20\nthird = 30\nmine = 1\n"));
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
@@ -404,6 +409,146 @@ TEST(ProjectWindowFiles, AFileChangedByAnotherProgramIsReloadedOrAskedAboutNever
     EXPECT_FALSE(window->isFileDirtyAtPath(path));
     window->saveAllDirtyFiles();
     EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 2\n"));
+}
+
+// The question about a file changed by another program, answered with Escape or its close
+// button as a user who wants it gone does: the text typed here stays, unsaved, and saving
+// writes it (Escape pressed Reload, which dropped it).
+TEST(ProjectWindowFiles, EscapingTheQuestionAboutAChangedFileKeepsTheUnsavedText) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "closed");
+        ProjectWindow project({{QStringLiteral("main.py"), "first = 1\n"}});
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("main.py"));
+        LXViewController* editor = window->selectedSourceViewController();
+        ASSERT_TRUE(editor);
+        typeAtEnd(editor, QStringLiteral("mine = 1\n"));
+        ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((box = window->window()->findChild<QMessageBox*>()) && box->isVisible(),
+                                 kWait);
+        EXPECT_TRUE(box->text().contains(QStringLiteral("main.py")));
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->window()->findChild<QMessageBox*>(), kWait);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(textOf(editor), QStringLiteral("first = 1\nmine = 1\n"));
+        EXPECT_TRUE(window->isFileDirtyAtPath(path));
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("first = 1\nmine = 1\n"));
+    }
+}
+
+// A file another program writes without pause (a log, a line every few milliseconds): its tab
+// shows the new lines while the writes go on, instead of only once they stop.
+TEST(ProjectWindowFiles, AFileWrittenWithoutPauseIsShownWhileTheWritesGoOn) {
+    platform::ScopedRecordingPresenter presenter;
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("run.log"), "start\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("run.log"));
+    LXViewController* editor = project.editorAt(addTab(window, path));
+    ASSERT_TRUE(editor);
+    // Far more writes than the disk's settling takes, each well inside it.
+    constexpr int kWrites = 400;
+    int written = 0;
+    QTimer writer;
+    writer.setInterval(20);
+    QObject::connect(&writer, &QTimer::timeout, [&] {
+        QFile file(path);
+        if (written < kWrites && file.open(QIODevice::Append))
+            file.write("line " + QByteArray::number(++written) + '\n');
+        if (written == kWrites)
+            writer.stop();
+    });
+    writer.start();
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(editor).contains(QStringLiteral("line ")), kWait);
+    EXPECT_LT(written, kWrites) << "shown only once the writes stopped";
+    writer.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor).toUtf8(), ProjectWindow::readFile(path), kWait);
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
+    EXPECT_TRUE(presenter->alerts.empty());
+}
+
+// A file changed by another program while its window is minimised: the question waits for the
+// window to be shown again (asked over a window nobody sees, it was answered blind), a clean tab
+// beside it is read in meanwhile, and a save before the answer asks instead of writing over it.
+TEST(ProjectWindowFiles, AChangeWhileTheWindowIsMinimisedIsAskedAboutWhenItIsShownAgain) {
+    for (const bool saveFirst : {false, true}) {
+        SCOPED_TRACE(saveFirst ? "saved before shown" : "shown");
+        platform::ScopedRecordingPresenter presenter;
+        ProjectWindow project(
+            {{QStringLiteral("main.py"), "first = 1\n"}, {QStringLiteral("clean.py"), "c\n"}},
+            {QStringLiteral("main.py"), QStringLiteral("clean.py")}, 0);
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const QString path = project.sourcePath(QStringLiteral("main.py"));
+        LXViewController* editor = project.editorAt(0);
+        ASSERT_TRUE(editor);
+        typeAtEnd(editor, QStringLiteral("mine = 1\n"));
+        window->window()->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(window->window()->isMinimized(), kWait);
+
+        ASSERT_TRUE(ProjectWindow::writeFile(path, "theirs = 1\n"));
+        ASSERT_TRUE(ProjectWindow::writeFile(project.sourcePath(QStringLiteral("clean.py")), "c2\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(project.editorAt(1)), QStringLiteral("c2\n"), kWait);
+        EXPECT_TRUE(presenter->alerts.empty()) << "asked while minimised";
+        EXPECT_EQ(textOf(editor), QStringLiteral("first = 1\nmine = 1\n"));
+
+        presenter->answers.push_back(platform::AlertFirstButtonReturn); // Keep Changes
+        if (saveFirst) {
+            window->saveAllDirtyFiles();
+            EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("theirs = 1\n"));
+        } else {
+            window->window()->showNormal();
+            window->sourceFiles()->checkFilesOnDisk();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText,
+                  QStringLiteral("“main.py” was changed by another program."));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->isFileDirtyAtPath(path));
+        window->saveAllDirtyFiles();
+        EXPECT_EQ(ProjectWindow::readFile(path), QByteArray("first = 1\nmine = 1\n"));
+        EXPECT_EQ(presenter->alerts.size(), 1u);
+    }
+}
+
+// A clean tab's file rewritten by another program in bytes the window cannot read as text (an
+// encoding that must be asked for): the tab no longer shows the old text as the file's, so that
+// nothing typed there can be saved over the new bytes, and it asks for the encoding; chosen, the
+// tab shows the new text.
+TEST(ProjectWindowFiles, AFileRewrittenInAnEncodingToAskForShowsNoStaleTextToSaveOverIt) {
+    ProjectWindow project(
+        {{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("mod.py"), "name = 'cafe'\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    const QString path = project.sourcePath(QStringLiteral("mod.py"));
+    LXViewController* editor = project.editorAt(addTab(window, path));
+    ASSERT_TRUE(editor);
+    const QByteArray latin1("name = 'caf\xe9'\n");
+    ASSERT_TRUE(ProjectWindow::writeFile(path, latin1));
+    QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+    EXPECT_TRUE(editor->isTextUnavailable());
+    window->sourceFiles()->fileEncodingDialogControllerDidCancel(window->fileEncodingDialogController());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->fileEncodingDialogController(), kWait);
+    EXPECT_TRUE(editor->isTextUnavailable());
+    typeAtEnd(editor, QStringLiteral("typed = 1\n"));
+    window->saveAllDirtyFiles();
+    EXPECT_EQ(ProjectWindow::readFile(path), latin1);
+
+    // Asked again (a click in the tab), the encoding chosen shows the new text.
+    window->sourceFiles()->retryLoadingIntoEditor(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(window->fileEncodingDialogController(), kWait);
+    window->sourceFiles()->fileEncodingDialogControllerDidSelectStringEncoding(
+        window->fileEncodingDialogController(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(textOf(editor), QStringLiteral("name = 'café'\n"), kWait);
+    EXPECT_FALSE(editor->isTextUnavailable());
+    EXPECT_FALSE(window->isFileDirtyAtPath(path));
 }
 
 // Another program writes the file a moment before the user saves, before its watch has said

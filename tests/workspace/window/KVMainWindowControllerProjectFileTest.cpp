@@ -138,6 +138,47 @@ TEST(ProjectFileOnDisk, WithUnsavedChangesTheUserIsAskedBeforeAnyWrite) {
     }
 }
 
+// Changed while the project's window is minimised: the question waits for the window to be
+// shown again (over a minimised window it was answered blind), and a save meanwhile asks it
+// instead of writing over the other program's file.
+TEST(ProjectFileOnDisk, AChangeWhileTheWindowIsMinimisedIsAskedAboutWhenItIsShownAgain) {
+    for (const bool saveFirst : {false, true}) {
+        SCOPED_TRACE(saveFirst ? "saved before shown" : "shown");
+        platform::ScopedRecordingPresenter presenter;
+        ProjectWindow project;
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        KVDocument* document = project.document;
+        document->setBreakpointsEnabled(!document->breakpointsEnabled());
+        ASSERT_TRUE(document->isDocumentEdited());
+        window->window()->showMinimized();
+        QTRY_VERIFY_WITH_TIMEOUT(window->window()->isMinimized(), kWait);
+        ASSERT_TRUE(
+            sedInPlace(QStringLiteral("s|/main.py</string>|/theirs.py</string>|"), project.projectFilePath));
+        const QByteArray theirs = checksumOf(project.projectFilePath);
+        QTRY_VERIFY_WITH_TIMEOUT(document->isProjectFileChangeUnresolved(), kWait);
+        EXPECT_TRUE(presenter->alerts.empty())
+            << presenter->messageTexts().join(QLatin1Char('|')).toStdString();
+
+        presenter->answers.push_back(platform::AlertFirstButtonReturn); // Keep Changes
+        if (saveFirst) {
+            window->saveProjectAndSelectedFile();
+            EXPECT_EQ(checksumOf(project.projectFilePath), theirs);
+        } else {
+            window->window()->showNormal();
+            document->checkProjectFileOnDisk();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!presenter->alerts.empty(), kWait);
+        EXPECT_EQ(presenter->alerts.front().alert.messageText,
+                  QStringLiteral("The project file “Project.korvane” was changed by another program."));
+        QTRY_VERIFY_WITH_TIMEOUT(!document->isProjectFileChangeUnresolved(), kWait);
+        EXPECT_EQ(checksumOf(project.projectFilePath), theirs);
+        window->saveProjectAndSelectedFile();
+        EXPECT_FALSE(ProjectWindow::readFile(project.projectFilePath).contains("/theirs.py</string>"));
+        EXPECT_FALSE(document->isDocumentEdited());
+    }
+}
+
 // A project file deleted, or changed into one that cannot be read, is said once; the window's
 // keeping of its tab list writes nothing over it; closing asks; the user's Save writes it.
 TEST(ProjectFileOnDisk, ADeletedOrUnreadableProjectFileIsSaidAndWrittenOnlyBySaving) {
