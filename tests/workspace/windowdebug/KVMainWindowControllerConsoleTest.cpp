@@ -295,3 +295,41 @@ TEST_F(ConsoleRoads, StopAnswersWhileOutputWithoutALineEndStreams) {
     EXPECT_TRUE(
         consoleText().startsWith(QString(KVShellViewController::longestRow, QLatin1Char('y')) + "\n"));
 }
+
+TEST_F(ConsoleRoads, OutputWhileTheUserTypesAnInputLineLeavesTheTypedLineWhole) {
+    // Another thread of the script prints once the test has typed half a line.
+    const QString flag = m_dir.filePath(QStringLiteral("go"));
+    writeSource("main.py", "import os, threading, time\n"
+                           "def chatter():\n"
+                           "    while not os.path.exists(" +
+                               QByteArray("'") + flag.toUtf8() +
+                               "'):\n"
+                               "        time.sleep(0.01)\n"
+                               "    for i in range(3):\n"
+                               "        print('tick', i, flush=True)\n"
+                               "threading.Thread(target=chatter, daemon=True).start()\n"
+                               "print('got[' + input('type: ') + ']')\n");
+    openProject();
+    m_window->runCoordinator()->run();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("type: "), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Running…"), kWait);
+    LXTextView* view = console()->textView();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("hello wor"));
+    // The caret stands inside what was typed when the output comes.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view, Qt::Key_Left);
+    QFile go(flag);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("tick 2\n"), kWait);
+    // The typed line is whole after the output, and typing goes on where the caret was.
+    EXPECT_TRUE(consoleText().endsWith("tick 2\nhello wor")) << qPrintable(consoleText());
+    QTest::keyClicks(view, QStringLiteral("big "));
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClicks(view, QStringLiteral("ld"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(consoleText(),
+              "type: tick 0\ntick 1\ntick 2\nhello big world\ngot[hello big world]\nExit status: 0");
+}
