@@ -15,6 +15,8 @@
 #include "model/project/KVTarget.h"
 #include "workspace/window/KVRunCoordinator.h"
 
+#include <QFileInfo>
+
 // --- The run's state ---
 
 bool KVMainWindowController::canStop() const {
@@ -96,7 +98,10 @@ void KVMainWindowController::clearSelectedShell() {
 
 void KVMainWindowController::showStopInEditor(const QString& file, quint64 lineNumber) {
     WTTabModel* selected = selectedTabModel();
-    if (!selected || selected->type() != KVTabModelTypeSourceCodeFile)
+    // A file the run removed from the disk is shown in its tab, which keeps its text.
+    const bool gone = file.startsWith(QLatin1Char('/')) && !QFileInfo::exists(file);
+    if (!selected || selected->type() != KVTabModelTypeSourceCodeFile ||
+        (gone && m_sourceFiles->hasTabOfFile(file)))
         selectTabWithPath(file);
     navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
         KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber), false, true);
