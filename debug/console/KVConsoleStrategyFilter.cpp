@@ -321,8 +321,16 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
 
     if (!text.isEmpty()) {
         const QString console = partner.currentConsoleStringForConsoleStrategy(this);
-        if (fromDebugger && console.endsWith(QLatin1Char('\n')))
+        if (isExitStatusLine(message)) {
+            // The runner's last line ends the transcript on a line of its own: after output that
+            // did not end its line a line end goes first, and none goes at the top of an empty
+            // console or after the line.
+            const bool lineBegun =
+                console.isEmpty() || console.endsWith(QLatin1Char('\n')) || m_consoleBuffer;
+            text = (lineBegun ? QString() : QStringLiteral("\n")) + trimmedOfNewlines(text);
+        } else if (fromDebugger && console.endsWith(QLatin1Char('\n'))) {
             text = trimmedOfNewlines(text);
+        }
         if (onlyBlanksAndTabs(text)) {
             text = QString();
         } else if (onlyNewlines(text)) {

@@ -333,3 +333,36 @@ TEST_F(ConsoleRoads, OutputWhileTheUserTypesAnInputLineLeavesTheTypedLineWhole) 
     EXPECT_EQ(consoleText(),
               "type: tick 0\ntick 1\ntick 2\nhello big world\ngot[hello big world]\nExit status: 0");
 }
+
+// The exit-status line is the transcript's last line, on a line of its own, whatever the
+// script's output ended with; before, a run that printed nothing began with a blank line, and
+// after output without a line end the caret waited on an empty line below the status.
+TEST_F(ConsoleRoads, TheExitStatusLineEndsTheTranscriptOnALineOfItsOwn) {
+    struct Case {
+        const char* script;
+        bool stop; // ended by Stop once its output shows
+        const char* transcript;
+    };
+    const Case cases[] = {
+        {"import sys\nsys.stdout.write('no line end')\n", false, "no line end\nExit status: 0"},
+        {"x = 1\n", false, "Exit status: 0"},
+        {"print('done')\n", false, "done\nExit status: 0"},
+        {"import sys, time\nsys.stdout.write('working... ')\nsys.stdout.flush()\ntime.sleep(1000)\n", true,
+         "working... \nExit status: -9 (Killed)"},
+        {"raise SystemExit(4)\n", false, "Exit status: 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeSource("main.py", c.script);
+        if (!m_window)
+            openProject();
+        m_window->runCoordinator()->run();
+        if (c.stop) {
+            QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("working"), kWait);
+            m_window->runCoordinator()->stop();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Exit status"), kWait);
+        EXPECT_EQ(consoleText(), QString::fromUtf8(c.transcript));
+    }
+}
