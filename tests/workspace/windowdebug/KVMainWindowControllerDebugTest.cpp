@@ -98,7 +98,10 @@ TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails) {
     QStringList seen;
     for (const QList<QVariant>& change : statuses)
         seen << change.first().toString();
-    EXPECT_EQ(seen.mid(seen.size() - 2), (QStringList{QStringLiteral("Paused…"), QStringLiteral("Failed.")}));
+    // Nothing paused: the status goes from running to the failure.
+    EXPECT_EQ(seen.mid(seen.size() - 2),
+              (QStringList{QStringLiteral("Running…"), QStringLiteral("Failed.")}));
+    EXPECT_FALSE(seen.contains(QStringLiteral("Paused…")));
     // The program's output and its traceback are printed, and the exit status after them.
     EXPECT_TRUE(consoleText().contains(QStringLiteral("before"))) << qPrintable(consoleText());
     EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());

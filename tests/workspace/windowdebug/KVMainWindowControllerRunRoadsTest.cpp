@@ -376,3 +376,31 @@ TEST_F(RunRoads, AFailureInAScriptRemovedWhileItRanIsShownInItsTab) {
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
     }
 }
+
+// A plain run that prints a traceback it caught and goes on is marked at the traceback's line
+// while the status says that it runs; before, the status said "Paused…" until the script ended.
+TEST_F(RunRoads, ACaughtTracebackInAPlainRunLeavesTheStatusRunning) {
+    const QString flag = m_dir.filePath(QStringLiteral("go"));
+    writeSource("main.py", "import os, time, traceback\n"
+                           "try:\n"
+                           "    1 / 0\n"
+                           "except ZeroDivisionError:\n"
+                           "    traceback.print_exc()\n"
+                           "print('going on', flush=True)\n"
+                           "while not os.path.exists('" +
+                               flag.toUtf8() +
+                               "'):\n"
+                               "    time.sleep(0.01)\n"
+                               "print('done')\n");
+    openProject();
+    m_window->runCoordinator()->run();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("going on") && markedLine() == 3u, kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Running…"));
+    EXPECT_TRUE(m_window->canStop());
+    QFile go(flag);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running."));
+    EXPECT_TRUE(consoleText().endsWith("done\nExit status: 0")) << qPrintable(consoleText());
+}
