@@ -305,10 +305,14 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
         partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, file, lineNumber, postMortem);
         if (postMortem)
             text.remove(restartNotice);
-    } else if (const auto clause = findTraceback(message)) {
+    } else if (auto clause = findTraceback(message)) {
         // The whole piece is printed: the program's output before the traceback is part of it.
         text = message;
-        if (clause->file.startsWith(sourceDir)) {
+        // A traceback that ends in a library is shown at its last frame in the project, as a
+        // post-mortem there is.
+        if (!clause->file.startsWith(sourceDir))
+            clause = findTracebackInProject(QStringView(message), sourceDir);
+        if (clause) {
             const bool postMortem = text.contains(postMortemNotice);
             partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, clause->file, clause->lineNumber,
                                                                       postMortem);
