@@ -204,9 +204,12 @@ void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier
         LXTextView* view = textView();
         if (!view)
             return;
-        QTextCursor cursor = view->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        view->setTextCursor(cursor);
+        // The caret goes to where typing begins, unless it is in what the user types there.
+        if (!mayEditAtSelection()) {
+            QTextCursor cursor = view->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            view->setTextCursor(cursor);
+        }
         auto* zrView = qobject_cast<ZRView*>(this->view());
         if (zrView && zrView->hostWindow())
             view->setFocus();

@@ -14,6 +14,7 @@
 #include "tests/harness/MainQueueTurns.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,6 +255,38 @@ TEST_F(ReplTest, ReturnWhileACommandRunsNeitherRepeatsItNorJoinsTheNextToIt) {
     EXPECT_FALSE(transcript().contains(QLatin1String("2+2"))) << transcript().toStdString();
     EXPECT_TRUE(transcript().contains(QLatin1String(
         ">>> import time; time.sleep(0.3); print('slept')\nslept\n>>> print('done')\ndone\n>>> ")))
+        << transcript().toStdString();
+}
+
+// What is typed while a command prints stays whole after its output and, once the prompt
+// comes, is the next command there, with the caret where the user left it in the text; before,
+// the caret went to the end of the line at every output.
+TEST_F(ReplTest, TextTypedWhileACommandPrintsBecomesTheNextCommandWithItsCaret) {
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    KVShellTextView* text = repl->shellTextView();
+    const QString flag = folder.filePath(QStringLiteral("go"));
+    type(QStringLiteral("import os, time; print('t 0', flush=True); "
+                        "exec('while not os.path.exists(%1): time.sleep(0.01)'); print('t 1')")
+             .arg(QStringLiteral("\"%1\"").arg(flag)));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("\nt 0\n")), 10000)
+        << transcript().toStdString();
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("x = 12"));
+    QTest::keyClick(text, Qt::Key_Left);
+    QFile go(flag);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("t 0\nt 1\n>>> x = 12")), 10000)
+        << transcript().toStdString();
+    // The interpreter's own move of the caret after its output has had its turn.
+    waitPastMainQueueJobsDueWithin(0.1);
+    QTest::keyClicks(text, QStringLiteral("3"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("t 1\n>>> x = 132\n>>> ")), 10000)
+        << transcript().toStdString();
+    type(QStringLiteral("x + 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> x + 1\n133\n>>> ")), 10000)
         << transcript().toStdString();
 }
 
