@@ -305,10 +305,14 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
         partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, file, lineNumber, postMortem);
         if (postMortem)
             text.remove(restartNotice);
-    } else if (const auto clause = findTraceback(message)) {
+    } else if (auto clause = findTraceback(message)) {
         // The whole piece is printed: the program's output before the traceback is part of it.
         text = message;
-        if (clause->file.startsWith(sourceDir)) {
+        // A traceback that ends in a library is shown at its last frame in the project, as a
+        // post-mortem there is.
+        if (!clause->file.startsWith(sourceDir))
+            clause = findTracebackInProject(QStringView(message), sourceDir);
+        if (clause) {
             const bool postMortem = text.contains(postMortemNotice);
             partner.consoleStrategyDidBreakInFileLineNumberPostMortem(this, clause->file, clause->lineNumber,
                                                                       postMortem);
@@ -321,8 +325,16 @@ void KVConsoleStrategyFilter::handleMessagefromStdoutWithPartner(const QString& 
 
     if (!text.isEmpty()) {
         const QString console = partner.currentConsoleStringForConsoleStrategy(this);
-        if (fromDebugger && console.endsWith(QLatin1Char('\n')))
+        if (isExitStatusLine(message)) {
+            // The runner's last line ends the transcript on a line of its own: after output that
+            // did not end its line a line end goes first, and none goes at the top of an empty
+            // console or after the line.
+            const bool lineBegun =
+                console.isEmpty() || console.endsWith(QLatin1Char('\n')) || m_consoleBuffer;
+            text = (lineBegun ? QString() : QStringLiteral("\n")) + trimmedOfNewlines(text);
+        } else if (fromDebugger && console.endsWith(QLatin1Char('\n'))) {
             text = trimmedOfNewlines(text);
+        }
         if (onlyBlanksAndTabs(text)) {
             text = QString();
         } else if (onlyNewlines(text)) {

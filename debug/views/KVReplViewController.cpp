@@ -68,13 +68,24 @@ void KVReplViewController::startRunner() {
 void KVReplViewController::interpreterDidEnd() {
     if (m_ended)
         return;
+    // What was typed and not sent to the interpreter that ended is typed again at the fresh
+    // prompt, as the command that starts the next one.
+    QString typed;
+    if (const std::optional<std::uint64_t> start = inputStartWhateverTheSelection(); start && textView()) {
+        QTextCursor cursor(textView()->document());
+        cursor.setPosition(int(*start));
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        typed = cursor.selectedText();
+        if (!typed.isEmpty())
+            editAsOutput([&cursor] { cursor.removeSelectedText(); });
+    }
     m_ended = true;
     m_pendingCommand.reset();
     m_pastedLines.clear();
     // Its exit-status line has been shown; a prompt line takes the next command.
     const QStringList all = prompts();
     if (!all.isEmpty())
-        append(all.first() + QLatin1Char(' '));
+        append(all.first() + QLatin1Char(' ') + typed);
 }
 
 void KVReplViewController::startNewInterpreterFor(const QString& command) {
@@ -112,6 +123,11 @@ void KVReplViewController::run() {
 
 void KVReplViewController::append(const QString& string) {
     QString s = string;
+    // Nothing goes above the first line: an exit-status line in an empty transcript starts it.
+    if (const LXTextView* view = textView(); view && view->document()->isEmpty()) {
+        while (!s.isEmpty() && (s.front() == u'\n' || s.front() == u'\r'))
+            s.remove(0, 1);
+    }
     if (const QString* last = history().current()) {
         const QString echo = *last + QStringLiteral("\r\n... ");
         if (!last->isEmpty() && s.startsWith(echo))
@@ -204,9 +220,12 @@ void KVReplViewController::codeRunnerMessageFromStdout(const QString& identifier
         LXTextView* view = textView();
         if (!view)
             return;
-        QTextCursor cursor = view->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        view->setTextCursor(cursor);
+        // The caret goes to where typing begins, unless it is in what the user types there.
+        if (!mayEditAtSelection()) {
+            QTextCursor cursor = view->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            view->setTextCursor(cursor);
+        }
         auto* zrView = qobject_cast<ZRView*>(this->view());
         if (zrView && zrView->hostWindow())
             view->setFocus();

@@ -105,12 +105,16 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
     // The document keeps lines apart by blocks: a terminal's CR LF is one line break.
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QTextDocument* document = m_textView->document();
+    // The output goes in at the end, or before the input the user is typing on the last line.
+    const std::uint64_t insertionPoint = outputInsertionPoint();
+    const bool beforeTyping = insertionPoint < std::uint64_t(std::max(0, document->characterCount() - 1));
     // A carriage return the last output left pending applies while nothing else changed the
     // last line since.
     const QTextBlock lastBlock = document->lastBlock();
+    const qsizetype lastOutputLength = qsizetype(insertionPoint) - lastBlock.position();
     std::optional<qsizetype> column;
     if (m_outputColumn && m_outputColumn->revision == document->revision() &&
-        m_outputColumn->column <= lastBlock.length() - 1)
+        m_outputColumn->column <= lastOutputLength)
         column = m_outputColumn->column;
     m_outputColumn.reset();
     // Output only adds at the end: the lines before the one it starts on keep their styles,
@@ -122,17 +126,17 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
                 ? LXCharFormatForStyle(m_highlighter->defaultAttributesForGrammarNamed(m_grammarName))
                 : QTextCharFormat();
         QTextCursor cursor(document);
-        cursor.movePosition(QTextCursor::End);
+        cursor.setPosition(int(insertionPoint));
         std::vector<bool> rowBreaks;
         if (!s.contains(u'\r') && !column) {
-            const QString rows = wrappedRows(s, lastBlock.length() - 1, longestRow, &rowBreaks);
+            const QString rows = wrappedRows(s, lastOutputLength, longestRow, &rowBreaks);
             editAsOutput([&] { cursor.insertText(rows, format); });
         } else {
             // The last line and what follows it, each line written as a terminal writes it.
-            qsizetype at = column.value_or(lastBlock.length() - 1);
+            qsizetype at = column.value_or(lastOutputLength);
             QString text;
             qsizetype from = 0;
-            QString line = lastBlock.text();
+            QString line = lastBlock.text().left(lastOutputLength);
             for (;;) {
                 const qsizetype lf = s.indexOf(u'\n', from);
                 const QStringView segment = QStringView(s).mid(from, lf < 0 ? s.size() - from : lf - from);
@@ -154,6 +158,9 @@ void KVShellViewController::appendText(const QString& string, bool programOutput
             if (at < line.size() && (rowBreaks.empty() || !rowBreaks.back()))
                 m_outputColumn = OutputColumn{document->revision(), at};
         }
+        // The input being typed follows the output: typing still begins after it.
+        if (beforeTyping)
+            m_outputEnd = std::uint64_t(cursor.position());
         markRowBreaks(rowBreaks);
     }
     // Output, and whatever was typed before it, cannot be undone.

@@ -153,12 +153,22 @@ void KVShellViewController::editAsOutput(const std::function<void()>& edit) {
 QChar KVShellViewController::lastCharacter() const {
     if (!m_textView)
         return QChar();
-    const QTextDocument* document = m_textView->document();
-    const int count = document->characterCount();
-    if (count <= 1)
+    const std::uint64_t end = outputInsertionPoint();
+    if (end == 0)
         return QChar();
-    const QChar c = document->characterAt(count - 2);
+    const QChar c = m_textView->document()->characterAt(int(end - 1));
     return c == QChar::ParagraphSeparator ? QChar(u'\n') : c;
+}
+
+std::uint64_t KVShellViewController::outputInsertionPoint() const {
+    if (!m_textView)
+        return 0;
+    const auto end = std::uint64_t(std::max(0, m_textView->document()->characterCount() - 1));
+    // A line the user is typing as a program's input (no prompt before it) stays whole after
+    // the output that comes meanwhile, as a terminal's line editing keeps it: the output goes
+    // in where the last output ended.
+    const std::optional<LastLineInput> line = lastLineInput();
+    return line && !line->afterMark && line->start < end ? line->start : end;
 }
 
 QList<LXBackgroundRun> KVShellViewController::backgroundRunsInRange(platform::Range range) const {
@@ -581,8 +591,10 @@ bool KVShellViewController::textViewDoCommandBySelector(LXTextView* textView, co
             clearHistoryIndex();
             if (!afterMark) {
                 // Typed after the program's output: the line ends there, as on a terminal,
-                // an empty one too (appended as it is: `append` folds line ends).
+                // an empty one too (appended as it is: `append` folds line ends). The typed
+                // text is the transcript's now, so the line end follows it.
                 caretToEnd();
+                m_outputEnd = std::uint64_t(std::max(0, textView->document()->characterCount() - 1));
                 appendText(QStringLiteral("\n"), false);
             } else {
                 m_sentLineStart = lastStart;

@@ -175,8 +175,11 @@ protected:
 
 private:
     QString lastLineText(std::uint64_t* start) const;
-    // The text's last character, with a line break as "\n"; null for an empty text.
+    // The last character of the output, with a line break as "\n"; null for none.
     QChar lastCharacter() const;
+    // Where output goes in: the text's end, or, while the user types a program's input after
+    // its last output, the start of what is typed.
+    std::uint64_t outputInsertionPoint() const;
     bool hasPromptMark() const;
     // The input beginning at `start` without the closers that typing put in and the caret has
     // not passed, taken out of the transcript as well: the line shows what is sent.

@@ -9,6 +9,7 @@
 #include "debug/views/KVConsoleViewController.h"
 #include "debug/views/KVReplViewController.h"
 #include "debug/views/KVShellViewController.h"
+#include "editor/viewcontroller/LXViewController.h"
 #include "model/document/KVDocument.h"
 #include "model/project/KVRunAction.h"
 #include "model/project/KVScheme.h"
@@ -94,15 +95,27 @@ void KVMainWindowController::clearSelectedShell() {
     }
 }
 
-void KVMainWindowController::showStopInEditor(const QString& file, quint64 lineNumber) {
+void KVMainWindowController::selectTabForRunLocation(const QString& file) {
     WTTabModel* selected = selectedTabModel();
-    if (!selected || selected->type() != KVTabModelTypeSourceCodeFile)
-        selectTabWithPath(file);
+    const bool sourceSelected = selected && selected->type() == KVTabModelTypeSourceCodeFile;
+    if (sourceSelected && (absolutePathForTabModel(selected) == file || !m_sourceFiles->hasTabOfFile(file)))
+        return;
+    // The tab left keeps no mark of the debugger's line.
+    LXViewController* left = selectedSourceViewController();
+    selectTabWithPath(file);
+    if (left && left != selectedSourceViewController())
+        left->highlightLineNumber(0, false);
+}
+
+void KVMainWindowController::showStopInEditor(const QString& file, quint64 lineNumber) {
+    selectTabForRunLocation(file);
     navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
         KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber), false, true);
 }
 
 void KVMainWindowController::showFrameInEditor(const KVFileLocation& location) {
+    if (location.URLString().startsWith(QLatin1Char('/')))
+        selectTabForRunLocation(location.URLString());
     navigateToFileLocationInCurrentTab(location);
     showFindIndicatorForLineNumber(location.lineNumber());
 }

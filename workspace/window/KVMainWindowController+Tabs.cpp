@@ -559,8 +559,12 @@ void KVMainWindowController::navigateToFileLocationInCurrentTabAndSelectStoreInH
     const QString stored = !dir.isEmpty() && target.startsWith(dir) ? target.mid(dir.size()) : target;
 
     // A file that can't be found (gone, a link that leads nowhere or round in a loop) has no
-    // text to show: the alert says so, and the window stays as it was.
-    if (refuseMissingFile(target))
+    // text to show: the alert says so, and the window stays as it was. The selected tab's own
+    // file gone from the disk is still shown there, with the text the tab keeps (its going
+    // was said when it went).
+    const bool inSelectedTab = selectedSourceViewController() && selectedKVTabModel() &&
+                               absolutePathForTabModel(selectedKVTabModel()) == target;
+    if (!inSelectedTab && refuseMissingFile(target))
         return;
 
     // Without an editor in the selected tab (no tab, settings, an interpreter or a web page), the

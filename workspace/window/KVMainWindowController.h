@@ -543,6 +543,10 @@ private:
     // ---- Run and debug (KVMainWindowController+Debug.cpp) ----
     // Tells the observers of the run's flags what changed with the run's state.
     void runStateDidChange();
+    // Before a stop or a frame of the run is shown: the tab that shows its file (an absolute
+    // path) is selected when one does, one whose file the run removed from the disk too, as
+    // is one when no source tab is selected; otherwise the selected tab goes to the file.
+    void selectTabForRunLocation(const QString& file);
     std::unique_ptr<KVRunCoordinator> m_runCoordinator;
     bool m_lastCanRun = true;
     bool m_lastCanStop = false;

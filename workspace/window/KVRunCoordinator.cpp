@@ -644,7 +644,10 @@ void KVRunCoordinator::showStopInEditor(const Stop& stop) {
     // Up and Down only move among the frames of the traceback.
     m_postMortem = m_postMortem || stop.postMortem;
     m_pausedStatus = m_postMortem ? tr("Post Mortem Debugging…") : tr("Paused…");
-    m_host.setStatusText(m_pausedStatus);
+    // Without the debugger nothing pauses: a traceback the program prints and goes on from
+    // (one it caught) is marked while the status still says that it runs.
+    if (m_underDebugger)
+        m_host.setStatusText(m_pausedStatus);
     const QString sourceDir = m_host.sourceDirPath();
     const bool inProject = !sourceDir.isEmpty() && stop.file.startsWith(sourceDir);
     if (!inProject && !stop.postMortem) {

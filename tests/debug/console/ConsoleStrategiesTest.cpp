@@ -130,10 +130,11 @@ TEST(KVConsoleStrategyFilter, RealPdbPieces) {
          "",
          {{src + "crash.py", 4, false}},
          realPiece("traceback_through_project_without_debugger")},
+        // Shown at the project's last frame, as a post-mortem there is.
         {"traceback through the standard library without the debugger",
          realPiece("traceback_through_stdlib_without_debugger"),
          "",
-         {},
+         {{src + "lib_crash.py", 6, false}},
          realPiece("traceback_through_stdlib_without_debugger")},
         // A stop in a library is reported too, so the window shows the debugger's prompt there.
         {"stop inside the json library",
@@ -233,6 +234,22 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces) {
          {{src + "main.py", 3, false}},
          "line 1\nline 2\nTraceback (most recent call last):\n  File '/p/src/main.py', line 3, in "
          "<module>\nKeyError\n"},
+        {"a traceback ending in a library is shown at its last frame in the project",
+         "Traceback (most recent call last):\n  File \"/p/src/main.py\", line 4, in <module>\n    load('{')\n"
+         "  File \"/p/src/main.py\", line 3, in load\n    return json.loads(t)\n"
+         "  File \"/usr/lib/python3.11/json/decoder.py\", line 353, in raw_decode\n    obj, end = x\n"
+         "json.decoder.JSONDecodeError: bad\n",
+         "",
+         {{src + "main.py", 3, false}},
+         "Traceback (most recent call last):\n  File \"/p/src/main.py\", line 4, in <module>\n    load('{')\n"
+         "  File \"/p/src/main.py\", line 3, in load\n    return json.loads(t)\n"
+         "  File \"/usr/lib/python3.11/json/decoder.py\", line 353, in raw_decode\n    obj, end = x\n"
+         "json.decoder.JSONDecodeError: bad\n"},
+        {"a traceback of no project file shows no stop",
+         "Traceback (most recent call last):\n  File \"<string>\", line 1, in <module>\nZeroDivisionError\n",
+         "",
+         {},
+         "Traceback (most recent call last):\n  File \"<string>\", line 1, in <module>\nZeroDivisionError\n"},
         {"value and prompt", "3\r\n(Pdb) ", "", {}, "3\r\n(Pdb) "},
         // The runner's last line follows the output without a blank line, a signal's name too.
         {"the exit-status line", "\nExit status: 3\n", "out\n", {}, "Exit status: 3"},
@@ -241,6 +258,16 @@ TEST(KVConsoleStrategyFilter, SyntheticPieces) {
          "out\n",
          {},
          "Exit status: -11 (Segmentation fault)"},
+        {"the exit-status line after output without a line end",
+         "\nExit status: -9 (Killed)\n",
+         "working... ",
+         {},
+         "\nExit status: -9 (Killed)"},
+        {"the exit-status line of a run that printed nothing",
+         "\nExit status: 0\n",
+         "",
+         {},
+         "Exit status: 0"},
         {"exactly >", ">", "", {}, ""},
         {"blanks only", "  \t ", "", {}, ""},
         {"the debugger repeating the console's end",

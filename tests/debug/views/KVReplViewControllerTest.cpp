@@ -14,6 +14,7 @@
 #include "tests/harness/MainQueueTurns.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,6 +258,38 @@ TEST_F(ReplTest, ReturnWhileACommandRunsNeitherRepeatsItNorJoinsTheNextToIt) {
         << transcript().toStdString();
 }
 
+// What is typed while a command prints stays whole after its output and, once the prompt
+// comes, is the next command there, with the caret where the user left it in the text; before,
+// the caret went to the end of the line at every output.
+TEST_F(ReplTest, TextTypedWhileACommandPrintsBecomesTheNextCommandWithItsCaret) {
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    KVShellTextView* text = repl->shellTextView();
+    const QString flag = folder.filePath(QStringLiteral("go"));
+    type(QStringLiteral("import os, time; print('t 0', flush=True); "
+                        "exec('while not os.path.exists(%1): time.sleep(0.01)'); print('t 1')")
+             .arg(QStringLiteral("\"%1\"").arg(flag)));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("\nt 0\n")), 10000)
+        << transcript().toStdString();
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("x = 12"));
+    QTest::keyClick(text, Qt::Key_Left);
+    QFile go(flag);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("t 0\nt 1\n>>> x = 12")), 10000)
+        << transcript().toStdString();
+    // The interpreter's own move of the caret after its output has had its turn.
+    waitPastMainQueueJobsDueWithin(0.1);
+    QTest::keyClicks(text, QStringLiteral("3"));
+    QTest::keyClick(text, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("t 1\n>>> x = 132\n>>> ")), 10000)
+        << transcript().toStdString();
+    type(QStringLiteral("x + 1"));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> x + 1\n133\n>>> ")), 10000)
+        << transcript().toStdString();
+}
+
 TEST_F(ReplTest, AnInterpreterThatEndsLeavesItsExitStatusAndTheTranscript) {
     show();
     QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
@@ -266,10 +299,52 @@ TEST_F(ReplTest, AnInterpreterThatEndsLeavesItsExitStatusAndTheTranscript) {
     EXPECT_TRUE(transcript().contains(QLatin1String(">>> raise SystemExit(3)")));
 }
 
+// A line typed for an interpreter that ends before it is sent waits at the fresh prompt, and
+// Return there runs it in the new interpreter; before, the prompt came after the typed text
+// ("1+1>>> ") and the line was lost.
+TEST_F(ReplTest, ALineTypedWhenTheInterpreterEndsWaitsAtTheFreshPrompt) {
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(atPrimaryPrompt(), 10000);
+    KVShellTextView* text = repl->shellTextView();
+    const QString flag = folder.filePath(QStringLiteral("go"));
+    type(QStringLiteral("import os, time; print('waiting', flush=True); "
+                        "exec('while not os.path.exists(%1): time.sleep(0.01)'); os._exit(3)")
+             .arg(QStringLiteral("\"%1\"").arg(flag)));
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("\nwaiting\n")), 10000)
+        << transcript().toStdString();
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("6*7"));
+    QFile go(flag);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("waiting\nExit status: 3\n>>> 6*7")), 10000)
+        << transcript().toStdString();
+    QTest::keyClick(text, Qt::Key_End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String("\n42\n>>> ")), 10000)
+        << transcript().toStdString();
+}
+
 TEST_F(ReplTest, AnExecutableThatCannotStartIsReportedInTheTranscript) {
     owner.exePath = folder.filePath(QStringLiteral("no such python"));
     show();
     QTRY_VERIFY_WITH_TIMEOUT(transcript().contains(QLatin1String("Exit status:")), 10000);
+}
+
+// An interpreter that ends without a word starts the transcript with its exit status, not
+// with a blank line.
+TEST_F(ReplTest, AnInterpreterEndingSilentlyStartsTheTranscriptWithItsStatus) {
+    const QString silent = folder.filePath(QStringLiteral("silent-python"));
+    QFile script(silent);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec /usr/bin/python3 -c 'raise SystemExit(5)'\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    owner.exePath = silent;
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(transcript().endsWith(QLatin1String(">>> ")), 10000)
+        << transcript().toStdString();
+    EXPECT_EQ(transcript(), QStringLiteral("Exit status: 5\n>>> "));
 }
 
 TEST(ReplPath, QuotesAroundTheExecutableAreTrimmed) {

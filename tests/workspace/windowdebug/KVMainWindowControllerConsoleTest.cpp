@@ -295,3 +295,74 @@ TEST_F(ConsoleRoads, StopAnswersWhileOutputWithoutALineEndStreams) {
     EXPECT_TRUE(
         consoleText().startsWith(QString(KVShellViewController::longestRow, QLatin1Char('y')) + "\n"));
 }
+
+TEST_F(ConsoleRoads, OutputWhileTheUserTypesAnInputLineLeavesTheTypedLineWhole) {
+    // Another thread of the script prints once the test has typed half a line.
+    const QString flag = m_dir.filePath(QStringLiteral("go"));
+    writeSource("main.py", "import os, threading, time\n"
+                           "def chatter():\n"
+                           "    while not os.path.exists(" +
+                               QByteArray("'") + flag.toUtf8() +
+                               "'):\n"
+                               "        time.sleep(0.01)\n"
+                               "    for i in range(3):\n"
+                               "        print('tick', i, flush=True)\n"
+                               "threading.Thread(target=chatter, daemon=True).start()\n"
+                               "print('got[' + input('type: ') + ']')\n");
+    openProject();
+    m_window->runCoordinator()->run();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().endsWith("type: "), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Running…"), kWait);
+    LXTextView* view = console()->textView();
+    view->setFocus();
+    QTest::keyClicks(view, QStringLiteral("hello wor"));
+    // The caret stands inside what was typed when the output comes.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(view, Qt::Key_Left);
+    QFile go(flag);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("tick 2\n"), kWait);
+    // The typed line is whole after the output, and typing goes on where the caret was.
+    EXPECT_TRUE(consoleText().endsWith("tick 2\nhello wor")) << qPrintable(consoleText());
+    QTest::keyClicks(view, QStringLiteral("big "));
+    QTest::keyClick(view, Qt::Key_End);
+    QTest::keyClicks(view, QStringLiteral("ld"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(consoleText(),
+              "type: tick 0\ntick 1\ntick 2\nhello big world\ngot[hello big world]\nExit status: 0");
+}
+
+// The exit-status line is the transcript's last line, on a line of its own, whatever the
+// script's output ended with; before, a run that printed nothing began with a blank line, and
+// after output without a line end the caret waited on an empty line below the status.
+TEST_F(ConsoleRoads, TheExitStatusLineEndsTheTranscriptOnALineOfItsOwn) {
+    struct Case {
+        const char* script;
+        bool stop; // ended by Stop once its output shows
+        const char* transcript;
+    };
+    const Case cases[] = {
+        {"import sys\nsys.stdout.write('no line end')\n", false, "no line end\nExit status: 0"},
+        {"x = 1\n", false, "Exit status: 0"},
+        {"print('done')\n", false, "done\nExit status: 0"},
+        {"import sys, time\nsys.stdout.write('working... ')\nsys.stdout.flush()\ntime.sleep(1000)\n", true,
+         "working... \nExit status: -9 (Killed)"},
+        {"raise SystemExit(4)\n", false, "Exit status: 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeSource("main.py", c.script);
+        if (!m_window)
+            openProject();
+        m_window->runCoordinator()->run();
+        if (c.stop) {
+            QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("working"), kWait);
+            m_window->runCoordinator()->stop();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("Exit status"), kWait);
+        EXPECT_EQ(consoleText(), QString::fromUtf8(c.transcript));
+    }
+}

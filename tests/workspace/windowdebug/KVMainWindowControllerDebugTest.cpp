@@ -98,12 +98,37 @@ TEST_F(RunAndDebug, APlainRunEndingInATracebackShowsItsLineAndFails) {
     QStringList seen;
     for (const QList<QVariant>& change : statuses)
         seen << change.first().toString();
-    EXPECT_EQ(seen.mid(seen.size() - 2), (QStringList{QStringLiteral("Paused…"), QStringLiteral("Failed.")}));
+    // Nothing paused: the status goes from running to the failure.
+    EXPECT_EQ(seen.mid(seen.size() - 2),
+              (QStringList{QStringLiteral("Running…"), QStringLiteral("Failed.")}));
+    EXPECT_FALSE(seen.contains(QStringLiteral("Paused…")));
     // The program's output and its traceback are printed, and the exit status after them.
     EXPECT_TRUE(consoleText().contains(QStringLiteral("before"))) << qPrintable(consoleText());
     EXPECT_TRUE(consoleText().contains(QStringLiteral("ValueError: bad"))) << qPrintable(consoleText());
     EXPECT_TRUE(consoleText().contains(QStringLiteral("Exit status: 1"))) << qPrintable(consoleText());
     EXPECT_FALSE(m_window->stackTraceViewController()->debugInfo().has_value());
+}
+
+// A plain run failing inside a library (or in code of no file) is shown at the project's last
+// line in the traceback, as the debugger's post-mortem shows it; before, no line was marked.
+TEST_F(RunAndDebug, APlainRunFailingInALibraryShowsTheProjectsLastLine) {
+    struct Case {
+        const char* script;
+        quint64 line;
+    };
+    const Case cases[] = {
+        {"import json\ndef load(t):\n    return json.loads(t)\nload('{')\n", 3},
+        {"x = 1\nexec('1 / 0')\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeSource("main.py", c.script);
+        if (!m_window)
+            openProject();
+        m_window->runCoordinator()->run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
+        EXPECT_EQ(markedLine(), c.line);
+    }
 }
 
 TEST_F(RunAndDebug, AnUncaughtExceptionUnderTheDebuggerIsAPostMortemStop) {

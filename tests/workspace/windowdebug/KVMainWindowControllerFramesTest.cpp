@@ -147,3 +147,52 @@ TEST_F(FrameAgreement, AClickInTheStackListMovesTheMarkTheSelectionAndTheVariabl
     m_window->runCoordinator()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
 }
+
+// Stepping into a file another tab shows selects that tab, and stepping back out selects the
+// caller's tab again: each tab keeps its file and only the tab shown marks the debugger's line.
+// Before, the selected tab went to the other file, so two tabs showed it and the caller's tab
+// was gone.
+TEST_F(FrameAgreement, SteppingIntoAFileOpenInAnotherTabSelectsThatTab) {
+    writeSource("helper.py", "def f(a):\n    b = a * 2\n    return b\n");
+    writeSource("main.py", "import helper\nx = 1\ny = helper.f(x)\nprint(y)\n");
+    addBreakpoint(3);
+    openProject();
+    const QString main = sourceDir() + QStringLiteral("main.py");
+    const QString helper = sourceDir() + QStringLiteral("helper.py");
+    platform::Error error;
+    ASSERT_TRUE(m_window->addTabWithContentsOfURLString(helper, KVTabModelTypeSourceCodeFile, &error));
+    const auto tabPaths = [this] {
+        QStringList paths;
+        for (const WTTabModel* tab : m_window->tabModels())
+            paths << m_window->absolutePathForTabModel(tab);
+        return paths;
+    };
+    const auto markOfTab = [this](int index) {
+        const LXViewController* editor =
+            KVSourceTabsHost::sourceViewControllerOfTabModel(m_window->tabModels().value(index));
+        return editor && editor->gutterView() ? editor->gutterView()->highlightedLineNumber() : ~0ull;
+    };
+    ASSERT_EQ(tabPaths(), (QStringList{main, helper}));
+    m_window->setSelectedTabIndex(0);
+    m_window->runCoordinator()->run();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 3u && debuggerWaitsWithVariables(), kWait);
+
+    m_window->runCoordinator()->step();
+    QTRY_VERIFY_WITH_TIMEOUT(markedLine() == 1u && debuggerWaitsWithVariables(), kWait);
+    EXPECT_EQ(m_window->absolutePathForTabModel(m_window->selectedTabModel()), helper);
+    EXPECT_EQ(tabPaths(), (QStringList{main, helper}));
+    EXPECT_EQ(markOfTab(0), 0u);
+
+    // Out of the function and back in the caller's tab.
+    for (int steps = 0; steps < 10 && m_window->absolutePathForTabModel(m_window->selectedTabModel()) != main;
+         ++steps) {
+        m_window->runCoordinator()->next();
+        QTRY_VERIFY_WITH_TIMEOUT(debuggerWaitsWithVariables(), kWait);
+    }
+    EXPECT_EQ(m_window->absolutePathForTabModel(m_window->selectedTabModel()), main);
+    EXPECT_EQ(tabPaths(), (QStringList{main, helper}));
+    EXPECT_TRUE(markedLine() == 3u || markedLine() == 4u) << markedLine(); // the call's line, or the next
+    EXPECT_EQ(markOfTab(1), 0u);
+    m_window->runCoordinator()->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+}

@@ -343,3 +343,64 @@ TEST_F(RunRoads, ARunThatCannotSaveItsFilesDoesNotStart) {
     m_window->runCoordinator()->run();
     QTRY_COMPARE_WITH_TIMEOUT(consoleText(), QStringLiteral("old\nnew\nExit status: 0"), kWait);
 }
+
+// A script that removes its own file and then fails is shown failing in the tab that keeps its
+// text, whichever tab was selected; before, the window said the file could not be found, and
+// the failing line was marked in the other file's tab.
+TEST_F(RunRoads, AFailureInAScriptRemovedWhileItRanIsShownInItsTab) {
+    platform::ScopedRecordingPresenter presenter;
+    const QByteArray script = "import os\n"
+                              "os.remove(__file__)\n"
+                              "print('gone', flush=True)\n"
+                              "raise RuntimeError('after removal')\n";
+    writeSource("other.py", "x = 1\n");
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(debug);
+        writeSource("main.py", script);
+        if (!m_window)
+            openProject();
+        platform::Error error;
+        ASSERT_TRUE(m_window->addTabWithContentsOfURLString(sourceDir() + QStringLiteral("other.py"),
+                                                            KVTabModelTypeSourceCodeFile, &error));
+        m_document->setBreakpointsEnabled(debug);
+        m_window->runCoordinator()->run();
+        QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("RuntimeError: after removal"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(markedLine(), 4u, kWait);
+        EXPECT_EQ(m_window->absolutePathForTabModel(m_window->selectedTabModel()),
+                  sourceDir() + QStringLiteral("main.py"));
+        EXPECT_EQ(editor()->textView()->string(), QString::fromUtf8(script));
+        for (const auto& shown : presenter->alerts)
+            EXPECT_FALSE(shown.alert.messageText.contains(QStringLiteral("can’t be found")))
+                << qPrintable(shown.alert.messageText);
+        m_window->runCoordinator()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    }
+}
+
+// A plain run that prints a traceback it caught and goes on is marked at the traceback's line
+// while the status says that it runs; before, the status said "Paused…" until the script ended.
+TEST_F(RunRoads, ACaughtTracebackInAPlainRunLeavesTheStatusRunning) {
+    const QString flag = m_dir.filePath(QStringLiteral("go"));
+    writeSource("main.py", "import os, time, traceback\n"
+                           "try:\n"
+                           "    1 / 0\n"
+                           "except ZeroDivisionError:\n"
+                           "    traceback.print_exc()\n"
+                           "print('going on', flush=True)\n"
+                           "while not os.path.exists('" +
+                               flag.toUtf8() +
+                               "'):\n"
+                               "    time.sleep(0.01)\n"
+                               "print('done')\n");
+    openProject();
+    m_window->runCoordinator()->run();
+    QTRY_VERIFY_WITH_TIMEOUT(consoleText().contains("going on") && markedLine() == 3u, kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Running…"));
+    EXPECT_TRUE(m_window->canStop());
+    QFile go(flag);
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(), kWait);
+    EXPECT_EQ(m_window->statusText(), QStringLiteral("Finished Running."));
+    EXPECT_TRUE(consoleText().endsWith("done\nExit status: 0")) << qPrintable(consoleText());
+}
