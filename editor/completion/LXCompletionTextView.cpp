@@ -54,7 +54,10 @@ bool LXCompletionTextView::isListShown() const {
 // --- Text changes and timers ---
 
 void LXCompletionTextView::textChanged(int, int removed, int added) {
-    if (m_editingInline || m_textChangesAreOutput || (removed == 0 && added == 0))
+    if (m_editingInline || (removed == 0 && added == 0))
+        return;
+    m_inlineUndoStep = -1; // the last undo step is no longer the inline suggestion's
+    if (m_textChangesAreOutput)
         return;
     clearExtraCapsuleRendering();
     if (peekTrigger() && peekTrigger()->isLast())
@@ -337,13 +340,20 @@ void LXCompletionTextView::addTextFieldSelectionFromListSelection() {
     if (text.isEmpty() || m_currentCompletionRange.location == kNotFound)
         return;
     const std::uint64_t caret = selectedRange().location;
-    // Written inline: the part beyond what was typed becomes the selection.
+    // Written inline: the part beyond what was typed becomes the selection. A row written
+    // over the one before joins that one's undo step, so the rows passed over leave no steps
+    // and one undo gives back what was typed.
     m_editingInline = true;
     QTextCursor cursor(document());
+    if (m_inlineUndoStep > 0 && m_inlineUndoStep == document()->availableUndoSteps())
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
     cursor.setPosition(int(m_currentCompletionRange.location));
     cursor.setPosition(int(m_currentCompletionRange.location + m_currentCompletionRange.length),
                        QTextCursor::KeepAnchor);
     cursor.insertText(text);
+    cursor.endEditBlock();
     m_editingInline = false;
     m_inlineUndoStep = document()->availableUndoSteps();
     const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(text.size());

@@ -282,6 +282,55 @@ TEST_F(LXCompletionTextViewTest, AcceptingTheCandidateWrittenInlineUndoesBackToW
     EXPECT_EQ(view.triggerStack().size(), 1);
 }
 
+// Going down and up the list writes each row inline, but the rows passed over are no steps of
+// the text's history: one undo after the acceptance gives back just what was typed, whichever
+// row was taken, and what was typed since a suggestion was undone stays out of the next one.
+TEST_F(LXCompletionTextViewTest, RowsPassedOverInTheListLeaveNoUndoSteps) {
+    const struct {
+        const char* name;
+        QList<Qt::Key> keys; // pressed with the list shown, before Return
+        const char* accepted;
+    } cases[] = {
+        {"two rows down", {Qt::Key_Down, Qt::Key_Down}, "private"},
+        {"down, down and up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "printf(format)"},
+        {"down and back to the first row", {Qt::Key_Down, Qt::Key_Up}, "print"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QStringLiteral("x = 1\n"));
+        view.setSelectedRange({6, 0});
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&view, key);
+        QTest::keyClick(&view, Qt::Key_Return);
+        ASSERT_TRUE(view.string().startsWith(QStringLiteral("x = 1\n") + QString::fromUtf8(c.accepted)))
+            << view.string().toStdString();
+        view.undo();
+        EXPECT_EQ(view.string(), QStringLiteral("x = 1\npr"));
+        EXPECT_EQ(view.selectedRange(), (platform::Range{8, 0}));
+        EXPECT_TRUE(view.triggerStack().isEmpty());
+    }
+
+    // A suggestion undone, a character typed, and the list browsed again: one undo takes the
+    // new acceptance back to the typed text, the character included.
+    view.setPlainText(QString());
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+    view.undo();
+    ASSERT_EQ(view.string(), QStringLiteral("pr"));
+    ASSERT_TRUE(typeAndWait(QStringLiteral("i")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(view.string(), QStringLiteral("private"));
+    view.undo();
+    EXPECT_EQ(view.string(), QStringLiteral("pri"));
+}
+
 namespace {
 class FontOverride : public LXTextViewDelegate {
 public:
