@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -404,6 +405,19 @@ void LXTextView::cut() {
     m_suppressNextListAppear = true;
     QPlainTextEdit::cut();
     clearTriggerRendering();
+}
+
+void LXTextView::insertFromMimeData(const QMimeData* source) {
+    // Text copied from the start of a file may begin with its byte-order mark, the file's
+    // encoding mark and no character of its text: in code it would stand unseen, and Python
+    // refuses it there.
+    if (source && source->hasText() && source->text().startsWith(QChar(0xFEFF))) {
+        QMimeData text;
+        text.setText(source->text().mid(1));
+        QPlainTextEdit::insertFromMimeData(&text);
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void LXTextView::paste() {

@@ -339,6 +339,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A paste or a drop: the pasted text without the byte-order mark it may begin with.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     // Very long lines (LXTextView+LongLines.cpp).
