@@ -375,6 +375,17 @@ bool LXCompletionTextView::acceptCompletion() {
         removeListWindow();
         return false;
     }
+    if (m_awaitingCandidates) {
+        // The rows are still those of the word before the last keys: one that does not begin
+        // with what is typed now was never the user's choice for it.
+        const std::uint64_t caret = selectedRange().location;
+        const std::uint64_t start = m_currentCompletionRange.location;
+        const QString typed = caret >= start ? textInRange({start, caret - start}) : QString();
+        if (!candidate->string().startsWith(typed, Qt::CaseInsensitive)) {
+            removeListWindow();
+            return false;
+        }
+    }
     LXTrigger trigger = candidate->copy();
     trigger.setOffset(m_currentCompletionRange.location);
     trigger.reset();

@@ -514,3 +514,32 @@ TEST_F(LXCompletionTextViewTest, WhileShownTheListWaitsForTheAnswerToTheLatestPr
     EXPECT_TRUE(view.isListShown());
     EXPECT_EQ(view.string(), QStringLiteral("private"));
 }
+
+// Typed on while the answer for the new word is still out, the list shows the rows it had: Return
+// takes the selected row only where it still begins with what is typed now, and otherwise does
+// its own work with the list closed, never putting a row for the old word over the new one.
+TEST_F(LXCompletionTextViewTest, ReturnBeforeTheAnswerToTheTypedWordTakesNoRowThatNoLongerFits) {
+    const struct {
+        const char* name;
+        const char* typedOn;
+        const char* after;
+    } cases[] = {
+        {"a row that no longer fits", "x", "prx\n"},
+        {"a row that still fits, in another case", "I", "print"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QString());
+        source.later = false;
+        source.delivered.clear();
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        source.later = true;
+        QTest::keyClicks(&view, QString::fromUtf8(c.typedOn));
+        ASSERT_TRUE(view.isAwaitingCandidates());
+        ASSERT_TRUE(view.isListShown());
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.string(), QString::fromUtf8(c.after));
+        EXPECT_FALSE(view.isListShown());
+    }
+}
