@@ -335,9 +335,29 @@ void LXCompletionTextView::movedToIndex(int row) {
     addListWindow();
 }
 
+LXTrigger LXCompletionTextView::fittedToTheTextAfter(const LXTrigger& candidate) const {
+    // A call's name typed before the brackets it has already: its own brackets and
+    // placeholders would stand before those.
+    const QString& text = candidate.string();
+    const qsizetype open = text.indexOf(u'(');
+    const std::uint64_t end = m_currentCompletionRange.location + m_currentCompletionRange.length;
+    if (open <= 0 || !text.endsWith(u')') || textInRange({end, 1}) != u"(")
+        return candidate;
+    LXTrigger name = candidate;
+    name.setString(text.left(open));
+    name.setRanges({});
+    return name;
+}
+
 void LXCompletionTextView::addTextFieldSelectionFromListSelection() {
-    const QString text = stringAtListRow(listView()->currentRow());
-    if (text.isEmpty() || m_currentCompletionRange.location == kNotFound)
+    const int row = listView()->currentRow();
+    const auto candidate = listDataSource() && row >= 0
+                               ? listDataSource()->textViewObjectAtIndex(this, std::uint64_t(row))
+                               : std::nullopt;
+    if (!candidate || m_currentCompletionRange.location == kNotFound)
+        return;
+    const QString text = fittedToTheTextAfter(*candidate).string();
+    if (text.isEmpty())
         return;
     const std::uint64_t caret = selectedRange().location;
     // Written inline: the part beyond what was typed becomes the selection. A row written
@@ -386,7 +406,7 @@ bool LXCompletionTextView::acceptCompletion() {
             return false;
         }
     }
-    LXTrigger trigger = candidate->copy();
+    LXTrigger trigger = fittedToTheTextAfter(*candidate);
     trigger.setOffset(m_currentCompletionRange.location);
     trigger.reset();
     QList<LXTrigger> stack = triggerStack();

@@ -543,3 +543,42 @@ TEST_F(LXCompletionTextViewTest, ReturnBeforeTheAnswerToTheTypedWordTakesNoRowTh
         EXPECT_FALSE(view.isListShown());
     }
 }
+
+// A call's name typed before the brackets it already has: the candidate's own brackets and
+// placeholders are not written a second time, whether taken at once or written inline first, and
+// one undo gives back what was typed.
+TEST_F(LXCompletionTextViewTest, ACallTakenBeforeItsBracketsWritesTheNameAlone) {
+    const struct {
+        const char* name;
+        QList<Qt::Key> keys;
+        const char* after;
+    } cases[] = {
+        {"the call, written inline", {Qt::Key_Down}, "x = printf(1)"},
+        {"a name without brackets", {}, "x = print(1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QStringLiteral("x = (1)"));
+        view.setSelectedRange({4, 0});
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&view, key);
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.string(), QString::fromUtf8(c.after));
+        EXPECT_EQ(view.selectedRange(), (platform::Range{std::uint64_t(view.string().indexOf(u'(')), 0}));
+        EXPECT_TRUE(view.triggerStack().isEmpty());
+        view.undo();
+        EXPECT_EQ(view.string(), QStringLiteral("x = pr(1)"));
+    }
+
+    // Not before a bracket, the call comes with its brackets and placeholder.
+    view.setPlainText(QStringLiteral("x =  + 1"));
+    view.setSelectedRange({4, 0});
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.string(), QStringLiteral("x = printf(format) + 1"));
+    EXPECT_EQ(view.selectedRange(), (platform::Range{11, 6}));
+}
