@@ -64,7 +64,10 @@ void LXCompletionTextView::textChanged(int, int removed, int added) {
         clearTriggerRendering();
     setIsSelectionFromTrigger(false);
     if (suppressNextListAppear()) {
-        setSuppressNextListAppear(false); // a cut or paste never opens the list
+        // A cut or paste never opens the list, and closes a shown one: its rows and its word's
+        // range are of the text before.
+        setSuppressNextListAppear(false);
+        removeListWindow();
         return;
     }
     if (changeIsUndoOrRedo()) {

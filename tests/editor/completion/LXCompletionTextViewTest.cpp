@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -581,4 +582,35 @@ TEST_F(LXCompletionTextViewTest, ACallTakenBeforeItsBracketsWritesTheNameAlone) 
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.string(), QStringLiteral("x = printf(format) + 1"));
     EXPECT_EQ(view.selectedRange(), (platform::Range{11, 6}));
+}
+
+// A paste or a cut with the list shown changes the text under it: the list closes, and the
+// next Return is a line break, never the old row written over what was pasted.
+TEST_F(LXCompletionTextViewTest, APasteOrCutWithTheListShownClosesIt) {
+    const struct {
+        const char* name;
+        std::function<void(LXCompletionTextView&)> edit;
+        const char* after;
+    } cases[] = {
+        {"a paste over the inline suggestion",
+         [](LXCompletionTextView& v) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("ompt = 1"));
+             v.paste();
+         },
+         "prompt = 1\n"},
+        {"a cut of the inline suggestion", [](LXCompletionTextView& v) { v.cut(); }, "pr\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QString());
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        QTest::keyClick(&view, Qt::Key_Down);
+        ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+        c.edit(view);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.isListShown());
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.string(), QString::fromUtf8(c.after));
+    }
 }
