@@ -299,6 +299,18 @@ void LXTextView::insertText(const QString& typed) {
     }
     const QChar c = typed.front();
     const platform::Range sel = selectedRange();
+    if (m_isSelectionFromTrigger && sel.length > 0 && c != u',' && c != u')' && !c.isSpace()) {
+        // A placeholder that is only a separator (", " for the parameters after self) stands
+        // for what may follow it: what is typed goes after it.
+        const QString placeholder = textInRange(sel);
+        if (placeholder.contains(u',') && std::all_of(placeholder.cbegin(), placeholder.cend(),
+                                                      [](QChar k) { return k == u',' || k == u' '; })) {
+            m_isSelectionFromTrigger = false;
+            setSelectedRange({sel.location + sel.length, 0});
+            insertText(typed);
+            return;
+        }
+    }
     const std::uint64_t loc = sel.location;
     const std::uint64_t e = loc + sel.length;
     const std::uint64_t length = textLength();

@@ -258,3 +258,21 @@ TEST_F(LXSnippetPlaceholderTest, AnotherThemeRecoloursTheTextWhileASnippetIsPend
     EXPECT_EQ(controller->placeholderFlagRanges(), pending);
     EXPECT_EQ(state(), QStringLiteral("if x: func(a|, second)"));
 }
+
+// A placeholder that is only a separator (", " for the parameters after self) stands for the
+// parameters the user may add: typed into, the separator stays before what is typed.
+TEST_F(LXSnippetPlaceholderTest, TypingIntoASeparatorPlaceholderKeepsTheSeparator) {
+    source.snippets = {QStringLiteral("def ${method}(self${, }):")};
+    complete(QStringLiteral("de"));
+    ASSERT_EQ(state(), QStringLiteral("def «method»(self, ):"));
+    QTest::keyClicks(&view(), QStringLiteral("run"));
+    view().closeList();
+    QTest::keyClick(&view(), Qt::Key_Tab);
+    ASSERT_EQ(state(), QStringLiteral("def run(self«, »):"));
+    QTest::keyClicks(&view(), QStringLiteral("x"));
+    EXPECT_EQ(state(), QStringLiteral("def run(self, x|):"));
+    view().closeList();
+    QTest::keyClick(&view(), Qt::Key_Tab);
+    EXPECT_EQ(state(), QStringLiteral("def run(self, x):|"));
+    EXPECT_TRUE(view().triggerStack().isEmpty());
+}
