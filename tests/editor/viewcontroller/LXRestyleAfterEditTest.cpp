@@ -5,6 +5,7 @@
 #include "tests/editor/viewcontroller/ShownEditorFixture.h"
 
 #include "editor/completion/LXCompletionTextView.h"
+#include "tests/editor/viewcontroller/TemplateSource.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -303,36 +304,6 @@ TEST_F(LXRestyleAfterEditTest, UndoingEveryEditOfARealModuleGivesBackItsBytesAnd
     }
 }
 
-namespace {
-
-// Offers the templates whose text begins with the typed prefix in any case.
-class TemplateSource : public LXTextViewListDataSource {
-public:
-    bool textViewCompletedString(LXTextView*, const QString& prefix) override {
-        matches.clear();
-        for (const QString& snippet : snippets)
-            if (snippet.startsWith(prefix, Qt::CaseInsensitive))
-                matches.append(LXTrigger::triggerWithTemplate(snippet));
-        return true;
-    }
-    std::uint64_t numberOfItemsInTextView(LXTextView*) override { return std::uint64_t(matches.size()); }
-    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t index) override {
-        if (index >= std::uint64_t(matches.size()))
-            return std::nullopt;
-        return matches.at(qsizetype(index));
-    }
-
-    QStringList snippets{
-        QStringLiteral("print(${value})"),         QStringLiteral("while ${test}:"),
-        QStringLiteral("wrap(${text}, ${width})"), QStringLiteral("raise ${error}"),
-        QStringLiteral("return ${value}"),         QStringLiteral("fill(${text}, width=${w})"),
-        QStringLiteral("dedent(${text})"),         QStringLiteral("isinstance(${obj}, ${cls})"),
-    };
-    QList<LXTrigger> matches;
-};
-
-} // namespace
-
 // Completions accepted at random places of real modules, the rows chosen with Up and Down, their
 // placeholders typed into (quotes, brackets and comments among what is typed) and stepped through
 // with Tab, some left with Return or Escape, and undone now and then: once each snippet is done
@@ -342,7 +313,11 @@ TEST_F(LXRestyleAfterEditTest, AcceptedCompletionsAndTheirPlaceholdersShowTheCol
     settings.setValue(QStringLiteral("LXAutocompletionEnabled"), true);
     settings.setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
     settings.setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 0.0);
-    TemplateSource source;
+    TemplateSource source({QStringLiteral("print(${value})"), QStringLiteral("while ${test}:"),
+                           QStringLiteral("wrap(${text}, ${width})"), QStringLiteral("raise ${error}"),
+                           QStringLiteral("return ${value}"), QStringLiteral("fill(${text}, width=${w})"),
+                           QStringLiteral("dedent(${text})"), QStringLiteral("isinstance(${obj}, ${cls})")},
+                          Qt::CaseInsensitive);
     auto& view = static_cast<LXCompletionTextView&>(text());
     view.setListDataSource(&source);
     view.setFocus();

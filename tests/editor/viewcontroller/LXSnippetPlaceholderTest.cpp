@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/UndoManager.h"
+#include "tests/editor/viewcontroller/TemplateSource.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -27,27 +28,6 @@
 // flags the pending placeholders the text view steps through.
 
 namespace {
-
-// Offers the templates whose text starts with the typed prefix.
-class SnippetSource : public LXTextViewListDataSource {
-public:
-    bool textViewCompletedString(LXTextView*, const QString& prefix) override {
-        matches.clear();
-        for (const QString& snippet : snippets)
-            if (snippet.startsWith(prefix))
-                matches.append(LXTrigger::triggerWithTemplate(snippet));
-        return true;
-    }
-    std::uint64_t numberOfItemsInTextView(LXTextView*) override { return std::uint64_t(matches.size()); }
-    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t index) override {
-        if (index >= std::uint64_t(matches.size()))
-            return std::nullopt;
-        return matches.at(qsizetype(index));
-    }
-
-    QStringList snippets{QStringLiteral("func(${first}, ${second})"), QStringLiteral("inner(${x})")};
-    QList<LXTrigger> matches;
-};
 
 class LXSnippetPlaceholderTest : public ::testing::Test {
 protected:
@@ -109,7 +89,7 @@ protected:
     QTemporaryDir themes;
     std::unique_ptr<KVThemeManager> manager;
     std::unique_ptr<LXViewController> controller;
-    SnippetSource source;
+    TemplateSource source{{QStringLiteral("func(${first}, ${second})"), QStringLiteral("inner(${x})")}};
 };
 
 } // namespace
