@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -596,4 +597,29 @@ TEST_F(TextViewTest, APastedTextLeavesOutTheByteOrderMarkItBeginsWith) {
         EXPECT_EQ(view->rawString(), QStringView(c.after).toString()) << c.name;
         EXPECT_EQ(view->selectedRange(), (platform::Range{view->textLength(), 0})) << c.name;
     }
+}
+
+// Undo and redo take the caret to the text they changed, and bring it into view, wherever the
+// caret was: after an undo of a paste made far above, the next key goes where the paste was.
+TEST_F(TextViewTest, UndoAndRedoTakeTheCaretToTheTextTheyChanged) {
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    set(QStringLiteral("x = |\n") + text);
+    view->resize(300, 200);
+    QGuiApplication::clipboard()->setText(QStringLiteral("first(1)"));
+    view->paste();
+    ASSERT_TRUE(view->rawString().startsWith(QStringLiteral("x = first(1)\n")));
+    const std::uint64_t end = view->textLength();
+    view->setSelectedRange({end, 0});
+    view->ensureCursorVisible();
+    view->undo();
+    EXPECT_TRUE(view->rawString().startsWith(QStringLiteral("x = \n")));
+    EXPECT_EQ(view->selectedRange(), (platform::Range{4, 0}));
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0) << "the change is in view";
+    view->setSelectedRange({view->textLength(), 0});
+    view->ensureCursorVisible();
+    view->redo();
+    EXPECT_EQ(view->selectedRange(), (platform::Range{12, 0})) << "after the text the redo put back";
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
