@@ -55,14 +55,20 @@ bool LXCompletionTextView::isListShown() const {
 // --- Text changes and timers ---
 
 void LXCompletionTextView::textChanged(int, int removed, int added) {
-    if (m_editingInline || m_textChangesAreOutput || (removed == 0 && added == 0))
+    if (m_editingInline || (removed == 0 && added == 0))
+        return;
+    m_inlineUndoStep = -1; // the last undo step is no longer the inline suggestion's
+    if (m_textChangesAreOutput)
         return;
     clearExtraCapsuleRendering();
     if (peekTrigger() && peekTrigger()->isLast())
         clearTriggerRendering();
     setIsSelectionFromTrigger(false);
     if (suppressNextListAppear()) {
-        setSuppressNextListAppear(false); // a cut or paste never opens the list
+        // A cut or paste never opens the list, and closes a shown one: its rows and its word's
+        // range are of the text before.
+        setSuppressNextListAppear(false);
+        removeListWindow();
         return;
     }
     if (changeIsUndoOrRedo()) {
@@ -330,18 +336,45 @@ void LXCompletionTextView::movedToIndex(int row) {
     addListWindow();
 }
 
+LXTrigger LXCompletionTextView::fittedToTheTextAfter(const LXTrigger& candidate) const {
+    // A call's name typed before the brackets it has already: its own brackets and
+    // placeholders would stand before those.
+    const QString& text = candidate.string();
+    const qsizetype open = text.indexOf(u'(');
+    const std::uint64_t end = m_currentCompletionRange.location + m_currentCompletionRange.length;
+    if (open <= 0 || !text.endsWith(u')') || textInRange({end, 1}) != u"(")
+        return candidate;
+    LXTrigger name = candidate;
+    name.setString(text.left(open));
+    name.setRanges({});
+    return name;
+}
+
 void LXCompletionTextView::addTextFieldSelectionFromListSelection() {
-    const QString text = stringAtListRow(listView()->currentRow());
-    if (text.isEmpty() || m_currentCompletionRange.location == kNotFound)
+    const int row = listView()->currentRow();
+    const auto candidate = listDataSource() && row >= 0
+                               ? listDataSource()->textViewObjectAtIndex(this, std::uint64_t(row))
+                               : std::nullopt;
+    if (!candidate || m_currentCompletionRange.location == kNotFound)
+        return;
+    const QString text = fittedToTheTextAfter(*candidate).string();
+    if (text.isEmpty())
         return;
     const std::uint64_t caret = selectedRange().location;
-    // Written inline: the part beyond what was typed becomes the selection.
+    // Written inline: the part beyond what was typed becomes the selection. A row written
+    // over the one before joins that one's undo step, so the rows passed over leave no steps
+    // and one undo gives back what was typed.
     m_editingInline = true;
     QTextCursor cursor(document());
+    if (m_inlineUndoStep > 0 && m_inlineUndoStep == document()->availableUndoSteps())
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
     cursor.setPosition(int(m_currentCompletionRange.location));
     cursor.setPosition(int(m_currentCompletionRange.location + m_currentCompletionRange.length),
                        QTextCursor::KeepAnchor);
     cursor.insertText(text);
+    cursor.endEditBlock();
     m_editingInline = false;
     m_inlineUndoStep = document()->availableUndoSteps();
     const std::uint64_t end = m_currentCompletionRange.location + std::uint64_t(text.size());
@@ -363,7 +396,18 @@ bool LXCompletionTextView::acceptCompletion() {
         removeListWindow();
         return false;
     }
-    LXTrigger trigger = candidate->copy();
+    if (m_awaitingCandidates) {
+        // The rows are still those of the word before the last keys: one that does not begin
+        // with what is typed now was never the user's choice for it.
+        const std::uint64_t caret = selectedRange().location;
+        const std::uint64_t start = m_currentCompletionRange.location;
+        const QString typed = caret >= start ? textInRange({start, caret - start}) : QString();
+        if (!candidate->string().startsWith(typed, Qt::CaseInsensitive)) {
+            removeListWindow();
+            return false;
+        }
+    }
+    LXTrigger trigger = fittedToTheTextAfter(*candidate);
     trigger.setOffset(m_currentCompletionRange.location);
     trigger.reset();
     QList<LXTrigger> stack = triggerStack();

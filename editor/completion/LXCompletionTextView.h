@@ -78,6 +78,9 @@ private:
     void startAutocompletionTimer();
     void autocompletionTimerFired();
     void startCanAcceptCompletionTimer();
+    // The candidate as it is written over the completion range: before a "(" that follows the
+    // range, a call's name alone.
+    LXTrigger fittedToTheTextAfter(const LXTrigger& candidate) const;
 
     QPointer<QWidget> m_listWindow;
     QListWidget* m_listView = nullptr;

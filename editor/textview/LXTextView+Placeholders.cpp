@@ -88,6 +88,8 @@ void LXTextView::undoCommandAdded() {
 }
 
 void LXTextView::textStorageDidEdit(int position, int removed, int added) {
+    if (m_undoing && (removed != 0 || added != 0))
+        m_undoneEditEnd = std::uint64_t(position + added);
     if (m_viewController && (removed != 0 || added != 0))
         m_viewController->textStorageDidEdit(std::uint64_t(position), std::uint64_t(removed),
                                              std::uint64_t(added));

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -298,6 +299,18 @@ void LXTextView::insertText(const QString& typed) {
     }
     const QChar c = typed.front();
     const platform::Range sel = selectedRange();
+    if (m_isSelectionFromTrigger && sel.length > 0 && c != u',' && c != u')' && !c.isSpace()) {
+        // A placeholder that is only a separator (", " for the parameters after self) stands
+        // for what may follow it: what is typed goes after it.
+        const QString placeholder = textInRange(sel);
+        if (placeholder.contains(u',') && std::all_of(placeholder.cbegin(), placeholder.cend(),
+                                                      [](QChar k) { return k == u',' || k == u' '; })) {
+            m_isSelectionFromTrigger = false;
+            setSelectedRange({sel.location + sel.length, 0});
+            insertText(typed);
+            return;
+        }
+    }
     const std::uint64_t loc = sel.location;
     const std::uint64_t e = loc + sel.length;
     const std::uint64_t length = textLength();
@@ -404,6 +417,19 @@ void LXTextView::cut() {
     m_suppressNextListAppear = true;
     QPlainTextEdit::cut();
     clearTriggerRendering();
+}
+
+void LXTextView::insertFromMimeData(const QMimeData* source) {
+    // Text copied from the start of a file may begin with its byte-order mark, the file's
+    // encoding mark and no character of its text: in code it would stand unseen, and Python
+    // refuses it there.
+    if (source && source->hasText() && source->text().startsWith(QChar(0xFEFF))) {
+        QMimeData text;
+        text.setText(source->text().mid(1));
+        QPlainTextEdit::insertFromMimeData(&text);
+        return;
+    }
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void LXTextView::paste() {

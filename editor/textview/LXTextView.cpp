@@ -347,6 +347,8 @@ bool LXTextView::canRedo() const {
 
 void LXTextView::undo() {
     const LongLineScrollGuard settle(*this);
+    m_undoing = true;
+    m_undoneEditEnd.reset();
     if (m_undoManager)
         m_undoManager->undo(); // the text's steps are entries of the manager
     else
@@ -356,6 +358,8 @@ void LXTextView::undo() {
 
 void LXTextView::redo() {
     const LongLineScrollGuard settle(*this);
+    m_undoing = true;
+    m_undoneEditEnd.reset();
     if (m_undoManager)
         m_undoManager->redo();
     else
@@ -364,6 +368,14 @@ void LXTextView::redo() {
 }
 
 void LXTextView::afterUndoOrRedo() {
+    m_undoing = false;
+    // The caret goes to the text the step changed, and it comes into view, as where the user
+    // made the edit.
+    if (m_undoneEditEnd && *m_undoneEditEnd <= textLength()) {
+        setSelectedRange({*m_undoneEditEnd, 0});
+        ensureCursorVisible();
+    }
+    m_undoneEditEnd.reset();
     if (!m_viewController)
         return;
     m_viewController->setRefreshScope(LXRefreshScope::Visible);

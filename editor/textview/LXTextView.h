@@ -339,6 +339,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A paste or a drop: the pasted text without the byte-order mark it may begin with.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     // Very long lines (LXTextView+LongLines.cpp).
@@ -455,6 +457,9 @@ private:
     int m_knownUndoSteps = 0;
     int m_knownRedoSteps = 0;
     bool m_changeIsUndoOrRedo = false;
+    // While an undo or redo runs: where the last text it changed ends, for the caret.
+    bool m_undoing = false;
+    std::optional<std::uint64_t> m_undoneEditEnd;
     bool m_placeholderSelectionLook = false;
     QColor m_selectionHighlight;
     bool m_isSelectionFromTrigger = false;

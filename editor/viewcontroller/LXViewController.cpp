@@ -269,8 +269,14 @@ void LXViewController::setTextUnavailable(const QString& notice) {
 }
 
 void LXViewController::markTextAsSaved() {
-    if (m_textView && !m_textUnavailable)
-        m_savedText.mark(*m_textView->document(), sourceString());
+    if (!m_textView || m_textUnavailable)
+        return;
+    const QString saved = sourceString();
+    m_savedText.mark(*m_textView->document(), saved);
+    // The line ends are kept from the text on disk now: a later edit's lines are told from
+    // these, so the ends a save gave the lines an edit made stay as they were written.
+    if (!m_loader.isLoading())
+        m_lineEnds = LXLineEndKeeper(m_byteOrderMark ? saved.mid(1) : saved);
 }
 
 bool LXViewController::isTextAsSaved() {

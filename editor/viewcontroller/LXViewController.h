@@ -228,7 +228,7 @@ private:
         std::uint64_t added = 0;
     };
     std::optional<PendingTextChange> m_pendingTextChange;
-    LXLineEndKeeper m_lineEnds;   // the text as it was set, for writing it back with its own line ends
+    LXLineEndKeeper m_lineEnds;   // the text as set or last saved, for writing it back with its own line ends
     bool m_byteOrderMark = false; // the text as it was set began with U+FEFF, which the view leaves out
     bool m_textUnavailable = false;
     bool m_settingText = false;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -282,6 +283,55 @@ TEST_F(LXCompletionTextViewTest, AcceptingTheCandidateWrittenInlineUndoesBackToW
     EXPECT_EQ(view.triggerStack().size(), 1);
 }
 
+// Going down and up the list writes each row inline, but the rows passed over are no steps of
+// the text's history: one undo after the acceptance gives back just what was typed, whichever
+// row was taken, and what was typed since a suggestion was undone stays out of the next one.
+TEST_F(LXCompletionTextViewTest, RowsPassedOverInTheListLeaveNoUndoSteps) {
+    const struct {
+        const char* name;
+        QList<Qt::Key> keys; // pressed with the list shown, before Return
+        const char* accepted;
+    } cases[] = {
+        {"two rows down", {Qt::Key_Down, Qt::Key_Down}, "private"},
+        {"down, down and up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "printf(format)"},
+        {"down and back to the first row", {Qt::Key_Down, Qt::Key_Up}, "print"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QStringLiteral("x = 1\n"));
+        view.setSelectedRange({6, 0});
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&view, key);
+        QTest::keyClick(&view, Qt::Key_Return);
+        ASSERT_TRUE(view.string().startsWith(QStringLiteral("x = 1\n") + QString::fromUtf8(c.accepted)))
+            << view.string().toStdString();
+        view.undo();
+        EXPECT_EQ(view.string(), QStringLiteral("x = 1\npr"));
+        EXPECT_EQ(view.selectedRange(), (platform::Range{8, 0}));
+        EXPECT_TRUE(view.triggerStack().isEmpty());
+    }
+
+    // A suggestion undone, a character typed, and the list browsed again: one undo takes the
+    // new acceptance back to the typed text, the character included.
+    view.setPlainText(QString());
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+    view.undo();
+    ASSERT_EQ(view.string(), QStringLiteral("pr"));
+    ASSERT_TRUE(typeAndWait(QStringLiteral("i")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    ASSERT_EQ(view.string(), QStringLiteral("private"));
+    view.undo();
+    EXPECT_EQ(view.string(), QStringLiteral("pri"));
+}
+
 namespace {
 class FontOverride : public LXTextViewDelegate {
 public:
@@ -464,4 +514,103 @@ TEST_F(LXCompletionTextViewTest, WhileShownTheListWaitsForTheAnswerToTheLatestPr
     QCoreApplication::processEvents();
     EXPECT_TRUE(view.isListShown());
     EXPECT_EQ(view.string(), QStringLiteral("private"));
+}
+
+// Typed on while the answer for the new word is still out, the list shows the rows it had: Return
+// takes the selected row only where it still begins with what is typed now, and otherwise does
+// its own work with the list closed, never putting a row for the old word over the new one.
+TEST_F(LXCompletionTextViewTest, ReturnBeforeTheAnswerToTheTypedWordTakesNoRowThatNoLongerFits) {
+    const struct {
+        const char* name;
+        const char* typedOn;
+        const char* after;
+    } cases[] = {
+        {"a row that no longer fits", "x", "prx\n"},
+        {"a row that still fits, in another case", "I", "print"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QString());
+        source.later = false;
+        source.delivered.clear();
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        source.later = true;
+        QTest::keyClicks(&view, QString::fromUtf8(c.typedOn));
+        ASSERT_TRUE(view.isAwaitingCandidates());
+        ASSERT_TRUE(view.isListShown());
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.string(), QString::fromUtf8(c.after));
+        EXPECT_FALSE(view.isListShown());
+    }
+}
+
+// A call's name typed before the brackets it already has: the candidate's own brackets and
+// placeholders are not written a second time, whether taken at once or written inline first, and
+// one undo gives back what was typed.
+TEST_F(LXCompletionTextViewTest, ACallTakenBeforeItsBracketsWritesTheNameAlone) {
+    const struct {
+        const char* name;
+        QList<Qt::Key> keys;
+        const char* after;
+    } cases[] = {
+        {"the call, written inline", {Qt::Key_Down}, "x = printf(1)"},
+        {"a name without brackets", {}, "x = print(1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QStringLiteral("x = (1)"));
+        view.setSelectedRange({4, 0});
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&view, key);
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.string(), QString::fromUtf8(c.after));
+        EXPECT_EQ(view.selectedRange(), (platform::Range{std::uint64_t(view.string().indexOf(u'(')), 0}));
+        EXPECT_TRUE(view.triggerStack().isEmpty());
+        view.undo();
+        EXPECT_EQ(view.string(), QStringLiteral("x = pr(1)"));
+    }
+
+    // Not before a bracket, the call comes with its brackets and placeholder.
+    view.setPlainText(QStringLiteral("x =  + 1"));
+    view.setSelectedRange({4, 0});
+    ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+    waitUntilAcceptable();
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.string(), QStringLiteral("x = printf(format) + 1"));
+    EXPECT_EQ(view.selectedRange(), (platform::Range{11, 6}));
+}
+
+// A paste or a cut with the list shown changes the text under it: the list closes, and the
+// next Return is a line break, never the old row written over what was pasted.
+TEST_F(LXCompletionTextViewTest, APasteOrCutWithTheListShownClosesIt) {
+    const struct {
+        const char* name;
+        std::function<void(LXCompletionTextView&)> edit;
+        const char* after;
+    } cases[] = {
+        {"a paste over the inline suggestion",
+         [](LXCompletionTextView& v) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("ompt = 1"));
+             v.paste();
+         },
+         "prompt = 1\n"},
+        {"a cut of the inline suggestion", [](LXCompletionTextView& v) { v.cut(); }, "pr\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPlainText(QString());
+        ASSERT_TRUE(typeAndWait(QStringLiteral("pr")));
+        waitUntilAcceptable();
+        QTest::keyClick(&view, Qt::Key_Down);
+        ASSERT_EQ(view.string(), QStringLiteral("printf(format)"));
+        c.edit(view);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view.isListShown());
+        QTest::keyClick(&view, Qt::Key_Return);
+        EXPECT_EQ(view.string(), QString::fromUtf8(c.after));
+    }
 }

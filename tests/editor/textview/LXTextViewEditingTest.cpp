@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -568,4 +569,57 @@ TEST_F(TextViewTest, TextOfARangeIsReadInPlaceWithItsLineEndsAndCharacters) {
     for (const auto& [range, expected] : cases)
         EXPECT_EQ(view->textInRange(range), QString::fromUtf16(expected))
             << range.location << "," << range.length;
+}
+
+// Text copied from the start of a file may begin with the file's byte-order mark: pasted, the
+// mark would stand unseen in the code, where Python refuses it. It is left out; the same
+// character anywhere else in the pasted text is the text's own and stays, and so do control
+// characters, which the view shows.
+TEST_F(TextViewTest, APastedTextLeavesOutTheByteOrderMarkItBeginsWith) {
+    const struct {
+        const char* name;
+        const char16_t* before; // "|" is the caret
+        const char16_t* pasted;
+        const char16_t* after;
+    } cases[] = {
+        {"a mark first", u"x = 1\n|", u"\uFEFFy = 2\nz = 3", u"x = 1\ny = 2\nz = 3"},
+        {"a mark first, one line", u"x = 1\n|", u"\uFEFFy = 2", u"x = 1\ny = 2"},
+        {"a mark first, a line end last", u"x = 1\n|", u"\uFEFFy = 2\n", u"x = 1\ny = 2\n"},
+        {"a mark first, within a line", u"x = 1\nw = |", u"\uFEFF2 + ", u"x = 1\nw = 2 + "},
+        {"a mark within", u"x = 1\n|", u"s = 'a\uFEFFb'", u"x = 1\ns = 'a\uFEFFb'"},
+        {"an escape", u"x = 1\n|", u"\u001B[0m", u"x = 1\n\u001B[0m"},
+    };
+    for (const auto& c : cases) {
+        set(QStringView(c.before).toString());
+        QGuiApplication::clipboard()->setText(QStringView(c.pasted).toString());
+        view->paste();
+        // Every character as the text holds it.
+        EXPECT_EQ(view->rawString(), QStringView(c.after).toString()) << c.name;
+        EXPECT_EQ(view->selectedRange(), (platform::Range{view->textLength(), 0})) << c.name;
+    }
+}
+
+// Undo and redo take the caret to the text they changed, and bring it into view, wherever the
+// caret was: after an undo of a paste made far above, the next key goes where the paste was.
+TEST_F(TextViewTest, UndoAndRedoTakeTheCaretToTheTextTheyChanged) {
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    set(QStringLiteral("x = |\n") + text);
+    view->resize(300, 200);
+    QGuiApplication::clipboard()->setText(QStringLiteral("first(1)"));
+    view->paste();
+    ASSERT_TRUE(view->rawString().startsWith(QStringLiteral("x = first(1)\n")));
+    const std::uint64_t end = view->textLength();
+    view->setSelectedRange({end, 0});
+    view->ensureCursorVisible();
+    view->undo();
+    EXPECT_TRUE(view->rawString().startsWith(QStringLiteral("x = \n")));
+    EXPECT_EQ(view->selectedRange(), (platform::Range{4, 0}));
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0) << "the change is in view";
+    view->setSelectedRange({view->textLength(), 0});
+    view->ensureCursorVisible();
+    view->redo();
+    EXPECT_EQ(view->selectedRange(), (platform::Range{12, 0})) << "after the text the redo put back";
+    EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }

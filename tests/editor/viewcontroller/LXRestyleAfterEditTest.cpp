@@ -4,6 +4,9 @@
 // in and around multi-line strings, comments and f-strings of real modules.
 #include "tests/editor/viewcontroller/ShownEditorFixture.h"
 
+#include "editor/completion/LXCompletionTextView.h"
+#include "tests/editor/viewcontroller/TemplateSource.h"
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -299,4 +302,79 @@ TEST_F(LXRestyleAfterEditTest, UndoingEveryEditOfARealModuleGivesBackItsBytesAnd
         const platform::Range visible = text().visibleRange();
         QTRY_COMPARE(firstDifference(0, visible.location + visible.length), "");
     }
+}
+
+// Completions accepted at random places of real modules, the rows chosen with Up and Down, their
+// placeholders typed into (quotes, brackets and comments among what is typed) and stepped through
+// with Tab, some left with Return or Escape, and undone now and then: once each snippet is done
+// and the typing pauses, the text shows what a highlight of it all shows.
+TEST_F(LXRestyleAfterEditTest, AcceptedCompletionsAndTheirPlaceholdersShowTheColoursOfAWholeHighlight) {
+    auto& settings = platform::SettingsStore::instance();
+    settings.setValue(QStringLiteral("LXAutocompletionEnabled"), true);
+    settings.setValue(QStringLiteral("LXAutocompletionDelay"), 0.0);
+    settings.setValue(QStringLiteral("LXCanAcceptCompletionDelay"), 0.0);
+    TemplateSource source({QStringLiteral("print(${value})"), QStringLiteral("while ${test}:"),
+                           QStringLiteral("wrap(${text}, ${width})"), QStringLiteral("raise ${error}"),
+                           QStringLiteral("return ${value}"), QStringLiteral("fill(${text}, width=${w})"),
+                           QStringLiteral("dedent(${text})"), QStringLiteral("isinstance(${obj}, ${cls})")},
+                          Qt::CaseInsensitive);
+    auto& view = static_cast<LXCompletionTextView&>(text());
+    view.setListDataSource(&source);
+    view.setFocus();
+    static const QStringList typed = {QStringLiteral("x"),   QStringLiteral("'s'"), QStringLiteral("a + b"),
+                                      QStringLiteral("\""),  QStringLiteral("(1"),  QStringLiteral("# c"),
+                                      QStringLiteral("f'{"), QStringLiteral("]"),   QStringLiteral("\"\"\"")};
+    std::mt19937 random(5);
+    for (const char* path : {"/usr/lib/python3.11/textwrap.py", "/usr/lib/python3.11/json/decoder.py"}) {
+        const QString module = readModule(QString::fromUtf8(path));
+        ASSERT_FALSE(module.isEmpty()) << path;
+        controller->view()->resize(700, 500);
+        controller->setSourceString(module, 4);
+        std::string history;
+        for (int round = 0; round < 30; ++round) {
+            // At the end of a random line, on a line of its own.
+            const QTextBlock line = text().document()->findBlockByNumber(
+                int(random() % std::uint64_t(text().document()->blockCount())));
+            view.setSelectedRange({std::uint64_t(line.position() + line.length() - 1), 0});
+            view.ensureCursorVisible();
+            QTest::keyClick(&view, Qt::Key_Return);
+            const QString& snippet = source.snippets.at(qsizetype(random() % source.snippets.size()));
+            QString prefix = snippet.left(2);
+            if (random() % 3 == 0)
+                prefix = prefix.toUpper();
+            history += " @" + std::to_string(line.blockNumber() + 1) + ":" + prefix.toStdString();
+            QTest::keyClicks(&view, prefix);
+            QTRY_VERIFY_WITH_TIMEOUT(view.isListShown() && view.canAcceptCompletion(), 10000);
+            for (unsigned down = random() % 3; down > 0; --down)
+                QTest::keyClick(&view, Qt::Key_Down);
+            QTest::keyClick(&view, random() % 2 ? Qt::Key_Return : Qt::Key_Tab);
+            while (!view.triggerStack().isEmpty()) {
+                const unsigned step = random() % 8;
+                if (step < 5) {
+                    const QString& what = typed.at(qsizetype(random() % typed.size()));
+                    history += " type:" + what.toStdString();
+                    QTest::keyClicks(&view, what);
+                    view.closeList();
+                    QTest::keyClick(&view, Qt::Key_Tab);
+                } else if (step < 7) {
+                    history += " tab";
+                    QTest::keyClick(&view, Qt::Key_Tab);
+                } else {
+                    history += " return";
+                    QTest::keyClick(&view, Qt::Key_Return);
+                }
+                QCoreApplication::processEvents();
+            }
+            if (random() % 4 == 0) {
+                history += " undo";
+                view.undo();
+            }
+            if (controller->stylesSettlePending())
+                controller->settleStyles(); // as the pause would
+            ASSERT_EQ(firstDifferenceWhereStyled(), "") << path << " after" << history;
+        }
+    }
+    view.setListDataSource(nullptr);
+    for (const char* key : {"LXAutocompletionEnabled", "LXAutocompletionDelay", "LXCanAcceptCompletionDelay"})
+        settings.setValue(QString::fromLatin1(key), QVariant());
 }

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SettingsStore.h"
 #include "platform/UndoManager.h"
+#include "tests/editor/viewcontroller/TemplateSource.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -27,27 +28,6 @@
 // flags the pending placeholders the text view steps through.
 
 namespace {
-
-// Offers the templates whose text starts with the typed prefix.
-class SnippetSource : public LXTextViewListDataSource {
-public:
-    bool textViewCompletedString(LXTextView*, const QString& prefix) override {
-        matches.clear();
-        for (const QString& snippet : snippets)
-            if (snippet.startsWith(prefix))
-                matches.append(LXTrigger::triggerWithTemplate(snippet));
-        return true;
-    }
-    std::uint64_t numberOfItemsInTextView(LXTextView*) override { return std::uint64_t(matches.size()); }
-    std::optional<LXTrigger> textViewObjectAtIndex(LXTextView*, std::uint64_t index) override {
-        if (index >= std::uint64_t(matches.size()))
-            return std::nullopt;
-        return matches.at(qsizetype(index));
-    }
-
-    QStringList snippets{QStringLiteral("func(${first}, ${second})"), QStringLiteral("inner(${x})")};
-    QList<LXTrigger> matches;
-};
 
 class LXSnippetPlaceholderTest : public ::testing::Test {
 protected:
@@ -109,7 +89,7 @@ protected:
     QTemporaryDir themes;
     std::unique_ptr<KVThemeManager> manager;
     std::unique_ptr<LXViewController> controller;
-    SnippetSource source;
+    TemplateSource source{{QStringLiteral("func(${first}, ${second})"), QStringLiteral("inner(${x})")}};
 };
 
 } // namespace
@@ -257,4 +237,22 @@ TEST_F(LXSnippetPlaceholderTest, AnotherThemeRecoloursTheTextWhileASnippetIsPend
     EXPECT_EQ(foregroundAt(6), QColor(0, 0xaa, 0)) << "the name";
     EXPECT_EQ(controller->placeholderFlagRanges(), pending);
     EXPECT_EQ(state(), QStringLiteral("if x: func(a|, second)"));
+}
+
+// A placeholder that is only a separator (", " for the parameters after self) stands for the
+// parameters the user may add: typed into, the separator stays before what is typed.
+TEST_F(LXSnippetPlaceholderTest, TypingIntoASeparatorPlaceholderKeepsTheSeparator) {
+    source.snippets = {QStringLiteral("def ${method}(self${, }):")};
+    complete(QStringLiteral("de"));
+    ASSERT_EQ(state(), QStringLiteral("def «method»(self, ):"));
+    QTest::keyClicks(&view(), QStringLiteral("run"));
+    view().closeList();
+    QTest::keyClick(&view(), Qt::Key_Tab);
+    ASSERT_EQ(state(), QStringLiteral("def run(self«, »):"));
+    QTest::keyClicks(&view(), QStringLiteral("x"));
+    EXPECT_EQ(state(), QStringLiteral("def run(self, x|):"));
+    view().closeList();
+    QTest::keyClick(&view(), Qt::Key_Tab);
+    EXPECT_EQ(state(), QStringLiteral("def run(self, x):|"));
+    EXPECT_TRUE(view().triggerStack().isEmpty());
 }

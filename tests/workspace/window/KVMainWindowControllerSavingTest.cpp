@@ -16,9 +16,13 @@
 #include "workspace/find/KVFindViewController.h"
 #include "workspace/window/KVSourceFileStore.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QStringConverter>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
 
@@ -26,6 +30,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <random>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <sys/stat.h>
@@ -442,4 +449,225 @@ TEST(ProjectWindowSaving, ReplaceInFilesIgnoresAnUnsavedFileWithNoTickedHit) {
     EXPECT_EQ(ProjectWindow::readFile(a), QByteArray("told = 1\n"));
     EXPECT_EQ(textOf(project.editorAt(tab)), QStringLiteral("told = 1\ntold = 5\n"));
     EXPECT_TRUE(window->isFileDirtyAtPath(a));
+}
+
+namespace {
+
+// A real module as a file of another kind: its line ends made `lineEnds` ("lf", "crlf", "cr",
+// or "mixed", every third line CR LF), a line of non-ASCII text at the top, and no line end
+// after the last line where `finalEnd` is false.
+QString moduleText(const char* path, const char* lineEnds, bool finalEnd, const QString& topLine) {
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    lines.prepend(topLine);
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size();
+        const QString end = qstrcmp(lineEnds, "crlf") == 0                  ? QStringLiteral("\r\n")
+                            : qstrcmp(lineEnds, "cr") == 0                  ? QStringLiteral("\r")
+                            : qstrcmp(lineEnds, "mixed") == 0 && i % 3 == 0 ? QStringLiteral("\r\n")
+                                                                            : QStringLiteral("\n");
+        text += lines.at(i) + (last && !finalEnd ? QString() : end);
+    }
+    return text;
+}
+
+// Where the character `shown` of the editor's text (each line end one "\n") is in `text`, the
+// file's own text with its line ends.
+qsizetype placeInFileText(const QString& text, std::uint64_t shown) {
+    qsizetype at = 0;
+    for (std::uint64_t k = 0; k < shown && at < text.size(); ++k)
+        at += text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n' ? 2 : 1;
+    return at;
+}
+
+// The lines of `text`, each with its end.
+QList<QStringView> linesWithEnds(const QString& text) {
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'\r' && text.at(i) != u'\n')
+            continue;
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        lines.append(QStringView(text).mid(start, i + 1 - start));
+        start = i + 1;
+    }
+    lines.append(QStringView(text).mid(start));
+    return lines;
+}
+
+QStringView withoutEnd(QStringView line) {
+    while (!line.isEmpty() && (line.back() == u'\n' || line.back() == u'\r'))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+// Random edits of real modules kept in other encodings and with other line ends, each saved at
+// once: pastes of pieces of the module (their lines ended by LF, CR LF or CR) over selections,
+// deletions and typed letters. After every Save the file holds its bytes as they were with just
+// that edit made, in its encoding and with its own line ends, what was pasted ending its lines as
+// the file's first line does; in a file of both kinds of end, the lines the edit made may take
+// either, but no other line's end changes, not even that of a line an earlier save wrote.
+TEST(ProjectWindowSaving, EveryEditOfARealModuleSavesItsBytesWithJustThatEdit) {
+    const struct {
+        const char* name;
+        const char* path;
+        const char* lineEnds;
+        bool finalEnd;
+        platform::StringEncoding encoding; // chosen for the file, or 0 where its bytes tell it
+        QStringConverter::Encoding codec;
+        QByteArray mark; // the byte-order mark the file begins with
+    } cases[] = {
+        {"UTF-8, CR LF", "/usr/lib/python3.11/textwrap.py", "crlf", true, 0, QStringConverter::Utf8, {}},
+        {"UTF-8, CR", "/usr/lib/python3.11/json/decoder.py", "cr", true, 0, QStringConverter::Utf8, {}},
+        {"UTF-8, mixed, no final line end",
+         "/usr/lib/python3.11/json/encoder.py",
+         "mixed",
+         false,
+         0,
+         QStringConverter::Utf8,
+         {}},
+        {"UTF-8 with its mark, LF, no final line end", "/usr/lib/python3.11/string.py", "lf", false, 0,
+         QStringConverter::Utf8, "\xEF\xBB\xBF"},
+        {"UTF-16 little-endian with its mark, CR LF", "/usr/lib/python3.11/textwrap.py", "crlf", true, 0,
+         QStringConverter::Utf16LE, "\xFF\xFE"},
+        {"UTF-16 big-endian with its mark, LF", "/usr/lib/python3.11/json/decoder.py", "lf", true, 0,
+         QStringConverter::Utf16BE, "\xFE\xFF"},
+        {"latin-1, CR LF",
+         "/usr/lib/python3.11/string.py",
+         "crlf",
+         true,
+         platform::ISOLatin1StringEncoding,
+         QStringConverter::Latin1,
+         {}},
+    };
+    std::mt19937 random(11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool latin1 = c.codec == QStringConverter::Latin1;
+        const QString top = latin1 ? QStringLiteral("# Caf\u00e9 na\u00efve")
+                                   : QStringLiteral("# Caf\u00e9 \u2603 \U0001D11E");
+        QString fileText = moduleText(c.path, c.lineEnds, c.finalEnd, top);
+        ASSERT_GT(fileText.size(), 1000);
+        const auto bytesOf = [&c](const QString& text) {
+            QStringEncoder encoder(c.codec);
+            return c.mark + QByteArray(encoder(text));
+        };
+        ProjectWindow project(
+            {{QStringLiteral("main.py"), "m\n"}, {QStringLiteral("f.py"), bytesOf(fileText)}});
+        const QString path = project.sourcePath(QStringLiteral("f.py"));
+        if (c.encoding)
+            KVChosenFileEncodings::remember(path, c.encoding);
+        ASSERT_TRUE(project.open());
+        KVMainWindowController* window = project.controller;
+        const std::uint64_t index = addTab(window, path);
+        LXViewController* editor = project.editorAt(index);
+        ASSERT_TRUE(editor);
+        LXTextView* view = editor->textView();
+        const QString firstEnd = c.lineEnds == std::string_view("cr")   ? QStringLiteral("\r")
+                                 : c.lineEnds == std::string_view("lf") ? QStringLiteral("\n")
+                                                                        : QStringLiteral("\r\n");
+        const bool mixed = c.lineEnds == std::string_view("mixed");
+        std::string history;
+        for (int edit = 0; edit < 40; ++edit) {
+            const QString shown = view->string();
+            const auto n = std::uint64_t(shown.size());
+            // Never between the halves of a character beyond the first plane.
+            const auto placeAt = [&shown](std::uint64_t at) {
+                return at > 0 && at < std::uint64_t(shown.size()) && shown.at(qsizetype(at)).isLowSurrogate()
+                           ? at - 1
+                           : at;
+            };
+            const std::uint64_t at = placeAt(random() % (n + 1));
+            const std::uint64_t end = placeAt(std::min<std::uint64_t>(n, at + random() % 40));
+            const unsigned kind = end > at ? random() % 3 : random() % 2 * 2; // nothing to delete
+            QString inserted;
+            if (kind == 0) {
+                const auto from = qsizetype(random() % std::uint64_t(shown.size()));
+                inserted = shown.mid(from, qsizetype(1 + random() % 200));
+                if (!inserted.isEmpty() && inserted.front().isLowSurrogate())
+                    inserted.remove(0, 1);
+                if (!inserted.isEmpty() && inserted.back().isHighSurrogate())
+                    inserted.chop(1);
+                const char* const pastedEnds[] = {"\n", "\r\n", "\r"};
+                const char* pastedEnd = pastedEnds[random() % 3];
+                QString clip = inserted;
+                clip.replace(u'\n', QString::fromLatin1(pastedEnd));
+                history += " paste@" + std::to_string(at) + "-" + std::to_string(end) + ":" +
+                           std::to_string(inserted.size()) + (pastedEnd[0] == '\r' ? "r" : "") +
+                           (pastedEnd[1] == '\n' ? "n" : "");
+                QGuiApplication::clipboard()->setText(clip);
+                view->setSelectedRange({at, end - at});
+                view->paste();
+            } else if (kind == 1) {
+                history += " delete@" + std::to_string(at) + "-" + std::to_string(end);
+                view->setSelectedRange({at, end - at});
+                QTest::keyClick(view, Qt::Key_Delete);
+            } else {
+                inserted = QStringLiteral("x");
+                history += " x@" + std::to_string(at) + "-" + std::to_string(end);
+                view->setSelectedRange({at, end - at});
+                view->insertText(inserted);
+            }
+            const qsizetype from = placeInFileText(fileText, at);
+            const qsizetype to = placeInFileText(fileText, end);
+            fileText = fileText.left(from) + QString(inserted).replace(u'\n', firstEnd) + fileText.mid(to);
+            {
+                QString normal = fileText;
+                normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+                const QString got = view->string();
+                qsizetype k = 0;
+                while (k < got.size() && k < normal.size() && got.at(k) == normal.at(k))
+                    ++k;
+                ASSERT_TRUE(got == normal)
+                    << "shown text differs at " << k << ": "
+                    << got.mid(std::max<qsizetype>(0, k - 30), 60).toStdString() << " | "
+                    << normal.mid(std::max<qsizetype>(0, k - 30), 60).toStdString() << " after" << history;
+            }
+            window->saveAllDirtyFiles();
+            const QByteArray written = ProjectWindow::readFile(path);
+            if (mixed) {
+                // Which end a line the edit made takes is the editor's guess where the file has
+                // both kinds: every other line keeps its own.
+                const QString writtenText = QString::fromUtf8(written);
+                const QList<QStringView> got = linesWithEnds(writtenText);
+                const QList<QStringView> wanted = linesWithEnds(fileText);
+                ASSERT_EQ(got.size(), wanted.size()) << history;
+                const auto first = qsizetype(shown.left(qsizetype(at)).count(u'\n'));
+                const qsizetype last = first + inserted.count(u'\n');
+                for (qsizetype line = 0; line < got.size(); ++line) {
+                    const bool made = line >= first && line <= last;
+                    ASSERT_TRUE(made ? withoutEnd(got.at(line)) == withoutEnd(wanted.at(line))
+                                     : got.at(line) == wanted.at(line))
+                        << "line " << line + 1 << " written " << got.at(line).toString().toStdString()
+                        << " wanted " << wanted.at(line).toString().toStdString() << " after" << history;
+                }
+                fileText = writtenText;
+                continue;
+            }
+            const QByteArray wanted = bytesOf(fileText);
+            if (written != wanted) {
+                qsizetype k = 0;
+                while (k < written.size() && k < wanted.size() && written.at(k) == wanted.at(k))
+                    ++k;
+                const auto around = [k](const QByteArray& bytes) {
+                    return bytes.mid(std::max<qsizetype>(0, k - 30), 60)
+                        .replace("\r", "\\r")
+                        .replace("\n", "\\n")
+                        .toStdString();
+                };
+                FAIL() << "first difference at byte " << k << ": written " << around(written) << " wanted "
+                       << around(wanted) << " after" << history;
+            }
+        }
+        project.close();
+    }
+    platform::SettingsStore::instance().remove(KVChosenFileEncodings::SettingsKey);
 }
