@@ -762,6 +762,10 @@ void KVFilesystemViewController::menuDelete() {
     if (item->isLeaf() && m_delegate &&
         m_delegate->filesystemViewControllerIsItemDirtyAtPath(this, item->fullPath()))
         alert.informativeText += QLatin1Char(' ') + tr("Its unsaved changes in Korvane are lost with it.");
+    if (!item->isLeaf() && m_delegate &&
+        m_delegate->filesystemViewControllerHasDirtyItemsInFolderAtPath(this, item->fullPath()))
+        alert.informativeText +=
+            QLatin1Char(' ') + tr("The unsaved changes in Korvane of files in it are lost with them.");
     alert.addButton(tr("Cancel"));
     alert.addButton(tr("Delete"));
     if (platform::Presenter::instance().runModalAlert(alert) != platform::AlertSecondButtonReturn)

@@ -299,19 +299,33 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
 
 // The question before a file with unsaved text in the window goes says that the text goes too.
 TEST_F(KVFilesystemViewControllerTest, DeletingAFileWithUnsavedTextSaysTheTextGoesWithIt) {
-    window.unsaved = {at("util.py")};
-    for (const char* name : {"util.py", "pkg/mod.py"}) {
-        SCOPED_TRACE(name);
+    touch(at("pkg/sub/deep.py"));
+    touch(at("clean/a.py"));
+    controller.reloadData();
+    controller.outlineView()->expand(controller.model()->indexForItem(item("pkg")));
+    window.unsaved = {at("util.py"), at("pkg/sub/deep.py")};
+    const QString fileNote = QStringLiteral("Its unsaved changes in Korvane are lost with it.");
+    const QString folderNote =
+        QStringLiteral("The unsaved changes in Korvane of files in it are lost with them.");
+    const struct {
+        const char* name;
+        QString note;
+    } cases[] = {
+        {"util.py", fileNote},   {"pkg/mod.py", QString()}, {"pkg", folderNote},
+        {"pkg/sub", folderNote}, {"clean", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         presenter->alerts.clear();
-        select(item(name));
+        ASSERT_NE(item(c.name), nullptr);
+        select(item(c.name));
         presenter->answers.push_back(platform::AlertFirstButtonReturn); // Cancel
         controller.menuDelete();
         ASSERT_EQ(presenter->alerts.size(), 1u);
-        const QString unsavedNote = QStringLiteral("Its unsaved changes in Korvane are lost with it.");
-        EXPECT_EQ(presenter->alerts[0].alert.informativeText.contains(unsavedNote),
-                  window.unsaved.contains(at(name)))
-            << presenter->alerts[0].alert.informativeText.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(at(name)));
+        const QString& text = presenter->alerts[0].alert.informativeText;
+        EXPECT_EQ(text.contains(fileNote), c.note == fileNote) << text.toStdString();
+        EXPECT_EQ(text.contains(folderNote), c.note == folderNote) << text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(at(c.name)));
     }
 }
 
