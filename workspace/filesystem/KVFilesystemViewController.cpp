@@ -568,6 +568,11 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
                              m_outlineView->isExpanded(m_model->indexForItem(item->shared_from_this()));
     const QString oldPath = item->fullPath();
     const QString newPath = KVJoinedPath(KVParentFolder(oldPath), name);
+    // The selected row stays selected under its new name (the renamed item or one inside it).
+    const KVFilesystemItemRef selected = selectedFilesystemItem();
+    QString selectedPath = selected ? QDir::cleanPath(selected->fullPath()) : QString();
+    if (KVPathIsInsideFolder(selectedPath, oldPath))
+        selectedPath = QDir::cleanPath(newPath) + selectedPath.mid(QDir::cleanPath(oldPath).size());
     if (!moveItem(oldPath, newPath))
         return false;
     const KVFilesystemItemRef parent = folderItem(KVParentFolder(oldPath));
@@ -575,11 +580,13 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
     parent->reloadChildren();
     if (m_model) {
         // Deferred: the view is still inside its editor's commit.
-        platform::runOnMainQueueAfter(0, this, [this, expanded, newPath, wasExpanded] {
+        platform::runOnMainQueueAfter(0, this, [this, expanded, newPath, wasExpanded, selectedPath] {
             m_model->reload();
             expandPaths(expanded);
             if (wasExpanded && m_pwdItem)
                 expandItem(m_pwdItem->descendantAtFullPath(newPath));
+            if (!selectedPath.isEmpty())
+                showItemAtPath(selectedPath);
         });
     }
     return true;

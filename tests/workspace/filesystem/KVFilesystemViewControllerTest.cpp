@@ -222,6 +222,34 @@ TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrent
     EXPECT_TRUE(QFileInfo::exists(at("main.py")));
 }
 
+// The renamed row stays selected under its new name, also when only the case of a letter changes.
+TEST_F(KVFilesystemViewControllerTest, TheRenamedRowStaysSelected) {
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"util.py", "tools.py"},
+        {"main.py", "Main.py"},
+        {"pkg", "pack"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const KVFilesystemItemRef target = item(c.from);
+        ASSERT_NE(target, nullptr);
+        select(target);
+        // The tree is read again once the rename's editor is done with it.
+        QSignalSpy reread(controller.model(), &QAbstractItemModel::modelReset);
+        ASSERT_TRUE(controller.renameItem(target.get(), QString::fromLatin1(c.to)));
+        EXPECT_TRUE(QFileInfo::exists(at(c.to)));
+        EXPECT_FALSE(QDir(src).entryList().contains(QString::fromLatin1(c.from)));
+        ASSERT_TRUE(reread.wait(10000));
+        ASSERT_NE(controller.selectedFilesystemItem(), nullptr);
+        EXPECT_EQ(QDir::cleanPath(controller.selectedFilesystemItem()->fullPath()), at(c.to));
+        const QModelIndex row = controller.outlineView()->selectionModel()->selectedRows().value(0);
+        EXPECT_EQ(row.data().toString(), QString::fromLatin1(c.to));
+    }
+}
+
 TEST_F(KVFilesystemViewControllerTest, CopyAndMoveNeverLeaveTheCurrentFolder) {
     const QString outside = dir.filePath(QStringLiteral("src2/outside.py"));
     EXPECT_FALSE(controller.moveItem(at("util.py"), dir.filePath(QStringLiteral("src2/util.py"))));
