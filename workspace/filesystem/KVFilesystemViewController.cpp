@@ -609,13 +609,24 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
         const bool isFolder = code == KVFileOperations::FolderExists;
         const QString name = QFileInfo(source).fileName();
         const QString parentName = QFileInfo(KVParentFolder(destination)).fileName();
-        platform::runOnMainQueueAfter(0, this, [isFolder, name, parentName] {
+        // A rename stays in its folder: the name the user typed is the one that clashes.
+        const QString text =
+            copy ? withArguments(tr("“%@” couldn’t be copied to “%@” because an item with the same name "
+                                    "already exists."),
+                                 {name, parentName})
+            : KVParentFolder(source) == KVParentFolder(destination)
+                ? withArguments(tr("“%@” couldn’t be renamed to “%@” because an item with that name already "
+                                   "exists in “%@”."),
+                                {name, QFileInfo(destination).fileName(), parentName})
+                : withArguments(
+                      tr("“%@” couldn’t be moved to “%@” because an item with the same name already "
+                         "exists."),
+                      {name, parentName});
+        platform::runOnMainQueueAfter(0, this, [isFolder, text] {
             platform::Alert alert;
             alert.style = platform::Alert::Warning;
             alert.messageText = isFolder ? tr("Folder already exists.") : tr("File already exists.");
-            alert.informativeText = withArguments(
-                tr("“%@” couldn’t be moved to “%@” because an item with the same name already exists."),
-                {name, parentName});
+            alert.informativeText = text;
             alert.addButton(tr("Cancel"));
             platform::Presenter::instance().runModalAlert(alert);
         });

@@ -205,9 +205,10 @@ TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrent
                                       at("tools.py")));
     QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
     EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("File already exists."));
-    EXPECT_EQ(presenter->alerts[0].alert.informativeText,
-              QStringLiteral(
-                  "“util.py” couldn’t be moved to “src” because an item with the same name already exists."));
+    EXPECT_EQ(
+        presenter->alerts[0].alert.informativeText,
+        QStringLiteral("“util.py” couldn’t be renamed to “main.py” because an item with that name already "
+                       "exists in “src”."));
 
     // The project row and the project file are not offered for renaming.
     EXPECT_FALSE(controller.outlineViewShouldEditItem(controller.sourceDirItem().get(), false));
@@ -313,6 +314,18 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
     EXPECT_TRUE(QFileInfo::exists(at("b.py")));
     EXPECT_TRUE(QFileInfo::exists(at("c.py")));
     QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
+    EXPECT_EQ(presenter->alerts[0].alert.informativeText,
+              QStringLiteral(
+                  "“b.py” couldn’t be moved to “pkg” because an item with the same name already exists."));
+
+    // A copy that clashes says it was not copied.
+    EXPECT_FALSE(
+        controller.acceptDrop(KVFilesystemItem::archiveItems({item("b.py")}), item("pkg").get(), true));
+    QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 2, 10000);
+    EXPECT_EQ(presenter->alerts[1].alert.informativeText,
+              QStringLiteral(
+                  "“b.py” couldn’t be copied to “pkg” because an item with the same name already exists."));
+    EXPECT_EQ(fileText(at("pkg/b.py")), QByteArray("clash"));
 
     // An Alt drop copies; a drop on a file is refused by the model.
     EXPECT_TRUE(
