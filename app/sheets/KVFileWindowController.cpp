@@ -35,8 +35,10 @@ void KVFileWindowController::windowDidLoad() {
     dim->setOpacity(0.1);
     m_ui->dimImageView->setGraphicsEffect(dim);
     m_ui->formContainerView->setColor(m_window->palette().color(QPalette::Window));
-    connect(m_ui->filenameTextField, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_filename = text; });
+    connect(m_ui->filenameTextField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_filename = text;
+        m_ui->problemLabel->hide();
+    });
     connect(m_ui->okButton, &QPushButton::clicked, this, [this] { ok(m_ui->okButton); });
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { cancel(m_ui->cancelButton); });
     setFilename(QStringLiteral(".py"));
@@ -63,8 +65,19 @@ void KVFileWindowController::ok(QObject* sender) {
                               : m_filename + QStringLiteral(".py");
     // The name before ".py" must be there: ".py" alone would make a hidden file with no name.
     const QString base = named.chopped(3);
-    if (m_filename.isEmpty() || m_filename.contains(QLatin1Char('/')) || m_filename.contains(QChar(0)) ||
-        base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
+    QString problem;
+    if (m_filename.contains(QLatin1Char('/')))
+        problem = tr("A file name can’t contain “/”.");
+    else if (m_filename.contains(QChar(0)))
+        problem = tr("A file name can’t contain a NUL character.");
+    else if (m_filename.isEmpty() || base.isEmpty() || base == QLatin1String(".") ||
+             base == QLatin1String(".."))
+        problem = tr("Type a name before “.py”.");
+    if (!problem.isEmpty()) {
+        // Said in the sheet, which stays for another name.
+        window();
+        m_ui->problemLabel->setText(problem);
+        m_ui->problemLabel->show();
         platform::Presenter::instance().beep();
         return;
     }
@@ -96,6 +109,10 @@ ZRColorView* KVFileWindowController::formContainerView() {
 QLineEdit* KVFileWindowController::filenameTextField() {
     window();
     return m_ui->filenameTextField;
+}
+QLabel* KVFileWindowController::problemLabel() {
+    window();
+    return m_ui->problemLabel;
 }
 QPushButton* KVFileWindowController::okButton() {
     window();

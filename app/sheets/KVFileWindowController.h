@@ -32,7 +32,7 @@ public:
 
     QDialog* window();
 
-    // An empty name or one with "/" beeps and the sheet stays.
+    // An empty name or one with "/" beeps, the sheet says why under the name and stays.
     void ok(QObject* sender);
     void cancel(QObject* sender);
     void endSheet(int returnCode);
@@ -46,6 +46,8 @@ public:
     QLabel* dimImageView();
     ZRColorView* formContainerView();
     QLineEdit* filenameTextField();
+    // Why the name typed was refused; hidden until then and again once the name is edited.
+    QLabel* problemLabel();
     QPushButton* okButton();
     QPushButton* cancelButton();
 

@@ -568,6 +568,11 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
                              m_outlineView->isExpanded(m_model->indexForItem(item->shared_from_this()));
     const QString oldPath = item->fullPath();
     const QString newPath = KVJoinedPath(KVParentFolder(oldPath), name);
+    // The selected row stays selected under its new name (the renamed item or one inside it).
+    const KVFilesystemItemRef selected = selectedFilesystemItem();
+    QString selectedPath = selected ? QDir::cleanPath(selected->fullPath()) : QString();
+    if (KVPathIsInsideFolder(selectedPath, oldPath))
+        selectedPath = QDir::cleanPath(newPath) + selectedPath.mid(QDir::cleanPath(oldPath).size());
     if (!moveItem(oldPath, newPath))
         return false;
     const KVFilesystemItemRef parent = folderItem(KVParentFolder(oldPath));
@@ -575,11 +580,13 @@ bool KVFilesystemViewController::renameItem(KVFilesystemItem* item, const QStrin
     parent->reloadChildren();
     if (m_model) {
         // Deferred: the view is still inside its editor's commit.
-        platform::runOnMainQueueAfter(0, this, [this, expanded, newPath, wasExpanded] {
+        platform::runOnMainQueueAfter(0, this, [this, expanded, newPath, wasExpanded, selectedPath] {
             m_model->reload();
             expandPaths(expanded);
             if (wasExpanded && m_pwdItem)
                 expandItem(m_pwdItem->descendantAtFullPath(newPath));
+            if (!selectedPath.isEmpty())
+                showItemAtPath(selectedPath);
         });
     }
     return true;
@@ -602,13 +609,24 @@ bool KVFilesystemViewController::copyOrMove(bool copy, const QString& from, cons
         const bool isFolder = code == KVFileOperations::FolderExists;
         const QString name = QFileInfo(source).fileName();
         const QString parentName = QFileInfo(KVParentFolder(destination)).fileName();
-        platform::runOnMainQueueAfter(0, this, [isFolder, name, parentName] {
+        // A rename stays in its folder: the name the user typed is the one that clashes.
+        const QString text =
+            copy ? withArguments(tr("“%@” couldn’t be copied to “%@” because an item with the same name "
+                                    "already exists."),
+                                 {name, parentName})
+            : KVParentFolder(source) == KVParentFolder(destination)
+                ? withArguments(tr("“%@” couldn’t be renamed to “%@” because an item with that name already "
+                                   "exists in “%@”."),
+                                {name, QFileInfo(destination).fileName(), parentName})
+                : withArguments(
+                      tr("“%@” couldn’t be moved to “%@” because an item with the same name already "
+                         "exists."),
+                      {name, parentName});
+        platform::runOnMainQueueAfter(0, this, [isFolder, text] {
             platform::Alert alert;
             alert.style = platform::Alert::Warning;
             alert.messageText = isFolder ? tr("Folder already exists.") : tr("File already exists.");
-            alert.informativeText = withArguments(
-                tr("“%@” couldn’t be moved to “%@” because an item with the same name already exists."),
-                {name, parentName});
+            alert.informativeText = text;
             alert.addButton(tr("Cancel"));
             platform::Presenter::instance().runModalAlert(alert);
         });
@@ -762,6 +780,10 @@ void KVFilesystemViewController::menuDelete() {
     if (item->isLeaf() && m_delegate &&
         m_delegate->filesystemViewControllerIsItemDirtyAtPath(this, item->fullPath()))
         alert.informativeText += QLatin1Char(' ') + tr("Its unsaved changes in Korvane are lost with it.");
+    if (!item->isLeaf() && m_delegate &&
+        m_delegate->filesystemViewControllerHasDirtyItemsInFolderAtPath(this, item->fullPath()))
+        alert.informativeText +=
+            QLatin1Char(' ') + tr("The unsaved changes in Korvane of files in it are lost with them.");
     alert.addButton(tr("Cancel"));
     alert.addButton(tr("Delete"));
     if (platform::Presenter::instance().runModalAlert(alert) != platform::AlertSecondButtonReturn)

@@ -36,4 +36,7 @@ public:
     // Whether the file has unsaved changes (its icon is darkened).
     virtual bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller,
                                                            const QString& path) = 0;
+    // Whether a file anywhere below the folder has unsaved changes.
+    virtual bool filesystemViewControllerHasDirtyItemsInFolderAtPath(KVFilesystemViewController* controller,
+                                                                     const QString& path) = 0;
 };

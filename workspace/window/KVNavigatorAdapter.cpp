@@ -12,6 +12,7 @@
 #include "workspace/window/KVNavigatorHost.h"
 #include "workspace/window/KVSourceFileStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
@@ -237,4 +238,12 @@ void KVNavigatorAdapter::moveTabsOfFilesInFolder(const QString& from, const QStr
 bool KVNavigatorAdapter::filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*,
                                                                    const QString& path) {
     return m_sourceFiles.isFileDirtyAtPath(path);
+}
+
+bool KVNavigatorAdapter::filesystemViewControllerHasDirtyItemsInFolderAtPath(KVFilesystemViewController*,
+                                                                             const QString& path) {
+    const QList<QString> dirty = m_sourceFiles.dirtySet().keys();
+    return std::any_of(dirty.begin(), dirty.end(), [&path](const QString& file) {
+        return KVPathIsInsideFolder(file, path) && QDir::cleanPath(file) != QDir::cleanPath(path);
+    });
 }

@@ -35,6 +35,8 @@ public:
                                                            const QString& from, const QString& to) override;
     bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController* controller,
                                                    const QString& path) override;
+    bool filesystemViewControllerHasDirtyItemsInFolderAtPath(KVFilesystemViewController* controller,
+                                                             const QString& path) override;
 
     // The item moved (in this window's navigator or another's of the project): the tabs, the
     // unsaved text and the breakpoints of it follow it to its new path.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,18 +71,37 @@ TEST_F(FileSheet, NameIsTypedInFrontOfThePresetExtension) {
     EXPECT_EQ(presenter->beeps, 0);
 }
 
-TEST_F(FileSheet, EmptyNameOrSlashBeepsAndTheSheetStays) {
+TEST_F(FileSheet, EmptyNameOrSlashBeepsSaysWhyAndTheSheetStays) {
     KVFileWindowController sheet;
     sheet.window()->open();
+    EXPECT_FALSE(sheet.problemLabel()->isVisible());
+    const QString slash = QStringLiteral("A file name can’t contain “/”.");
+    const QString noName = QStringLiteral("Type a name before “.py”.");
     // ".py" alone (the preset, untouched) has no name before its extension.
-    for (const QString& name : {QString(), QStringLiteral("pkg/tool.py"), QStringLiteral("../tool"),
-                                QStringLiteral(".py"), QStringLiteral("."), QStringLiteral("..py")}) {
+    const struct {
+        QString name;
+        QString problem;
+    } cases[] = {
+        {QString(), noName},
+        {QStringLiteral("pkg/tool.py"), slash},
+        {QStringLiteral("../tool"), slash},
+        {QStringLiteral(".py"), noName},
+        {QStringLiteral("."), noName},
+        {QStringLiteral("..py"), noName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.name));
         const int beeps = presenter->beeps;
-        sheet.filenameTextField()->setText(name);
+        sheet.filenameTextField()->setText(c.name);
         sheet.okButton()->click();
-        EXPECT_EQ(presenter->beeps, beeps + 1) << qPrintable(name);
+        EXPECT_EQ(presenter->beeps, beeps + 1);
         EXPECT_TRUE(sheet.window()->isVisible());
+        EXPECT_TRUE(sheet.problemLabel()->isVisible());
+        EXPECT_EQ(sheet.problemLabel()->text(), c.problem);
     }
+    // Editing the name takes the complaint away.
+    QTest::keyClicks(sheet.filenameTextField(), QStringLiteral("x"));
+    EXPECT_FALSE(sheet.problemLabel()->isVisible());
 }
 
 TEST_F(FileSheet, MakesAnEmptyFileAndShowsItInTheCurrentTab) {

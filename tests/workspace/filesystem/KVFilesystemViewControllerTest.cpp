@@ -205,9 +205,10 @@ TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrent
                                       at("tools.py")));
     QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
     EXPECT_EQ(presenter->alerts[0].alert.messageText, QStringLiteral("File already exists."));
-    EXPECT_EQ(presenter->alerts[0].alert.informativeText,
-              QStringLiteral(
-                  "“util.py” couldn’t be moved to “src” because an item with the same name already exists."));
+    EXPECT_EQ(
+        presenter->alerts[0].alert.informativeText,
+        QStringLiteral("“util.py” couldn’t be renamed to “main.py” because an item with that name already "
+                       "exists in “src”."));
 
     // The project row and the project file are not offered for renaming.
     EXPECT_FALSE(controller.outlineViewShouldEditItem(controller.sourceDirItem().get(), false));
@@ -220,6 +221,34 @@ TEST_F(KVFilesystemViewControllerTest, RenameTakesOnlyPlainNamesInsideTheCurrent
     controller.changeDir(at("pkg"));
     EXPECT_FALSE(controller.renameItem(item("main.py").get(), QStringLiteral("renamed.py")));
     EXPECT_TRUE(QFileInfo::exists(at("main.py")));
+}
+
+// The renamed row stays selected under its new name, also when only the case of a letter changes.
+TEST_F(KVFilesystemViewControllerTest, TheRenamedRowStaysSelected) {
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"util.py", "tools.py"},
+        {"main.py", "Main.py"},
+        {"pkg", "pack"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        const KVFilesystemItemRef target = item(c.from);
+        ASSERT_NE(target, nullptr);
+        select(target);
+        // The tree is read again once the rename's editor is done with it.
+        QSignalSpy reread(controller.model(), &QAbstractItemModel::modelReset);
+        ASSERT_TRUE(controller.renameItem(target.get(), QString::fromLatin1(c.to)));
+        EXPECT_TRUE(QFileInfo::exists(at(c.to)));
+        EXPECT_FALSE(QDir(src).entryList().contains(QString::fromLatin1(c.from)));
+        ASSERT_TRUE(reread.wait(10000));
+        ASSERT_NE(controller.selectedFilesystemItem(), nullptr);
+        EXPECT_EQ(QDir::cleanPath(controller.selectedFilesystemItem()->fullPath()), at(c.to));
+        const QModelIndex row = controller.outlineView()->selectionModel()->selectedRows().value(0);
+        EXPECT_EQ(row.data().toString(), QString::fromLatin1(c.to));
+    }
 }
 
 TEST_F(KVFilesystemViewControllerTest, CopyAndMoveNeverLeaveTheCurrentFolder) {
@@ -285,6 +314,18 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
     EXPECT_TRUE(QFileInfo::exists(at("b.py")));
     EXPECT_TRUE(QFileInfo::exists(at("c.py")));
     QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 1, 10000);
+    EXPECT_EQ(presenter->alerts[0].alert.informativeText,
+              QStringLiteral(
+                  "“b.py” couldn’t be moved to “pkg” because an item with the same name already exists."));
+
+    // A copy that clashes says it was not copied.
+    EXPECT_FALSE(
+        controller.acceptDrop(KVFilesystemItem::archiveItems({item("b.py")}), item("pkg").get(), true));
+    QTRY_VERIFY_WITH_TIMEOUT(presenter->alerts.size() == 2, 10000);
+    EXPECT_EQ(presenter->alerts[1].alert.informativeText,
+              QStringLiteral(
+                  "“b.py” couldn’t be copied to “pkg” because an item with the same name already exists."));
+    EXPECT_EQ(fileText(at("pkg/b.py")), QByteArray("clash"));
 
     // An Alt drop copies; a drop on a file is refused by the model.
     EXPECT_TRUE(
@@ -299,19 +340,33 @@ TEST_F(KVFilesystemViewControllerTest, DragsWithMainPyAreRefusedAndDropsMoveUnti
 
 // The question before a file with unsaved text in the window goes says that the text goes too.
 TEST_F(KVFilesystemViewControllerTest, DeletingAFileWithUnsavedTextSaysTheTextGoesWithIt) {
-    window.unsaved = {at("util.py")};
-    for (const char* name : {"util.py", "pkg/mod.py"}) {
-        SCOPED_TRACE(name);
+    touch(at("pkg/sub/deep.py"));
+    touch(at("clean/a.py"));
+    controller.reloadData();
+    controller.outlineView()->expand(controller.model()->indexForItem(item("pkg")));
+    window.unsaved = {at("util.py"), at("pkg/sub/deep.py")};
+    const QString fileNote = QStringLiteral("Its unsaved changes in Korvane are lost with it.");
+    const QString folderNote =
+        QStringLiteral("The unsaved changes in Korvane of files in it are lost with them.");
+    const struct {
+        const char* name;
+        QString note;
+    } cases[] = {
+        {"util.py", fileNote},   {"pkg/mod.py", QString()}, {"pkg", folderNote},
+        {"pkg/sub", folderNote}, {"clean", QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         presenter->alerts.clear();
-        select(item(name));
+        ASSERT_NE(item(c.name), nullptr);
+        select(item(c.name));
         presenter->answers.push_back(platform::AlertFirstButtonReturn); // Cancel
         controller.menuDelete();
         ASSERT_EQ(presenter->alerts.size(), 1u);
-        const QString unsavedNote = QStringLiteral("Its unsaved changes in Korvane are lost with it.");
-        EXPECT_EQ(presenter->alerts[0].alert.informativeText.contains(unsavedNote),
-                  window.unsaved.contains(at(name)))
-            << presenter->alerts[0].alert.informativeText.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(at(name)));
+        const QString& text = presenter->alerts[0].alert.informativeText;
+        EXPECT_EQ(text.contains(fileNote), c.note == fileNote) << text.toStdString();
+        EXPECT_EQ(text.contains(folderNote), c.note == folderNote) << text.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(at(c.name)));
     }
 }
 

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace korvane::testing {
 
 class FakeWindow : public KVFilesystemViewControllerDelegate {
@@ -63,6 +65,12 @@ public:
     bool filesystemViewControllerIsItemDirtyAtPath(KVFilesystemViewController*,
                                                    const QString& path) override {
         return unsaved.contains(path);
+    }
+    bool filesystemViewControllerHasDirtyItemsInFolderAtPath(KVFilesystemViewController*,
+                                                             const QString& path) override {
+        const QString prefix = QDir::cleanPath(path) + QLatin1Char('/');
+        return std::any_of(unsaved.begin(), unsaved.end(),
+                           [&prefix](const QString& file) { return file.startsWith(prefix); });
     }
     // The files with unsaved text in the window.
     QStringList unsaved;

@@ -112,8 +112,8 @@ TEST(ProjectWindowClosing, SaveThatCannotWriteAFileKeepsTheWindowOpen) {
     EXPECT_EQ(project.controller->unsavedItemNames(), QStringList{QStringLiteral("main.py")});
 }
 
-// Deleting a folder from the navigator closes the tabs of the files in it and forgets their
-// unsaved text: no later save brings a file back.
+// Deleting a folder from the navigator says first that the unsaved text of its files goes, then
+// closes their tabs and forgets that text: no later save brings a file back.
 TEST(ProjectWindowClosing, AFileDeletedWithItsFolderIsNotRecreatedByALaterSave) {
     korvane::testing::PaneSettingsRestorer restore;
     KVUserDefaults::instance().setNavigatorViewVisible(true);
@@ -138,6 +138,11 @@ TEST(ProjectWindowClosing, AFileDeletedWithItsFolderIsNotRecreatedByALaterSave) 
     presenter->answers = {platform::AlertSecondButtonReturn}; // Delete
     navigator->menuDelete();
     ASSERT_FALSE(QFileInfo::exists(project.sourcePath(QStringLiteral("pkg"))));
+    // The question said that the unsaved text of the files in it goes too.
+    ASSERT_EQ(presenter->alerts.size(), 1u);
+    EXPECT_TRUE(presenter->alerts[0].alert.informativeText.contains(
+        QStringLiteral("The unsaved changes in Korvane of files in it are lost with them.")))
+        << presenter->alerts[0].alert.informativeText.toStdString();
 
     // Only main.py is left open; nothing of the folder is unsaved any more.
     QStringList shown;
