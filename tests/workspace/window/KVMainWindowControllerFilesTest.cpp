@@ -3,7 +3,11 @@
 #include "tests/harness/BinaryPropertyList.h"
 #include "tests/workspace/window/ProjectWindowFixture.h"
 
+#include "debug/navigators/KVBreakpointCell.h"
+#include "debug/navigators/KVBreakpointListViewController.h"
 #include "editor/textview/LXTextView.h"
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "model/document/KVDocument.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/Presenter.h"
 #include "platform/PropertyList.h"
@@ -12,8 +16,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +121,44 @@ TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt) {
     window->saveAllDirtyFiles();
     EXPECT_FALSE(QFileInfo::exists(from));
     EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("lib/a.py"))), QByteArray("a\nb\n"));
+}
+
+TEST(ProjectWindowFiles, BreakpointsOfFilesInAMovedFolderFollowItAndTheirRowsOpenTheMovedFile) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("pkg/a.py"), "a = 1\nb = 2\n"},
+                           {QStringLiteral("pkg/sub/c.py"), "c = 3\n"},
+                           {QStringLiteral("pkgs/d.py"), "d = 4\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    KVBreakpointCollection& breakpoints = *window->projectDocument()->breakpoints();
+    for (const auto& [file, line] : {std::pair{QStringLiteral("pkg/a.py"), quint64(2)},
+                                     std::pair{QStringLiteral("pkg/sub/c.py"), quint64(1)},
+                                     std::pair{QStringLiteral("pkgs/d.py"), quint64(1)}})
+        breakpoints.addBreakpoint(LXBreakpoint(0, file, QString(), line, true));
+
+    const QString from = project.sourcePath(QStringLiteral("pkg"));
+    const QString to = project.sourcePath(QStringLiteral("lib"));
+    window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+    ASSERT_TRUE(QDir().rename(from, to));
+    window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
+
+    // The files inside went with the folder; a folder that only starts with its name did not.
+    const QStringList files = window->projectDocument()->breakpoints()->allFiles();
+    EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()),
+              (QSet<QString>{QStringLiteral("lib/a.py"), QStringLiteral("lib/sub/c.py"),
+                             QStringLiteral("pkgs/d.py")}));
+
+    // The row of a moved breakpoint opens the file where it is now, at its line.
+    QTreeWidget* outline = window->breakpointListViewController()->outlineView();
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < outline->topLevelItemCount(); ++i)
+        if (outline->topLevelItem(i)->data(1, KVBreakpointCell::PathRole) == QStringLiteral("lib/a.py"))
+            row = outline->topLevelItem(i);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->childCount(), 1);
+    outline->setCurrentItem(row->child(0));
+    EXPECT_EQ(window->absolutePathForTabModel(window->selectedTabModel()),
+              project.sourcePath(QStringLiteral("lib/a.py")));
 }
 
 TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncoding) {
