@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -159,6 +160,45 @@ TEST(ProjectWindowFiles, BreakpointsOfFilesInAMovedFolderFollowItAndTheirRowsOpe
     outline->setCurrentItem(row->child(0));
     EXPECT_EQ(window->absolutePathForTabModel(window->selectedTabModel()),
               project.sourcePath(QStringLiteral("lib/a.py")));
+}
+
+TEST(ProjectWindowFiles, TheRowOfABreakpointInAFileDeletedElsewhereSaysSoAndLeavesTheShownFileAlone) {
+    platform::ScopedRecordingPresenter presenter;
+    QByteArray longText;
+    for (int line = 1; line <= 400; ++line)
+        longText += "x" + QByteArray::number(line) + " = 1\n";
+    ProjectWindow project({{QStringLiteral("main.py"), longText}, {QStringLiteral("gone.py"), longText}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    window->projectDocument()->breakpoints()->addBreakpoint(
+        LXBreakpoint(0, QStringLiteral("gone.py"), QString(), 350, true));
+    window->breakpointListViewController()->reloadData();
+    ASSERT_TRUE(QFile::remove(project.sourcePath(QStringLiteral("gone.py"))));
+
+    LXTextView* shown = window->selectedSourceViewController()->textView();
+    const platform::Range caret = shown->selectedRange();
+    const int scrolled = shown->verticalScrollBar()->value();
+    QTreeWidget* outline = window->breakpointListViewController()->outlineView();
+    ASSERT_EQ(outline->topLevelItemCount(), 1);
+    outline->setCurrentItem(outline->topLevelItem(0)->child(0));
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    // main.py stays where it was: the gone file's line is not looked for in it.
+    EXPECT_EQ(window->absolutePathForTabModel(window->selectedTabModel()),
+              project.sourcePath(QStringLiteral("main.py")));
+    EXPECT_EQ(shown->selectedRange(), caret);
+    EXPECT_EQ(shown->verticalScrollBar()->value(), scrolled);
+
+    // The row of a breakpoint in the shown file still brings its line into view.
+    window->projectDocument()->breakpoints()->addBreakpoint(
+        LXBreakpoint(0, QStringLiteral("main.py"), QString(), 350, true));
+    window->breakpointListViewController()->reloadData();
+    for (int i = 0; i < outline->topLevelItemCount(); ++i)
+        if (outline->topLevelItem(i)->data(1, KVBreakpointCell::PathRole) == QStringLiteral("main.py"))
+            outline->setCurrentItem(outline->topLevelItem(i)->child(0));
+    const platform::Range visible = shown->visibleRange();
+    const platform::Range line350 = shown->rangeOfNonWhitespaceInLine(350);
+    EXPECT_GE(line350.location, visible.location);
+    EXPECT_LE(line350.location, visible.location + visible.length);
 }
 
 TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncoding) {
