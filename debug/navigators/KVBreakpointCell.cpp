@@ -35,7 +35,10 @@ void KVBreakpointCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
     if (const QVariant value = index.data(BreakpointRole); value.isValid()) {
         text = value.value<LXBreakpoint>().displayString();
     } else {
-        text = KVLastPathComponent(index.data(PathRole).toString());
+        // The row's own text: its file's name, with folders where another file has that name.
+        text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            text = KVLastPathComponent(index.data(PathRole).toString());
         const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
         if (!icon.isNull()) {
             // A file whose full path could not be resolved is shown by its name alone.

@@ -7,6 +7,7 @@
 #include "debug/navigators/KVTabBarBreakpointButtonCell.h"
 #include "model/locations/KVFileLocation.h"
 #include "model/notifications/KVNotifications.h"
+#include "model/support/KVPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/MainWindowState.h"
 #include "platform/PropertyList.h"
@@ -191,16 +192,32 @@ void KVBreakpointListViewController::reloadData() {
     m_reloading = true;
     outline->clear();
     if (m_collection) {
-        for (const QString& file : m_collection->allFiles()) {
+        const QStringList files = m_collection->allFiles();
+        // Full paths where they resolve, so files of one name are told apart by their folders.
+        QStringList fullPaths;
+        QList<bool> resolved;
+        for (const QString& file : files) {
+            const QString full =
+                m_delegate ? m_delegate->absoluteSourceFilePathForRelativeSourceFilePath(file) : QString();
+            fullPaths.append(full.isEmpty() ? file : full);
+            resolved.append(!full.isEmpty());
+        }
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString& file = files.at(i);
+            const QString name = KVLastPathComponent(file);
+            QStringList others;
+            for (qsizetype j = 0; j < files.size(); ++j)
+                if (j != i && KVLastPathComponent(files.at(j)) == name)
+                    others.append(fullPaths.at(j));
+            const QString folders = KVDistinguishingFolders(fullPaths.at(i), others);
             auto* fileItem = new QTreeWidgetItem;
-            fileItem->setText(kNameColumn, KVLastPathComponent(file));
+            fileItem->setText(kNameColumn,
+                              folders.isEmpty() ? name : QStringLiteral("%1 — %2").arg(name, folders));
             fileItem->setData(kNameColumn, kPathRole, file);
             fileItem->setToolTip(kNameColumn, file);
             fileItem->setFlags(Qt::ItemIsEnabled); // not selectable
-            const QString full =
-                m_delegate ? m_delegate->absoluteSourceFilePathForRelativeSourceFilePath(file) : QString();
-            if (!full.isEmpty())
-                fileItem->setIcon(kNameColumn, KVIconForFilePath(full));
+            if (resolved.at(i))
+                fileItem->setIcon(kNameColumn, KVIconForFilePath(fullPaths.at(i)));
             for (const LXBreakpoint& breakpoint : m_collection->sortedBreakpointsForFile(file)) {
                 auto* item = new QTreeWidgetItem(fileItem);
                 item->setText(kNameColumn, breakpoint.displayString());

@@ -248,7 +248,12 @@ void KVBreakpointSync::breakpointListViewControllerDidActivateFileAtPathLineNumb
         QDir::isAbsolutePath(path) ? path : QDir::cleanPath(m_host.sourceDirPath() + QLatin1Char('/') + path);
     m_host.navigateToFileLocationInCurrentTabAndSelectStoreInHistory(
         KVFileLocation::fileLocationWithURLStringLineNumber(file, lineNumber), true, true);
-    m_host.showFindIndicatorForLineNumber(lineNumber);
+    // A file that could not be opened (gone, unreadable) leaves another file shown: its line
+    // of that number is not the breakpoint's.
+    const WTTabModel* shown = m_host.selectedTabModel();
+    if (shown && m_host.selectedSourceViewController() &&
+        QDir::cleanPath(m_host.absolutePathForTabModel(shown)) == QDir::cleanPath(file))
+        m_host.showFindIndicatorForLineNumber(lineNumber);
 }
 
 QString KVBreakpointSync::absoluteSourceFilePathForRelativeSourceFilePath(const QString& path) {

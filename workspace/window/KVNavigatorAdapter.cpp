@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -150,6 +151,7 @@ void KVNavigatorAdapter::filesystemViewControllerDidMoveItemFromPathToPath(KVFil
 }
 
 void KVNavigatorAdapter::followMovedItem(const QString& from, const QString& to) {
+    followBreakpointsOfMovedItem(from, to);
     if (QFileInfo(to).isDir()) {
         moveTabsOfFilesInFolder(from, to);
         return;
@@ -158,21 +160,6 @@ void KVNavigatorAdapter::followMovedItem(const QString& from, const QString& to)
     if (m_sourceFiles.isFileDirtyAtPath(from)) {
         if (const std::optional<LXSource> kept = m_sourceFiles.loadSourceForFileAtPath(from, nullptr))
             m_sourceFiles.storeInMemorySourceForFileAtPath(*kept, to);
-    }
-    if (KVDocument* document = m_host.projectDocument()) {
-        const QString fromFile = LXBreakpoint::fileForPath(from, m_host.sourceDirPath());
-        const QString toFile = LXBreakpoint::fileForPath(to, m_host.sourceDirPath());
-        const QSet<LXBreakpoint> moved = document->breakpoints()->breakpointsForFile(fromFile);
-        if (!moved.isEmpty()) {
-            auto breakpoints = std::make_shared<KVBreakpointCollection>(document->breakpoints()->copy());
-            breakpoints->removeBreakpointsForFile(fromFile);
-            for (LXBreakpoint breakpoint : moved) {
-                breakpoint.setFile(toFile);
-                breakpoints->addBreakpoint(breakpoint);
-            }
-            document->setBreakpoints(breakpoints);
-            platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, document);
-        }
     }
 
     const std::optional<LXSource> source = m_sourceFiles.loadSourceForFileAtPath(to, nullptr);
@@ -208,6 +195,40 @@ void KVNavigatorAdapter::followMovedItem(const QString& from, const QString& to)
     // The old path is gone: text kept for it must not write it again at the next save.
     if (!m_host.lastModifiedTabModelForAbsolutePath(from))
         m_sourceFiles.removeDirtySourceForFilePath(from);
+}
+
+void KVNavigatorAdapter::followBreakpointsOfMovedItem(const QString& from, const QString& to) {
+    KVDocument* document = m_host.projectDocument();
+    if (!document)
+        return;
+    // The breakpoints of the moved file, or of every file below a moved folder, go with it.
+    const QString oldPrefix = from.endsWith(QLatin1Char('/')) ? from : from + QLatin1Char('/');
+    const QString newPrefix = to.endsWith(QLatin1Char('/')) ? to : to + QLatin1Char('/');
+    QMap<QString, QString> movedFiles; // stored file before, after
+    for (const LXBreakpoint& breakpoint : document->breakpoints()->allBreakpoints()) {
+        const QString& file = breakpoint.file();
+        const QString path = QFileInfo(file).isAbsolute() ? file : m_host.absoluteSourceFilePath(file);
+        QString moved;
+        if (path == from)
+            moved = to;
+        else if (path.startsWith(oldPrefix))
+            moved = newPrefix + path.mid(oldPrefix.size());
+        if (!moved.isEmpty())
+            movedFiles.insert(file, LXBreakpoint::fileForPath(moved, m_host.sourceDirPath()));
+    }
+    if (movedFiles.isEmpty())
+        return;
+    auto breakpoints = std::make_shared<KVBreakpointCollection>(document->breakpoints()->copy());
+    for (auto it = movedFiles.cbegin(); it != movedFiles.cend(); ++it) {
+        const QSet<LXBreakpoint> moved = breakpoints->breakpointsForFile(it.key());
+        breakpoints->removeBreakpointsForFile(it.key());
+        for (LXBreakpoint breakpoint : moved) {
+            breakpoint.setFile(it.value());
+            breakpoints->addBreakpoint(breakpoint);
+        }
+    }
+    document->setBreakpoints(breakpoints);
+    platform::NotificationCenter::instance().post(KVBreakpointsDidChangeNotification, document);
 }
 
 void KVNavigatorAdapter::moveTabsOfFilesInFolder(const QString& from, const QString& to) {

@@ -45,6 +45,9 @@ public:
 private:
     // Points the tabs and unsaved text of the files inside a moved folder at their new paths.
     void moveTabsOfFilesInFolder(const QString& from, const QString& to);
+    // Points the breakpoints of a moved file, or of the files inside a moved folder, at their
+    // new paths, as one replacement of the project's collection.
+    void followBreakpointsOfMovedItem(const QString& from, const QString& to);
 
     KVNavigatorHost& m_host;
     KVSourceFileStore& m_sourceFiles;

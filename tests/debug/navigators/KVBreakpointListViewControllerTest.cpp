@@ -257,3 +257,43 @@ TEST(KVBreakpointCell, DrawsAFileWithItsIconAndABreakpointAsItsLineOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KVBreakpointListViewController, FilesOfOneNameInDifferentFoldersShowTheirFoldersAndOpenTheirOwnFile) {
+    Page page(
+        {bp("a/util.py", 4, true), bp("b/util.py", 9, true), bp("util.py", 2, true), bp("main.py", 1, true)});
+    QTreeWidget* outline = page.outline();
+    outline->resize(300, 240);
+    outline->show();
+    QStringList shown;
+    QMap<QString, int> rowOfPath;
+    for (int i = 0; i < outline->topLevelItemCount(); ++i) {
+        shown.append(page.row(i)->text(1));
+        rowOfPath.insert(page.row(i)->data(1, KVBreakpointCell::PathRole).toString(), i);
+    }
+    // A name no other file has stays bare; the others carry the folders that tell them apart.
+    EXPECT_TRUE(shown.contains(QStringLiteral("main.py"))) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("util.py — a"))) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("util.py — b"))) << shown.join(", ").toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("util.py — src"))) << shown.join(", ").toStdString();
+
+    // What the rows draw differs too, not only their text.
+    const QImage image = outline->viewport()->grab().toImage();
+    const auto drawn = [&](const QString& path) {
+        const QRect rect = outline->visualRect(outline->model()->index(rowOfPath.value(path), 1));
+        return image.copy(rect);
+    };
+    EXPECT_NE(drawn(QStringLiteral("a/util.py")), drawn(QStringLiteral("b/util.py")));
+
+    // Each breakpoint row opens its own file at its own line.
+    for (const auto& [path, line] : {std::pair{QStringLiteral("b/util.py"), quint64(9)},
+                                     std::pair{QStringLiteral("a/util.py"), quint64(4)}}) {
+        page.delegate.activations.clear();
+        outline->setCurrentItem(page.row(rowOfPath.value(path), 0));
+        ASSERT_EQ(page.delegate.activations.size(), 1) << path.toStdString();
+        EXPECT_EQ(page.delegate.activations.first(), qMakePair(path, line));
+    }
+}
+
+} // namespace

@@ -3,7 +3,11 @@
 #include "tests/harness/BinaryPropertyList.h"
 #include "tests/workspace/window/ProjectWindowFixture.h"
 
+#include "debug/navigators/KVBreakpointCell.h"
+#include "debug/navigators/KVBreakpointListViewController.h"
 #include "editor/textview/LXTextView.h"
+#include "model/breakpoints/KVBreakpointCollection.h"
+#include "model/document/KVDocument.h"
 #include "model/tabs/KVTabModel.h"
 #include "platform/Presenter.h"
 #include "platform/PropertyList.h"
@@ -12,8 +16,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +122,83 @@ TEST(ProjectWindowFiles, TabsOfFilesInAMovedFolderFollowIt) {
     window->saveAllDirtyFiles();
     EXPECT_FALSE(QFileInfo::exists(from));
     EXPECT_EQ(ProjectWindow::readFile(project.sourcePath(QStringLiteral("lib/a.py"))), QByteArray("a\nb\n"));
+}
+
+TEST(ProjectWindowFiles, BreakpointsOfFilesInAMovedFolderFollowItAndTheirRowsOpenTheMovedFile) {
+    ProjectWindow project({{QStringLiteral("main.py"), "m\n"},
+                           {QStringLiteral("pkg/a.py"), "a = 1\nb = 2\n"},
+                           {QStringLiteral("pkg/sub/c.py"), "c = 3\n"},
+                           {QStringLiteral("pkgs/d.py"), "d = 4\n"}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    KVBreakpointCollection& breakpoints = *window->projectDocument()->breakpoints();
+    for (const auto& [file, line] : {std::pair{QStringLiteral("pkg/a.py"), quint64(2)},
+                                     std::pair{QStringLiteral("pkg/sub/c.py"), quint64(1)},
+                                     std::pair{QStringLiteral("pkgs/d.py"), quint64(1)}})
+        breakpoints.addBreakpoint(LXBreakpoint(0, file, QString(), line, true));
+
+    const QString from = project.sourcePath(QStringLiteral("pkg"));
+    const QString to = project.sourcePath(QStringLiteral("lib"));
+    window->navigatorAdapter().filesystemViewControllerWillMoveItemFromPathToPath(nullptr, from, to);
+    ASSERT_TRUE(QDir().rename(from, to));
+    window->navigatorAdapter().filesystemViewControllerDidMoveItemFromPathToPath(nullptr, from, to);
+
+    // The files inside went with the folder; a folder that only starts with its name did not.
+    const QStringList files = window->projectDocument()->breakpoints()->allFiles();
+    EXPECT_EQ(QSet<QString>(files.cbegin(), files.cend()),
+              (QSet<QString>{QStringLiteral("lib/a.py"), QStringLiteral("lib/sub/c.py"),
+                             QStringLiteral("pkgs/d.py")}));
+
+    // The row of a moved breakpoint opens the file where it is now, at its line.
+    QTreeWidget* outline = window->breakpointListViewController()->outlineView();
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < outline->topLevelItemCount(); ++i)
+        if (outline->topLevelItem(i)->data(1, KVBreakpointCell::PathRole) == QStringLiteral("lib/a.py"))
+            row = outline->topLevelItem(i);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->childCount(), 1);
+    outline->setCurrentItem(row->child(0));
+    EXPECT_EQ(window->absolutePathForTabModel(window->selectedTabModel()),
+              project.sourcePath(QStringLiteral("lib/a.py")));
+}
+
+TEST(ProjectWindowFiles, TheRowOfABreakpointInAFileDeletedElsewhereSaysSoAndLeavesTheShownFileAlone) {
+    platform::ScopedRecordingPresenter presenter;
+    QByteArray longText;
+    for (int line = 1; line <= 400; ++line)
+        longText += "x" + QByteArray::number(line) + " = 1\n";
+    ProjectWindow project({{QStringLiteral("main.py"), longText}, {QStringLiteral("gone.py"), longText}});
+    ASSERT_TRUE(project.open());
+    KVMainWindowController* window = project.controller;
+    window->projectDocument()->breakpoints()->addBreakpoint(
+        LXBreakpoint(0, QStringLiteral("gone.py"), QString(), 350, true));
+    window->breakpointListViewController()->reloadData();
+    ASSERT_TRUE(QFile::remove(project.sourcePath(QStringLiteral("gone.py"))));
+
+    LXTextView* shown = window->selectedSourceViewController()->textView();
+    const platform::Range caret = shown->selectedRange();
+    const int scrolled = shown->verticalScrollBar()->value();
+    QTreeWidget* outline = window->breakpointListViewController()->outlineView();
+    ASSERT_EQ(outline->topLevelItemCount(), 1);
+    outline->setCurrentItem(outline->topLevelItem(0)->child(0));
+    QTRY_COMPARE_WITH_TIMEOUT(presenter->alerts.size(), 1u, kWait);
+    // main.py stays where it was: the gone file's line is not looked for in it.
+    EXPECT_EQ(window->absolutePathForTabModel(window->selectedTabModel()),
+              project.sourcePath(QStringLiteral("main.py")));
+    EXPECT_EQ(shown->selectedRange(), caret);
+    EXPECT_EQ(shown->verticalScrollBar()->value(), scrolled);
+
+    // The row of a breakpoint in the shown file still brings its line into view.
+    window->projectDocument()->breakpoints()->addBreakpoint(
+        LXBreakpoint(0, QStringLiteral("main.py"), QString(), 350, true));
+    window->breakpointListViewController()->reloadData();
+    for (int i = 0; i < outline->topLevelItemCount(); ++i)
+        if (outline->topLevelItem(i)->data(1, KVBreakpointCell::PathRole) == QStringLiteral("main.py"))
+            outline->setCurrentItem(outline->topLevelItem(i)->child(0));
+    const platform::Range visible = shown->visibleRange();
+    const platform::Range line350 = shown->rangeOfNonWhitespaceInLine(350);
+    EXPECT_GE(line350.location, visible.location);
+    EXPECT_LE(line350.location, visible.location + visible.length);
 }
 
 TEST(ProjectWindowFiles, BytesThatDoNotDecodePastTheDetectedPrefixAskForAnEncoding) {
