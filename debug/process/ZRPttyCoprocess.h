@@ -31,8 +31,7 @@ public:
     };
 
     // `argumentVector` is {executable path, arguments...}; it is handed to the child as it is,
-    // never joined into text and split again. Element 0 becomes the executable's last path
-    // component, and later absolute arguments are standardised.
+    // never joined into text and split again, and no element of it is changed on the way.
     ZRPttyCoprocess(QString workingDirectory, const QStringList& argumentVector,
                     QMap<QString, QString> envVars);
     ~ZRPttyCoprocess();
