@@ -56,7 +56,7 @@ QString ZRPttyCoprocess::trimmedOfQuotes(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QStringList ZRPttyCoprocess::splitShellWords(const QString& text) {
+QStringList ZRPttyCoprocess::splitShellWords(const QString& text, QChar* unclosedQuote) {
     QStringList words;
     QString word;
     bool inWord = false;
@@ -105,6 +105,10 @@ QStringList ZRPttyCoprocess::splitShellWords(const QString& text) {
     }
     if (inWord)
         words.append(word);
+    if (unclosedQuote)
+        *unclosedQuote = quote == Quote::Single   ? QLatin1Char('\'')
+                         : quote == Quote::Double ? QLatin1Char('"')
+                                                  : QChar();
     return words;
 }
 

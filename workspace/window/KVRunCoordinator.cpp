@@ -242,6 +242,13 @@ void KVRunCoordinator::startRunOnNextTurn() {
         endRun();
         m_host.setStatusText(tr("Failed."));
     };
+    // A quote left open would swallow the rest of the command into one word ("Bob's" would
+    // reach the script as "Bobs"); a shell refuses such a command, and so does the run.
+    QChar unclosedQuote;
+    ZRPttyCoprocess::splitShellWords(action->commandString(), &unclosedQuote);
+    if (!unclosedQuote.isNull())
+        return fail(tr("The command “%1” cannot be run: a %2 quote in it is not closed.")
+                        .arg(action->commandString(), unclosedQuote));
     // The child starts in the source folder, where a relative interpreter or script is looked for.
     const QDir sourceDir(m_host.sourceDirPath());
     if (!argumentVector.first().contains(QLatin1Char('/')) && !argumentVector.first().isEmpty()) {

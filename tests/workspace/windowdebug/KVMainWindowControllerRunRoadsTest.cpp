@@ -287,9 +287,15 @@ TEST_F(RunRoads, AnInterpreterOrVariableThatCannotBeUsedFailsAtOnceAndSaysWhy) {
         QString interpreter;
         KVEnvironmentVariable variable;
         QString message;
+        QString command = QStringLiteral("main.py");
     };
     const KVEnvironmentVariable fine(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     const Case cases[] = {
+        {"/usr/bin/python3", fine,
+         "The command “main.py --title Bob's” cannot be run: a ' quote in it is not closed.",
+         "main.py --title Bob's"},
+        {"/usr/bin/python3", fine,
+         "The command “main.py \"a b” cannot be run: a \" quote in it is not closed.", "main.py \"a b"},
         {"/nowhere/python3", fine,
          "The interpreter “/nowhere/python3” cannot be run: No such file or directory."},
         {sourceDir() + "plain.txt", fine,
@@ -310,6 +316,7 @@ TEST_F(RunRoads, AnInterpreterOrVariableThatCannotBeUsedFailsAtOnceAndSaysWhy) {
             SCOPED_TRACE(c.message.toStdString());
             m_document->setBreakpointsEnabled(debug);
             runAction()->setPythonExePath(c.interpreter);
+            runAction()->setCommandString(c.command);
             runAction()->setEnvironmentVariables({c.variable});
             m_window->runCoordinator()->run();
             QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
@@ -318,6 +325,7 @@ TEST_F(RunRoads, AnInterpreterOrVariableThatCannotBeUsedFailsAtOnceAndSaysWhy) {
             EXPECT_EQ(consoleText(), c.message) << debug;
             // Nothing the user typed is lost: the settings are as they were.
             EXPECT_EQ(runAction()->pythonExePath(), c.interpreter);
+            EXPECT_EQ(runAction()->commandString(), c.command);
             EXPECT_EQ(runAction()->environmentVariables(), QList<KVEnvironmentVariable>{c.variable});
         }
     }
