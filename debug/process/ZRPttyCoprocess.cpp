@@ -56,7 +56,7 @@ QString ZRPttyCoprocess::trimmedOfQuotes(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QStringList ZRPttyCoprocess::splitShellWords(const QString& text) {
+QStringList ZRPttyCoprocess::splitShellWords(const QString& text, QChar* unclosedQuote) {
     QStringList words;
     QString word;
     bool inWord = false;
@@ -105,6 +105,10 @@ QStringList ZRPttyCoprocess::splitShellWords(const QString& text) {
     }
     if (inWord)
         words.append(word);
+    if (unclosedQuote)
+        *unclosedQuote = quote == Quote::Single   ? QLatin1Char('\'')
+                         : quote == Quote::Double ? QLatin1Char('"')
+                                                  : QChar();
     return words;
 }
 
@@ -117,12 +121,9 @@ ZRPttyCoprocess::commandLineFromArgumentVector(const QStringList& argumentVector
     // Element 0 is the executable's path as given, not its last component: an interpreter finds
     // its home from it (a venv's python named only "python", with the venv's bin folder not on
     // the PATH, would run as the base interpreter, without the venv's packages).
-    line.args.append(line.exePath);
-    for (qsizetype i = 1; i < argumentVector.size(); ++i) {
-        const QString& element = argumentVector.at(i);
-        const bool absolute = element.startsWith(QLatin1Char('/')) || element.startsWith(QLatin1Char('~'));
-        line.args.append(absolute ? standardizedPath(element) : element);
-    }
+    // The later elements are the caller's words, passed as they are: one that looks like a path
+    // ("/api/v1/", "//", "~/x") is the script's to read, and tidying it would change it.
+    line.args = argumentVector;
     return line;
 }
 

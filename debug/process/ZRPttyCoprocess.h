@@ -31,8 +31,7 @@ public:
     };
 
     // `argumentVector` is {executable path, arguments...}; it is handed to the child as it is,
-    // never joined into text and split again. Element 0 becomes the executable's last path
-    // component, and later absolute arguments are standardised.
+    // never joined into text and split again, and no element of it is changed on the way.
     ZRPttyCoprocess(QString workingDirectory, const QStringList& argumentVector,
                     QMap<QString, QString> envVars);
     ~ZRPttyCoprocess();
@@ -51,8 +50,9 @@ public:
     // The words of a command line as a POSIX shell splits them: blanks separate words, text in
     // single quotes is taken as it is, in double quotes a backslash escapes '"', '\\', '$' and
     // '`', and outside quotes a backslash escapes the next character. Nothing is expanded; an
-    // unclosed quote runs to the end of the text.
-    static QStringList splitShellWords(const QString& text);
+    // unclosed quote runs to the end of the text, and `unclosedQuote` (if given) is then set to
+    // that quote character, else to a null character.
+    static QStringList splitShellWords(const QString& text, QChar* unclosedQuote = nullptr);
     // Writes all of `data` to `fd`, going on after interrupted writes and stopping when the
     // other side has gone. Async-signal-safe, so the child may use it before it runs.
     static void writeAll(int fd, const char* data, size_t size);

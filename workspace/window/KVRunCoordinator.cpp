@@ -50,14 +50,16 @@ constexpr int runningStatusMilliseconds = 250;
 
 // Why the script cannot be run, or nothing when it can be read. The debugger would otherwise
 // stop in its own code, which failed to open the script, and show that as the run's stop.
-QString whyScriptCannotBeRead(const QString& path) {
+// Why the file cannot be used as `mode` (R_OK for a script, X_OK for an interpreter) asks; empty
+// when it can.
+QString whyFileCannotBeUsed(const QString& path, int mode) {
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     if (!S_ISREG(info.st_mode))
         return platform::notARegularFileReason(info.st_mode);
-    if (::access(native.constData(), R_OK) != 0)
+    if (::access(native.constData(), mode) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return QString();
 }
@@ -230,19 +232,46 @@ void KVRunCoordinator::startRunOnNextTurn() {
     // The child gets its arguments as a vector, never through a shell, so no quote or "$" in
     // a path can change the command.
     const QStringList argumentVector = argumentVectorForRunAction(*action, m_underDebugger);
+    // What cannot work is said in words of the settings before anything starts, and the
+    // settings stay as they are.
+    const auto fail = [this](const QString& why) {
+        if (KVConsoleViewController* console = m_host.consoleViewController()) {
+            console->removePrompt();
+            console->append(why);
+        }
+        endRun();
+        m_host.setStatusText(tr("Failed."));
+    };
+    // A quote left open would swallow the rest of the command into one word ("Bob's" would
+    // reach the script as "Bobs"); a shell refuses such a command, and so does the run.
+    QChar unclosedQuote;
+    ZRPttyCoprocess::splitShellWords(action->commandString(), &unclosedQuote);
+    if (!unclosedQuote.isNull())
+        return fail(tr("The command “%1” cannot be run: a %2 quote in it is not closed.")
+                        .arg(action->commandString(), unclosedQuote));
+    // The child starts in the source folder, where a relative interpreter or script is looked for.
+    const QDir sourceDir(m_host.sourceDirPath());
+    if (!argumentVector.first().contains(QLatin1Char('/')) && !argumentVector.first().isEmpty()) {
+        // A bare name that the run's PATH does not hold.
+        return fail(tr("The interpreter “%1” cannot be run: it is not found on the run’s PATH.")
+                        .arg(argumentVector.first()));
+    }
+    if (!argumentVector.first().isEmpty()) {
+        const QString interpreter = sourceDir.absoluteFilePath(argumentVector.first());
+        if (const QString reason = whyFileCannotBeUsed(interpreter, X_OK); !reason.isEmpty())
+            return fail(tr("The interpreter “%1” cannot be run: %2.").arg(interpreter, reason));
+    }
     const qsizetype scriptIndex = m_underDebugger ? 3 : 1;
     if (argumentVector.size() > scriptIndex) {
-        // The child starts in the source folder, where a relative script is looked for.
-        const QString script = QDir(m_host.sourceDirPath()).absoluteFilePath(argumentVector.at(scriptIndex));
-        if (const QString reason = whyScriptCannotBeRead(script); !reason.isEmpty()) {
-            if (KVConsoleViewController* console = m_host.consoleViewController()) {
-                console->removePrompt();
-                console->append(tr("The script “%1” cannot be run: %2.").arg(script, reason));
-            }
-            endRun();
-            m_host.setStatusText(tr("Failed."));
-            return;
-        }
+        const QString script = sourceDir.absoluteFilePath(argumentVector.at(scriptIndex));
+        if (const QString reason = whyFileCannotBeUsed(script, R_OK); !reason.isEmpty())
+            return fail(tr("The script “%1” cannot be run: %2.").arg(script, reason));
+    }
+    // A name with "=" in it would reach the child as another variable, and an empty one as none.
+    for (const KVEnvironmentVariable& variable : action->environmentVariables()) {
+        if (variable.name().isEmpty() || variable.name().contains(QLatin1Char('=')))
+            return fail(tr("The environment variable “%1” cannot be set: its name is empty or holds “=”.")
+                            .arg(variable.name()));
     }
     m_codeRunner = std::make_unique<ZRCoprocessCodeRunner>(this, QStringList{kPdbPrompt}, QString());
     m_codeRunner->runInWorkingDirectoryExePathEnvBreakpointsEnabledBreakpointsIdentifier(

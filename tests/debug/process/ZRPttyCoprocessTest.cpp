@@ -64,7 +64,7 @@ QString text(const QByteArray& bytes) {
 
 } // namespace
 
-TEST(ZRPttyCoprocess, CommandLineKeepsElementsAndStandardisesLaterAbsolutePaths) {
+TEST(ZRPttyCoprocess, CommandLineKeepsEveryElementAsGiven) {
     struct Case {
         QStringList argv;
         QString exePath;
@@ -77,12 +77,10 @@ TEST(ZRPttyCoprocess, CommandLineKeepsElementsAndStandardisesLaterAbsolutePaths)
         {{"/usr/bin/python3", "-m", "pdb", "/p/my src/it's main.py"},
          "/usr/bin/python3",
          {"/usr/bin/python3", "-m", "pdb", "/p/my src/it's main.py"}},
-        {{"/opt/py/../py/bin/python", "/p/src/../lib/x.py", "a/../b", "//p//q/./r.py"},
+        {{"/opt/py/../py/bin/python", "/p/src/../lib/x.py", "a/../b", "//p//q/./r.py", "/api/v1/"},
          "/opt/py/../py/bin/python",
-         {"/opt/py/../py/bin/python", "/p/lib/x.py", "a/../b", "/p/q/r.py"}},
-        {{"/usr/bin/python3", "~/x/../y.py"},
-         "/usr/bin/python3",
-         {"/usr/bin/python3", QDir::homePath() + "/y.py"}},
+         {"/opt/py/../py/bin/python", "/p/src/../lib/x.py", "a/../b", "//p//q/./r.py", "/api/v1/"}},
+        {{"/usr/bin/python3", "~/x/../y.py"}, "/usr/bin/python3", {"/usr/bin/python3", "~/x/../y.py"}},
         {{"/usr/bin/python3"}, "/usr/bin/python3", {"/usr/bin/python3"}},
     };
     for (const Case& c : cases) {
@@ -110,7 +108,7 @@ TEST(ZRPttyCoprocess, CommandStringIsSplitForDisplay) {
          {"/usr/bin/python3", "/p/my src/main.py"}},
         {"\"/usr/bin/python3\" '/p/src/../lib/x.py' --flag_a.b",
          "/usr/bin/python3",
-         {"/usr/bin/python3", "/p/lib/x.py", "--flag_a.b"}},
+         {"/usr/bin/python3", "/p/src/../lib/x.py", "--flag_a.b"}},
         {"'/usr/bin/python3'", "/usr/bin/python3", {"/usr/bin/python3"}},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,9 @@
 #include "debug/runner/ZRCoprocessCodeRunner.h"
 #include "platform/Presenter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -457,6 +460,35 @@ TEST_F(RunAndDebug, QuotesAndDollarsInPathsReachTheChildAsTheyAre) {
         << qPrintable(consoleText());
     // The child's environment is exactly the run action's variables.
     EXPECT_TRUE(consoleText().contains(QStringLiteral("env hi False"))) << qPrintable(consoleText());
+}
+
+TEST_F(RunAndDebug, ArgumentsAndVariablesReachTheChildAsTyped) {
+    // The child writes what it got as JSON, so that no printing of Python's changes a byte.
+    writeSource("main.py", "import json, os, sys\n"
+                           "print('got', json.dumps([sys.argv[1:], dict(os.environ)], sort_keys=True))\n");
+    openProject(false);
+    // Arguments that look like paths are the user's words, not paths of ours to tidy.
+    runAction()->setCommandString(
+        QStringLiteral("main.py /api/v1/ // /a/../b ~/x.py '$HOME' \"$(PROJECT_ROOT_DIR)\""));
+    runAction()->setEnvironmentVariables(
+        {KVEnvironmentVariable(QStringLiteral("OPTS"), QStringLiteral("a=b=c")),
+         KVEnvironmentVariable(QStringLiteral("EMPTY"), QStringLiteral("")),
+         KVEnvironmentVariable(QStringLiteral("GRÜSS"), QStringLiteral("grüß dich ✓"))});
+    m_window->runCoordinator()->run();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+    const QString text = consoleText();
+    const qsizetype at = text.indexOf(QStringLiteral("got "));
+    ASSERT_GE(at, 0) << qPrintable(text);
+    const QJsonArray got =
+        QJsonDocument::fromJson(text.mid(at + 4).section(QLatin1Char('\n'), 0, 0).toUtf8()).array();
+    EXPECT_EQ(got.at(0).toVariant().toStringList(),
+              QStringList({"/api/v1/", "//", "/a/../b", "~/x.py", "$HOME", m_projectDir}))
+        << qPrintable(text);
+    const QJsonObject env = got.at(1).toObject();
+    EXPECT_EQ(env.value("OPTS").toString(), QStringLiteral("a=b=c"));
+    EXPECT_TRUE(env.contains("EMPTY"));
+    EXPECT_EQ(env.value("EMPTY").toString(), QString());
+    EXPECT_EQ(env.value(QStringLiteral("GRÜSS")).toString(), QStringLiteral("grüß dich ✓"));
 }
 
 TEST_F(RunAndDebug, ABareInterpreterNameIsFoundOnTheRunsPath) {

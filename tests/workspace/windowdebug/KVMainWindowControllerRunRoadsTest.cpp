@@ -277,6 +277,60 @@ TEST_F(RunRoads, AScriptThatCannotBeReadFailsAtOnceAndSaysWhy) {
     }
 }
 
+TEST_F(RunRoads, AnInterpreterOrVariableThatCannotBeUsedFailsAtOnceAndSaysWhy) {
+    // Before, a variable's name with "=" in it reached the child as another variable ("A=B" set
+    // to "c" came as A set to "B=c"), and a missing interpreter showed only the exec call's error.
+    writeSource("main.py", "print('ran')\n");
+    writeSource("plain.txt", "not a program\n");
+    ASSERT_TRUE(QFile::setPermissions(sourceDir() + "plain.txt", QFile::ReadOwner | QFile::WriteOwner));
+    struct Case {
+        QString interpreter;
+        KVEnvironmentVariable variable;
+        QString message;
+        QString command = QStringLiteral("main.py");
+    };
+    const KVEnvironmentVariable fine(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    const Case cases[] = {
+        {"/usr/bin/python3", fine,
+         "The command “main.py --title Bob's” cannot be run: a ' quote in it is not closed.",
+         "main.py --title Bob's"},
+        {"/usr/bin/python3", fine,
+         "The command “main.py \"a b” cannot be run: a \" quote in it is not closed.", "main.py \"a b"},
+        {"/nowhere/python3", fine,
+         "The interpreter “/nowhere/python3” cannot be run: No such file or directory."},
+        {sourceDir() + "plain.txt", fine,
+         "The interpreter “" + sourceDir() + "plain.txt” cannot be run: Permission denied."},
+        {sourceDir(), fine,
+         "The interpreter “" + QDir::cleanPath(sourceDir()) +
+             "” cannot be run: it is a folder, not a regular file."},
+        {"no-such-python", fine,
+         "The interpreter “no-such-python” cannot be run: it is not found on the run’s PATH."},
+        {"/usr/bin/python3", KVEnvironmentVariable("A=B", "c"),
+         "The environment variable “A=B” cannot be set: its name is empty or holds “=”."},
+        {"/usr/bin/python3", KVEnvironmentVariable("", "c"),
+         "The environment variable “” cannot be set: its name is empty or holds “=”."},
+    };
+    openProject(false);
+    for (const bool debug : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.message.toStdString());
+            m_document->setBreakpointsEnabled(debug);
+            runAction()->setPythonExePath(c.interpreter);
+            runAction()->setCommandString(c.command);
+            runAction()->setEnvironmentVariables({c.variable});
+            m_window->runCoordinator()->run();
+            QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Failed."), kWait);
+            EXPECT_TRUE(isIdle());
+            EXPECT_EQ(m_window->runCoordinator()->codeRunner(), nullptr);
+            EXPECT_EQ(consoleText(), c.message) << debug;
+            // Nothing the user typed is lost: the settings are as they were.
+            EXPECT_EQ(runAction()->pythonExePath(), c.interpreter);
+            EXPECT_EQ(runAction()->commandString(), c.command);
+            EXPECT_EQ(runAction()->environmentVariables(), QList<KVEnvironmentVariable>{c.variable});
+        }
+    }
+}
+
 TEST_F(RunRoads, WhatTheScriptLeftRunningShowsAfterTheEndAndStopEndsIt) {
     // A child in a session of its own goes on printing after the script has ended; before, it
     // lived on unseen and unreachable, even after the window had closed.
