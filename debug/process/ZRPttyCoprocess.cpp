@@ -122,8 +122,14 @@ ZRPttyCoprocess::commandLineFromArgumentVector(const QStringList& argumentVector
     // its home from it (a venv's python named only "python", with the venv's bin folder not on
     // the PATH, would run as the base interpreter, without the venv's packages).
     // The later elements are the caller's words, passed as they are: one that looks like a path
-    // ("/api/v1/", "//", "~/x") is the script's to read, and tidying it would change it.
+    // ("/api/v1/", "//", "a/../b") is the script's to read, and tidying it would change it. Only a
+    // leading "~" of the user's home folder is filled in, as a shell would.
     line.args = argumentVector;
+    for (qsizetype i = 1; i < line.args.size(); ++i) {
+        QString& element = line.args[i];
+        if (element == QLatin1String("~") || element.startsWith(QLatin1String("~/")))
+            element.replace(0, 1, QDir::homePath());
+    }
     return line;
 }
 

@@ -80,7 +80,9 @@ TEST(ZRPttyCoprocess, CommandLineKeepsEveryElementAsGiven) {
         {{"/opt/py/../py/bin/python", "/p/src/../lib/x.py", "a/../b", "//p//q/./r.py", "/api/v1/"},
          "/opt/py/../py/bin/python",
          {"/opt/py/../py/bin/python", "/p/src/../lib/x.py", "a/../b", "//p//q/./r.py", "/api/v1/"}},
-        {{"/usr/bin/python3", "~/x/../y.py"}, "/usr/bin/python3", {"/usr/bin/python3", "~/x/../y.py"}},
+        {{"/usr/bin/python3", "~/x/../y.py", "~", "a~/b", "~other/c"},
+         "/usr/bin/python3",
+         {"/usr/bin/python3", QDir::homePath() + "/x/../y.py", QDir::homePath(), "a~/b", "~other/c"}},
         {{"/usr/bin/python3"}, "/usr/bin/python3", {"/usr/bin/python3"}},
     };
     for (const Case& c : cases) {

@@ -467,7 +467,8 @@ TEST_F(RunAndDebug, ArgumentsAndVariablesReachTheChildAsTyped) {
     writeSource("main.py", "import json, os, sys\n"
                            "print('got', json.dumps([sys.argv[1:], dict(os.environ)], sort_keys=True))\n");
     openProject(false);
-    // Arguments that look like paths are the user's words, not paths of ours to tidy.
+    // Arguments that look like paths are the user's words, not paths of ours to tidy; a leading
+    // "~" is the home folder, as a shell gives it.
     runAction()->setCommandString(
         QStringLiteral("main.py /api/v1/ // /a/../b ~/x.py '$HOME' \"$(PROJECT_ROOT_DIR)\""));
     runAction()->setEnvironmentVariables(
@@ -482,7 +483,7 @@ TEST_F(RunAndDebug, ArgumentsAndVariablesReachTheChildAsTyped) {
     const QJsonArray got =
         QJsonDocument::fromJson(text.mid(at + 4).section(QLatin1Char('\n'), 0, 0).toUtf8()).array();
     EXPECT_EQ(got.at(0).toVariant().toStringList(),
-              QStringList({"/api/v1/", "//", "/a/../b", "~/x.py", "$HOME", m_projectDir}))
+              QStringList({"/api/v1/", "//", "/a/../b", QDir::homePath() + "/x.py", "$HOME", m_projectDir}))
         << qPrintable(text);
     const QJsonObject env = got.at(1).toObject();
     EXPECT_EQ(env.value("OPTS").toString(), QStringLiteral("a=b=c"));
