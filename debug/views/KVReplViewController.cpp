@@ -101,7 +101,7 @@ void KVReplViewController::endChildInput() {
 }
 
 QString KVReplViewController::trimmedExePath(const QString& path) {
-    return ZRPttyCoprocess::trimmedOfQuotes(path);
+    return ZRPttyCoprocess::trimmedOfQuotes(path.trimmed());
 }
 
 void KVReplViewController::run() {

@@ -62,7 +62,7 @@ public:
     void codeRunnerWantsQuit(const QString& identifier) override;
     void codeRunnerMessageFromStdout(const QString& identifier, const QString& text) override;
 
-    // The executable path with surrounding single and double quotes trimmed.
+    // The executable path with the blanks and then the single and double quotes around it trimmed.
     static QString trimmedExePath(const QString& path);
 
 protected:

@@ -175,7 +175,8 @@ QStringList KVRunCoordinator::argumentVectorForRunAction(const KVRunAction& acti
     QString interpreter = action.pythonExePath();
     if (interpreter.isEmpty())
         interpreter = KVUserDefaults::instance().pythonExePath();
-    interpreter = ZRPttyCoprocess::standardizedPath(ZRPttyCoprocess::trimmedOfQuotes(interpreter));
+    // Blanks around the path are a paste's, not the path's.
+    interpreter = ZRPttyCoprocess::standardizedPath(ZRPttyCoprocess::trimmedOfQuotes(interpreter.trimmed()));
     // A bare interpreter name is looked up as a shell would: on the run's PATH, else on ours.
     if (!interpreter.isEmpty() && !interpreter.contains(QLatin1Char('/'))) {
         const QString searchPath = KVEnvironmentVariable::envVarsDictFromArray(action.environmentVariables())

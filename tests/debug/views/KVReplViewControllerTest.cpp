@@ -347,13 +347,18 @@ TEST_F(ReplTest, AnInterpreterEndingSilentlyStartsTheTranscriptWithItsStatus) {
     EXPECT_EQ(transcript(), QStringLiteral("Exit status: 5\n>>> "));
 }
 
-TEST(ReplPath, QuotesAroundTheExecutableAreTrimmed) {
+TEST(ReplPath, QuotesAndBlanksAroundTheExecutableAreTrimmed) {
     EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("'/usr/bin/python3'")),
               QStringLiteral("/usr/bin/python3"));
     EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("\"/opt/my python\"")),
               QStringLiteral("/opt/my python"));
     EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral("/usr/bin/python3")),
               QStringLiteral("/usr/bin/python3"));
+    // Blanks a paste brought, outside the quotes; those inside are the path's.
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral(" /usr/bin/python3\t")),
+              QStringLiteral("/usr/bin/python3"));
+    EXPECT_EQ(KVReplViewController::trimmedExePath(QStringLiteral(" \"/opt/my python \" ")),
+              QStringLiteral("/opt/my python "));
 }
 
 } // namespace

@@ -331,6 +331,20 @@ TEST_F(RunRoads, AnInterpreterOrVariableThatCannotBeUsedFailsAtOnceAndSaysWhy) {
     }
 }
 
+// An interpreter path pasted with a blank or a tab before or after it is the same path.
+TEST_F(RunRoads, AnInterpreterPathWithBlanksAroundItRuns) {
+    writeSource("main.py", "print('ran')\n");
+    openProject(false);
+    for (const char* interpreter : {"/usr/bin/python3 ", " /usr/bin/python3\t", " '/usr/bin/python3' "}) {
+        SCOPED_TRACE(interpreter);
+        runAction()->setPythonExePath(QString::fromLatin1(interpreter));
+        m_window->runCoordinator()->run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->statusText(), QStringLiteral("Finished Running."), kWait);
+        EXPECT_TRUE(consoleText().startsWith(QStringLiteral("ran\n"))) << qPrintable(consoleText());
+        EXPECT_EQ(runAction()->pythonExePath(), QString::fromLatin1(interpreter)); // kept as typed
+    }
+}
+
 TEST_F(RunRoads, WhatTheScriptLeftRunningShowsAfterTheEndAndStopEndsIt) {
     // A child in a session of its own goes on printing after the script has ended; before, it
     // lived on unseen and unreachable, even after the window had closed.
